@@ -1,0 +1,226 @@
+#include "title/title_record.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+#include "platform/core/byte_codec.h"
+
+using namespace title;
+using platform::core::store_le32;
+
+namespace {
+
+// The default record written down independently from the stored layout: offset, 32-bit word.
+std::vector<std::uint8_t> golden_default_record() {
+  std::vector<std::uint8_t> b(840, 0);
+  auto i32 = [&](std::size_t off, std::int32_t v) { store_le32(&b[off], static_cast<std::uint32_t>(v)); };
+  auto f32 = [&](std::size_t off, float v) { store_le32(&b[off], std::bit_cast<std::uint32_t>(v)); };
+  auto f64 = [&](std::size_t off, double v) {
+    std::uint64_t u = std::bit_cast<std::uint64_t>(v);
+    store_le32(&b[off], static_cast<std::uint32_t>(u));
+    store_le32(&b[off + 4], static_cast<std::uint32_t>(u >> 32));
+  };
+  i32(0, 840);
+  i32(4, 9);
+  const char* text = "ZINNIA 3D";
+  for (int i = 0; i < 9; ++i) i32(8 + 4 * i, static_cast<unsigned char>(text[i]));
+  std::memcpy(&b[136], "Arial", 5);
+  i32(168, 1);
+  f64(176, 2.0);
+  f64(184, 1.0);
+  i32(192, 3);
+  i32(196, 0);
+  f64(200, 0.0);
+  f64(208, 1.0);
+  f64(216, 0.75);
+  i32(224, 3);
+  f64(232, 0.97);
+  i32(240, 10);
+  f64(248, 0.995);
+  f64(256, 0.92);
+  i32(264, 0x102);
+  i32(268, 32);
+  i32(272, 38), i32(276, 60), i32(280, 255);
+  i32(284, 0);
+  i32(288, 0), i32(292, 0), i32(296, 255);
+  i32(324, 180), i32(328, 0), i32(332, 0);
+  struct L {
+    int on, h, s, v;
+    float p[3], a[3];
+  } lights[4] = {{1, 38, 43, 141, {6, 4, -8}, {5.0965f, -0.219494f, -0.32f}},
+                 {1, 84, 33, 152, {-6, 4, -8}, {0.603501f, 0.200506f, 0}},
+                 {1, 229, 92, 146, {-6, -4, -4}, {-1.21721f, 1.23356f, 0}},
+                 {0, 0, 0, 128, {6, -4, -4}, {-0.982794f, -0.506445f, 0}}};
+  for (int i = 0; i < 4; ++i) {
+    std::size_t o = 340 + 44 * static_cast<std::size_t>(i);
+    i32(o, lights[i].on);
+    i32(o + 4, lights[i].h), i32(o + 8, lights[i].s), i32(o + 12, lights[i].v);
+    i32(o + 16, 0);
+    for (int k = 0; k < 3; ++k) f32(o + 20 + 4 * k, lights[i].p[k]), f32(o + 32 + 4 * k, lights[i].a[k]);
+  }
+  f32(520, -1.0f);
+  f32(524, 0.3f);
+  f32(528, 60.0f);
+  f32(532, -8.0f);
+  f32(536, 45.0f);
+  i32(540, static_cast<std::int32_t>(0x80000000u));
+  f32(568, 0.8f), f32(572, 0.8f), f32(576, 0.8f);
+  i32(592, 0), i32(596, 0), i32(600, 25);
+  i32(792, 15240);
+  i32(796, 5080);
+  return b;
+}
+
+std::vector<std::uint8_t> encoded(const TitleRecord& r) {
+  std::vector<std::uint8_t> out;
+  encode_title_record(out, r);
+  return out;
+}
+
+}  // namespace
+
+TEST(TitleRecord, DefaultRecordMatchesGoldenLayout) {
+  auto bytes = encoded(TitleRecord{});
+  ASSERT_EQ(bytes.size(), 840u);
+  auto golden = golden_default_record();
+  for (std::size_t i = 0; i < 840; ++i) ASSERT_EQ(bytes[i], golden[i]) << "byte " << i;
+}
+
+TEST(TitleRecord, RoundTripClearsPixelPointersAndKeepsEveryField) {
+  TitleRecord r;
+  r.set_text("Hello");
+  r.set_face_name("Liberation Serif");
+  r.chars[1] = 0x82A0;  // a double-byte cell
+  r.extrusion = 2.5;
+  r.orientation = {0.1f, -0.2f, 0.3f};
+  r.lights[3].on = 1;
+  r.textureState = 3;
+  r.wrapAngles = {1, 2, 3};
+  r.textureScale = {0.5f, 0.25f};
+  ASSERT_TRUE(r.texture.allocate(24, 5, 3));
+  ASSERT_TRUE(r.backgroundImage.allocate(32, 2, 2));
+  auto bytes = encoded(r);
+  // Both pointer words are written as 0.
+  for (std::size_t off : {544u + 20u, 672u + 20u})
+    EXPECT_EQ(platform::core::load_le32(&bytes[off]), 0u) << off;
+
+  TitleRecord back;
+  ASSERT_EQ(read_title_record(bytes, back), TitleRecordCheck::Ok);
+  EXPECT_EQ(back.face_name(), "Liberation Serif");
+  EXPECT_EQ(back.chars[1], 0x82A0);
+  EXPECT_EQ(back.orientation, r.orientation);
+  EXPECT_EQ(back.lights, r.lights);
+  EXPECT_EQ(back.textureScale, r.textureScale);
+  EXPECT_EQ(back.texture.stride, 16);  // 5 pixels * 3 bytes rounded up
+  EXPECT_EQ(back.texture.tag, kImageBufferTag);
+  EXPECT_EQ(back.texture.pixels(), nullptr);
+  EXPECT_FALSE(back.texture.filled());
+  EXPECT_EQ(back.backgroundImage.stride, 8);
+  EXPECT_EQ(back.backgroundImage.pixels(), nullptr);
+  EXPECT_EQ(encoded(back), bytes);
+}
+
+TEST(TitleRecord, PaddingBytesAreIgnoredWhenRead) {
+  auto bytes = encoded(TitleRecord{});
+  for (std::size_t off : {172u, 228u, 244u, 580u, 604u + 10u, 700u}) bytes[off] = 0xEE;
+  TitleRecord back;
+  ASSERT_EQ(read_title_record(bytes, back), TitleRecordCheck::Ok);
+  EXPECT_EQ(encoded(back), encoded(TitleRecord{}));
+}
+
+TEST(TitleRecord, ValidatingReaderRefusesEachBadField) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+    TitleRecordCheck expected;
+  };
+  auto word = [](std::size_t off, std::uint32_t v) {
+    return [=](std::vector<std::uint8_t>& b) { store_le32(&b[off], v); };
+  };
+  const std::vector<Case> cases = {
+      {"size 839", word(0, 839), TitleRecordCheck::BadRecordSize},
+      {"charCount -1", word(4, 0xFFFFFFFFu), TitleRecordCheck::BadCharCount},
+      {"charCount 33", word(4, 33), TitleRecordCheck::BadCharCount},
+      {"face not terminated", [](auto& b) { std::memset(&b[136], 'A', 32); }, TitleRecordCheck::BadFaceName},
+      {"curveSteps 65", word(192, 65), TitleRecordCheck::BadSteps},
+      {"lineSteps -1", word(196, 0xFFFFFFFFu), TitleRecordCheck::BadSteps},
+      {"roundSteps 1000", word(224, 1000), TitleRecordCheck::BadSteps},
+      {"titleSize NaN", [](auto& b) { std::memset(&b[176], 0xFF, 8); }, TitleRecordCheck::NonFinite},
+      {"position NaN", word(300, std::bit_cast<std::uint32_t>(nan)), TitleRecordCheck::NonFinite},
+      {"light angle inf", word(340 + 44 + 32, 0x7F800000u), TitleRecordCheck::NonFinite},
+      {"fieldOfView NaN", word(536, std::bit_cast<std::uint32_t>(nan)), TitleRecordCheck::NonFinite},
+      {"currentLight 4", word(516, 4), TitleRecordCheck::BadCurrentLight},
+      {"texture depth 16",
+       [](auto& b) {
+         store_le32(&b[544], kImageBufferTag);
+         store_le32(&b[548], 16), store_le32(&b[552], 4), store_le32(&b[556], 4), store_le32(&b[560], 8);
+       },
+       TitleRecordCheck::BadTextureHeader},
+      {"texture stride wrong",
+       [](auto& b) {
+         store_le32(&b[544], kImageBufferTag);
+         store_le32(&b[548], 24), store_le32(&b[552], 5), store_le32(&b[556], 4), store_le32(&b[560], 15);
+       },
+       TitleRecordCheck::BadTextureHeader},
+      {"background width 0",
+       [](auto& b) {
+         store_le32(&b[672], kImageBufferTag);
+         store_le32(&b[676], 24), store_le32(&b[680], 0), store_le32(&b[684], 4), store_le32(&b[688], 0);
+       },
+       TitleRecordCheck::BadBackgroundHeader},
+      {"background absurd size",
+       [](auto& b) {
+         store_le32(&b[672], kImageBufferTag);
+         store_le32(&b[676], 32), store_le32(&b[680], 0x10000), store_le32(&b[684], 0x10000);
+         store_le32(&b[688], 0x40000);
+       },
+       TitleRecordCheck::BadBackgroundHeader},
+  };
+  for (const Case& c : cases) {
+    auto bytes = encoded(TitleRecord{});
+    c.damage(bytes);
+    TitleRecord target;
+    target.set_text("kept");
+    EXPECT_EQ(read_title_record(bytes, target), c.expected) << c.what;
+    EXPECT_EQ(target.charCount, 4) << c.what << ": a refused record must leave the target unchanged";
+  }
+  TitleRecord t;
+  auto bytes = encoded(TitleRecord{});
+  EXPECT_EQ(read_title_record(std::span(bytes).first(839), t), TitleRecordCheck::ShortBuffer);
+  // An untagged image header is empty whatever else it holds.
+  store_le32(&bytes[548], 99);
+  EXPECT_EQ(read_title_record(bytes, t), TitleRecordCheck::Ok);
+}
+
+TEST(ImageBuffer, StrideSharingAndLimits) {
+  EXPECT_EQ(ImageBuffer::stride_for(5, 24), 16);
+  EXPECT_EQ(ImageBuffer::stride_for(5, 32), 20);
+  EXPECT_EQ(ImageBuffer::stride_for(5, 8), 8);
+  EXPECT_EQ(ImageBuffer::stride_for(0, 24), 0);
+  EXPECT_EQ(ImageBuffer::stride_for(4, 16), 0);
+
+  ImageBuffer a;
+  EXPECT_FALSE(a.allocate(24, 0, 1));
+  EXPECT_FALSE(a.allocate(32, 0x10000, 0x10000));  // 16 GiB: refused before allocating
+  EXPECT_FALSE(a.filled());
+  ASSERT_TRUE(a.allocate(24, 5, 2));
+  EXPECT_EQ(a.byte_size(), 32u);
+  a.mutable_row(1)[0] = 7;
+  ImageBuffer b = a;  // a copy shares the pixels until one side writes
+  EXPECT_TRUE(b.shares_pixels_with(a));
+  b.mutable_row(1)[0] = 9;
+  EXPECT_FALSE(b.shares_pixels_with(a));
+  EXPECT_EQ(a.row(1)[0], 7);
+  EXPECT_EQ(b.row(1)[0], 9);
+
+  ImageBuffer tagged_elsewhere = a;
+  tagged_elsewhere.tag = 0;
+  EXPECT_FALSE(tagged_elsewhere.filled());
+  EXPECT_EQ(check_image_header(tagged_elsewhere), ImageHeaderCheck::Empty);
+}

@@ -1,0 +1,269 @@
+#include "title/title_record.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/byte_codec.h"
+
+namespace title {
+
+using platform::core::ByteReader;
+using platform::core::ByteWriter;
+
+namespace {
+
+// Offsets of the stored layout that the codec must land on; checked as it goes.
+constexpr std::size_t kOffLights = 340, kOffTexture = 544, kOffBackground = 672, kOffExtent = 792;
+static_assert(kOffLights + 4 * kTitleLightStoredSize == 516);
+static_assert(kOffTexture + kImageBufferStoredSize == 568);
+static_assert(kOffBackground + kImageBufferStoredSize + 96 == kOffExtent);
+static_assert(kOffExtent + 8 + 12 + 12 + 8 + 8 == kTitleRecordSize);
+
+void put(ByteWriter& w, const HsbColor& c) {
+  w.i32(c.hue);
+  w.i32(c.saturation);
+  w.i32(c.brightness);
+}
+
+HsbColor get_hsb(ByteReader& r) {
+  HsbColor c;
+  c.hue = r.i32();
+  c.saturation = r.i32();
+  c.brightness = r.i32();
+  return c;
+}
+
+template <std::size_t N>
+void put(ByteWriter& w, const std::array<float, N>& v) {
+  for (float f : v) w.f32(f);
+}
+
+template <std::size_t N>
+void get(ByteReader& r, std::array<float, N>& v) {
+  for (float& f : v) f = r.f32();
+}
+
+void put(ByteWriter& w, const TitleLight& l) {
+  w.i32(l.on);
+  put(w, l.color);
+  w.i32(l.type);
+  put(w, l.position);
+  put(w, l.angles);
+}
+
+TitleLight get_light(ByteReader& r) {
+  TitleLight l;
+  l.on = r.i32();
+  l.color = get_hsb(r);
+  l.type = r.i32();
+  get(r, l.position);
+  get(r, l.angles);
+  return l;
+}
+
+bool finite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+template <std::size_t N>
+bool finite(const std::array<float, N>& v) {
+  for (float f : v)
+    if (!std::isfinite(f)) return false;
+  return true;
+}
+
+}  // namespace
+
+TitleRecord::TitleRecord() {
+  set_face_name("Arial");
+  set_text("ZINNIA 3D");
+}
+
+std::array<TitleLight, 4> TitleRecord::default_lights() {
+  return {{
+      {1, {38, 43, 141}, 0, {6.0f, 4.0f, -8.0f}, {5.0965f, -0.219494f, -0.32f}},
+      {1, {84, 33, 152}, 0, {-6.0f, 4.0f, -8.0f}, {0.603501f, 0.200506f, 0.0f}},
+      {1, {229, 92, 146}, 0, {-6.0f, -4.0f, -4.0f}, {-1.21721f, 1.23356f, 0.0f}},
+      {0, {0, 0, 128}, 0, {6.0f, -4.0f, -4.0f}, {-0.982794f, -0.506445f, 0.0f}},
+  }};
+}
+
+std::string TitleRecord::face_name() const {
+  std::size_t n = 0;
+  while (n < faceName.size() && faceName[n] != '\0') ++n;
+  return std::string(faceName.data(), n);
+}
+
+void TitleRecord::set_face_name(std::string_view name) {
+  faceName.fill('\0');
+  std::size_t n = std::min(name.size(), kFaceNameSize - 1);
+  std::memcpy(faceName.data(), name.data(), n);
+}
+
+void TitleRecord::set_text(std::string_view text) {
+  chars.fill(0);
+  charCount = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), kMaxTitleChars));
+  for (std::int32_t i = 0; i < charCount; ++i) chars[static_cast<std::size_t>(i)] = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+}
+
+void encode_title_record(std::vector<std::uint8_t>& out, const TitleRecord& r) {
+  ByteWriter w(out);
+  w.u32(r.recordSize);
+  w.i32(r.charCount);
+  for (std::int32_t c : r.chars) w.i32(c);
+  for (char c : r.faceName) w.u8(static_cast<std::uint8_t>(c));
+  w.i32(r.style);
+  w.zeros(4);  // alignment padding before the first double
+  w.f64(r.titleSize);
+  w.f64(r.spacing);
+  w.i32(r.curveSteps);
+  w.i32(r.lineSteps);
+  w.f64(r.extrusion);
+  w.f64(r.bevelBorder);
+  w.f64(r.bevelDepth);
+  w.i32(r.roundSteps);
+  w.zeros(4);
+  w.f64(r.insetFraction);
+  w.u32(r.renderFlags);
+  w.zeros(4);
+  w.f64(r.creaseSharp);
+  w.f64(r.creaseSmooth);
+  w.i32(r.edgeStyle);
+  w.i32(r.shininess);
+  put(w, r.surfaceColor);
+  w.i32(r.transparency);
+  put(w, r.specularColor);
+  put(w, r.position);
+  put(w, r.orientation);
+  put(w, r.backgroundColor);
+  w.i32(r.backgroundImageOn);
+  for (const TitleLight& l : r.lights) put(w, l);
+  w.i32(r.currentLight);
+  w.f32(r.legacyAmbient);
+  w.f32(r.cameraParamA);
+  w.f32(r.cameraParamB);
+  w.f32(r.cameraZ);
+  w.f32(r.fieldOfView);
+  w.u32(r.textureState);
+  encode_image_header(out, r.texture);
+  put(w, r.scale);
+  w.zeros(4);
+  w.f64(r.bevelIntensity);
+  put(w, r.ambientColor);
+  w.zeros(68);
+  encode_image_header(out, r.backgroundImage);
+  w.zeros(96);
+  w.i32(r.extentX);
+  w.i32(r.extentY);
+  put(w, r.wrapOrigin);
+  put(w, r.wrapAngles);
+  put(w, r.textureOrigin);
+  put(w, r.textureScale);
+}
+
+const char* to_string(TitleRecordCheck check) {
+  switch (check) {
+    case TitleRecordCheck::Ok: return "ok";
+    case TitleRecordCheck::ShortBuffer: return "record shorter than 840 bytes";
+    case TitleRecordCheck::BadRecordSize: return "record size is not 840";
+    case TitleRecordCheck::BadCharCount: return "character count outside 0..32";
+    case TitleRecordCheck::BadFaceName: return "face name not terminated";
+    case TitleRecordCheck::BadSteps: return "subdivision count outside 0..64";
+    case TitleRecordCheck::NonFinite: return "non-finite number";
+    case TitleRecordCheck::BadCurrentLight: return "current light outside 0..3";
+    case TitleRecordCheck::BadTextureHeader: return "texture image header inconsistent";
+    case TitleRecordCheck::BadBackgroundHeader: return "background image header inconsistent";
+  }
+  return "unknown";
+}
+
+TitleRecordCheck check_title_record(const TitleRecord& r) {
+  if (r.recordSize != kTitleRecordSize) return TitleRecordCheck::BadRecordSize;
+  if (r.charCount < 0 || r.charCount > kMaxTitleChars) return TitleRecordCheck::BadCharCount;
+  if (std::memchr(r.faceName.data(), '\0', r.faceName.size()) == nullptr) return TitleRecordCheck::BadFaceName;
+  for (std::int32_t steps : {r.curveSteps, r.lineSteps, r.roundSteps})
+    if (steps < 0 || steps > kMaxSubdivisionSteps) return TitleRecordCheck::BadSteps;
+  if (!finite({r.titleSize, r.spacing, r.extrusion, r.bevelBorder, r.bevelDepth, r.insetFraction, r.creaseSharp,
+               r.creaseSmooth, r.bevelIntensity, r.legacyAmbient, r.cameraParamA, r.cameraParamB, r.cameraZ,
+               r.fieldOfView}) ||
+      !finite(r.position) || !finite(r.orientation) || !finite(r.scale) || !finite(r.wrapOrigin) ||
+      !finite(r.wrapAngles) || !finite(r.textureOrigin) || !finite(r.textureScale))
+    return TitleRecordCheck::NonFinite;
+  for (const TitleLight& l : r.lights)
+    if (!finite(l.position) || !finite(l.angles)) return TitleRecordCheck::NonFinite;
+  if (r.currentLight < 0 || r.currentLight > 3) return TitleRecordCheck::BadCurrentLight;
+  auto image_ok = [](const ImageBuffer& image) {
+    ImageHeaderCheck c = check_image_header(image);
+    return c == ImageHeaderCheck::Empty || c == ImageHeaderCheck::Valid;
+  };
+  if (!image_ok(r.texture)) return TitleRecordCheck::BadTextureHeader;
+  if (!image_ok(r.backgroundImage)) return TitleRecordCheck::BadBackgroundHeader;
+  return TitleRecordCheck::Ok;
+}
+
+TitleRecordCheck read_title_record(std::span<const std::uint8_t> in, TitleRecord& record) {
+  if (in.size() < kTitleRecordSize) return TitleRecordCheck::ShortBuffer;
+  ByteReader rd(in.first(kTitleRecordSize));
+  TitleRecord r;
+  r.recordSize = rd.u32();
+  if (r.recordSize != kTitleRecordSize) return TitleRecordCheck::BadRecordSize;
+  r.charCount = rd.i32();
+  for (std::int32_t& c : r.chars) c = rd.i32();
+  for (char& c : r.faceName) c = static_cast<char>(rd.u8());
+  r.style = rd.i32();
+  rd.skip(4);
+  r.titleSize = rd.f64();
+  r.spacing = rd.f64();
+  r.curveSteps = rd.i32();
+  r.lineSteps = rd.i32();
+  r.extrusion = rd.f64();
+  r.bevelBorder = rd.f64();
+  r.bevelDepth = rd.f64();
+  r.roundSteps = rd.i32();
+  rd.skip(4);
+  r.insetFraction = rd.f64();
+  r.renderFlags = rd.u32();
+  rd.skip(4);
+  r.creaseSharp = rd.f64();
+  r.creaseSmooth = rd.f64();
+  r.edgeStyle = rd.i32();
+  r.shininess = rd.i32();
+  r.surfaceColor = get_hsb(rd);
+  r.transparency = rd.i32();
+  r.specularColor = get_hsb(rd);
+  get(rd, r.position);
+  get(rd, r.orientation);
+  r.backgroundColor = get_hsb(rd);
+  r.backgroundImageOn = rd.i32();
+  for (TitleLight& l : r.lights) l = get_light(rd);
+  r.currentLight = rd.i32();
+  r.legacyAmbient = rd.f32();
+  r.cameraParamA = rd.f32();
+  r.cameraParamB = rd.f32();
+  r.cameraZ = rd.f32();
+  r.fieldOfView = rd.f32();
+  r.textureState = rd.u32();
+  decode_image_header(rd.take(kImageBufferStoredSize), r.texture);
+  get(rd, r.scale);
+  rd.skip(4);
+  r.bevelIntensity = rd.f64();
+  r.ambientColor = get_hsb(rd);
+  rd.skip(68);
+  decode_image_header(rd.take(kImageBufferStoredSize), r.backgroundImage);
+  rd.skip(96);
+  r.extentX = rd.i32();
+  r.extentY = rd.i32();
+  get(rd, r.wrapOrigin);
+  get(rd, r.wrapAngles);
+  get(rd, r.textureOrigin);
+  get(rd, r.textureScale);
+  if (!rd.ok() || rd.remaining() != 0) return TitleRecordCheck::ShortBuffer;
+  TitleRecordCheck check = check_title_record(r);
+  if (check != TitleRecordCheck::Ok) return check;
+  record = std::move(r);
+  return TitleRecordCheck::Ok;
+}
+
+}  // namespace title
