@@ -1,0 +1,227 @@
+#include "platform/win/private_profile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/win/profile_text.h"
+#include "platform/win/settings_root.h"
+
+namespace platform::win {
+namespace {
+
+using profile::LineKind;
+using profile::ProfileText;
+
+std::filesystem::path profile_path(const char* file) {
+  return resolve_settings_path(file != nullptr ? std::string_view(file) : std::string_view("win.ini"));
+}
+
+std::string read_all(const std::filesystem::path& path, bool& exists) {
+  std::ifstream in(path, std::ios::binary);
+  exists = static_cast<bool>(in);
+  if (!exists) return {};
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+DWORD copy_value(std::string_view value, char* buffer, DWORD size) {
+  if (buffer == nullptr || size == 0) return 0;
+  std::size_t n = value.size() < size - 1 ? value.size() : size - 1;
+  if (n > 0) std::memcpy(buffer, value.data(), n);
+  buffer[n] = '\0';
+  return static_cast<DWORD>(n);
+}
+
+// Copies NUL-separated items with a double NUL at the end; a list that does not fit is cut so that it still
+// ends with two NULs, and gives size - 2.
+DWORD copy_list(const std::vector<std::string>& items, char* buffer, DWORD size) {
+  if (buffer == nullptr || size == 0) return 0;
+  std::string joined;
+  for (const std::string& item : items) {
+    joined += item;
+    joined.push_back('\0');
+  }
+  if (joined.empty()) joined.push_back('\0');
+  if (joined.size() + 1 <= size) {
+    std::memcpy(buffer, joined.data(), joined.size());
+    buffer[joined.size()] = '\0';
+    return static_cast<DWORD>(items.empty() ? 0 : joined.size());
+  }
+  if (size < 2) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  std::memcpy(buffer, joined.data(), size - 2);
+  buffer[size - 2] = '\0';
+  buffer[size - 1] = '\0';
+  return size - 2;
+}
+
+bool has_break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// One writer at a time per folder: the lock is taken on the folder, because the file itself is replaced.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& folder) {
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0) {
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+bool write_replace(const std::filesystem::path& path, const std::string& text, bool existed) {
+  std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return false;
+  struct stat st {};
+  mode_t mode = 0644;
+  if (existed && ::stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ok = ::fchmod(fd, mode) == 0;
+  std::size_t done = 0;
+  while (ok && done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(name.data(), path.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(name.data());
+  return ok;
+}
+
+}  // namespace
+
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* default_value, char* buffer,
+                               DWORD size, const char* file) {
+  bool exists = false;
+  ProfileText text(read_all(profile_path(file), exists));
+  if (section == nullptr) {
+    std::vector<std::string> names;
+    for (const auto& s : text.sections()) names.emplace_back(s.name);
+    return copy_list(names, buffer, size);
+  }
+  const profile::Section* s = text.find_section(section);
+  if (key == nullptr) {
+    std::vector<std::string> keys;
+    if (s != nullptr)
+      for (std::size_t i = s->header + 1; i < s->end; ++i)
+        if (text.lines()[i].kind == LineKind::Entry) keys.emplace_back(text.lines()[i].name);
+    return copy_list(keys, buffer, size);
+  }
+  if (s != nullptr)
+    if (const profile::Line* line = text.find_entry(*s, key)) return copy_value(profile::unquote(line->value), buffer, size);
+  std::string_view def = default_value != nullptr ? std::string_view(default_value) : std::string_view();
+  while (!def.empty() && def.back() == ' ') def.remove_suffix(1);
+  return copy_value(def, buffer, size);
+}
+
+UINT GetPrivateProfileIntA(const char* section, const char* key, int default_value, const char* file) {
+  if (section == nullptr || key == nullptr) return static_cast<UINT>(default_value);
+  bool exists = false;
+  ProfileText text(read_all(profile_path(file), exists));
+  const profile::Section* s = text.find_section(section);
+  const profile::Line* line = s != nullptr ? text.find_entry(*s, key) : nullptr;
+  if (line == nullptr) return static_cast<UINT>(default_value);
+  std::string_view v = profile::unquote(line->value);
+  if (v.empty()) return static_cast<UINT>(default_value);
+  std::size_t i = 0;
+  while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < v.size() && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';
+  std::uint32_t result = 0;
+  for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) result = result * 10u + static_cast<std::uint32_t>(v[i] - '0');
+  return negative ? 0u - result : result;
+}
+
+DWORD GetPrivateProfileSectionA(const char* section, char* buffer, DWORD size, const char* file) {
+  std::vector<std::string> lines;
+  if (section != nullptr) {
+    bool exists = false;
+    ProfileText text(read_all(profile_path(file), exists));
+    if (const profile::Section* s = text.find_section(section)) {
+      for (std::size_t i = s->header + 1; i < s->end; ++i) {
+        const profile::Line& line = text.lines()[i];
+        if (line.kind != LineKind::Entry) continue;
+        std::string_view raw(text.text().data() + line.begin, line.end - line.begin);
+        bool has_eq = raw.find('=') != std::string_view::npos;
+        lines.push_back(std::string(line.name) + (has_eq ? "=" + std::string(line.value) : std::string()));
+      }
+    }
+  }
+  return copy_list(lines, buffer, size);
+}
+
+BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* file) {
+  if (section == nullptr) return kFalse;
+  std::string_view sec(section);
+  if (has_break(sec) || sec.find(']') != std::string_view::npos) return kFalse;
+  if (key != nullptr) {
+    std::string_view k(key);
+    if (has_break(k) || k.find('=') != std::string_view::npos) return kFalse;
+  }
+  if (value != nullptr && has_break(value)) return kFalse;
+
+  std::string_view name = file != nullptr ? std::string_view(file) : std::string_view("win.ini");
+  bool plain = name.find_first_of("/\\") == std::string_view::npos;
+  if (plain && !ensure_settings_root()) return kFalse;
+  std::filesystem::path path = resolve_settings_path(name);
+  FolderLock lock(path.parent_path());
+  if (!lock.held()) return kFalse;
+  // Resolve again under the lock: another process may have created the file in another case meanwhile.
+  path = resolve_settings_path(name);
+  bool exists = false;
+  ProfileText text(read_all(path, exists));
+  bool changed = false;
+  if (key == nullptr) changed = text.delete_section(sec);
+  else if (value == nullptr) changed = text.delete_key(sec, key);
+  else changed = text.set_value(sec, key, value);
+  if (!changed) return kTrue;
+  return write_replace(path, text.text(), exists) ? kTrue : kFalse;
+}
+
+std::string profile_string(std::string_view section, std::string_view key, std::string_view default_value,
+                           std::string_view file) {
+  bool exists = false;
+  ProfileText text(read_all(resolve_settings_path(file), exists));
+  if (const profile::Section* s = text.find_section(section))
+    if (const profile::Line* line = text.find_entry(*s, key)) return std::string(profile::unquote(line->value));
+  while (!default_value.empty() && default_value.back() == ' ') default_value.remove_suffix(1);
+  return std::string(default_value);
+}
+
+bool profile_has_key(std::string_view section, std::string_view key, std::string_view file) {
+  bool exists = false;
+  ProfileText text(read_all(resolve_settings_path(file), exists));
+  const profile::Section* s = text.find_section(section);
+  return s != nullptr && text.find_entry(*s, key) != nullptr;
+}
+
+}  // namespace platform::win

@@ -1,0 +1,36 @@
+// Private profile (INI) files with the platform's semantics, for every library that keeps settings in
+// "kestrix32.ini" and friends. Names of files, sections and keys compare without regard to case; only a
+// line starting with ';' is a comment, so keys such as "#Name" or "@x" are keys; values lose surrounding
+// blanks and one pair of enclosing quotes; lists are NUL-separated with a double NUL at the end.
+// Writes keep every other byte of the file, run under an exclusive lock and replace the file by rename, so
+// several processes can share one file. A file name without a folder lives in settings_root().
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/win/win_types.h"
+
+namespace platform::win {
+
+// section null: the section names; key null: the key names of the section; else the value, or the default
+// (trailing blanks removed; null is ""). Gives the characters copied without the terminator: size - 1 when
+// a value was cut, size - 2 when a list was cut (a list always ends with two NULs).
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* default_value, char* buffer,
+                               DWORD size, const char* file);
+// The value's leading integer (blanks, sign, decimal digits; 0 when there are none), or the default when
+// the key is missing or its value is empty.
+UINT GetPrivateProfileIntA(const char* section, const char* key, int default_value, const char* file);
+// The section's lines "key=value" (comments left out), NUL-separated, double NUL at the end.
+DWORD GetPrivateProfileSectionA(const char* section, char* buffer, DWORD size, const char* file);
+// key null deletes the section, value null deletes the key, else sets the value (adding section and key
+// when missing). Refuses (kFalse) names and values that would change the file's structure: line breaks
+// anywhere, '=' in a key, ']' in a section, or a null section.
+BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* file);
+
+// Convenience forms for C++ callers without buffer sizes; no truncation.
+std::string profile_string(std::string_view section, std::string_view key, std::string_view default_value,
+                           std::string_view file);
+bool profile_has_key(std::string_view section, std::string_view key, std::string_view file);
+
+}  // namespace platform::win

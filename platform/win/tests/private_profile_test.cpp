@@ -1,0 +1,211 @@
+#include "platform/win/private_profile.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/testing/test_support.h"
+#include "platform/win/settings_root.h"
+
+using namespace platform::win;
+
+namespace {
+
+class Profile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = kx::testing::output_path("root");
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+    setenv("KX_SETTINGS_ROOT", root_.c_str(), 1);
+  }
+  void TearDown() override { unsetenv("KX_SETTINGS_ROOT"); }
+  void put(const std::string& name, const std::string& text) {
+    std::ofstream(root_ / name, std::ios::binary) << text;
+  }
+  std::string get(const std::string& name) {
+    std::ifstream in(root_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::string value(const char* s, const char* k, const char* def = "-", DWORD size = 256) {
+    char buf[256];
+    DWORD n = GetPrivateProfileStringA(s, k, def, buf, size, "kestrix32.ini");
+    return std::string(buf, n);
+  }
+  std::filesystem::path root_;
+};
+
+const char* kSample =
+    "; settings of the shell\r\n"
+    "[Vaultry]\r\n"
+    "Library = \"C:\\lib\\library.gal\" \r\n"
+    "#Name=hash key\r\n"
+    "@At='single'\r\n"
+    "Count=  42abc\r\n"
+    "Neg=-7\r\n"
+    "Empty=\r\n"
+    "Bare\r\n"
+    ";Hidden=1\r\n"
+    "\r\n"
+    "[IAC_deu]\r\n"
+    "one=1\r\n"
+    "two=2\r\n";
+
+TEST_F(Profile, ReadsValuesWithThePlatformsRules) {
+  put("kestrix32.ini", kSample);
+  struct Case {
+    const char* section;
+    const char* key;
+    std::string expected;
+  } cases[] = {
+      {"vaultry", "LIBRARY", "C:\\lib\\library.gal"},  // names without case, quotes and blanks trimmed
+      {"Vaultry", "#Name", "hash key"},                // '#' starts a key, not a comment
+      {"Vaultry", "@At", "single"},
+      {"Vaultry", ";Hidden", "-"},                     // ';' lines are comments
+      {"Vaultry", "Empty", ""},
+      {"Vaultry", "Bare", ""},
+      {"Vaultry", "missing", "-"},
+      {"Nowhere", "one", "-"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(value(c.section, c.key), c.expected) << c.key;
+  EXPECT_EQ(GetPrivateProfileIntA("Vaultry", "Count", 5, "kestrix32.ini"), 42u);
+  EXPECT_EQ(GetPrivateProfileIntA("Vaultry", "Neg", 5, "kestrix32.ini"), static_cast<UINT>(-7));
+  EXPECT_EQ(GetPrivateProfileIntA("Vaultry", "#Name", 5, "kestrix32.ini"), 0u);  // no leading digits
+  EXPECT_EQ(GetPrivateProfileIntA("Vaultry", "Empty", 5, "kestrix32.ini"), 5u);
+  EXPECT_EQ(GetPrivateProfileIntA("Vaultry", "missing", 5, "kestrix32.ini"), 5u);
+  // Trailing blanks of the default go; a null default is "".
+  EXPECT_EQ(value("x", "y", "def  "), "def");
+  EXPECT_EQ(value("x", "y", nullptr), "");
+}
+
+TEST_F(Profile, ListsAreNulSeparatedAndCutToFit) {
+  put("kestrix32.ini", kSample);
+  char buf[64];
+  DWORD n = GetPrivateProfileStringA(nullptr, nullptr, nullptr, buf, sizeof buf, "kestrix32.ini");
+  EXPECT_EQ(std::string(buf, n + 1), std::string("Vaultry\0IAC_deu\0\0", 17));
+  n = GetPrivateProfileStringA("iac_deu", nullptr, nullptr, buf, sizeof buf, "kestrix32.ini");
+  EXPECT_EQ(std::string(buf, n + 1), std::string("one\0two\0\0", 9));
+  n = GetPrivateProfileStringA("Vaultry", nullptr, nullptr, buf, sizeof buf, "kestrix32.ini");
+  EXPECT_EQ(std::string(buf, n), std::string("Library\0#Name\0@At\0Count\0Neg\0Empty\0Bare\0", 39));
+  // A list that does not fit is cut, still ends with two NULs, and gives size - 2.
+  n = GetPrivateProfileStringA("IAC_deu", nullptr, nullptr, buf, 6, "kestrix32.ini");
+  EXPECT_EQ(n, 4u);
+  EXPECT_EQ(std::string(buf, 6), std::string("one\0\0\0", 6));
+  n = GetPrivateProfileSectionA("IAC_deu", buf, sizeof buf, "kestrix32.ini");
+  EXPECT_EQ(std::string(buf, n + 1), std::string("one=1\0two=2\0\0", 13));
+  // A missing section is an empty list.
+  n = GetPrivateProfileStringA("none", nullptr, nullptr, buf, sizeof buf, "kestrix32.ini");
+  EXPECT_EQ(n, 0u);
+  EXPECT_EQ(buf[0], '\0');
+  EXPECT_EQ(buf[1], '\0');
+}
+
+TEST_F(Profile, ValuesAreCutToTheBuffer) {
+  put("kestrix32.ini", "[s]\nk=abcdef\n");
+  EXPECT_EQ(value("s", "k", "", 4), "abc");  // size - 1 characters and the terminator
+  EXPECT_EQ(value("s", "k", "", 7), "abcdef");
+  char one[1] = {'x'};
+  EXPECT_EQ(GetPrivateProfileStringA("s", "k", "", one, 1, "kestrix32.ini"), 0u);
+  EXPECT_EQ(one[0], '\0');
+}
+
+TEST_F(Profile, WritesKeepTheRestOfTheFileByteForByte) {
+  put("kestrix32.ini", kSample);
+  ASSERT_TRUE(WritePrivateProfileStringA("VAULTRY", "count", "7", "kestrix32.ini"));
+  std::string expected = kSample;
+  expected.replace(expected.find("Count=  42abc"), 13, "Count=7");
+  EXPECT_EQ(get("kestrix32.ini"), expected);
+
+  // A new key goes after the section's last non-blank line, in the file's own line ending.
+  ASSERT_TRUE(WritePrivateProfileStringA("Vaultry", "New", "v", "kestrix32.ini"));
+  expected.insert(expected.find(";Hidden=1\r\n") + 11, "New=v\r\n");
+  EXPECT_EQ(get("kestrix32.ini"), expected);
+
+  ASSERT_TRUE(WritePrivateProfileStringA("Vaultry", "#name", nullptr, "kestrix32.ini"));
+  expected.erase(expected.find("#Name=hash key\r\n"), 16);
+  EXPECT_EQ(get("kestrix32.ini"), expected);
+
+  ASSERT_TRUE(WritePrivateProfileStringA("Other", "a", "b", "kestrix32.ini"));
+  expected += "[Other]\r\na=b\r\n";
+  EXPECT_EQ(get("kestrix32.ini"), expected);
+
+  // (section, no key) deletes the section with everything in it.
+  ASSERT_TRUE(WritePrivateProfileStringA("iac_DEU", nullptr, nullptr, "kestrix32.ini"));
+  expected.erase(expected.find("[IAC_deu]"), std::string("[IAC_deu]\r\none=1\r\ntwo=2\r\n").size());
+  EXPECT_EQ(get("kestrix32.ini"), expected);
+  EXPECT_EQ(value("IAC_deu", "one"), "-");
+}
+
+TEST_F(Profile, RefusesWritesThatWouldChangeTheStructure) {
+  put("kestrix32.ini", "[s]\nk=1\n");
+  EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "1\n[evil]\nx=1", "kestrix32.ini"));
+  EXPECT_FALSE(WritePrivateProfileStringA("s", "a=b", "1", "kestrix32.ini"));
+  EXPECT_FALSE(WritePrivateProfileStringA("s]x", "a", "1", "kestrix32.ini"));
+  EXPECT_FALSE(WritePrivateProfileStringA(nullptr, "a", "1", "kestrix32.ini"));
+  EXPECT_EQ(get("kestrix32.ini"), "[s]\nk=1\n");
+}
+
+TEST_F(Profile, FileNamesIgnoreCaseAndNewFilesAreMade) {
+  put("KESTRIX32.INI", "[S]\nK=upper\n");
+  EXPECT_EQ(value("s", "k"), "upper");
+  ASSERT_TRUE(WritePrivateProfileStringA("s", "k", "changed", "Kestrix32.Ini"));
+  EXPECT_EQ(get("KESTRIX32.INI"), "[S]\nK=changed\n");
+  EXPECT_FALSE(std::filesystem::exists(root_ / "Kestrix32.Ini"));
+  ASSERT_TRUE(WritePrivateProfileStringA("n", "k", "v", "fresh.ini"));
+  EXPECT_EQ(get("fresh.ini"), "[n]\nk=v\n");
+  // No temporary files are left behind.
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(root_)) files += e.is_regular_file();
+  EXPECT_EQ(files, 2);
+}
+
+TEST_F(Profile, WindowsDirectoryIsTheSettingsRoot) {
+  char buf[512];
+  UINT n = GetWindowsDirectoryA(buf, sizeof buf);
+  EXPECT_EQ(std::string(buf, n), root_.string() + "/");
+  EXPECT_EQ(GetWindowsDirectoryA(buf, 3), n + 1);  // too small: the size needed
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  std::string kept = old != nullptr ? old : "";
+  setenv("KX_SETTINGS_ROOT", "", 1);
+  setenv("XDG_CONFIG_HOME", "/xdg/home", 1);
+  EXPECT_EQ(settings_root(), "/xdg/home/kestrix/");
+  if (old != nullptr) setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(Profile, TwoProcessesWritingAtOnceLoseNothing) {
+  put("kestrix32.ini", "; shared\n[Keep]\nx=1\n");
+  constexpr int kKeys = 40;
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      bool ok = true;
+      for (int i = 0; i < kKeys; ++i) {
+        std::string key = "p" + std::to_string(c) + "_" + std::to_string(i);
+        ok = WritePrivateProfileStringA(c == 0 ? "A" : "B", key.c_str(), std::to_string(i).c_str(),
+                                        "kestrix32.ini") && ok;
+      }
+      _exit(ok ? 0 : 1);
+    }
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int c = 0; c < 2; ++c)
+    for (int i = 0; i < kKeys; ++i) {
+      std::string key = "p" + std::to_string(c) + "_" + std::to_string(i);
+      EXPECT_EQ(value(c == 0 ? "A" : "B", key.c_str()), std::to_string(i)) << key;
+    }
+  EXPECT_EQ(get("kestrix32.ini").rfind("; shared\n[Keep]\nx=1\n", 0), 0u);
+}
+
+}  // namespace
