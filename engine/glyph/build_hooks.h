@@ -1,0 +1,25 @@
+// The two services a character build reports to: the progress reporter (one step, and whether the user
+// cancelled with Esc) and the message routines (internal errors, out of memory). The title layout wires them to
+// the application's progress reporter and message boxes; until then steps never cancel and messages are dropped.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine::glyph {
+
+// Advances the progress by one step; gives true when the operation was cancelled.
+using ProgressStep = std::function<bool()>;
+// A message by string id with its insert text (8001 out of memory in an operation, 8002 internal error).
+using MessageSink = std::function<void(int string_id, const std::string& insert)>;
+
+void set_progress_step(ProgressStep step);
+void set_message_sink(MessageSink sink);
+
+bool progress_step_cancelled();
+void report_message(int string_id, const std::string& insert);
+
+constexpr int kMsgOutOfMemoryIn = 8001;
+constexpr int kMsgInternalError = 8002;
+
+}  // namespace engine::glyph

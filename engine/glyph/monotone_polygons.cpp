@@ -1,0 +1,407 @@
+// Second half of the triangulator: the trapezoids are walked and split into monotone polygons along the
+// diagonals they imply, and each monotone polygon is cut into triangles with a stack of reflex vertices.
+
+#include <cmath>
+
+#include "engine/glyph/triangulator_tables.h"
+
+namespace engine::glyph::tri {
+
+namespace {
+
+enum { kFromUp = 1, kFromDown = 2 };
+
+bool inside_polygon(Tables& tb, const Trapezoid& t) {
+  if (t.state != kTrapValid) return false;
+  if (t.lseg <= 0 || t.rseg <= 0) return false;
+  if ((t.u0 <= 0 && t.u1 <= 0) || (t.d0 <= 0 && t.d1 <= 0))  // a triangle
+    return greater_than(tb.S(t.rseg).v1, tb.S(t.rseg).v0);
+  return false;
+}
+
+double get_angle(const Point& vp0, const Point& vpnext, const Point& vp1) {
+  const double ax = vpnext.x - vp0.x, ay = vpnext.y - vp0.y;
+  const double bx = vp1.x - vp0.x, by = vp1.y - vp0.y;
+  const double len = std::sqrt(ax * ax + ay * ay) * std::sqrt(bx * bx + by * by);
+  const double cosine = len > 0 ? (ax * bx + ay * by) / len : 1.0;
+  if (ax * by - ay * bx >= 0) return cosine;  // sine positive
+  return -cosine - 2.0;
+}
+
+}  // namespace
+
+bool Tables::get_vertex_positions(int v0, int v1, int* ip, int* iq) {
+  // The chain to split at v0 is the first one met turning from (v0, v1) toward the segments leaving v0.
+  double angle = -4.0;
+  int tp = -1, tq = -1;
+  for (int i = 0; i < 4; ++i) {
+    const int nx = V(v0).vnext[i];
+    if (nx <= 0) continue;
+    const double a = get_angle(V(v0).pt, V(nx).pt, V(v1).pt);
+    if (a > angle) {
+      angle = a;
+      tp = i;
+    }
+  }
+  angle = -4.0;
+  for (int i = 0; i < 4; ++i) {
+    const int nx = V(v1).vnext[i];
+    if (nx <= 0) continue;
+    const double a = get_angle(V(v1).pt, V(nx).pt, V(v0).pt);
+    if (a > angle) {
+      angle = a;
+      tq = i;
+    }
+  }
+  if (tp < 0 || tq < 0 || failed) return false;
+  *ip = tp;
+  *iq = tq;
+  return true;
+}
+
+int Tables::make_new_monotone_poly(int mcur, int v0, int v1) {
+  int ip = 0, iq = 0;
+  if (!get_vertex_positions(v0, v1, &ip, &iq)) {
+    failed = true;
+    return 0;
+  }
+  const int nf0 = V(v0).nextfree, nf1 = V(v1).nextfree;
+  // A vertex touched by more than four chains: degenerate, self-touching input.
+  if (nf0 < 0 || nf0 >= 4 || nf1 < 0 || nf1 >= 4 || mon_idx + 1 >= static_cast<int>(mon.size()) ||
+      chain_idx + 2 >= static_cast<int>(mchain.size())) {
+    failed = true;
+    return 0;
+  }
+  const int mnew = ++mon_idx;
+  const int p = V(v0).vpos[ip];
+  const int q = V(v1).vpos[iq];
+  const int i = ++chain_idx;
+  const int j = ++chain_idx;
+  M(i).vnum = v0;
+  M(j).vnum = v1;
+  M(i).next = M(p).next;
+  M(M(p).next).prev = i;
+  M(i).prev = j;
+  M(j).next = i;
+  M(j).prev = M(q).prev;
+  M(M(q).prev).next = j;
+  M(p).next = q;
+  M(q).prev = p;
+  V(v0).vnext[ip] = v1;
+  V(v0).vpos[nf0] = i;
+  V(v0).vnext[nf0] = M(M(i).next).vnum;
+  V(v1).vpos[nf1] = j;
+  V(v1).vnext[nf1] = v0;
+  V(v0).nextfree++;
+  V(v1).nextfree++;
+  mon[static_cast<std::size_t>(mcur)] = p;
+  mon[static_cast<std::size_t>(mnew)] = i;
+  return mnew;
+}
+
+void Tables::traverse_polygon(int mcur0, int trnum0, int from0, int dir0) {
+  // Depth-first walk with an explicit stack (deep recursion on large polygons); a visit pushes its
+  // follow-up visits in reverse so they run in the same order as nested calls would.
+  struct Visit {
+    int mcur, trnum, from, dir;
+  };
+  std::vector<Visit> stack{{mcur0, trnum0, from0, dir0}};
+  while (!stack.empty() && !failed) {
+    const Visit cur = stack.back();
+    stack.pop_back();
+    const int trnum = cur.trnum;
+    if (trnum <= 0 || trnum >= tr_idx || visited[static_cast<std::size_t>(trnum)]) continue;
+    visited[static_cast<std::size_t>(trnum)] = 1;
+    const Trapezoid t = T(trnum);
+    const int mcur = cur.mcur, from = cur.from, dir = cur.dir;
+    Visit next[4];
+    int count = 0;
+    auto go = [&](int m, int tr_to, int d) { next[count++] = Visit{m, tr_to, trnum, d}; };
+    auto split = [&](int a, int b) { return make_new_monotone_poly(mcur, a, b); };
+
+    if (t.u0 <= 0 && t.u1 <= 0) {
+      if (t.d0 > 0 && t.d1 > 0) {  // downward opening triangle
+        const int v0 = T(t.d1).lseg, v1 = t.lseg;
+        if (from == t.d1) {
+          const int mnew = split(v1, v0);
+          go(mcur, t.d1, kFromUp);
+          go(mnew, t.d0, kFromUp);
+        } else {
+          const int mnew = split(v0, v1);
+          go(mcur, t.d0, kFromUp);
+          go(mnew, t.d1, kFromUp);
+        }
+      } else {
+        go(mcur, t.u0, kFromDown);
+        go(mcur, t.u1, kFromDown);
+        go(mcur, t.d0, kFromUp);
+        go(mcur, t.d1, kFromUp);
+      }
+    } else if (t.d0 <= 0 && t.d1 <= 0) {
+      if (t.u0 > 0 && t.u1 > 0) {  // upward opening triangle
+        const int v0 = t.rseg, v1 = T(t.u0).rseg;
+        if (from == t.u1) {
+          const int mnew = split(v1, v0);
+          go(mcur, t.u1, kFromDown);
+          go(mnew, t.u0, kFromDown);
+        } else {
+          const int mnew = split(v0, v1);
+          go(mcur, t.u0, kFromDown);
+          go(mnew, t.u1, kFromDown);
+        }
+      } else {
+        go(mcur, t.u0, kFromDown);
+        go(mcur, t.u1, kFromDown);
+        go(mcur, t.d0, kFromUp);
+        go(mcur, t.d1, kFromUp);
+      }
+    } else if (t.u0 > 0 && t.u1 > 0) {
+      if (t.d0 > 0 && t.d1 > 0) {  // downward and upward cusps
+        const int v0 = T(t.d1).lseg, v1 = T(t.u0).rseg;
+        if ((dir == kFromDown && t.d1 == from) || (dir == kFromUp && t.u1 == from)) {
+          const int mnew = split(v1, v0);
+          go(mcur, t.u1, kFromDown);
+          go(mcur, t.d1, kFromUp);
+          go(mnew, t.u0, kFromDown);
+          go(mnew, t.d0, kFromUp);
+        } else {
+          const int mnew = split(v0, v1);
+          go(mcur, t.u0, kFromDown);
+          go(mcur, t.d0, kFromUp);
+          go(mnew, t.u1, kFromDown);
+          go(mnew, t.d1, kFromUp);
+        }
+      } else {  // only a downward cusp
+        if (equal_to(t.lo, S(t.lseg).v1)) {
+          const int v0 = T(t.u0).rseg, v1 = S(t.lseg).next;
+          if (dir == kFromUp && t.u0 == from) {
+            const int mnew = split(v1, v0);
+            go(mcur, t.u0, kFromDown);
+            go(mnew, t.d0, kFromUp);
+            go(mnew, t.u1, kFromDown);
+            go(mnew, t.d1, kFromUp);
+          } else {
+            const int mnew = split(v0, v1);
+            go(mcur, t.u1, kFromDown);
+            go(mcur, t.d0, kFromUp);
+            go(mcur, t.d1, kFromUp);
+            go(mnew, t.u0, kFromDown);
+          }
+        } else {
+          const int v0 = t.rseg, v1 = T(t.u0).rseg;
+          if (dir == kFromUp && t.u1 == from) {
+            const int mnew = split(v1, v0);
+            go(mcur, t.u1, kFromDown);
+            go(mnew, t.d1, kFromUp);
+            go(mnew, t.d0, kFromUp);
+            go(mnew, t.u0, kFromDown);
+          } else {
+            const int mnew = split(v0, v1);
+            go(mcur, t.u0, kFromDown);
+            go(mcur, t.d0, kFromUp);
+            go(mcur, t.d1, kFromUp);
+            go(mnew, t.u1, kFromDown);
+          }
+        }
+      }
+    } else if (t.u0 > 0 || t.u1 > 0) {  // no downward cusp
+      if (t.d0 > 0 && t.d1 > 0) {       // only an upward cusp
+        if (equal_to(t.hi, S(t.lseg).v0)) {
+          const int v0 = T(t.d1).lseg, v1 = t.lseg;
+          if (!(dir == kFromDown && t.d0 == from)) {
+            const int mnew = split(v1, v0);
+            go(mcur, t.u1, kFromDown);
+            go(mcur, t.d1, kFromUp);
+            go(mcur, t.u0, kFromDown);
+            go(mnew, t.d0, kFromUp);
+          } else {
+            const int mnew = split(v0, v1);
+            go(mcur, t.d0, kFromUp);
+            go(mnew, t.u0, kFromDown);
+            go(mnew, t.u1, kFromDown);
+            go(mnew, t.d1, kFromUp);
+          }
+        } else {
+          const int v0 = T(t.d1).lseg, v1 = S(t.rseg).next;
+          if (dir == kFromDown && t.d1 == from) {
+            const int mnew = split(v1, v0);
+            go(mcur, t.d1, kFromUp);
+            go(mnew, t.u1, kFromDown);
+            go(mnew, t.u0, kFromDown);
+            go(mnew, t.d0, kFromUp);
+          } else {
+            const int mnew = split(v0, v1);
+            go(mcur, t.u0, kFromDown);
+            go(mcur, t.d0, kFromUp);
+            go(mcur, t.u1, kFromDown);
+            go(mnew, t.d1, kFromUp);
+          }
+        }
+      } else {  // no cusp
+        if (equal_to(t.hi, S(t.lseg).v0) && equal_to(t.lo, S(t.rseg).v0)) {
+          const int v0 = t.rseg, v1 = t.lseg;
+          if (dir == kFromUp) {
+            const int mnew = split(v1, v0);
+            go(mcur, t.u0, kFromDown);
+            go(mcur, t.u1, kFromDown);
+            go(mnew, t.d1, kFromUp);
+            go(mnew, t.d0, kFromUp);
+          } else {
+            const int mnew = split(v0, v1);
+            go(mcur, t.d1, kFromUp);
+            go(mcur, t.d0, kFromUp);
+            go(mnew, t.u0, kFromDown);
+            go(mnew, t.u1, kFromDown);
+          }
+        } else if (equal_to(t.hi, S(t.rseg).v1) && equal_to(t.lo, S(t.lseg).v1)) {
+          const int v0 = S(t.rseg).next, v1 = S(t.lseg).next;
+          if (dir == kFromUp) {
+            const int mnew = split(v1, v0);
+            go(mcur, t.u0, kFromDown);
+            go(mcur, t.u1, kFromDown);
+            go(mnew, t.d1, kFromUp);
+            go(mnew, t.d0, kFromUp);
+          } else {
+            const int mnew = split(v0, v1);
+            go(mcur, t.d1, kFromUp);
+            go(mcur, t.d0, kFromUp);
+            go(mnew, t.u0, kFromDown);
+            go(mnew, t.u1, kFromDown);
+          }
+        } else {  // no split possible
+          go(mcur, t.u0, kFromDown);
+          go(mcur, t.d0, kFromUp);
+          go(mcur, t.u1, kFromDown);
+          go(mcur, t.d1, kFromUp);
+        }
+      }
+    }
+    for (int k = count - 1; k >= 0; --k) stack.push_back(next[k]);
+  }
+}
+
+int Tables::split_into_monotone_polygons(int n) {
+  std::fill(vert.begin(), vert.end(), VertexChain{});
+  std::fill(visited.begin(), visited.end(), 0);
+  std::fill(mchain.begin(), mchain.end(), ChainElement{});
+  std::fill(mon.begin(), mon.end(), 0);
+  int tr_start = 0;
+  for (int i = 1; i < tr_idx; ++i)
+    if (inside_polygon(*this, tr[static_cast<std::size_t>(i)])) {
+      tr_start = i;
+      break;
+    }
+  if (tr_start == 0 || failed) return 0;
+  for (int i = 1; i <= n; ++i) {
+    M(i).prev = S(i).prev;
+    M(i).next = S(i).next;
+    M(i).vnum = i;
+    V(i).pt = S(i).v0;
+    V(i).vnext[0] = S(i).next;
+    V(i).vpos[0] = i;
+    V(i).nextfree = 1;
+  }
+  chain_idx = n;
+  mon_idx = 0;
+  mon[0] = 1;
+  // With neither an upper nor a lower neighbour there is nothing to walk: the one initial polygon stays.
+  if (T(tr_start).u0 > 0)
+    traverse_polygon(0, tr_start, T(tr_start).u0, kFromUp);
+  else if (T(tr_start).d0 > 0)
+    traverse_polygon(0, tr_start, T(tr_start).d0, kFromDown);
+  if (failed) return 0;
+  return mon_idx + 1;
+}
+
+bool Tables::triangulate_single_polygon(int nvert, int posmax, bool rhs, int max_triangles, Triangle* out) {
+  int ri = 0;
+  int v, vpos, endv;
+  auto push = [&](int a, int b, int c) { out[op_idx++] = Triangle{a, b, c}; };
+  if (rhs) {  // the right side is a single segment
+    reflex[0] = M(posmax).vnum;
+    const int tmp = M(posmax).next;
+    reflex[1] = M(tmp).vnum;
+    ri = 1;
+    vpos = M(tmp).next;
+    v = M(vpos).vnum;
+    if ((endv = M(M(posmax).prev).vnum) == 0) endv = nvert;
+  } else {  // the left side is a single segment
+    int tmp = M(posmax).next;
+    reflex[0] = M(tmp).vnum;
+    tmp = M(tmp).next;
+    reflex[1] = M(tmp).vnum;
+    ri = 1;
+    vpos = M(tmp).next;
+    v = M(vpos).vnum;
+    endv = M(posmax).vnum;
+  }
+  const int limit = static_cast<int>(reflex.size());
+  // A sound chain ends after each point was pushed and popped once; more steps mean a broken chain.
+  for (int guard = 0; (v != endv || ri > 1) && !failed; ++guard) {
+    if (guard > 4 * nvert + 8) return true;
+    if (op_idx >= max_triangles) return true;
+    if (ri > 0) {
+      if (cross(V(v).pt, V(reflex[static_cast<std::size_t>(ri - 1)]).pt, V(reflex[static_cast<std::size_t>(ri)]).pt) > 0) {
+        push(reflex[static_cast<std::size_t>(ri - 1)], reflex[static_cast<std::size_t>(ri)], v);  // convex: cut it off
+        --ri;
+      } else {
+        if (ri + 1 >= limit || ri + 1 > nvert) return false;  // reflex stack overflow
+        reflex[static_cast<std::size_t>(++ri)] = v;
+        vpos = M(vpos).next;
+        v = M(vpos).vnum;
+      }
+    } else {
+      reflex[static_cast<std::size_t>(++ri)] = v;
+      vpos = M(vpos).next;
+      v = M(vpos).vnum;
+    }
+  }
+  if (failed) return false;
+  if (op_idx < max_triangles) push(reflex[static_cast<std::size_t>(ri - 1)], reflex[static_cast<std::size_t>(ri)], v);
+  return true;
+}
+
+int Tables::triangulate_monotone_pieces(int n, int polygon_count, int max_triangles, Triangle* out) {
+  op_idx = 0;
+  for (int i = 0; i < polygon_count && op_idx < max_triangles; ++i) {
+    if (i >= static_cast<int>(mon.size())) break;
+    int vcount = 1;
+    bool broken = false;
+    const int start = mon[static_cast<std::size_t>(i)];
+    const int vfirst = M(start).vnum;
+    Point ymax = V(vfirst).pt, ymin = V(vfirst).pt;
+    int posmax = start;
+    M(start).marked = 1;
+    int p = M(start).next;
+    int v;
+    while ((v = M(p).vnum) != vfirst) {
+      if (failed) return 0;
+      if (M(p).marked) {
+        broken = true;
+        break;
+      }
+      M(p).marked = 1;
+      if (greater_than(V(v).pt, ymax)) {
+        ymax = V(v).pt;
+        posmax = p;
+      }
+      if (less_than(V(v).pt, ymin)) ymin = V(v).pt;
+      p = M(p).next;
+      ++vcount;
+    }
+    if (broken || failed) {
+      failed = false;
+      continue;
+    }
+    if (vcount < 3) continue;
+    if (vcount == 3) {
+      out[op_idx++] = Triangle{M(p).vnum, M(M(p).next).vnum, M(M(p).prev).vnum};
+    } else {
+      const int after = M(M(posmax).next).vnum;
+      if (!triangulate_single_polygon(n, posmax, !equal_to(V(after).pt, ymin), max_triangles, out)) return 0;
+    }
+  }
+  return op_idx;
+}
+
+}  // namespace engine::glyph::tri

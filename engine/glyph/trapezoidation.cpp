@@ -1,0 +1,496 @@
+// Seidel's randomized trapezoidation: segments inserted in random order into trapezoids and a query
+// structure, in log*(n) phases with the end points of the segments not yet inserted re-located after each.
+
+#include <cmath>
+
+#include "engine/glyph/build_hooks.h"
+#include "engine/glyph/crt_random.h"
+#include "engine/glyph/triangulator_tables.h"
+
+namespace engine::glyph::tri {
+
+namespace {
+
+constexpr double kInfinity = 1073741824.0;  // beyond any outline coordinate
+constexpr int kGrowBy = 100;
+
+int logstar(int n) {
+  int i = 0;
+  for (double v = n; v >= 1; ++i) v = std::log2(v);
+  return i - 1;
+}
+
+int phase_end(int n, int h) {
+  double v = n;
+  for (int i = 0; i < h; ++i) v = std::log2(v);
+  return static_cast<int>(std::ceil(static_cast<double>(n) / v));
+}
+
+}  // namespace
+
+int Tables::newnode() {
+  if (q_idx >= static_cast<int>(qs.size())) {
+    try {
+      qs.resize(qs.size() + kGrowBy);
+    } catch (const std::bad_alloc&) {
+      report_message(kMsgOutOfMemoryIn, "construct::newnode");
+      failed = true;
+      return 0;
+    }
+  }
+  qs[static_cast<std::size_t>(q_idx)] = QueryNode{};
+  return q_idx++;
+}
+
+int Tables::newtrap() {
+  if (tr_idx >= static_cast<int>(tr.size())) {
+    try {
+      tr.resize(tr.size() + kGrowBy);
+    } catch (const std::bad_alloc&) {
+      report_message(kMsgOutOfMemoryIn, "construct::newtrap");
+      failed = true;
+      return 0;
+    }
+    try {
+      visited.resize(tr.size());
+      mchain.resize(mchain.size() + kGrowBy);
+    } catch (const std::bad_alloc&) {
+      failed = true;
+      return 0;
+    }
+  }
+  tr[static_cast<std::size_t>(tr_idx)] = Trapezoid{};
+  return tr_idx++;
+}
+
+void Tables::make_random_segment_order(int n) {
+  crt_srand(crt_time_seed());
+  // permute[1..n]: the order; the remaining entries stay in permute[i..n] while it is drawn.
+  for (int i = 1; i <= n; ++i) permute[static_cast<std::size_t>(i)] = i;
+  for (int i = 1; i <= n; ++i) {
+    const int r = crt_rand() % (n - i + 1);
+    const std::size_t pick = static_cast<std::size_t>(i + r), first = static_cast<std::size_t>(i);
+    const int chosen = permute[pick];
+    permute[pick] = permute[first];
+    permute[first] = chosen;
+  }
+  choose_idx = 1;
+}
+
+int Tables::next_random_segment() {
+  if (choose_idx < 1 || choose_idx > nseg) {
+    failed = true;
+    return 1;
+  }
+  return permute[static_cast<std::size_t>(choose_idx++)];
+}
+
+bool Tables::inserted(int segnum, bool first_point) {
+  return first_point ? S(S(segnum).prev).is_inserted != 0 : S(S(segnum).next).is_inserted != 0;
+}
+
+bool Tables::is_left_of(int segnum, const Point& v) {
+  const Segment& s = S(segnum);
+  double area;
+  if (greater_than(s.v1, s.v0)) {  // segment going upwards
+    if (fp_equal(s.v1.y, v.y))
+      area = v.x < s.v1.x ? 1.0 : -1.0;
+    else if (fp_equal(s.v0.y, v.y))
+      area = v.x < s.v0.x ? 1.0 : -1.0;
+    else
+      area = cross(s.v0, s.v1, v);
+  } else {
+    if (fp_equal(s.v1.y, v.y))
+      area = v.x < s.v1.x ? 1.0 : -1.0;
+    else if (fp_equal(s.v0.y, v.y))
+      area = v.x < s.v0.x ? 1.0 : -1.0;
+    else
+      area = cross(s.v1, s.v0, v);
+  }
+  return area > 0.0;
+}
+
+int Tables::locate_endpoint(const Point& v, const Point& vo, int r) {
+  // A consistent structure is a DAG no deeper than its node count.
+  for (int guard = 0; guard <= q_idx + 1; ++guard) {
+    const QueryNode& n = Q(r);
+    if (failed) return 0;
+    switch (n.nodetype) {
+      case kSink:
+        return n.trnum;
+      case kYNode:
+        if (greater_than(v, n.yval))
+          r = n.right;
+        else if (equal_to(v, n.yval))
+          r = greater_than(vo, n.yval) ? n.right : n.left;
+        else
+          r = n.left;
+        break;
+      case kXNode:
+        if (equal_to(v, S(n.segnum).v0) || equal_to(v, S(n.segnum).v1)) {
+          if (fp_equal(v.y, vo.y))  // horizontal segment
+            r = vo.x < v.x ? n.left : n.right;
+          else
+            r = is_left_of(n.segnum, vo) ? n.left : n.right;
+        } else {
+          r = is_left_of(n.segnum, v) ? n.left : n.right;
+        }
+        break;
+      default:
+        report_message(kMsgInternalError, "construct::locate_endpoint");
+        failed = true;
+        return 0;
+    }
+  }
+  failed = true;
+  return 0;
+}
+
+int Tables::init_query_structure(int segnum) {
+  const int i1 = newnode();
+  const Segment s = S(segnum);
+  Q(i1).nodetype = kYNode;
+  Q(i1).yval = greater_than(s.v0, s.v1) ? s.v0 : s.v1;
+  const int root = i1;
+  const int i2 = newnode();
+  Q(i1).right = i2;
+  Q(i2).nodetype = kSink;
+  Q(i2).parent = i1;
+  const int i3 = newnode();
+  Q(i1).left = i3;
+  Q(i3).nodetype = kYNode;
+  Q(i3).yval = greater_than(s.v0, s.v1) ? s.v1 : s.v0;
+  Q(i3).parent = i1;
+  const int i4 = newnode();
+  Q(i3).left = i4;
+  Q(i4).nodetype = kSink;
+  Q(i4).parent = i3;
+  const int i5 = newnode();
+  Q(i3).right = i5;
+  Q(i5).nodetype = kXNode;
+  Q(i5).segnum = segnum;
+  Q(i5).parent = i3;
+  const int i6 = newnode();
+  Q(i5).left = i6;
+  Q(i6).nodetype = kSink;
+  Q(i6).parent = i5;
+  const int i7 = newnode();
+  Q(i5).right = i7;
+  Q(i7).nodetype = kSink;
+  Q(i7).parent = i5;
+
+  const int t1 = newtrap();  // middle left
+  const int t2 = newtrap();  // middle right
+  const int t3 = newtrap();  // bottom-most
+  const int t4 = newtrap();  // topmost
+  if (failed) return 0;
+  T(t1).hi = T(t2).hi = T(t4).lo = Q(i1).yval;
+  T(t1).lo = T(t2).lo = T(t3).hi = Q(i3).yval;
+  T(t4).hi = Point{kInfinity, kInfinity};
+  T(t3).lo = Point{-kInfinity, -kInfinity};
+  T(t1).rseg = T(t2).lseg = segnum;
+  T(t1).u0 = T(t2).u0 = t4;
+  T(t1).d0 = T(t2).d0 = t3;
+  T(t4).d0 = T(t3).u0 = t1;
+  T(t4).d1 = T(t3).u1 = t2;
+  T(t1).sink = i6;
+  T(t2).sink = i7;
+  T(t3).sink = i4;
+  T(t4).sink = i2;
+  Q(i2).trnum = t4;
+  Q(i4).trnum = t3;
+  Q(i6).trnum = t1;
+  Q(i7).trnum = t2;
+  S(segnum).is_inserted = 1;
+  return root;
+}
+
+void Tables::find_new_roots(int segnum) {
+  Segment& s = S(segnum);
+  if (s.is_inserted) return;
+  const Point v0 = s.v0, v1 = s.v1;
+  const int r0 = T(locate_endpoint(v0, v1, s.root0)).sink;
+  const int r1 = T(locate_endpoint(v1, v0, s.root1)).sink;
+  S(segnum).root0 = r0;
+  S(segnum).root1 = r1;
+}
+
+void Tables::merge_trapezoids(int segnum, int tfirst, int tlast, int side) {
+  int t = tfirst;
+  for (int guard = 0; t > 0 && guard <= tr_idx && !failed && greater_equal(T(t).lo, T(tlast).lo); ++guard) {
+    int tnext = 0;
+    bool cond;
+    if (side == kSideLeft)
+      cond = ((tnext = T(t).d0) > 0 && T(tnext).rseg == segnum) || ((tnext = T(t).d1) > 0 && T(tnext).rseg == segnum);
+    else
+      cond = ((tnext = T(t).d0) > 0 && T(tnext).lseg == segnum) || ((tnext = T(t).d1) > 0 && T(tnext).lseg == segnum);
+    if (cond && T(t).lseg == T(tnext).lseg && T(t).rseg == T(tnext).rseg) {
+      // Good neighbours: the upper trapezoid t takes over the lower one.
+      const int ptnext = Q(T(tnext).sink).parent;
+      if (Q(ptnext).left == T(tnext).sink)
+        Q(ptnext).left = T(t).sink;
+      else
+        Q(ptnext).right = T(t).sink;
+      if ((T(t).d0 = T(tnext).d0) > 0) {
+        if (T(T(t).d0).u0 == tnext)
+          T(T(t).d0).u0 = t;
+        else if (T(T(t).d0).u1 == tnext)
+          T(T(t).d0).u1 = t;
+      }
+      if ((T(t).d1 = T(tnext).d1) > 0) {
+        if (T(T(t).d1).u0 == tnext)
+          T(T(t).d1).u0 = t;
+        else if (T(T(t).d1).u1 == tnext)
+          T(T(t).d1).u1 = t;
+      }
+      T(t).lo = T(tnext).lo;
+      T(tnext).state = kTrapMerged;
+    } else {
+      t = tnext;
+    }
+  }
+}
+
+namespace {
+
+// Splits the upper links of trapezoid t (being cut by segment s into t and tn).
+void link_upper(Tables& tb, int t, int tn, const Segment& s) {
+  if (tb.T(t).u0 > 0 && tb.T(t).u1 > 0) {  // continuation of a chain from above
+    if (tb.T(t).usave > 0) {                // three upper neighbours
+      if (tb.T(t).uside == kSideLeft) {
+        tb.T(tn).u0 = tb.T(t).u1;
+        tb.T(t).u1 = -1;
+        tb.T(tn).u1 = tb.T(t).usave;
+        tb.T(tb.T(t).u0).d0 = t;
+        tb.T(tb.T(tn).u0).d0 = tn;
+        tb.T(tb.T(tn).u1).d0 = tn;
+      } else {
+        tb.T(tn).u1 = -1;
+        tb.T(tn).u0 = tb.T(t).u1;
+        tb.T(t).u1 = tb.T(t).u0;
+        tb.T(t).u0 = tb.T(t).usave;
+        tb.T(tb.T(t).u0).d0 = t;
+        tb.T(tb.T(t).u1).d0 = t;
+        tb.T(tb.T(tn).u0).d0 = tn;
+      }
+      tb.T(t).usave = tb.T(tn).usave = 0;
+    } else {
+      tb.T(tn).u0 = tb.T(t).u1;
+      tb.T(t).u1 = tb.T(tn).u1 = -1;
+      tb.T(tb.T(tn).u0).d0 = tn;
+    }
+  } else {  // fresh segment or upward cusp
+    const int tmp_u = tb.T(t).u0;
+    const int td0 = tb.T(tmp_u).d0, td1 = tb.T(tmp_u).d1;
+    if (td0 > 0 && td1 > 0) {  // upward cusp
+      if (tb.T(td0).rseg > 0 && !tb.is_left_of(tb.T(td0).rseg, s.v1)) {
+        tb.T(t).u0 = tb.T(t).u1 = tb.T(tn).u1 = -1;
+        tb.T(tb.T(tn).u0).d1 = tn;
+      } else {  // cusp going leftwards
+        tb.T(tn).u0 = tb.T(tn).u1 = tb.T(t).u1 = -1;
+        tb.T(tb.T(t).u0).d0 = t;
+      }
+    } else {  // fresh segment
+      tb.T(tb.T(t).u0).d0 = t;
+      tb.T(tb.T(t).u0).d1 = tn;
+    }
+  }
+}
+
+// Below t the single lower trapezoid `low` gets t and tn as its upper neighbours (or the bottom triangle).
+void link_single_lower(Tables& tb, int t, int tn, int segnum, const Segment& s, bool is_swapped, bool tribot,
+                       int tlast, bool via_d0) {
+  const int low = via_d0 ? tb.T(t).d0 : tb.T(t).d1;
+  if (fp_equal(tb.T(t).lo.y, tb.T(tlast).lo.y) && fp_equal(tb.T(t).lo.x, tb.T(tlast).lo.x) && tribot) {
+    // The bottom forms a triangle.
+    const int tmptriseg = is_swapped ? tb.S(segnum).prev : tb.S(segnum).next;
+    if (tmptriseg > 0 && tb.is_left_of(tmptriseg, s.v0)) {  // L-R downward cusp
+      tb.T(low).u0 = t;
+      tb.T(tn).d0 = tb.T(tn).d1 = -1;
+    } else {  // R-L downward cusp
+      tb.T(via_d0 ? tb.T(tn).d0 : tb.T(tn).d1).u1 = tn;
+      tb.T(t).d0 = tb.T(t).d1 = -1;
+    }
+  } else {
+    if (tb.T(low).u0 > 0 && tb.T(low).u1 > 0) {
+      if (tb.T(low).u0 == t) {  // passes through the left side
+        tb.T(low).usave = tb.T(low).u1;
+        tb.T(low).uside = kSideLeft;
+      } else {
+        tb.T(low).usave = tb.T(low).u0;
+        tb.T(low).uside = kSideRight;
+      }
+    }
+    tb.T(low).u0 = t;
+    tb.T(low).u1 = tn;
+  }
+}
+
+// Inserts end point v of segment segnum (other end vo) by splitting the trapezoid it falls in.
+int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int root, bool give_upper) {
+  const int tu = tb.locate_endpoint(v, vo, root);
+  const int tl = tb.newtrap();
+  if (tb.failed) return 0;
+  tb.T(tl) = tb.T(tu);
+  tb.T(tl).state = kTrapValid;
+  tb.T(tu).lo = tb.T(tl).hi = v;
+  tb.T(tu).d0 = tl;
+  tb.T(tu).d1 = 0;
+  tb.T(tl).u0 = tu;
+  tb.T(tl).u1 = 0;
+  int d;
+  if ((d = tb.T(tl).d0) > 0 && tb.T(d).u0 == tu) tb.T(d).u0 = tl;
+  if ((d = tb.T(tl).d0) > 0 && tb.T(d).u1 == tu) tb.T(d).u1 = tl;
+  if ((d = tb.T(tl).d1) > 0 && tb.T(d).u0 == tu) tb.T(d).u0 = tl;
+  if ((d = tb.T(tl).d1) > 0 && tb.T(d).u1 == tu) tb.T(d).u1 = tl;
+  const int i1 = tb.newnode();  // upper trapezoid's sink
+  const int i2 = tb.newnode();  // lower trapezoid's sink
+  if (tb.failed) return 0;
+  const int sk = tb.T(tu).sink;
+  tb.Q(sk).nodetype = kYNode;
+  tb.Q(sk).yval = v;
+  tb.Q(sk).segnum = segnum;
+  tb.Q(sk).left = i2;
+  tb.Q(sk).right = i1;
+  tb.Q(i1).nodetype = kSink;
+  tb.Q(i1).trnum = tu;
+  tb.Q(i1).parent = sk;
+  tb.Q(i2).nodetype = kSink;
+  tb.Q(i2).trnum = tl;
+  tb.Q(i2).parent = sk;
+  tb.T(tu).sink = i1;
+  tb.T(tl).sink = i2;
+  return give_upper ? tu : tl;
+}
+
+}  // namespace
+
+bool Tables::add_segment(int segnum) {
+  Segment s = S(segnum);
+  bool is_swapped = false;
+  if (greater_than(s.v1, s.v0)) {  // the higher end point in v0
+    std::swap(s.v0, s.v1);
+    std::swap(s.root0, s.root1);
+    is_swapped = true;
+  }
+  int tfirst, tlast, tfirstr = 0, tlastr = 0;
+  bool tribot = false;
+  if (!(is_swapped ? inserted(segnum, false) : inserted(segnum, true)))
+    tfirst = insert_endpoint(*this, segnum, s.v0, s.v1, s.root0, false);
+  else
+    tfirst = locate_endpoint(s.v0, s.v1, s.root0);
+  if (!(is_swapped ? inserted(segnum, true) : inserted(segnum, false))) {
+    tlast = insert_endpoint(*this, segnum, s.v1, s.v0, s.root1, true);
+  } else {
+    tlast = locate_endpoint(s.v1, s.v0, s.root1);
+    tribot = true;
+  }
+  if (failed) return false;
+
+  // Thread the segment through the trapezoids it crosses, top to bottom, splitting each in two.
+  int t = tfirst;
+  for (int guard = 0; t > 0 && greater_equal(T(t).lo, T(tlast).lo); ++guard) {
+    if (failed || guard > tr_idx) return false;
+    const int sk = T(t).sink;
+    const int i1 = newnode();  // left trapezoid's sink
+    const int i2 = newnode();  // right trapezoid's sink
+    const int tn = newtrap();
+    if (failed) return false;
+    Q(sk).nodetype = kXNode;
+    Q(sk).segnum = segnum;
+    Q(sk).left = i1;
+    Q(sk).right = i2;
+    Q(i1).nodetype = kSink;
+    Q(i1).trnum = t;
+    Q(i1).parent = sk;
+    Q(i2).nodetype = kSink;
+    Q(i2).trnum = tn;
+    Q(i2).parent = sk;
+    if (t == tfirst) tfirstr = tn;
+    if (equal_to(T(t).lo, T(tlast).lo)) tlastr = tn;
+    T(tn) = T(t);
+    T(tn).state = kTrapValid;
+    T(t).sink = i1;
+    T(tn).sink = i2;
+    const int t_sav = t, tn_sav = tn;
+
+    if (T(t).d0 <= 0 && T(t).d1 <= 0) {
+      report_message(kMsgInternalError, "construct::add_segment");
+      failed = true;
+      return false;
+    } else if (T(t).d0 > 0 && T(t).d1 <= 0) {  // only one trapezoid below
+      link_upper(*this, t, tn, s);
+      link_single_lower(*this, t, tn, segnum, s, is_swapped, tribot, tlast, true);
+      t = T(t).d0;
+    } else if (T(t).d0 <= 0 && T(t).d1 > 0) {
+      link_upper(*this, t, tn, s);
+      link_single_lower(*this, t, tn, segnum, s, is_swapped, tribot, tlast, false);
+      t = T(t).d1;
+    } else {  // two trapezoids below: go down the one the segment crosses
+      bool i_d0 = false;
+      if (fp_equal(T(t).lo.y, s.v0.y)) {
+        i_d0 = T(t).lo.x > s.v0.x;
+      } else {
+        const double y0 = T(t).lo.y;
+        const double yt = (y0 - s.v0.y) / (s.v1.y - s.v0.y);
+        const Point tmppt{s.v0.x + yt * (s.v1.x - s.v0.x), y0};
+        i_d0 = less_than(tmppt, T(t).lo);
+      }
+      link_upper(*this, t, tn, s);
+      int tnext;
+      if (fp_equal(T(t).lo.y, T(tlast).lo.y) && fp_equal(T(t).lo.x, T(tlast).lo.x) && tribot) {
+        // Only at the lowest trapezoid, when the lower end point was inserted before.
+        T(T(t).d0).u0 = t;
+        T(T(t).d0).u1 = -1;
+        T(T(t).d1).u0 = tn;
+        T(T(t).d1).u1 = -1;
+        T(tn).d0 = T(t).d1;
+        T(t).d1 = T(tn).d1 = -1;
+        tnext = T(t).d1;
+      } else if (i_d0) {
+        T(T(t).d0).u0 = t;
+        T(T(t).d0).u1 = tn;
+        T(T(t).d1).u0 = tn;
+        T(T(t).d1).u1 = -1;
+        T(t).d1 = -1;
+        tnext = T(t).d0;
+      } else {
+        T(T(t).d0).u0 = t;
+        T(T(t).d0).u1 = -1;
+        T(T(t).d1).u0 = t;
+        T(T(t).d1).u1 = tn;
+        T(tn).d0 = T(t).d1;
+        T(tn).d1 = -1;
+        tnext = T(t).d1;
+      }
+      t = tnext;
+    }
+    T(t_sav).rseg = T(tn_sav).lseg = segnum;
+  }
+  if (failed) return false;
+
+  // Join the trapezoids on each side that the segment now bounds alike.
+  merge_trapezoids(segnum, tfirst, tlast, kSideLeft);
+  merge_trapezoids(segnum, tfirstr, tlastr, kSideRight);
+  S(segnum).is_inserted = 1;
+  return !failed;
+}
+
+bool Tables::build_trapezoidation(int n) {
+  q_idx = tr_idx = 1;
+  const int root = init_query_structure(next_random_segment());
+  if (failed) return false;
+  for (int i = 1; i <= n; ++i) seg[static_cast<std::size_t>(i)].root0 = seg[static_cast<std::size_t>(i)].root1 = root;
+  const int phases = logstar(n);
+  for (int h = 1; h <= phases; ++h) {
+    for (int i = phase_end(n, h - 1) + 1; i <= phase_end(n, h); ++i)
+      if (!add_segment(next_random_segment())) return false;
+    for (int i = 1; i <= n; ++i) find_new_roots(i);
+    if (failed) return false;
+  }
+  for (int i = phase_end(n, phases) + 1; i <= n; ++i)
+    if (!add_segment(next_random_segment())) return false;
+  return !failed;
+}
+
+}  // namespace engine::glyph::tri

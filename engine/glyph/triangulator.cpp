@@ -1,0 +1,118 @@
+// Entry points of the triangulator and the sizing of its process-wide tables.
+
+#include "engine/glyph/triangulator.h"
+
+#include <cmath>
+#include <new>
+
+#include "engine/glyph/triangulator_tables.h"
+
+namespace engine::glyph {
+
+namespace tri {
+
+Tables& tables() {
+  static Tables t;
+  return t;
+}
+
+bool Tables::reserve_for(int n) {
+  int wanted = size;
+  if (size == 0)
+    wanted = n + 1 > 200 ? n + 1 : 200;
+  else if (n + 1 > size)
+    wanted = n + 1;
+  if (wanted == size && !seg.empty()) return true;
+  const std::size_t N = static_cast<std::size_t>(wanted);
+  try {
+    seg.assign(N, Segment{});
+    qs.assign(8 * N, QueryNode{});
+    tr.assign(4 * N, Trapezoid{});
+    mchain.assign(4 * N, ChainElement{});
+    vert.assign(N, VertexChain{});
+    mon.assign(N, 0);
+    visited.assign(4 * N, 0);
+    reflex.assign(N, 0);
+  } catch (const std::bad_alloc&) {
+    release();
+    return false;
+  }
+  size = wanted;
+  return true;
+}
+
+void Tables::release() {
+  seg = {};
+  qs = {};
+  tr = {};
+  mchain = {};
+  vert = {};
+  mon = {};
+  visited = {};
+  reflex = {};
+  permute = {};
+  size = 0;
+}
+
+}  // namespace tri
+
+int init_triangulator(int n) {
+  tri::Tables& tb = tri::tables();
+  for (int i = 1; i <= n && i < static_cast<int>(tb.seg.size()); ++i) tb.seg[static_cast<std::size_t>(i)].is_inserted = 0;
+  try {
+    tb.permute.assign(static_cast<std::size_t>(n) + 1, 0);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  tb.make_random_segment_order(n);
+  tb.log2_base = std::log(2.0);
+  return 0;
+}
+
+void free_triangulator() { tri::tables().release(); }
+
+int triangulator_table_size() { return tri::tables().size; }
+
+int triangulate_contours(int contour_count, const int* points_per_contour, const TriPoint* points,
+                         int max_triangles, Triangle* triangles_out) {
+  if (contour_count <= 0 || !points_per_contour || !points || max_triangles <= 0 || !triangles_out) return 0;
+  std::int64_t total = 0;
+  for (int c = 0; c < contour_count; ++c) {
+    if (points_per_contour[c] < 3) return 0;  // a contour needs three points to bound anything
+    total += points_per_contour[c];
+  }
+  if (total > (1 << 24)) return 0;
+  const int n = static_cast<int>(total);
+  tri::Tables& tb = tri::tables();
+  if (!tb.reserve_for(n)) return 0;
+  tb.failed = false;
+  tb.nseg = n;
+  std::fill(tb.seg.begin(), tb.seg.end(), tri::Segment{});
+  int i = 1;
+  for (int c = 0; c < contour_count; ++c) {
+    const int first = i, last = i + points_per_contour[c] - 1;
+    for (; i <= last; ++i) {
+      tri::Segment& s = tb.seg[static_cast<std::size_t>(i)];
+      s.v0 = tri::Point{points[i][0], points[i][1]};
+      s.next = i == last ? first : i + 1;
+      s.prev = i == first ? last : i - 1;
+    }
+    for (int k = first; k <= last; ++k) {
+      tri::Segment& s = tb.seg[static_cast<std::size_t>(k)];
+      s.v1 = tb.seg[static_cast<std::size_t>(s.next)].v0;
+    }
+  }
+  for (int k = 1; k <= n; ++k) {  // coordinates beyond the structure's bounds cannot be placed
+    const tri::Point& p = tb.seg[static_cast<std::size_t>(k)].v0;
+    if (!(std::fabs(p.x) < 1e9) || !(std::fabs(p.y) < 1e9)) return 0;
+  }
+  if (init_triangulator(n) != 0) return 0;
+  if (!tb.build_trapezoidation(n)) return 0;
+  const int polygons = tb.split_into_monotone_polygons(n);
+  if (polygons <= 0) return 0;
+  const int count = tb.triangulate_monotone_pieces(n, polygons, max_triangles, triangles_out);
+  tb.failed = false;
+  return count;
+}
+
+}  // namespace engine::glyph

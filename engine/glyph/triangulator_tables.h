@@ -1,0 +1,160 @@
+// Tables and steps shared by the trapezoidation and the monotone split of the triangulator (internal).
+// Every index read from a table goes through a checked accessor: a broken structure from degenerate input
+// sets the failure flag instead of reaching outside a table.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/glyph/triangulator.h"
+
+namespace engine::glyph::tri {
+
+struct Point {
+  double x = 0, y = 0;
+};
+
+struct Segment {
+  Point v0, v1;
+  int is_inserted = 0;
+  int root0 = 0, root1 = 0;
+  int next = 0, prev = 0;
+};
+
+enum NodeType { kNone = 0, kXNode = 1, kYNode = 2, kSink = 3 };
+
+struct QueryNode {
+  int nodetype = kNone;
+  int segnum = 0;
+  Point yval;
+  int trnum = 0;
+  int parent = 0, left = 0, right = 0;
+};
+
+enum { kTrapValid = 1, kTrapMerged = 2 };
+enum { kSideLeft = 1, kSideRight = 2 };
+
+struct Trapezoid {
+  int lseg = -1, rseg = -1;
+  Point hi, lo;
+  int u0 = 0, u1 = 0, d0 = 0, d1 = 0;
+  int sink = 0;
+  int usave = 0, uside = 0;
+  int state = kTrapValid;
+};
+
+struct ChainElement {
+  int prev = 0, next = 0, vnum = 0, marked = 0;
+};
+
+struct VertexChain {
+  Point pt;
+  int vnext[4] = {0, 0, 0, 0};
+  int vpos[4] = {0, 0, 0, 0};
+  int nextfree = 0;
+};
+
+constexpr double kEps = 1e-12;
+
+inline bool fp_equal(double a, double b) { return (a > b ? a - b : b - a) <= kEps; }
+inline bool greater_than(const Point& a, const Point& b) {
+  if (a.y > b.y + kEps) return true;
+  if (a.y < b.y - kEps) return false;
+  return a.x > b.x;
+}
+inline bool equal_to(const Point& a, const Point& b) { return fp_equal(a.y, b.y) && fp_equal(a.x, b.x); }
+inline bool greater_equal(const Point& a, const Point& b) {
+  if (a.y > b.y + kEps) return true;
+  if (a.y < b.y - kEps) return false;
+  return a.x >= b.x;
+}
+inline bool less_than(const Point& a, const Point& b) {
+  if (a.y < b.y - kEps) return true;
+  if (a.y > b.y + kEps) return false;
+  return a.x < b.x;
+}
+inline double cross(const Point& v0, const Point& v1, const Point& v2) {
+  return (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
+}
+
+struct Tables {
+  int size = 0;  // N
+  std::vector<Segment> seg;
+  std::vector<QueryNode> qs;
+  std::vector<Trapezoid> tr;
+  std::vector<ChainElement> mchain;
+  std::vector<VertexChain> vert;
+  std::vector<int> mon;
+  std::vector<int> visited;
+  std::vector<int> reflex;
+  std::vector<int> permute;
+  int choose_idx = 0;
+  int q_idx = 0, tr_idx = 0;
+  int chain_idx = 0, mon_idx = 0, op_idx = 0;
+  int nseg = 0;
+  bool failed = false;
+  double log2_base = 0;
+
+  Trapezoid dummy_trap;
+  QueryNode dummy_node;
+  Segment dummy_seg;
+  ChainElement dummy_chain;
+  VertexChain dummy_vert;
+
+  Trapezoid& T(int i) {
+    if (i <= 0 || i >= static_cast<int>(tr.size())) return bad(dummy_trap);
+    return tr[static_cast<std::size_t>(i)];
+  }
+  QueryNode& Q(int i) {
+    if (i <= 0 || i >= static_cast<int>(qs.size())) return bad(dummy_node);
+    return qs[static_cast<std::size_t>(i)];
+  }
+  Segment& S(int i) {
+    if (i <= 0 || i > nseg) return bad(dummy_seg);
+    return seg[static_cast<std::size_t>(i)];
+  }
+  ChainElement& M(int i) {
+    if (i <= 0 || i >= static_cast<int>(mchain.size())) return bad(dummy_chain);
+    return mchain[static_cast<std::size_t>(i)];
+  }
+  VertexChain& V(int i) {
+    if (i <= 0 || i > nseg) return bad(dummy_vert);
+    return vert[static_cast<std::size_t>(i)];
+  }
+  template <class X>
+  X& bad(X& dummy) {
+    failed = true;
+    dummy = X{};
+    return dummy;
+  }
+
+  // Sizes every table for n points; false when an allocation fails.
+  bool reserve_for(int n);
+  void release();
+
+  // trapezoidation.cpp
+  int newnode();
+  int newtrap();
+  int init_query_structure(int segnum);
+  bool add_segment(int segnum);
+  int locate_endpoint(const Point& v, const Point& vo, int r);
+  bool is_left_of(int segnum, const Point& v);
+  bool inserted(int segnum, bool first_point);
+  void find_new_roots(int segnum);
+  void merge_trapezoids(int segnum, int tfirst, int tlast, int side);
+  bool build_trapezoidation(int n);
+  void make_random_segment_order(int n);
+  int next_random_segment();
+
+  // monotone_polygons.cpp
+  int split_into_monotone_polygons(int n);
+  int triangulate_monotone_pieces(int n, int polygon_count, int max_triangles, Triangle* out);
+  void traverse_polygon(int mcur, int trnum, int from, int dir);
+  int make_new_monotone_poly(int mcur, int v0, int v1);
+  bool get_vertex_positions(int v0, int v1, int* ip, int* iq);
+  bool triangulate_single_polygon(int nvert, int posmax, bool rhs, int max_triangles, Triangle* out);
+};
+
+Tables& tables();
+
+}  // namespace engine::glyph::tri

@@ -1,0 +1,76 @@
+#include "platform/gdi/code_page.h"
+
+#include <iconv.h>
+
+#include <mutex>
+#include <string>
+
+namespace platform::gdi {
+
+namespace {
+
+std::mutex g_mutex;
+UINT g_code_page = 1252;
+iconv_t g_cd = reinterpret_cast<iconv_t>(-1);
+
+std::string iconv_name(UINT cp) {
+  switch (cp) {
+    case 936: return "GBK";
+    case 950: return "BIG5";
+    case 949: return "CP949";
+    case 932: return "CP932";
+    default: return "CP" + std::to_string(cp);
+  }
+}
+
+iconv_t open_cd(UINT cp) { return iconv_open("UTF-32LE", iconv_name(cp).c_str()); }
+
+bool ensure_open() {
+  if (g_cd == reinterpret_cast<iconv_t>(-1)) g_cd = open_cd(g_code_page);
+  return g_cd != reinterpret_cast<iconv_t>(-1);
+}
+
+}  // namespace
+
+bool SetAnsiCodePage(UINT code_page) {
+  std::lock_guard lock(g_mutex);
+  iconv_t cd = open_cd(code_page);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  if (g_cd != reinterpret_cast<iconv_t>(-1)) iconv_close(g_cd);
+  g_cd = cd;
+  g_code_page = code_page;
+  return true;
+}
+
+UINT GetAnsiCodePage() {
+  std::lock_guard lock(g_mutex);
+  return g_code_page;
+}
+
+bool IsDoubleByteCodePage(UINT cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
+
+char32_t CharCodeToUnicode(UINT code) {
+  std::lock_guard lock(g_mutex);
+  if (code > 0xFFFF || !ensure_open()) return 0;
+  if (code == 0) return 0;
+  char in[2];
+  std::size_t in_len;
+  if (code > 0xFF) {
+    in[0] = static_cast<char>(code >> 8);
+    in[1] = static_cast<char>(code & 0xFF);
+    in_len = 2;
+  } else {
+    in[0] = static_cast<char>(code);
+    in_len = 1;
+  }
+  unsigned char out[8] = {};
+  char* ip = in;
+  char* op = reinterpret_cast<char*>(out);
+  std::size_t out_len = sizeof out;
+  iconv(g_cd, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
+  std::size_t r = iconv(g_cd, &ip, &in_len, &op, &out_len);
+  if (r == static_cast<std::size_t>(-1) || in_len != 0 || sizeof out - out_len != 4) return 0;
+  return static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<std::uint32_t>(out[3]) << 24));
+}
+
+}  // namespace platform::gdi

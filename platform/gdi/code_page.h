@@ -1,0 +1,20 @@
+// Maps the character codes of a title (single-byte codes, or lead byte x 256 + trail byte) to Unicode through
+// the process's ANSI code page, as the platform's "A" font functions do. Default 1252; 932, 936, 949 and 950
+// give double-byte titles. Uses iconv.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win/win_types.h"
+
+namespace platform::gdi {
+
+// Sets the code page used from now on; false (and no change) when iconv does not know it.
+bool SetAnsiCodePage(UINT code_page);
+UINT GetAnsiCodePage();
+bool IsDoubleByteCodePage(UINT code_page);
+
+// The Unicode scalar of a character code, or 0 when the code page has no character for it.
+char32_t CharCodeToUnicode(UINT code);
+
+}  // namespace platform::gdi

@@ -1,0 +1,123 @@
+#include "platform/gdi/face_cache.h"
+
+#include <fontconfig/fontconfig.h>
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace platform::gdi {
+
+namespace {
+
+std::mutex g_mutex;
+FT_Library g_library = nullptr;
+std::map<std::pair<std::string, int>, std::unique_ptr<FaceData>> g_faces;
+
+bool ensure_library() {
+  if (!g_library && FT_Init_FreeType(&g_library) != 0) g_library = nullptr;
+  return g_library != nullptr;
+}
+
+FaceData* open_face(const std::string& path, int index) {
+  auto key = std::make_pair(path, index);
+  auto it = g_faces.find(key);
+  if (it != g_faces.end()) return it->second.get();
+  if (!ensure_library()) return nullptr;
+  FT_Face face = nullptr;
+  if (FT_New_Face(g_library, path.c_str(), index, &face) != 0) return nullptr;
+  auto data = std::make_unique<FaceData>();
+  data->face = face;
+  data->path = path;
+  FT_ULong len = 0;
+  data->truetype_outlines = FT_IS_SFNT(face) && FT_IS_SCALABLE(face) &&
+                            FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &len) == 0 && len > 0 &&
+                            face->units_per_EM > 0;
+  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0)
+    data->symbol_cmap = true;
+  data->units_per_em = face->units_per_EM;
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 && os2->version != 0xFFFF && (os2->usWinAscent != 0 || os2->usWinDescent != 0)) {
+    data->win_ascent = os2->usWinAscent;
+    data->win_descent = os2->usWinDescent;
+  } else {
+    data->win_ascent = face->ascender;
+    data->win_descent = -face->descender;
+  }
+  FaceData* raw = data.get();
+  g_faces.emplace(key, std::move(data));
+  return raw;
+}
+
+}  // namespace
+
+ResolvedFace resolve_face(const LOGFONTA& lf) {
+  std::lock_guard lock(g_mutex);
+  ResolvedFace out;
+  if (!FcInit()) return out;
+  std::string name(lf.lfFaceName.data(), strnlen(lf.lfFaceName.data(), lf.lfFaceName.size()));
+  FcPattern* pat = FcPatternCreate();
+  if (!pat) return out;
+  if (!name.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  const int weight = lf.lfWeight > 0 ? std::clamp(static_cast<int>(lf.lfWeight), 1, 1000) : 400;
+  FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(weight));
+  FcPatternAddInteger(pat, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pat, &result);
+  FcPatternDestroy(pat);
+  if (!match) return out;
+  FcChar8* file = nullptr;
+  int index = 0, got_weight = FC_WEIGHT_REGULAR, got_slant = FC_SLANT_ROMAN;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &got_weight);
+    FcPatternGetInteger(match, FC_SLANT, 0, &got_slant);
+    out.face = open_face(reinterpret_cast<const char*>(file), index);
+  }
+  FcPatternDestroy(match);
+  if (out.face) {
+    // No real bold or italic face: the outline is emboldened or sheared, as the platform does.
+    out.synthetic_bold = weight >= 600 && got_weight < FC_WEIGHT_DEMIBOLD;
+    out.synthetic_italic = lf.lfItalic && got_slant == FC_SLANT_ROMAN;
+  }
+  return out;
+}
+
+bool add_font_file(const std::string& path) {
+  std::lock_guard lock(g_mutex);
+  if (!FcInit()) return false;
+  if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str()))) return false;
+  return true;
+}
+
+std::vector<std::string> truetype_families() {
+  std::lock_guard lock(g_mutex);
+  std::set<std::string> names;
+  if (!FcInit()) return {};
+  FcPattern* pat = FcPatternCreate();
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pat, os);
+  if (set) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* family = nullptr;
+      FcChar8* format = nullptr;
+      if (FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) != FcResultMatch || !format) continue;
+      if (std::string(reinterpret_cast<const char*>(format)) != "TrueType") continue;
+      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+        names.insert(reinterpret_cast<const char*>(family));
+    }
+    FcFontSetDestroy(set);
+  }
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  return {names.begin(), names.end()};
+}
+
+}  // namespace platform::gdi
