@@ -1,0 +1,225 @@
+#include "shell/shellcfg/core/rtf_reader.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace shellcfg {
+namespace {
+
+constexpr std::size_t kMaxDepth = 200;
+
+struct State {
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool skip = false;
+  int unicode_skip = 1;
+};
+
+void append_utf8(std::string& out, unsigned cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+unsigned cp1252(unsigned char c) {
+  static constexpr unsigned short kHigh[32] = {
+      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+  return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool is_skipped_destination(std::string_view word) {
+  static constexpr std::string_view kSkipped[] = {"fonttbl", "colortbl", "stylesheet", "info",    "pict",
+                                                   "header",  "footer",   "headerl",    "headerr", "footerl",
+                                                   "footerr", "object",   "listtable",  "listoverridetable"};
+  for (auto s : kSkipped)
+    if (word == s) return true;
+  return false;
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view in) : in_(in.substr(0, in.find('\0'))) {}
+
+  std::vector<RtfRun> run() {
+    while (pos_ < in_.size()) {
+      const char c = in_[pos_++];
+      if (c == '{') {
+        if (stack_.size() < kMaxDepth) stack_.push_back(state_);
+        else ++overflow_;
+        group_start_ = true;
+        continue;
+      }
+      if (c == '}') {
+        if (overflow_ > 0) {
+          --overflow_;
+        } else if (!stack_.empty()) {
+          state_ = stack_.back();
+          stack_.pop_back();
+        }
+        group_start_ = false;
+        continue;
+      }
+      const bool at_group_start = group_start_;
+      group_start_ = false;
+      if (c == '\\') {
+        control(at_group_start);
+      } else if (c != '\r' && c != '\n') {
+        emit(static_cast<unsigned char>(c));
+      }
+    }
+    return std::move(runs_);
+  }
+
+ private:
+  void emit_cp(unsigned cp) {
+    if (state_.skip) return;
+    if (runs_.empty() || runs_.back().bold != state_.bold || runs_.back().italic != state_.italic ||
+        runs_.back().underline != state_.underline)
+      runs_.push_back(RtfRun{{}, state_.bold, state_.italic, state_.underline});
+    append_utf8(runs_.back().text, cp);
+  }
+  void emit(unsigned char c) {
+    if (pending_skip_ > 0) {
+      --pending_skip_;
+      return;
+    }
+    emit_cp(cp1252(c));
+  }
+
+  void control(bool at_group_start) {
+    if (pos_ >= in_.size()) return;
+    const char c = in_[pos_];
+    if (!std::isalpha(static_cast<unsigned char>(c))) {
+      ++pos_;
+      switch (c) {
+        case '\\': case '{': case '}': emit(static_cast<unsigned char>(c)); break;
+        case '~': emit_cp(0xA0); break;
+        case '_': emit_cp('-'); break;
+        case '*': state_.skip = true; break;  // an ignorable destination
+        case '\'': {
+          if (pos_ + 2 <= in_.size()) {
+            const int hi = hex_digit(in_[pos_]);
+            const int lo = hex_digit(in_[pos_ + 1]);
+            if (hi >= 0 && lo >= 0) {
+              pos_ += 2;
+              emit(static_cast<unsigned char>(hi * 16 + lo));
+            }
+          }
+          break;
+        }
+        case '\r': case '\n': emit_cp('\n'); break;  // "\" before a line break is a paragraph
+        default: break;
+      }
+      return;
+    }
+    std::size_t start = pos_;
+    while (pos_ < in_.size() && std::isalpha(static_cast<unsigned char>(in_[pos_])) && pos_ - start < 32) ++pos_;
+    const std::string_view word = in_.substr(start, pos_ - start);
+    bool has_param = false;
+    long param = 0;
+    bool negative = false;
+    if (pos_ < in_.size() && in_[pos_] == '-') {
+      negative = true;
+      ++pos_;
+    }
+    while (pos_ < in_.size() && std::isdigit(static_cast<unsigned char>(in_[pos_]))) {
+      if (param < 1000000) param = param * 10 + (in_[pos_] - '0');
+      has_param = true;
+      ++pos_;
+    }
+    if (negative) param = -param;
+    if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;
+    apply(word, has_param, param, at_group_start);
+  }
+
+  void apply(std::string_view w, bool has_param, long param, bool at_group_start) {
+    const bool on = !has_param || param != 0;
+    if (at_group_start && is_skipped_destination(w)) {
+      state_.skip = true;
+    } else if (w == "par" || w == "line" || w == "sect" || w == "page") {
+      emit_cp('\n');
+    } else if (w == "tab") {
+      emit_cp('\t');
+    } else if (w == "b") {
+      state_.bold = on;
+    } else if (w == "i") {
+      state_.italic = on;
+    } else if (w == "ul") {
+      state_.underline = on;
+    } else if (w == "ulnone") {
+      state_.underline = false;
+    } else if (w == "plain") {
+      state_.bold = state_.italic = state_.underline = false;
+    } else if (w == "uc" && has_param) {
+      state_.unicode_skip = param < 0 ? 0 : static_cast<int>(param > 4 ? 4 : param);
+    } else if (w == "u" && has_param) {
+      const long v = param < 0 ? param + 65536 : param;
+      emit_cp(v > 0 && v < 0xD800 ? static_cast<unsigned>(v) : (v >= 0xE000 && v <= 0xFFFF ? v : 0xFFFD));
+      pending_skip_ = state_.unicode_skip;
+    } else if (w == "emdash") {
+      emit_cp(0x2014);
+    } else if (w == "endash") {
+      emit_cp(0x2013);
+    } else if (w == "bullet") {
+      emit_cp(0x2022);
+    } else if (w == "lquote") {
+      emit_cp(0x2018);
+    } else if (w == "rquote") {
+      emit_cp(0x2019);
+    } else if (w == "ldblquote") {
+      emit_cp(0x201C);
+    } else if (w == "rdblquote") {
+      emit_cp(0x201D);
+    }
+  }
+
+  std::string_view in_;
+  std::size_t pos_ = 0;
+  State state_;
+  std::vector<State> stack_;
+  std::size_t overflow_ = 0;
+  bool group_start_ = false;
+  int pending_skip_ = 0;
+  std::vector<RtfRun> runs_;
+};
+
+}  // namespace
+
+std::vector<RtfRun> read_rtf(std::string_view rtf) { return Reader(rtf).run(); }
+
+std::string rtf_plain_text(const std::vector<RtfRun>& runs) {
+  std::string s;
+  for (const auto& r : runs) s += r.text;
+  return s;
+}
+
+unsigned long edit_stream_read(const char** cursor, unsigned char* buffer, long count, long* copied) {
+  long n = 0;
+  if (cursor != nullptr && *cursor != nullptr && buffer != nullptr && count > 0) {
+    const char* p = *cursor;
+    while (n < count && p[n] != '\0') ++n;
+    std::memcpy(buffer, p, static_cast<std::size_t>(n));
+    *cursor = p + n;
+  }
+  if (copied != nullptr) *copied = n;
+  return 0;
+}
+
+}  // namespace shellcfg
