@@ -1,0 +1,35 @@
+// The file under a compound file: positioned reads and writes, sync, truncation. A memory image serves
+// read-only checks of untrusted bytes (fuzzing); WriteFaults stops every change from a chosen write on.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/storage/compound_file.h"
+
+namespace platform::storage::detail {
+
+class FileIo {
+ public:
+  virtual ~FileIo() = default;
+  // Reads out.size() bytes at `offset`; bytes past the end of the file read as zero. False on an I/O error.
+  virtual bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+  virtual bool write_at(std::uint64_t offset, std::span<const std::uint8_t> in) = 0;
+  virtual bool sync() = 0;
+  virtual bool truncate(std::uint64_t size) = 0;
+  virtual std::uint64_t size() = 0;
+};
+
+enum class OpenMode { ReadOnly, ReadWrite, CreateNew };
+// `error` gets errno when the file cannot be opened.
+std::unique_ptr<FileIo> open_posix_file(const std::filesystem::path& path, OpenMode mode,
+                                        std::shared_ptr<WriteFaults> faults, int* error);
+std::unique_ptr<FileIo> open_memory_file(std::vector<std::uint8_t> bytes);
+// rename(2) plus a sync of the folder, counted by `faults`.
+bool rename_durably(const std::filesystem::path& from, const std::filesystem::path& to, bool durable,
+                    WriteFaults* faults);
+
+}  // namespace platform::storage::detail

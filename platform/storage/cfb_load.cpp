@@ -1,0 +1,302 @@
+// Loading a compound file into memory: header, DIFAT, FAT, directory, mini FAT and mini stream, each
+// checked before it is trusted. Chains are followed with a visited set and a length limit, every sector
+// and index is range-checked, and no sector may belong to two chains, so a commit that avoids the
+// committed sectors can never overwrite live data.
+#include <algorithm>
+
+#include "platform/core/byte_codec.h"
+#include "platform/storage/cfb_format.h"
+#include "platform/storage/cfb_names.h"
+#include "platform/storage/cfb_state.h"
+
+namespace platform::storage::detail {
+namespace {
+
+using platform::core::load_le32;
+
+class Loader {
+ public:
+  explicit Loader(CfbState& s) : s_(s) {}
+
+  Status run() {
+    std::uint64_t fileSize = s_.io->size();
+    if (fileSize < kHeaderSize) return Status::NotCompoundFile;
+    std::vector<std::uint8_t> hb(kHeaderSize);
+    if (!s_.io->read_at(0, hb)) return Status::IoError;
+    if (!decode_header(hb, h_)) return Status::NotCompoundFile;
+    if (h_.byteOrder != 0xFFFE || h_.miniSectorShift != 6 || h_.miniStreamCutoff != kMiniStreamCutoff)
+      return Status::Corrupt;
+    if (h_.majorVersion == 3 && h_.sectorShift == 9) {
+      ss_ = 512;
+    } else if (h_.majorVersion == 4 && h_.sectorShift == 12) {
+      ss_ = 4096;
+    } else {
+      return Status::Corrupt;
+    }
+    if (fileSize < ss_) return Status::Corrupt;
+    // A last sector cut short by its writer reads as zero-padded.
+    std::uint64_t sectors = (fileSize - ss_ + ss_ - 1) / ss_;
+    if (sectors > kMaxRegSect) return Status::TooLarge;
+    nsect_ = static_cast<std::uint32_t>(sectors);
+    perSector_ = ss_ / 4;
+    owner_.assign(nsect_, false);
+
+    if (Status st = load_fat(); st != Status::Ok) return st;
+    if (Status st = load_directory(); st != Status::Ok) return st;
+    if (Status st = load_mini(); st != Status::Ok) return st;
+    if (Status st = build_tree(); st != Status::Ok) return st;
+
+    s_.sectorSize = ss_;
+    s_.majorVersion = h_.majorVersion;
+    s_.fileSectors = nsect_;
+    s_.committedUsed = std::move(owner_);
+    s_.changed = false;
+    return Status::Ok;
+  }
+
+ private:
+  bool claim(std::uint32_t sector) {
+    if (sector >= nsect_ || owner_[sector]) return false;
+    owner_[sector] = true;
+    return true;
+  }
+
+  Status read_sector(std::uint32_t sector, std::span<std::uint8_t> out) {
+    return s_.io->read_at(std::uint64_t(sector + 1) * ss_, out.subspan(0, ss_)) ? Status::Ok : Status::IoError;
+  }
+
+  Status load_fat() {
+    if (h_.fatSectorCount > nsect_ || h_.difatSectorCount > nsect_) return Status::Corrupt;
+    std::vector<std::uint32_t> fatSectors;
+    fatSectors.reserve(h_.fatSectorCount);
+    for (std::size_t i = 0; i < kHeaderDifatCount && fatSectors.size() < h_.fatSectorCount; ++i)
+      fatSectors.push_back(h_.difat[i]);
+    std::vector<std::uint8_t> buf(ss_);
+    std::uint32_t next = h_.firstDifatSector;
+    for (std::uint32_t n = 0; n < h_.difatSectorCount && fatSectors.size() < h_.fatSectorCount; ++n) {
+      if (!claim(next)) return Status::Corrupt;
+      difatSectors_.push_back(next);
+      if (Status st = read_sector(next, buf); st != Status::Ok) return st;
+      for (std::uint32_t k = 0; k + 1 < perSector_ && fatSectors.size() < h_.fatSectorCount; ++k)
+        fatSectors.push_back(load_le32(&buf[4 * k]));
+      next = load_le32(&buf[4 * (perSector_ - 1)]);
+    }
+    if (fatSectors.size() != h_.fatSectorCount) return Status::Corrupt;
+    fat_.resize(std::size_t(h_.fatSectorCount) * perSector_);
+    for (std::size_t i = 0; i < fatSectors.size(); ++i) {
+      if (!claim(fatSectors[i])) return Status::Corrupt;
+      if (Status st = read_sector(fatSectors[i], buf); st != Status::Ok) return st;
+      for (std::uint32_t k = 0; k < perSector_; ++k) fat_[i * perSector_ + k] = load_le32(&buf[4 * k]);
+    }
+    return Status::Ok;
+  }
+
+  // Follows a FAT chain from `start`, claiming each sector; at most `limit` sectors.
+  Status follow(std::uint32_t start, std::uint64_t limit, std::vector<std::uint32_t>& out) {
+    out.clear();
+    std::uint32_t cur = start;
+    while (cur != kEndOfChain) {
+      if (cur >= nsect_ || cur >= fat_.size() || out.size() >= limit) return Status::Corrupt;
+      if (!claim(cur)) return Status::Corrupt;  // a loop, or a sector of another chain
+      out.push_back(cur);
+      cur = fat_[cur];
+    }
+    return Status::Ok;
+  }
+
+  Status read_chain(const std::vector<std::uint32_t>& chain, std::vector<std::uint8_t>& out, std::uint64_t bytes) {
+    out.assign(chain.size() * std::size_t(ss_), 0);
+    for (std::size_t i = 0; i < chain.size(); ++i)
+      if (Status st = read_sector(chain[i], std::span(out).subspan(i * ss_, ss_)); st != Status::Ok) return st;
+    out.resize(bytes);
+    return Status::Ok;
+  }
+
+  Status load_directory() {
+    std::vector<std::uint32_t> chain;
+    if (Status st = follow(h_.firstDirSector, nsect_, chain); st != Status::Ok) return st;
+    if (chain.empty()) return Status::Corrupt;
+    std::vector<std::uint8_t> bytes;
+    if (Status st = read_chain(chain, bytes, chain.size() * std::uint64_t(ss_)); st != Status::Ok) return st;
+    std::size_t count = bytes.size() / kDirEntrySize;
+    dir_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+      dir_.push_back(decode_dir_entry(std::span(bytes).subspan(i * kDirEntrySize, kDirEntrySize)));
+    if (dir_[0].type != kTypeRoot) return Status::Corrupt;
+    for (const DirEntry& e : dir_) {
+      if (e.type == kTypeUnused) continue;
+      if (e.type != kTypeStorage && e.type != kTypeStream && e.type != kTypeRoot) return Status::Corrupt;
+      if (e.nameBytes < 4 || e.nameBytes > 64 || e.nameBytes % 2 != 0) return Status::Corrupt;
+    }
+    return Status::Ok;
+  }
+
+  std::uint64_t stream_size(const DirEntry& e) const {
+    // Version 3 writers leave garbage in the high word; only the low word counts there.
+    return h_.majorVersion == 3 ? (e.size & 0xFFFFFFFFu) : e.size;
+  }
+
+  Status load_mini() {
+    const DirEntry& root = dir_[0];
+    std::uint64_t miniSize = stream_size(root);
+    if (miniSize % kMiniSectorSize != 0) miniSize -= miniSize % kMiniSectorSize;  // tail no mini sector uses
+    if (miniSize > std::uint64_t(nsect_) * ss_ || miniSize > kMaxStreamSize) return Status::Corrupt;
+    std::uint64_t need = (miniSize + ss_ - 1) / ss_;
+    std::vector<std::uint32_t> chain;
+    if (miniSize == 0) {
+      chain.clear();
+    } else if (Status st = follow(root.startSector, nsect_, chain); st != Status::Ok) {
+      return st;
+    }
+    if (chain.size() < need) return Status::Corrupt;
+    // A longer chain than the size needs: only the needed sectors are read. The rest stay claimed, since
+    // the committed header still reaches them until the next commit replaces it.
+    chain.resize(need);
+    if (Status st = read_chain(chain, s_.miniStream, miniSize); st != Status::Ok) return st;
+    s_.miniChain = chain;
+    s_.miniSectorDirty.assign(chain.size(), false);
+
+    std::vector<std::uint32_t> mfChain;
+    if (h_.miniFatSectorCount == 0 && h_.firstMiniFatSector == kEndOfChain) {
+      mfChain.clear();
+    } else if (Status st = follow(h_.firstMiniFatSector, nsect_, mfChain); st != Status::Ok) {
+      return st;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (Status st = read_chain(mfChain, bytes, mfChain.size() * std::uint64_t(ss_)); st != Status::Ok) return st;
+    miniFat_.resize(bytes.size() / 4);
+    for (std::size_t i = 0; i < miniFat_.size(); ++i) miniFat_[i] = load_le32(&bytes[4 * i]);
+    miniSectors_ = static_cast<std::uint32_t>(miniSize / kMiniSectorSize);
+    s_.miniUsed.assign(miniSectors_, false);
+    return Status::Ok;
+  }
+
+  Status load_stream_chain(const DirEntry& d, Entry& e) {
+    e.size = stream_size(d);
+    if (e.size > kMaxStreamSize) return Status::TooLarge;
+    if (e.size == 0) return Status::Ok;  // the start sector of an empty stream means nothing
+    if (e.size < kMiniStreamCutoff) {
+      e.mini = true;
+      std::uint64_t need = (e.size + kMiniSectorSize - 1) / kMiniSectorSize;
+      std::uint32_t cur = d.startSector;
+      while (e.chain.size() < need) {
+        if (cur >= miniSectors_ || cur >= miniFat_.size() || s_.miniUsed[cur]) return Status::Corrupt;
+        s_.miniUsed[cur] = true;
+        e.chain.push_back(cur);
+        cur = miniFat_[cur];
+      }
+      return Status::Ok;
+    }
+    std::uint64_t need = (e.size + ss_ - 1) / ss_;
+    if (need > nsect_) return Status::Corrupt;
+    std::uint32_t cur = d.startSector;
+    while (e.chain.size() < need) {
+      if (cur >= nsect_ || cur >= fat_.size() || !claim(cur)) return Status::Corrupt;
+      e.chain.push_back(cur);
+      cur = fat_[cur];
+    }
+    return Status::Ok;
+  }
+
+  Status build_tree() {
+    std::vector<bool> seen(dir_.size(), false);
+    seen[0] = true;
+    auto root = std::make_shared<Entry>();
+    root->type = kTypeRoot;
+    root->name = u"Root Entry";
+    root->clsid = dir_[0].clsid;
+    root->stateBits = dir_[0].stateBits;
+    // Each pending item: a storage whose child tree still has to be walked.
+    std::vector<std::pair<Entry*, std::uint32_t>> storages{{root.get(), dir_[0].child}};
+    std::vector<std::uint32_t> stack;
+    while (!storages.empty()) {
+      auto [parent, top] = storages.back();
+      storages.pop_back();
+      stack.clear();
+      if (top != kNoStream) stack.push_back(top);
+      while (!stack.empty()) {
+        std::uint32_t i = stack.back();
+        stack.pop_back();
+        if (i >= dir_.size() || seen[i]) return Status::Corrupt;
+        seen[i] = true;
+        const DirEntry& d = dir_[i];
+        if (d.type != kTypeStorage && d.type != kTypeStream) return Status::Corrupt;
+        auto e = std::make_shared<Entry>();
+        e->type = d.type;
+        std::size_t units = d.nameBytes / 2 - 1;
+        if (d.name[units] != 0) return Status::Corrupt;
+        e->name.assign(d.name.begin(), d.name.begin() + static_cast<std::ptrdiff_t>(units));
+        if (e->name.empty() || std::find(e->name.begin(), e->name.end(), u'\0') != e->name.end())
+          return Status::Corrupt;
+        e->clsid = d.clsid;
+        e->stateBits = d.stateBits;
+        e->created = d.created;
+        e->modified = d.modified;
+        e->parent = parent;
+        if (d.type == kTypeStream) {
+          if (Status st = load_stream_chain(d, *e); st != Status::Ok) return st;
+        } else {
+          storages.emplace_back(e.get(), d.child);
+        }
+        parent->children.push_back(e);
+        if (d.left != kNoStream) stack.push_back(d.left);
+        if (d.right != kNoStream) stack.push_back(d.right);
+      }
+      std::sort(parent->children.begin(), parent->children.end(),
+                [](const auto& a, const auto& b) { return compare_names(a->name, b->name) < 0; });
+      for (std::size_t k = 1; k < parent->children.size(); ++k)
+        if (compare_names(parent->children[k - 1]->name, parent->children[k]->name) == 0) return Status::Corrupt;
+    }
+    s_.root = root;
+    return Status::Ok;
+  }
+
+  CfbState& s_;
+  Header h_;
+  std::uint32_t ss_ = 512;
+  std::uint32_t perSector_ = 128;
+  std::uint32_t nsect_ = 0;
+  std::uint32_t miniSectors_ = 0;
+  std::vector<bool> owner_;
+  std::vector<std::uint32_t> fat_;
+  std::vector<std::uint32_t> difatSectors_;
+  std::vector<std::uint32_t> miniFat_;
+  std::vector<DirEntry> dir_;
+};
+
+}  // namespace
+
+Status load_state(CfbState& state) {
+  CfbState fresh;
+  fresh.io = std::move(state.io);
+  fresh.readOnly = state.readOnly;
+  fresh.durable = state.durable;
+  fresh.faults = state.faults;
+  fresh.tempPath = state.tempPath;
+  fresh.finalPath = state.finalPath;
+  Loader loader(fresh);
+  Status st = loader.run();
+  if (st != Status::Ok) {
+    state.io = std::move(fresh.io);
+    return st;
+  }
+  state = std::move(fresh);
+  return Status::Ok;
+}
+
+void init_empty_state(CfbState& s) {
+  s.sectorSize = 512;
+  s.majorVersion = 3;
+  s.root = std::make_shared<Entry>();
+  s.root->type = kTypeRoot;
+  s.root->name = u"Root Entry";
+  s.miniStream.clear();
+  s.miniChain.clear();
+  s.miniSectorDirty.clear();
+  s.miniUsed.clear();
+  s.committedUsed.clear();
+  s.fileSectors = 0;
+  s.changed = true;
+}
+
+}  // namespace platform::storage::detail

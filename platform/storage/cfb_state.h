@@ -1,0 +1,77 @@
+// In-memory state of an open compound file: the element tree with each stream's committed sector chain,
+// the mini stream, and which sectors the last committed state occupies (a commit must not overwrite them).
+// Shared by the loader (cfb_load.cpp), the commit writer (cfb_commit.cpp) and the public objects.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/storage/cfb_file_io.h"
+#include "platform/storage/compound_file.h"
+
+namespace platform::storage::detail {
+
+// Largest stream this implementation holds: streams are materialised in memory while they are changed.
+constexpr std::uint64_t kMaxStreamSize = std::uint64_t{1} << 31;
+
+struct Entry {
+  std::u16string name;
+  std::uint8_t type = 0;  // kTypeStorage, kTypeStream or kTypeRoot
+  std::array<std::uint8_t, 16> clsid{};
+  std::uint32_t stateBits = 0;
+  std::uint64_t created = 0;
+  std::uint64_t modified = 0;
+  bool alive = true;
+  Entry* parent = nullptr;
+  std::vector<std::shared_ptr<Entry>> children;  // storages: sorted in directory order
+
+  // Streams. Committed content is `chain` (regular sectors, or mini sectors when `mini`); `data`, when
+  // present, is the authoritative content and differs from disk when `dirty`.
+  std::uint64_t size = 0;
+  std::vector<std::uint32_t> chain;
+  bool mini = false;
+  std::optional<std::vector<std::uint8_t>> data;
+  bool dirty = false;
+};
+
+struct CfbState {
+  std::unique_ptr<FileIo> io;
+  bool readOnly = false;
+  bool durable = true;
+  std::uint32_t sectorSize = 512;
+  int majorVersion = 3;
+  std::shared_ptr<Entry> root;
+
+  std::vector<std::uint8_t> miniStream;      // whole mini stream content
+  std::vector<std::uint32_t> miniChain;      // its committed regular sectors
+  std::vector<bool> miniSectorDirty;         // per regular sector of the mini stream
+  std::vector<bool> miniUsed;                // per mini sector: owned by a committed small stream
+
+  std::vector<bool> committedUsed;           // per regular sector: part of the last committed state
+  std::uint64_t fileSectors = 0;             // sectors after the header in the file now
+  bool changed = false;                      // something to commit
+
+  // A created file lives at `tempPath` until its first commit renames it to `finalPath`.
+  std::filesystem::path tempPath;
+  std::filesystem::path finalPath;
+  std::shared_ptr<WriteFaults> faults;
+};
+
+Status load_state(CfbState& state);
+Status commit_state(CfbState& state);
+// Sets up a new, empty file's state (version 3).
+void init_empty_state(CfbState& state);
+// Makes entry.data hold the stream's content, reading the committed sectors when needed.
+Status materialise(CfbState& state, Entry& entry);
+// Reads `out.size()` bytes of a stream at `offset` (within its size) without materialising it.
+Status read_stream_at(CfbState& state, const Entry& entry, std::uint64_t offset, std::span<std::uint8_t> out);
+// Marks an entry and everything under it dead and returns its mini sectors to the free pool.
+void kill_entry(CfbState& state, Entry& entry);
+
+}  // namespace platform::storage::detail

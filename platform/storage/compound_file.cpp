@@ -1,0 +1,356 @@
+#include "platform/storage/compound_file.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/storage/cfb_format.h"
+#include "platform/storage/cfb_names.h"
+#include "platform/storage/cfb_state.h"
+
+namespace platform::storage {
+
+using detail::CfbState;
+using detail::Entry;
+
+const char* to_string(Status status) {
+  switch (status) {
+    case Status::Ok: return "ok";
+    case Status::NotFound: return "not found";
+    case Status::InvalidName: return "invalid element name";
+    case Status::AccessDenied: return "access denied";
+    case Status::NotCompoundFile: return "not a compound file";
+    case Status::Corrupt: return "the compound file is damaged";
+    case Status::IoError: return "input/output error";
+    case Status::TooLarge: return "too large";
+    case Status::Reverted: return "the element no longer exists";
+  }
+  return "unknown";
+}
+
+namespace {
+
+void mark_dead(Entry& e) {
+  e.alive = false;
+  for (auto& c : e.children) mark_dead(*c);
+}
+
+std::vector<std::shared_ptr<Entry>>::iterator find_child(Entry& storage, const std::u16string& name) {
+  return std::find_if(storage.children.begin(), storage.children.end(),
+                      [&](const auto& c) { return detail::compare_names(c->name, name) == 0; });
+}
+
+void insert_child(Entry& storage, std::shared_ptr<Entry> child) {
+  child->parent = &storage;
+  auto at = std::lower_bound(storage.children.begin(), storage.children.end(), child,
+                             [](const auto& a, const auto& b) { return detail::compare_names(a->name, b->name) < 0; });
+  storage.children.insert(at, std::move(child));
+}
+
+}  // namespace
+
+// ---- Stream ----
+
+Stream::Stream(std::shared_ptr<CfbState> state, std::shared_ptr<Entry> entry)
+    : state_(std::move(state)), entry_(std::move(entry)) {}
+Stream::~Stream() = default;
+
+std::uint64_t Stream::size() const { return entry_->alive ? entry_->size : 0; }
+
+Status Stream::read(std::span<std::uint8_t> out, std::size_t* done) {
+  if (done) *done = 0;
+  if (!entry_->alive) return Status::Reverted;
+  std::uint64_t left = position_ < entry_->size ? entry_->size - position_ : 0;
+  std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, out.size()));
+  if (n == 0) return Status::Ok;
+  if (Status st = detail::read_stream_at(*state_, *entry_, position_, out.subspan(0, n)); st != Status::Ok)
+    return st;
+  position_ += n;
+  if (done) *done = n;
+  return Status::Ok;
+}
+
+Status Stream::read_exact(std::span<std::uint8_t> out) {
+  if (!entry_->alive) return Status::Reverted;
+  if (position_ > entry_->size || out.size() > entry_->size - position_) return Status::Corrupt;
+  return read(out);
+}
+
+Status Stream::read_all(std::vector<std::uint8_t>& out) {
+  if (!entry_->alive) return Status::Reverted;
+  out.resize(static_cast<std::size_t>(entry_->size));
+  position_ = 0;
+  return read(out);
+}
+
+Status Stream::write(std::span<const std::uint8_t> in) {
+  if (!entry_->alive) return Status::Reverted;
+  if (state_->readOnly) return Status::AccessDenied;
+  if (in.empty()) return Status::Ok;
+  if (position_ > detail::kMaxStreamSize || in.size() > detail::kMaxStreamSize - position_) return Status::TooLarge;
+  if (Status st = detail::materialise(*state_, *entry_); st != Status::Ok) return st;
+  std::vector<std::uint8_t>& data = *entry_->data;
+  std::uint64_t end = position_ + in.size();
+  if (end > data.size()) data.resize(static_cast<std::size_t>(end), 0);
+  std::memcpy(data.data() + position_, in.data(), in.size());
+  entry_->size = data.size();
+  entry_->dirty = true;
+  state_->changed = true;
+  position_ = end;
+  return Status::Ok;
+}
+
+Status Stream::seek(std::int64_t offset, SeekOrigin origin, std::uint64_t* new_position) {
+  if (!entry_->alive) return Status::Reverted;
+  std::int64_t base = origin == SeekOrigin::Begin ? 0
+                      : origin == SeekOrigin::Current ? static_cast<std::int64_t>(position_)
+                                                      : static_cast<std::int64_t>(entry_->size);
+  if ((offset < 0 && -offset > base) || (offset > 0 && offset > INT64_MAX - base)) return Status::TooLarge;
+  position_ = static_cast<std::uint64_t>(base + offset);
+  if (new_position) *new_position = position_;
+  return Status::Ok;
+}
+
+Status Stream::set_size(std::uint64_t size) {
+  if (!entry_->alive) return Status::Reverted;
+  if (state_->readOnly) return Status::AccessDenied;
+  if (size > detail::kMaxStreamSize) return Status::TooLarge;
+  if (size == entry_->size) return Status::Ok;
+  if (Status st = detail::materialise(*state_, *entry_); st != Status::Ok) return st;
+  entry_->data->resize(static_cast<std::size_t>(size), 0);
+  entry_->size = size;
+  entry_->dirty = true;
+  state_->changed = true;
+  return Status::Ok;
+}
+
+// ---- Storage ----
+
+Storage::Storage(std::shared_ptr<CfbState> state, std::shared_ptr<Entry> entry)
+    : state_(std::move(state)), entry_(std::move(entry)) {}
+Storage::~Storage() = default;
+
+// The root object follows the file's current root, which a revert replaces.
+#define KX_STORAGE_ENTRY (entry_ ? entry_ : state_->root)
+
+Status Storage::check_writable() const {
+  if (!KX_STORAGE_ENTRY->alive) return Status::Reverted;
+  if (state_->readOnly) return Status::AccessDenied;
+  return Status::Ok;
+}
+
+Status Storage::create_stream(std::string_view name, std::unique_ptr<Stream>& out) {
+  std::u16string n;
+  if (!detail::name_from_utf8(name, n)) return Status::InvalidName;
+  if (Status st = check_writable(); st != Status::Ok) return st;
+  auto self = KX_STORAGE_ENTRY;
+  auto it = find_child(*self, n);
+  if (it != self->children.end()) {
+    if ((*it)->type == detail::kTypeStream) {
+      // Replaced in place: the old sectors go back to the free pool at the next commit.
+      Entry& e = **it;
+      e.data.emplace();
+      e.size = 0;
+      e.dirty = true;
+      state_->changed = true;
+      out.reset(new Stream(state_, *it));
+      return Status::Ok;
+    }
+    detail::kill_entry(*state_, **it);
+    self->children.erase(it);
+  }
+  auto e = std::make_shared<Entry>();
+  e->type = detail::kTypeStream;
+  e->name = n;
+  e->data.emplace();
+  e->dirty = true;
+  insert_child(*self, e);
+  state_->changed = true;
+  out.reset(new Stream(state_, e));
+  return Status::Ok;
+}
+
+Status Storage::open_stream(std::string_view name, std::unique_ptr<Stream>& out) {
+  std::u16string n;
+  if (!detail::name_from_utf8(name, n)) return Status::InvalidName;
+  auto self = KX_STORAGE_ENTRY;
+  if (!self->alive) return Status::Reverted;
+  auto it = find_child(*self, n);
+  if (it == self->children.end() || (*it)->type != detail::kTypeStream) return Status::NotFound;
+  out.reset(new Stream(state_, *it));
+  return Status::Ok;
+}
+
+Status Storage::create_storage(std::string_view name, std::unique_ptr<Storage>& out) {
+  std::u16string n;
+  if (!detail::name_from_utf8(name, n)) return Status::InvalidName;
+  if (Status st = check_writable(); st != Status::Ok) return st;
+  auto self = KX_STORAGE_ENTRY;
+  auto it = find_child(*self, n);
+  if (it != self->children.end()) {
+    detail::kill_entry(*state_, **it);
+    self->children.erase(it);
+  }
+  auto e = std::make_shared<Entry>();
+  e->type = detail::kTypeStorage;
+  e->name = n;
+  insert_child(*self, e);
+  state_->changed = true;
+  out.reset(new Storage(state_, e));
+  return Status::Ok;
+}
+
+Status Storage::open_storage(std::string_view name, std::unique_ptr<Storage>& out) {
+  std::u16string n;
+  if (!detail::name_from_utf8(name, n)) return Status::InvalidName;
+  auto self = KX_STORAGE_ENTRY;
+  if (!self->alive) return Status::Reverted;
+  auto it = find_child(*self, n);
+  if (it == self->children.end() || (*it)->type != detail::kTypeStorage) return Status::NotFound;
+  out.reset(new Storage(state_, *it));
+  return Status::Ok;
+}
+
+Status Storage::destroy_element(std::string_view name) {
+  std::u16string n;
+  if (!detail::name_from_utf8(name, n)) return Status::InvalidName;
+  if (Status st = check_writable(); st != Status::Ok) return st;
+  auto self = KX_STORAGE_ENTRY;
+  auto it = find_child(*self, n);
+  if (it == self->children.end()) return Status::NotFound;
+  detail::kill_entry(*state_, **it);
+  self->children.erase(it);
+  state_->changed = true;
+  return Status::Ok;
+}
+
+std::vector<ElementInfo> Storage::elements() const {
+  std::vector<ElementInfo> out;
+  auto self = KX_STORAGE_ENTRY;
+  if (!self->alive) return out;
+  for (const auto& c : self->children) {
+    ElementInfo info;
+    info.name = detail::name_to_utf8(c->name);
+    info.type = c->type == detail::kTypeStream ? ElementType::Stream : ElementType::Storage;
+    info.size = c->type == detail::kTypeStream ? c->size : 0;
+    out.push_back(std::move(info));
+  }
+  return out;
+}
+
+bool Storage::exists(std::string_view name) const {
+  std::u16string n;
+  if (!detail::name_from_utf8(name, n)) return false;
+  auto self = KX_STORAGE_ENTRY;
+  return self->alive && find_child(*self, n) != self->children.end();
+}
+
+#undef KX_STORAGE_ENTRY
+
+// ---- CompoundFile ----
+
+CompoundFile::CompoundFile(std::shared_ptr<CfbState> state)
+    : state_(std::move(state)), root_(new Storage(state_, nullptr)) {}
+
+CompoundFile::~CompoundFile() {
+  if (!state_->tempPath.empty()) {
+    state_->io.reset();
+    ::unlink(state_->tempPath.c_str());
+  }
+  if (state_->root) mark_dead(*state_->root);
+}
+
+Status CompoundFile::create(const std::filesystem::path& path, std::unique_ptr<CompoundFile>& out,
+                            const OpenOptions& options) {
+  static std::atomic<unsigned> serial{0};
+  auto state = std::make_shared<CfbState>();
+  std::filesystem::path temp;
+  int error = 0;
+  for (int attempt = 0; attempt < 100 && !state->io; ++attempt) {
+    temp = path;
+    temp += ".~" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    state->io = detail::open_posix_file(temp, detail::OpenMode::CreateNew, options.faults, &error);
+    if (!state->io && error != EEXIST) break;
+  }
+  if (!state->io) return error == ENOENT ? Status::NotFound : error == EACCES ? Status::AccessDenied : Status::IoError;
+  state->durable = options.durable;
+  state->faults = options.faults;
+  state->tempPath = temp;
+  state->finalPath = path;
+  detail::init_empty_state(*state);
+  out.reset(new CompoundFile(std::move(state)));
+  return Status::Ok;
+}
+
+static Status open_with(const std::filesystem::path& path, std::unique_ptr<CompoundFile>& out,
+                        const OpenOptions& options, bool allow_write,
+                        Status (*make)(std::shared_ptr<CfbState>, std::unique_ptr<CompoundFile>&)) {
+  auto state = std::make_shared<CfbState>();
+  int error = 0;
+  if (allow_write) state->io = detail::open_posix_file(path, detail::OpenMode::ReadWrite, options.faults, &error);
+  if (!state->io) {
+    if (allow_write && error != EACCES && error != EROFS && error != EPERM && error != ETXTBSY)
+      return error == ENOENT ? Status::NotFound : Status::IoError;
+    state->io = detail::open_posix_file(path, detail::OpenMode::ReadOnly, nullptr, &error);
+    if (!state->io) return error == ENOENT ? Status::NotFound : error == EACCES ? Status::AccessDenied : Status::IoError;
+    state->readOnly = true;
+  }
+  state->durable = options.durable;
+  state->faults = options.faults;
+  if (Status st = detail::load_state(*state); st != Status::Ok) return st;
+  return make(std::move(state), out);
+}
+
+Status CompoundFile::open(const std::filesystem::path& path, std::unique_ptr<CompoundFile>& out,
+                          const OpenOptions& options) {
+  return open_with(path, out, options, true, [](std::shared_ptr<CfbState> s, std::unique_ptr<CompoundFile>& o) {
+    o.reset(new CompoundFile(std::move(s)));
+    return Status::Ok;
+  });
+}
+
+Status CompoundFile::open_read_only(const std::filesystem::path& path, std::unique_ptr<CompoundFile>& out) {
+  return open_with(path, out, {}, false, [](std::shared_ptr<CfbState> s, std::unique_ptr<CompoundFile>& o) {
+    o.reset(new CompoundFile(std::move(s)));
+    return Status::Ok;
+  });
+}
+
+Status CompoundFile::open_bytes(std::vector<std::uint8_t> bytes, std::unique_ptr<CompoundFile>& out) {
+  auto state = std::make_shared<CfbState>();
+  state->io = detail::open_memory_file(std::move(bytes));
+  state->readOnly = true;
+  if (Status st = detail::load_state(*state); st != Status::Ok) return st;
+  out.reset(new CompoundFile(std::move(state)));
+  return Status::Ok;
+}
+
+bool CompoundFile::is_compound_file(const std::filesystem::path& path) {
+  int error = 0;
+  auto io = detail::open_posix_file(path, detail::OpenMode::ReadOnly, nullptr, &error);
+  if (!io || io->size() < detail::kHeaderSize) return false;
+  std::vector<std::uint8_t> bytes(detail::kHeaderSize);
+  detail::Header h;
+  if (!io->read_at(0, bytes) || !detail::decode_header(bytes, h)) return false;
+  return h.byteOrder == 0xFFFE && ((h.majorVersion == 3 && h.sectorShift == 9) ||
+                                   (h.majorVersion == 4 && h.sectorShift == 12));
+}
+
+bool CompoundFile::read_only() const { return state_->readOnly; }
+int CompoundFile::major_version() const { return state_->majorVersion; }
+
+Status CompoundFile::commit() { return detail::commit_state(*state_); }
+
+Status CompoundFile::revert() {
+  if (state_->root) mark_dead(*state_->root);
+  if (!state_->tempPath.empty()) {
+    detail::init_empty_state(*state_);
+    return Status::Ok;
+  }
+  return detail::load_state(*state_);
+}
+
+}  // namespace platform::storage
