@@ -1,0 +1,61 @@
+#include "editor/writers/jpeg_glue.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace editor::writers {
+namespace {
+
+// Indexed from kGifErrorConfused; the gaps keep the codes the GIF writer's table always had.
+const char* const kGifMessages[] = {
+    "GIF output got confused",
+    nullptr,
+    "GIF output must be grayscale or RGB",
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    "Output file format cannot handle %d colormap entries",
+    nullptr,
+};
+
+void output_message_silently(j_common_ptr cinfo) {
+  char buffer[JMSG_LENGTH_MAX];
+  (*cinfo->err->format_message)(cinfo, buffer);  // formatted, then dropped: nothing is shown
+}
+
+[[noreturn]] void throw_error_exit(j_common_ptr cinfo) {
+  (*cinfo->err->output_message)(cinfo);
+  throw JpegLibraryError{cinfo->err->msg_code};
+}
+
+}  // namespace
+
+jpeg_error_mgr* install_error_handling(jpeg_error_mgr* mgr) {
+  jpeg_std_error(mgr);
+  mgr->error_exit = throw_error_exit;
+  mgr->output_message = output_message_silently;
+  mgr->addon_message_table = kGifMessages;
+  mgr->first_addon_message = kGifErrorConfused;
+  mgr->last_addon_message = kGifErrorTooManyColors;
+  return mgr;
+}
+
+long jpeg_memory_limit(std::uint64_t physical) {
+  constexpr std::uint64_t kReserve = 2097152;
+  constexpr std::uint64_t kMax = 2147483647;
+  if (physical < kReserve + 2000000) return 2000000;
+  return static_cast<long>(std::min(physical - kReserve, kMax));
+}
+
+std::uint64_t physical_memory_bytes() {
+  long pages = sysconf(_SC_PHYS_PAGES);
+  long size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || size <= 0) return 0;
+  return std::uint64_t(pages) * std::uint64_t(size);
+}
+
+void apply_memory_limit(j_common_ptr cinfo) {
+  static const long limit = jpeg_memory_limit(physical_memory_bytes());
+  cinfo->mem->max_memory_to_use = limit;
+}
+
+}  // namespace editor::writers

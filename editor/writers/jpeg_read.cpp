@@ -1,0 +1,72 @@
+#include <cstring>
+#include <functional>
+
+#include "editor/writers/jpeg_glue.h"
+#include "editor/writers/jpeg_io.h"
+
+namespace editor::writers {
+namespace {
+
+// Grey rows are expanded in place from the end, so a row needs only one buffer.
+void expand_grey_row(std::uint8_t* row, std::int32_t width) {
+  for (std::int32_t x = width - 1; x >= 0; --x) {
+    std::uint8_t g = row[x];
+    row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = g;
+  }
+}
+
+int decode(const std::function<void(j_decompress_ptr)>& attach_source, title::ImageBuffer& image) {
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr err{};
+  cinfo.err = install_error_handling(&err);
+  title::ImageBuffer decoded;
+  bool created = false;
+  try {
+    jpeg_create_decompress(&cinfo);
+    created = true;
+    apply_memory_limit(reinterpret_cast<j_common_ptr>(&cinfo));
+    attach_source(&cinfo);
+    jpeg_read_header(&cinfo, TRUE);
+    if (cinfo.num_components != 1 && cinfo.num_components != 3) ERREXIT(&cinfo, JERR_CONVERSION_NOTIMPL);
+    cinfo.out_color_space = cinfo.num_components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    // The header's sizes are outside input: refuse what no record can hold before allocating.
+    if (cinfo.image_width < 1 || cinfo.image_height < 1 || cinfo.image_width > INT32_MAX ||
+        cinfo.image_height > INT32_MAX ||
+        !decoded.allocate(24, static_cast<std::int32_t>(cinfo.image_width),
+                          static_cast<std::int32_t>(cinfo.image_height)))
+      ERREXIT1(&cinfo, JERR_OUT_OF_MEMORY, 0);
+    jpeg_start_decompress(&cinfo);
+    std::uint8_t* pixels = decoded.mutable_pixels();
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW row = pixels + std::size_t(cinfo.output_scanline) * std::size_t(decoded.stride);
+      if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) ERREXIT(&cinfo, JERR_INPUT_EOF);
+      if (cinfo.out_color_components == 1) expand_grey_row(row, decoded.width);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+  } catch (const JpegLibraryError&) {
+    if (created) jpeg_destroy_decompress(&cinfo);
+    return 0;
+  }
+  image = std::move(decoded);
+  return 1;
+}
+
+}  // namespace
+
+int ReadJpeg(const std::filesystem::path& path, title::ImageBuffer& image) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0;
+  int result = decode([file](j_decompress_ptr cinfo) { jpeg_stdio_src(cinfo, file); }, image);
+  std::fclose(file);
+  return result;
+}
+
+int ReadJpegMemory(const std::uint8_t* data, std::size_t size, title::ImageBuffer& image) {
+  if (data == nullptr || size == 0 || size > ULONG_MAX) return 0;
+  return decode(
+      [data, size](j_decompress_ptr cinfo) { jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size)); },
+      image);
+}
+
+}  // namespace editor::writers
