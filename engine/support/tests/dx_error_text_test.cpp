@@ -1,0 +1,124 @@
+#include "engine/support/dx_error_text.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char kUnknown[] = "Unrecognized error value.";
+
+// The display layer's codes whose texts are its own descriptive sentences.
+std::vector<std::uint32_t> DisplayCodes() {
+  std::vector<std::uint32_t> codes = {
+      0x8876017C, 0x88760005, 0x8876000A, 0x88760014, 0x88760028, 0x88760037, 0x8876005A, 0x8876005F,
+      0x88760064, 0x8876006E, 0x88760078, 0x88760082, 0x88760091, 0x88760096, 0x887600A0, 0x887600AA,
+      0x887600B4, 0x887600CD, 0x887600D2, 0x887600D4, 0x887600D7, 0x887600DC, 0x887600E1, 0x887600E6,
+      0x887600F0, 0x887600FA, 0x887600FF, 0x88760104, 0x88760118, 0x88760122, 0x88760136, 0x8876013C,
+      0x8876013D, 0x88760140, 0x8876014A, 0x8876014F, 0x88760154, 0x8876015E, 0x88760168, 0x8876017E,
+      0x88760180, 0x88760183, 0x88760190, 0x8876019A, 0x887601A4, 0x887601AE, 0x887601B8, 0x887601C2,
+      0x887601CC, 0x887601D6, 0x887601E0, 0x887601EA, 0x887601FE, 0x88760208, 0x88760219, 0x8876021C};
+  for (std::uint32_t c = 0x88760230; c <= 0x8876024D; ++c) codes.push_back(c);
+  return codes;
+}
+
+// Codes whose text is fixed word for word.
+const std::map<std::uint32_t, std::string>& FixedTexts() {
+  static const std::map<std::uint32_t, std::string> texts = {
+      {0x00000000, "No error."},
+      {0x80004001, "Action not supported."},
+      {0x80004005, "Generic failure."},
+      {0x8007000E, "DirectDraw does not have enough memory to perform the operation."},
+      {0x80070057, "One or more of the parameters passed to the function are incorrect."},
+      {0x8876017C, "DirectDraw does not have enough memory to perform the operation."},
+      {0x88760005, "This object is already initialized."},
+      {0x887600D4, "Create function called without DirectDraw object method SetCooperativeLevel being called."},
+      {0x88760091, "The pixel format was invalid as specified."},
+      {0x887601AE, "Access to this surface is being refused because the surface is already locked by another "
+                   "thread."},
+      {0x887601C2, "Access to this surface is being refused because the surface memory is gone. The "
+                   "DirectDrawSurface object representing this surface should have Restore called on it."},
+      {0x8876023F, "No blitter hardware present."},
+      {0x887602BC, "D3DERR_BADMAJORVERSION"},
+      {0x887602BD, "D3DERR_BADMINORVERSION"},
+      {0x887602C6, "D3DERR_EXECUTE_CREATE_FAILED"},
+      {0x887602C7, "D3DERR_EXECUTE_DESTROY_FAILED"},
+      {0x887602C8, "D3DERR_EXECUTE_LOCK_FAILED"},
+      {0x887602C9, "D3DERR_EXECUTE_UNLOCK_FAILED"},
+      {0x887602CA, "D3DERR_EXECUTE_LOCKED"},
+      {0x887602CB, "D3DERR_EXECUTE_NOT_LOCKED"},
+      {0x887602CC, "D3DERR_EXECUTE_FAILED"},
+      {0x887602CD, "D3DERR_EXECUTE_CLIPPED_FAILED"},
+      {0x887602D0, "D3DERR_TEXTURE_NO_SUPPORT"},
+      {0x887602D1, "D3DERR_TEXTURE_CREATE_FAILED"},
+      {0x887602D2, "D3DERR_TEXTURE_DESTROY_FAILED"},
+      {0x887602D3, "D3DERR_TEXTURE_LOCK_FAILED"},
+      {0x887602D4, "D3DERR_TEXTURE_UNLOCK_FAILED"},
+      {0x887602D5, "D3DERR_TEXTURE_LOAD_FAILED"},
+      {0x887602D7, "D3DERR_TEXTURELOCKED"},
+      {0x887602D8, "D3DERR_TEXTURE_NOT_LOCKED"},
+      {0x887602DA, "D3DERR_MATRIX_CREATE_FAILED"},
+      {0x887602DB, "D3DERR_MATRIX_DESTROY_FAILED"},
+      {0x887602DC, "D3DERR_MATRIX_SETDATA_FAILED"},
+      {0x887602DE, "D3DERR_SETVIEWPORTDATA_FAILED"},
+      {0x887602E4, "D3DERR_MATERIAL_CREATE_FAILED"},
+      {0x887602E5, "D3DERR_MATERIAL_DESTROY_FAILED"},
+      {0x887602E6, "D3DERR_MATERIAL_SETDATA_FAILED"},
+      {0x887602EE, "D3DERR_LIGHT_SET_FAILED"},
+      {0x8876030D, "D3DRMERR_BADOBJECT"},
+      {0x8876030E, "D3DRMERR_BADTYPE"},
+      {0x8876030F, "D3DRMERR_BADALLOC"},
+      {0x88760310, "D3DRMERR_FACEUSED"},
+      {0x88760311, "D3DRMERR_NOTFOUND"},
+      {0x88760312, "D3DRMERR_NOTDONEYET"},
+      {0x88760313, "The file was not found."},
+      {0x88760314, "D3DRMERR_BADFILE"},
+      {0x88760315, "D3DRMERR_BADDEVICE"},
+      {0x88760316, "D3DRMERR_BADVALUE"},
+      {0x88760317, "D3DRMERR_BADMAJORVERSION"},
+      {0x88760318, "D3DRMERR_BADMINORVERSION"},
+      {0x88760319, "D3DRMERR_UNABLETOEXECUTE"},
+  };
+  return texts;
+}
+
+TEST(DXErrorText, FixedTexts) {
+  for (const auto& [code, text] : FixedTexts()) EXPECT_EQ(engine::DXErrorText(code), text) << std::hex << code;
+}
+
+TEST(DXErrorText, EveryDisplayCodeHasItsOwnSentence) {
+  const auto codes = DisplayCodes();
+  ASSERT_EQ(codes.size(), 86u);
+  std::set<std::string> seen;
+  for (std::uint32_t code : codes) {
+    const std::string text = engine::DXErrorText(code);
+    EXPECT_NE(text, kUnknown) << std::hex << code;
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '.') << std::hex << code;
+    EXPECT_TRUE(seen.insert(text).second) << "shared text at " << std::hex << code << ": " << text;
+  }
+  // Only the out-of-memory pair shares a text across the whole table.
+  EXPECT_STREQ(engine::DXErrorText(0x8007000E), engine::DXErrorText(0x8876017C));
+}
+
+TEST(DXErrorText, ExactCodesOnly) {
+  // Everything around the table, and codes that differ from a listed one only in severity or facility.
+  const auto display = DisplayCodes();
+  std::set<std::uint32_t> listed(display.begin(), display.end());
+  for (const auto& entry : FixedTexts()) listed.insert(entry.first);
+  ASSERT_EQ(listed.size(), 130u);
+  int unknown = 0;
+  for (std::uint32_t code = 0x88760000; code <= 0x88760400; ++code) {
+    if (listed.count(code)) continue;
+    EXPECT_STREQ(engine::DXErrorText(code), kUnknown) << std::hex << code;
+    ++unknown;
+  }
+  EXPECT_EQ(unknown, 0x401 - (130 - 5));
+  for (std::uint32_t code : {0x00000001u, 0x08760005u, 0x80760005u, 0x0007000Eu, 0x8007000Du, 0xFFFFFFFFu})
+    EXPECT_STREQ(engine::DXErrorText(code), kUnknown) << std::hex << code;
+}
+
+}  // namespace
