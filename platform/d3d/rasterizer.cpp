@@ -1,0 +1,499 @@
+#include "platform/d3d/rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/d3d/rm_device.h"
+#include "platform/d3d/thread_pool.h"
+
+namespace platform::d3d {
+namespace {
+
+constexpr int kTile = 64;
+constexpr int kChunk = 4096;  // triangles per set-up job
+constexpr int kSubBits = 8;   // sub-pixel precision of the snapped vertices
+constexpr std::int64_t kSub = 1 << kSubBits;
+
+// A corner after lighting and projection: clip coordinates, modulating colour, specular colour, texture
+// coordinates.
+struct ClipVert {
+  float x, y, z, w;
+  float a[8];  // r, g, b, sr, sg, sb, u, v
+};
+constexpr int kAttrs = 8;
+
+struct Plane3 {
+  float c, dx, dy;
+  float at(float x, float y) const { return c + dx * x + dy * y; }
+};
+
+enum PrimKind : std::uint8_t { kTriangle, kLine, kPoint };
+
+struct Prim {
+  PrimKind kind;
+  bool flat;
+  bool textured;
+  int minx, miny, maxx, maxy;  // covered pixels, inclusive
+  std::int64_t ea[3], eb[3], ec[3];  // edge functions over fixed-point sample positions
+  Plane3 z, q;
+  Plane3 aq[kAttrs];  // attribute x q
+  float flat_color[6];
+  float alpha;
+  const MeshBuilder* mesh;
+  // Lines and points: end points in pixels with depth and colour.
+  float lx[2], ly[2], lz[2], lc[2][3];
+};
+
+struct Chunk {
+  std::vector<Prim> prims;
+  std::vector<std::vector<std::uint32_t>> bins;
+};
+
+float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+ColorF mesh_rgb(std::uint32_t argb) {
+  return {float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f, float(argb & 0xFF) / 255.0f};
+}
+
+// Lights and projects every corner of one mesh.
+void process_corners(const SceneInput& s, const SceneMesh& sm, std::vector<ClipVert>& out) {
+  const MeshBuilder& m = *sm.mesh;
+  const auto& corners = m.corners();
+  out.resize(corners.size());
+  const Matrix4 to_view = sm.world * s.projection.view;
+  // Normals by the inverse transpose of the placement.
+  const Matrix4 inv = sm.world.affine_inverse();
+  Matrix4 nrm;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) nrm.m[i][j] = inv.m[j][i];
+  const bool lit = (s.quality & D3DRMLIGHT_MASK) == D3DRMLIGHT_ON;
+  const bool textured = m.texture() != nullptr;
+  const ColorF base = textured ? ColorF{1, 1, 1} : mesh_rgb(m.color());
+  const Material* mat = m.material().get();
+  const float power = mat ? mat->power() : 0.0f;
+  const ColorF spec = mat ? mat->specular() : ColorF{0, 0, 0};
+  const bool has_spec = mat && power > 0 && (spec.r > 0 || spec.g > 0 || spec.b > 0);
+  const Projection& p = s.projection;
+  const float vw = float(p.viewport.width()), vh = float(p.viewport.height());
+  const float mside = std::max(vw, vh);
+  const float kx = 2.0f * mside / ((p.right - p.left) * vw), ky = 2.0f * mside / ((p.top - p.bottom) * vh);
+  const float cx = (p.left + p.right) * 0.5f, cy = (p.bottom + p.top) * 0.5f;
+  const float kz = p.back / (p.back - p.front);
+  const int n = int(corners.size());
+  const int jobs = (n + 8191) / 8192;
+  parallel_for(jobs, [&](int job) {
+    const int end = std::min(n, (job + 1) * 8192);
+    for (int i = job * 8192; i < end; ++i) {
+      const Corner& c = corners[i];
+      const Vec3 pos = m.vertices()[c.vertex];
+      const Vec3 v = to_view.transform_point(pos);
+      ClipVert& o = out[i];
+      o.x = (v.x * p.front - cx * v.z) * kx;
+      o.y = (v.y * p.front - cy * v.z) * ky;
+      o.z = (v.z - p.front) * kz;
+      o.w = v.z;
+      ColorF d{1, 1, 1}, sp{0, 0, 0};
+      if (lit) {
+        const Vec3 wp = sm.world.transform_point(pos);
+        const Vec3 nn = normalize(nrm.transform_vector(m.normals()[c.normal]));
+        const Vec3 view_dir = normalize(p.eye - wp);
+        d = s.ambient;
+        auto add = [&](Vec3 l, ColorF col) {
+          const float ndl = dot(nn, l);
+          if (ndl <= 0) return;
+          d.r += col.r * ndl;
+          d.g += col.g * ndl;
+          d.b += col.b * ndl;
+          if (!has_spec) return;
+          const float nh = dot(nn, normalize(l + view_dir));
+          if (nh <= 0) return;
+          const float k = std::pow(nh, power);
+          sp.r += col.r * k;
+          sp.g += col.g * k;
+          sp.b += col.b * k;
+        };
+        for (const auto& l : s.directional) add(normalize(l.direction * -1.0f), l.color);
+        for (const auto& l : s.point) add(normalize(l.position - wp), l.color);
+      }
+      o.a[0] = base.r * clamp01(d.r);
+      o.a[1] = base.g * clamp01(d.g);
+      o.a[2] = base.b * clamp01(d.b);
+      o.a[3] = spec.r * sp.r;
+      o.a[4] = spec.g * sp.g;
+      o.a[5] = spec.b * sp.b;
+      o.a[6] = m.uv()[2 * c.vertex];
+      o.a[7] = m.uv()[2 * c.vertex + 1];
+    }
+  });
+}
+
+ClipVert lerp(const ClipVert& a, const ClipVert& b, float t) {
+  ClipVert r;
+  r.x = a.x + (b.x - a.x) * t;
+  r.y = a.y + (b.y - a.y) * t;
+  r.z = a.z + (b.z - a.z) * t;
+  r.w = a.w + (b.w - a.w) * t;
+  for (int i = 0; i < kAttrs; ++i) r.a[i] = a.a[i] + (b.a[i] - a.a[i]) * t;
+  return r;
+}
+
+float plane_distance(const ClipVert& v, int plane) {
+  switch (plane) {
+    case 0: return v.w + v.x;
+    case 1: return v.w - v.x;
+    case 2: return v.w + v.y;
+    case 3: return v.w - v.y;
+    case 4: return v.z;
+    default: return v.w - v.z;
+  }
+}
+
+// Sutherland-Hodgman in clip space; returns the vertex count (0 when nothing is left).
+int clip_polygon(ClipVert* poly, int n, unsigned planes) {
+  ClipVert tmp[16];
+  for (int pl = 0; pl < 6; ++pl) {
+    if (!(planes & (1u << pl))) continue;
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+      const ClipVert& a = poly[i];
+      const ClipVert& b = poly[(i + 1) % n];
+      const float da = plane_distance(a, pl), db = plane_distance(b, pl);
+      if (da >= 0) tmp[m++] = a;
+      if ((da >= 0) != (db >= 0)) tmp[m++] = lerp(a, b, da / (da - db));
+    }
+    n = m;
+    if (n < 3) return 0;
+    std::copy(tmp, tmp + n, poly);
+  }
+  return n;
+}
+
+unsigned outcode(const ClipVert& v) {
+  unsigned c = 0;
+  for (int pl = 0; pl < 6; ++pl)
+    if (plane_distance(v, pl) < 0) c |= 1u << pl;
+  return c;
+}
+
+struct ScreenVert {
+  float x, y, z, q;
+  float aq[kAttrs];
+  float a[kAttrs];
+};
+
+ScreenVert to_screen(const ClipVert& v, const RECT& vp) {
+  ScreenVert s;
+  const float q = 1.0f / v.w;
+  const float sx = float(vp.left) + (v.x * q + 1.0f) * 0.5f * float(vp.width());
+  const float sy = float(vp.top) + (1.0f - v.y * q) * 0.5f * float(vp.height());
+  // Snap to the sub-pixel grid so that set-up and coverage agree.
+  s.x = float(std::llround(double(sx) * kSub)) / float(kSub);
+  s.y = float(std::llround(double(sy) * kSub)) / float(kSub);
+  s.z = v.z * q;
+  s.q = q;
+  for (int i = 0; i < kAttrs; ++i) {
+    s.aq[i] = v.a[i] * q;
+    s.a[i] = v.a[i];
+  }
+  return s;
+}
+
+Plane3 make_plane(const ScreenVert* v, float a0, float a1, float a2) {
+  const double x0 = v[0].x, y0 = v[0].y, x1 = v[1].x, y1 = v[1].y, x2 = v[2].x, y2 = v[2].y;
+  const double det = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
+  const double dx = ((a1 - a0) * (y2 - y0) - (a2 - a0) * (y1 - y0)) / det;
+  const double dy = ((a2 - a0) * (x1 - x0) - (a1 - a0) * (x2 - x0)) / det;
+  return {float(a0 - dx * x0 - dy * y0), float(dx), float(dy)};
+}
+
+// Sets up one screen triangle; false when culled, degenerate or covering no pixel centre.
+bool setup_triangle(const ScreenVert* v, const RECT& vp, Prim& p) {
+  std::int64_t X[3], Y[3];
+  for (int i = 0; i < 3; ++i) {
+    X[i] = std::llround(double(v[i].x) * kSub);
+    Y[i] = std::llround(double(v[i].y) * kSub);
+  }
+  const std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+  if (area <= 0) return false;  // counter-clockwise on screen (y down): a back face
+  const std::int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+  const std::int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+  auto first = [](std::int64_t lo) { return int((lo - kSub / 2 + kSub - 1) >> kSubBits); };
+  auto last = [](std::int64_t hi) { return int((hi - kSub / 2) >> kSubBits); };
+  p.minx = std::max<int>(vp.left, first(minX));
+  p.maxx = std::min<int>(vp.right - 1, last(maxX));
+  p.miny = std::max<int>(vp.top, first(minY));
+  p.maxy = std::min<int>(vp.bottom - 1, last(maxY));
+  if (p.minx > p.maxx || p.miny > p.maxy) return false;
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3;
+    const std::int64_t dx = X[j] - X[i], dy = Y[j] - Y[i];
+    p.ea[i] = -dy;
+    p.eb[i] = dx;
+    p.ec[i] = -(p.ea[i] * X[i] + p.eb[i] * Y[i]);
+    // Top-left rule: pixels exactly on an edge belong to the triangle only on top and left edges.
+    const bool top_left = (dy == 0 && dx > 0) || dy < 0;
+    if (!top_left) p.ec[i] -= 1;
+  }
+  p.z = make_plane(v, v[0].z, v[1].z, v[2].z);
+  p.q = make_plane(v, v[0].q, v[1].q, v[2].q);
+  for (int k = 0; k < kAttrs; ++k) p.aq[k] = make_plane(v, v[0].aq[k], v[1].aq[k], v[2].aq[k]);
+  return true;
+}
+
+std::uint32_t sample(const Texture& t, float u, float v, bool linear) {
+  const int w = t.width(), h = t.height();
+  const std::uint32_t* px = t.texels();
+  auto wrapi = [](int i, int n) {
+    i %= n;
+    return i < 0 ? i + n : i;
+  };
+  if (!linear) {
+    const int x = wrapi(int(std::floor(u * float(w))), w), y = wrapi(int(std::floor(v * float(h))), h);
+    return px[std::size_t(y) * w + x];
+  }
+  const float fu = u * float(w) - 0.5f, fv = v * float(h) - 0.5f;
+  const float x0f = std::floor(fu), y0f = std::floor(fv);
+  const float tx = fu - x0f, ty = fv - y0f;
+  const int x0 = wrapi(int(x0f), w), y0 = wrapi(int(y0f), h), x1 = wrapi(int(x0f) + 1, w), y1 = wrapi(int(y0f) + 1, h);
+  const std::uint32_t c00 = px[std::size_t(y0) * w + x0], c10 = px[std::size_t(y0) * w + x1];
+  const std::uint32_t c01 = px[std::size_t(y1) * w + x0], c11 = px[std::size_t(y1) * w + x1];
+  std::uint32_t out = 0;
+  for (int sh = 0; sh < 32; sh += 8) {
+    const float a = float((c00 >> sh) & 0xFF), b = float((c10 >> sh) & 0xFF);
+    const float c = float((c01 >> sh) & 0xFF), d = float((c11 >> sh) & 0xFF);
+    const float top = a + (b - a) * tx, bot = c + (d - c) * tx;
+    out |= std::uint32_t(top + (bot - top) * ty + 0.5f) << sh;
+  }
+  return out;
+}
+
+inline std::uint32_t shade(const float* c, std::uint32_t texel, bool textured, float alpha, std::uint32_t dst) {
+  float r = c[0], g = c[1], b = c[2];
+  if (textured) {
+    r *= float((texel >> 16) & 0xFF) * (1.0f / 255.0f);
+    g *= float((texel >> 8) & 0xFF) * (1.0f / 255.0f);
+    b *= float(texel & 0xFF) * (1.0f / 255.0f);
+  }
+  r = clamp01(r + c[3]);
+  g = clamp01(g + c[4]);
+  b = clamp01(b + c[5]);
+  if (alpha < 1.0f) {
+    const float k = 1.0f - alpha;
+    r = r * alpha + float((dst >> 16) & 0xFF) * (1.0f / 255.0f) * k;
+    g = g * alpha + float((dst >> 8) & 0xFF) * (1.0f / 255.0f) * k;
+    b = b * alpha + float(dst & 0xFF) * (1.0f / 255.0f) * k;
+  }
+  return 0xFF000000u | (std::uint32_t(r * 255.0f + 0.5f) << 16) | (std::uint32_t(g * 255.0f + 0.5f) << 8) |
+         std::uint32_t(b * 255.0f + 0.5f);
+}
+
+struct Target {
+  std::uint32_t* color;
+  float* depth;
+  int stride;  // pixels
+  bool linear;
+};
+
+void fill_triangle(const Prim& p, const RECT& tile, const Target& t) {
+  const int x0 = std::max<int>(p.minx, tile.left), x1 = std::min<int>(p.maxx, tile.right - 1);
+  const int y0 = std::max<int>(p.miny, tile.top), y1 = std::min<int>(p.maxy, tile.bottom - 1);
+  if (x0 > x1 || y0 > y1) return;
+  const std::int64_t sx0 = std::int64_t(x0) * kSub + kSub / 2;
+  const Texture* tex = p.textured ? p.mesh->texture().get() : nullptr;
+  for (int y = y0; y <= y1; ++y) {
+    const std::int64_t sy = std::int64_t(y) * kSub + kSub / 2;
+    std::int64_t e0 = p.ea[0] * sx0 + p.eb[0] * sy + p.ec[0];
+    std::int64_t e1 = p.ea[1] * sx0 + p.eb[1] * sy + p.ec[1];
+    std::int64_t e2 = p.ea[2] * sx0 + p.eb[2] * sy + p.ec[2];
+    const std::int64_t s0 = p.ea[0] * kSub, s1 = p.ea[1] * kSub, s2 = p.ea[2] * kSub;
+    const float fy = float(y) + 0.5f;
+    std::uint32_t* crow = t.color + std::size_t(y) * t.stride;
+    float* drow = t.depth + std::size_t(y) * t.stride;
+    for (int x = x0; x <= x1; ++x, e0 += s0, e1 += s1, e2 += s2) {
+      if ((e0 | e1 | e2) < 0) continue;
+      const float fx = float(x) + 0.5f;
+      const float z = p.z.at(fx, fy);
+      if (!(z < drow[x])) continue;
+      float c[6];
+      float u = 0, v = 0;
+      if (p.flat) {
+        std::memcpy(c, p.flat_color, sizeof c);
+      }
+      if (!p.flat || tex) {
+        const float inv = 1.0f / p.q.at(fx, fy);
+        if (!p.flat)
+          for (int k = 0; k < 6; ++k) c[k] = p.aq[k].at(fx, fy) * inv;
+        if (tex) {
+          u = p.aq[6].at(fx, fy) * inv;
+          v = p.aq[7].at(fx, fy) * inv;
+        }
+      }
+      const std::uint32_t texel = tex ? sample(*tex, u, v, t.linear) : 0;
+      crow[x] = shade(c, texel, tex != nullptr, p.alpha, crow[x]);
+      drow[x] = z;
+    }
+  }
+}
+
+void plot(const Prim& p, const RECT& tile, const Target& t, int x, int y, float z, const float* c) {
+  if (x < tile.left || x >= tile.right || y < tile.top || y >= tile.bottom) return;
+  float* d = t.depth + std::size_t(y) * t.stride + x;
+  if (!(z < *d)) return;
+  std::uint32_t* col = t.color + std::size_t(y) * t.stride + x;
+  const float cc[6] = {c[0], c[1], c[2], 0, 0, 0};
+  *col = shade(cc, 0, false, p.alpha, *col);
+  *d = z;
+}
+
+void draw_line(const Prim& p, const RECT& tile, const Target& t) {
+  const float dx = p.lx[1] - p.lx[0], dy = p.ly[1] - p.ly[0];
+  const int steps = std::max(1, int(std::ceil(std::max(std::fabs(dx), std::fabs(dy)))));
+  for (int i = 0; i <= steps; ++i) {
+    const float k = float(i) / float(steps);
+    const int x = int(std::floor(p.lx[0] + dx * k)), y = int(std::floor(p.ly[0] + dy * k));
+    if (x < p.minx || x > p.maxx || y < p.miny || y > p.maxy) continue;
+    float c[3];
+    for (int j = 0; j < 3; ++j) c[j] = p.lc[0][j] + (p.lc[1][j] - p.lc[0][j]) * k;
+    plot(p, tile, t, x, y, p.lz[0] + (p.lz[1] - p.lz[0]) * k, c);
+  }
+}
+
+// Clips a segment against the view volume (parametric); false when nothing is left.
+bool clip_segment(ClipVert& a, ClipVert& b) {
+  float t0 = 0, t1 = 1;
+  for (int pl = 0; pl < 6; ++pl) {
+    const float da = plane_distance(a, pl), db = plane_distance(b, pl);
+    if (da < 0 && db < 0) return false;
+    if (da < 0) t0 = std::max(t0, da / (da - db));
+    if (db < 0) t1 = std::min(t1, da / (da - db));
+  }
+  if (t0 > t1) return false;
+  const ClipVert a0 = a;
+  a = lerp(a0, b, t0);
+  b = lerp(a0, b, t1);
+  return true;
+}
+
+void add_line(const ScreenVert& a, const ScreenVert& b, const RECT& vp, const Prim& proto, bool point,
+              std::vector<Prim>& out) {
+  Prim p = proto;
+  p.kind = point ? kPoint : kLine;
+  p.lx[0] = a.x;
+  p.ly[0] = a.y;
+  p.lz[0] = a.z;
+  p.lx[1] = point ? a.x : b.x;
+  p.ly[1] = point ? a.y : b.y;
+  p.lz[1] = point ? a.z : b.z;
+  for (int j = 0; j < 3; ++j) {
+    p.lc[0][j] = clamp01(a.a[j] + a.a[j + 3]);
+    p.lc[1][j] = clamp01(b.a[j] + b.a[j + 3]);
+  }
+  p.minx = std::max<int>(vp.left, int(std::floor(std::min(p.lx[0], p.lx[1]))));
+  p.maxx = std::min<int>(vp.right - 1, int(std::floor(std::max(p.lx[0], p.lx[1]))));
+  p.miny = std::max<int>(vp.top, int(std::floor(std::min(p.ly[0], p.ly[1]))));
+  p.maxy = std::min<int>(vp.bottom - 1, int(std::floor(std::max(p.ly[0], p.ly[1]))));
+  if (p.minx <= p.maxx && p.miny <= p.maxy) out.push_back(p);
+}
+
+}  // namespace
+
+void rasterize_scene(Device& device, const SceneInput& s) {
+  const RECT vp = s.projection.viewport;
+  if (vp.empty()) return;
+  const std::uint32_t fill = s.quality & D3DRMFILL_MASK;
+  const bool flat = (s.quality & D3DRMSHADE_MASK) == D3DRMSHADE_FLAT;
+  const int tiles_x = (vp.width() + kTile - 1) / kTile, tiles_y = (vp.height() + kTile - 1) / kTile;
+  const int tile_count = tiles_x * tiles_y;
+
+  // Lighting and projection per mesh, then set-up and binning per chunk of triangles.
+  std::vector<std::vector<ClipVert>> verts(s.meshes.size());
+  struct ChunkRef {
+    std::size_t mesh;
+    std::size_t first, count;  // triangles
+  };
+  std::vector<ChunkRef> refs;
+  for (std::size_t i = 0; i < s.meshes.size(); ++i) {
+    if (!s.meshes[i].mesh) continue;
+    process_corners(s, s.meshes[i], verts[i]);
+    const std::size_t tris = s.meshes[i].mesh->triangles().size() / 3;
+    for (std::size_t f = 0; f < tris; f += kChunk) refs.push_back({i, f, std::min<std::size_t>(kChunk, tris - f)});
+  }
+  std::vector<Chunk> chunks(refs.size());
+  parallel_for(int(refs.size()), [&](int ci) {
+    const ChunkRef& r = refs[ci];
+    const MeshBuilder& m = *s.meshes[r.mesh].mesh;
+    const auto& tri = m.triangles();
+    const auto& cv = verts[r.mesh];
+    Chunk& ch = chunks[ci];
+    ch.bins.assign(tile_count, {});
+    Prim proto{};
+    proto.flat = flat;
+    proto.textured = m.texture() != nullptr && fill == D3DRMFILL_SOLID;
+    proto.alpha = float((m.color() >> 24) & 0xFF) / 255.0f;
+    proto.mesh = &m;
+    for (std::size_t t = r.first; t < r.first + r.count; ++t) {
+      ClipVert poly[16] = {cv[tri[3 * t]], cv[tri[3 * t + 1]], cv[tri[3 * t + 2]]};
+      const unsigned c0 = outcode(poly[0]), c1 = outcode(poly[1]), c2 = outcode(poly[2]);
+      if (c0 & c1 & c2) continue;
+      int n = 3;
+      if (c0 | c1 | c2) n = clip_polygon(poly, 3, c0 | c1 | c2);
+      if (n < 3) continue;
+      ScreenVert sv[16];
+      for (int i = 0; i < n; ++i) sv[i] = to_screen(poly[i], vp);
+      // Clipping keeps the winding, so each fan triangle is culled on its own.
+      const std::size_t before = ch.prims.size();
+      if (fill == D3DRMFILL_SOLID) {
+        for (int i = 1; i + 1 < n; ++i) {
+          const ScreenVert tv[3] = {sv[0], sv[i], sv[i + 1]};
+          Prim p = proto;
+          p.kind = kTriangle;
+          if (!setup_triangle(tv, vp, p)) continue;
+          for (int k = 0; k < 6; ++k) p.flat_color[k] = cv[tri[3 * t]].a[k];
+          ch.prims.push_back(p);
+        }
+      } else {
+        // Wireframe and points keep the faces that solid filling would keep, and draw only face edges.
+        double area = 0;
+        for (int i = 1; i + 1 < n; ++i)
+          area += double(sv[i].x - sv[0].x) * (sv[i + 1].y - sv[0].y) - double(sv[i + 1].x - sv[0].x) * (sv[i].y - sv[0].y);
+        if (area <= 0) continue;
+        const std::uint8_t edges = m.face_edges()[t];
+        for (int e = 0; e < 3; ++e) {
+          if (!(edges & (1 << e))) continue;
+          ClipVert a = cv[tri[3 * t + e]], b = cv[tri[3 * t + (e + 1) % 3]];
+          if (!clip_segment(a, b)) continue;
+          add_line(to_screen(a, vp), to_screen(b, vp), vp, proto, fill == D3DRMFILL_POINTS, ch.prims);
+        }
+      }
+      for (std::size_t k = before; k < ch.prims.size(); ++k) {
+        const Prim& p = ch.prims[k];
+        const int tx0 = (p.minx - vp.left) / kTile, tx1 = (p.maxx - vp.left) / kTile;
+        const int ty0 = (p.miny - vp.top) / kTile, ty1 = (p.maxy - vp.top) / kTile;
+        for (int ty = ty0; ty <= ty1; ++ty)
+          for (int tx = tx0; tx <= tx1; ++tx) ch.bins[std::size_t(ty) * tiles_x + tx].push_back(std::uint32_t(k));
+      }
+    }
+  });
+
+  const int stride = device.GetWidth();
+  Target target{device.color_buffer().data(), device.depth_buffer().data(), stride, s.linear_filter};
+  parallel_for(tile_count, [&](int ti) {
+    const int tx = ti % tiles_x, ty = ti / tiles_x;
+    const RECT tile{vp.left + tx * kTile, vp.top + ty * kTile, std::min<LONG>(vp.right, vp.left + (tx + 1) * kTile),
+                    std::min<LONG>(vp.bottom, vp.top + (ty + 1) * kTile)};
+    device.clear_tile(tile);
+    for (const Chunk& ch : chunks)
+      for (std::uint32_t k : ch.bins[ti]) {
+        const Prim& p = ch.prims[k];
+        if (p.kind == kTriangle)
+          fill_triangle(p, tile, target);
+        else
+          draw_line(p, tile, target);
+      }
+    device.resolve(tile);
+  });
+  device.finish_clear();
+}
+
+}  // namespace platform::d3d

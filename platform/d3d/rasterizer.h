@@ -1,0 +1,57 @@
+// The stand-in's software rasterizer: lights each mesh corner once (ambient, directional and point lights,
+// material power and specular), clips triangles against the view volume in homogeneous coordinates, culls
+// faces that are counter-clockwise on screen as the platform does, and fills them tile by tile on the worker
+// threads with the top-left rule, a depth buffer, perspective-correct colours and texture coordinates,
+// nearest or bilinear texturing and alpha blending. Triangles reach every tile in submission order, so the
+// picture is the same for any thread count.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/d3d/math3d.h"
+#include "platform/d3d/rm_mesh_builder.h"
+#include "platform/d3d/rm_objects.h"
+#include "platform/win/win_types.h"
+
+namespace platform::d3d {
+
+class Device;
+
+struct Projection {
+  Matrix4 view;  // scene to camera coordinates
+  Vec3 eye;      // camera position in the scene
+  float front = 1, back = 100;
+  float left = -0.5f, right = 0.5f, bottom = -0.5f, top = 0.5f;  // the front plane
+  RECT viewport;  // in device pixels
+};
+
+struct DirectionalLight {
+  Vec3 direction;  // the way the light travels, in scene coordinates
+  ColorF color;
+};
+struct PointLight {
+  Vec3 position;
+  ColorF color;
+};
+
+struct SceneMesh {
+  const MeshBuilder* mesh = nullptr;
+  Matrix4 world;
+};
+
+struct SceneInput {
+  Projection projection;
+  ColorF ambient;
+  std::vector<DirectionalLight> directional;
+  std::vector<PointLight> point;
+  std::vector<SceneMesh> meshes;
+  std::uint32_t quality = 0x89;
+  bool linear_filter = false;
+};
+
+// Draws the scene into the device's buffers (after any pending clear) and writes the viewport into the
+// device's surface.
+void rasterize_scene(Device& device, const SceneInput& scene);
+
+}  // namespace platform::d3d

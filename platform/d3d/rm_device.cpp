@@ -1,0 +1,217 @@
+#include "platform/d3d/rm_device.h"
+
+#include <algorithm>
+
+#include "platform/d3d/fault_hook.h"
+#include "platform/d3d/rasterizer.h"
+
+namespace platform::d3d {
+
+Device::Device(std::shared_ptr<Surface> surface) : surface_(std::move(surface)) {
+  const std::size_t n = std::size_t(surface_->width()) * std::size_t(surface_->height());
+  color_.assign(n, 0xFF000000u);
+  depth_.assign(n, 1.0f);
+}
+
+HRESULT Device::SetQuality(std::uint32_t quality) {
+  if (HRESULT hr = check_fault("SetQuality"); hr != DD_OK) return hr;
+  quality_ = quality;
+  return D3DRM_OK;
+}
+
+HRESULT Device::SetDither(bool on) {
+  if (HRESULT hr = check_fault("SetDither"); hr != DD_OK) return hr;
+  dither_ = on;
+  return D3DRM_OK;
+}
+
+HRESULT Device::SetTextureQuality(TextureQuality q) {
+  if (HRESULT hr = check_fault("SetTextureQuality"); hr != DD_OK) return hr;
+  texture_quality_ = q;
+  return D3DRM_OK;
+}
+
+HRESULT Device::SetShades(std::uint32_t shades) {
+  if (HRESULT hr = check_fault("SetShades"); hr != DD_OK) return hr;
+  if (shades == 0) return D3DRMERR_BADVALUE;
+  shades_ = shades;
+  return D3DRM_OK;
+}
+
+HRESULT Device::Update() {
+  if (HRESULT hr = check_fault("Device::Update"); hr != DD_OK) return hr;
+  if (clear_pending_) {
+    clear_tile(clear_rect_);
+    resolve(clear_rect_);
+    finish_clear();
+  }
+  return D3DRM_OK;
+}
+
+HRESULT Device::ForceUpdate(int x1, int y1, int x2, int y2) {
+  if (HRESULT hr = check_fault("ForceUpdate"); hr != DD_OK) return hr;
+  if (x1 < 0 || y1 < 0 || x2 > GetWidth() || y2 > GetHeight() || x1 > x2 || y1 > y2) return D3DRMERR_BADVALUE;
+  return D3DRM_OK;
+}
+
+void Device::request_clear(const RECT& r, std::uint32_t color, std::shared_ptr<Texture> image) {
+  clear_pending_ = true;
+  clear_rect_ = r;
+  clear_color_ = color;
+  clear_image_ = std::move(image);
+}
+
+void Device::clear_tile(const RECT& tile) {
+  if (!clear_pending_) return;
+  const int x0 = std::max(tile.left, clear_rect_.left), x1 = std::min(tile.right, clear_rect_.right);
+  const int y0 = std::max(tile.top, clear_rect_.top), y1 = std::min(tile.bottom, clear_rect_.bottom);
+  const int stride = GetWidth();
+  const Texture* img = clear_image_.get();
+  const int cw = clear_rect_.width(), chh = clear_rect_.height();
+  for (int y = y0; y < y1; ++y) {
+    std::uint32_t* c = color_.data() + std::size_t(y) * stride;
+    float* d = depth_.data() + std::size_t(y) * stride;
+    // The background image is stretched over the whole viewport.
+    const std::uint32_t* irow =
+        img ? img->texels() + std::size_t(std::int64_t(y - clear_rect_.top) * img->height() / chh) * img->width() : nullptr;
+    for (int x = x0; x < x1; ++x) {
+      c[x] = irow ? (0xFF000000u | irow[std::int64_t(x - clear_rect_.left) * img->width() / cw]) : clear_color_;
+      d[x] = 1.0f;
+    }
+  }
+}
+
+void Device::resolve(const RECT& r) {
+  Surface& s = *surface_;
+  const ChannelLayout out(s.format());
+  const int bpp = s.format().bytes_per_pixel();
+  const bool dither = dither_ && s.format().bits == 16;
+  static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  const int stride = GetWidth();
+  for (int y = r.top; y < r.bottom; ++y) {
+    const std::uint32_t* c = color_.data() + std::size_t(y) * stride;
+    std::uint8_t* p = s.bits() + std::size_t(y) * s.pitch();
+    for (int x = r.left; x < r.right; ++x) {
+      const std::uint32_t v = c[x];
+      Rgb8 px{std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v), 0xFF};
+      if (dither) {
+        std::uint8_t* ch[3] = {&px.r, &px.g, &px.b};
+        for (int k = 0; k < 3; ++k) {
+          const int step = 1 << (8 - out.width[k]);
+          const int add = (kBayer[y & 3][x & 3] * step) / 16;
+          *ch[k] = std::uint8_t(std::min(255, *ch[k] + add));
+        }
+      }
+      out.write(p + std::size_t(x) * bpp, px);
+    }
+  }
+}
+
+Viewport::Viewport(std::shared_ptr<Device> device, std::shared_ptr<Frame> camera, int x, int y, int w, int h)
+    : device_(std::move(device)), camera_(std::move(camera)), x_(x), y_(y), w_(w), h_(h) {
+  SetField(0.5f);
+}
+
+HRESULT Viewport::SetFront(float front) {
+  if (HRESULT hr = check_fault("SetFront"); hr != DD_OK) return hr;
+  if (!(front > 0) || !(front < back_)) return D3DRMERR_BADVALUE;
+  // The plane keeps its angle: it scales with the distance.
+  const float k = front / front_;
+  plane_ = {plane_.left * k, plane_.right * k, plane_.bottom * k, plane_.top * k};
+  field_ *= k;
+  front_ = front;
+  return D3DRM_OK;
+}
+
+HRESULT Viewport::SetBack(float back) {
+  if (HRESULT hr = check_fault("SetBack"); hr != DD_OK) return hr;
+  if (!(back > front_)) return D3DRMERR_BADVALUE;
+  back_ = back;
+  return D3DRM_OK;
+}
+
+HRESULT Viewport::SetField(float field) {
+  if (HRESULT hr = check_fault("SetField"); hr != DD_OK) return hr;
+  if (!(field > 0)) return D3DRMERR_BADVALUE;
+  field_ = field;
+  plane_ = {-field, field, -field, field};
+  return D3DRM_OK;
+}
+
+HRESULT Viewport::SetPlane(float left, float right, float bottom, float top) {
+  if (HRESULT hr = check_fault("SetPlane"); hr != DD_OK) return hr;
+  if (!(right > left) || !(top > bottom)) return D3DRMERR_BADVALUE;
+  plane_ = {left, right, bottom, top};
+  return D3DRM_OK;
+}
+
+HRESULT Viewport::GetPlane(Plane* out) const {
+  if (!out) return D3DRMERR_BADVALUE;
+  *out = plane_;
+  return D3DRM_OK;
+}
+
+namespace {
+Frame* root_of(Frame* f) {
+  while (f && f->parent()) f = f->parent();
+  return f;
+}
+std::uint32_t to_argb(ColorF c) {
+  auto k = [](float v) { return std::uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return 0xFF000000u | (k(c.r) << 16) | (k(c.g) << 8) | k(c.b);
+}
+
+void gather(const Frame& f, const Matrix4& parent, SceneInput& s) {
+  const Matrix4 world = f.local() * parent;
+  for (const auto& l : f.lights()) {
+    const ColorF c = l->color();
+    switch (l->type()) {
+      case D3DRMLIGHT_AMBIENT:
+        s.ambient = {s.ambient.r + c.r, s.ambient.g + c.g, s.ambient.b + c.b};
+        break;
+      case D3DRMLIGHT_DIRECTIONAL:
+        s.directional.push_back({normalize(Vec3{world.m[2][0], world.m[2][1], world.m[2][2]}), c});
+        break;
+      default:
+        s.point.push_back({Vec3{world.m[3][0], world.m[3][1], world.m[3][2]}, c});
+        break;
+    }
+  }
+  for (const auto& v : f.visuals()) s.meshes.push_back({v.get(), world});
+  for (const auto& c : f.children()) gather(*c, world, s);
+}
+}  // namespace
+
+HRESULT Viewport::Clear(Frame* scene) {
+  if (HRESULT hr = check_fault("Viewport::Clear"); hr != DD_OK) return hr;
+  Frame* root = scene ? scene : root_of(camera_.get());
+  const RECT r{x_, y_, std::min(x_ + w_, device_->GetWidth()), std::min(y_ + h_, device_->GetHeight())};
+  device_->request_clear(r, to_argb(root ? root->background() : ColorF{}), root ? root->background_image() : nullptr);
+  return D3DRM_OK;
+}
+
+HRESULT Viewport::Render(Frame* scene) {
+  if (!scene) return D3DRMERR_BADOBJECT;
+  if (HRESULT hr = check_fault("Viewport::Render"); hr != DD_OK) return hr;
+  if (device_->surface().locked()) return DDERR_SURFACEBUSY;
+  if (device_->surface().IsLost() != DD_OK) return DDERR_SURFACELOST;
+  SceneInput s;
+  const Matrix4 cam = camera_->world();
+  s.projection.view = cam.affine_inverse();
+  s.projection.eye = {cam.m[3][0], cam.m[3][1], cam.m[3][2]};
+  s.projection.front = front_;
+  s.projection.back = back_;
+  s.projection.left = plane_.left;
+  s.projection.right = plane_.right;
+  s.projection.bottom = plane_.bottom;
+  s.projection.top = plane_.top;
+  s.projection.viewport = RECT{x_, y_, std::min(x_ + w_, device_->GetWidth()), std::min(y_ + h_, device_->GetHeight())};
+  s.quality = device_->GetQuality();
+  s.linear_filter = device_->GetTextureQuality() == D3DRMTEXTURE_LINEAR;
+  gather(*scene, scene->parent() ? scene->parent()->world() : Matrix4::identity(), s);
+  rasterize_scene(*device_, s);
+  last_scene_ = scene;
+  return D3DRM_OK;
+}
+
+}  // namespace platform::d3d

@@ -1,0 +1,114 @@
+// Retained Mode device and viewport of the stand-in. A device renders into the surface it was created on
+// (keeping its own colour and depth buffers at the surface's size); a viewport looks from a camera frame
+// (along its +z axis) with front and back planes and a field (half the front plane's larger side), or an
+// explicit, possibly asymmetric, front plane. Clear fills with the scene background; Render draws a frame
+// tree through the software rasterizer (rasterizer.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/d3d/d3d_result.h"
+#include "platform/d3d/rm_frame.h"
+#include "platform/d3d/surface.h"
+
+namespace platform::d3d {
+
+// Render quality: shade mode (bits 0-2), lighting (bit 3), fill mode (bits 6-8).
+enum RenderQuality : std::uint32_t {
+  D3DRMSHADE_FLAT = 0,
+  D3DRMSHADE_GOURAUD = 1,
+  D3DRMSHADE_MASK = 7,
+  D3DRMLIGHT_OFF = 0,
+  D3DRMLIGHT_ON = 8,
+  D3DRMLIGHT_MASK = 0x38,
+  D3DRMFILL_POINTS = 0,
+  D3DRMFILL_WIREFRAME = 0x40,
+  D3DRMFILL_SOLID = 0x80,
+  D3DRMFILL_MASK = 0x1C0,
+  D3DRMRENDER_GOURAUD = 0x89,
+};
+enum TextureQuality { D3DRMTEXTURE_NEAREST = 0, D3DRMTEXTURE_LINEAR = 1 };
+
+class Device {
+ public:
+  explicit Device(std::shared_ptr<Surface> surface);
+
+  HRESULT SetQuality(std::uint32_t quality);
+  std::uint32_t GetQuality() const { return quality_; }
+  HRESULT SetDither(bool on);
+  bool GetDither() const { return dither_; }
+  HRESULT SetTextureQuality(TextureQuality q);
+  TextureQuality GetTextureQuality() const { return texture_quality_; }
+  HRESULT SetShades(std::uint32_t shades);
+  std::uint32_t GetShades() const { return shades_; }
+  int GetWidth() const { return surface_->width(); }
+  int GetHeight() const { return surface_->height(); }
+  HRESULT Update();
+  HRESULT ForceUpdate(int x1, int y1, int x2, int y2);
+
+  Surface& surface() { return *surface_; }
+  // The device's colour (0xAARRGGBB) and depth buffers, one entry per surface pixel.
+  std::vector<std::uint32_t>& color_buffer() { return color_; }
+  std::vector<float>& depth_buffer() { return depth_; }
+  // A clear is applied tile by tile by the next render, or at once by Update.
+  void request_clear(const RECT& r, std::uint32_t color, std::shared_ptr<Texture> image);
+  void clear_tile(const RECT& tile);
+  bool clear_pending() const { return clear_pending_; }
+  void finish_clear() { clear_pending_ = false; clear_image_.reset(); }
+  // Writes the colour buffer of a rectangle into the surface in its format (ordered dither on 16 bits
+  // when dithering is on).
+  void resolve(const RECT& r);
+
+ private:
+  std::shared_ptr<Surface> surface_;
+  std::vector<std::uint32_t> color_;
+  std::vector<float> depth_;
+  std::uint32_t quality_ = D3DRMRENDER_GOURAUD;
+  bool dither_ = true;
+  TextureQuality texture_quality_ = D3DRMTEXTURE_NEAREST;
+  std::uint32_t shades_ = 32;
+  bool clear_pending_ = false;
+  RECT clear_rect_;
+  std::uint32_t clear_color_ = 0;
+  std::shared_ptr<Texture> clear_image_;
+};
+
+struct Plane {
+  float left = 0, right = 0, bottom = 0, top = 0;
+};
+
+class Viewport {
+ public:
+  Viewport(std::shared_ptr<Device> device, std::shared_ptr<Frame> camera, int x, int y, int w, int h);
+
+  HRESULT SetFront(float front);
+  HRESULT SetBack(float back);
+  HRESULT SetField(float field);
+  HRESULT SetPlane(float left, float right, float bottom, float top);
+  HRESULT GetPlane(Plane* out) const;
+  float GetFront() const { return front_; }
+  float GetBack() const { return back_; }
+  float GetField() const { return field_; }
+  int GetWidth() const { return w_; }
+  int GetHeight() const { return h_; }
+  int GetX() const { return x_; }
+  int GetY() const { return y_; }
+  // Fills the viewport with the background of the scene `Render` drew last (or of `scene`) and resets depth.
+  HRESULT Clear(Frame* scene = nullptr);
+  HRESULT Render(Frame* scene);
+
+  Device& device() { return *device_; }
+  Frame& camera() { return *camera_; }
+
+ private:
+  std::shared_ptr<Device> device_;
+  std::shared_ptr<Frame> camera_;
+  int x_, y_, w_, h_;
+  float front_ = 1.0f, back_ = 100.0f, field_ = 0.5f;
+  Plane plane_{-0.5f, 0.5f, -0.5f, 0.5f};
+  Frame* last_scene_ = nullptr;
+};
+
+}  // namespace platform::d3d

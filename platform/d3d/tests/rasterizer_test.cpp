@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/d3d/fault_hook.h"
+#include "platform/d3d/tests/scene_fixture.h"
+#include "platform/d3d/thread_pool.h"
+
+using namespace d3dtest;
+
+namespace {
+
+int count_color(const Scene& s, Rgb8 c) {
+  int n = 0;
+  for (int y = 0; y < s.surface->height(); ++y)
+    for (int x = 0; x < s.surface->width(); ++x) {
+      const Rgb8 p = s.pixel(x, y);
+      n += p.r == c.r && p.g == c.g && p.b == c.b;
+    }
+  return n;
+}
+
+void add_triangle(MeshBuilder& m, Vec3 a, Vec3 b, Vec3 c) {
+  const Vec3 v[3] = {a, b, c};
+  const Vec3 n[1] = {{0, 0, -1}};
+  const std::int32_t data[] = {3, 0, 0, 1, 0, 2, 0, 0};
+  ASSERT_EQ(m.AddFaces(3, v, 1, n, data, std::size(data)), D3DRM_OK);
+}
+
+}  // namespace
+
+// Two triangles sharing a diagonal, each half transparent over black: with the top-left rule every pixel is
+// drawn exactly once, so no pixel shows a double blend and none is left black.
+TEST(Rasterizer, FillRuleCoversEachPixelOnce) {
+  Scene s(37, 23);
+  auto m = s.add_mesh(0x80FF0000);
+  add_quad(*m, -2.0f, -2.0f, 2.0f, 2.0f, 4.0f);  // a 90-degree view: the quad fills the larger side
+  auto m2 = s.add_mesh(0x80FF0000);
+  // A quad that ends exactly on pixel boundaries inside the view, in 16 pieces sharing edges.
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) add_quad(*m2, -0.25f + i * 0.125f, -0.25f + j * 0.125f, -0.125f + i * 0.125f, -0.125f + j * 0.125f, 2.0f);
+  ASSERT_EQ(s.render(), D3DRM_OK);
+  // The first quad spans 37 pixels across and 37 down, so it covers the whole 37 x 23 view once.
+  int once = 0, twice = 0, other = 0;
+  for (int y = 0; y < 23; ++y)
+    for (int x = 0; x < 37; ++x) {
+      const int r = s.pixel(x, y).r;
+      if (r == 128) ++once;
+      else if (r == 192) ++twice;  // drawn by the second mesh over the first
+      else ++other;
+    }
+  EXPECT_EQ(other, 0);
+  // The pieces together span x / z in [-0.125, 0.125]: pixel centres 14.5 to 22.5 across, 7.5 to 15.5 down.
+  EXPECT_EQ(twice, 81);
+  EXPECT_EQ(s.pixel(14, 7).r, 192);
+  EXPECT_EQ(s.pixel(13, 7).r, 128);
+  EXPECT_EQ(once + twice, 37 * 23);
+}
+
+TEST(Rasterizer, CullsCounterClockwiseFacesAndTestsDepth) {
+  Scene s(32, 32);
+  auto m = s.add_mesh(0xFF00FF00);
+  add_triangle(*m, {-0.2f, -0.2f, 1}, {0.2f, -0.2f, 1}, {0, 0.2f, 1});  // counter-clockwise: culled
+  ASSERT_EQ(s.render(), D3DRM_OK);
+  EXPECT_EQ(count_color(s, {0, 255, 0}), 0);
+  // Far red drawn after near blue: blue stays in front where they overlap.
+  auto near = s.add_mesh(0xFF0000FF);
+  add_quad(*near, -0.2f, -0.2f, 0.2f, 0.2f, 2.0f);
+  auto far = s.add_mesh(0xFFFF0000);
+  add_quad(*far, -3.0f, -3.0f, 3.0f, 3.0f, 4.0f);
+  ASSERT_EQ(s.render(), D3DRM_OK);
+  EXPECT_EQ(s.pixel(16, 16).b, 255);
+  EXPECT_EQ(s.pixel(16, 16).r, 0);
+  EXPECT_EQ(s.pixel(1, 1).r, 255);
+}
+
+TEST(Rasterizer, ClipsAgainstFrontAndBackPlanes) {
+  Scene s(32, 32);
+  s.viewport->SetBack(10);
+  auto m = s.add_mesh(0xFFFFFFFF);
+  // A floor from behind the camera to beyond the back plane.
+  const Vec3 v[4] = {{-5, -1, -5}, {-5, -1, 50}, {5, -1, 50}, {5, -1, -5}};
+  const Vec3 n[1] = {{0, 1, 0}};
+  const std::int32_t data[] = {4, 0, 0, 1, 0, 2, 0, 3, 0, 0};
+  ASSERT_EQ(m->AddFaces(4, v, 1, n, data, std::size(data)), D3DRM_OK);
+  ASSERT_EQ(s.render(), D3DRM_OK);
+  // The bottom row is floor; the horizon is where the back plane cuts it (y = -1 at z = 10: 1.6 px below).
+  EXPECT_EQ(s.pixel(16, 31).r, 255);
+  EXPECT_EQ(s.pixel(16, 16).r, 0);
+  EXPECT_EQ(s.pixel(16, 19).r, 255);
+  EXPECT_EQ(s.pixel(16, 17).r, 0);
+}
+
+TEST(Rasterizer, PerspectiveCorrectTexture) {
+  Scene s(64, 64);
+  // Texture: left half black, right half white.
+  SurfaceDesc d;
+  d.width = 2;
+  d.height = 1;
+  d.format = format_bgrx32();
+  std::shared_ptr<Surface> ts;
+  ASSERT_EQ(s.dd->CreateSurface(d, &ts), DD_OK);
+  std::memset(ts->bits() + 4, 0xFF, 4);
+  std::shared_ptr<Texture> tex;
+  ASSERT_EQ(s.rm->CreateTextureFromSurface(ts.get(), &tex), D3DRM_OK);
+  auto m = s.add_mesh(0xFFFFFFFF);
+  // A quad receding to the right: x from -1 at z 2 to 1 at z 6.
+  const Vec3 v[4] = {{-1, -0.2f, 2}, {-1, 0.2f, 2}, {1, 0.2f, 6}, {1, -0.2f, 6}};
+  const Vec3 n[1] = {{0, 0, -1}};
+  const std::int32_t data[] = {4, 0, 0, 1, 0, 2, 0, 3, 0, 0};
+  ASSERT_EQ(m->AddFaces(4, v, 1, n, data, std::size(data)), D3DRM_OK);
+  m->SetTextureCoordinates(0, 0, 0);
+  m->SetTextureCoordinates(1, 0, 0);
+  m->SetTextureCoordinates(2, 1, 0);
+  m->SetTextureCoordinates(3, 1, 0);
+  m->SetTexture(tex);
+  m->SetPerspective(true);
+  ASSERT_EQ(s.render(), D3DRM_OK);
+  // u = 0.5 is the quad's middle (0, y, 4): screen x = 32. Linear interpolation would put it at the
+  // middle between the screen edges of the quad (x -0.5 -> 0, x 1/6 -> ~42.7), i.e. near 21.
+  int first_white = -1;
+  for (int x = 0; x < 64; ++x)
+    if (s.pixel(x, 32).r == 255) {
+      first_white = x;
+      break;
+    }
+  EXPECT_NEAR(first_white, 32, 1);
+}
+
+TEST(Rasterizer, NearestAndBilinearFiltering) {
+  for (TextureQuality q : {D3DRMTEXTURE_NEAREST, D3DRMTEXTURE_LINEAR}) {
+    Scene s(64, 64);
+    s.device->SetTextureQuality(q);
+    SurfaceDesc d;
+    d.width = 2;
+    d.height = 2;
+    d.format = format_bgrx32();
+    std::shared_ptr<Surface> ts;
+    s.dd->CreateSurface(d, &ts);
+    for (int y = 0; y < 2; ++y) std::memset(ts->bits() + y * ts->pitch() + 4, 0xFF, 4);
+    std::shared_ptr<Texture> tex;
+    s.rm->CreateTextureFromSurface(ts.get(), &tex);
+    auto m = s.add_mesh(0xFFFFFFFF);
+    add_quad(*m, -0.5f, -0.5f, 0.5f, 0.5f, 1);
+    m->SetTextureCoordinates(0, 0, 1);
+    m->SetTextureCoordinates(1, 0, 0);
+    m->SetTextureCoordinates(2, 1, 0);
+    m->SetTextureCoordinates(3, 1, 1);
+    m->SetTexture(tex);
+    ASSERT_EQ(s.render(), D3DRM_OK);
+    // Nearest: a hard edge in the middle; linear: a ramp through the middle texel centres.
+    const int mid = s.pixel(24, 10).r;
+    if (q == D3DRMTEXTURE_NEAREST) {
+      EXPECT_EQ(mid, 0);
+      EXPECT_EQ(s.pixel(40, 10).r, 255);
+    } else {
+      EXPECT_GT(mid, 60);
+      EXPECT_LT(mid, 200);
+    }
+  }
+}
+
+TEST(Rasterizer, DirectionalPointAndAmbientLighting) {
+  Scene s(16, 16);
+  s.device->SetQuality(D3DRMRENDER_GOURAUD);
+  std::shared_ptr<Light> ambient, sun;
+  s.rm->CreateLightRGB(D3DRMLIGHT_AMBIENT, 0.2f, 0.2f, 0.2f, &ambient);
+  s.root->AddLight(ambient);
+  std::shared_ptr<Frame> lf;
+  s.rm->CreateFrame(s.root, &lf);
+  s.rm->CreateLightRGB(D3DRMLIGHT_DIRECTIONAL, 0.5f, 0.5f, 0.5f, &sun);
+  lf->AddLight(sun);  // shines along +z: straight onto a face looking at the camera
+  auto m = s.add_mesh(0xFF8040FF);
+  add_quad(*m, -1, -1, 1, 1, 1);
+  ASSERT_EQ(s.render(), D3DRM_OK);
+  Rgb8 p = s.pixel(8, 8);
+  EXPECT_NEAR(p.r, 0x80 * 0.7, 1);
+  EXPECT_NEAR(p.g, 0x40 * 0.7, 1);
+  EXPECT_NEAR(p.b, 255 * 0.7, 1);
+  // Turned away, only the ambient light remains.
+  lf->AddRotation(D3DRMCOMBINE_REPLACE, 0, 1, 0, 3.14159265f);
+  ASSERT_EQ(s.render(), D3DRM_OK);
+  p = s.pixel(8, 8);
+  EXPECT_NEAR(p.b, 255 * 0.2, 1);
+  // A point light near one corner: per-vertex lighting makes that side brighter.
+  sun->SetType(D3DRMLIGHT_POINT);
+  lf->SetPosition(s.root.get(), -1, -1, 0.5f);
+  ASSERT_EQ(s.render(), D3DRM_OK);
+  EXPECT_GT(s.pixel(0, 15).b, s.pixel(15, 0).b + 20);
+  // A material's highlight adds white where light and view meet the normal.
+  lf->AddRotation(D3DRMCOMBINE_REPLACE, 0, 1, 0, 0.0001f);
+  sun->SetType(D3DRMLIGHT_DIRECTIONAL);
+  std::shared_ptr<Material> mat;
+  s.rm->CreateMaterial(8, &mat);
+  m->SetMaterial(mat);
+  ASSERT_EQ(s.render(), D3DRM_OK);
+  EXPECT_GT(s.pixel(8, 8).r, 0x80 * 0.7 + 20);
+}
+
+TEST(Rasterizer, WireframeFlatAndBackgroundImage) {
+  Scene s(32, 32);
+  s.root->SetSceneBackgroundRGB(0, 0, 1);
+  auto m = s.add_mesh(0xFFFFFFFF);
+  add_quad(*m, -0.25f, -0.25f, 0.25f, 0.25f, 1);
+  s.device->SetQuality(D3DRMSHADE_FLAT | D3DRMFILL_WIREFRAME);
+  ASSERT_EQ(s.render(), D3DRM_OK);
+  EXPECT_EQ(s.pixel(16, 16).b, 255);  // inside stays background
+  EXPECT_EQ(s.pixel(16, 16).r, 0);
+  EXPECT_GT(count_color(s, {255, 255, 255}), 40);  // the outline
+  // A background image is stretched over the viewport.
+  SurfaceDesc d;
+  d.width = 2;
+  d.height = 1;
+  d.format = format_bgrx32();
+  std::shared_ptr<Surface> ts;
+  s.dd->CreateSurface(d, &ts);
+  ts->bits()[2] = 0xFF;  // left texel red
+  std::shared_ptr<Texture> tex;
+  s.rm->CreateTextureFromSurface(ts.get(), &tex);
+  s.root->SetSceneBackgroundImage(tex);
+  s.device->SetQuality(D3DRMSHADE_FLAT | D3DRMFILL_SOLID);
+  ASSERT_EQ(s.render(), D3DRM_OK);
+  EXPECT_EQ(s.pixel(2, 2).r, 255);
+  EXPECT_EQ(s.pixel(30, 2).r, 0);
+}
+
+TEST(Rasterizer, SixteenBitTargetsAndDither) {
+  for (const PixelFormat& f : {format_565(), format_555()}) {
+    Scene s(16, 16, f);
+    auto m = s.add_mesh(0xFF808080);
+    add_quad(*m, -1, -1, 1, 1, 1);
+    ASSERT_EQ(s.render(), D3DRM_OK);
+    EXPECT_EQ(s.pixel(3, 3).r, 128);
+    s.device->SetDither(true);
+    ASSERT_EQ(s.render(), D3DRM_OK);
+    EXPECT_GE(s.pixel(3, 3).r, 128);
+  }
+}
+
+TEST(Rasterizer, SameResultForAnyThreadCount) {
+  auto draw = [](int threads) {
+    set_render_threads(threads);
+    Scene s(300, 200);
+    s.device->SetQuality(D3DRMRENDER_GOURAUD);
+    std::shared_ptr<Light> sun;
+    s.rm->CreateLightRGB(D3DRMLIGHT_DIRECTIONAL, 1, 1, 1, &sun);
+    std::shared_ptr<Frame> lf;
+    s.rm->CreateFrame(s.root, &lf);
+    lf->AddRotation(D3DRMCOMBINE_REPLACE, 1, 1, 0, 0.6f);
+    lf->AddLight(sun);
+    auto m = s.add_mesh(0xC0FFA040);
+    // Many overlapping, half-transparent slivers: order matters, so any reordering would show.
+    for (int i = 0; i < 9000; ++i) {
+      const float a = float(i) * 0.0137f, r = 0.05f + float(i % 97) * 0.004f;
+      const float cx = std::cos(a) * r, cy = std::sin(a) * r;
+      add_quad(*m, cx - 0.02f, cy - 0.015f, cx + 0.03f, cy + 0.01f, 1.0f + float(i % 5) * 0.01f);
+    }
+    s.object->AddRotation(D3DRMCOMBINE_REPLACE, 0, 1, 0, 0.3f);
+    s.object->SetPosition(s.root.get(), 0, 0, 0.3f);
+    EXPECT_EQ(s.render(), D3DRM_OK);
+    return std::vector<std::uint8_t>(s.surface->bits(), s.surface->bits() + s.surface->pitch() * 200);
+  };
+  const auto one = draw(1), many = draw(7);
+  set_render_threads(0);
+  EXPECT_TRUE(one == many);
+}
+
+TEST(Rasterizer, RenderRefusesLockedAndLostSurfaces) {
+  Scene s(8, 8);
+  SurfaceDesc d;
+  s.surface->Lock(nullptr, &d, 0);
+  EXPECT_EQ(s.viewport->Render(s.root.get()), DDERR_SURFACEBUSY);
+  s.surface->Unlock();
+  s.surface->lose();
+  EXPECT_EQ(s.viewport->Render(s.root.get()), DDERR_SURFACELOST);
+  s.surface->Restore();
+  ScopedFault f("Viewport::Render", D3DRMERR_BADVALUE);
+  EXPECT_EQ(s.viewport->Render(s.root.get()), D3DRMERR_BADVALUE);
+}
