@@ -62,7 +62,8 @@ title::HsbColor RGBToHSB(const RgbColor& rgb) {
   const std::int64_t d = std::int64_t{max.value} - min.value;
   const std::int64_t up = (std::int64_t{mid.value} - min.value) * 60 / d;
   const std::int64_t down = (std::int64_t{max.value} - mid.value) * 60 / d;
-  out.saturation = static_cast<std::int32_t>(d * 255 / max.value);
+  // Channels are 0..255, so max is above 0 here; a damaged colour must still not divide by zero.
+  out.saturation = max.value > 0 ? static_cast<std::int32_t>(d * 255 / max.value) : 0;
   std::int64_t hue;
   switch (max.channel) {
     case kRed: hue = mid.channel == kBlue ? 300 + down : up; break;

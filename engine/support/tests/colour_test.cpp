@@ -48,6 +48,10 @@ TEST(HsbToRgb, DamagedTripleDoesNotOverflow) {
   const RgbColor r = HSBToRGB({INT32_MIN, INT32_MAX, INT32_MAX});
   (void)r;
   EXPECT_EQ(HSBToRGB({title::kNoHue, 7, 0x1FF}), (RgbColor{255, 255, 255}));  // a grey keeps the low byte
+  const HsbColor h = RGBToHSB({-10, 0, -3});
+  EXPECT_EQ(h.saturation, 0);
+  EXPECT_GE(h.hue, 0);
+  EXPECT_LE(h.hue, 359);
 }
 
 TEST(RgbToHsb, KnownColours) {
