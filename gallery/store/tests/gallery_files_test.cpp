@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "gallery/store/ck_gallery_doc.h"
+#include "gallery/store/gallery_locks.h"
+#include "platform/storage/compound_file.h"
+#include "platform/testing/test_support.h"
+#include "platform/win/k32comm/k32comm.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class GalleryFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = kx::testing::output_path("dir");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "settings");
+    setenv("KX_SETTINGS_ROOT", (dir_ / "settings").c_str(), 1);
+    doc_ = std::make_unique<CKGalleryDoc>();
+  }
+  void TearDown() override {
+    doc_.reset();
+    unsetenv("KX_SETTINGS_ROOT");
+  }
+  std::string path(const char* name) { return (dir_ / name).string(); }
+
+  static CKItem* item_with_payload(const std::string& name, std::size_t thumb_size, std::size_t film_frames) {
+    auto* item = new CKItem(name);
+    item->SetItemType(4);
+    std::vector<std::uint8_t> bb(1000, static_cast<std::uint8_t>(name.size()));
+    item->ChangeBlackBox(gallery::PayloadBlock::adopt_vector(bb).release(), 1000);
+    if (thumb_size) {
+      std::vector<std::uint8_t> thumb(thumb_size);
+      for (std::size_t i = 0; i < thumb_size; ++i) thumb[i] = static_cast<std::uint8_t>(i % 251);
+      item->ChangeCache(gallery::PayloadBlock::adopt_vector(thumb).release(), static_cast<unsigned>(thumb_size));
+    }
+    if (film_frames) {
+      std::vector<std::uint8_t> film(film_frames * 500, 3);
+      item->ChangeFilm(gallery::PayloadBlock::adopt_vector(film).release(), static_cast<unsigned>(film.size()), 500);
+      item->GetAttrib() |= kItemHasFilm;
+    }
+    return item;
+  }
+
+  fs::path dir_;
+  std::unique_ptr<CKGalleryDoc> doc_;
+};
+
+}  // namespace
+
+TEST_F(GalleryFiles, SaveReopenLoadOnDemandAndDelete) {
+  const std::string file = path("a.gal");
+  {
+    CKGallery g("Root", 0xFFFFFFFF, 0xFFFFFFFF, 0);
+    ASSERT_EQ(g.CreateFileA(file.c_str()), 1);
+    auto* folder = new CKFolder("Pics", kTrustUserFolder, 0, 0);
+    g.AddFolder(folder, 1);
+    EXPECT_NE(folder->GetStorageNumber(), 0u);
+    folder->AddItem(item_with_payload("one", 22000, 0), 1);
+    folder->AddItem(item_with_payload("two", 0, 3), 1);
+    gallery::SaveGalleryAndNotify(&g, nullptr);
+  }  // the destructor writes the tree again
+  CKGallery g;
+  ASSERT_EQ(g.OpenFile(file.c_str(), 0), 1);
+  EXPECT_EQ(g.GetFolderName(), "Root");
+  CKFolder* folder = g.GetFolderByName("Pics");
+  ASSERT_NE(folder, nullptr);
+  ASSERT_EQ(folder->GetItemArray()->size(), 2u);
+  CKItem* one = (*folder->GetItemArray())[0];
+  CKItem* two = (*folder->GetItemArray())[1];
+  EXPECT_FALSE(one->IsBodyLoaded());
+  EXPECT_EQ(one->TryLoadBB(), 1);
+  EXPECT_EQ(one->GetItemName(), "one");
+  EXPECT_EQ(one->GetCacheSize(), 22000u);
+  EXPECT_EQ(one->GetCache()[300], 300 % 251);
+  EXPECT_EQ(one->GetBlackBoxSize(), 1000u);
+  EXPECT_EQ(two->TryLoadBB(), 1);
+  EXPECT_EQ(two->GetCacheSize(), 0u);
+  EXPECT_EQ(two->TryLoadFilm(), 1);
+  EXPECT_EQ(two->GetFilmLength(), 1500u);
+  EXPECT_EQ(two->GetFrameSize(), 500u);
+
+  // Deleting an item with a film removes both of its streams.
+  char body[32], film[32], store[32];
+  two->GetItemStreamName(body);
+  two->GetItemFilmStreamName(film);
+  folder->GetFolderStorageName(store);
+  EXPECT_EQ(folder->RemoveItem2(two->GetNumber(), 1), 1);
+  g.CloseStorage(1);
+  std::unique_ptr<platform::storage::CompoundFile> cf;
+  ASSERT_EQ(platform::storage::CompoundFile::open_read_only(file, cf), platform::storage::Status::Ok);
+  std::unique_ptr<platform::storage::Storage> st;
+  ASSERT_EQ(cf->root().open_storage(store, st), platform::storage::Status::Ok);
+  EXPECT_FALSE(st->exists(body));
+  EXPECT_FALSE(st->exists(film));
+}
+
+TEST_F(GalleryFiles, OpenRefusesMissingReadOnlyForeignAndBusyFiles) {
+  CKGallery g("Keep", 0, 0, 0);
+  EXPECT_EQ(g.OpenFile(path("missing.gal").c_str(), 0), 0);
+
+  const std::string text = path("text.gal");
+  std::ofstream(text) << "not a compound file";
+  c32ResetDLLErrInfo();
+  EXPECT_EQ(g.OpenFile(text.c_str(), 0), 0);
+  auto err = c32GetDLLErrInfo();
+  ASSERT_TRUE(err.has_value());
+  EXPECT_EQ(err->error, 4003);
+  EXPECT_EQ(err->flag, 2);
+  EXPECT_EQ(err->module, 1500);
+  EXPECT_EQ(g.GetFolderName(), "Keep");
+
+  const std::string ro = path("ro.gal");
+  {
+    CKGallery made("RO", 0, 0, 0);
+    ASSERT_EQ(made.CreateFileA(ro.c_str()), 1);
+  }
+  ::chmod(ro.c_str(), 0444);
+  EXPECT_EQ(g.OpenFile(ro.c_str(), 0), 0);
+  ::chmod(ro.c_str(), 0644);
+
+  // While one folder holds the file's storage open, another open of it fails.
+  CKGallery holder;
+  ASSERT_EQ(holder.OpenFile(ro.c_str(), 0), 1);
+  ASSERT_NE(holder.OpenFileStorage(), nullptr);
+  CKGallery second;
+  EXPECT_EQ(second.OpenFile(ro.c_str(), 0), 0);
+  holder.CloseStorage(1);
+  EXPECT_EQ(second.OpenFile(ro.c_str(), 0), 1);
+  EXPECT_EQ(second.GetFolderName(), "RO");
+}
+
+TEST_F(GalleryFiles, CreatedFileOpensEmptyAndFlushWritesTenAtATime) {
+  const std::string file = path("b.gal");
+  CKGallery g("B", 0xFFFFFFFF, 0xFFFFFFFF, 0);
+  ASSERT_EQ(g.CreateFileA(file.c_str()), 1);
+  {
+    CKGallery early;
+    EXPECT_EQ(early.OpenFile(file.c_str(), 0), 1);
+    EXPECT_EQ(early.GetFolderName(), "");
+    early.SetDeleteFlag();
+  }
+  auto* folder = new CKFolder("F", kTrustUserFolder, 0, 0);
+  g.AddFolder(folder, 1);
+  for (int i = 0; i < 25; ++i) folder->AddItem(item_with_payload("i" + std::to_string(i), 100, 0), 1);
+  auto modified = [&] {
+    int n = 0;
+    for (CKItem* item : *folder->GetItemArray()) n += item->IsModified();
+    return n;
+  };
+  EXPECT_EQ(folder->FlushToStorage(0), 1);
+  EXPECT_EQ(modified(), 15);
+  folder->FlushToStorage(0);
+  folder->FlushToStorage(0);
+  EXPECT_EQ(modified(), 0);
+  CKItem* last = folder->GetItemArray()->back();
+  EXPECT_FALSE(last->IsBodyLoaded());
+  EXPECT_EQ(last->TryLoadBB(), 1);
+  EXPECT_EQ(last->GetItemName(), "i24");
+}
+
+TEST_F(GalleryFiles, LinkedFolderWhoseFileIsGoneStaysAndKeepsTheLink) {
+  // Links directly below the root are dropped when the gallery closes; one level down they are kept.
+  const std::string outer = path("outer.gal"), inner = path("inner.gal");
+  {
+    CKGallery in("Inner", 1, 2, 3);
+    ASSERT_EQ(in.CreateFileA(inner.c_str()), 1);
+  }
+  {
+    CKGallery g("Outer", 0, 0, 0);
+    ASSERT_EQ(g.CreateFileA(outer.c_str()), 1);
+    auto* plain = new CKFolder("Plain", 0, 0, 0);
+    g.AddFolder(plain, 1);
+    ASSERT_EQ(plain->LinkFile(inner.c_str()), 1);
+    g.AddFolder(new CKFolder("Other", 0, 0, 0), 1);
+    gallery::SaveGalleryAndNotify(&g, nullptr);
+  }
+  fs::remove(inner);
+  auto check = [&](CKGallery& g) -> CKFolder* {
+    EXPECT_EQ(g.GetFolderList()->size(), 2u);
+    CKFolder* plain = (*g.GetFolderList())[0];
+    EXPECT_EQ(plain->GetFolderList()->size(), 1u);
+    if (plain->GetFolderList()->size() != 1u) return plain;
+    CKFolder* link = plain->GetFirstSubFolder();
+    EXPECT_EQ(link->GetFolderName(), "Inner");
+    EXPECT_EQ(link->GetLinkPath(), inner);
+    EXPECT_EQ((*g.GetFolderList())[1]->GetFolderName(), "Other");
+    return link;
+  };
+  {
+    CKGallery g;
+    ASSERT_EQ(g.OpenFile(outer.c_str(), 0), 1);
+    EXPECT_TRUE(check(g)->IsLinkUnloaded());
+  }  // writing the tree again must not create the missing file
+  EXPECT_FALSE(fs::exists(inner));
+  CKGallery again;
+  ASSERT_EQ(again.OpenFile(outer.c_str(), 0), 1);
+  check(again);
+}
+
+TEST_F(GalleryFiles, CopyFileHoldsTheSubtreeFromMemory) {
+  const std::string file = path("c.gal"), copy = path("copy.gal");
+  CKGallery g("C", 0xFFFFFFFF, 0xFFFFFFFF, 0);
+  ASSERT_EQ(g.CreateFileA(file.c_str()), 1);
+  auto* folder = new CKFolder("F", kTrustUserFolder, 0, 0);
+  g.AddFolder(folder, 1);
+  folder->AddItem(item_with_payload("x", 50, 2), 1);
+  folder->EnumerateItems(0);
+  ASSERT_EQ(folder->CreateFile2(copy.c_str()), 1);
+  CKFolder back;
+  ASSERT_EQ(back.OpenFile(copy.c_str(), 1), 1);
+  ASSERT_EQ(back.GetItemArray()->size(), 1u);
+  CKItem* x = back.GetItemArray()->front();
+  EXPECT_EQ(x->GetItemName(), "x");  // eager load: in memory and modified
+  EXPECT_EQ(x->GetCacheSize(), 50u);
+  EXPECT_EQ(x->GetFilmLength(), 1000u);
+  EXPECT_EQ(x->IsModified(), 1);
+  back.GetLinkPath().clear();
+}
