@@ -1,6 +1,6 @@
 // The two services a character build reports to: the progress reporter (one step, and whether the user
-// cancelled with Esc) and the message routines (internal errors, out of memory). The title layout wires them to
-// the application's progress reporter and message boxes; until then steps never cancel and messages are dropped.
+// cancelled with Esc) and the message routines. By default they are the application's progress reporter and
+// message boxes (engine/support); tests and tools may put their own in place.
 #pragma once
 
 #include <functional>
@@ -13,6 +13,7 @@ using ProgressStep = std::function<bool()>;
 // A message by string id with its insert text (8001 out of memory in an operation, 8002 internal error).
 using MessageSink = std::function<void(int string_id, const std::string& insert)>;
 
+// An empty function restores the default.
 void set_progress_step(ProgressStep step);
 void set_message_sink(MessageSink sink);
 

@@ -1,0 +1,251 @@
+// Bevel outline: every vertex moves inward by the bevel border (held back by its inset limit), and the moved
+// outline of each group is cut where it crosses itself and traced into clean loops; counter-clockwise loops
+// are outer contours of the front and back faces, clockwise loops their holes.
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "engine/glyph/d3d_font.h"
+#include "engine/glyph/outline_geometry.h"
+
+namespace engine::glyph {
+
+namespace {
+
+constexpr double kTol = 1e-11;
+constexpr double kParamEnd = 0.99999999999;
+
+struct Node {
+  XY p;
+  int next = -1;
+  int hole = 0;
+  int partner = -1;
+  bool used = false;
+  bool collinear = false;
+};
+
+struct Inserted {
+  double param;
+  int node;
+};
+
+struct Loop {
+  std::vector<XY> pts;
+  int hole = 0;
+  double left = 0, top = 0, right = 0, bottom = 0;
+  XY extremes[4];
+};
+
+void finish_loop(Loop& l) {
+  // Crossings that meet in one point leave repeated points: keep one.
+  std::vector<XY> clean;
+  for (const XY& p : l.pts)
+    if (clean.empty() || std::fabs(clean.back().x - p.x) > kTol || std::fabs(clean.back().y - p.y) > kTol) clean.push_back(p);
+  while (clean.size() > 1 && std::fabs(clean.back().x - clean.front().x) <= kTol &&
+         std::fabs(clean.back().y - clean.front().y) <= kTol)
+    clean.pop_back();
+  l.pts = std::move(clean);
+  if (l.pts.empty()) return;
+  l.left = l.right = l.pts[0].x;
+  l.top = l.bottom = l.pts[0].y;
+  for (auto& e : l.extremes) e = l.pts[0];
+  for (const XY& p : l.pts) {
+    if (p.x < l.left) { l.left = p.x; l.extremes[0] = p; }
+    if (p.y > l.top) { l.top = p.y; l.extremes[1] = p; }
+    if (p.x > l.right) { l.right = p.x; l.extremes[2] = p; }
+    if (p.y < l.bottom) { l.bottom = p.y; l.extremes[3] = p; }
+  }
+}
+
+bool loop_contains(const Loop& a, const Loop& b) {
+  if (!(b.left >= a.left && b.top <= a.top && b.right <= a.right && b.bottom >= a.bottom)) return false;
+  for (const XY& p : b.extremes)
+    if (!point_in_polygon(a.pts, p)) return false;
+  return true;
+}
+
+// Cuts the group's moved outline at its crossings and traces the loops.
+std::vector<Loop> trace_group(std::vector<Node>& nodes) {
+  const int base = static_cast<int>(nodes.size());
+  std::vector<std::vector<Inserted>> cuts(static_cast<std::size_t>(base));
+  bool crossings = false;
+  for (int e1 = 0; e1 < base; ++e1) {
+    const XY a1 = nodes[static_cast<std::size_t>(e1)].p;
+    const XY b1 = nodes[static_cast<std::size_t>(nodes[static_cast<std::size_t>(e1)].next)].p;
+    const double minx1 = std::min(a1.x, b1.x) - kTol, maxx1 = std::max(a1.x, b1.x) + kTol;
+    const double miny1 = std::min(a1.y, b1.y) - kTol, maxy1 = std::max(a1.y, b1.y) + kTol;
+    for (int e2 = e1 + 1; e2 < base; ++e2) {
+      const int n1 = nodes[static_cast<std::size_t>(e1)].next, n2 = nodes[static_cast<std::size_t>(e2)].next;
+      if (n1 == e2 || n2 == e1) continue;  // neighbouring edges share a node
+      const XY a2 = nodes[static_cast<std::size_t>(e2)].p;
+      const XY b2 = nodes[static_cast<std::size_t>(n2)].p;
+      if (std::max(a2.x, b2.x) < minx1 || std::min(a2.x, b2.x) > maxx1 || std::max(a2.y, b2.y) < miny1 ||
+          std::min(a2.y, b2.y) > maxy1)
+        continue;
+      const double d1x = b1.x - a1.x, d1y = b1.y - a1.y, d2x = b2.x - a2.x, d2y = b2.y - a2.y;
+      const double den = d1x * d2y - d1y * d2x;
+      const double wx = a2.x - a1.x, wy = a2.y - a1.y;
+      if (std::fabs(den) >= kTol) {
+        const double s = (wx * d2y - wy * d2x) / den;
+        const double t = (wx * d1y - wy * d1x) / den;
+        if (s < -kTol || s >= kParamEnd || t < -kTol || t >= kParamEnd) continue;
+        Node x1, x2;
+        x1.p = x2.p = XY{a1.x + s * d1x, a1.y + s * d1y};
+        x1.hole = nodes[static_cast<std::size_t>(e1)].hole;
+        x2.hole = nodes[static_cast<std::size_t>(e2)].hole;
+        const int i1 = static_cast<int>(nodes.size()), i2 = i1 + 1;
+        x1.partner = i2;
+        x2.partner = i1;
+        nodes.push_back(x1);
+        nodes.push_back(x2);
+        cuts[static_cast<std::size_t>(e1)].push_back({std::max(s, 0.0), i1});
+        cuts[static_cast<std::size_t>(e2)].push_back({std::max(t, 0.0), i2});
+        crossings = true;
+      } else if (std::fabs(wx * d1y - wy * d1x) < kTol) {
+        // Overlapping pieces of one line: loops made only of them bound nothing.
+        for (int k : {e1, n1, e2, n2}) nodes[static_cast<std::size_t>(k)].collinear = true;
+      }
+    }
+  }
+  // Splice the crossing nodes into the contour order, each edge's in order of parameter.
+  for (int e = 0; e < base; ++e) {
+    auto& c = cuts[static_cast<std::size_t>(e)];
+    if (c.empty()) continue;
+    std::stable_sort(c.begin(), c.end(), [](const Inserted& a, const Inserted& b) { return a.param < b.param; });
+    const int end = nodes[static_cast<std::size_t>(e)].next;
+    int prev = e;
+    for (const auto& ins : c) {
+      nodes[static_cast<std::size_t>(prev)].next = ins.node;
+      prev = ins.node;
+    }
+    nodes[static_cast<std::size_t>(prev)].next = end;
+  }
+
+  std::vector<Loop> loops;
+  const int total = static_cast<int>(nodes.size());
+  auto N = [&](int i) -> Node& { return nodes[static_cast<std::size_t>(i)]; };
+  if (crossings) {
+    for (int start = 0; start < total; ++start) {
+      if (N(start).used || N(start).partner < 0) continue;
+      Loop l;
+      bool all_collinear = true, all_holes = true, closed = false;
+      int cur = start;
+      for (int guard = 0; guard <= total; ++guard) {
+        Node& n = N(cur);
+        l.pts.push_back(n.p);
+        n.used = true;
+        all_collinear = all_collinear && n.collinear;
+        all_holes = all_holes && n.hole;
+        const int nxt = n.partner >= 0 ? N(n.partner).next : n.next;
+        if (nxt == start || nxt == N(start).partner) {
+          closed = true;
+          break;
+        }
+        cur = nxt;
+      }
+      if (!closed || l.pts.size() < 3 || all_collinear) continue;  // a walk that never closes is dropped
+      l.hole = all_holes ? 1 : 0;
+      loops.push_back(std::move(l));
+    }
+  }
+  for (int start = 0; start < total; ++start) {
+    if (N(start).used) continue;
+    Loop l;
+    l.hole = N(start).hole;
+    int cur = start;
+    for (int guard = 0; guard <= total && !N(cur).used; ++guard) {
+      N(cur).used = true;
+      l.pts.push_back(N(cur).p);
+      cur = N(cur).next;
+    }
+    if (l.pts.size() < 3) continue;  // too short to bound an area
+    loops.push_back(std::move(l));
+  }
+  return loops;
+}
+
+}  // namespace
+
+int CD3DFont::BuildBevelOutline() {
+  bevelStage_ = 2;
+  if (!limitsValid_) ComputeInsetLimits();
+  for (auto& v : vertices_) {
+    double d = bevelBorderUnits_ * v.miter;
+    const double limit = insetFraction * v.insetLimit;
+    if (limit < d) d = limit;
+    v.insetX = v.x - d * v.vnx;
+    v.insetY = v.y - d * v.vny;
+  }
+  bevelContours_.clear();
+  bevelPoints_.clear();
+  try {
+    bevelContours_.reserve(contours_.size());
+    bevelPoints_.reserve(vertices_.size());
+    const int count = static_cast<int>(contours_.size());
+    for (int g = 0; g < count;) {
+      int end = g + 1;
+      while (end < count && contours_[static_cast<std::size_t>(end)].hole) ++end;
+      std::vector<Node> nodes;
+      for (int c = g; c < end; ++c) {
+        const auto& oc = contours_[static_cast<std::size_t>(c)];
+        if (oc.vertexCount < 3) continue;
+        const int first = static_cast<int>(nodes.size());
+        for (int i = 0; i < oc.vertexCount; ++i) {
+          const auto& v = vertices_[static_cast<std::size_t>(oc.firstVertex + i)];
+          Node n;
+          n.p = XY{v.insetX, v.insetY};
+          n.next = first + (i + 1) % oc.vertexCount;
+          n.hole = c == g ? 0 : 1;
+          nodes.push_back(n);
+        }
+      }
+      nodes.reserve(nodes.size() + 20);
+      std::vector<Loop> loops = trace_group(nodes);
+      std::vector<int> outers, holes;
+      for (std::size_t k = 0; k < loops.size(); ++k) {
+        finish_loop(loops[k]);
+        if (loops[k].pts.size() < 3) continue;
+        if (polygon_orientation(loops[k].pts) > 0) {
+          loops[k].hole = 0;
+          outers.push_back(static_cast<int>(k));
+        } else {
+          loops[k].hole = 1;
+          holes.push_back(static_cast<int>(k));
+        }
+      }
+      std::vector<std::vector<int>> holesOf(loops.size());
+      for (int h : holes) {
+        auto it = std::find_if(outers.begin(), outers.end(), [&](int o) {
+          return loop_contains(loops[static_cast<std::size_t>(o)], loops[static_cast<std::size_t>(h)]);
+        });
+        if (it != outers.end()) {
+          holesOf[static_cast<std::size_t>(*it)].push_back(h);
+        } else {  // a hole inside no outer loop turns into an outer loop
+          auto& l = loops[static_cast<std::size_t>(h)];
+          std::reverse(l.pts.begin(), l.pts.end());
+          l.hole = 0;
+          outers.push_back(h);
+        }
+      }
+      auto append = [&](const Loop& l) {
+        OutlineContour c;
+        c.firstPoint = static_cast<int>(bevelPoints_.size());
+        c.pointCount = static_cast<int>(l.pts.size());
+        c.hole = l.hole;
+        bevelPoints_.insert(bevelPoints_.end(), l.pts.begin(), l.pts.end());
+        bevelContours_.push_back(c);
+      };
+      for (int o : outers) {
+        append(loops[static_cast<std::size_t>(o)]);
+        for (int h : holesOf[static_cast<std::size_t>(o)]) append(loops[static_cast<std::size_t>(h)]);
+      }
+      g = end;
+    }
+  } catch (const std::bad_alloc&) {
+    return kBuildOutOfMemory;
+  }
+  return kBuildOk;
+}
+
+}  // namespace engine::glyph
