@@ -1,0 +1,44 @@
+// What the gallery library does when a host loads and unloads it: the interface font from shellcfg
+// (bound by ordinal 3 of its table), the help path beside the library, listening for announcements, and
+// deleting the document at unload.
+#include <array>
+
+#include "gallery/galwin.h"
+#include "gallery/store/gallery_strings.h"
+#include "platform/win/broadcast_bus.h"
+#include "platform/win/module_services.h"
+#include "platform/win/win_records.h"
+
+namespace gallery {
+platform::win::BroadcastReceiver& announcement_receiver();
+
+std::array<std::uint8_t, kLogFontSize> g_uiLogFont{};
+// Function-local, so that it exists before the load-time code below fills it.
+std::string& help_path() {
+  static std::string path;
+  return path;
+}
+}  // namespace gallery
+
+namespace {
+
+using KlcGetInfo = LONG (*)(HINSTANCE, int, void*);
+
+void load_interface_font() {
+  HMODULE shellcfg = platform::win::LoadLibraryA("libshellcfg.so");
+  if (shellcfg == nullptr) return;
+  if (auto fn = reinterpret_cast<KlcGetInfo>(platform::win::GetProcAddressOrdinal(shellcfg, 3)))
+    fn(KX_THIS_MODULE, 200, gallery::g_uiLogFont.data());
+  platform::win::FreeLibrary(shellcfg);  // still loaded: this library needs it
+}
+
+__attribute__((constructor)) void galwin_process_attach() {
+  load_interface_font();
+  gallery::help_path() = platform::win::module_directory(KX_THIS_MODULE) +
+                           gallery::gallery_string(gallery::kStrHelpFile) + ">d";
+  gallery::announcement_receiver();
+}
+
+__attribute__((destructor)) void galwin_process_detach() { delete gallery::g_pGalleryDoc; }
+
+}  // namespace

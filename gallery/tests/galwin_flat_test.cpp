@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "gallery/galwin.h"
+#include "platform/testing/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class GalwinFlat : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = kx::testing::output_path("dir");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "settings");
+    setenv("KX_SETTINGS_ROOT", (dir_ / "settings").c_str(), 1);
+    CreateGalleryDoc();
+  }
+  void TearDown() override {
+    delete GetGalleryDoc();
+    unsetenv("KX_SETTINGS_ROOT");
+  }
+  std::string path(const char* name) { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+struct RecordingView : GalleryView {
+  std::vector<long> hints;
+  void OnUpdate(long hint, std::intptr_t) override { hints.push_back(hint); }
+};
+
+}  // namespace
+
+TEST_F(GalwinFlat, PathsAreSplitAtBackslashesAndFoldersCreatedOnTheWay) {
+  DWORD g = CreateGallery("G", path("g.gal").c_str(), 0xFFFFFFFF, kTrustUserFolder, 0);
+  ASSERT_NE(g, 0u);
+  auto* item = new CKItem("pic");
+  item->SetItemType(4);
+  ASSERT_EQ(AddItem(g, "\\A\\\\B\\", item), 1);
+  CKFolder* b = FindFolderByPath(g, "A\\B");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(item->GetParentFolder(), b);
+  CKItem stays_mine("x");
+  EXPECT_EQ(AddItem(g, "\\\\", &stays_mine), 0);  // no part: the item stays the caller's
+  EXPECT_EQ(DeleteItemEx(g, "C\\D", 77), 0);
+  EXPECT_NE(FindFolderByPath(g, "C\\D"), nullptr);
+  EXPECT_EQ(AddItem(0, "A", item), 0);
+
+  // The walk visits every folder once and ends on the root.
+  std::vector<std::string> seen;
+  CKFolder* root = GalleryFromHandle(g);
+  for (CKFolder* f = GetFirstFolder(g); f != nullptr && f != root; f = GetNextFolder(g, f)) seen.push_back(f->GetFolderName());
+  EXPECT_EQ(seen, (std::vector<std::string>{"A", "B", "C", "D"}));
+
+  // Reopened from the file, the item is where it was put.
+  ASSERT_EQ(CreateFolder(g, "E", 0, 0, 0), 1);
+  UpdateGallery(g);
+  DWORD again = LoadGallery(path("g.gal").c_str());
+  ASSERT_NE(again, 0u);
+  CKFolder* b2 = FindFolderByPath(again, "A\\B");
+  ASSERT_NE(b2, nullptr);
+  ASSERT_EQ(b2->GetItemArray()->size(), 1u);
+  EXPECT_EQ(b2->GetItemArray()->front()->GetNumber(), 0u);
+  EXPECT_NE(FindFolderByPath(again, "E"), nullptr);
+}
+
+TEST_F(GalwinFlat, DocumentGalleriesAndHints) {
+  CKGalleryDoc* doc = GetGalleryDoc();
+  RecordingView view;
+  doc->AddView(&view);
+  CKGallery* a = doc->OpenOrCreateGallery("one");
+  EXPECT_EQ(doc->OpenOrCreateGallery("one"), a);
+  doc->OpenOrCreateGallery("two");
+  doc->OpenOrCreateGallery("three");
+  EXPECT_EQ(doc->galleries().size(), 3u);
+  EXPECT_EQ(doc->ChangeGallery(5, 0), 0);
+  EXPECT_EQ(doc->GetCurrentGallery(), nullptr);
+  EXPECT_EQ(doc->ChangeGallery(1, 1), 1);
+  EXPECT_EQ(view.hints, (std::vector<long>{kHintGalleryActivated}));
+  DWORD h = HandleOfGallery(doc->galleries()[2]);
+  EXPECT_EQ(ReloadGallery(h), 1);  // not current: nothing happens
+  EXPECT_EQ(view.hints.size(), 1u);
+  EXPECT_EQ(SetCurrentGallery(h, nullptr), 1);
+  EXPECT_EQ(view.hints.back(), kHintCurrentGallerySet);
+  EXPECT_EQ(ReloadGallery(h), 1);
+  EXPECT_EQ(view.hints.back(), kHintRedraw);
+  doc->RemoveView(&view);
+  // The document registers the three built-in keys; the host's first key is 3.
+  EXPECT_EQ(AddKey("Size"), 3);
+  EXPECT_EQ(AddKey("Size"), -1);
+}
+
+TEST_F(GalwinFlat, FileSizesAndFileTypeFilters) {
+  struct Case {
+    std::uint64_t bytes;
+    const char* text;
+  } cases[] = {{0, "0 octets"}, {999, "999 octets"}, {1234, "1,234 octets"}, {101376, "101,376 octets"},
+               {101377, "99 Ko"}, {1234567ull * 1024, "1,234,567 Ko"}, {1000 * 1024 + 5, "1,000 Ko"}};
+  for (const Case& c : cases) EXPECT_EQ(FormatFileSize(c.bytes), c.text) << c.bytes;
+
+  RegisterFileType(0x1, "Pictures|*.bmp|");
+  RegisterFileType(0x4, "Clips|*.avi|");
+  CKFolder f("F", 0, 0x5, 0);
+  std::string filter;
+  EXPECT_EQ(BuildFileTypeFilter(&f, filter), 2);
+  EXPECT_EQ(filter, "Pictures|*.bmp|Clips|*.avi|");
+  EXPECT_EQ(RegisterFileType(0, "x"), 0);
+}
+
+TEST_F(GalwinFlat, LibraryGalleryIsCreatedWhenMissingWithItsDefaultPath) {
+  std::string lib = GetLibraryPath();
+  EXPECT_EQ(fs::path(lib).filename(), "library.gal");
+  EXPECT_EQ(GetLibraryFolderName(), "\\Biblioth\u00e8que");
+  auto* item = new CKItem("song");
+  item->SetItemType(0x2000);
+  CKItem* items[] = {item};
+  ASSERT_EQ(AddItemsToLibrary2(items, 1, "Music"), 1);
+  DWORD g = LoadLibraryGallery();
+  ASSERT_NE(g, 0u);
+  EXPECT_EQ(GalleryFromHandle(g)->GetFolderName(), "Biblioth\u00e8que");
+  EXPECT_EQ(GalleryFromHandle(g)->GetTrusty(), kTrustLibraryRoot);
+  CKFolder* music = FindFolderByPath(g, "Music");
+  ASSERT_NE(music, nullptr);
+  ASSERT_EQ(music->GetItemArray()->size(), 1u);
+  ReleaseLibraryGallery(g);
+}
