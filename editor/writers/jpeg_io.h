@@ -20,8 +20,10 @@ struct JpegOptions {
 // 1 when the file was decoded into `image` (earlier pixels released), 0 otherwise with `image` unchanged.
 // Grey files become grey triples; CMYK and YCCK files are refused.
 int ReadJpeg(const std::filesystem::path& path, title::ImageBuffer& image);
-// Decodes from memory, for callers that already hold the bytes (and for fuzzing).
-int ReadJpegMemory(const std::uint8_t* data, std::size_t size, title::ImageBuffer& image);
+// Decodes from memory, for callers that already hold the bytes. A file whose header claims more than
+// `max_pixels` is refused before anything is allocated (a few bytes can claim a huge picture).
+int ReadJpegMemory(const std::uint8_t* data, std::size_t size, title::ImageBuffer& image,
+                   std::uint64_t max_pixels = title::kMaxImageBytes / 3);
 // 1 when written. Only a filled 24-bit record is accepted; otherwise 0 and the file is not touched.
 // The file is written beside the target and renamed into place, so a failure keeps the old file.
 int WriteJpeg(const std::filesystem::path& path, const JpegOptions& options, const title::ImageBuffer& image);

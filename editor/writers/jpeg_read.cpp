@@ -15,7 +15,8 @@ void expand_grey_row(std::uint8_t* row, std::int32_t width) {
   }
 }
 
-int decode(const std::function<void(j_decompress_ptr)>& attach_source, title::ImageBuffer& image) {
+int decode(const std::function<void(j_decompress_ptr)>& attach_source, title::ImageBuffer& image,
+           std::uint64_t max_pixels) {
   jpeg_decompress_struct cinfo{};
   jpeg_error_mgr err{};
   cinfo.err = install_error_handling(&err);
@@ -31,6 +32,7 @@ int decode(const std::function<void(j_decompress_ptr)>& attach_source, title::Im
     cinfo.out_color_space = cinfo.num_components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR;
     // The header's sizes are outside input: refuse what no record can hold before allocating.
     if (cinfo.image_width < 1 || cinfo.image_height < 1 || cinfo.image_width > INT32_MAX ||
+        std::uint64_t(cinfo.image_width) * cinfo.image_height > max_pixels ||
         cinfo.image_height > INT32_MAX ||
         !decoded.allocate(24, static_cast<std::int32_t>(cinfo.image_width),
                           static_cast<std::int32_t>(cinfo.image_height)))
@@ -57,16 +59,18 @@ int decode(const std::function<void(j_decompress_ptr)>& attach_source, title::Im
 int ReadJpeg(const std::filesystem::path& path, title::ImageBuffer& image) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return 0;
-  int result = decode([file](j_decompress_ptr cinfo) { jpeg_stdio_src(cinfo, file); }, image);
+  int result = decode([file](j_decompress_ptr cinfo) { jpeg_stdio_src(cinfo, file); }, image,
+                      title::kMaxImageBytes / 3);
   std::fclose(file);
   return result;
 }
 
-int ReadJpegMemory(const std::uint8_t* data, std::size_t size, title::ImageBuffer& image) {
+int ReadJpegMemory(const std::uint8_t* data, std::size_t size, title::ImageBuffer& image,
+                   std::uint64_t max_pixels) {
   if (data == nullptr || size == 0 || size > ULONG_MAX) return 0;
   return decode(
       [data, size](j_decompress_ptr cinfo) { jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size)); },
-      image);
+      image, max_pixels);
 }
 
 }  // namespace editor::writers

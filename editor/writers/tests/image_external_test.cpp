@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "editor/writers/bmp_file.h"
+#include "editor/writers/tests/avi_fixture.h"
 #include "editor/writers/tests/writers_fixture.h"
 #include "editor/writers/tga_writer.h"
 #include "platform/testing/test_support.h"
@@ -13,24 +14,6 @@ using namespace editor::writers;
 using kx::testing::output_path;
 
 namespace {
-
-// A packed bottom-up 24-bit DIB of a top-down record, as the renderer hands it to the BMP export.
-HGLOBAL make_dib(const title::ImageBuffer& image) {
-  const std::size_t stride = std::size_t(image.stride);
-  HGLOBAL dib = platform::win::GlobalAlloc(platform::win::GHND, 40 + stride * std::size_t(image.height));
-  auto* p = static_cast<std::uint8_t*>(platform::win::GlobalLock(dib));
-  BITMAPINFOHEADER h;
-  h.biWidth = image.width;
-  h.biHeight = image.height;
-  h.biBitCount = 24;
-  std::vector<std::uint8_t> head;
-  platform::win::encode(head, h);
-  std::memcpy(p, head.data(), 40);
-  for (int y = 0; y < image.height; ++y)
-    std::memcpy(p + 40 + stride * std::size_t(image.height - 1 - y), image.row(y), stride);
-  platform::win::GlobalUnlock(dib);
-  return dib;
-}
 
 std::vector<std::uint8_t> to_rgba(const title::ImageBuffer& image) {
   std::vector<std::uint8_t> out;
@@ -47,7 +30,7 @@ std::vector<std::uint8_t> to_rgba(const title::ImageBuffer& image) {
 TEST(ImageExternal, BmpWrittenReadsBackInImageMagickWithItsOrientation) {
   for (int width : {101, 64}) {
     auto picture = writers_test::make_picture(width, 45);
-    HGLOBAL dib = make_dib(picture);
+    HGLOBAL dib = writers_test::make_dib(picture);
     auto path = output_path(std::to_string(width) + ".bmp");
     ASSERT_EQ(WriteBmpFile(path, dib), 0);
     platform::win::GlobalFree(dib);

@@ -1,0 +1,211 @@
+#include "platform/vfw/video_encoder.h"
+
+#include "platform/core/byte_codec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/log.h>
+#include <libswscale/swscale.h>
+}
+
+namespace platform::vfw {
+namespace {
+
+struct CodecSpec {
+  FOURCC fcc;
+  AVCodecID id;
+  AVPixelFormat pixels;
+  WORD bits;  // biBitCount of the coded format
+};
+
+const CodecSpec kCodecs[] = {
+    {mmioFOURCC('M', 'J', 'P', 'G'), AV_CODEC_ID_MJPEG, AV_PIX_FMT_YUVJ420P, 24},
+    {mmioFOURCC('c', 'v', 'i', 'd'), AV_CODEC_ID_CINEPAK, AV_PIX_FMT_RGB24, 24},
+    {mmioFOURCC('M', 'S', 'V', 'C'), AV_CODEC_ID_MSVIDEO1, AV_PIX_FMT_RGB555LE, 16},
+    {mmioFOURCC('Z', 'M', 'B', 'V'), AV_CODEC_ID_ZMBV, AV_PIX_FMT_BGR0, 32},
+    {mmioFOURCC('H', 'F', 'Y', 'U'), AV_CODEC_ID_HUFFYUV, AV_PIX_FMT_RGB24, 24},
+    {mmioFOURCC('F', 'M', 'P', '4'), AV_CODEC_ID_MPEG4, AV_PIX_FMT_YUV420P, 24},
+};
+
+std::vector<std::uint8_t> encode_format(const BITMAPINFOHEADER& h, const std::uint8_t* extra, std::size_t n) {
+  std::vector<std::uint8_t> out;
+  platform::win::encode(out, h);
+  platform::core::store_le32(out.data(), DWORD(40 + n));
+  out.insert(out.end(), extra, extra + n);
+  return out;
+}
+
+class PassThrough final : public VideoEncoder {
+ public:
+  explicit PassThrough(const BITMAPINFOHEADER& input) {
+    BITMAPINFOHEADER h = input;
+    h.biSize = 40;
+    h.biClrUsed = h.biClrImportant = 0;
+    h.biSizeImage = DWORD(platform::win::dib_stride(h.biWidth, 24) * std::uint64_t(h.biHeight));
+    format_ = encode_format(h, nullptr, 0);
+  }
+  const std::vector<std::uint8_t>& output_format() const override { return format_; }
+  bool encode(const std::uint8_t* bits, std::size_t size, const std::function<bool(CodedFrame&)>& sink) override {
+    CodedFrame f;
+    f.data.assign(bits, bits + size);
+    f.key = true;
+    return sink(f);
+  }
+  bool flush(const std::function<bool(CodedFrame&)>&) override { return true; }
+
+ private:
+  std::vector<std::uint8_t> format_;
+};
+
+class AvEncoder final : public VideoEncoder {
+ public:
+  ~AvEncoder() override {
+    sws_freeContext(sws_);
+    av_frame_free(&frame_);
+    av_packet_free(&packet_);
+    avcodec_free_context(&ctx_);
+  }
+
+  HRESULT open(const CodecSpec& spec, const AVICOMPRESSOPTIONS& o, const BITMAPINFOHEADER& in, DWORD rate,
+               DWORD scale) {
+    const AVCodec* codec = avcodec_find_encoder(spec.id);
+    if (codec == nullptr) return AVIERR_NOCOMPRESSOR;
+    width_ = in.biWidth;
+    height_ = in.biHeight;
+    stride_ = std::size_t(platform::win::dib_stride(width_, 24));
+    ctx_ = avcodec_alloc_context3(codec);
+    frame_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    if (ctx_ == nullptr || frame_ == nullptr || packet_ == nullptr) return AVIERR_MEMORY;
+    ctx_->width = width_;
+    ctx_->height = height_;
+    ctx_->pix_fmt = spec.pixels;
+    ctx_->codec_tag = spec.fcc;
+    if (rate == 0 || scale == 0) rate = 30, scale = 1;
+    ctx_->time_base = AVRational{int(scale), int(rate)};
+    ctx_->framerate = AVRational{int(rate), int(scale)};
+    ctx_->max_b_frames = 0;  // one coded frame per frame, in order
+    if (spec.id == AV_CODEC_ID_MJPEG) ctx_->color_range = AVCOL_RANGE_JPEG;
+    if ((o.dwFlags & AVICOMPRESSF_KEYFRAMES) && o.dwKeyFrameEvery > 0) {
+      ctx_->gop_size = int(std::min<DWORD>(o.dwKeyFrameEvery, 100000));
+      ctx_->keyint_min = ctx_->gop_size;
+    }
+    if ((o.dwFlags & AVICOMPRESSF_DATARATE) && o.dwBytesPerSecond > 0) {
+      ctx_->bit_rate = std::int64_t(o.dwBytesPerSecond) * 8;
+      ctx_->rc_max_rate = ctx_->bit_rate;
+      ctx_->rc_buffer_size = int(std::min<std::int64_t>(ctx_->bit_rate, INT32_MAX));
+    } else if (spec.id == AV_CODEC_ID_MJPEG || spec.id == AV_CODEC_ID_MPEG4) {
+      // Quality 0..10000 onto the quantiser scale 31..1; the compressor's default is 7500.
+      const int quality = o.dwQuality <= DWORD(ICQUALITY_HIGH) ? int(o.dwQuality) : 7500;
+      const int q = std::clamp(31 - quality * 30 / ICQUALITY_HIGH, 1, 31);
+      ctx_->flags |= AV_CODEC_FLAG_QSCALE;
+      ctx_->global_quality = q * FF_QP2LAMBDA;
+      quality_ = q * FF_QP2LAMBDA;
+    }
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    ctx_->thread_count = int(std::min(cores, 8u));
+    ctx_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    // A codec that cannot take the frame size says so here.
+    if (avcodec_open2(ctx_, codec, nullptr) < 0) return AVIERR_BADFORMAT;
+    frame_->format = spec.pixels;
+    frame_->width = width_;
+    frame_->height = height_;
+    if (av_frame_get_buffer(frame_, 0) < 0) return AVIERR_MEMORY;
+    sws_ = sws_getContext(width_, height_, AV_PIX_FMT_BGR24, width_, height_, spec.pixels, SWS_BICUBIC, nullptr,
+                          nullptr, nullptr);
+    if (sws_ == nullptr) return AVIERR_BADFORMAT;
+    if (spec.id == AV_CODEC_ID_MJPEG) {
+      const int* coefs = sws_getCoefficients(SWS_CS_DEFAULT);
+      sws_setColorspaceDetails(sws_, coefs, 0, coefs, 1, 0, 1 << 16, 1 << 16);
+    }
+    BITMAPINFOHEADER out;
+    out.biWidth = width_;
+    out.biHeight = height_;
+    out.biBitCount = spec.bits;
+    out.biCompression = spec.fcc;
+    out.biSizeImage = DWORD(std::uint64_t(width_) * std::uint64_t(height_) * 3);
+    format_ = encode_format(out, ctx_->extradata, ctx_->extradata ? std::size_t(ctx_->extradata_size) : 0);
+    return AVIERR_OK;
+  }
+
+  const std::vector<std::uint8_t>& output_format() const override { return format_; }
+
+  bool encode(const std::uint8_t* bits, std::size_t size, const std::function<bool(CodedFrame&)>& sink) override {
+    if (size < stride_ * std::size_t(height_) || av_frame_make_writable(frame_) < 0) return false;
+    // DIB rows are bottom-up: start at the last row and walk backwards.
+    const std::uint8_t* src[1] = {bits + stride_ * std::size_t(height_ - 1)};
+    const int src_stride[1] = {-int(stride_)};
+    sws_scale(sws_, src, src_stride, 0, height_, frame_->data, frame_->linesize);
+    frame_->pts = pts_++;
+    if (quality_ > 0) frame_->quality = quality_;
+    if (avcodec_send_frame(ctx_, frame_) < 0) return false;
+    return drain(sink);
+  }
+
+  bool flush(const std::function<bool(CodedFrame&)>& sink) override {
+    if (flushed_) return true;
+    flushed_ = true;
+    if (avcodec_send_frame(ctx_, nullptr) < 0) return false;
+    return drain(sink);
+  }
+
+ private:
+  bool drain(const std::function<bool(CodedFrame&)>& sink) {
+    for (;;) {
+      int r = avcodec_receive_packet(ctx_, packet_);
+      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+      if (r < 0) return false;
+      CodedFrame f;
+      f.data.assign(packet_->data, packet_->data + packet_->size);
+      f.key = (packet_->flags & AV_PKT_FLAG_KEY) != 0;
+      av_packet_unref(packet_);
+      if (!sink(f)) return false;
+    }
+  }
+
+  AVCodecContext* ctx_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  SwsContext* sws_ = nullptr;
+  std::vector<std::uint8_t> format_;
+  int width_ = 0, height_ = 0;
+  std::size_t stride_ = 0;
+  std::int64_t pts_ = 0;
+  int quality_ = 0;
+  bool flushed_ = false;
+};
+
+}  // namespace
+
+HRESULT CreateVideoEncoder(const AVICOMPRESSOPTIONS& options, const BITMAPINFOHEADER& input, DWORD rate,
+                           DWORD scale, std::unique_ptr<VideoEncoder>& encoder) {
+  encoder.reset();
+  if (input.biBitCount != 24 || input.biCompression != BI_RGB || input.biWidth < 1 || input.biHeight < 1 ||
+      input.biWidth > 16384 || input.biHeight > 16384)
+    return AVIERR_BADFORMAT;
+  if (options.fccHandler == 0 || options.fccHandler == kHandlerDib) {
+    encoder = std::make_unique<PassThrough>(input);
+    return AVIERR_OK;
+  }
+  static const bool quiet = [] {
+    av_log_set_level(AV_LOG_FATAL);  // refusals are reported through the result codes
+    return true;
+  }();
+  (void)quiet;
+  for (const CodecSpec& spec : kCodecs) {
+    if (spec.fcc != options.fccHandler) continue;
+    auto e = std::make_unique<AvEncoder>();
+    HRESULT r = e->open(spec, options, input, rate, scale);
+    if (r != AVIERR_OK) return r;
+    encoder = std::move(e);
+    return AVIERR_OK;
+  }
+  return AVIERR_NOCOMPRESSOR;
+}
+
+}  // namespace platform::vfw
