@@ -34,6 +34,12 @@ class CD3DFont {
   int ComputeExtrusion();
   int BuildMesh(MeshSink* mesh);
   int GetKerning(int first, int second) const;
+  // Metrics of an outline read without a font (ReadOutlineBuffer): tests and tools.
+  void SetMetrics(int cellHeight, int ascent, int descent) {
+    cellHeight_ = cellHeight;
+    ascent_ = ascent;
+    descent_ = descent;
+  }
 
   // Set by the title-mesh layout before building.
   int curveSteps = 3;

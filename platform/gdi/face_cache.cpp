@@ -15,12 +15,31 @@ namespace platform::gdi {
 namespace {
 
 std::mutex g_mutex;
-FT_Library g_library = nullptr;
-std::map<std::pair<std::string, int>, std::unique_ptr<FaceData>> g_faces;
+
+// Our own fontconfig configuration and FreeType library, released at exit; other users of fontconfig in the
+// process (the toolkit) keep theirs.
+struct Libraries {
+  FT_Library library = nullptr;
+  FcConfig* config = nullptr;
+  std::map<std::pair<std::string, int>, std::unique_ptr<FaceData>> faces;
+  ~Libraries() {
+    for (auto& [key, face] : faces) FT_Done_Face(face->face);
+    faces.clear();
+    if (library) FT_Done_FreeType(library);
+    if (config) FcConfigDestroy(config);
+  }
+};
+Libraries g_libs;
+auto& g_faces = g_libs.faces;
 
 bool ensure_library() {
-  if (!g_library && FT_Init_FreeType(&g_library) != 0) g_library = nullptr;
-  return g_library != nullptr;
+  if (!g_libs.library && FT_Init_FreeType(&g_libs.library) != 0) g_libs.library = nullptr;
+  return g_libs.library != nullptr;
+}
+
+FcConfig* config() {
+  if (!g_libs.config) g_libs.config = FcInitLoadConfigAndFonts();
+  return g_libs.config;
 }
 
 FaceData* open_face(const std::string& path, int index) {
@@ -29,7 +48,7 @@ FaceData* open_face(const std::string& path, int index) {
   if (it != g_faces.end()) return it->second.get();
   if (!ensure_library()) return nullptr;
   FT_Face face = nullptr;
-  if (FT_New_Face(g_library, path.c_str(), index, &face) != 0) return nullptr;
+  if (FT_New_Face(g_libs.library, path.c_str(), index, &face) != 0) return nullptr;
   auto data = std::make_unique<FaceData>();
   data->face = face;
   data->path = path;
@@ -58,7 +77,8 @@ FaceData* open_face(const std::string& path, int index) {
 ResolvedFace resolve_face(const LOGFONTA& lf) {
   std::lock_guard lock(g_mutex);
   ResolvedFace out;
-  if (!FcInit()) return out;
+  FcConfig* cfg = config();
+  if (!cfg) return out;
   std::string name(lf.lfFaceName.data(), strnlen(lf.lfFaceName.data(), lf.lfFaceName.size()));
   FcPattern* pat = FcPatternCreate();
   if (!pat) return out;
@@ -67,10 +87,10 @@ ResolvedFace resolve_face(const LOGFONTA& lf) {
   FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(weight));
   FcPatternAddInteger(pat, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcConfigSubstitute(cfg, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pat, &result);
+  FcPattern* match = FcFontMatch(cfg, pat, &result);
   FcPatternDestroy(pat);
   if (!match) return out;
   FcChar8* file = nullptr;
@@ -92,18 +112,18 @@ ResolvedFace resolve_face(const LOGFONTA& lf) {
 
 bool add_font_file(const std::string& path) {
   std::lock_guard lock(g_mutex);
-  if (!FcInit()) return false;
-  if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str()))) return false;
-  return true;
+  FcConfig* cfg = config();
+  return cfg && FcConfigAppFontAddFile(cfg, reinterpret_cast<const FcChar8*>(path.c_str()));
 }
 
 std::vector<std::string> truetype_families() {
   std::lock_guard lock(g_mutex);
   std::set<std::string> names;
-  if (!FcInit()) return {};
+  FcConfig* cfg = config();
+  if (!cfg) return {};
   FcPattern* pat = FcPatternCreate();
   FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);
-  FcFontSet* set = FcFontList(nullptr, pat, os);
+  FcFontSet* set = FcFontList(cfg, pat, os);
   if (set) {
     for (int i = 0; i < set->nfont; ++i) {
       FcChar8* family = nullptr;
