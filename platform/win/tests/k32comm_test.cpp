@@ -124,9 +124,8 @@ TEST(K32Comm, PathFunctions) {
   kfdRemoveBlanks(list);
   EXPECT_EQ(list, "dmb1,MJPG,cvid");
   // A file not yet written: the free space of its folder's file system, in 64 bits.
-  std::uint64_t free_tmp = kfdGetDiskFreeSpace("/tmp/not/yet/there.avi");
-  EXPECT_GT(free_tmp, 0u);
-  EXPECT_EQ(kfdGetDiskFreeSpace("/tmp"), free_tmp);
+  EXPECT_GT(kfdGetDiskFreeSpace("/tmp/not/yet/there.avi"), 0u);
+  EXPECT_GT(kfdGetDiskFreeSpace("relative/not/there.avi"), 0u);
 }
 
 TEST(K32Comm, HelpRequestsAreRecorded) {

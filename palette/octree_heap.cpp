@@ -1,0 +1,176 @@
+#include "palette/octree_heap.h"
+
+#include <cstring>
+
+#include "palette/pal_strings.h"
+#include "platform/win/global_memory.h"
+
+using namespace platform::win;
+
+namespace pal {
+
+std::mutex& octree_lock() {
+  static std::mutex m;
+  return m;
+}
+
+OctreeHeap& octree() {
+  static OctreeHeap heap;
+  return heap;
+}
+
+namespace {
+std::uint64_t heap_bytes(std::uint32_t nodes) { return std::uint64_t{nodes} * sizeof(PalOctreeNode) + 4; }
+}  // namespace
+
+LONG OctreeHeap::create() {
+  free();
+  handle_ = GlobalAlloc(GHND, heap_bytes(kInitialNodes));
+  if (handle_ == 0) return report(kErrNoMemory, kModuleDiffusion, 401);
+  nodes_ = static_cast<PalOctreeNode*>(GlobalLock(handle_));
+  if (nodes_ == nullptr) {
+    GlobalFree(handle_);
+    handle_ = 0;
+    return report(kErrNoMemory, kModuleDiffusion, 402);
+  }
+  capacity_ = kInitialNodes;
+  nodes_[kRoot].in_use = 1;
+  nodes_[0].in_use = 1;
+  in_use_ = 2;
+  first_free_ = 2;
+  leaves_ = 0;
+  return 1;
+}
+
+void OctreeHeap::free() {
+  if (handle_ != 0) {
+    GlobalUnlock(handle_);
+    GlobalFree(handle_);
+  }
+  handle_ = 0;
+  nodes_ = nullptr;
+  capacity_ = in_use_ = first_free_ = leaves_ = 0;
+}
+
+LONG OctreeHeap::new_node(std::uint32_t& out) {
+  if (in_use_ >= kMaxNodes) return report(kErrNoMemory, kModuleDiffusion, 401);
+  if (in_use_ >= capacity_) {
+    GlobalUnlock(handle_);
+    nodes_ = nullptr;
+    HGLOBAL grown = GlobalReAlloc(handle_, heap_bytes(capacity_ + kGrowNodes), GMEM_MOVEABLE | GMEM_ZEROINIT);
+    if (grown != 0) handle_ = grown;
+    nodes_ = static_cast<PalOctreeNode*>(GlobalLock(handle_));
+    if (grown == 0) {
+      // The old block is still there; keep working with it.
+      if (nodes_ == nullptr) return report(kErrNoMemory, kModuleDiffusion, 402);
+      return report(kErrNoMemory, kModuleDiffusion, 403);
+    }
+    if (nodes_ == nullptr) return report(kErrNoMemory, kModuleDiffusion, 402);
+    first_free_ = capacity_;
+    capacity_ += kGrowNodes;
+  }
+  std::uint32_t n = first_free_;
+  std::memset(&nodes_[n], 0, sizeof(PalOctreeNode));
+  nodes_[n].in_use = 1;
+  ++in_use_;
+  std::uint32_t f = n + 1;
+  while (f < capacity_ && nodes_[f].in_use) ++f;
+  first_free_ = f;
+  out = n;
+  return 1;
+}
+
+void OctreeHeap::free_node(std::uint32_t n) {
+  std::memset(&nodes_[n], 0, sizeof(PalOctreeNode));
+  --in_use_;
+  if (n < first_free_) first_free_ = n;
+}
+
+LONG OctreeHeap::insert(std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
+  std::uint32_t n = kRoot;
+  for (int l = 0; l < kLevels && !nodes_[n].leaf; ++l) {
+    unsigned mask = 0x80u >> l;
+    unsigned c = ((blue & mask) ? 4u : 0u) + ((green & mask) ? 2u : 0u) + ((red & mask) ? 1u : 0u);
+    std::uint32_t child = nodes_[n].child[c];
+    if (child == 0) {
+      LONG r = new_node(child);
+      if (r != 1) return r;
+      nodes_[n].child[c] = child;
+      if (l < kLevels - 1) {
+        nodes_[child].next = nodes_[0].child[l];
+        nodes_[0].child[l] = child;
+      } else {
+        nodes_[child].leaf = 1;
+        ++leaves_;
+      }
+    }
+    ++nodes_[child].count;
+    n = child;
+  }
+  nodes_[n].sum[0] += red;
+  nodes_[n].sum[1] += green;
+  nodes_[n].sum[2] += blue;
+  return 1;
+}
+
+void OctreeHeap::reduce() {
+  int level = kLevels - 2;
+  while (level >= 0 && nodes_[0].child[level] == 0) --level;
+  if (level < 0) return;
+  // The node with the fewest pixels; the first in list order wins a tie.
+  std::uint32_t best = 0, best_prev = 0, prev = 0;
+  for (std::uint32_t n = nodes_[0].child[level]; n != 0; prev = n, n = nodes_[n].next) {
+    if (best == 0 || nodes_[n].count < nodes_[best].count) {
+      best = n;
+      best_prev = prev;
+    }
+  }
+  PalOctreeNode& node = nodes_[best];
+  for (std::uint32_t& c : node.child) {
+    if (c == 0) continue;
+    for (int k = 0; k < 3; ++k) node.sum[k] += nodes_[c].sum[k];
+    if (nodes_[c].leaf) --leaves_;
+    free_node(c);
+    c = 0;
+  }
+  if (best_prev == 0) nodes_[0].child[level] = node.next;
+  else nodes_[best_prev].next = node.next;
+  node.next = 0;
+  node.leaf = 1;
+  ++leaves_;
+}
+
+void OctreeHeap::number(std::uint32_t n, std::uint8_t (*colors)[3], std::uint32_t max_colors, std::uint32_t& next) {
+  PalOctreeNode& node = nodes_[n];
+  if (node.leaf) {
+    std::uint64_t count = node.count;
+    for (int k = 0; k < 3; ++k) node.sum[k] = count == 0 ? 0 : (node.sum[k] + count / 2) / count;
+    node.palette_index = next;
+    if (next < max_colors)
+      for (int k = 0; k < 3; ++k) colors[next][k] = static_cast<std::uint8_t>(node.sum[k]);
+    ++next;
+    return;
+  }
+  for (std::uint32_t c : node.child)
+    if (c != 0) number(c, colors, max_colors, next);
+}
+
+std::uint32_t OctreeHeap::number_leaves(std::uint8_t (*colors)[3], std::uint32_t max_colors) {
+  std::uint32_t next = 1;
+  if (nodes_ != nullptr) number(kRoot, colors, max_colors, next);
+  return next - 1;
+}
+
+const PalOctreeNode* OctreeHeap::find_leaf(std::uint8_t blue, std::uint8_t green, std::uint8_t red) const {
+  if (nodes_ == nullptr) return nullptr;
+  std::uint32_t n = kRoot;
+  for (int l = 0; l < kLevels && !nodes_[n].leaf; ++l) {
+    unsigned mask = 0x80u >> l;
+    unsigned c = ((blue & mask) ? 4u : 0u) + ((green & mask) ? 2u : 0u) + ((red & mask) ? 1u : 0u);
+    n = nodes_[n].child[c];
+    if (n == 0) return nullptr;
+  }
+  return nodes_[n].leaf ? &nodes_[n] : nullptr;
+}
+
+}  // namespace pal

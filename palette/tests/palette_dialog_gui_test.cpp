@@ -1,0 +1,78 @@
+#include "palette/palette_dialog_wx.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/init.h>
+
+#include <filesystem>
+
+#include "palette/pal_api.h"
+#include "palette/pal_strings.h"
+#include "palette_fixture.h"
+#include "platform/testing/test_support.h"
+#include "platform/win/k32comm/k32comm.h"
+#include "platform/win/k32comm/recording_window_system.h"
+
+using namespace pal;
+
+namespace {
+
+struct NoBrowser : PaletteBrowser {
+  int browse(HWND, std::string&) override { return -1; }
+};
+
+class PaletteDialogGui : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "palette_gui_test";
+    static char* argv[] = {name, nullptr};
+    wxApp::SetInstance(new wxApp());
+    ASSERT_TRUE(wxEntryStart(argc, argv));
+    wxTheApp->CallOnInit();
+  }
+  static void TearDownTestSuite() { wxEntryCleanup(); }
+  void SetUp() override { platform::win::set_window_system(&boxes_); }
+  void TearDown() override { platform::win::set_window_system(nullptr); }
+  platform::win::RecordingWindowSystem boxes_;
+};
+
+TEST_F(PaletteDialogGui, RefusedFileKeepsTheDialogOpenAndAGoodOneClosesIt) {
+  std::filesystem::path dir = kx::testing::output_path("files");
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(paltest::write_file("good.pal", paltest::riff_file({{1, 2, 3, 0}, {4, 5, 6, 0}})),
+                             dir / "good.pal", std::filesystem::copy_options::overwrite_existing);
+  NoBrowser browser;
+  LOGPALETTE work;
+  auto* dialog = new PaletteFileDialog(nullptr, browser, work);
+  EXPECT_EQ(dialog->GetTitle(), "Palette laden");
+  EXPECT_EQ(dialog->file_control()->GetWildcard().utf8_string(),
+            "Alle Formate|*.bmp;*.pal|Palettendatei (*.pal)|*.pal|Windows Bitmap (*.bmp)|*.bmp|Alle Dateien|*.*");
+  auto* browse = dynamic_cast<wxButton*>(dialog->FindWindow(kIdBrowseButton));
+  auto* help = dynamic_cast<wxButton*>(dialog->FindWindow(kIdHelpButton));
+  ASSERT_NE(browse, nullptr);
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(browse->GetLabel().utf8_string(), "&Blättern...");
+  EXPECT_EQ(help->GetLabel().utf8_string(), "&Hilfe");
+
+  dialog->Show();
+  dialog->file_control()->SetDirectory(dir.string());
+  dialog->set_file_name("missing.pal");
+  EXPECT_EQ(dialog->directory(), dir.string());
+  dialog->press_ok();
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, kStrings.text(7001));
+  EXPECT_TRUE(dialog->IsShown());
+
+  dialog->set_file_name("good.pal");
+  dialog->press_ok();
+  EXPECT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_FALSE(dialog->IsShown());
+  EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
+  EXPECT_EQ(dialog->logic().chosen_path(), (dir / "good.pal").string());
+  EXPECT_EQ(work.palNumEntries, 2);
+  dialog->Destroy();
+}
+
+}  // namespace
