@@ -1,0 +1,63 @@
+// Shared helpers of the document tests: a recording scene, a recording message-box sink, stored bytes of
+// a record for exact comparisons, and test images.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/document/title_forge_doc.h"
+#include "editor/document/title_scene.h"
+#include "engine/support/message_box.h"
+#include "title/title_record.h"
+
+namespace doctest {
+
+class RecordingScene : public editor::TitleScene {
+ public:
+  std::vector<std::string> calls;
+  bool inPlace = false;
+  void RefreshControls() override { calls.push_back("refresh"); }
+  void ShowSettingsKeyFrame() override { calls.push_back("keyframe"); }
+  void ApplyAllSettings() override { calls.push_back("all"); }
+  void UpdateColoursAndLights() override { calls.push_back("lights"); }
+  void UpdateTextureWrap() override { calls.push_back("wrap"); }
+  void ReloadTexture() override { calls.push_back("texture"); }
+  void ShowTexture(bool shown) override { calls.push_back(shown ? "texture-on" : "texture-off"); }
+  void UpdateCamera() override { calls.push_back("camera"); }
+  void UpdateBackgroundColour() override { calls.push_back("bgcolour"); }
+  void ReloadBackgroundImage() override { calls.push_back("bgimage"); }
+  void UpdateBackgroundSwitch() override { calls.push_back("bgswitch"); }
+  void UpdateOrientation() override { calls.push_back("orientation"); }
+  void RebuildMesh(int level) override { calls.push_back("mesh" + std::to_string(level)); }
+  bool EditedInPlace() const override { return inPlace; }
+  void ResizeInPlaceItem(std::int32_t x, std::int32_t y) override {
+    calls.push_back("resize " + std::to_string(x) + "x" + std::to_string(y));
+  }
+  void SetPictureSize(std::int32_t x, std::int32_t y) override {
+    calls.push_back("picture " + std::to_string(x) + "x" + std::to_string(y));
+  }
+  void Redraw() override { calls.push_back("redraw"); }
+  void StopAnimation() override { calls.push_back("stop"); }
+  void ShowIdleText() override { calls.push_back("idle"); }
+};
+
+class RecordingMessages : public engine::MessageBoxSink {
+ public:
+  RecordingMessages() { engine::SetMessageBoxSink(this); }
+  ~RecordingMessages() override { engine::SetMessageBoxSink(nullptr); }
+  std::vector<std::string> texts;
+  std::vector<std::uint32_t> styles;
+  int ShowMessageBox(const std::string& text, std::uint32_t style, std::uint32_t) override {
+    texts.push_back(text);
+    styles.push_back(style);
+    return engine::kIdOk;
+  }
+};
+
+// The 840 stored bytes (pointer words 0) for exact comparisons of records.
+std::vector<std::uint8_t> stored(const title::TitleRecord& r);
+// An image with a recognisable pattern.
+title::ImageBuffer make_image(std::int32_t bits, std::int32_t w, std::int32_t h, std::uint8_t seed);
+
+}  // namespace doctest

@@ -1,0 +1,106 @@
+// CTitleForgeDoc: the title editor's document (headless part). It owns the two key frames, the working
+// record that animation fills, the animation settings, the key-frame interpolator and the undo history,
+// and reads and writes the title file (".z3d"): a compound file whose stream "Contents" holds
+//   144, AnimationSettings, 840, first key frame, 840, last key frame, texture pixels, background pixels
+// (or the older 840 and one record). The wx document/view adapter forwards the framework's calls here.
+//
+//   CTitleForgeDoc doc;
+//   doc.OnNewDocument();
+//   doc.PushUndo(kGroupShape); doc.current->extrusion = 2.0; doc.SetModifiedFlag(true);
+//   doc.OnSaveDocument(path);            // new file renamed into place: the old one survives a failure
+//   doc.OnOpenDocument(path);            // refuses damaged files with message 8030
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "editor/document/animation_settings.h"
+#include "editor/document/default_title_source.h"
+#include "editor/document/key_frame_interpolator.h"
+#include "editor/document/undo_history.h"
+#include "platform/core/byte_codec.h"
+#include "platform/storage/compound_file.h"
+#include "title/title_record.h"
+
+namespace editor {
+
+constexpr std::uint32_t kMsgCorruptTitleFile = 8030;  // "The file %1 is either corrupted or not a .Z3D file."
+constexpr char kContentsStreamName[] = "Contents";
+
+// Result of reading a title file.
+enum class TitleFileStatus {
+  Ok,
+  Refused,     // sizes or records do not match: message 8030 was shown
+  CannotOpen,  // missing, unreadable or not a compound file (the framework's own message)
+  WriteFailed, // saving: the file could not be written; the previous file is untouched
+};
+
+class CTitleForgeDoc {
+ public:
+  CTitleForgeDoc();
+  ~CTitleForgeDoc();
+  CTitleForgeDoc(const CTitleForgeDoc&) = delete;
+  CTitleForgeDoc& operator=(const CTitleForgeDoc&) = delete;
+
+  title::TitleRecord* current;
+  title::TitleRecord firstFrame;
+  title::TitleRecord lastFrame;
+  title::TitleRecord working;
+  AnimationSettings settings;
+  std::int32_t shownKeyFrame = 0;
+  std::unique_ptr<KeyFrameInterpolator> interpolator;
+  std::int32_t viewActive = 0;
+  std::int32_t undoEnabled = 1;
+  UndoHistory undoHistory;
+
+  bool OnNewDocument();
+  // Reads the file and checks the sizes read; a refusal shows message 8030 with the path.
+  TitleFileStatus OnOpenDocument(const std::filesystem::path& path);
+  // Writes the title file as a new file renamed into place, then clears the modified flag.
+  TitleFileStatus OnSaveDocument(const std::filesystem::path& path,
+                                 const platform::storage::OpenOptions& options = {});
+
+  // Both directions of the title file on a storage (a file's root or a container's storage).
+  bool StoreTo(platform::storage::Storage& storage);
+  // Loads from a storage; false when the stream is missing or damaged (then nothing has been shown yet;
+  // OnOpenDocument shows the message).
+  bool LoadFrom(platform::storage::Storage& storage);
+  // The "Contents" stream's bytes, and reading them back; LoadContents returns false for a stream whose
+  // sizes do not match (records, pixel blocks), leaving the document as an empty one.
+  std::vector<std::uint8_t> StoreContents();
+  bool LoadContents(std::span<const std::uint8_t> bytes);
+
+  void ResetAnimationSettings();
+  void SetDefaultTitle();
+  // Done by the first view: older-form settings are reset, a current record that is not set up gets the
+  // default title.
+  void CompleteForFirstView();
+
+  void SwitchKeyFrame();
+  void SyncOtherKeyFrame();
+  std::int32_t UpdateDifference();
+  void PushUndo(std::int32_t groupMask);
+
+  bool IsModified() const { return modified_; }
+  void SetModifiedFlag(bool modified) { modified_ = modified; }
+  // The PresetShelf panel that new titles take their look from (none: built-in defaults).
+  void SetDefaultTitleSource(const DefaultTitleSource* source) { defaultSource_ = source; }
+  // Largest pixel block a read allocates; a larger block counts as a failed allocation and is skipped.
+  void SetPixelAllocationLimit(std::uint64_t bytes) { pixelLimit_ = bytes; }
+
+ private:
+  void clear_for_load();
+  bool sizes_valid() const;
+  bool read_pixels(platform::core::ByteReader& in, title::ImageBuffer& image);
+  void take_loaded_state(CTitleForgeDoc& loaded);
+
+  bool modified_ = false;
+  const DefaultTitleSource* defaultSource_ = nullptr;
+  std::uint64_t pixelLimit_ = title::kMaxImageBytes;
+};
+
+}  // namespace editor

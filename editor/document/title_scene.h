@@ -1,0 +1,45 @@
+// What the title document and its undo commands call on the view and its renderer. The view implements it
+// over the real renderer; tests use a recording fake. Each call is one renderer update of the scene for
+// the document's current record.
+#pragma once
+
+#include <cstdint>
+
+namespace editor {
+
+class TitleScene {
+ public:
+  virtual ~TitleScene() = default;
+  // The attribute page, the text and font controls and the location bar show the title again.
+  virtual void RefreshControls() = 0;
+  // Brings the view to the key frame the settings name: switch, point the renderer at the current record,
+  // apply the key-frame difference and redraw when it is not 0.
+  virtual void ShowSettingsKeyFrame() = 0;
+  virtual void ApplyAllSettings() = 0;
+  // Title colour, shininess, specular colour, each light's switch and, for lights that are on, colour, type
+  // and placement, then the ambient light.
+  virtual void UpdateColoursAndLights() = 0;
+  virtual void UpdateTextureWrap() = 0;
+  virtual void ReloadTexture() = 0;
+  virtual void ShowTexture(bool shown) = 0;
+  // The camera group's two hooks and the camera position.
+  virtual void UpdateCamera() = 0;
+  virtual void UpdateBackgroundColour() = 0;
+  virtual void ReloadBackgroundImage() = 0;
+  virtual void UpdateBackgroundSwitch() = 0;
+  // Scale, rotation and position of the title.
+  virtual void UpdateOrientation() = 0;
+  // Rebuilds the title mesh from stage `level` (0 text, 3 bevel, 4 extrusion or spacing).
+  virtual void RebuildMesh(int level) = 0;
+  virtual bool EditedInPlace() const = 0;
+  // In-place editing: resizes the item to the extent (HIMETRIC); else the view's picture size follows it.
+  virtual void ResizeInPlaceItem(std::int32_t extentX, std::int32_t extentY) = 0;
+  virtual void SetPictureSize(std::int32_t extentX, std::int32_t extentY) = 0;
+  virtual void Redraw() = 0;
+  // Stops a playing animation (before any edit or undo).
+  virtual void StopAnimation() = 0;
+  // The status bar's idle text (string 57345).
+  virtual void ShowIdleText() = 0;
+};
+
+}  // namespace editor
