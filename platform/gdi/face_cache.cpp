@@ -94,18 +94,20 @@ ResolvedFace resolve_face(const LOGFONTA& lf) {
   FcPatternDestroy(pat);
   if (!match) return out;
   FcChar8* file = nullptr;
-  int index = 0, got_weight = FC_WEIGHT_REGULAR, got_slant = FC_SLANT_ROMAN;
+  int index = 0;
   if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &got_weight);
-    FcPatternGetInteger(match, FC_SLANT, 0, &got_slant);
     out.face = open_face(reinterpret_cast<const char*>(file), index);
   }
   FcPatternDestroy(match);
   if (out.face) {
-    // No real bold or italic face: the outline is emboldened or sheared, as the platform does.
-    out.synthetic_bold = weight >= 600 && got_weight < FC_WEIGHT_DEMIBOLD;
-    out.synthetic_italic = lf.lfItalic && got_slant == FC_SLANT_ROMAN;
+    // No real bold or italic face: the outline is emboldened or sheared, as the platform does. The face's
+    // own style decides (fontconfig reports a synthesised style as if it were real).
+    FT_Face face = out.face->face;
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const bool face_bold = (face->style_flags & FT_STYLE_FLAG_BOLD) || (os2 && os2->usWeightClass >= 600);
+    out.synthetic_bold = weight >= 600 && !face_bold;
+    out.synthetic_italic = lf.lfItalic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
   }
   return out;
 }

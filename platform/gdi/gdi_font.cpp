@@ -155,7 +155,7 @@ UINT GetOutlineTextMetricsA(HDC dc, UINT cb, OUTLINETEXTMETRICA* otm) {
   FaceData* f = truetype_face(dc);
   if (!f) return 0;
   if (!otm) return kOutlineTextMetricSize;
-  if (cb < kOutlineTextMetricSize) return 0;
+  if (cb < sizeof(OUTLINETEXTMETRICA)) return 0;
   *otm = OUTLINETEXTMETRICA{};
   otm->otmSize = kOutlineTextMetricSize;
   GetTextMetricsA(dc, &otm->otmTextMetrics);

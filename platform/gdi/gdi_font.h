@@ -32,7 +32,7 @@ int ReleaseDC(HWND window, HDC dc);
 // Selects a font into the context and gives the one selected before (nullptr for the stock font).
 HFONT SelectObject(HDC dc, HFONT font);
 
-// Size needed when otm is null; else fills otm (cb at least kOutlineTextMetricSize) and gives the size; 0 on
+// Size needed when otm is null; else fills otm (cb at least sizeof *otm) and gives the size; 0 on
 // failure (no font, not a TrueType face).
 UINT GetOutlineTextMetricsA(HDC dc, UINT cb, OUTLINETEXTMETRICA* otm);
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* tm);
