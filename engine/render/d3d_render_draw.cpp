@@ -1,0 +1,313 @@
+// CD3DRender drawing: one render pass of a target, the display redraw with and without anti-aliasing, the
+// supersampled and jittered multipass pipeline with its 16-bit accumulation buffer, and the box filter with
+// format conversion (ordered dither on 16-bit displays) into the view or a thumbnail surface.
+#include <algorithm>
+
+#include "engine/render/antialias_settings.h"
+#include "engine/render/d3d_render.h"
+#include "engine/support/dither_tables.h"
+#include "engine/support/dx_error_text.h"
+#include "engine/support/message_box.h"
+#include "engine/support/progress_reporter.h"
+#include "platform/d3d/thread_pool.h"
+
+namespace engine {
+
+using namespace platform::d3d;
+
+namespace {
+
+const DitherTables& dither_tables() {
+  static const DitherTables tables = [] {
+    DitherTables t;
+    BuildDitherTables(t);
+    return t;
+  }();
+  return tables;
+}
+
+// Rows of a picture in bands for the worker threads; each band writes only its own rows.
+void for_rows(int height, const std::function<void(int, int)>& band) {
+  constexpr int kBand = 16;
+  parallel_for((height + kBand - 1) / kBand, [&](int b) { band(b * kBand, std::min(height, (b + 1) * kBand)); });
+}
+
+struct Locked {
+  Surface* surface = nullptr;
+  SurfaceDesc desc;
+  ~Locked() {
+    if (surface) surface->Unlock();
+  }
+  HRESULT lock(Surface& s, std::uint32_t flags) {
+    const HRESULT hr = s.Lock(nullptr, &desc, flags | DDLOCK_WAIT);
+    if (hr == DD_OK) surface = &s;
+    return hr;
+  }
+};
+
+}  // namespace
+
+std::uint32_t DitherChannel16(int value, int x, int y, std::uint32_t mask) {
+  const DitherTables& t = dither_tables();
+  const int r = t.ramp[std::clamp(value, 0, 255)];
+  const int level = (r >> 3) + (t.threshold[y & 3][x & 3] <= (r & 7) ? 1 : 0);
+  const int shift = mask_shift(mask) + (mask_width(mask) == 6 ? 1 : 0);
+  return (std::uint32_t(level) << shift) & mask;
+}
+
+std::int32_t CD3DRender::Render(RenderTarget& target) {
+  if (!target.viewport || !target.device) return 0;
+  UpdateViewVolume(target);
+  HRESULT hr;
+  if (target.forceUpdate) {
+    target.forceUpdate = 0;
+    if ((hr = target.device->ForceUpdate(0, 0, target.width, target.height)) != D3DRM_OK) {
+      ShowFailure("CD3DRender::Render(ForceUpdate)", hr);
+      return 0;
+    }
+  }
+  if ((hr = target.viewport->Clear()) != D3DRM_OK) {
+    ShowFailure("CD3DRender::Render(Clear)", hr);
+    return 0;
+  }
+  if ((hr = target.viewport->Render(m_scene.get())) != D3DRM_OK) {
+    ShowFailure("CD3DRender::Render(Render)", hr);
+    return 0;
+  }
+  if ((hr = target.device->Update()) != D3DRM_OK) {
+    ShowFailure("CD3DRender::Render(Update)", hr);
+    return 0;
+  }
+  return 1;
+}
+
+std::int32_t CD3DRender::Redraw() {
+  if (!m_initialised) return 0;
+  const AntiAliasSettings s = GetAntiAliasSettings();
+  if (m_displayAntiAlias == 1 && (s.scale != 1 || s.multipass != 0)) {
+    m_scaleInUse = s.scale;
+    m_multipassInUse = s.multipass;
+    ApplyChromeWrap();
+    const std::int32_t result = RenderOffscreen(m_view.width, m_view.height);
+    if (result && m_view.surface) {
+      SubsampleAndConvert(*m_view.surface, *m_antiAlias.surface, m_scaleInUse);
+      Present();
+      m_view.forceUpdate = 1;
+    }
+    m_fresh = 0xFF;
+    return result;
+  }
+  return RenderView();
+}
+
+std::int32_t CD3DRender::RenderView() {
+  if (!m_view.surface) return 0;
+  m_fresh = 0xFF;
+  if (!m_view.device || !m_view.viewport || !RestoreSurfaces(false)) return 1;
+  ApplyChromeWrap();
+  if (!Render(m_view)) return 0;
+  Present();
+  return 1;
+}
+
+std::int32_t CD3DRender::RenderOffscreen(std::int32_t width, std::int32_t height) {
+  if (!PrepareDeviceAndBuffer(m_antiAlias, width, height, m_scaleInUse, m_multipassInUse)) return 0;
+  if (!RestoreSurfaces(true)) return 1;
+  if (m_multipassInUse != 0) return RenderMultipass(false);
+  // A failed pass must not be handed out as a picture.
+  return Render(m_antiAlias);
+}
+
+bool CD3DRender::PrepareDeviceAndBuffer(RenderTarget& target, std::int32_t width, std::int32_t height,
+                                        std::int32_t scale, std::int32_t level) {
+  scale = std::clamp(scale, 0, 3);
+  while (scale > 0 && !CreateDevAndView(target, m_chosenDevice, width * scale, height * scale, 24)) --scale;
+  if (scale == 0) return false;
+  if (HRESULT hr = UpdateViewVolume(target); hr != D3DRM_OK) {
+    Fail(8003, "CD3DRender::PrepareDeviceAndBuffer()", hr);
+    return false;
+  }
+  m_scaleInUse = scale;
+  m_multipassInUse = std::clamp(level, 0, kMultipassLevels - 1);
+  return true;
+}
+
+std::int32_t CD3DRender::RenderMultipass(bool keepSums) {
+  RenderTarget& t = m_antiAlias;
+  const std::size_t pixels = std::size_t(t.allocatedWidth) * std::size_t(t.allocatedHeight);
+  if (t.accumulation.size() != pixels * 3) {
+    try {
+      t.accumulation.assign(pixels * 3, 0);
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+  }
+  const auto points = JitterPoints(m_multipassInUse);
+  Plane plane;
+  t.viewport->GetPlane(&plane);
+  const float m = float(std::max(t.viewport->GetWidth(), t.viewport->GetHeight()));
+  ProgressOperation progress(std::int32_t(points.size()), false);
+  bool first = true;
+  for (const JitterPoint& j : points) {
+    const float sx = float(j.x) / m * (plane.right - plane.left), sy = float(j.y) / m * (plane.top - plane.bottom);
+    t.viewport->SetPlane(plane.left - sx, plane.right - sx, plane.bottom - sy, plane.top - sy);
+    if (!Render(t) || !ToAccBuffer(*t.surface, first, nullptr)) {
+      t.viewport->SetPlane(plane.left, plane.right, plane.bottom, plane.top);
+      return 0;
+    }
+    first = false;
+    progress.Step();
+  }
+  const bool ok = keepSums || GetAccBuffer(*t.surface, int(points.size()));
+  t.viewport->SetPlane(plane.left, plane.right, plane.bottom, plane.top);
+  return ok ? 1 : 0;
+}
+
+bool CD3DRender::ToAccBuffer(Surface& surface, bool first, const std::uint8_t* mask) {
+  Locked l;
+  if (HRESULT hr = l.lock(surface, DDLOCK_READONLY); hr != DD_OK) {
+    ShowFailure("ToAccBuffer(Lock)", hr);
+    return false;
+  }
+  RenderTarget& t = m_antiAlias;
+  const int w = std::min(l.desc.width, t.allocatedWidth), h = std::min(l.desc.height, t.allocatedHeight);
+  const int stride = t.allocatedWidth;
+  const ChannelLayout in(l.desc.format);
+  const int bpp = l.desc.format.bytes_per_pixel();
+  const bool bgr = l.desc.format.bgr_order();
+  std::uint16_t* acc = t.accumulation.data();
+  std::uint8_t* cov = mask ? t.coverage.data() : nullptr;
+  for_rows(h, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* p = l.desc.surface + std::size_t(y) * l.desc.pitch;
+      std::uint16_t* a = acc + std::size_t(y) * stride * 3;
+      const std::uint8_t* mrow = mask ? mask + std::size_t(y) * stride : nullptr;
+      std::uint8_t* crow = cov ? cov + std::size_t(y) * stride : nullptr;
+      for (int x = 0; x < w; ++x, p += bpp, a += 3) {
+        std::uint8_t b, g, r;
+        if (bpp >= 3) {
+          b = bgr ? p[0] : p[2];
+          g = p[1];
+          r = bgr ? p[2] : p[0];
+        } else {
+          const Rgb8 c = in.read(p);
+          b = c.b;
+          g = c.g;
+          r = c.r;
+        }
+        if (mrow && !mrow[x]) {
+          if (first) a[0] = a[1] = a[2] = 0;
+          continue;
+        }
+        if (crow) crow[x] = std::uint8_t(first ? 1 : crow[x] + 1);
+        if (first) {
+          a[0] = b;
+          a[1] = g;
+          a[2] = r;
+        } else {
+          a[0] = std::uint16_t(a[0] + b);
+          a[1] = std::uint16_t(a[1] + g);
+          a[2] = std::uint16_t(a[2] + r);
+        }
+      }
+    }
+  });
+  return true;
+}
+
+bool CD3DRender::GetAccBuffer(Surface& surface, int passes) {
+  Locked l;
+  if (HRESULT hr = l.lock(surface, DDLOCK_WRITEONLY); hr != DD_OK) {
+    ShowFailure("GetAccBuffer(Lock)", hr);
+    return false;
+  }
+  RenderTarget& t = m_antiAlias;
+  const int w = std::min(l.desc.width, t.allocatedWidth), h = std::min(l.desc.height, t.allocatedHeight);
+  const ChannelLayout out(l.desc.format);
+  const int bpp = l.desc.format.bytes_per_pixel();
+  const int n = std::max(passes, 1);
+  for_rows(h, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      std::uint8_t* p = l.desc.surface + std::size_t(y) * l.desc.pitch;
+      const std::uint16_t* a = t.accumulation.data() + std::size_t(y) * t.allocatedWidth * 3;
+      for (int x = 0; x < w; ++x, p += bpp, a += 3)
+        out.write(p, Rgb8{std::uint8_t(a[2] / n), std::uint8_t(a[1] / n), std::uint8_t(a[0] / n), 0xFF});
+    }
+  });
+  return true;
+}
+
+std::int32_t CD3DRender::SubsampleAndConvert(Surface& destination, Surface& source, std::int32_t scale) {
+  if (scale < 1) return 0;
+  if (scale == 1 && source.format().bits == m_displayDepth && source.format() == destination.format()) {
+    const RECT r{0, 0, std::min(source.width(), destination.width()), std::min(source.height(), destination.height())};
+    return destination.Blt(&r, &source, &r, DDBLT_WAIT) == DD_OK ? 1 : 0;
+  }
+  Locked dst, src;
+  HRESULT hr = dst.lock(destination, DDLOCK_WRITEONLY);
+  if (hr == DD_OK) hr = src.lock(source, DDLOCK_READONLY);
+  if (hr != DD_OK) {
+    ShowFailure("CD3DRender::SubsampleAndConvert()", hr);
+    return 0;
+  }
+  const int w = std::min(src.desc.width / scale, dst.desc.width);
+  const int h = std::min(src.desc.height / scale, dst.desc.height);
+  const PixelFormat sf = src.desc.format, df = dst.desc.format;
+  const ChannelLayout in(sf), out(df);
+  const int sb = sf.bytes_per_pixel(), db = df.bytes_per_pixel();
+  const bool sbgr = sf.bgr_order();
+  const int area = scale * scale;
+  for_rows(h, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      std::uint8_t* d = dst.desc.surface + std::size_t(y) * dst.desc.pitch;
+      for (int x = 0; x < w; ++x, d += db) {
+        int r = 0, g = 0, b = 0, x4 = 0;
+        for (int j = 0; j < scale; ++j) {
+          const std::uint8_t* p = src.desc.surface + std::size_t(y * scale + j) * src.desc.pitch + std::size_t(x * scale) * sb;
+          for (int i = 0; i < scale; ++i, p += sb) {
+            if (sb >= 3) {
+              b += sbgr ? p[0] : p[2];
+              g += p[1];
+              r += sbgr ? p[2] : p[0];
+              if (sb == 4) x4 += p[3];
+            } else {
+              const Rgb8 c = in.read(p);
+              r += c.r;
+              g += c.g;
+              b += c.b;
+            }
+          }
+        }
+        r /= area;
+        g /= area;
+        b /= area;
+        if (db >= 3) {
+          // By the destination's own byte order.
+          out.write(d, Rgb8{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), std::uint8_t(sb == 4 ? x4 / area : 0xFF)});
+        } else {
+          const std::uint32_t v = DitherChannel16(r, x, y, df.red_mask) | DitherChannel16(g, x, y, df.green_mask) |
+                                  DitherChannel16(b, x, y, df.blue_mask);
+          d[0] = std::uint8_t(v);
+          d[1] = std::uint8_t(v >> 8);
+        }
+      }
+    }
+  });
+  return 1;
+}
+
+std::int32_t CD3DRender::RenderToSurface(Surface& surface) {
+  ApplyChromeWrap();
+  if (m_scaleInUse != 1 || m_multipassInUse != 0 || !m_view.surface) {
+    // An off-screen renderer has no view surface: it renders through the anti-aliasing target at scale 1.
+    if (m_scaleInUse < 1) m_scaleInUse = 1;
+    if (!RenderOffscreen(m_view.width, m_view.height)) return 0;
+    return SubsampleAndConvert(surface, *m_antiAlias.surface, m_scaleInUse) ? 1 : 0;
+  }
+  if (!Render(m_view)) return 0;
+  // The picture goes into the caller's surface, not only into the view.
+  const RECT r{0, 0, std::min(m_view.width, surface.width()), std::min(m_view.height, surface.height())};
+  return surface.Blt(&r, m_view.surface.get(), &r, DDBLT_WAIT) == DD_OK ? 1 : 0;
+}
+
+}  // namespace engine

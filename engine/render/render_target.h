@@ -1,0 +1,39 @@
+// One off-screen render target of a CD3DRender: a system-memory surface with its Retained Mode device and
+// viewport, the view-volume values last set, and for the anti-aliasing target its accumulation (blue, green,
+// red sums per pixel) and coverage buffers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/d3d/retained_mode.h"
+
+namespace engine {
+
+struct RenderTarget {
+  std::shared_ptr<platform::d3d::Surface> surface;
+  std::shared_ptr<platform::d3d::Device> device;
+  std::shared_ptr<platform::d3d::Viewport> viewport;
+  std::vector<std::uint16_t> accumulation;  // 3 per pixel of the allocated size
+  std::vector<std::uint8_t> coverage;       // 1 per pixel of the allocated size
+  std::int32_t allocatedWidth = 0;
+  std::int32_t allocatedHeight = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t bitsPerPixel = 0;
+  float front = -1.0f;
+  float back = -1.0f;
+  float fieldAngle = -1.0f;
+  std::int32_t forceUpdate = 0;
+
+  void FreeBuffers() {
+    accumulation.clear();
+    accumulation.shrink_to_fit();
+    coverage.clear();
+    coverage.shrink_to_fit();
+  }
+  void MarkViewVolumeUnknown() { front = back = fieldAngle = -1.0f; }
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+// Test helpers for CD3DRender: a window that records what is presented, a message-box sink that records
+// boxes, a fixture that pins the triangulator seed and resets the process-wide settings, and picture
+// helpers (24-bit images of surfaces, BMP files for the outside reader).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/d3d_render.h"
+#include "engine/support/message_box.h"
+
+namespace rendertest {
+
+using namespace platform::d3d;
+
+// What a window last showed, as 24-bit blue, green, red rows.
+class MemoryWindow : public Window {
+ public:
+  POINT client_to_screen(POINT p) const override { return {p.x + 10, p.y + 20}; }
+  void present(const std::uint8_t* pixels, long pitch, const PixelFormat& format, int width, int height,
+               POINT origin) override;
+  int presents = 0;
+  int width = 0, height = 0;
+  POINT origin{};
+  std::vector<std::uint8_t> bgr;  // width * 3 per row
+};
+
+class RecordingBoxes : public engine::MessageBoxSink {
+ public:
+  int ShowMessageBox(const std::string& text, std::uint32_t, std::uint32_t helpContext) override {
+    texts.push_back(text);
+    contexts.push_back(helpContext);
+    return engine::kIdOk;
+  }
+  std::vector<std::string> texts;
+  std::vector<std::uint32_t> contexts;
+};
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::unique_ptr<engine::CD3DRender> make(int depth = 32, int w = 160, int h = 120, bool onScreen = true);
+  title::TitleRecord record;
+  MemoryWindow window;
+  RecordingBoxes boxes;
+};
+
+// A surface's pixels as 24-bit blue, green, red rows (3 x width per row).
+std::vector<std::uint8_t> surface_bgr(const Surface& s, int w, int h);
+// Counts of pixels that are not the background colour (black).
+int lit_pixels(const std::vector<std::uint8_t>& bgr);
+// Writes a bottom-up 24-bit BMP file.
+void write_bmp(const std::filesystem::path& path, int w, int h, const std::vector<std::uint8_t>& bgr_top_down);
+// A filled 24-bit image of one colour.
+title::ImageBuffer solid_image(int w, int h, std::uint8_t b, std::uint8_t g, std::uint8_t r);
+
+}  // namespace rendertest
