@@ -44,7 +44,11 @@ function(kx_exports target)
   cmake_parse_arguments(A "" "VERSION_SCRIPT" "" ${ARGN})
   set_target_properties(${target} PROPERTIES C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON LINK_DEPENDS ${A_VERSION_SCRIPT})
-  target_link_options(${target} PRIVATE -Wl,--version-script=${A_VERSION_SCRIPT} -Wl,-z,now -Wl,--no-undefined)
+  target_link_options(${target} PRIVATE -Wl,--version-script=${A_VERSION_SCRIPT} -Wl,-z,now)
+  # Sanitizer runtimes are linked into executables only, so shared objects keep their references open.
+  if(NOT KX_SANITIZE)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()
 
 function(kx_add_test_exe exe label srcs libs)
