@@ -61,6 +61,10 @@ endfunction()
 
 function(kx_tests name)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  # The fuzzing build runs only the fuzz targets; the unit tests have their own sanitizer build.
+  if(KX_FUZZ)
+    return()
+  endif()
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_fixture.cpp)
   set(gui ${all})
