@@ -204,9 +204,10 @@ static_assert(offsetof(KvHostSettings, settings_path) == 4);
 using KvSaveProc = std::int32_t (*)(KvSaveInfo* job, std::int32_t code, std::int32_t a, std::int32_t b, void* data,
                                     void* out);
 
-// Codes of KvSaveProc. For 21 and 23, `data` points at the packed header of the frame format wanted
-// (BITMAPINFOHEADER bytes and, for 8 bits, its colour table) and `out` at a `const std::uint8_t*` that
-// receives the address of a packed DIB the host keeps: header, colour table, then height * stride bytes.
+// Codes of KvSaveProc. For 21, 23, 25 and 28, `data` points at the BITMAPINFO (platform/win/bitmap_info.h)
+// of the frame format wanted; for 21 and 23 `out` points at a `const std::uint8_t*` that receives the address
+// of a packed DIB the host keeps: 40-byte header, colour table (8 bits: biClrUsed entries, 256 when 0), then
+// |height| rows padded to 4 bytes.
 enum KvSaveCode : std::int32_t {
   kSaveDescription = 1,
   kSaveSubject = 2,
@@ -240,8 +241,14 @@ static_assert(offsetof(KvPageHost, frame_proc) == 36);
 using KvReadHandle = Handle32;
 
 // The callback a plug-in hands to the palette library for the optimised palette:
-// (user value = handle of the KvSaveInfo, frame number, out: address of a packed DIB the caller keeps).
-using PalFrameProc = std::int32_t (*)(std::uint32_t user, std::int32_t frame, const std::uint8_t** dib_out);
+// (user value = the KvSaveInfo*, frame number, out: address of a packed DIB the caller keeps).
+using PalFrameProc = std::int32_t (*)(std::intptr_t user, std::int32_t frame, const std::uint8_t** dib_out);
+
+// A save-option page as this port's hosts create it: the factory (KvPropSheetPage::page_proc) makes the page
+// as a child of the host's toolkit window (a wxWindow*) for the job, nullptr when it cannot; the host then
+// sends the page the property-sheet notifications (KvPropSheetPage::callback), whose answer 1 keeps the page.
+using KvPageFactory = void* (*)(void* parent_window, KvSaveInfo* job);
+using KvPageNotifyProc = std::int32_t (*)(void* page, std::int32_t code);
 
 // Property-sheet page record that GetExtraSavePSPG fills.
 constexpr std::uint32_t kPspHasHelp = 0x20;
@@ -252,9 +259,9 @@ struct KvPropSheetPage {  // 40 bytes
   std::uint32_t dialog_id;       // dialog template id
   Handle32 icon;
   Handle32 title;
-  Handle32 page_proc;            // handle of the page factory (kind Other)
+  Handle32 page_proc;            // handle of a KvPageFactory (kind Other)
   Handle32 param;                // set by the host: handle of the KvSaveInfo
-  Handle32 callback;
+  Handle32 callback;             // handle of a KvPageNotifyProc (kind Other)
   Handle32 ref_parent;
 };
 static_assert(sizeof(KvPropSheetPage) == 40);

@@ -1,0 +1,31 @@
+// String table of the FLIC plug-in (format names, settings keys and sections, palette names, failure texts).
+#pragma once
+
+#include "platform/win/resource_strings.h"
+
+namespace flicplug {
+
+enum StringId : unsigned {
+  kStrFliExtension = 1,
+  kStrFliDescription = 2,
+  kStrFlcExtension = 9,
+  kStrFlcDescription = 10,
+  kStrFlxExtension = 11,
+  kStrFlxDescription = 12,
+  kStrSettingsFile = 13,
+  kStrKeyUseCommPal = 15,
+  kStrKeyCommPal = 16,
+  kStrKeyCustomPalFile = 17,
+  kStrHelpFile = 18,
+  kStrPalette332 = 100,
+  kStrPalette666 = 101,
+  kStrPalette676 = 102,
+  kStrPaletteOptimized = 103,
+  kStrMiscDefault = 104,
+  kStrActiveSection = 105,
+  kStrNamedSection = 106,
+};
+
+extern const platform::win::StringTable kStrings;
+
+}  // namespace flicplug

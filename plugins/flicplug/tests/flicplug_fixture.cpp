@@ -1,0 +1,129 @@
+#include "plugins/flicplug/tests/flicplug_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/byte_codec.h"
+#include "platform/testing/test_support.h"
+#include "platform/win/win_records.h"
+
+namespace flicplug::testing {
+namespace {
+FakeHost* g_host = nullptr;
+}
+
+HMODULE plugin() {
+  static HMODULE m = platform::win::LoadLibraryA(KX_FLICPLUG_LIBRARY);
+  return m;
+}
+
+void* bind(std::uint32_t ordinal) {
+  HMODULE m = plugin();
+  return m ? reinterpret_cast<void*>(platform::win::GetProcAddressOrdinal(m, ordinal)) : nullptr;
+}
+
+std::filesystem::path fresh_settings() {
+  auto dir = kx::testing::output_path("settings");
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  ::setenv("KX_SETTINGS_ROOT", dir.c_str(), 1);
+  return dir;
+}
+
+std::vector<std::uint8_t> make_dib(int width, int height, int bits, const std::vector<std::uint8_t>& rows,
+                                   const std::vector<std::uint8_t>& colors) {
+  BITMAPINFOHEADER h;
+  h.biWidth = width;
+  h.biHeight = height;
+  h.biBitCount = static_cast<WORD>(bits);
+  h.biSizeImage = static_cast<DWORD>(rows.size());
+  h.biClrUsed = bits == 8 ? 256 : 0;
+  std::vector<std::uint8_t> out;
+  platform::win::encode(out, h);
+  if (bits == 8) {
+    std::vector<std::uint8_t> table = colors;
+    table.resize(1024, 0);
+    out.insert(out.end(), table.begin(), table.end());
+  }
+  out.insert(out.end(), rows.begin(), rows.end());
+  return out;
+}
+
+std::vector<std::uint8_t> dib_rows(const std::uint8_t* dib) {
+  BITMAPINFOHEADER h;
+  platform::win::decode(std::span<const std::uint8_t>(dib, 40), h);
+  std::size_t offset = 40 + 4 * std::size_t{h.biBitCount == 8 ? (h.biClrUsed ? h.biClrUsed : 256) : 0};
+  std::size_t size = platform::win::dib_stride(h.biWidth, h.biBitCount) * static_cast<std::size_t>(std::abs(h.biHeight));
+  return std::vector<std::uint8_t>(dib + offset, dib + offset + size);
+}
+
+void set_host(FakeHost* host) { g_host = host; }
+
+std::int32_t FakeHost::proc(vio::KvSaveInfo* job, std::int32_t code, std::int32_t a, std::int32_t, void*, void* out) {
+  FakeHost& h = *g_host;
+  h.codes.push_back(code);
+  if (code == h.stop_code) return 0;
+  switch (code) {
+    case vio::kSaveFrame: {
+      h.frames_asked.push_back(a);
+      if (a == h.stop_frame || a < 0 || static_cast<std::size_t>(a) >= h.frames.size()) return 0;
+      *static_cast<const std::uint8_t**>(out) = h.frames[static_cast<std::size_t>(a)].data();
+      return 1;
+    }
+    case vio::kSaveThumbnail:
+      if (h.stamp.empty()) return 0;
+      *static_cast<const std::uint8_t**>(out) = h.stamp.data();
+      return 1;
+    case vio::kSaveTempFile:
+      *static_cast<const char**>(out) = h.temp_file.empty() ? nullptr : h.temp_file.c_str();
+      return 1;
+    case vio::kSaveProgress:
+      h.progress.push_back(job->progress);
+      return 1;
+    default:
+      return 1;
+  }
+}
+
+Job::Job(Kind k, int width, int height, int frames, const std::filesystem::path& out, vio::Handle32 host_settings)
+    : kind(k) {
+  info.host_settings = host_settings;
+  EXPECT_EQ(op<vio::KvGetSaveOptionInfoFn>(kind, vio::kOpGetSaveOptionInfo)(&info), 1);
+  info.width = static_cast<std::uint16_t>(width);
+  info.height = static_cast<std::uint16_t>(height);
+  info.frame_count = frames;
+  info.frame_rate = 25000;
+  std::strncpy(info.file_name, out.c_str(), sizeof info.file_name - 1);
+}
+
+Job::~Job() { op<vio::KvFreeSaveOptionInfoFn>(kind, vio::kOpFreeSaveOptionInfo)(&info); }
+
+std::int32_t Job::save(FakeHost& host) {
+  set_host(&host);
+  return op<vio::KvSaveVideoFn>(kind, vio::kOpSaveVideo)(0, &info, &FakeHost::proc);
+}
+
+ReadBack read_back(Kind kind, const std::filesystem::path& file) {
+  ReadBack r;
+  std::strncpy(r.info.file_name, file.c_str(), sizeof r.info.file_name - 1);
+  std::error_code ec;
+  r.info.file_size = static_cast<std::int32_t>(std::filesystem::file_size(file, ec));
+  r.info_result = op<vio::KvGetFileInfoFn>(kind, vio::kOpGetFileInfo)(&r.info);
+  if (r.info_result != 1) return r;
+  vio::KvReadHandle h = 0;
+  EXPECT_EQ(op<vio::KvReadVideoBeginFn>(kind, vio::kOpReadVideoBegin)(&r.info, &h), 1);
+  for (std::uint32_t i = 0; i < r.info.frame_count && h; ++i) {
+    const std::uint8_t* dib = nullptr;
+    EXPECT_EQ(op<vio::KvReadVideoFn>(kind, vio::kOpReadVideo)(&r.info, static_cast<std::int32_t>(i), &dib, h), 1);
+    if (!dib) break;
+    r.rows.push_back(dib_rows(dib));
+    if (r.info.depth == 8) r.tables.emplace_back(dib + 40, dib + 40 + 1024);
+  }
+  op<vio::KvReadVideoEndFn>(kind, vio::kOpReadVideoEnd)(&r.info, h);
+  op<vio::KvFreeFileInfoFn>(kind, vio::kOpFreeFileInfo)(&r.info);
+  return r;
+}
+
+}  // namespace flicplug::testing
