@@ -87,6 +87,26 @@ class Committer {
     return Status::Ok;
   }
 
+  // Writes whole-sector `bytes` as a chain, keeping each sector of the committed chain whose content is
+  // unchanged; only changed sectors move to free ones.
+  Status write_keeping(const std::vector<std::uint8_t>& bytes, const std::vector<std::uint32_t>& oldChain,
+                       const std::vector<std::uint8_t>& oldBytes, std::vector<std::uint32_t>& chain) {
+    std::size_t count = bytes.size() / ss_;
+    chain.assign(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      std::size_t at = i * ss_;
+      if (i < oldChain.size() && oldBytes.size() >= at + ss_ &&
+          std::memcmp(bytes.data() + at, oldBytes.data() + at, ss_) == 0) {
+        chain[i] = oldChain[i];
+        continue;
+      }
+      if (Status st = next_sector(chain[i]); st != Status::Ok) return st;
+      std::vector<std::uint32_t> one{chain[i]};
+      if (Status st = write_chain(one, std::span(bytes).subspan(at, ss_)); st != Status::Ok) return st;
+    }
+    return Status::Ok;
+  }
+
   Status place_small_streams() {
     miniUsed_ = s_.miniUsed;
     miniStream_ = s_.miniStream;
@@ -180,8 +200,8 @@ class Committer {
     unused.color = kRed;
     unused.startSector = 0;
     for (std::size_t i = dir_.size(); i < slots; ++i) encode_dir_entry(bytes, unused);
-    if (Status st = allocate(slots / perDirSector, dirChain_); st != Status::Ok) return st;
-    return write_chain(dirChain_, bytes);
+    dirBytes_ = std::move(bytes);
+    return write_keeping(dirBytes_, s_.dirChain, s_.dirBytes, dirChain_);
   }
 
   Status write_mini_fat() {
@@ -196,8 +216,8 @@ class Committer {
     std::vector<std::uint8_t> bytes(sectors * ss_);
     for (std::size_t i = 0; i < sectors * perSector_; ++i)
       store_le32(&bytes[4 * i], i < mf.size() ? mf[i] : kFreeSect);
-    if (Status st = allocate(sectors, miniFatChain_); st != Status::Ok) return st;
-    return write_chain(miniFatChain_, bytes);
+    miniFatBytes_ = std::move(bytes);
+    return write_keeping(miniFatBytes_, s_.miniFatChain, s_.miniFatBytes, miniFatChain_);
   }
 
   void link(std::vector<std::uint32_t>& fat, const std::vector<std::uint32_t>& chain) {
@@ -214,29 +234,70 @@ class Committer {
     for (const Plan& p : plans_)
       if (!p.mini) see(p.chain);
     see(miniChain_);
-    // The FAT and DIFAT sectors describe themselves: add sectors until they cover the result.
+    see(dirChain_);
+    see(miniFatChain_);
+    // The FAT and DIFAT sectors describe themselves. A FAT sector stays where it is when its content is
+    // unchanged; one that changes moves to a free sector, which changes the entries for its old and new
+    // places in turn, so this repeats until nothing more moves and the FAT covers every sector.
+    const std::vector<std::uint32_t>& oldPos = s_.fatChain;
+    std::vector<bool> moved;
+    std::vector<std::uint32_t> fat;
     for (;;) {
       std::uint64_t cover = std::max<std::uint64_t>(top, cursor_);
       std::uint64_t needFat = (cover + perSector_ - 1) / perSector_;
       std::uint64_t needDifat =
           needFat > kHeaderDifatCount ? (needFat - kHeaderDifatCount + perSector_ - 2) / (perSector_ - 1) : 0;
-      if (fatSectors_.size() >= needFat && difatSectors_.size() >= needDifat) break;
-      std::uint32_t sec;
-      if (Status st = next_sector(sec); st != Status::Ok) return st;
-      (fatSectors_.size() < needFat ? fatSectors_ : difatSectors_).push_back(sec);
+      if (fatSectors_.size() < needFat) {
+        std::size_t k = fatSectors_.size();
+        std::uint32_t sec = 0;
+        bool keep = k < oldPos.size();
+        if (keep) {
+          sec = oldPos[k];
+          top = std::max<std::uint64_t>(top, std::uint64_t(sec) + 1);
+        } else if (Status st = next_sector(sec); st != Status::Ok) {
+          return st;
+        }
+        fatSectors_.push_back(sec);
+        moved.push_back(!keep);
+        continue;
+      }
+      if (difatSectors_.size() < needDifat) {
+        std::uint32_t sec;
+        if (Status st = next_sector(sec); st != Status::Ok) return st;
+        difatSectors_.push_back(sec);
+        continue;
+      }
+      fat.assign(fatSectors_.size() * perSector_, kFreeSect);
+      for (const Plan& p : plans_)
+        if (!p.mini) link(fat, p.chain);
+      link(fat, miniChain_);
+      link(fat, dirChain_);
+      link(fat, miniFatChain_);
+      for (std::uint32_t x : fatSectors_) fat[x] = kFatSect;
+      for (std::uint32_t x : difatSectors_) fat[x] = kDifSect;
+      bool again = false;
+      for (std::size_t k = 0; k < fatSectors_.size(); ++k) {
+        if (moved[k]) continue;
+        const std::uint8_t* old = s_.fatBytes.data() + k * ss_;
+        bool same = s_.fatBytes.size() >= (k + 1) * ss_;
+        for (std::uint32_t e = 0; same && e < perSector_; ++e)
+          same = platform::core::load_le32(old + 4 * e) == fat[k * perSector_ + e];
+        if (same) continue;
+        if (Status st = next_sector(fatSectors_[k]); st != Status::Ok) return st;
+        moved[k] = true;
+        again = true;
+      }
+      if (!again) break;
     }
     top = std::max<std::uint64_t>(top, cursor_);
-    std::vector<std::uint32_t> fat(fatSectors_.size() * perSector_, kFreeSect);
-    for (const Plan& p : plans_)
-      if (!p.mini) link(fat, p.chain);
-    link(fat, miniChain_);
-    link(fat, dirChain_);
-    link(fat, miniFatChain_);
-    for (std::uint32_t x : fatSectors_) fat[x] = kFatSect;
-    for (std::uint32_t x : difatSectors_) fat[x] = kDifSect;
     std::vector<std::uint8_t> bytes(fat.size() * 4);
     for (std::size_t i = 0; i < fat.size(); ++i) store_le32(&bytes[4 * i], fat[i]);
-    if (Status st = write_chain(fatSectors_, bytes); st != Status::Ok) return st;
+    for (std::size_t k = 0; k < fatSectors_.size(); ++k) {
+      if (!moved[k]) continue;
+      std::vector<std::uint32_t> one{fatSectors_[k]};
+      if (Status st = write_chain(one, std::span(bytes).subspan(k * ss_, ss_)); st != Status::Ok) return st;
+    }
+    fatBytes_ = std::move(bytes);
 
     std::vector<std::uint8_t> difat(difatSectors_.size() * ss_);
     std::size_t next = kHeaderDifatCount;
@@ -300,6 +361,12 @@ class Committer {
     mark(fatSectors_);
     mark(difatSectors_);
     s_.committedUsed = std::move(used);
+    s_.dirChain = dirChain_;
+    s_.dirBytes = std::move(dirBytes_);
+    s_.miniFatChain = miniFatChain_;
+    s_.miniFatBytes = std::move(miniFatBytes_);
+    s_.fatChain = fatSectors_;
+    s_.fatBytes = std::move(fatBytes_);
     s_.miniStream = std::move(miniStream_);
     s_.miniChain = std::move(miniChain_);
     s_.miniSectorDirty.assign(s_.miniChain.size(), false);
@@ -325,6 +392,7 @@ class Committer {
   std::vector<std::uint32_t> miniFatChain_;
   std::vector<std::uint32_t> fatSectors_;
   std::vector<std::uint32_t> difatSectors_;
+  std::vector<std::uint8_t> dirBytes_, miniFatBytes_, fatBytes_;
 };
 
 }  // namespace

@@ -82,12 +82,14 @@ class Loader {
       next = load_le32(&buf[4 * (perSector_ - 1)]);
     }
     if (fatSectors.size() != h_.fatSectorCount) return Status::Corrupt;
+    for (std::uint32_t sec : fatSectors)
+      if (!claim(sec)) return Status::Corrupt;
+    std::vector<std::uint8_t> bytes;
+    if (Status st = read_chain(fatSectors, bytes, fatSectors.size() * std::uint64_t(ss_)); st != Status::Ok) return st;
     fat_.resize(std::size_t(h_.fatSectorCount) * perSector_);
-    for (std::size_t i = 0; i < fatSectors.size(); ++i) {
-      if (!claim(fatSectors[i])) return Status::Corrupt;
-      if (Status st = read_sector(fatSectors[i], buf); st != Status::Ok) return st;
-      for (std::uint32_t k = 0; k < perSector_; ++k) fat_[i * perSector_ + k] = load_le32(&buf[4 * k]);
-    }
+    for (std::size_t i = 0; i < fat_.size(); ++i) fat_[i] = load_le32(&bytes[4 * i]);
+    s_.fatChain = fatSectors;
+    s_.fatBytes = std::move(bytes);
     return Status::Ok;
   }
 
@@ -104,10 +106,17 @@ class Loader {
     return Status::Ok;
   }
 
+  // Reads the sectors of a chain (already range-checked), one call per run of consecutive sectors.
   Status read_chain(const std::vector<std::uint32_t>& chain, std::vector<std::uint8_t>& out, std::uint64_t bytes) {
     out.assign(chain.size() * std::size_t(ss_), 0);
-    for (std::size_t i = 0; i < chain.size(); ++i)
-      if (Status st = read_sector(chain[i], std::span(out).subspan(i * ss_, ss_)); st != Status::Ok) return st;
+    std::size_t i = 0;
+    while (i < chain.size()) {
+      std::size_t run = 1;
+      while (i + run < chain.size() && chain[i + run] == chain[i] + run) ++run;
+      if (!s_.io->read_at(std::uint64_t(chain[i] + 1) * ss_, std::span(out).subspan(i * ss_, run * ss_)))
+        return Status::IoError;
+      i += run;
+    }
     out.resize(bytes);
     return Status::Ok;
   }
@@ -123,6 +132,8 @@ class Loader {
     for (std::size_t i = 0; i < count; ++i)
       dir_.push_back(decode_dir_entry(std::span(bytes).subspan(i * kDirEntrySize, kDirEntrySize)));
     if (dir_[0].type != kTypeRoot) return Status::Corrupt;
+    s_.dirChain = chain;
+    s_.dirBytes = std::move(bytes);
     for (const DirEntry& e : dir_) {
       if (e.type == kTypeUnused) continue;
       if (e.type != kTypeStorage && e.type != kTypeStream && e.type != kTypeRoot) return Status::Corrupt;
@@ -166,6 +177,8 @@ class Loader {
     if (Status st = read_chain(mfChain, bytes, mfChain.size() * std::uint64_t(ss_)); st != Status::Ok) return st;
     miniFat_.resize(bytes.size() / 4);
     for (std::size_t i = 0; i < miniFat_.size(); ++i) miniFat_[i] = load_le32(&bytes[4 * i]);
+    s_.miniFatChain = mfChain;
+    s_.miniFatBytes = std::move(bytes);
     miniSectors_ = static_cast<std::uint32_t>(miniSize / kMiniSectorSize);
     s_.miniUsed.assign(miniSectors_, false);
     return Status::Ok;
@@ -212,13 +225,19 @@ class Loader {
     while (!storages.empty()) {
       auto [parent, top] = storages.back();
       storages.pop_back();
+      // In-order walk: a well-formed tree yields the children already sorted.
       stack.clear();
-      if (top != kNoStream) stack.push_back(top);
-      while (!stack.empty()) {
+      std::uint32_t cur = top;
+      while (cur != kNoStream || !stack.empty()) {
+        while (cur != kNoStream) {
+          if (cur >= dir_.size() || seen[cur]) return Status::Corrupt;  // out of range, or a loop
+          seen[cur] = true;
+          stack.push_back(cur);
+          cur = dir_[cur].left;
+        }
         std::uint32_t i = stack.back();
         stack.pop_back();
-        if (i >= dir_.size() || seen[i]) return Status::Corrupt;
-        seen[i] = true;
+        cur = dir_[i].right;
         const DirEntry& d = dir_[i];
         if (d.type != kTypeStorage && d.type != kTypeStream) return Status::Corrupt;
         auto e = std::make_shared<Entry>();
@@ -239,11 +258,11 @@ class Loader {
           storages.emplace_back(e.get(), d.child);
         }
         parent->children.push_back(e);
-        if (d.left != kNoStream) stack.push_back(d.left);
-        if (d.right != kNoStream) stack.push_back(d.right);
       }
-      std::sort(parent->children.begin(), parent->children.end(),
-                [](const auto& a, const auto& b) { return compare_names(a->name, b->name) < 0; });
+      auto less = [](const auto& a, const auto& b) { return compare_names(a->name, b->name) < 0; };
+      // Some writers leave the tree out of order; lookups need it sorted.
+      if (!std::is_sorted(parent->children.begin(), parent->children.end(), less))
+        std::sort(parent->children.begin(), parent->children.end(), less);
       for (std::size_t k = 1; k < parent->children.size(); ++k)
         if (compare_names(parent->children[k - 1]->name, parent->children[k]->name) == 0) return Status::Corrupt;
     }
@@ -295,6 +314,12 @@ void init_empty_state(CfbState& s) {
   s.miniSectorDirty.clear();
   s.miniUsed.clear();
   s.committedUsed.clear();
+  s.dirChain.clear();
+  s.miniFatChain.clear();
+  s.fatChain.clear();
+  s.dirBytes.clear();
+  s.miniFatBytes.clear();
+  s.fatBytes.clear();
   s.fileSectors = 0;
   s.changed = true;
 }

@@ -54,6 +54,10 @@ struct CfbState {
   std::vector<bool> miniUsed;                // per mini sector: owned by a committed small stream
 
   std::vector<bool> committedUsed;           // per regular sector: part of the last committed state
+  // The committed directory, mini FAT and FAT as written: a commit keeps every sector whose bytes are
+  // unchanged where it is, so a small change writes a few sectors instead of whole tables.
+  std::vector<std::uint32_t> dirChain, miniFatChain, fatChain;
+  std::vector<std::uint8_t> dirBytes, miniFatBytes, fatBytes;
   std::uint64_t fileSectors = 0;             // sectors after the header in the file now
   bool changed = false;                      // something to commit
 

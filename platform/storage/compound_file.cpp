@@ -38,9 +38,12 @@ void mark_dead(Entry& e) {
   for (auto& c : e.children) mark_dead(*c);
 }
 
+// Children are kept sorted in the directory's order.
 std::vector<std::shared_ptr<Entry>>::iterator find_child(Entry& storage, const std::u16string& name) {
-  return std::find_if(storage.children.begin(), storage.children.end(),
-                      [&](const auto& c) { return detail::compare_names(c->name, name) == 0; });
+  auto it = std::lower_bound(storage.children.begin(), storage.children.end(), name,
+                             [](const auto& c, const std::u16string& n) { return detail::compare_names(c->name, n) < 0; });
+  if (it != storage.children.end() && detail::compare_names((*it)->name, name) == 0) return it;
+  return storage.children.end();
 }
 
 void insert_child(Entry& storage, std::shared_ptr<Entry> child) {

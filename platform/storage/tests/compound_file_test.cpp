@@ -212,6 +212,19 @@ TEST(CompoundFile, ManyStreamsNeedDifatSectors) {
   Bytes file = read_file(path);
   EXPECT_NE(platform::core::load_le32(&file[0x44]), 0xFFFFFFFEu);  // first DIFAT sector
   EXPECT_EQ(open_and_read(path), t);
+
+  // Changing one stream rewrites that stream and the few table sectors that changed, not the tables.
+  auto faults = std::make_shared<WriteFaults>();
+  std::unique_ptr<CompoundFile> f;
+  ASSERT_EQ(CompoundFile::open(path, f, OpenOptions{true, faults}), Status::Ok);
+  std::unique_ptr<Stream> s;
+  ASSERT_EQ(f->root().open_stream("S123", s), Status::Ok);
+  t["S123"] = pattern(20000, 9999);
+  ASSERT_EQ(s->write(t["S123"]), Status::Ok);
+  ASSERT_EQ(f->commit(), Status::Ok);
+  EXPECT_LT(faults->count, 20);
+  f.reset();
+  EXPECT_EQ(open_and_read(path), t);
 }
 
 TEST(CompoundFile, ReadsAndCommitsVersion4Files) {

@@ -1,0 +1,133 @@
+// Compound-file saving: a file of 1000 streams of 20 KB written once, then one stream changed and
+// committed in place, against libgsf, which can only write a compound file anew. Both sides flush the file
+// to disk as a crash-safe save must; the unflushed figures are shown too. Last line: ratio = libgsf's whole
+// re-write / our one-stream commit.
+#include <fcntl.h>
+#include <gsf/gsf.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/storage/compound_file.h"
+
+namespace {
+
+using namespace platform::storage;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kStreams = 1000;
+constexpr std::size_t kStreamSize = 20 * 1024;
+constexpr int kRounds = 7;
+
+std::vector<std::uint8_t> content(int i, int version) {
+  std::vector<std::uint8_t> b(kStreamSize);
+  std::uint32_t x = static_cast<std::uint32_t>(i * 7919 + version * 104729 + 1);
+  for (auto& v : b) v = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 16);
+  return b;
+}
+
+double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void fsync_path(const std::filesystem::path& p) {
+  int fd = ::open(p.c_str(), O_RDONLY);
+  if (fd >= 0) {
+    ::fdatasync(fd);
+    ::close(fd);
+  }
+}
+
+double ours_write_all(const std::filesystem::path& path, bool durable) {
+  auto t = Clock::now();
+  std::unique_ptr<CompoundFile> f;
+  if (CompoundFile::create(path, f, {durable, nullptr}) != Status::Ok) std::abort();
+  for (int i = 0; i < kStreams; ++i) {
+    std::unique_ptr<Stream> s;
+    f->root().create_stream("CKItem " + std::to_string(i), s);
+    s->write(content(i, 0));
+  }
+  if (f->commit() != Status::Ok) std::abort();
+  return ms_since(t);
+}
+
+double ours_change_one(const std::filesystem::path& path, int round, bool durable) {
+  auto data = content(round * 37 % kStreams, round + 1);
+  auto t = Clock::now();
+  std::unique_ptr<CompoundFile> f;
+  if (CompoundFile::open(path, f, {durable, nullptr}) != Status::Ok) std::abort();
+  std::unique_ptr<Stream> s;
+  f->root().open_stream("CKItem " + std::to_string(round * 37 % kStreams), s);
+  s->write(data);
+  if (f->commit() != Status::Ok) std::abort();
+  return ms_since(t);
+}
+
+double gsf_write_all(const std::filesystem::path& path, bool durable, int version) {
+  std::vector<std::vector<std::uint8_t>> all;
+  all.reserve(kStreams);
+  for (int i = 0; i < kStreams; ++i) all.push_back(content(i, i == version ? 1 : 0));
+  auto t = Clock::now();
+  GError* err = nullptr;
+  GsfOutput* sink = gsf_output_stdio_new(path.c_str(), &err);
+  if (!sink) std::abort();
+  GsfOutfile* ole = gsf_outfile_msole_new(sink);
+  g_object_unref(sink);
+  for (int i = 0; i < kStreams; ++i) {
+    GsfOutput* child = gsf_outfile_new_child(ole, ("CKItem " + std::to_string(i)).c_str(), FALSE);
+    gsf_output_write(child, all[i].size(), all[i].data());
+    gsf_output_close(child);
+    g_object_unref(child);
+  }
+  gsf_output_close(GSF_OUTPUT(ole));
+  g_object_unref(ole);
+  if (durable) fsync_path(path);
+  return ms_since(t);
+}
+
+bool ours_reads_back(const std::filesystem::path& path) {
+  std::unique_ptr<CompoundFile> f;
+  if (CompoundFile::open_read_only(path, f) != Status::Ok) return false;
+  return f->root().elements().size() == kStreams;
+}
+
+}  // namespace
+
+int main() {
+  auto dir = std::filesystem::temp_directory_path() / ("kx-storage-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto ours = dir / "ours.cfb";
+  auto theirs = dir / "gsf.cfb";
+
+  std::vector<double> oursAll, oursOne, oursOneNoSync, gsfAll, gsfAllNoSync;
+  for (int r = 0; r < 3; ++r) oursAll.push_back(ours_write_all(ours, true));
+  for (int r = 0; r < kRounds; ++r) oursOne.push_back(ours_change_one(ours, r, true));
+  for (int r = 0; r < kRounds; ++r) oursOneNoSync.push_back(ours_change_one(ours, r + kRounds, false));
+  for (int r = 0; r < kRounds; ++r) gsfAll.push_back(gsf_write_all(theirs, true, r));
+  for (int r = 0; r < kRounds; ++r) gsfAllNoSync.push_back(gsf_write_all(theirs, false, r));
+  bool ok = ours_reads_back(ours) && ours_reads_back(theirs);
+  auto oursSize = std::filesystem::file_size(ours);
+  auto gsfSize = std::filesystem::file_size(theirs);
+
+  std::printf("compound file: %d streams of %zu bytes (median of %d runs)\n", kStreams, kStreamSize, kRounds);
+  std::printf("%-44s %10s\n", "operation", "ms");
+  std::printf("%-44s %10.2f\n", "ours: write whole file, flushed", median(oursAll));
+  std::printf("%-44s %10.2f\n", "ours: change one stream, commit, flushed", median(oursOne));
+  std::printf("%-44s %10.2f\n", "ours: change one stream, commit, unflushed", median(oursOneNoSync));
+  std::printf("%-44s %10.2f\n", "libgsf: write whole file anew, flushed", median(gsfAll));
+  std::printf("%-44s %10.2f\n", "libgsf: write whole file anew, unflushed", median(gsfAllNoSync));
+  std::printf("file sizes after the runs: ours %ju bytes, libgsf %ju bytes; both read back: %s\n",
+              static_cast<std::uintmax_t>(oursSize), static_cast<std::uintmax_t>(gsfSize), ok ? "yes" : "NO");
+  std::printf("unflushed ratio: %.2f\n", median(gsfAllNoSync) / median(oursOneNoSync));
+  std::filesystem::remove_all(dir);
+  std::printf("ratio: %.2f\n", median(gsfAll) / median(oursOne));
+  return ok ? 0 : 1;
+}
