@@ -1,0 +1,166 @@
+#include "hosts/viohost/bmp_frames.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "common/packed_dib.h"
+#include "platform/core/byte_codec.h"
+
+namespace viohost {
+
+using platform::core::load_le16;
+
+BITMAPINFOHEADER dib_header(const Dib& dib) {
+  BITMAPINFOHEADER h;
+  platform::win::decode(dib, h);
+  return h;
+}
+
+bool read_bmp(const std::filesystem::path& path, Dib& out, std::string& why) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = "cannot open";
+    return false;
+  }
+  std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  BITMAPFILEHEADER fh;
+  if (!platform::win::decode(file, fh) || fh.bfType != 0x4D42) {
+    why = "not a BMP file";
+    return false;
+  }
+  std::span<const std::uint8_t> rest(file);
+  rest = rest.subspan(kBitmapFileHeaderSize);
+  common::PackedDib d;
+  if (!common::parse_packed_dib(rest, d)) {
+    why = "damaged or unsupported header";
+    return false;
+  }
+  if (!common::dib_convertible(d.header)) {
+    why = "only uncompressed 8, 16, 24 and 32-bit BMP files";
+    return false;
+  }
+  // The pixels sit where the file header says, which may leave a gap after the colour table.
+  std::uint64_t bits_at = fh.bfOffBits;
+  std::uint64_t header_end = kBitmapFileHeaderSize + d.header.biSize + d.colors.size();
+  if (bits_at < header_end || bits_at > file.size() || d.bits.size() > file.size() - bits_at) {
+    why = "pixel data outside the file";
+    return false;
+  }
+  BITMAPINFOHEADER h = d.header;
+  h.biSize = kBitmapInfoHeaderSize;
+  out.clear();
+  platform::win::encode(out, h);
+  out.insert(out.end(), d.colors.begin(), d.colors.end());
+  out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(bits_at),
+             file.begin() + static_cast<std::ptrdiff_t>(bits_at + d.bits.size()));
+  return true;
+}
+
+bool to_24(const Dib& in, Dib& out) {
+  common::PackedDib d;
+  if (!common::parse_packed_dib(in, d) || !common::dib_convertible(d.header)) return false;
+  BITMAPINFOHEADER h = common::header_24(d.header);
+  std::vector<std::uint8_t> bits(common::dib_image_bytes(h));
+  if (!common::dib_to_24(d, bits.data())) return false;
+  const std::size_t stride = platform::win::dib_stride(h.biWidth, 24);
+  const std::size_t rows = static_cast<std::size_t>(common::dib_rows(h));
+  if (h.biHeight < 0) {  // bring the rows bottom-up
+    std::vector<std::uint8_t> flipped(bits.size());
+    for (std::size_t y = 0; y < rows; ++y) std::memcpy(&flipped[y * stride], &bits[(rows - 1 - y) * stride], stride);
+    bits.swap(flipped);
+    h.biHeight = -h.biHeight;
+  }
+  out.clear();
+  platform::win::encode(out, h);
+  out.insert(out.end(), bits.begin(), bits.end());
+  return true;
+}
+
+bool convert_to(const Dib& in, const BITMAPINFOHEADER& want, Dib& out, std::string& why) {
+  common::PackedDib d;
+  if (!common::parse_packed_dib(in, d)) {
+    why = "damaged frame";
+    return false;
+  }
+  if (d.header.biWidth != want.biWidth || common::dib_rows(d.header) != common::dib_rows(want)) {
+    why = "frame size " + std::to_string(d.header.biWidth) + " x " + std::to_string(common::dib_rows(d.header)) +
+          ", the plug-in asks for " + std::to_string(want.biWidth) + " x " + std::to_string(want.biHeight);
+    return false;
+  }
+  if (want.biBitCount == 8) {
+    if (d.header.biBitCount != 8) {
+      why = "the plug-in asks for 8-bit frames";
+      return false;
+    }
+    out = in;
+    return true;
+  }
+  Dib rgb;
+  if (!to_24(in, rgb)) {
+    why = "unsupported frame format";
+    return false;
+  }
+  if (want.biBitCount == 24) {
+    out.swap(rgb);
+    return true;
+  }
+  // 16 bits: 5-5-5.
+  BITMAPINFOHEADER h = dib_header(rgb);
+  const std::size_t rows = static_cast<std::size_t>(h.biHeight);
+  const std::size_t s24 = platform::win::dib_stride(h.biWidth, 24), s16 = platform::win::dib_stride(h.biWidth, 16);
+  BITMAPINFOHEADER h16 = h;
+  h16.biBitCount = 16;
+  h16.biSizeImage = static_cast<DWORD>(s16 * rows);
+  out.clear();
+  platform::win::encode(out, h16);
+  out.resize(kBitmapInfoHeaderSize + s16 * rows, 0);
+  for (std::size_t y = 0; y < rows; ++y) {
+    const std::uint8_t* src = rgb.data() + kBitmapInfoHeaderSize + y * s24;
+    std::uint8_t* dst = out.data() + kBitmapInfoHeaderSize + y * s16;
+    for (int x = 0; x < h.biWidth; ++x) {
+      unsigned b = src[3 * x] >> 3, g = src[3 * x + 1] >> 3, r = src[3 * x + 2] >> 3;
+      platform::core::store_le16(dst + 2 * x, static_cast<std::uint16_t>((r << 10) | (g << 5) | b));
+    }
+  }
+  return true;
+}
+
+bool write_bmp24(const std::filesystem::path& path, const Dib& dib, std::string& why) {
+  Dib rgb;
+  if (!to_24(dib, rgb)) {
+    why = "unsupported frame format";
+    return false;
+  }
+  BITMAPINFOHEADER h = dib_header(rgb);
+  BITMAPFILEHEADER fh;
+  fh.bfOffBits = static_cast<DWORD>(kBitmapFileHeaderSize + kBitmapInfoHeaderSize);
+  fh.bfSize = static_cast<DWORD>(kBitmapFileHeaderSize + rgb.size());
+  std::vector<std::uint8_t> file;
+  platform::win::encode(file, fh);
+  platform::win::encode(file, h);
+  file.insert(file.end(), rgb.begin() + kBitmapInfoHeaderSize, rgb.end());
+  std::filesystem::path temp = path;
+  temp += ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    if (!out.flush()) {
+      why = "cannot write " + temp.string();
+      std::error_code ec;
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    why = "cannot rename to " + path.string();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace viohost

@@ -1,0 +1,30 @@
+// Frames of the outside VIO host as packed DIBs: reading BMP files (8, 16, 24 or 32 bits, either row order),
+// conversions to the format a plug-in asks for, and writing 24-bit BMP files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/win/win_records.h"
+
+namespace viohost {
+
+// A packed DIB: header, colour table (8 bits: biClrUsed entries, 256 when 0), rows padded to 4 bytes.
+using Dib = std::vector<std::uint8_t>;
+
+// Reads a BMP file; false with a reason for anything it cannot take (all sizes checked against the file).
+bool read_bmp(const std::filesystem::path& path, Dib& out, std::string& why);
+// Writes a DIB as a 24-bit bottom-up BMP file (through a new file renamed into place).
+bool write_bmp24(const std::filesystem::path& path, const Dib& dib, std::string& why);
+
+// The DIB in the format of `want` (width, height, 8, 16 or 24 bits; bottom-up), or false when it cannot be
+// brought there (other size; 8 bits wanted from another depth).
+bool convert_to(const Dib& in, const BITMAPINFOHEADER& want, Dib& out, std::string& why);
+// A 24-bit bottom-up copy of an 8-, 16- (5-5-5), 24- or 32-bit DIB.
+bool to_24(const Dib& in, Dib& out);
+
+BITMAPINFOHEADER dib_header(const Dib& dib);
+
+}  // namespace viohost

@@ -1,0 +1,316 @@
+#include "hosts/viohost/viohost_commands.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "common/packed_dib.h"
+#include "hosts/viohost/bmp_frames.h"
+#include "platform/core/handle_table.h"
+#include "platform/win/bitmap_info.h"
+#include "platform/win/global_memory.h"
+#include "platform/win/private_profile.h"
+
+namespace viohost {
+namespace fs = std::filesystem;
+
+namespace {
+
+// An open file of the plug-in: format chosen by CheckFormat and the file's format bit, KvFileInfo filled.
+struct OpenFile {
+  const VioPlugin& plugin;
+  int format = -1;
+  vio::KvFileInfo info{};
+  bool filled = false;
+  explicit OpenFile(const VioPlugin& p) : plugin(p) {}
+  ~OpenFile() {
+    if (filled) plugin.op<vio::KvFreeFileInfoFn>(format, vio::kOpFreeFileInfo)(&info);
+  }
+  bool open(const std::string& file, std::ostream& err) {
+    if (file.size() >= 260) {
+      err << "file name too long\n";
+      return false;
+    }
+    for (int i = 0; i < plugin.format_count() && format < 0; ++i) {
+      auto check = plugin.op<vio::KvCheckFormatFn>(i, vio::kOpCheckFormat);
+      if (check && check(file.c_str()) == 1) format = i;
+    }
+    if (format < 0) {
+      err << "not a file of this plug-in: " << recorded_error() << "\n";
+      return false;
+    }
+    std::strncpy(info.file_name, file.c_str(), sizeof info.file_name - 1);
+    std::error_code ec;
+    auto size = fs::file_size(file, ec);
+    info.file_size = ec || size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(size);
+    if (plugin.op<vio::KvGetFileInfoFn>(format, vio::kOpGetFileInfo)(&info) != 1) {
+      err << "file information: " << recorded_error() << "\n";
+      return false;
+    }
+    filled = true;
+    if (int f = plugin.format_of_bit(info.format_bit); f >= 0) format = f;
+    return true;
+  }
+};
+
+// A packed DIB that the plug-in hands out by address, copied with the sizes its header gives.
+bool copy_dib(const std::uint8_t* p, Dib& out) {
+  common::PackedDib d;
+  if (!common::view_packed_dib(p, d)) return false;
+  out.assign(p, p + kBitmapInfoHeaderSize + d.colors.size() + d.bits.size());
+  BITMAPINFOHEADER h = d.header;
+  h.biSize = kBitmapInfoHeaderSize;
+  std::vector<std::uint8_t> head;
+  platform::win::encode(head, h);
+  std::copy(head.begin(), head.end(), out.begin());
+  return true;
+}
+
+// State of one save for the static host callback.
+struct SaveHost {
+  std::vector<fs::path> files;
+  std::string temp;
+  Dib current;
+  Dib stamp;
+  std::string failure;
+};
+SaveHost* g_save = nullptr;
+
+std::int32_t save_proc(vio::KvSaveInfo*, std::int32_t code, std::int32_t a, std::int32_t, void* data, void* out) {
+  SaveHost& h = *g_save;
+  switch (code) {
+    case vio::kSaveFrame:
+    case vio::kSaveThumbnail: {
+      std::size_t index = code == vio::kSaveThumbnail ? 0 : static_cast<std::size_t>(a);
+      if (a < 0 || index >= h.files.size() || data == nullptr || out == nullptr) return 0;
+      Dib raw;
+      std::string why;
+      if (!read_bmp(h.files[index], raw, why)) {
+        h.failure = h.files[index].string() + ": " + why;
+        return 0;
+      }
+      const BITMAPINFOHEADER& want = static_cast<const BITMAPINFO*>(data)->bmiHeader;
+      Dib& target = code == vio::kSaveThumbnail ? h.stamp : h.current;
+      bool ok = code == vio::kSaveThumbnail ? to_24(raw, target) : convert_to(raw, want, target, why);
+      if (!ok) {
+        if (code == vio::kSaveFrame) h.failure = h.files[index].string() + ": " + why;
+        return 0;
+      }
+      *static_cast<const std::uint8_t**>(out) = target.data();
+      return 1;
+    }
+    case vio::kSaveTempFile:
+      if (out) *static_cast<const char**>(out) = h.temp.empty() ? nullptr : h.temp.c_str();
+      return 1;
+    default:
+      return 1;
+  }
+}
+
+// The active option section of a program for the plug-in's kind of format.
+std::string active_section(const vio::KvFormatInfo& f, const std::string& program) {
+  return "Active_" + program + (f.format_bit == vio::kFormatAvi ? "_AVI" : "_FLC");
+}
+
+}  // namespace
+
+int run_info(const VioPlugin& plugin, const std::string& file, std::ostream& out, std::ostream& err) {
+  out << "formats: " << plugin.format_count() << "\n";
+  for (int i = 0; i < plugin.format_count(); ++i) {
+    const auto& f = plugin.format(i);
+    out << "format " << i << ": " << f.extension << " \"" << f.description << "\" bit " << f.format_bit << "\n";
+  }
+  OpenFile of(plugin);
+  if (!of.open(file, err)) return 1;
+  const auto& info = of.info;
+  char rate[32];
+  std::snprintf(rate, sizeof rate, "%.3f", info.frame_rate / 1000.0);
+  out << "file: " << info.file_name << "\n"
+      << "format: " << plugin.format(of.format).extension << " (bit " << info.format_bit << ")\n"
+      << "size: " << info.width << " x " << info.height << ", " << info.depth << " bits per pixel\n"
+      << "frames: " << info.frame_count << "\n"
+      << "frame rate: " << rate << " fps\n";
+  vio::Handle32 preview = 0;
+  auto get_preview = plugin.op<vio::KvGetPreviewFn>(of.format, vio::kOpGetPreview);
+  std::int32_t r = get_preview ? get_preview(&of.info, &preview) : 0;
+  if (r == 1 && preview != 0) {
+    const auto* p = static_cast<const std::uint8_t*>(platform::win::GlobalLock(preview));
+    BITMAPINFOHEADER h;
+    if (p && platform::win::decode(std::span<const std::uint8_t>(p, kBitmapInfoHeaderSize), h))
+      out << "preview: " << h.biWidth << " x " << h.biHeight << "\n";
+    platform::win::GlobalUnlock(preview);
+    platform::win::GlobalFree(preview);
+  } else {
+    out << "preview: none\n";
+  }
+  auto misc = plugin.op<vio::KvGetMiscDataFn>(of.format, vio::kOpGetMiscData);
+  if (misc) {
+    std::int32_t need = misc(&of.info, 3, nullptr, 0);
+    if (need > 0 && need <= 4096) {
+      std::vector<char> buf(static_cast<std::size_t>(need) + 1, '\0');
+      if (misc(&of.info, 3, buf.data(), need) > 0) out << "name: " << buf.data() << "\n";
+    }
+  }
+  return 0;
+}
+
+int run_read(const VioPlugin& plugin, const std::string& file, const std::string& outdir, std::ostream& out,
+             std::ostream& err) {
+  OpenFile of(plugin);
+  if (!of.open(file, err)) return 1;
+  std::error_code ec;
+  fs::create_directories(outdir, ec);
+  if (!fs::is_directory(outdir)) {
+    err << "cannot make " << outdir << "\n";
+    return 1;
+  }
+  vio::KvReadHandle handle = 0;
+  if (plugin.op<vio::KvReadVideoBeginFn>(of.format, vio::kOpReadVideoBegin)(&of.info, &handle) != 1) {
+    err << "reading: " << recorded_error() << "\n";
+    return 1;
+  }
+  auto read = plugin.op<vio::KvReadVideoFn>(of.format, vio::kOpReadVideo);
+  int status = 0;
+  for (std::uint32_t i = 0; i < of.info.frame_count && status == 0; ++i) {
+    const std::uint8_t* dib = nullptr;
+    Dib frame;
+    std::string why;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%05u.bmp", i);
+    if (read(&of.info, static_cast<std::int32_t>(i), &dib, handle) != 1 || dib == nullptr) {
+      err << "frame " << i << ": " << recorded_error() << "\n";
+      status = 1;
+    } else if (!copy_dib(dib, frame) || !write_bmp24(fs::path(outdir) / name, frame, why)) {
+      err << "frame " << i << ": " << (why.empty() ? "unusable picture" : why) << "\n";
+      status = 1;
+    }
+  }
+  plugin.op<vio::KvReadVideoEndFn>(of.format, vio::kOpReadVideoEnd)(&of.info, handle);
+  if (status == 0) out << of.info.frame_count << " frames\n";
+  return status;
+}
+
+int run_save(const VioPlugin& plugin, const std::string& out_file, int format, const std::string& indir,
+             const std::vector<std::string>& options, std::ostream& out, std::ostream& err) {
+  if (format < 0 || format >= plugin.format_count()) {
+    err << "format " << format << " is not one of the plug-in's 0 to " << plugin.format_count() - 1 << "\n";
+    return 1;
+  }
+  if (out_file.size() >= sizeof(vio::KvSaveInfo::file_name)) {
+    err << "output name too long\n";
+    return 1;
+  }
+  SaveHost host;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(indir, ec)) {
+    std::string ext = e.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (e.is_regular_file() && ext == ".bmp") host.files.push_back(e.path());
+  }
+  if (ec) {
+    err << "cannot list " << indir << "\n";
+    return 1;
+  }
+  std::sort(host.files.begin(), host.files.end());
+  if (host.files.empty()) {
+    err << "no BMP files in " << indir << "\n";
+    return 1;
+  }
+  Dib first;
+  std::string why;
+  if (!read_bmp(host.files[0], first, why)) {
+    err << host.files[0].string() << ": " << why << "\n";
+    return 1;
+  }
+
+  std::string program = "viohost", settings, rate = "25";
+  std::map<std::string, std::string> plugin_keys;
+  for (const std::string& kv : options) {
+    auto eq = kv.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      err << "option " << kv << " is not KEY=VALUE\n";
+      return 1;
+    }
+    std::string key = kv.substr(0, eq), value = kv.substr(eq + 1);
+    if (key == "rate") rate = value;
+    else if (key == "program") program = value;
+    else if (key == "settings") settings = value;
+    else if (key == "temp") host.temp = value;
+    else plugin_keys[key] = value;
+  }
+  char* end = nullptr;
+  double fps = std::strtod(rate.c_str(), &end);
+  if (end == rate.c_str() || *end != '\0' || !(fps > 0) || fps > 1000000) {
+    err << "rate " << rate << " is not a frame rate\n";
+    return 1;
+  }
+
+  // Without a settings file of the user's, the options live in a private one for this run only.
+  std::string private_dir;
+  if (settings.empty()) {
+    std::string tmpl = (fs::temp_directory_path() / "viohost.XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) {
+      err << "cannot make a settings folder\n";
+      return 1;
+    }
+    private_dir = tmpl;
+    settings = (fs::path(private_dir) / "viohost.ini").string();
+  }
+  struct Cleanup {
+    std::string dir;
+    ~Cleanup() {
+      std::error_code e;
+      if (!dir.empty()) fs::remove_all(dir, e);
+    }
+  } cleanup{private_dir};
+  const std::string section = active_section(plugin.format(format), program);
+  for (const auto& [key, value] : plugin_keys) {
+    if (!platform::win::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), settings.c_str())) {
+      err << "option " << key << " cannot be stored in " << settings << "\n";
+      return 1;
+    }
+  }
+
+  vio::KvHostSettings hs{};
+  hs.program_name = platform::core::handle_register(program.data(), platform::core::HandleKind::HostRecord);
+  hs.settings_path = platform::core::handle_register(settings.data(), platform::core::HandleKind::HostRecord);
+  vio::KvSaveInfo job{};
+  job.host_settings = platform::core::handle_register(&hs, platform::core::HandleKind::HostRecord);
+  BITMAPINFOHEADER fh = dib_header(first);
+  job.has_video = 1;
+  job.streams = vio::kStreamVideo;
+  job.width = static_cast<std::uint16_t>(fh.biWidth);
+  job.height = static_cast<std::uint16_t>(fh.biHeight < 0 ? -fh.biHeight : fh.biHeight);
+  job.depth = vio::kDepthFromOption;
+  job.video_fourcc = vio::kCompressorFromOption;
+  job.frame_count = static_cast<std::int32_t>(host.files.size());
+  job.frame_rate = static_cast<std::uint32_t>(std::lround(fps * 1000));
+  std::strncpy(job.file_name, out_file.c_str(), sizeof job.file_name - 1);
+
+  int status = 1;
+  if (plugin.op<vio::KvGetSaveOptionInfoFn>(format, vio::kOpGetSaveOptionInfo)(&job) != 1) {
+    err << "save options: " << recorded_error() << "\n";
+  } else {
+    g_save = &host;
+    std::int32_t r = plugin.op<vio::KvSaveVideoFn>(format, vio::kOpSaveVideo)(0, &job, &save_proc);
+    g_save = nullptr;
+    if (r == 1) {
+      out << host.files.size() << " frames saved to " << out_file << "\n";
+      status = 0;
+    } else if (r == 0) {
+      err << "save stopped" << (host.failure.empty() ? "" : ": " + host.failure) << "\n";
+    } else {
+      err << "save failed: " << recorded_error() << "\n";
+    }
+    plugin.op<vio::KvFreeSaveOptionInfoFn>(format, vio::kOpFreeSaveOptionInfo)(&job);
+  }
+  for (auto h : {job.host_settings, hs.program_name, hs.settings_path}) platform::core::handle_release(h);
+  return status;
+}
+
+}  // namespace viohost

@@ -1,0 +1,25 @@
+// The three commands of viohost, each driving a plug-in through its ordinals in the contract's order:
+//   info FILE                                  format and file information
+//   read FILE OUTDIR                           every frame as a 24-bit BMP frame00000.bmp, ...
+//   save OUT FORMAT INDIR [KEY=VALUE ...]      the BMP files of INDIR, in name order, as format FORMAT
+// Save keys of the host: rate (frames per second), program (names the option sets), settings (settings
+// file; default a private one removed afterwards), temp (spool file for an optimised palette). Every other
+// key is written into the program's active option set of the plug-in before the save.
+// Each returns the exit status: 0 success, 1 failure (reported on `err` with the recorded error).
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "hosts/viohost/vio_plugin.h"
+
+namespace viohost {
+
+int run_info(const VioPlugin& plugin, const std::string& file, std::ostream& out, std::ostream& err);
+int run_read(const VioPlugin& plugin, const std::string& file, const std::string& outdir, std::ostream& out,
+             std::ostream& err);
+int run_save(const VioPlugin& plugin, const std::string& out_file, int format, const std::string& indir,
+             const std::vector<std::string>& options, std::ostream& out, std::ostream& err);
+
+}  // namespace viohost
