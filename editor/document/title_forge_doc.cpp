@@ -53,12 +53,13 @@ void CTitleForgeDoc::ResetAnimationSettings() {
 void CTitleForgeDoc::SetDefaultTitle() {
   TitleRecord& r = *current;
   zero_title_record(r);
-  const TitleRecord* sample = defaultSource_ ? defaultSource_->GallerySample() : nullptr;
+  const DefaultTitleSource* shelf = GetPresetBar();
+  const TitleRecord* sample = shelf ? shelf->GallerySample() : nullptr;
   if (sample) {
     r = *sample;
     r.texture.clear_pointer();
     r.backgroundImage.clear_pointer();
-    if (std::optional<GalleryStyle> style = defaultSource_->SelectedGalleryStyle()) {
+    if (std::optional<GalleryStyle> style = shelf->SelectedGalleryStyle()) {
       if (style->texture) {
         const GalleryStyle::Texture& t = *style->texture;
         bool counts = t.image.filled() && (t.textureState & title::kTextureNotApplied) == 0;

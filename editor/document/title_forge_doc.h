@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -21,6 +22,7 @@
 #include "editor/document/animation_settings.h"
 #include "editor/document/default_title_source.h"
 #include "editor/document/key_frame_interpolator.h"
+#include "editor/document/preset_commands.h"
 #include "editor/document/undo_history.h"
 #include "platform/core/byte_codec.h"
 #include "platform/storage/compound_file.h"
@@ -87,8 +89,10 @@ class CTitleForgeDoc {
 
   bool IsModified() const { return modified_; }
   void SetModifiedFlag(bool modified) { modified_ = modified; }
-  // The PresetShelf panel that new titles take their look from (none: built-in defaults).
-  void SetDefaultTitleSource(const DefaultTitleSource* source) { defaultSource_ = source; }
+  // Where the PresetShelf panel of the frame showing this document is found (none: no panel). New titles
+  // take their look from its Gallery folder; the preset commands act on it.
+  void SetPresetBarLocator(std::function<PresetShelfPanel*()> locate) { locatePresetBar_ = std::move(locate); }
+  PresetShelfPanel* GetPresetBar() const { return locatePresetBar_ ? locatePresetBar_() : nullptr; }
   // Largest pixel block a read allocates; a larger block counts as a failed allocation and is skipped.
   void SetPixelAllocationLimit(std::uint64_t bytes) { pixelLimit_ = bytes; }
 
@@ -99,7 +103,7 @@ class CTitleForgeDoc {
   void take_loaded_state(CTitleForgeDoc& loaded);
 
   bool modified_ = false;
-  const DefaultTitleSource* defaultSource_ = nullptr;
+  std::function<PresetShelfPanel*()> locatePresetBar_;
   std::uint64_t pixelLimit_ = title::kMaxImageBytes;
 };
 

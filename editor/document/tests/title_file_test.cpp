@@ -294,11 +294,18 @@ TEST(TitleFile, SaveKilledAtEveryWriteKeepsThePreviousTitle) {
 
 namespace {
 
-struct Shelf : DefaultTitleSource {
+struct Shelf : PresetShelfPanel {
   TitleRecord sample;
   std::optional<GalleryStyle> style;
+  int folder = 0;
+  std::vector<std::string> calls;
   const TitleRecord* GallerySample() const override { return &sample; }
   std::optional<GalleryStyle> SelectedGalleryStyle() const override { return style; }
+  int CurrentFolder() const override { return folder; }
+  void AddCurrent(CTitleForgeDoc&) override { calls.push_back("add"); }
+  void InsertCurrent(CTitleForgeDoc&) override { calls.push_back("insert"); }
+  void ApplyTitleToFolder(const TitleRecord& r) override { calls.push_back("apply " + r.face_name()); }
+  void SaveAll() override { calls.push_back("save"); }
 };
 
 }  // namespace
@@ -321,7 +328,7 @@ TEST(TitleFile, NewTitleTakesTheGallerySampleAndSelectedItem) {
   style.texture->wrapOrigin = {1, 2, 3};
   shelf.style = style;
   CTitleForgeDoc doc;
-  doc.SetDefaultTitleSource(&shelf);
+  doc.SetPresetBarLocator([&] { return &shelf; });
   doc.OnNewDocument();
   const TitleRecord& r = *doc.current;
   EXPECT_EQ(r.backgroundColor, shelf.sample.backgroundColor);
@@ -339,4 +346,45 @@ TEST(TitleFile, NewTitleTakesTheGallerySampleAndSelectedItem) {
   shelf.style = style;
   doc.OnNewDocument();
   EXPECT_FALSE(doc.current->texture_applied());
+}
+
+TEST(PresetCommands, ActOnThePanelAndEnableByFolder) {
+  Shelf shelf;
+  CTitleForgeDoc doc;
+  doc.OnNewDocument();
+  EXPECT_FALSE(IsPresetCommandEnabled(doc, kCmdAddToPresetShelf));  // no panel
+  EXPECT_TRUE(OnPresetCommand(doc, kCmdSavePresetShelf));
+  bool panelShown = true;
+  doc.SetPresetBarLocator([&]() -> PresetShelfPanel* { return panelShown ? &shelf : nullptr; });
+  for (int id : {kCmdAddToPresetShelf, kCmdInsertPreset, kCmdApplyToPresetShelf, kCmdSavePresetShelf})
+    EXPECT_TRUE(OnPresetCommand(doc, id));
+  EXPECT_EQ(shelf.calls, (std::vector<std::string>{"add", "insert", "apply Arial", "save"}));
+  EXPECT_FALSE(OnPresetCommand(doc, 1));
+  struct Case {
+    int folder;
+    bool textured, lastSet, enabled;
+  };
+  for (const Case& c : {Case{4, false, false, false}, Case{4, true, false, true}, Case{1, true, false, false},
+                        Case{1, false, true, true}, Case{2, false, false, true}}) {
+    shelf.folder = c.folder;
+    doc.current->textureState = c.textured ? 0 : title::kTextureNotApplied;
+    doc.lastFrame.recordSize = c.lastSet ? 840 : 0;
+    EXPECT_EQ(IsPresetCommandEnabled(doc, kCmdAddToPresetShelf), c.enabled) << c.folder;
+    EXPECT_EQ(IsPresetCommandEnabled(doc, kCmdInsertPreset), c.enabled) << c.folder;
+    EXPECT_TRUE(IsPresetCommandEnabled(doc, kCmdSavePresetShelf));
+  }
+  panelShown = false;
+  EXPECT_FALSE(IsPresetCommandEnabled(doc, kCmdSavePresetShelf));
+}
+
+TEST(TitleFile, HugeLegacyAmbientSaturates) {
+  CTitleForgeDoc doc;
+  doc.OnNewDocument();
+  doc.settings.settingsSize = 0;  // older form
+  doc.current->legacyAmbient = 1e30f;
+  auto bytes = doc.StoreContents();
+  CTitleForgeDoc back;
+  ASSERT_TRUE(back.LoadContents(bytes));
+  EXPECT_EQ(back.current->ambientColor.brightness, 2147483647);
+  EXPECT_FLOAT_EQ(back.current->legacyAmbient, -1.0f);
 }
