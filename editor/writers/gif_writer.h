@@ -1,7 +1,7 @@
 // GIF87a/GIF89a output of rendered titles: a single picture, or an animation written frame by frame into
 // one open file (first frame: header, global table, looping block; later frames: local tables; the last
-// frame: the trailer). Colours are reduced per picture with libjpeg's two-pass quantizer; a coverage mask
-// makes uncovered pixels transparent. Called by the title view's GIF and GIF animation exports.
+// frame: the trailer). Colours are reduced per picture by a median-cut quantizer with optional
+// Floyd-Steinberg dithering (gif_quantize.cpp); a coverage mask makes uncovered pixels transparent. Called by the title view's GIF and GIF animation exports.
 //
 //   GifOptions o; o.frameKind = 1; WriteGif(path, o, frame0, &mask0);   // file stays open in o.file
 //   o.frameKind = 2; WriteGif(path, o, frame1, &mask1); ... o.frameKind = 3; WriteGif(...);  // closed
@@ -44,7 +44,8 @@ struct GifQuantized {
   int transparentIndex = -1;                          // n when a mask was given
 };
 
-// Colour reduction as WriteGif does it; false on a library error or bad input.
+// Colour reduction as WriteGif does it: at most `colours` entries including the transparent one; false on
+// bad input or when memory runs out.
 bool QuantizeForGif(const title::ImageBuffer& colour, const title::ImageBuffer* mask, int colours, bool dither,
                     GifQuantized& out);
 

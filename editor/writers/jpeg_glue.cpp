@@ -7,16 +7,6 @@
 namespace editor::writers {
 namespace {
 
-// Indexed from kGifErrorConfused; the gaps keep the codes the GIF writer's table always had.
-const char* const kGifMessages[] = {
-    "GIF output got confused",
-    nullptr,
-    "GIF output must be grayscale or RGB",
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    "Output file format cannot handle %d colormap entries",
-    nullptr,
-};
-
 void output_message_silently(j_common_ptr cinfo) {
   char buffer[JMSG_LENGTH_MAX];
   (*cinfo->err->format_message)(cinfo, buffer);  // formatted, then dropped: nothing is shown
@@ -33,9 +23,6 @@ jpeg_error_mgr* install_error_handling(jpeg_error_mgr* mgr) {
   jpeg_std_error(mgr);
   mgr->error_exit = throw_error_exit;
   mgr->output_message = output_message_silently;
-  mgr->addon_message_table = kGifMessages;
-  mgr->first_addon_message = kGifErrorConfused;
-  mgr->last_addon_message = kGifErrorTooManyColors;
   return mgr;
 }
 

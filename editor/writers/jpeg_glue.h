@@ -1,6 +1,6 @@
 // What every libjpeg object of the image module shares: the error manager whose error exit throws
 // (caught around each use, so library messages never reach the user) and the memory limit.
-// Used by the JPEG reader and writer and by the GIF writer's colour quantizer.
+// Used by the JPEG reader and writer.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +15,6 @@ namespace editor::writers {
 struct JpegLibraryError {
   int code = 0;
 };
-
-// Codes the GIF writer raises through the same error exit.
-constexpr int kGifErrorConfused = 1001;
-constexpr int kGifErrorColorSpace = 1003;
-constexpr int kGifErrorTooManyColors = 1016;
 
 // Standard error manager with the throwing exit and a silent output method.
 jpeg_error_mgr* install_error_handling(jpeg_error_mgr* mgr);

@@ -232,3 +232,36 @@ TEST(GifWrite, BadInputsFail) {
   EXPECT_EQ(WriteGif(kx::testing::output_dir() / "no-dir" / "a.gif", o, img, nullptr), 0);
   EXPECT_FALSE(std::filesystem::exists(path));
 }
+
+TEST(GifQuantize, FewColoursAreKeptExactlyAndManyAreCappedAtTheWantedCount) {
+  title::ImageBuffer few;
+  few.allocate(24, 30, 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x) {
+      std::uint8_t* p = few.mutable_row(y) + 3 * x;
+      p[0] = std::uint8_t(40 * (x % 5));
+      p[1] = std::uint8_t(60 * (y % 3));
+      p[2] = 200;
+    }
+  for (bool dither : {false, true}) {
+    GifQuantized q;
+    ASSERT_TRUE(QuantizeForGif(few, nullptr, 16, dither, q));
+    EXPECT_EQ(q.palette.size(), 15u);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 30; ++x) {
+        const auto& c = q.palette[q.indices[std::size_t(y * 30 + x)]];
+        const std::uint8_t* p = few.row(y) + 3 * x;
+        ASSERT_EQ(c[0], p[2]);
+        ASSERT_EQ(c[1], p[1]);
+        ASSERT_EQ(c[2], p[0]);
+      }
+  }
+  auto noise = writers_test::make_noise(64, 64, 11);
+  auto mask = writers_test::make_mask(64, 64);
+  for (int colours : {16, 100, 256}) {
+    GifQuantized q;
+    ASSERT_TRUE(QuantizeForGif(noise, &mask, colours, true, q));
+    EXPECT_EQ(int(q.palette.size()), colours - 1);
+    for (std::uint8_t i : q.indices) ASSERT_LE(int(i), q.transparentIndex);
+  }
+}
