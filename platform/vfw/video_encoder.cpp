@@ -97,8 +97,6 @@ class AvEncoder final : public VideoEncoder {
     }
     if ((o.dwFlags & AVICOMPRESSF_DATARATE) && o.dwBytesPerSecond > 0) {
       ctx_->bit_rate = std::int64_t(o.dwBytesPerSecond) * 8;
-      ctx_->rc_max_rate = ctx_->bit_rate;
-      ctx_->rc_buffer_size = int(std::min<std::int64_t>(ctx_->bit_rate, INT32_MAX));
     } else if (spec.id == AV_CODEC_ID_MJPEG || spec.id == AV_CODEC_ID_MPEG4) {
       // Quality 0..10000 onto the quantiser scale 31..1; the compressor's default is 7500.
       const int quality = o.dwQuality <= DWORD(ICQUALITY_HIGH) ? int(o.dwQuality) : 7500;
