@@ -101,3 +101,25 @@ title::ImageBuffer solid_image(int w, int h, std::uint8_t b, std::uint8_t g, std
 }
 
 }  // namespace rendertest
+
+namespace rendertest {
+
+bool read_bmp(const std::filesystem::path& path, int& w, int& h, std::vector<std::uint8_t>& bgr) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (d.size() < 54 || d[0] != 'B' || d[1] != 'M' || d[28] != 24) return false;
+  auto get32 = [&](std::size_t at) {
+    return std::uint32_t(d[at]) | (std::uint32_t(d[at + 1]) << 8) | (std::uint32_t(d[at + 2]) << 16) |
+           (std::uint32_t(d[at + 3]) << 24);
+  };
+  w = int(get32(18));
+  h = int(get32(22));
+  const std::uint32_t off = get32(10);
+  const std::uint64_t stride = (std::uint64_t(w) * 3 + 3) & ~std::uint64_t{3};
+  if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || off + stride * std::uint64_t(h) > d.size()) return false;
+  bgr.assign(std::size_t(w) * h * 3, 0);
+  for (int y = 0; y < h; ++y) std::memcpy(&bgr[std::size_t(y) * w * 3], &d[off + std::size_t(h - 1 - y) * stride], std::size_t(w) * 3);
+  return true;
+}
+
+}  // namespace rendertest

@@ -61,3 +61,8 @@ void write_bmp(const std::filesystem::path& path, int w, int h, const std::vecto
 title::ImageBuffer solid_image(int w, int h, std::uint8_t b, std::uint8_t g, std::uint8_t r);
 
 }  // namespace rendertest
+
+namespace rendertest {
+// Reads a bottom-up 24-bit BMP file into top-down blue, green, red rows; false when it is not one.
+bool read_bmp(const std::filesystem::path& path, int& w, int& h, std::vector<std::uint8_t>& bgr);
+}  // namespace rendertest

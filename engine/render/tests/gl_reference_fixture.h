@@ -1,0 +1,69 @@
+// A reference renderer on Mesa's llvmpipe through EGL (surfaceless, OpenGL ES 3): draws the same meshes with
+// the same projection, culling and per-vertex lighting formulas as the stand-in's rasterizer, with jittered
+// multipass accumulation and box downsampling done on the GPU side. Used by the outside check of the
+// renderer and by the rendering benchmark.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/d3d/retained_mode.h"
+
+namespace glref {
+
+struct GlLight {
+  float v[3];  // direction the light travels (directional) or position (point)
+  float color[3];
+};
+
+struct GlMesh {
+  std::vector<float> positions;  // x, y, z per corner, mesh coordinates
+  std::vector<float> normals;    // per corner
+  std::vector<std::uint32_t> triangles;
+  platform::d3d::Matrix4 world;
+  float color[4];  // r, g, b, a
+  float specular[3];
+  float power = 0;
+};
+
+struct GlScene {
+  std::vector<GlMesh> meshes;
+  float ambient[3] = {0, 0, 0};
+  std::vector<GlLight> directional, point;
+  float background[3] = {0, 0, 0};
+  platform::d3d::Matrix4 view;
+  float eye[3] = {0, 0, 0};
+  float front = 1, back = 100;
+  platform::d3d::Plane plane;
+  bool lighting = true;
+};
+
+// Reads meshes, lights, camera and view volume from a Retained Mode scene as a viewport renders it.
+GlScene scene_from(platform::d3d::Frame& root, platform::d3d::Viewport& viewport, bool lighting);
+
+class GlReference {
+ public:
+  GlReference();
+  ~GlReference();
+  // False (with why()) when no EGL display or context can be had.
+  bool ok() const { return ok_; }
+  const std::string& why() const { return why_; }
+  std::string renderer() const;
+
+  // Uploads the scene's meshes (done once per scene).
+  void load(const GlScene& scene);
+  // width x height output; renders at scale x the size with the jitter points (pixels of the large
+  // picture) accumulated, then box-filters down. Returns blue, green, red rows top-down.
+  std::vector<std::uint8_t> render(int width, int height, int scale, const std::vector<std::pair<double, double>>& jitter,
+                                   bool read_back = true);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  bool ok_ = false;
+  std::string why_;
+};
+
+}  // namespace glref
