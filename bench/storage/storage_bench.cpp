@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kStreams = 1000;
 constexpr std::size_t kStreamSize = 20 * 1024;
-constexpr int kRounds = 7;
+constexpr int kRounds = 5;
 
 std::vector<std::uint8_t> content(int i, int version) {
   std::vector<std::uint8_t> b(kStreamSize);
@@ -109,15 +109,19 @@ int main() {
 
   std::vector<double> oursAll, oursOne, oursOneNoSync, gsfAll, gsfAllNoSync;
   for (int r = 0; r < 3; ++r) oursAll.push_back(ours_write_all(ours, true));
-  for (int r = 0; r < kRounds; ++r) oursOne.push_back(ours_change_one(ours, r, true));
-  for (int r = 0; r < kRounds; ++r) oursOneNoSync.push_back(ours_change_one(ours, r + kRounds, false));
-  for (int r = 0; r < kRounds; ++r) gsfAll.push_back(gsf_write_all(theirs, true, r));
-  for (int r = 0; r < kRounds; ++r) gsfAllNoSync.push_back(gsf_write_all(theirs, false, r));
+  // Blocks of rounds alternate between the two sides, so both meet the same load on a shared disk without
+  // one side's flush landing inside the other's timing.
+  for (int block = 0; block < 3; ++block) {
+    for (int r = 0; r < kRounds; ++r) oursOne.push_back(ours_change_one(ours, block * kRounds + r, true));
+    for (int r = 0; r < kRounds; ++r) gsfAll.push_back(gsf_write_all(theirs, true, r));
+    for (int r = 0; r < kRounds; ++r) oursOneNoSync.push_back(ours_change_one(ours, 100 + block * kRounds + r, false));
+    for (int r = 0; r < kRounds; ++r) gsfAllNoSync.push_back(gsf_write_all(theirs, false, r));
+  }
   bool ok = ours_reads_back(ours) && ours_reads_back(theirs);
   auto oursSize = std::filesystem::file_size(ours);
   auto gsfSize = std::filesystem::file_size(theirs);
 
-  std::printf("compound file: %d streams of %zu bytes (median of %d runs)\n", kStreams, kStreamSize, kRounds);
+  std::printf("compound file: %d streams of %zu bytes (median of %d runs)\n", kStreams, kStreamSize, 3 * kRounds);
   std::printf("%-44s %10s\n", "operation", "ms");
   std::printf("%-44s %10.2f\n", "ours: write whole file, flushed", median(oursAll));
   std::printf("%-44s %10.2f\n", "ours: change one stream, commit, flushed", median(oursOne));
