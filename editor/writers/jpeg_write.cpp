@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "editor/writers/jpeg_glue.h"
 #include "editor/writers/jpeg_io.h"
 #include "editor/writers/replacing_file.h"
@@ -29,12 +31,12 @@ int WriteJpeg(const std::filesystem::path& path, const JpegOptions& options, con
       cinfo.comp_info[0].h_samp_factor = 2;
       cinfo.comp_info[0].v_samp_factor = 1;
     }
-    jpeg_set_quality(&cinfo, options.quality, options.mode != 0 ? TRUE : FALSE);
+    jpeg_set_quality(&cinfo, std::clamp(options.quality, 0, 100), options.mode != 0 ? TRUE : FALSE);
     if (options.mode == 0)
       jpeg_simple_progression(&cinfo);
     else
       cinfo.optimize_coding = options.mode == 2 ? TRUE : FALSE;
-    cinfo.smoothing_factor = options.smoothing * 10;
+    cinfo.smoothing_factor = std::clamp(options.smoothing, 0, 10) * 10;  // the library's range is 0..100
     if (!out.open(path)) ERREXIT(&cinfo, JERR_FILE_WRITE);
     jpeg_stdio_dest(&cinfo, out.get());
     jpeg_start_compress(&cinfo, TRUE);
