@@ -16,14 +16,14 @@ extern "C" {
 namespace platform::vfw {
 namespace {
 
-struct CodecSpec {
+struct CodecEntry {
   FOURCC fcc;
   AVCodecID id;
   AVPixelFormat pixels;
   WORD bits;  // biBitCount of the coded format
 };
 
-const CodecSpec kCodecs[] = {
+const CodecEntry kCodecs[] = {
     {mmioFOURCC('M', 'J', 'P', 'G'), AV_CODEC_ID_MJPEG, AV_PIX_FMT_YUVJ420P, 24},
     {mmioFOURCC('c', 'v', 'i', 'd'), AV_CODEC_ID_CINEPAK, AV_PIX_FMT_RGB24, 24},
     {mmioFOURCC('M', 'S', 'V', 'C'), AV_CODEC_ID_MSVIDEO1, AV_PIX_FMT_RGB555LE, 16},
@@ -71,9 +71,9 @@ class AvEncoder final : public VideoEncoder {
     avcodec_free_context(&ctx_);
   }
 
-  HRESULT open(const CodecSpec& spec, const AVICOMPRESSOPTIONS& o, const BITMAPINFOHEADER& in, DWORD rate,
+  HRESULT open(const CodecEntry& entry, const AVICOMPRESSOPTIONS& o, const BITMAPINFOHEADER& in, DWORD rate,
                DWORD scale) {
-    const AVCodec* codec = avcodec_find_encoder(spec.id);
+    const AVCodec* codec = avcodec_find_encoder(entry.id);
     if (codec == nullptr) return AVIERR_NOCOMPRESSOR;
     width_ = in.biWidth;
     height_ = in.biHeight;
@@ -84,20 +84,20 @@ class AvEncoder final : public VideoEncoder {
     if (ctx_ == nullptr || frame_ == nullptr || packet_ == nullptr) return AVIERR_MEMORY;
     ctx_->width = width_;
     ctx_->height = height_;
-    ctx_->pix_fmt = spec.pixels;
-    ctx_->codec_tag = spec.fcc;
+    ctx_->pix_fmt = entry.pixels;
+    ctx_->codec_tag = entry.fcc;
     if (rate == 0 || scale == 0) rate = 30, scale = 1;
     ctx_->time_base = AVRational{int(scale), int(rate)};
     ctx_->framerate = AVRational{int(rate), int(scale)};
     ctx_->max_b_frames = 0;  // one coded frame per frame, in order
-    if (spec.id == AV_CODEC_ID_MJPEG) ctx_->color_range = AVCOL_RANGE_JPEG;
+    if (entry.id == AV_CODEC_ID_MJPEG) ctx_->color_range = AVCOL_RANGE_JPEG;
     if ((o.dwFlags & AVICOMPRESSF_KEYFRAMES) && o.dwKeyFrameEvery > 0) {
       ctx_->gop_size = int(std::min<DWORD>(o.dwKeyFrameEvery, 100000));
       ctx_->keyint_min = ctx_->gop_size;
     }
     if ((o.dwFlags & AVICOMPRESSF_DATARATE) && o.dwBytesPerSecond > 0) {
       ctx_->bit_rate = std::int64_t(o.dwBytesPerSecond) * 8;
-    } else if (spec.id == AV_CODEC_ID_MJPEG || spec.id == AV_CODEC_ID_MPEG4) {
+    } else if (entry.id == AV_CODEC_ID_MJPEG || entry.id == AV_CODEC_ID_MPEG4) {
       // Quality 0..10000 onto the quantiser scale 31..1; the compressor's default is 7500.
       const int quality = o.dwQuality <= DWORD(ICQUALITY_HIGH) ? int(o.dwQuality) : 7500;
       const int q = std::clamp(31 - quality * 30 / ICQUALITY_HIGH, 1, 31);
@@ -110,22 +110,22 @@ class AvEncoder final : public VideoEncoder {
     ctx_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     // A codec that cannot take the frame size says so here.
     if (avcodec_open2(ctx_, codec, nullptr) < 0) return AVIERR_BADFORMAT;
-    frame_->format = spec.pixels;
+    frame_->format = entry.pixels;
     frame_->width = width_;
     frame_->height = height_;
     if (av_frame_get_buffer(frame_, 0) < 0) return AVIERR_MEMORY;
-    sws_ = sws_getContext(width_, height_, AV_PIX_FMT_BGR24, width_, height_, spec.pixels, SWS_BICUBIC, nullptr,
+    sws_ = sws_getContext(width_, height_, AV_PIX_FMT_BGR24, width_, height_, entry.pixels, SWS_BICUBIC, nullptr,
                           nullptr, nullptr);
     if (sws_ == nullptr) return AVIERR_BADFORMAT;
-    if (spec.id == AV_CODEC_ID_MJPEG) {
+    if (entry.id == AV_CODEC_ID_MJPEG) {
       const int* coefs = sws_getCoefficients(SWS_CS_DEFAULT);
       sws_setColorspaceDetails(sws_, coefs, 0, coefs, 1, 0, 1 << 16, 1 << 16);
     }
     BITMAPINFOHEADER out;
     out.biWidth = width_;
     out.biHeight = height_;
-    out.biBitCount = spec.bits;
-    out.biCompression = spec.fcc;
+    out.biBitCount = entry.bits;
+    out.biCompression = entry.fcc;
     out.biSizeImage = DWORD(std::uint64_t(width_) * std::uint64_t(height_) * 3);
     format_ = encode_format(out, ctx_->extradata, ctx_->extradata ? std::size_t(ctx_->extradata_size) : 0);
     return AVIERR_OK;
@@ -195,10 +195,10 @@ HRESULT CreateVideoEncoder(const AVICOMPRESSOPTIONS& options, const BITMAPINFOHE
     return true;
   }();
   (void)quiet;
-  for (const CodecSpec& spec : kCodecs) {
-    if (spec.fcc != options.fccHandler) continue;
+  for (const CodecEntry& entry : kCodecs) {
+    if (entry.fcc != options.fccHandler) continue;
     auto e = std::make_unique<AvEncoder>();
-    HRESULT r = e->open(spec, options, input, rate, scale);
+    HRESULT r = e->open(entry, options, input, rate, scale);
     if (r != AVIERR_OK) return r;
     encoder = std::move(e);
     return AVIERR_OK;
