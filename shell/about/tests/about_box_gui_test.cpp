@@ -1,0 +1,71 @@
+// The about boxes on a display: picture, texts and buttons, and lm_about's owner rule.
+#include <gtest/gtest.h>
+
+#include "platform/testing/test_support.h"
+#include "platform/win/module_services.h"
+#include "shell/about/impl/about_api.h"
+#include "shell/shellcfg/tests/wx_test_app.h"
+
+namespace {
+
+using namespace shellcfg::testing;
+
+struct Shown {
+  std::string title, ok, web;
+  wxSize picture;
+  wxWindow* parent = nullptr;
+};
+
+Shown show_box(const char* library, std::uint32_t show_ordinal, HWND owner, const std::string& png) {
+  HMODULE m = platform::win::LoadLibraryA(library);
+  EXPECT_NE(m, nullptr);
+  auto init = reinterpret_cast<decltype(&InitAboutDll)>(platform::win::GetProcAddressOrdinal(m, 2));
+  auto show = reinterpret_cast<decltype(&ShowAboutBox)>(platform::win::GetProcAddressOrdinal(m, show_ordinal));
+  EXPECT_EQ(init(), 1);
+  Shown s;
+  when_dialog_shows([&](wxDialog* d) {
+    pump(300);
+    s.title = d->GetTitle().utf8_string();
+    s.ok = d->FindWindow(1)->GetLabel().utf8_string();
+    s.web = d->FindWindow(1002)->GetLabel().utf8_string();
+    s.picture = d->FindWindow(1000)->GetSize();
+    s.parent = d->GetParent();
+    capture(d, kx::testing::output_path(png));
+    d->EndModal(1);
+  });
+  show(owner);
+  return s;
+}
+
+TEST(AboutBoxWindows, AboutShowsPictureTextsAndButtons) {
+  ensure_wx_app();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(10, 10), wxSize(600, 400));
+  frame->Show();
+  pump(200);
+  const Shown s = show_box(KX_ABOUT_LIBRARY, 5, frame, "about.png");
+  EXPECT_EQ(s.title, "ZINNIA 3D");
+  EXPECT_EQ(s.ok, "OK");
+  EXPECT_EQ(s.web, "ZINNIA 3D Web Site");
+  EXPECT_EQ(s.picture.x, 460);
+  EXPECT_GT(s.picture.y, 90 + 40);  // the picture and the texts below it
+  EXPECT_EQ(s.parent, frame);
+  frame->Destroy();
+  pump(100);
+}
+
+TEST(AboutBoxWindows, LmAboutTakesTheActiveWindowForNoOwner) {
+  ensure_wx_app();
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Sibling", wxPoint(10, 10), wxSize(600, 400));
+  frame->Show();
+  frame->Raise();
+  frame->SetFocus();
+  pump(300);
+  const Shown s = show_box(KX_LM_ABOUT_LIBRARY, 6, nullptr, "lm_about.png");
+  EXPECT_EQ(s.title, "ZINNIA Lumen");
+  EXPECT_EQ(s.web, "ZINNIA Lumen Web Site");
+  EXPECT_EQ(s.parent, wxGetActiveWindow() != nullptr ? frame : nullptr);
+  frame->Destroy();
+  pump(100);
+}
+
+}  // namespace
