@@ -14,7 +14,8 @@ LONG pal_GetOTDiffusionData(const BYTE* bits, const BITMAPINFOHEADER* header, BY
   if (bits == nullptr || out == nullptr || !frame_rows_24(header, f))
     return report(kErrInternal, kModuleDiffusion, 201);
   std::lock_guard<std::mutex> guard(octree_lock());
-  const OctreeHeap& tree = octree();
+  OctreeHeap& tree = octree();
+  tree.prepare_lookup();
   std::size_t row_len = 3 * f.width + 6;
   GlobalBlock block(8 * std::uint64_t{row_len} + 4);
   if (!block.locked()) return report(kErrNoMemory, kModuleDiffusion, 202);
@@ -24,35 +25,39 @@ LONG pal_GetOTDiffusionData(const BYTE* bits, const BITMAPINFOHEADER* header, BY
   for (std::size_t y = 0; y < f.rows; ++y) {
     const BYTE* src = bits + y * f.source_stride;
     BYTE* dst = out + y * f.dest_stride;
-    std::memset(next, 0, row_len * sizeof(std::int32_t));
     bool forward = (y & 1) == 0;
-    std::ptrdiff_t d = forward ? 3 : -3;
+    // The error for the next pixel of this row (3 e) and the part of the next row's error that the previous
+    // pixel left for this pixel's cell (2 e) stay in registers; each cell of the next row is written once.
+    int carry[3] = {0, 0, 0};
+    int pending[3] = {0, 0, 0};
     for (std::size_t i = 0; i < f.width; ++i) {
       std::size_t x = forward ? i : f.width - 1 - i;
       std::size_t e = 3 * (x + 1);
       const BYTE* p = src + 3 * x;
       int v[3];
       for (int c = 0; c < 3; ++c) {
-        int s = p[c] + (cur[e + static_cast<std::size_t>(c)] >> 3);
+        int s = p[c] + ((cur[e + static_cast<std::size_t>(c)] + carry[c]) >> 3);
         v[c] = s < 0 ? 0 : (s > 255 ? 255 : s);
       }
-      const PalOctreeNode* leaf =
-          tree.find_leaf(static_cast<std::uint8_t>(v[0]), static_cast<std::uint8_t>(v[1]), static_cast<std::uint8_t>(v[2]));
+      const OctreeHeap::LeafColour* leaf =
+          tree.lookup_leaf(static_cast<std::uint8_t>(v[0]), static_cast<std::uint8_t>(v[1]), static_cast<std::uint8_t>(v[2]));
+      int err[3] = {0, 0, 0};
       if (leaf != nullptr) {
         // Leaf colours are red, green, blue; pixel bytes blue, green, red.
-        const int avg[3] = {static_cast<int>(leaf->sum[2]), static_cast<int>(leaf->sum[1]), static_cast<int>(leaf->sum[0])};
-        for (int c = 0; c < 3; ++c) {
-          int err = v[c] - avg[c];
-          std::ptrdiff_t at = static_cast<std::ptrdiff_t>(e) + c;
-          cur[at + d] += 3 * err;
-          next[at] += 3 * err;
-          next[at + d] += 2 * err;
-        }
+        err[0] = v[0] - leaf->blue;
+        err[1] = v[1] - leaf->green;
+        err[2] = v[2] - leaf->red;
       } else {
-        leaf = tree.find_leaf(p[0], p[1], p[2]);
+        // A cell never seen: the pixel's own colour, and no error passed on.
+        leaf = tree.lookup_leaf(p[0], p[1], p[2]);
         if (leaf == nullptr) return report(kErrInternal, kModuleDiffusion, forward ? 204 : 203);
       }
-      dst[x] = static_cast<BYTE>(leaf->palette_index);
+      for (int c = 0; c < 3; ++c) {
+        carry[c] = 3 * err[c];
+        next[e + static_cast<std::size_t>(c)] = pending[c] + 3 * err[c];
+        pending[c] = 2 * err[c];
+      }
+      dst[x] = leaf->index;
     }
     std::swap(cur, next);
   }

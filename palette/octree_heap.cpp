@@ -25,6 +25,7 @@ std::uint64_t heap_bytes(std::uint32_t nodes) { return std::uint64_t{nodes} * si
 
 LONG OctreeHeap::create() {
   free();
+  lookup_valid_ = false;
   handle_ = GlobalAlloc(GHND, heap_bytes(kInitialNodes));
   if (handle_ == 0) return report(kErrNoMemory, kModuleDiffusion, 401);
   nodes_ = static_cast<PalOctreeNode*>(GlobalLock(handle_));
@@ -50,6 +51,7 @@ void OctreeHeap::free() {
   handle_ = 0;
   nodes_ = nullptr;
   capacity_ = in_use_ = first_free_ = leaves_ = 0;
+  lookup_valid_ = false;
 }
 
 LONG OctreeHeap::new_node(std::uint32_t& out) {
@@ -86,7 +88,8 @@ void OctreeHeap::free_node(std::uint32_t n) {
   if (n < first_free_) first_free_ = n;
 }
 
-LONG OctreeHeap::insert(std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
+LONG OctreeHeap::insert(std::uint8_t blue, std::uint8_t green, std::uint8_t red, std::uint32_t repeat) {
+  lookup_valid_ = false;
   std::uint32_t n = kRoot;
   for (int l = 0; l < kLevels && !nodes_[n].leaf; ++l) {
     unsigned mask = 0x80u >> l;
@@ -104,16 +107,17 @@ LONG OctreeHeap::insert(std::uint8_t blue, std::uint8_t green, std::uint8_t red)
         ++leaves_;
       }
     }
-    ++nodes_[child].count;
+    nodes_[child].count += repeat;
     n = child;
   }
-  nodes_[n].sum[0] += red;
-  nodes_[n].sum[1] += green;
-  nodes_[n].sum[2] += blue;
+  nodes_[n].sum[0] += std::uint64_t{red} * repeat;
+  nodes_[n].sum[1] += std::uint64_t{green} * repeat;
+  nodes_[n].sum[2] += std::uint64_t{blue} * repeat;
   return 1;
 }
 
 void OctreeHeap::reduce() {
+  lookup_valid_ = false;
   int level = kLevels - 2;
   while (level >= 0 && nodes_[0].child[level] == 0) --level;
   if (level < 0) return;
@@ -171,6 +175,44 @@ const PalOctreeNode* OctreeHeap::find_leaf(std::uint8_t blue, std::uint8_t green
     if (n == 0) return nullptr;
   }
   return nodes_[n].leaf ? &nodes_[n] : nullptr;
+}
+
+}  // namespace pal
+
+namespace pal {
+
+void OctreeHeap::fill_lookup(std::uint32_t n, int depth, std::uint32_t b, std::uint32_t g, std::uint32_t r) {
+  const PalOctreeNode& node = nodes_[n];
+  if (node.leaf || depth == kLevels) {
+    if (!node.leaf) return;
+    // Every cell below this prefix reaches this leaf.
+    int free_bits = kLevels - depth;
+    std::uint32_t span = 1u << free_bits;
+    for (std::uint32_t bb = 0; bb < span; ++bb)
+      for (std::uint32_t gg = 0; gg < span; ++gg)
+        for (std::uint32_t rr = 0; rr < span; ++rr) {
+          std::uint32_t key = (((b << free_bits) | bb) << 12) | (((g << free_bits) | gg) << 6) | ((r << free_bits) | rr);
+          lookup_[key] = static_cast<std::uint16_t>(n);
+        }
+    return;
+  }
+  for (std::uint32_t c = 0; c < 8; ++c)
+    if (node.child[c] != 0)
+      fill_lookup(node.child[c], depth + 1, (b << 1) | ((c >> 2) & 1), (g << 1) | ((c >> 1) & 1), (r << 1) | (c & 1));
+}
+
+void OctreeHeap::prepare_lookup() {
+  if (lookup_valid_) return;
+  lookup_.assign(std::size_t{1} << 18, 0);
+  leaf_colours_.assign(capacity_, LeafColour{0, 0, 0, 0});
+  if (nodes_ == nullptr) return;
+  fill_lookup(kRoot, 0, 0, 0, 0);
+  // A numbered leaf holds its average colour; the low bytes are what a pixel gets compared with.
+  for (std::uint32_t n = 0; n < capacity_; ++n)
+    if (nodes_[n].in_use && nodes_[n].leaf)
+      leaf_colours_[n] = LeafColour{static_cast<std::uint8_t>(nodes_[n].palette_index), static_cast<std::uint8_t>(nodes_[n].sum[0]),
+                                    static_cast<std::uint8_t>(nodes_[n].sum[1]), static_cast<std::uint8_t>(nodes_[n].sum[2])};
+  lookup_valid_ = true;
 }
 
 }  // namespace pal

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "platform/win/win_types.h"
 
@@ -40,8 +41,9 @@ class OctreeHeap {
   void free();
   bool exists() const { return nodes_ != nullptr; }
 
-  // Adds one pixel; 1 or the recorded error of a node that could not be had.
-  LONG insert(std::uint8_t blue, std::uint8_t green, std::uint8_t red);
+  // Adds one pixel `repeat` times (a run of equal pixels: after the first, no node is added, so nothing is
+  // reduced in between); 1 or the recorded error of a node that could not be had.
+  LONG insert(std::uint8_t blue, std::uint8_t green, std::uint8_t red, std::uint32_t repeat = 1);
   // Merges the children of the smallest node of the deepest level list into it.
   void reduce();
   std::uint32_t leaves() const { return leaves_; }
@@ -50,6 +52,17 @@ class OctreeHeap {
   std::uint32_t number_leaves(std::uint8_t (*colors)[3], std::uint32_t max_colors);
   // The leaf reached with these values, or 0 when a node on the way is missing.
   const PalOctreeNode* find_leaf(std::uint8_t blue, std::uint8_t green, std::uint8_t red) const;
+  // The walk depends only on the top six bits of each channel: a table of the leaf of every such cell,
+  // made once for a tree that no longer changes (the diffusion calls), dropped by any change.
+  // Each leaf's palette index and colour, packed small for the diffusion's inner loop.
+  struct LeafColour {
+    std::uint8_t index, red, green, blue;
+  };
+  void prepare_lookup();
+  const LeafColour* lookup_leaf(std::uint8_t blue, std::uint8_t green, std::uint8_t red) const {
+    std::uint32_t n = lookup_[(std::uint32_t{blue} >> 2 << 12) | (std::uint32_t{green} >> 2 << 6) | (std::uint32_t{red} >> 2)];
+    return n != 0 ? &leaf_colours_[n] : nullptr;
+  }
 
   PalOctreeNode& node(std::uint32_t n) { return nodes_[n]; }
 
@@ -57,6 +70,7 @@ class OctreeHeap {
   LONG new_node(std::uint32_t& out);
   void free_node(std::uint32_t n);
   void number(std::uint32_t n, std::uint8_t (*colors)[3], std::uint32_t max_colors, std::uint32_t& next);
+  void fill_lookup(std::uint32_t n, int depth, std::uint32_t b, std::uint32_t g, std::uint32_t r);
 
   HGLOBAL handle_ = 0;
   PalOctreeNode* nodes_ = nullptr;
@@ -64,6 +78,9 @@ class OctreeHeap {
   std::uint32_t in_use_ = 0;
   std::uint32_t first_free_ = 0;
   std::uint32_t leaves_ = 0;
+  std::vector<std::uint16_t> lookup_;
+  std::vector<LeafColour> leaf_colours_;
+  bool lookup_valid_ = false;
 };
 
 OctreeHeap& octree();

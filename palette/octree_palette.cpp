@@ -120,7 +120,9 @@ LONG pal_GetOTCommPal(BITMAPINFO* out, LONG first, LONG last, int spool, std::in
     std::size_t rows = static_cast<std::size_t>(common::dib_rows(h24));
     for (std::size_t y = 0; y < rows; ++y) {
       const std::uint8_t* p = pixels + y * stride;
-      for (std::size_t x = 0; x < width; ++x, p += 3) {
+      for (std::size_t x = 0; x < width;) {
+        std::uint32_t run = 1;
+        while (x + run < width && p[3 * run] == p[0] && p[3 * run + 1] == p[1] && p[3 * run + 2] == p[2]) ++run;
         LONG r = tree.insert(p[0], p[1], p[2]);
         if (r != 1) {
           if (last_frame)
@@ -128,6 +130,10 @@ LONG pal_GetOTCommPal(BITMAPINFO* out, LONG first, LONG last, int spool, std::in
           return r;
         }
         while (tree.leaves() > kFrameLeaves) tree.reduce();
+        // The rest of a run of equal pixels finds its path made: no node is added, nothing is reduced.
+        if (run > 1) tree.insert(p[0], p[1], p[2], run - 1);
+        p += 3 * run;
+        x += run;
       }
     }
     if (last_frame) {

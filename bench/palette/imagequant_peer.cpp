@@ -1,0 +1,94 @@
+#include <libimagequant.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "peers.h"
+
+namespace bench {
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "libimagequant peer: %s\n", what);
+  std::exit(1);
+}
+
+std::vector<Mapped> remap_all(const Clip& clip, const std::vector<std::vector<std::uint8_t>>& rgba, liq_attr* attr,
+                              liq_result* res) {
+  liq_set_dithering_level(res, 1.0f);
+  std::vector<Mapped> out;
+  for (const auto& f : rgba) {
+    liq_image* img = liq_image_create_rgba(attr, f.data(), clip.width, clip.height, 0);
+    Mapped m;
+    m.index_stride = static_cast<std::size_t>(clip.width);
+    m.indices.resize(m.index_stride * static_cast<std::size_t>(clip.height));
+    if (liq_write_remapped_image(res, img, m.indices.data(), m.indices.size()) != LIQ_OK) fail("remap");
+    const liq_palette* p = liq_get_palette(res);
+    for (unsigned i = 0; i < p->count; ++i) m.palette.insert(m.palette.end(), {p->entries[i].b, p->entries[i].g, p->entries[i].r});
+    liq_image_destroy(img);
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::uint8_t>> to_rgba(const Clip& clip) {
+  std::vector<std::vector<std::uint8_t>> out;
+  for (const auto& f : clip.frames) {
+    std::vector<std::uint8_t> v(4 * static_cast<std::size_t>(clip.width) * static_cast<std::size_t>(clip.height));
+    for (int y = 0; y < clip.height; ++y)
+      for (int x = 0; x < clip.width; ++x) {
+        const std::uint8_t* s = f.data() + static_cast<std::size_t>(y) * clip.stride() + 3 * static_cast<std::size_t>(x);
+        std::uint8_t* d = v.data() + 4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(clip.width) + static_cast<std::size_t>(x));
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+        d[3] = 255;
+      }
+    out.push_back(std::move(v));
+  }
+  return out;
+}
+
+std::vector<Mapped> liq_clip_palette(const Clip& clip, const std::vector<std::vector<std::uint8_t>>& rgba, int colours) {
+  liq_attr* attr = liq_attr_create();
+  liq_set_max_colors(attr, colours);
+  liq_histogram* hist = liq_histogram_create(attr);
+  for (const auto& f : rgba) {
+    liq_image* img = liq_image_create_rgba(attr, f.data(), clip.width, clip.height, 0);
+    if (liq_histogram_add_image(hist, attr, img) != LIQ_OK) fail("histogram");
+    liq_image_destroy(img);
+  }
+  liq_result* res = nullptr;
+  if (liq_histogram_quantize(hist, attr, &res) != LIQ_OK) fail("quantize");
+  auto out = remap_all(clip, rgba, attr, res);
+  liq_result_destroy(res);
+  liq_histogram_destroy(hist);
+  liq_attr_destroy(attr);
+  return out;
+}
+
+std::vector<Mapped> liq_fixed_palette(const Clip& clip, const std::vector<std::vector<std::uint8_t>>& rgba,
+                                      const std::vector<std::uint8_t>& palette) {
+  liq_attr* attr = liq_attr_create();
+  int n = static_cast<int>(palette.size() / 3);
+  liq_set_max_colors(attr, n);
+  liq_histogram* hist = liq_histogram_create(attr);
+  for (int i = 0; i < n; ++i) {
+    liq_color c{palette[3 * static_cast<std::size_t>(i) + 2], palette[3 * static_cast<std::size_t>(i) + 1], palette[3 * static_cast<std::size_t>(i)], 255};
+    liq_histogram_add_fixed_color(hist, c, 0);
+  }
+  // A histogram of fixed colours alone is refused: add one ordinary colour, which the fixed ones absorb.
+  liq_histogram_entry one{{0, 0, 0, 255}, 1};
+  if (liq_histogram_add_colors(hist, attr, &one, 1, 0) != LIQ_OK) fail("histogram");
+  liq_result* res = nullptr;
+  if (liq_histogram_quantize(hist, attr, &res) != LIQ_OK) fail("quantize fixed");
+  auto out = remap_all(clip, rgba, attr, res);
+  liq_result_destroy(res);
+  liq_histogram_destroy(hist);
+  liq_attr_destroy(attr);
+  return out;
+}
+
+}  // namespace bench
