@@ -104,6 +104,10 @@ TEST(AviWriter, FramesAdvanceAndErrorsGiveTheirMessage) {
     ASSERT_EQ(w.ChooseOptions(d, rate, scale), 1);
     EXPECT_EQ(w.WriteFrame(dib), 1);
     EXPECT_EQ(w.errorMessage().id, 0);
+    HGLOBAL other = writers_test::make_dib(writers_test::make_picture(320, 240));
+    EXPECT_EQ(w.WriteFrame(other), 0);  // a frame of another size
+    EXPECT_EQ(w.error(), AviWriter::kCannotWrite);
+    platform::win::GlobalFree(other);
     HGLOBAL bad = platform::win::GlobalAlloc(platform::win::GHND, 40);  // header only, no rows
     std::vector<std::uint8_t> head;
     BITMAPINFOHEADER h;
@@ -115,7 +119,7 @@ TEST(AviWriter, FramesAdvanceAndErrorsGiveTheirMessage) {
     platform::win::GlobalUnlock(bad);
     EXPECT_EQ(w.WriteFrame(bad), 0);
     EXPECT_EQ(w.error(), AviWriter::kCannotWrite);
-    EXPECT_EQ(w.frameCounter(), 2);
+    EXPECT_EQ(w.frameCounter(), 3);
     platform::win::GlobalFree(bad);
   }
   platform::win::GlobalFree(dib);
