@@ -98,7 +98,6 @@ UINT GetWindowsDirectoryA(char* buffer, UINT size) {
 std::filesystem::path resolve_settings_path(std::string_view name) {
   std::string s = forward_slashes(name);
   if (!s.empty() && s.front() == '/') return match_components("/", std::string_view(s).substr(1));
-  if (s.find('/') == std::string::npos) return match_components(settings_root(), s);
   return match_components(settings_root(), s);
 }
 

@@ -18,8 +18,8 @@ bool ensure_settings_root();
 // small, gives the size needed (with the terminator) and copies nothing.
 UINT GetWindowsDirectoryA(char* buffer, UINT size);
 
-// A file name as the system's code writes it: '\' separators become '/'; a name without a folder lives in
-// the settings root; each component that does not exist as written is matched without regard to case
+// A file name as the system's code writes it: '\' separators become '/'; a relative name lives under the
+// settings root ("kestrix.dat\library.gal" too); each component that does not exist as written is matched without regard to case
 // against the entries of its folder (the platform's file names are case-insensitive).
 std::filesystem::path resolve_settings_path(std::string_view name);
 // The same case-insensitive matching for a path that is already absolute or relative to the current folder.
