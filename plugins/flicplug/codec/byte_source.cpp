@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -30,18 +31,37 @@ bool FileSource::open(const std::string& path) {
     return false;
   }
   size_ = static_cast<std::uint64_t>(st.st_size);
+  window_size_ = 0;
+  return true;
+}
+
+bool FileSource::read_direct(std::uint64_t offset, std::uint8_t* out, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t k = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return false;
+    done += static_cast<std::size_t>(k);
+  }
   return true;
 }
 
 bool FileSource::read_at(std::uint64_t offset, std::span<std::uint8_t> out) {
+  constexpr std::size_t kWindow = 64 * 1024;
   if (fd_ < 0 || offset > size_ || out.size() > size_ - offset) return false;
-  std::size_t done = 0;
-  while (done < out.size()) {
-    ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
+  if (out.empty()) return true;
+  if (offset >= window_start_ && offset + out.size() <= window_start_ + window_size_) {
+    std::memcpy(out.data(), window_.data() + (offset - window_start_), out.size());
+    return true;
   }
+  if (out.size() >= kWindow / 2) return read_direct(offset, out.data(), out.size());
+  window_.resize(kWindow);
+  std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - offset));
+  window_size_ = 0;
+  if (!read_direct(offset, window_.data(), n)) return false;
+  window_start_ = offset;
+  window_size_ = n;
+  std::memcpy(out.data(), window_.data(), out.size());
   return true;
 }
 

@@ -26,6 +26,7 @@ class MemorySource final : public ByteSource {
   std::span<const std::uint8_t> bytes_;
 };
 
+// Reads through a window of the file, so that walking the chunks in order costs few system calls.
 class FileSource final : public ByteSource {
  public:
   FileSource() = default;
@@ -38,8 +39,13 @@ class FileSource final : public ByteSource {
   std::uint64_t size() const override { return size_; }
 
  private:
+  bool read_direct(std::uint64_t offset, std::uint8_t* out, std::size_t n);
+
   int fd_ = -1;
   std::uint64_t size_ = 0;
+  std::vector<std::uint8_t> window_;
+  std::uint64_t window_start_ = 0;
+  std::size_t window_size_ = 0;
 };
 
 }  // namespace flic

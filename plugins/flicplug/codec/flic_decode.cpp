@@ -43,7 +43,12 @@ class Cursor {
 // Writes n bytes at column x of a line of `len` bytes, dropping what falls past the line's end.
 inline void put_clipped(std::uint8_t* line, std::size_t len, std::size_t x, const std::uint8_t* src, std::size_t n) {
   if (x >= len) return;
-  std::memcpy(line + x, src, std::min(n, len - x));
+  n = std::min(n, len - x);
+  if (n < 16) {  // most packets are short: a loop beats the call
+    for (std::size_t i = 0; i < n; ++i) line[x + i] = src[i];
+    return;
+  }
+  std::memcpy(line + x, src, n);
 }
 
 // Repeats an element of `size` bytes `count` times from column x, clipped to the line.
@@ -52,10 +57,20 @@ inline void fill_clipped(std::uint8_t* line, std::size_t len, std::size_t x, con
   if (x >= len) return;
   std::size_t n = std::min(count * size, len - x);
   if (size == 1) {
-    std::memset(line + x, elem[0], n);
+    if (n < 16) {
+      for (std::size_t i = 0; i < n; ++i) line[x + i] = elem[0];
+    } else {
+      std::memset(line + x, elem[0], n);
+    }
     return;
   }
-  for (std::size_t i = 0; i < n; ++i) line[x + i] = elem[i % size];
+  const std::uint8_t a = elem[0], b = elem[1];
+  std::size_t i = 0;
+  for (; i + 1 < n; i += 2) {
+    line[x + i] = a;
+    line[x + i + 1] = b;
+  }
+  if (i < n) line[x + i] = a;
 }
 
 bool decode_copy(Cursor& c, std::size_t data_size, const Picture& p) {
