@@ -70,5 +70,8 @@ KX_GALWIN_API std::string MakeFileItemDescription(const std::string& file_name);
 // The process's gallery document (created on first use) and the announcements of other processes.
 KX_GALWIN_API CKGalleryDoc* GetGalleryDoc();
 KX_GALWIN_API CKGalleryDoc* CreateGalleryDoc();
-// Handles the announcements that arrived from other processes within timeout_ms; gives how many.
-KX_GALWIN_API int DispatchGalleryAnnouncements(int timeout_ms);
+// Handles the announcements ("Treasure Window File Update", "Treasure Window Library Will Update") that
+// arrive from other processes within timeout_ms, as the Treasure window's receivers do; gives how many.
+// A host's message loop calls it; `seen`, when given, is told of each one after it was handled.
+using GalleryAnnouncementProc = void (*)(const char* name, const char* path, std::int64_t value, int sender_pid);
+KX_GALWIN_API int DispatchGalleryAnnouncements(int timeout_ms, GalleryAnnouncementProc seen = nullptr);

@@ -5,6 +5,7 @@
 
 #include "gallery/galwin.h"
 #include "gallery/store/gallery_strings.h"
+#include "gallery/store/payload_codec.h"
 #include "platform/win/broadcast_bus.h"
 #include "platform/win/module_services.h"
 #include "platform/win/win_records.h"
@@ -33,12 +34,17 @@ void load_interface_font() {
 }
 
 __attribute__((constructor)) void galwin_process_attach() {
+  gallery::AllocatePackBuffer();
   load_interface_font();
   gallery::help_path() = platform::win::module_directory(KX_THIS_MODULE) +
                            gallery::gallery_string(gallery::kStrHelpFile) + ">d";
   gallery::announcement_receiver();
 }
 
-__attribute__((destructor)) void galwin_process_detach() { delete gallery::g_pGalleryDoc; }
+// The document first: its galleries write their trees through the scratch buffer.
+__attribute__((destructor)) void galwin_process_detach() {
+  delete gallery::g_pGalleryDoc;
+  gallery::FreePackBuffer();
+}
 
 }  // namespace

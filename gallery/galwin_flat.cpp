@@ -408,8 +408,9 @@ platform::win::BroadcastReceiver& announcement_receiver() {
 }
 }  // namespace gallery
 
-int DispatchGalleryAnnouncements(int timeout_ms) {
-  return announcement_receiver().dispatch(timeout_ms, [](const platform::win::BroadcastMessage& m) {
+int DispatchGalleryAnnouncements(int timeout_ms, GalleryAnnouncementProc seen) {
+  return announcement_receiver().dispatch(timeout_ms, [seen](const platform::win::BroadcastMessage& m) {
     HandleBroadcast(m.name, m.path, m.value);
+    if (seen != nullptr) seen(m.name.c_str(), m.path.c_str(), m.value, static_cast<int>(m.sender));
   });
 }

@@ -95,7 +95,11 @@ void CKFolder::destroy_contents(bool save_linked_tree) {
     }
   }
   if (m_pFolderList) {
-    for (CKFolder* sub : *m_pFolderList) delete sub;
+    for (CKFolder* sub : *m_pFolderList) {
+      // A folder going away without saving takes its linked sub-folders along unsaved.
+      if (m_bDelete) sub->SetDeleteFlag();
+      delete sub;
+    }
     m_pFolderList.reset();
   }
   if (m_pItemArray) {
@@ -545,7 +549,8 @@ CKGallery::CKGallery(const CKGallery& o)
       m_strActivePath(o.m_strActivePath) {}
 
 CKGallery::~CKGallery() {
-  UnlinkAll();
+  // A gallery marked for deletion (a failed load, a scratch copy) writes nothing, not even by unlinking.
+  if (!m_bDelete) UnlinkAll();
   if (m_bTemp) {
     CloseAllStorage();
     CloseFileStorage();

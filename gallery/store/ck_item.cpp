@@ -31,20 +31,20 @@ CKItem::~CKItem() = default;
 
 int CKItem::ChangeBlackBox(void* block, unsigned size) {
   m_blackBox = PayloadBlock(static_cast<std::uint8_t*>(block), size);
-  if (block != nullptr) m_bModified = 1;
+  if (block != nullptr) m_bModified = 1, m_bPayloadDamaged = false;
   return 1;
 }
 
 int CKItem::ChangeCache(void* block, unsigned size) {
   m_cache = PayloadBlock(static_cast<std::uint8_t*>(block), size);
-  if (block != nullptr) m_bModified = 1;
+  if (block != nullptr) m_bModified = 1, m_bPayloadDamaged = false;
   return 1;
 }
 
 int CKItem::ChangeFilm(unsigned char* block, unsigned length, unsigned frame_size) {
   m_film = PayloadBlock(block, length);
   m_dwFrameSize = block ? frame_size : 0;
-  if (block != nullptr) m_bModified = 1;
+  if (block != nullptr) m_bModified = 1, m_bPayloadDamaged = false;
   return 1;
 }
 

@@ -58,6 +58,9 @@ class KX_GALWIN_API CKItem {
   // an item may have none.
   bool IsBodyLoaded() const { return m_bBodyLoaded; }
   void SetBodyLoaded(bool loaded) { m_bBodyLoaded = loaded; }
+  // A stored payload of the last read did not expand: its bytes are zero (black box, film) or it was
+  // dropped (thumbnail). Cleared when the host hands over new payloads.
+  bool IsPayloadDamaged() const { return m_bPayloadDamaged; }
 
   // Take a block from GalAlloc (the item owns it from then on); a non-null block marks the item modified.
   int ChangeBlackBox(void* block, unsigned size);
@@ -121,4 +124,5 @@ class KX_GALWIN_API CKItem {
   DWORD m_dwNumber = 0;
   int m_bModified = 0;
   bool m_bBodyLoaded = true;  // an item made by the host holds its whole body
+  bool m_bPayloadDamaged = false;
 };

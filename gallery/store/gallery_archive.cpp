@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gallery/store/ansi_codepage.h"
+
 namespace gallery {
 namespace {
 
@@ -36,7 +38,8 @@ void GalleryArchive::write_word(std::uint16_t v) {
   out_->push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-void GalleryArchive::write_text(std::string_view s) {
+void GalleryArchive::write_text(std::string_view text) {
+  const std::string s = utf8_to_ansi(text);
   if (s.size() < 255) {
     out_->push_back(static_cast<std::uint8_t>(s.size()));
   } else if (s.size() < 0xFFFE) {
@@ -106,7 +109,7 @@ std::string GalleryArchive::read_text() {
     if (len == 0xFFFF) len = read_dword();
   }
   auto bytes = read_span(len);
-  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return ansi_to_utf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 std::uint32_t GalleryArchive::read_count() {
@@ -166,6 +169,15 @@ std::string GalleryArchive::read_object_tag(std::initializer_list<std::string_vi
   }
   ++next_index_;
   return name;
+}
+
+}  // namespace gallery
+
+namespace gallery {
+
+GalleryArchive::NestingGuard::NestingGuard() {
+  if (depth_ >= kMaxFolderDepth) throw ArchiveException("folders nested too deeply");
+  ++depth_;
 }
 
 }  // namespace gallery

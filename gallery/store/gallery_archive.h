@@ -1,5 +1,6 @@
 // The class library's archive encoding that gallery records are written in: little-endian DWORDs,
-// length-prefixed texts, container counts and tagged objects with a per-archive class table.
+// length-prefixed texts (UTF-8 in memory, Windows-1252 in the archive), container counts and tagged
+// objects with a per-archive class table.
 // One archive either stores (appending to a byte vector) or loads (walking a span); every read is checked
 // and a short, malformed or foreign record throws ArchiveException, which the loaders turn into a failed load.
 //
@@ -40,7 +41,7 @@ class GalleryArchive {
 
   void write_dword(std::uint32_t v);
   void write_word(std::uint16_t v);
-  void write_text(std::string_view s);
+  void write_text(std::string_view text);
   void write_count(std::uint32_t n);
   void write_bytes(std::span<const std::uint8_t> b);
   // Writes the tag that precedes an object of the named class (the class itself the first time).
@@ -60,6 +61,20 @@ class GalleryArchive {
   std::size_t remaining() const { return in_.size() - pos_; }
   // A count that claims more objects than the bytes left could hold (at least `min_bytes_each`) is refused.
   void check_count(std::uint64_t count, std::uint64_t min_bytes_each) const;
+
+  // Nesting of folder records being read, across the archives of linked files too: a damaged or hostile
+  // file cannot nest deeper than this.
+  static constexpr int kMaxFolderDepth = 200;
+  class NestingGuard {
+   public:
+    NestingGuard();
+    ~NestingGuard() { --depth_; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+   private:
+    static inline int depth_ = 0;
+  };
 
  private:
   GalleryArchive() = default;

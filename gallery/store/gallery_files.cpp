@@ -9,6 +9,7 @@
 
 #include "gallery/store/ck_folder.h"
 #include "gallery/store/gallery_archive.h"
+#include "gallery/store/gallery_file_options.h"
 #include "gallery/store/gallery_locks.h"
 #include "platform/storage/compound_file.h"
 #include "platform/win/k32comm/k32comm.h"
@@ -52,6 +53,13 @@ void record_open_failure() { c32SetDLLErrInfo(nullptr, 4003, 2, 1500, 0, 0); }
 
 namespace gallery {
 
+int g_fileMutexWaitMs = kFileMutexWaitMs;
+
+platform::storage::OpenOptions& gallery_file_options() {
+  static platform::storage::OpenOptions options;
+  return options;
+}
+
 bool file_is_read_only_or_missing(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return true;
@@ -71,7 +79,7 @@ std::unique_ptr<ShareExclusiveHold> ShareExclusiveHold::acquire(const std::strin
 ShareExclusiveHold::~ShareExclusiveHold() { ::close(fd_); }
 
 FileMutexHold::FileMutexHold(const std::string& path) : mutex_(GetGalleryFileMutex(path)) {
-  if (mutex_ != nullptr) locked_ = mutex_->lock(kFileMutexWaitMs);
+  if (mutex_ != nullptr) locked_ = mutex_->lock(g_fileMutexWaitMs);
 }
 
 FileMutexHold::~FileMutexHold() {
@@ -88,7 +96,7 @@ bool CKFolder::open_file_storage_at(const std::string& path) {
   auto hold = gallery::ShareExclusiveHold::acquire(path);
   if (!hold) return false;
   std::unique_ptr<CompoundFile> file;
-  if (CompoundFile::open(path, file) != Status::Ok || !file) return false;
+  if (CompoundFile::open(path, file, gallery::gallery_file_options()) != Status::Ok || !file) return false;
   m_pFileStorage = std::move(file);
   m_pFileHold = std::move(hold);
   return true;
@@ -103,7 +111,11 @@ int CKFolder::CreateFileA(const char* path) {
   release_file_storage();
   if (path == nullptr || *path == '\0') return 0;
   std::unique_ptr<CompoundFile> file;
-  if (CompoundFile::create(path, file) != Status::Ok || file->commit() != Status::Ok) return 0;
+  // The new file is written beside the path and renamed into place: a file already there stays whole
+  // until the new one is complete.
+  if (CompoundFile::create(path, file, gallery::gallery_file_options()) != Status::Ok ||
+      file->commit() != Status::Ok)
+    return 0;
   m_strLinkPath = path;
   return 1;
 }
@@ -128,6 +140,8 @@ int CKFolder::OpenFile(const char* path, int load_now) {
     m_pCurrentFileStorage = nullptr;
     record_open_failure();
     m_bLoadBBNow = 0;
+    // What was read is not the file: without its path the folder can never write it over the file.
+    m_strLinkPath.clear();
     return 0;
   }
   m_bLoadBBNow = 0;
@@ -150,6 +164,7 @@ int CKFolder::ReadHeader(const char* path) {
     record_open_failure();
     throw;
   }
+  release_file_storage();
   return 1;
 }
 
@@ -321,7 +336,8 @@ int CKFolder::CreateFile2(const char* path) {
   if (path == nullptr || *path == '\0') return 0;
   const std::string file_path = path;
   gallery::FileMutexHold lock(file_path);
-  if (!lock.locked() || CompoundFile::create(file_path, g_copyRoot) != Status::Ok) {
+  if (!lock.locked() ||
+      CompoundFile::create(file_path, g_copyRoot, gallery::gallery_file_options()) != Status::Ok) {
     g_copyRoot.reset();
     return 0;
   }

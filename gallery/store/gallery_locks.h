@@ -13,6 +13,8 @@ namespace gallery {
 
 // How long an open waits for another process's read or copy of the same file before it fails.
 constexpr int kFileMutexWaitMs = 10000;
+// The wait in force (kFileMutexWaitMs; tests shorten it).
+extern int g_fileMutexWaitMs;
 
 // The document's mutex for a gallery file: its path with every "\" replaced by "|"; null without a
 // document or when it cannot be made (the operations then go on without the lock).

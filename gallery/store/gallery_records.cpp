@@ -35,15 +35,12 @@ void CKItem::Serialize(GalleryArchive& ar) {
     ar.write_dword(m_dwNumber);
     if (mode >= 1) SerializeBB(ar);
     if (mode >= 2 && (m_dwAttrib & kItemHasFilm)) SerializeFilm(ar);
-    // In the file streams a changed item writes its payload to its own streams as its record is written.
+    // In the file streams a changed item writes its payload to its own streams as its record is written:
+    // only what is in memory, so that a body or film never loaded is not replaced by an empty one.
     if (mode == 0 && m_bModified && m_pParent != nullptr) {
-      if (gallery::g_bWritingCopy) {
-        SaveBBToSecondStorage();
-        if (m_dwAttrib & kItemHasFilm) SaveFilmToSecondStorage();
-      } else {
-        SaveBBToStorage();
-        if (m_dwAttrib & kItemHasFilm) SaveFilmToStorage();
-      }
+      const bool copy = gallery::g_bWritingCopy;
+      if (m_bBodyLoaded) copy ? SaveBBToSecondStorage() : SaveBBToStorage();
+      if ((m_dwAttrib & kItemHasFilm) && !m_film.empty()) copy ? SaveFilmToSecondStorage() : SaveFilmToStorage();
     }
     return;
   }
@@ -95,11 +92,13 @@ void CKItem::SerializeBB(GalleryArchive& ar) {
   m_dwAttrib = ar.read_dword();
   const std::uint32_t size = ar.read_dword();
   m_blackBox.reset();
+  m_bPayloadDamaged = false;
   if (has_black_box_tag(ar.peek(12))) {
     ar.read_span(12);
     if (size != 0) {
       gallery::PayloadRead payload = gallery::read_chunked_payload(ar, size);
       m_blackBox = gallery::PayloadBlock::adopt_vector(payload.data);
+      m_bPayloadDamaged = payload.damaged;
     }
   } else {
     // Older form: the bytes follow raw; the next save writes the tagged form.
@@ -112,6 +111,7 @@ void CKItem::SerializeBB(GalleryArchive& ar) {
     if (cache_size != 0 && m_cache.empty()) {
       auto thumb = gallery::read_thumbnail_payload(ar, cache_size);
       m_cache = thumb.empty() ? gallery::PayloadBlock() : gallery::PayloadBlock::adopt_vector(thumb);
+      if (thumb.empty()) m_bPayloadDamaged = true;
     }
   }
   m_bBodyLoaded = true;
@@ -129,10 +129,12 @@ void CKItem::SerializeBlackBox(GalleryArchive& ar) {
 
 void CKItem::SerializeFilm(GalleryArchive& ar) {
   if (ar.IsStoring()) {
-    // An item marked as having a film but holding none writes an empty record that readers drop.
+    // A film that readers would drop (none, or frames that do not divide it) is written with frame size 0
+    // and no chunks, so that a reader of the clipboard forms finds the next record where it expects it.
+    const bool whole = !m_film.empty() && m_dwFrameSize != 0 && m_film.size() % m_dwFrameSize == 0;
     ar.write_dword(m_film.size());
-    ar.write_dword(m_film.empty() ? 0 : m_dwFrameSize);
-    if (!m_film.empty() && m_dwFrameSize != 0) gallery::write_chunked_payload(ar, {m_film.data(), m_film.size()});
+    ar.write_dword(whole ? m_dwFrameSize : 0);
+    if (whole) gallery::write_chunked_payload(ar, {m_film.data(), m_film.size()});
     return;
   }
   const std::uint32_t length = ar.read_dword();
@@ -146,6 +148,7 @@ void CKItem::SerializeFilm(GalleryArchive& ar) {
   gallery::PayloadRead payload = gallery::read_chunked_payload(ar, length);
   m_film = gallery::PayloadBlock::adopt_vector(payload.data);
   m_dwFrameSize = frame;
+  if (payload.damaged) m_bPayloadDamaged = true;
 }
 
 // ---- folders ----
@@ -169,6 +172,7 @@ void CKFolder::write_items_and_folders(GalleryArchive& ar, bool write_content) {
 }
 
 void CKFolder::read_items_and_folders(GalleryArchive& ar) {
+  GalleryArchive::NestingGuard nesting;
   if (m_dwItemCount != 0) {
     std::uint32_t n = ar.read_count();
     ar.check_count(n, kMinItemRecord);

@@ -15,6 +15,12 @@ namespace gallery {
 constexpr std::uint32_t kChunkSize = 65536;
 constexpr std::uint32_t kPackBufferSize = 102400;
 
+// The one scratch buffer of the process (kPackBufferSize bytes), allocated when the library loads and freed
+// when it unloads, after the document that writes through it is gone.
+extern std::uint8_t* g_pPackBuffer;
+void AllocatePackBuffer();
+void FreePackBuffer();
+
 // Chunk count of a payload of `size` bytes: size / 65,536 + 1 (the last chunk is empty for whole multiples).
 constexpr std::uint32_t chunk_count(std::uint32_t size) { return size / kChunkSize + 1; }
 

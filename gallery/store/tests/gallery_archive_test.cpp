@@ -61,3 +61,32 @@ TEST(GalleryArchive, ForeignOrBrokenTagsAreRefused) {
     EXPECT_THROW(in.read_object_tag({"CKItem", "CKFolder"}), ArchiveException);
   }
 }
+
+TEST(GalleryArchive, TextsAreStoredInTheAnsiCodePage) {
+  struct Case {
+    std::string utf8;
+    std::vector<std::uint8_t> stored;
+    std::string back;  // what reading gives
+  } cases[] = {
+      {"Biblioth\u00e8que", {12, 'B', 'i', 'b', 'l', 'i', 'o', 't', 'h', 0xE8, 'q', 'u', 'e'}, "Biblioth\u00e8que"},
+      {"\u20ac \u2122 \u0178", {5, 0x80, ' ', 0x99, ' ', 0x9F}, "\u20ac \u2122 \u0178"},
+      {"\u65e5\u672c", {2, '?', '?'}, "??"},         // no such characters in the code page
+      {"a\xC3(b\xFF", {5, 'a', '?', '(', 'b', '?'}, "a?(b?"},  // malformed UTF-8
+      {"\u00ff\u00a0", {2, 0xFF, 0xA0}, "\u00ff\u00a0"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bytes;
+    auto ar = GalleryArchive::storing(bytes, 0);
+    ar.write_text(c.utf8);
+    EXPECT_EQ(bytes, c.stored) << c.back;
+    auto in = GalleryArchive::loading(bytes, 0);
+    EXPECT_EQ(in.read_text(), c.back);
+  }
+  // The bytes the code page leaves undefined still come back as they were.
+  std::vector<std::uint8_t> odd = {2, 0x81, 0x9D};
+  auto in = GalleryArchive::loading(odd, 0);
+  std::vector<std::uint8_t> again;
+  auto out = GalleryArchive::storing(again, 0);
+  out.write_text(in.read_text());
+  EXPECT_EQ(again, odd);
+}

@@ -222,3 +222,49 @@ TEST_F(GalleryFiles, CopyFileHoldsTheSubtreeFromMemory) {
   EXPECT_EQ(x->IsModified(), 1);
   back.GetLinkPath().clear();
 }
+
+TEST_F(GalleryFiles, FlushAndTreeSaveWriteOnlyWhatIsInMemory) {
+  const std::string file = path("d.gal");
+  {
+    CKGallery g("D", 0xFFFFFFFF, 0xFFFFFFFF, 0);
+    ASSERT_EQ(g.CreateFileA(file.c_str()), 1);
+    auto* folder = new CKFolder("F", kTrustUserFolder, 0, 0);
+    g.AddFolder(folder, 1);
+    folder->AddItem(item_with_payload("filmed", 400, 4), 1);
+    folder->AddItem(item_with_payload("other", 400, 2), 1);
+    gallery::SaveGalleryAndNotify(&g, nullptr);
+  }
+  {
+    CKGallery g;
+    ASSERT_EQ(g.OpenFile(file.c_str(), 0), 1);
+    CKFolder* folder = g.GetFolderByName("F");
+    // A body changed while its film stays in the file; an item marked changed with nothing loaded.
+    CKItem* filmed = (*folder->GetItemArray())[0];
+    ASSERT_EQ(filmed->TryLoadBB(), 1);
+    filmed->GetItemName() = "renamed";
+    filmed->SetModified(1);
+    (*folder->GetItemArray())[1]->SetModified(1);
+    EXPECT_EQ(folder->FlushToStorage(1), 1);
+    filmed->TryLoadBB();
+    filmed->SetModified(1);
+    // The tree save writes modified items as their records go by.
+    ASSERT_NE(g.OpenFileStorage(), nullptr);
+    g.SaveTreeToStorage();
+    g.CloseStorage(1);
+    g.SetDeleteFlag();
+  }
+  CKGallery g;
+  ASSERT_EQ(g.OpenFile(file.c_str(), 0), 1);
+  CKFolder* folder = g.GetFolderByName("F");
+  CKItem* filmed = (*folder->GetItemArray())[0];
+  CKItem* other = (*folder->GetItemArray())[1];
+  ASSERT_EQ(filmed->TryLoadBB(), 1);
+  EXPECT_EQ(filmed->GetItemName(), "renamed");
+  ASSERT_EQ(filmed->TryLoadFilm(), 1);
+  EXPECT_EQ(filmed->GetFilmLength(), 2000u);
+  ASSERT_EQ(other->TryLoadBB(), 1);
+  EXPECT_EQ(other->GetItemName(), "other");
+  EXPECT_EQ(other->GetCacheSize(), 400u);
+  ASSERT_EQ(other->TryLoadFilm(), 1);
+  EXPECT_EQ(other->GetFilmLength(), 1000u);
+}
