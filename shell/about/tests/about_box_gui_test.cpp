@@ -1,7 +1,11 @@
 // The about boxes on a display: picture, texts and buttons, and lm_about's owner rule.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/testing/test_support.h"
+#include "platform/win/k32comm/k32comm.h"
+#include "platform/win/k32comm/recording_window_system.h"
 #include "platform/win/module_services.h"
 #include "shell/about/impl/about_api.h"
 #include "shell/shellcfg/tests/wx_test_app.h"
@@ -66,6 +70,33 @@ TEST(AboutBoxWindows, LmAboutTakesTheActiveWindowForNoOwner) {
   EXPECT_EQ(s.parent, wxGetActiveWindow() != nullptr ? frame : nullptr);
   frame->Destroy();
   pump(100);
+}
+
+TEST(AboutBoxWindows, WebButtonWithoutABrowserSaysSo) {
+  ensure_wx_app();
+  HMODULE m = platform::win::LoadLibraryA(KX_ABOUT_LIBRARY);
+  auto init = reinterpret_cast<decltype(&InitAboutDll)>(platform::win::GetProcAddressOrdinal(m, 2));
+  auto show = reinterpret_cast<decltype(&ShowAboutBox)>(platform::win::GetProcAddressOrdinal(m, 5));
+  ASSERT_EQ(init(), 1);
+  platform::win::RecordingWindowSystem boxes;
+  platform::win::set_window_system(&boxes);
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  setenv("PATH", "/nonexistent", 1);  // no opener anywhere
+  wxWindow* dialog = nullptr;
+  when_dialog_shows([&](wxDialog* d) {
+    dialog = d;
+    wxCommandEvent click(wxEVT_BUTTON, 1002);
+    d->FindWindow(1002)->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(d->IsShown());  // the box stays open
+    d->EndModal(1);
+  });
+  show(nullptr);
+  setenv("PATH", path.c_str(), 1);
+  platform::win::set_window_system(nullptr);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Unable to open the web page. Possibly because the browser is missing or damaged.");
+  EXPECT_EQ(boxes.boxes[0].caption, "ZINNIA 3D");
+  EXPECT_EQ(boxes.boxes[0].owner, static_cast<HWND>(dialog));
 }
 
 }  // namespace

@@ -141,6 +141,12 @@ TEST_F(ShellcfgLibrary, HintsLaunchOutsideTheEntriesAndTheStream) {
   EXPECT_EQ(exec_(KX_THIS_MODULE, 12), kFalse);
   EXPECT_TRUE(boxes_.boxes.empty());
 
+  // The French build's texts follow the user-interface language.
+  setenv("KX_UI_LANGUAGE", "fr", 1);
+  EXPECT_GT(get_hint_(0x00100000u, 0, hint, sizeof hint), 0);
+  EXPECT_STREQ(hint, "Lancer d'autres programmes Clipworks.");
+  unsetenv("KX_UI_LANGUAGE");
+
   const char* doc = "{\\rtf1 abc}";
   const char* cursor = doc;
   unsigned char buf[4];
