@@ -163,6 +163,61 @@ std::int32_t CD3DRender::RenderMultipass(bool keepSums) {
   return ok ? 1 : 0;
 }
 
+namespace {
+
+// One row into the sums; the pixel loops are instantiated per depth, byte order and mode so that no branch
+// is left inside them.
+template <int kBytes, bool kBgr, bool kFirst, bool kMasked>
+void accumulate_row(const std::uint8_t* p, std::uint16_t* a, const std::uint8_t* mask, std::uint8_t* coverage, int w) {
+  for (int x = 0; x < w; ++x, p += kBytes, a += 3) {
+    if constexpr (kMasked) {
+      if (!mask[x]) {
+        if constexpr (kFirst) a[0] = a[1] = a[2] = 0;
+        continue;
+      }
+      coverage[x] = std::uint8_t(kFirst ? 1 : coverage[x] + 1);
+    }
+    const std::uint16_t b = kBgr ? p[0] : p[2], g = p[1], r = kBgr ? p[2] : p[0];
+    if constexpr (kFirst) {
+      a[0] = b;
+      a[1] = g;
+      a[2] = r;
+    } else {
+      a[0] = std::uint16_t(a[0] + b);
+      a[1] = std::uint16_t(a[1] + g);
+      a[2] = std::uint16_t(a[2] + r);
+    }
+  }
+}
+
+template <bool kFirst, bool kMasked>
+void accumulate_row_16(const ChannelLayout& in, const std::uint8_t* p, std::uint16_t* a, const std::uint8_t* mask,
+                       std::uint8_t* coverage, int w) {
+  for (int x = 0; x < w; ++x, p += 2, a += 3) {
+    if constexpr (kMasked) {
+      if (!mask[x]) {
+        if constexpr (kFirst) a[0] = a[1] = a[2] = 0;
+        continue;
+      }
+      coverage[x] = std::uint8_t(kFirst ? 1 : coverage[x] + 1);
+    }
+    const Rgb8 c = in.read(p);
+    a[0] = std::uint16_t(kFirst ? c.b : a[0] + c.b);
+    a[1] = std::uint16_t(kFirst ? c.g : a[1] + c.g);
+    a[2] = std::uint16_t(kFirst ? c.r : a[2] + c.r);
+  }
+}
+
+using RowFn = void (*)(const std::uint8_t*, std::uint16_t*, const std::uint8_t*, std::uint8_t*, int);
+
+template <bool kFirst, bool kMasked>
+RowFn pick_row(int bytes, bool bgr) {
+  if (bytes == 3) return bgr ? accumulate_row<3, true, kFirst, kMasked> : accumulate_row<3, false, kFirst, kMasked>;
+  return bgr ? accumulate_row<4, true, kFirst, kMasked> : accumulate_row<4, false, kFirst, kMasked>;
+}
+
+}  // namespace
+
 bool CD3DRender::ToAccBuffer(Surface& surface, bool first, const std::uint8_t* mask) {
   Locked l;
   if (HRESULT hr = l.lock(surface, DDLOCK_READONLY); hr != DD_OK) {
@@ -175,6 +230,10 @@ bool CD3DRender::ToAccBuffer(Surface& surface, bool first, const std::uint8_t* m
   const ChannelLayout in(l.desc.format);
   const int bpp = l.desc.format.bytes_per_pixel();
   const bool bgr = l.desc.format.bgr_order();
+  RowFn row = nullptr;
+  if (bpp >= 3)
+    row = first ? (mask ? pick_row<true, true>(bpp, bgr) : pick_row<true, false>(bpp, bgr))
+                : (mask ? pick_row<false, true>(bpp, bgr) : pick_row<false, false>(bpp, bgr));
   std::uint16_t* acc = t.accumulation.data();
   std::uint8_t* cov = mask ? t.coverage.data() : nullptr;
   for_rows(h, [&](int y0, int y1) {
@@ -183,32 +242,12 @@ bool CD3DRender::ToAccBuffer(Surface& surface, bool first, const std::uint8_t* m
       std::uint16_t* a = acc + std::size_t(y) * stride * 3;
       const std::uint8_t* mrow = mask ? mask + std::size_t(y) * stride : nullptr;
       std::uint8_t* crow = cov ? cov + std::size_t(y) * stride : nullptr;
-      for (int x = 0; x < w; ++x, p += bpp, a += 3) {
-        std::uint8_t b, g, r;
-        if (bpp >= 3) {
-          b = bgr ? p[0] : p[2];
-          g = p[1];
-          r = bgr ? p[2] : p[0];
-        } else {
-          const Rgb8 c = in.read(p);
-          b = c.b;
-          g = c.g;
-          r = c.r;
-        }
-        if (mrow && !mrow[x]) {
-          if (first) a[0] = a[1] = a[2] = 0;
-          continue;
-        }
-        if (crow) crow[x] = std::uint8_t(first ? 1 : crow[x] + 1);
-        if (first) {
-          a[0] = b;
-          a[1] = g;
-          a[2] = r;
-        } else {
-          a[0] = std::uint16_t(a[0] + b);
-          a[1] = std::uint16_t(a[1] + g);
-          a[2] = std::uint16_t(a[2] + r);
-        }
+      if (row) {
+        row(p, a, mrow, crow, w);
+      } else if (first) {
+        mask ? accumulate_row_16<true, true>(in, p, a, mrow, crow, w) : accumulate_row_16<true, false>(in, p, a, mrow, crow, w);
+      } else {
+        mask ? accumulate_row_16<false, true>(in, p, a, mrow, crow, w) : accumulate_row_16<false, false>(in, p, a, mrow, crow, w);
       }
     }
   });
@@ -226,10 +265,21 @@ bool CD3DRender::GetAccBuffer(Surface& surface, int passes) {
   const ChannelLayout out(l.desc.format);
   const int bpp = l.desc.format.bytes_per_pixel();
   const int n = std::max(passes, 1);
+  const bool bgr = l.desc.format.bgr_order();
   for_rows(h, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       std::uint8_t* p = l.desc.surface + std::size_t(y) * l.desc.pitch;
       const std::uint16_t* a = t.accumulation.data() + std::size_t(y) * t.allocatedWidth * 3;
+      if (bpp >= 3) {
+        const int ri = bgr ? 2 : 0, bi = bgr ? 0 : 2;
+        for (int x = 0; x < w; ++x, p += bpp, a += 3) {
+          p[bi] = std::uint8_t(a[0] / n);
+          p[1] = std::uint8_t(a[1] / n);
+          p[ri] = std::uint8_t(a[2] / n);
+          if (bpp == 4) p[3] = 0xFF;
+        }
+        continue;
+      }
       for (int x = 0; x < w; ++x, p += bpp, a += 3)
         out.write(p, Rgb8{std::uint8_t(a[2] / n), std::uint8_t(a[1] / n), std::uint8_t(a[0] / n), 0xFF});
     }

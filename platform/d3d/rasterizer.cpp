@@ -56,11 +56,35 @@ ColorF mesh_rgb(std::uint32_t argb) {
   return {float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f, float(argb & 0xFF) / 255.0f};
 }
 
-// Lights and projects every corner of one mesh.
-void process_corners(const SceneInput& s, const SceneMesh& sm, std::vector<ClipVert>& out) {
+// What the lighting of a mesh depends on, besides the mesh's own revision.
+std::vector<float> lighting_key(const SceneInput& s, const SceneMesh& sm) {
+  std::vector<float> k;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) k.push_back(sm.world.m[i][j]);
+  k.insert(k.end(), {s.projection.eye.x, s.projection.eye.y, s.projection.eye.z, s.ambient.r, s.ambient.g,
+                     s.ambient.b, float(s.quality), float(s.directional.size()), float(s.point.size())});
+  for (const auto& l : s.directional) k.insert(k.end(), {l.direction.x, l.direction.y, l.direction.z, l.color.r, l.color.g, l.color.b});
+  for (const auto& l : s.point) k.insert(k.end(), {l.position.x, l.position.y, l.position.z, l.color.r, l.color.g, l.color.b});
+  if (const Material* mat = sm.mesh->material().get())
+    k.insert(k.end(), {mat->power(), mat->specular().r, mat->specular().g, mat->specular().b});
+  return k;
+}
+
+// Lights every corner of one mesh (or takes the lighting of the last pass) and projects it.
+void process_corners(const SceneInput& s, const SceneMesh& sm, std::vector<ClipVert>& out,
+                     Device::LightingCache& cache) {
   const MeshBuilder& m = *sm.mesh;
   const auto& corners = m.corners();
   out.resize(corners.size());
+  std::vector<float> key = lighting_key(s, sm);
+  const bool reuse = cache.mesh_id == m.id() && cache.revision == m.revision() && cache.key == key &&
+                     cache.lit.size() == corners.size() * 8;
+  if (!reuse) {
+    cache.mesh_id = m.id();
+    cache.revision = m.revision();
+    cache.key = std::move(key);
+    cache.lit.resize(corners.size() * 8);
+  }
   const Matrix4 to_view = sm.world * s.projection.view;
   // Normals by the inverse transpose of the placement.
   const Matrix4 inv = sm.world.affine_inverse();
@@ -82,6 +106,7 @@ void process_corners(const SceneInput& s, const SceneMesh& sm, std::vector<ClipV
   const float kz = p.back / (p.back - p.front);
   const int n = int(corners.size());
   const int jobs = (n + 8191) / 8192;
+  float* keep = cache.lit.data();
   parallel_for(jobs, [&](int job) {
     const int end = std::min(n, (job + 1) * 8192);
     for (int i = job * 8192; i < end; ++i) {
@@ -93,6 +118,11 @@ void process_corners(const SceneInput& s, const SceneMesh& sm, std::vector<ClipV
       o.y = (v.y * p.front - cy * v.z) * ky;
       o.z = (v.z - p.front) * kz;
       o.w = v.z;
+      float* k = keep + std::size_t(i) * 8;
+      if (reuse) {
+        std::memcpy(o.a, k, sizeof o.a);
+        continue;
+      }
       ColorF d{1, 1, 1}, sp{0, 0, 0};
       if (lit) {
         const Vec3 wp = sm.world.transform_point(pos);
@@ -108,10 +138,10 @@ void process_corners(const SceneInput& s, const SceneMesh& sm, std::vector<ClipV
           if (!has_spec) return;
           const float nh = dot(nn, normalize(l + view_dir));
           if (nh <= 0) return;
-          const float k = std::pow(nh, power);
-          sp.r += col.r * k;
-          sp.g += col.g * k;
-          sp.b += col.b * k;
+          const float kk = std::pow(nh, power);
+          sp.r += col.r * kk;
+          sp.g += col.g * kk;
+          sp.b += col.b * kk;
         };
         for (const auto& l : s.directional) add(normalize(l.direction * -1.0f), l.color);
         for (const auto& l : s.point) add(normalize(l.position - wp), l.color);
@@ -124,6 +154,7 @@ void process_corners(const SceneInput& s, const SceneMesh& sm, std::vector<ClipV
       o.a[5] = spec.b * sp.b;
       o.a[6] = m.uv()[2 * c.vertex];
       o.a[7] = m.uv()[2 * c.vertex + 1];
+      std::memcpy(k, o.a, sizeof o.a);
     }
   });
 }
@@ -413,9 +444,12 @@ void rasterize_scene(Device& device, const SceneInput& s) {
     std::size_t first, count;  // triangles
   };
   std::vector<ChunkRef> refs;
+  // One cache entry per mesh, in scene order; entries of meshes no longer drawn are dropped.
+  auto& caches = device.lighting_cache();
+  caches.resize(s.meshes.size());
   for (std::size_t i = 0; i < s.meshes.size(); ++i) {
     if (!s.meshes[i].mesh) continue;
-    process_corners(s, s.meshes[i], verts[i]);
+    process_corners(s, s.meshes[i], verts[i], caches[i]);
     const std::size_t tris = s.meshes[i].mesh->triangles().size() / 3;
     for (std::size_t f = 0; f < tris; f += kChunk) refs.push_back({i, f, std::min<std::size_t>(kChunk, tris - f)});
   }

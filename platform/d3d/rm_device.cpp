@@ -65,19 +65,22 @@ void Device::clear_tile(const RECT& tile) {
   if (!clear_pending_) return;
   const int x0 = std::max(tile.left, clear_rect_.left), x1 = std::min(tile.right, clear_rect_.right);
   const int y0 = std::max(tile.top, clear_rect_.top), y1 = std::min(tile.bottom, clear_rect_.bottom);
+  if (x0 >= x1 || y0 >= y1) return;
   const int stride = GetWidth();
   const Texture* img = clear_image_.get();
   const int cw = clear_rect_.width(), chh = clear_rect_.height();
   for (int y = y0; y < y1; ++y) {
     std::uint32_t* c = color_.data() + std::size_t(y) * stride;
     float* d = depth_.data() + std::size_t(y) * stride;
+    std::fill(d + x0, d + x1, 1.0f);
+    if (!img) {
+      std::fill(c + x0, c + x1, clear_color_);
+      continue;
+    }
     // The background image is stretched over the whole viewport.
     const std::uint32_t* irow =
-        img ? img->texels() + std::size_t(std::int64_t(y - clear_rect_.top) * img->height() / chh) * img->width() : nullptr;
-    for (int x = x0; x < x1; ++x) {
-      c[x] = irow ? (0xFF000000u | irow[std::int64_t(x - clear_rect_.left) * img->width() / cw]) : clear_color_;
-      d[x] = 1.0f;
-    }
+        img->texels() + std::size_t(std::int64_t(y - clear_rect_.top) * img->height() / chh) * img->width();
+    for (int x = x0; x < x1; ++x) c[x] = 0xFF000000u | irow[std::int64_t(x - clear_rect_.left) * img->width() / cw];
   }
 }
 
@@ -88,10 +91,23 @@ void Device::resolve(const RECT& r) {
   const bool dither = dither_ && s.format().bits == 16;
   static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   const int stride = GetWidth();
+  const bool bgr = s.format().bgr_order();
   for (int y = r.top; y < r.bottom; ++y) {
     const std::uint32_t* c = color_.data() + std::size_t(y) * stride;
-    std::uint8_t* p = s.bits() + std::size_t(y) * s.pitch();
-    for (int x = r.left; x < r.right; ++x) {
+    std::uint8_t* p = s.bits() + std::size_t(y) * s.pitch() + std::size_t(r.left) * bpp;
+    if (bpp >= 3) {
+      // 24 and 32 bits: bytes by the surface's order, one branch per row.
+      const int ri = bgr ? 2 : 0, bi = bgr ? 0 : 2;
+      for (int x = r.left; x < r.right; ++x, p += bpp) {
+        const std::uint32_t v = c[x];
+        p[ri] = std::uint8_t(v >> 16);
+        p[1] = std::uint8_t(v >> 8);
+        p[bi] = std::uint8_t(v);
+        if (bpp == 4) p[3] = 0xFF;
+      }
+      continue;
+    }
+    for (int x = r.left; x < r.right; ++x, p += bpp) {
       const std::uint32_t v = c[x];
       Rgb8 px{std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v), 0xFF};
       if (dither) {
@@ -102,7 +118,7 @@ void Device::resolve(const RECT& r) {
           *ch[k] = std::uint8_t(std::min(255, *ch[k] + add));
         }
       }
-      out.write(p + std::size_t(x) * bpp, px);
+      out.write(p, px);
     }
   }
 }

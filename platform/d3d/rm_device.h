@@ -57,6 +57,15 @@ class Device {
   void clear_tile(const RECT& tile);
   bool clear_pending() const { return clear_pending_; }
   void finish_clear() { clear_pending_ = false; clear_image_.reset(); }
+  // Per-corner lighting of each mesh of the last render, kept while mesh, placement, lights and camera stay
+  // the same (the jittered passes of anti-aliasing only move the front plane).
+  struct LightingCache {
+    std::uint64_t mesh_id = 0;
+    std::uint64_t revision = 0;
+    std::vector<float> key;
+    std::vector<float> lit;  // 8 per corner: colour, specular, u, v
+  };
+  std::vector<LightingCache>& lighting_cache() { return lighting_cache_; }
   // Writes the colour buffer of a rectangle into the surface in its format (ordered dither on 16 bits
   // when dithering is on).
   void resolve(const RECT& r);
@@ -73,6 +82,7 @@ class Device {
   RECT clear_rect_;
   std::uint32_t clear_color_ = 0;
   std::shared_ptr<Texture> clear_image_;
+  std::vector<LightingCache> lighting_cache_;
 };
 
 struct Plane {

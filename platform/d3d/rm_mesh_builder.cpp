@@ -5,7 +5,14 @@
 
 #include "platform/d3d/fault_hook.h"
 
+#include <atomic>
+
 namespace platform::d3d {
+
+std::uint64_t MeshBuilder::next_id() {
+  static std::atomic<std::uint64_t> counter{1};
+  return counter++;
+}
 
 HRESULT MeshBuilder::AddFaces(std::uint32_t vertex_count, const Vec3* vertices, std::uint32_t normal_count,
                               const Vec3* normals, const std::int32_t* data, std::size_t data_count) {
@@ -54,6 +61,7 @@ HRESULT MeshBuilder::AddFaces(std::uint32_t vertex_count, const Vec3* vertices, 
 HRESULT MeshBuilder::SetColor(std::uint32_t argb) {
   if (HRESULT hr = check_fault("MeshBuilder::SetColor"); hr != DD_OK) return hr;
   color_ = argb;
+  changed();
   return D3DRM_OK;
 }
 
@@ -65,12 +73,14 @@ HRESULT MeshBuilder::SetColorRGB(float r, float g, float b) {
 HRESULT MeshBuilder::SetMaterial(std::shared_ptr<Material> material) {
   if (HRESULT hr = check_fault("SetMaterial"); hr != DD_OK) return hr;
   material_ = std::move(material);
+  changed();
   return D3DRM_OK;
 }
 
 HRESULT MeshBuilder::SetTexture(std::shared_ptr<Texture> texture) {
   if (HRESULT hr = check_fault("SetTexture"); hr != DD_OK) return hr;
   texture_ = std::move(texture);
+  changed();
   return D3DRM_OK;
 }
 
@@ -83,6 +93,7 @@ HRESULT MeshBuilder::SetPerspective(bool on) {
 HRESULT MeshBuilder::SetTextureCoordinates(std::uint32_t vertex, float u, float v) {
   if (vertex >= vertices_.size()) return D3DRMERR_BADVALUE;
   uv_[2 * vertex] = u;
+  changed();
   uv_[2 * vertex + 1] = v;
   return D3DRM_OK;
 }
@@ -90,12 +101,14 @@ HRESULT MeshBuilder::SetTextureCoordinates(std::uint32_t vertex, float u, float 
 HRESULT MeshBuilder::Translate(float x, float y, float z) {
   if (HRESULT hr = check_fault("Translate"); hr != DD_OK) return hr;
   for (Vec3& v : vertices_) v = v + Vec3{x, y, z};
+  changed();
   return D3DRM_OK;
 }
 
 HRESULT MeshBuilder::Scale(float x, float y, float z) {
   if (HRESULT hr = check_fault("Scale"); hr != DD_OK) return hr;
   for (Vec3& v : vertices_) v = {v.x * x, v.y * y, v.z * z};
+  changed();
   // Normals follow the inverse scale, so lighting stays right under a non-uniform scale.
   if (x != 0 && y != 0 && z != 0)
     for (Vec3& n : normals_) n = normalize(Vec3{n.x / x, n.y / y, n.z / z});

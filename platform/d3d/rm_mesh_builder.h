@@ -25,6 +25,9 @@ struct Corner {
 
 class MeshBuilder {
  public:
+  MeshBuilder() = default;
+  MeshBuilder(const MeshBuilder&) = delete;
+  MeshBuilder& operator=(const MeshBuilder&) = delete;
   // Adds faces from a data list: per face its corner count (3 or more), then per corner a vertex index and a
   // normal index into the arrays of this call; the list ends with a 0. Indices out of range, a count below 3
   // or a list without its end are refused with D3DRMERR_BADVALUE and add nothing.
@@ -52,6 +55,11 @@ class MeshBuilder {
   bool perspective() const { return perspective_; }
 
   // Unique corners and the triangles over them (faces fanned), kept until the faces change.
+  // A process-wide identity and a count of changes, so that a device can keep what it computed for the
+  // mesh between passes.
+  std::uint64_t id() const { return id_; }
+  std::uint64_t revision() const { return revision_; }
+
   const std::vector<Corner>& corners() const;
   const std::vector<std::uint32_t>& triangles() const;
   // Per triangle: bit i set when its edge from corner i to corner i + 1 is an edge of the face (not a
@@ -59,7 +67,14 @@ class MeshBuilder {
   const std::vector<std::uint8_t>& face_edges() const;
 
  private:
-  void invalidate() { topology_valid_ = false; }
+  void invalidate() {
+    topology_valid_ = false;
+    ++revision_;
+  }
+  void changed() { ++revision_; }
+  std::uint64_t id_ = next_id();
+  std::uint64_t revision_ = 0;
+  static std::uint64_t next_id();
   void build_topology() const;
   std::vector<Vec3> vertices_;
   std::vector<Vec3> normals_;
