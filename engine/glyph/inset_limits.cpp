@@ -1,8 +1,10 @@
 // Inset limits: for every vertex, how far it may move inward along its vertex normal before it comes as
 // close to another edge of its group as it has moved. The bevel border is held back by them.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/glyph/d3d_font.h"
 
@@ -61,6 +63,16 @@ int CD3DFont::ComputeInsetLimits() {
     v.miter = (a == 0 || 1 / a > kMaxMiter) ? kMaxMiter : 1 / a;
   }
   const int count = static_cast<int>(contours_.size());
+  struct Box {
+    double x0, y0, x1, y1;
+  };
+  std::vector<Box> boxes(vertices_.size());
+  for (const auto& c : contours_)
+    for (int i = 0; i < c.vertexCount; ++i) {
+      const OutlineVertex& P = vertices_[static_cast<std::size_t>(c.firstVertex + i)];
+      const OutlineVertex& R = vertices_[static_cast<std::size_t>(c.firstVertex + (i + 1) % c.vertexCount)];
+      boxes[static_cast<std::size_t>(c.firstVertex + i)] = {std::min(P.x, R.x), std::min(P.y, R.y), std::max(P.x, R.x), std::max(P.y, R.y)};
+    }
   for (int g = 0; g < count;) {
     int end = g + 1;
     while (end < count && contours_[static_cast<std::size_t>(end)].hole) ++end;
@@ -69,16 +81,34 @@ int CD3DFont::ComputeInsetLimits() {
       for (int qi = 0; qi < qc.vertexCount; ++qi) {
         OutlineVertex& q = vertices_[static_cast<std::size_t>(qc.firstVertex + qi)];
         double best = std::numeric_limits<double>::infinity();
-        for (int ce = g; ce < end; ++ce) {
+        // The point at the limit is as far from the edge as from q, so an edge more than twice the best
+        // limit away from q cannot give a smaller one. Edges of q's own contour, from q on, come first:
+        // they give small limits early.
+        auto visit = [&](int ce, int i) {
           const auto& ec = contours_[static_cast<std::size_t>(ce)];
           const int n = ec.vertexCount;
-          for (int i = 0; i < n; ++i) {
-            const int j = (i + 1) % n;
-            if (ce == cq && (i == qi || j == qi)) continue;  // edges ending at the vertex itself
-            const OutlineVertex& P = vertices_[static_cast<std::size_t>(ec.firstVertex + i)];
-            const OutlineVertex& R = vertices_[static_cast<std::size_t>(ec.firstVertex + j)];
-            best = std::min(best, edge_limit(q.x, q.y, -q.vnx, -q.vny, P.x, P.y, R.x, R.y));
-          }
+          const int j = (i + 1) % n;
+          if (ce == cq && (i == qi || j == qi)) return;  // edges ending at the vertex itself
+          const Box& b = boxes[static_cast<std::size_t>(ec.firstVertex + i)];
+          const double dx = q.x < b.x0 ? b.x0 - q.x : (q.x > b.x1 ? q.x - b.x1 : 0);
+          const double dy = q.y < b.y0 ? b.y0 - q.y : (q.y > b.y1 ? q.y - b.y1 : 0);
+          if (dx * dx + dy * dy > 4 * best * best) return;
+          const OutlineVertex& P = vertices_[static_cast<std::size_t>(ec.firstVertex + i)];
+          const OutlineVertex& R = vertices_[static_cast<std::size_t>(ec.firstVertex + j)];
+          // An edge wholly behind q (against the inward direction) is always farther than q has moved.
+          if ((P.x - q.x) * q.vnx + (P.y - q.y) * q.vny > 0 && (R.x - q.x) * q.vnx + (R.y - q.y) * q.vny > 0) return;
+          best = std::min(best, edge_limit(q.x, q.y, -q.vnx, -q.vny, P.x, P.y, R.x, R.y));
+        };
+        for (int k = 1; k <= qc.vertexCount; ++k) {
+          const int fwd = (qi + k) % qc.vertexCount, back = (qi - k + 2 * qc.vertexCount) % qc.vertexCount;
+          visit(cq, fwd);
+          if (back != fwd) visit(cq, back);
+          if (2 * k >= qc.vertexCount) break;
+        }
+        for (int ce = g; ce < end; ++ce) {
+          if (ce == cq) continue;
+          const int n = contours_[static_cast<std::size_t>(ce)].vertexCount;
+          for (int i = 0; i < n; ++i) visit(ce, i);
         }
         q.insetLimit = std::isinf(best) ? std::numeric_limits<double>::max() : best;
       }

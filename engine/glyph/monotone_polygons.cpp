@@ -1,6 +1,7 @@
 // Second half of the triangulator: the trapezoids are walked and split into monotone polygons along the
 // diagonals they imply, and each monotone polygon is cut into triangles with a stack of reflex vertices.
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/glyph/triangulator_tables.h"
@@ -19,20 +20,21 @@ bool inside_polygon(Tables& tb, const Trapezoid& t) {
   return false;
 }
 
+// How far (v0 -> vp1) turns counter-clockwise from (v0 -> vpnext), negated so that the smallest turn is the
+// largest value. atan2 keeps nearly collinear diagonals apart, which cosines of tiny angles do not.
 double get_angle(const Point& vp0, const Point& vpnext, const Point& vp1) {
   const double ax = vpnext.x - vp0.x, ay = vpnext.y - vp0.y;
   const double bx = vp1.x - vp0.x, by = vp1.y - vp0.y;
-  const double len = std::sqrt(ax * ax + ay * ay) * std::sqrt(bx * bx + by * by);
-  const double cosine = len > 0 ? (ax * bx + ay * by) / len : 1.0;
-  if (ax * by - ay * bx >= 0) return cosine;  // sine positive
-  return -cosine - 2.0;
+  double phi = std::atan2(ax * by - ay * bx, ax * bx + ay * by);
+  if (phi < 0) phi += 2 * M_PI;
+  return -phi;
 }
 
 }  // namespace
 
 bool Tables::get_vertex_positions(int v0, int v1, int* ip, int* iq) {
   // The chain to split at v0 is the first one met turning from (v0, v1) toward the segments leaving v0.
-  double angle = -4.0;
+  double angle = -8.0;
   int tp = -1, tq = -1;
   for (int i = 0; i < 4; ++i) {
     const int nx = V(v0).vnext[i];
@@ -43,7 +45,7 @@ bool Tables::get_vertex_positions(int v0, int v1, int* ip, int* iq) {
       tp = i;
     }
   }
-  angle = -4.0;
+  angle = -8.0;
   for (int i = 0; i < 4; ++i) {
     const int nx = V(v1).vnext[i];
     if (nx <= 0) continue;
@@ -77,6 +79,8 @@ int Tables::make_new_monotone_poly(int mcur, int v0, int v1) {
   const int q = V(v1).vpos[iq];
   const int i = ++chain_idx;
   const int j = ++chain_idx;
+  M(i) = ChainElement{};
+  M(j) = ChainElement{};
   M(i).vnum = v0;
   M(j).vnum = v1;
   M(i).next = M(p).next;
@@ -102,10 +106,9 @@ int Tables::make_new_monotone_poly(int mcur, int v0, int v1) {
 void Tables::traverse_polygon(int mcur0, int trnum0, int from0, int dir0) {
   // Depth-first walk with an explicit stack (deep recursion on large polygons); a visit pushes its
   // follow-up visits in reverse so they run in the same order as nested calls would.
-  struct Visit {
-    int mcur, trnum, from, dir;
-  };
-  std::vector<Visit> stack{{mcur0, trnum0, from0, dir0}};
+  std::vector<Visit>& stack = visit_stack;
+  stack.clear();
+  stack.push_back({mcur0, trnum0, from0, dir0});
   while (!stack.empty() && !failed) {
     const Visit cur = stack.back();
     stack.pop_back();
@@ -281,10 +284,10 @@ void Tables::traverse_polygon(int mcur0, int trnum0, int from0, int dir0) {
 }
 
 int Tables::split_into_monotone_polygons(int n) {
-  std::fill(vert.begin(), vert.end(), VertexChain{});
-  std::fill(visited.begin(), visited.end(), 0);
-  std::fill(mchain.begin(), mchain.end(), ChainElement{});
-  std::fill(mon.begin(), mon.end(), 0);
+  // Only the entries this polygon can use; chain elements and polygon starts beyond them are set when made.
+  std::fill(vert.begin(), vert.begin() + std::min<std::ptrdiff_t>(n + 1, static_cast<std::ptrdiff_t>(vert.size())), VertexChain{});
+  std::fill(visited.begin(), visited.begin() + std::min<std::ptrdiff_t>(tr_idx + 1, static_cast<std::ptrdiff_t>(visited.size())), 0);
+  std::fill(mchain.begin(), mchain.begin() + std::min<std::ptrdiff_t>(n + 1, static_cast<std::ptrdiff_t>(mchain.size())), ChainElement{});
   int tr_start = 0;
   for (int i = 1; i < tr_idx; ++i)
     if (inside_polygon(*this, tr[static_cast<std::size_t>(i)])) {

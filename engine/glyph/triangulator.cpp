@@ -87,7 +87,7 @@ int triangulate_contours(int contour_count, const int* points_per_contour, const
   if (!tb.reserve_for(n)) return 0;
   tb.failed = false;
   tb.nseg = n;
-  std::fill(tb.seg.begin(), tb.seg.end(), tri::Segment{});
+  std::fill(tb.seg.begin(), tb.seg.begin() + n + 1, tri::Segment{});
   int i = 1;
   for (int c = 0; c < contour_count; ++c) {
     const int first = i, last = i + points_per_contour[c] - 1;

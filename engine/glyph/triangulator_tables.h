@@ -77,6 +77,10 @@ inline double cross(const Point& v0, const Point& v1, const Point& v2) {
   return (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
 }
 
+struct Visit {
+  int mcur, trnum, from, dir;
+};
+
 struct Tables {
   int size = 0;  // N
   std::vector<Segment> seg;
@@ -88,6 +92,7 @@ struct Tables {
   std::vector<int> visited;
   std::vector<int> reflex;
   std::vector<int> permute;
+  std::vector<Visit> visit_stack;
   int choose_idx = 0;
   int q_idx = 0, tr_idx = 0;
   int chain_idx = 0, mon_idx = 0, op_idx = 0;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 namespace platform::gdi {
 
@@ -30,6 +31,18 @@ struct Libraries {
   }
 };
 Libraries g_libs;
+
+// Logical fonts resolved before: the platform's font mapper answers repeated requests at once, and a title
+// build asks for the same font twice per character.
+struct ResolveKey {
+  std::string name;
+  int weight;
+  bool italic;
+  bool operator<(const ResolveKey& o) const {
+    return std::tie(name, weight, italic) < std::tie(o.name, o.weight, o.italic);
+  }
+};
+std::map<ResolveKey, ResolvedFace> g_resolved;
 auto& g_faces = g_libs.faces;
 
 bool ensure_library() {
@@ -77,13 +90,15 @@ FaceData* open_face(const std::string& path, int index) {
 ResolvedFace resolve_face(const LOGFONTA& lf) {
   std::lock_guard lock(g_mutex);
   ResolvedFace out;
+  std::string name(lf.lfFaceName.data(), strnlen(lf.lfFaceName.data(), lf.lfFaceName.size()));
+  const int weight = lf.lfWeight > 0 ? std::clamp(static_cast<int>(lf.lfWeight), 1, 1000) : 400;
+  const ResolveKey key{name, weight, lf.lfItalic != 0};
+  if (auto it = g_resolved.find(key); it != g_resolved.end()) return it->second;
   FcConfig* cfg = config();
   if (!cfg) return out;
-  std::string name(lf.lfFaceName.data(), strnlen(lf.lfFaceName.data(), lf.lfFaceName.size()));
   FcPattern* pat = FcPatternCreate();
   if (!pat) return out;
   if (!name.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-  const int weight = lf.lfWeight > 0 ? std::clamp(static_cast<int>(lf.lfWeight), 1, 1000) : 400;
   FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(weight));
   FcPatternAddInteger(pat, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
@@ -108,6 +123,7 @@ ResolvedFace resolve_face(const LOGFONTA& lf) {
     const bool face_bold = (face->style_flags & FT_STYLE_FLAG_BOLD) || (os2 && os2->usWeightClass >= 600);
     out.synthetic_bold = weight >= 600 && !face_bold;
     out.synthetic_italic = lf.lfItalic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
+    g_resolved.emplace(key, out);
   }
   return out;
 }
@@ -115,6 +131,7 @@ ResolvedFace resolve_face(const LOGFONTA& lf) {
 bool add_font_file(const std::string& path) {
   std::lock_guard lock(g_mutex);
   FcConfig* cfg = config();
+  g_resolved.clear();  // a new face may now answer a name
   return cfg && FcConfigAppFontAddFile(cfg, reinterpret_cast<const FcChar8*>(path.c_str()));
 }
 

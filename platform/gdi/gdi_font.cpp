@@ -1,5 +1,6 @@
 #include "platform/gdi/gdi_font.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -274,6 +275,19 @@ DWORD GetGlyphOutlineA(HDC dc, UINT ch, UINT format, GLYPHMETRICS* gm, DWORD cb,
   if (cb < native.size()) return GDI_ERROR;
   if (!native.empty()) std::memcpy(buffer, native.data(), native.size());
   return static_cast<DWORD>(native.size());
+}
+
+DWORD GetFontData(HDC dc, DWORD table, DWORD offset, void* buffer, DWORD cb) {
+  if (!dc || !dc->font || !dc->font->rf.face) return GDI_ERROR;
+  FT_Face face = dc->font->rf.face->face;
+  FT_ULong len = 0;
+  if (FT_Load_Sfnt_Table(face, table, 0, nullptr, &len) != 0) return GDI_ERROR;
+  if (offset > len) return GDI_ERROR;
+  if (!buffer) return static_cast<DWORD>(len - offset);
+  FT_ULong want = std::min<FT_ULong>(cb, len - offset);
+  if (want == 0) return 0;
+  if (FT_Load_Sfnt_Table(face, table, static_cast<FT_Long>(offset), static_cast<FT_Byte*>(buffer), &want) != 0) return GDI_ERROR;
+  return static_cast<DWORD>(want);
 }
 
 int AddFontResourceExA(const char* path, DWORD, void*) { return path && add_font_file(path) ? 1 : 0; }

@@ -42,6 +42,10 @@ BOOL GetCharABCWidthsA(HDC dc, UINT first, UINT last, ABC* abc);
 // GGO_NATIVE: size of the native outline when buffer is null or cb 0, else fills it; GDI_ERROR on failure.
 DWORD GetGlyphOutlineA(HDC dc, UINT ch, UINT format, GLYPHMETRICS* gm, DWORD cb, void* buffer, const MAT2* mat);
 
+// Bytes of one table of the selected font's file (tag as the four characters' big-endian value, 0 for the
+// whole file) from offset: the table's size when buffer is null, else the bytes copied; GDI_ERROR on failure.
+DWORD GetFontData(HDC dc, DWORD table, DWORD offset, void* buffer, DWORD cb);
+
 // Makes a font file available to CreateFontIndirectA for this process; gives the number of faces added.
 int AddFontResourceExA(const char* path, DWORD flags, void* reserved);
 

@@ -1,0 +1,21 @@
+// The GLU tessellator as the peer of the face triangulator: contours in, triangles (as point indices) out.
+#pragma once
+
+#include <vector>
+
+#include "engine/glyph/triangulator.h"
+
+namespace bench {
+
+class GluTessellator {
+ public:
+  GluTessellator();
+  ~GluTessellator();
+  // Same input as triangulate_contours (points numbered from 1); gives the number of triangles.
+  int triangulate(const std::vector<int>& counts, const std::vector<engine::glyph::TriPoint>& points);
+
+ private:
+  void* tess_;
+};
+
+}  // namespace bench
