@@ -5,6 +5,7 @@
 
 #include "plugins/flicplug/codec/flic_chunks.h"
 #include "plugins/flicplug/codec/flic_encode.h"
+#include "plugins/flicplug/codec/flic_frame_encoder.h"
 
 namespace flic {
 namespace {
@@ -143,6 +144,49 @@ TEST(FlicChunkChoice, PaletteChunkForms) {
   out.clear();
   ASSERT_TRUE(append_palette_chunk(table, 256, false, state, out));
   EXPECT_EQ(out.size(), 6u + 772u);
+}
+
+}  // namespace
+}  // namespace flic
+
+namespace flic {
+namespace {
+
+TEST(FlicFrameEncoder, RepeatedFrameIsAnEmptyFrameChunk) {
+  Frame f = busy();
+  std::uint8_t table[1024] = {};
+  FrameEncoder enc(Kind::Flc, kW, kH);
+  enc.encode(f.view(), table, 256, nullptr);
+  const auto& second = enc.encode(f.view(), table, 256, nullptr);
+  ASSERT_EQ(second.size(), 16u);
+  EXPECT_EQ(second[0], 16);
+  EXPECT_EQ(second[4] | (second[5] << 8), kFrameChunk);
+  EXPECT_EQ(second[6], 0);  // no chunks
+}
+
+TEST(FlicFrameEncoder, HeaderDelayNeverZero) {
+  EXPECT_EQ(header_delay(Kind::Fli, 25000), 3u);    // 2.8 / 70 s
+  EXPECT_EQ(header_delay(Kind::Flc, 25000), 40u);   // ms
+  EXPECT_EQ(header_delay(Kind::Fli, 1000000), 1u);  // 1000 fps would read back as 0
+  EXPECT_EQ(header_delay(Kind::Flc, 0), 1u);
+}
+
+TEST(FlicStamp, SixteenBitStampsAreExpandedAndCut) {
+  // 5-5-5 pure red and pure white on the top line (the second row in memory); larger than the frame, so
+  // cut to 2 x 1.
+  std::vector<std::uint8_t> bits = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0, 0,
+                                    0x00, 0x7C, 0xFF, 0x7F, 0x00, 0x00, 0, 0};
+  StampSource s;
+  s.bits = bits.data();
+  s.width = 3;
+  s.height = 2;
+  s.bits_per_pixel = 16;
+  s.stride = 8;
+  std::vector<std::uint8_t> chunk;
+  ASSERT_TRUE(append_postage_stamp(s, 2, 1, chunk));
+  ASSERT_EQ(chunk.size(), 18u + 2);
+  EXPECT_EQ(chunk[18], 180);  // red level 5 of the cube
+  EXPECT_EQ(chunk[19], 215);  // white
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/byte_codec.h"
 #include "platform/core/handle_table.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/global_memory.h"
@@ -211,6 +212,20 @@ TEST(FlicplugSaving, StopsAndFailuresKeepThePreviousFile) {
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->module, 17205);
     EXPECT_EQ(slurp(out), previous);
+  }
+  {  // A top-down frame without biSizeImage is taken, turned the right way round.
+    reset();
+    HostJob hj(kNoReduction, Kind::Flc, 12, 6, 4, out);
+    FakeHost host = host_with_clip(clip);
+    std::vector<std::uint8_t> flipped;
+    for (int y = 5; y >= 0; --y)
+      flipped.insert(flipped.end(), clip.frames[1].begin() + y * 12, clip.frames[1].begin() + (y + 1) * 12);
+    host.frames[1] = make_dib(12, -6, 8, flipped, {clip.tables[1].begin(), clip.tables[1].end()});
+    platform::core::store_le32(host.frames[1].data() + 20, 0);  // biSizeImage
+    ASSERT_EQ(hj.job->save(host), 1);
+    ReadBack back = read_back(Kind::Flc, out);
+    ASSERT_EQ(back.rows.size(), 4u);
+    EXPECT_EQ(back.rows[1], clip.frames[1]);
   }
   {  // The host stops after two frames: the file is finished with those two.
     reset();
