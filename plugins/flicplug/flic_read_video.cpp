@@ -89,7 +89,8 @@ std::int32_t read_video_begin(vio::KvFileInfo* info, vio::KvReadHandle* handle_o
   } catch (const std::bad_alloc&) {
     return fail(flic::kErrOutOfMemory, 103);
   }
-  if (info->frame_count == 0) return fail(flic::kErrNoVideoData, 104);
+  // The file holds 16 bits of frame count; a larger count in the record is not from this file.
+  if (info->frame_count == 0 || info->frame_count > 0xFFFF) return fail(flic::kErrNoVideoData, 104);
 
   FlcPrivateInfo priv;
   load_private_info(*info, priv);
