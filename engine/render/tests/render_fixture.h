@@ -13,22 +13,13 @@
 
 #include "engine/render/d3d_render.h"
 #include "engine/support/message_box.h"
+#include "platform/d3d/memory_window.h"
 
 namespace rendertest {
 
 using namespace platform::d3d;
 
-// What a window last showed, as 24-bit blue, green, red rows.
-class MemoryWindow : public Window {
- public:
-  POINT client_to_screen(POINT p) const override { return {p.x + 10, p.y + 20}; }
-  void present(const std::uint8_t* pixels, long pitch, const PixelFormat& format, int width, int height,
-               POINT origin) override;
-  int presents = 0;
-  int width = 0, height = 0;
-  POINT origin{};
-  std::vector<std::uint8_t> bgr;  // width * 3 per row
-};
+using MemoryWindow = platform::d3d::MemoryWindow;
 
 class RecordingBoxes : public engine::MessageBoxSink {
  public:

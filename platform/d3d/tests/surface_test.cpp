@@ -4,6 +4,7 @@
 
 #include "platform/d3d/direct_draw.h"
 #include "platform/d3d/fault_hook.h"
+#include "platform/d3d/memory_window.h"
 
 using namespace platform::d3d;
 
@@ -33,22 +34,6 @@ void put(Surface& s, int x, int y, Rgb8 c) {
 Rgb8 get(const Surface& s, int x, int y) {
   return ChannelLayout(s.format()).read(s.bits() + y * s.pitch() + x * s.format().bytes_per_pixel());
 }
-
-struct RecordingWindow : Window {
-  POINT origin{100, 50};
-  int calls = 0;
-  int width = 0, height = 0;
-  POINT at{};
-  Rgb8 first{};
-  POINT client_to_screen(POINT p) const override { return {p.x + origin.x, p.y + origin.y}; }
-  void present(const std::uint8_t* pixels, long, const PixelFormat& f, int w, int h, POINT o) override {
-    ++calls;
-    width = w;
-    height = h;
-    at = o;
-    first = ChannelLayout(f).read(pixels);
-  }
-};
 
 }  // namespace
 
@@ -194,18 +179,20 @@ TEST(Surface, PrimaryPresentsThroughTheClipperWindow) {
   EXPECT_EQ(primary->Blt(nullptr, view.get(), nullptr, 0), DDERR_NOCLIPPERATTACHED);
   std::shared_ptr<Clipper> clip;
   ASSERT_EQ(dd->CreateClipper(0, &clip), DD_OK);
-  RecordingWindow win;
+  MemoryWindow win({100, 50});
   EXPECT_EQ(clip->SetHWnd(0, nullptr), DDERR_NOHWND);
   ASSERT_EQ(clip->SetHWnd(0, &win), DD_OK);
   ASSERT_EQ(primary->SetClipper(clip), DD_OK);
   RECT src{2, 1, 6, 3};
   RECT dst{102, 51, 106, 53};
   ASSERT_EQ(primary->Blt(&dst, view.get(), &src, DDBLT_WAIT), DD_OK);
-  EXPECT_EQ(win.calls, 1);
+  EXPECT_EQ(win.presents, 1);
   EXPECT_EQ(win.width, 4);
   EXPECT_EQ(win.height, 2);
-  EXPECT_EQ(win.at.x, 102);
-  EXPECT_EQ(win.first.r, 9);
+  EXPECT_EQ(win.origin.x, 102);
+  EXPECT_EQ(win.bgr[2], 9);
+  EXPECT_EQ(win.bgr[0], 7);
+  EXPECT_EQ(win.client_to_screen({2, 1}).x, 102);
 }
 
 TEST(FaultHook, SkipTimesAndNesting) {
