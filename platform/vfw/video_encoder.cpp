@@ -10,6 +10,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -66,6 +67,8 @@ class AvEncoder final : public VideoEncoder {
  public:
   ~AvEncoder() override {
     sws_freeContext(sws_);
+    if (source_ != nullptr) source_->data[0] = nullptr;  // not ours
+    av_frame_free(&source_);
     av_frame_free(&frame_);
     av_packet_free(&packet_);
     avcodec_free_context(&ctx_);
@@ -114,9 +117,23 @@ class AvEncoder final : public VideoEncoder {
     frame_->width = width_;
     frame_->height = height_;
     if (av_frame_get_buffer(frame_, 0) < 0) return AVIERR_MEMORY;
-    sws_ = sws_getContext(width_, height_, AV_PIX_FMT_BGR24, width_, height_, entry.pixels, SWS_BICUBIC, nullptr,
-                          nullptr, nullptr);
-    if (sws_ == nullptr) return AVIERR_BADFORMAT;
+    // The colour conversion runs on the encoder's threads too; it is the larger part of an MJPEG frame.
+    sws_ = sws_alloc_context();
+    if (sws_ == nullptr) return AVIERR_MEMORY;
+    av_opt_set_int(sws_, "srcw", width_, 0);
+    av_opt_set_int(sws_, "srch", height_, 0);
+    av_opt_set_int(sws_, "src_format", AV_PIX_FMT_BGR24, 0);
+    av_opt_set_int(sws_, "dstw", width_, 0);
+    av_opt_set_int(sws_, "dsth", height_, 0);
+    av_opt_set_int(sws_, "dst_format", entry.pixels, 0);
+    av_opt_set_int(sws_, "sws_flags", SWS_BICUBIC, 0);
+    av_opt_set_int(sws_, "threads", ctx_->thread_count, 0);
+    if (sws_init_context(sws_, nullptr, nullptr) < 0) return AVIERR_BADFORMAT;
+    source_ = av_frame_alloc();
+    if (source_ == nullptr) return AVIERR_MEMORY;
+    source_->format = AV_PIX_FMT_BGR24;
+    source_->width = width_;
+    source_->height = height_;
     if (entry.id == AV_CODEC_ID_MJPEG) {
       const int* coefs = sws_getCoefficients(SWS_CS_DEFAULT);
       sws_setColorspaceDetails(sws_, coefs, 0, coefs, 1, 0, 1 << 16, 1 << 16);
@@ -136,9 +153,9 @@ class AvEncoder final : public VideoEncoder {
   bool encode(const std::uint8_t* bits, std::size_t size, const std::function<bool(CodedFrame&)>& sink) override {
     if (size < stride_ * std::size_t(height_) || av_frame_make_writable(frame_) < 0) return false;
     // DIB rows are bottom-up: start at the last row and walk backwards.
-    const std::uint8_t* src[1] = {bits + stride_ * std::size_t(height_ - 1)};
-    const int src_stride[1] = {-int(stride_)};
-    sws_scale(sws_, src, src_stride, 0, height_, frame_->data, frame_->linesize);
+    source_->data[0] = const_cast<std::uint8_t*>(bits) + stride_ * std::size_t(height_ - 1);  // read only
+    source_->linesize[0] = -int(stride_);
+    if (sws_scale_frame(sws_, frame_, source_) < 0) return false;
     frame_->pts = pts_++;
     if (quality_ > 0) frame_->quality = quality_;
     if (avcodec_send_frame(ctx_, frame_) < 0) return false;
@@ -168,6 +185,7 @@ class AvEncoder final : public VideoEncoder {
 
   AVCodecContext* ctx_ = nullptr;
   AVFrame* frame_ = nullptr;
+  AVFrame* source_ = nullptr;  // wraps the caller's DIB rows, bottom-up
   AVPacket* packet_ = nullptr;
   SwsContext* sws_ = nullptr;
   std::vector<std::uint8_t> format_;
