@@ -6,6 +6,7 @@
 #include "engine/glyph/crt_random.h"
 #include "engine/glyph/d3d_font.h"
 #include "glyph_fixture.h"
+#include "platform/gdi/native_outline.h"
 
 namespace engine::glyph {
 namespace {
@@ -119,6 +120,34 @@ TEST(CharacterMesh, CreasesFollowTheTurnAngles) {
   for (std::size_t i = 0; i < w2.normals.size(); i += 2)
     if (w2.normals[i].x == w2.normals[i + 1].x && w2.normals[i].y == w2.normals[i + 1].y) ++smooth;
   EXPECT_EQ(smooth, 1);
+}
+
+TEST(CharacterMesh, CurvePointsTurnSharpBeyondAbout23Degrees) {
+  // A regular k-gon of on-curve points with a control point on each side: with no curve steps the sides are
+  // straight and every vertex comes from a curve (not a corner). 20 degrees stays smooth, 24 turns sharp.
+  for (const auto& [k, smoothExpected] : {std::pair{18, true}, std::pair{15, false}}) {
+    std::vector<platform::gdi::ContourPoint> ring;
+    for (int i = 0; i < k; ++i) {
+      const double a0 = -2 * M_PI * i / k, a1 = -2 * M_PI * (i + 1) / k;  // clockwise
+      ring.push_back({100 * std::cos(a0), 100 * std::sin(a0), true});
+      ring.push_back({50 * (std::cos(a0) + std::cos(a1)), 50 * (std::sin(a0) + std::sin(a1)), false});
+    }
+    CD3DFont f;
+    f.curveSteps = 0;
+    f.edgeStyle = 0x101;
+    f.extrusionFactor = 0.02;
+    f.bevelBorderFactor = f.bevelDepthFactor = 0;
+    f.SetMetrics(1000, 800, 200);
+    ASSERT_EQ(f.ReadOutlineBuffer(platform::gdi::encode_native_outline({ring})), kBuildOk);
+    RecordingSink sink;
+    ASSERT_EQ(f.Rebuild(&sink, 0), kBuildOk);
+    ASSERT_EQ(f.vertices().size(), static_cast<std::size_t>(k)) << k;
+    const auto& walls = sink.calls[0];
+    for (std::size_t i = 0; i < walls.normals.size(); i += 2) {
+      const bool same = walls.normals[i].x == walls.normals[i + 1].x && walls.normals[i].y == walls.normals[i + 1].y;
+      EXPECT_EQ(same, smoothExpected) << k << " vertex " << i / 2;
+    }
+  }
 }
 
 TEST(CharacterMesh, OutlineDoublingBackStillGivesValidFaces) {

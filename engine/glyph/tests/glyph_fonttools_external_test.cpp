@@ -146,7 +146,7 @@ TEST_F(FontToolsTest, LiberationSansOutlinesMatchTheFontData) {
 }
 
 // Test fonts: family "KxTest" (TrueType) with R ring in a ring, S self-touching contour, C contour starting
-// off the curve; family "KxCff" (CFF outlines).
+// off the curve; family "KxFlat" (the same with ascent and descent 0); family "KxCff" (CFF outlines).
 constexpr const char* kBuildScript = R"(
 import sys
 from fontTools.fontBuilder import FontBuilder
@@ -170,11 +170,11 @@ def touching(pen):
     poly(pen, [(0, 0), (0, 500), (500, 500), (500, 1000), (1000, 1000), (1000, 500), (500, 500), (500, 0)])
 def square(pen):
     rect(pen, 0, 0, 700, 700, True)
-def common(fb, name, order):
+def common(fb, name, order, ascent=800, descent=-200, win=(1000, 200)):
     fb.setupHorizontalMetrics({g: (1100, 0) for g in order})
-    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupHorizontalHeader(ascent=ascent, descent=descent)
     fb.setupNameTable({'familyName': name, 'styleName': 'Regular'})
-    fb.setupOS2(usWinAscent=1000, usWinDescent=200, sTypoAscender=800, sTypoDescender=-200)
+    fb.setupOS2(usWinAscent=win[0], usWinDescent=win[1], sTypoAscender=ascent, sTypoDescender=descent)
     fb.setupPost()
 order = ['.notdef', 'R', 'S', 'C']
 fb = FontBuilder(1000, isTTF=True)
@@ -193,6 +193,8 @@ glyphs['C'] = g
 fb.setupGlyf(glyphs)
 common(fb, 'KxTest', order)
 fb.save(out + '/KxTest.ttf')
+common(fb, 'KxFlat', order, 0, 0, (0, 0))
+fb.save(out + '/KxFlat.ttf')
 fb = FontBuilder(1000, isTTF=False)
 order = ['.notdef', 'R']
 fb.setupGlyphOrder(order)
@@ -214,7 +216,8 @@ class TestFonts : public FontToolsTest {
     build_output = r.output;
     ready = r.status == 0 &&
             platform::gdi::AddFontResourceExA((dir / "KxTest.ttf").c_str(), platform::gdi::FR_PRIVATE, nullptr) == 1 &&
-            platform::gdi::AddFontResourceExA((dir / "KxCff.otf").c_str(), platform::gdi::FR_PRIVATE, nullptr) == 1;
+            platform::gdi::AddFontResourceExA((dir / "KxCff.otf").c_str(), platform::gdi::FR_PRIVATE, nullptr) == 1 &&
+            platform::gdi::AddFontResourceExA((dir / "KxFlat.ttf").c_str(), platform::gdi::FR_PRIVATE, nullptr) == 1;
   }
   void SetUp() override {
     FontToolsTest::SetUp();
@@ -262,6 +265,14 @@ TEST_F(TestFonts, ContourStartingOffTheCurveKeepsItsShape) {
   EXPECT_EQ(f.contours()[0].controlCount, 4);
   EXPECT_LT(testing::contour_area(f, f.contours()[0]), 0);  // clockwise
   EXPECT_TRUE(f.built());
+}
+
+TEST_F(TestFonts, CellHeightOfZeroIsNotTrueType) {
+  CD3DFont f = font("KxFlat");
+  testing::RecordingSink sink;
+  EXPECT_EQ(f.Build(0, &sink, 'R', false), kBuildNotTrueType);
+  EXPECT_FALSE(f.built());
+  EXPECT_TRUE(sink.calls.empty());
 }
 
 TEST_F(TestFonts, CffFaceIsNotTrueType) {
