@@ -11,6 +11,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/packed_dib.h"
@@ -45,6 +46,8 @@ struct SaveRun {
   bool spool_reading = false;
   std::vector<std::uint8_t> spool_buffer;
   std::vector<std::uint8_t> reduced;  // 8-bit rows of the job's size
+  std::vector<std::uint8_t> reduced_table;  // the output palette as RGBQUAD bytes
+  int reduced_colors = 256;
   std::vector<std::uint8_t> scratch;  // a host frame brought to the wanted format
   std::string out_path, temp_path;
   int out_fd = -1;
@@ -288,21 +291,11 @@ std::int32_t write_frames(SaveRun& r, std::int32_t count, std::int32_t& frames_d
     if (r.reducing) {
       if (LONG s = reduce(r, f); s <= 0) return s;
       bits = r.reduced.data();
-      table = reinterpret_cast<const std::uint8_t*>(r.pair->output.bmiColors);
-      colors = r.pair->output.bmiHeader.biClrUsed ? static_cast<int>(r.pair->output.bmiHeader.biClrUsed) : 256;
+      table = r.reduced_table.data();
+      colors = r.reduced_colors;
     } else if (pixel_bytes == 1) {
       table = f.colors;
       colors = f.color_count;
-    }
-    // RGBQUADs of a colour table as bytes: blue, green, red, reserved.
-    std::vector<std::uint8_t> quads;
-    if (table == reinterpret_cast<const std::uint8_t*>(r.pair->output.bmiColors)) {
-      quads.resize(1024);
-      for (int k = 0; k < 256; ++k) {
-        const RGBQUAD& q = r.pair->output.bmiColors[k];
-        quads[4 * k] = q.rgbBlue, quads[4 * k + 1] = q.rgbGreen, quads[4 * k + 2] = q.rgbRed, quads[4 * k + 3] = 0;
-      }
-      table = quads.data();
     }
     const auto& chunk = encoder->encode(flic::ConstPicture(bits, r.width, r.height, pixel_bytes, stride), table,
                                         colors, stamp.empty() ? nullptr : &stamp);
@@ -336,17 +329,24 @@ std::int32_t run_save(SaveRun& r) {
     wanted = r.pair->output;
   }
 
+  // From here on, however the save ends, the host hears 29 and 26.
   std::int32_t result = 0;
   std::int32_t frames_done = 0;
-  bool began = false;
   do {
-    began = true;
     if (send(r, vio::kSaveBegin, 0, 0, &wanted, nullptr) <= 0) break;
     if (send(r, vio::kSaveVideoFormat, 0, 0, &wanted, nullptr) <= 0) break;
     if (r.reducing) {
       result = prepare_palette(r, count);
       if (result <= 0) break;
       result = 0;
+      const BITMAPINFO& o = r.pair->output;
+      r.reduced_colors = o.bmiHeader.biClrUsed && o.bmiHeader.biClrUsed <= 256 ? static_cast<int>(o.bmiHeader.biClrUsed) : 256;
+      r.reduced_table.assign(1024, 0);
+      for (int k = 0; k < 256; ++k) {
+        r.reduced_table[4 * k] = o.bmiColors[k].rgbBlue;
+        r.reduced_table[4 * k + 1] = o.bmiColors[k].rgbGreen;
+        r.reduced_table[4 * k + 2] = o.bmiColors[k].rgbRed;
+      }
     }
     r.out_fd = create_beside(r.out_path, r.temp_path);
     if (r.out_fd < 0) {
@@ -377,10 +377,8 @@ std::int32_t run_save(SaveRun& r) {
     }
   } while (false);
 
-  if (began) {
-    send(r, vio::kSaveVideoEnd, 0, 0, nullptr, nullptr);
-    send(r, vio::kSaveEnd, 0, 0, nullptr, nullptr);
-  }
+  send(r, vio::kSaveVideoEnd, 0, 0, nullptr, nullptr);
+  send(r, vio::kSaveEnd, 0, 0, nullptr, nullptr);
   if (r.out_fd >= 0) ::close(r.out_fd);
   if (!r.temp_path.empty()) ::unlink(r.temp_path.c_str());  // a failed save leaves the old file as it was
   if (r.reducing) release_palette(r);
