@@ -398,6 +398,7 @@ class Committer {
 }  // namespace
 
 Status commit_state(CfbState& state) {
+  if (!state.io) return Status::Reverted;
   if (state.readOnly) return Status::AccessDenied;
   if (!state.changed && state.tempPath.empty()) return Status::Ok;
   Committer c(state);

@@ -1,6 +1,7 @@
 #include "platform/storage/cfb_file_io.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,7 @@ class PosixFile final : public FileIo {
   }
   bool sync() override { return allow() && ::fdatasync(fd_) == 0; }
   bool truncate(std::uint64_t size) override { return allow() && ::ftruncate(fd_, static_cast<off_t>(size)) == 0; }
+  bool lock_exclusive() override { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
   std::uint64_t size() override {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return 0;

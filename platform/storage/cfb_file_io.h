@@ -21,6 +21,8 @@ class FileIo {
   virtual bool sync() = 0;
   virtual bool truncate(std::uint64_t size) = 0;
   virtual std::uint64_t size() = 0;
+  // An exclusive advisory lock held until the file is closed; false when another holder has one.
+  virtual bool lock_exclusive() { return true; }
 };
 
 enum class OpenMode { ReadOnly, ReadWrite, CreateNew };

@@ -251,6 +251,11 @@ bool Storage::exists(std::string_view name) const {
   return self->alive && find_child(*self, n) != self->children.end();
 }
 
+Status Storage::commit() {
+  if (!KX_STORAGE_ENTRY->alive) return Status::Reverted;
+  return detail::commit_state(*state_);
+}
+
 #undef KX_STORAGE_ENTRY
 
 // ---- CompoundFile ----
@@ -259,11 +264,10 @@ CompoundFile::CompoundFile(std::shared_ptr<CfbState> state)
     : state_(std::move(state)), root_(new Storage(state_, nullptr)) {}
 
 CompoundFile::~CompoundFile() {
-  if (!state_->tempPath.empty()) {
-    state_->io.reset();
-    ::unlink(state_->tempPath.c_str());
-  }
+  // Streams and storages still held elsewhere become Reverted; the file (and its lock) is released now.
   if (state_->root) mark_dead(*state_->root);
+  state_->io.reset();
+  if (!state_->tempPath.empty()) ::unlink(state_->tempPath.c_str());
 }
 
 Status CompoundFile::create(const std::filesystem::path& path, std::unique_ptr<CompoundFile>& out,
@@ -279,6 +283,11 @@ Status CompoundFile::create(const std::filesystem::path& path, std::unique_ptr<C
     if (!state->io && error != EEXIST) break;
   }
   if (!state->io) return error == ENOENT ? Status::NotFound : error == EACCES ? Status::AccessDenied : Status::IoError;
+  if (options.exclusive && !state->io->lock_exclusive()) {
+    state->io.reset();
+    ::unlink(temp.c_str());
+    return Status::AccessDenied;
+  }
   state->durable = options.durable;
   state->faults = options.faults;
   state->tempPath = temp;
@@ -301,6 +310,7 @@ static Status open_with(const std::filesystem::path& path, std::unique_ptr<Compo
     if (!state->io) return error == ENOENT ? Status::NotFound : error == EACCES ? Status::AccessDenied : Status::IoError;
     state->readOnly = true;
   }
+  if (options.exclusive && !state->io->lock_exclusive()) return Status::AccessDenied;
   state->durable = options.durable;
   state->faults = options.faults;
   if (Status st = detail::load_state(*state); st != Status::Ok) return st;

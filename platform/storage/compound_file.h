@@ -70,6 +70,9 @@ struct WriteFaults {
 struct OpenOptions {
   bool durable = true;  // flush to disk before and after the header is written
   std::shared_ptr<WriteFaults> faults;
+  // Hold an exclusive lock on the file while it is open; opening a file another holder has locked this
+  // way fails with AccessDenied.
+  bool exclusive = false;
 };
 
 namespace detail {
@@ -124,6 +127,8 @@ class Storage {
   // Children in the file's order (by name length, then by upper-cased name).
   std::vector<ElementInfo> elements() const;
   bool exists(std::string_view name) const;
+  // Storages are not transacted one by one: committing any storage commits the whole file.
+  Status commit();
 
  private:
   friend class CompoundFile;

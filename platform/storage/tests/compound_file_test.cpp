@@ -337,3 +337,24 @@ TEST(CompoundFile, DirectoryTreesAreValidRedBlackTrees) {
     EXPECT_TRUE(ok && reached == n) << n;
   }
 }
+
+TEST(CompoundFile, ExclusiveOpenKeepsOthersOutAndStorageCommitCommitsTheFile) {
+  auto path = kx::testing::output_path("exclusive.cfb");
+  ASSERT_EQ(write_tree(path, sample_tree()), Status::Ok);
+  std::unique_ptr<CompoundFile> holder, other;
+  OpenOptions exclusive;
+  exclusive.exclusive = true;
+  ASSERT_EQ(CompoundFile::open(path, holder, exclusive), Status::Ok);
+  EXPECT_EQ(CompoundFile::open(path, other, exclusive), Status::AccessDenied);
+  std::unique_ptr<Storage> folder;
+  ASSERT_EQ(holder->root().open_storage("CKFolder 1", folder), Status::Ok);
+  std::unique_ptr<Stream> s;
+  ASSERT_EQ(folder->create_stream("CKItem 2", s), Status::Ok);
+  ASSERT_EQ(s->write(pattern(50, 1)), Status::Ok);
+  ASSERT_EQ(folder->commit(), Status::Ok);
+  holder.reset();
+  ASSERT_EQ(CompoundFile::open(path, other, exclusive), Status::Ok);
+  Tree t;
+  ASSERT_EQ(read_tree(*other, t), Status::Ok);
+  EXPECT_EQ(t["CKFolder 1/CKItem 2"], pattern(50, 1));
+}
