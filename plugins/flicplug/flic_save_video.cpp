@@ -30,7 +30,8 @@ using flic::kErrFormat;
 using flic::kErrOutOfMemory;
 using flic::kErrWrite;
 
-static_assert(std::is_same_v<::PalFrameProc, LONG (*)(std::intptr_t, LONG, const BYTE**)>);
+// The contract's frame callback is the one PAL takes.
+static_assert(std::is_same_v<::PalFrameProc, vio::PalFrameProc>);
 
 // One save job; PAL's frame callback finds it here (one save job at a time in a process).
 struct SaveRun {
