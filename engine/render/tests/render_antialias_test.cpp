@@ -92,6 +92,35 @@ TEST_F(RenderTest, LevelFiveSupersamplesThreeTimesWithEightPasses) {
   EXPECT_LT(lit_pixels(window.bgr), 2 * lit_pixels(hard));
 }
 
+TEST_F(RenderTest, MultipassFifteenOnThreeHundredByTwoHundred) {
+  engine::SetAntiAliasSettings(3, 5);
+  auto r = make(32, 300, 200);
+  RenderCounter count;
+  // Each pass shifts the front plane by the j15 point over the larger side (900) of the plane's extent.
+  std::vector<float> lefts;
+  FaultHook inner = set_fault_hook({});
+  set_fault_hook([&](std::string_view op) {
+    if (op == "SetPlane") {
+      platform::d3d::Plane p;
+      r->m_antiAlias.viewport->GetPlane(&p);
+      lefts.push_back(p.left);
+    }
+    return inner ? inner(op) : DD_OK;
+  });
+  ASSERT_EQ(r->Redraw(), 1);
+  set_fault_hook(inner);
+  EXPECT_EQ(r->m_antiAlias.width, 900);
+  EXPECT_EQ(r->m_antiAlias.height, 600);
+  EXPECT_EQ(count.renders, 15);
+  ASSERT_EQ(lefts.size(), 16u);  // 15 shifted planes, then the plane put back
+  platform::d3d::Plane p;
+  r->m_antiAlias.viewport->GetPlane(&p);
+  const float width = p.right - p.left;
+  // The plane read before a SetPlane is the one set by the previous call.
+  EXPECT_NEAR(lefts[1] - p.left, -float(engine::JitterPoints(5)[0].x) / 900.0f * width, 1e-6);
+  EXPECT_NEAR(lefts[2] - p.left, -float(engine::JitterPoints(5)[1].x) / 900.0f * width, 1e-6);
+}
+
 TEST_F(RenderTest, ScaleFallsBackWhenTheSurfaceCannotBeMade) {
   engine::SetQualityLevel(5);
   auto r = make(32, 100, 60);
