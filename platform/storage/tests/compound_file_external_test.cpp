@@ -134,3 +134,27 @@ TEST(CompoundFileExternal, FilesMadeByGsfOpen) {
   auto cat2 = kx::testing::run({"gsf", "cat", path.string(), "Sub/Inner"});
   EXPECT_EQ(Bytes(cat2.output.begin(), cat2.output.end()), t["Sub/Inner"]);
 }
+
+TEST(CompoundFileExternal, Version4FilesStayReadableAfterOurCommit) {
+  auto path = kx::testing::output_path("v4.cfb");
+  write_file(path, version4_image(pattern(100, 1), pattern(5000, 2)));
+  std::unique_ptr<CompoundFile> file;
+  ASSERT_EQ(CompoundFile::open(path, file), Status::Ok);
+  std::unique_ptr<Stream> s;
+  ASSERT_EQ(file->root().create_stream("Added", s), Status::Ok);
+  ASSERT_EQ(s->write(pattern(7000, 3)), Status::Ok);
+  ASSERT_EQ(file->root().open_stream("Small", s), Status::Ok);
+  ASSERT_EQ(s->write(pattern(10, 4)), Status::Ok);
+  ASSERT_EQ(file->commit(), Status::Ok);
+  file.reset();
+  Bytes small = pattern(100, 1);
+  std::copy_n(pattern(10, 4).begin(), 10, small.begin());
+  Tree want{{"Small", small}, {"Large", pattern(5000, 2)}, {"Added", pattern(7000, 3)}};
+  auto lines = [](const std::string& s) {
+    std::multiset<std::string> m;
+    std::istringstream in(s);
+    for (std::string l; std::getline(in, l);) m.insert(l);
+    return m;
+  };
+  EXPECT_EQ(lines(olefile_dump(path)), lines(expected_dump(want)));
+}
