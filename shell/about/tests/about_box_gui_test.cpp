@@ -64,10 +64,11 @@ TEST(AboutBoxWindows, LmAboutTakesTheActiveWindowForNoOwner) {
   frame->Raise();
   frame->SetFocus();
   pump(300);
+  if (wxGetActiveWindow() != frame) GTEST_SKIP() << "this display gives no window the focus";
   const Shown s = show_box(KX_LM_ABOUT_LIBRARY, 6, nullptr, "lm_about.png");
   EXPECT_EQ(s.title, "ZINNIA Lumen");
   EXPECT_EQ(s.web, "ZINNIA Lumen Web Site");
-  EXPECT_EQ(s.parent, wxGetActiveWindow() != nullptr ? frame : nullptr);
+  EXPECT_EQ(s.parent, frame);  // no owner given: the active window
   frame->Destroy();
   pump(100);
 }

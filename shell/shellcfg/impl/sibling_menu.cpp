@@ -112,6 +112,14 @@ void on_hooked_colours(wxSysColourChangedEvent& e) {
   e.Skip();
 }
 
+// Opening the popup shows the family hint in the host's status bar; items carry their own hints.
+void on_hooked_menu_open(wxMenuEvent& e) {
+  auto* frame = wxDynamicCast(g_hooked, wxFrame);
+  if (e.GetMenu() != nullptr && e.GetMenu() == state().popup && frame != nullptr && frame->GetStatusBar() != nullptr)
+    frame->SetStatusText(wxString::FromUTF8(hint_for(0x00100000u)));
+  e.Skip();
+}
+
 void on_hooked_destroy(wxWindowDestroyEvent& e) {
   if (e.GetEventObject() == g_hooked) g_hooked = nullptr;
   e.Skip();
@@ -120,6 +128,7 @@ void on_hooked_destroy(wxWindowDestroyEvent& e) {
 void hook_host(wxWindow* host) {
   g_hooked = host;
   host->Bind(wxEVT_DESTROY, &on_hooked_destroy);
+  host->Bind(wxEVT_MENU_OPEN, &on_hooked_menu_open);
   host->Bind(wxEVT_MENU, &on_hooked_menu, kToolkitIdBase, kToolkitIdBase + static_cast<int>(kMaxMenuEntries) - 1);
   host->Bind(wxEVT_SYS_COLOUR_CHANGED, &on_hooked_colours);
   state().host = host;
@@ -133,6 +142,7 @@ void release_sibling_menu() {
                  kToolkitIdBase + static_cast<int>(kMaxMenuEntries) - 1);
     host->Unbind(wxEVT_SYS_COLOUR_CHANGED, &on_hooked_colours);
     host->Unbind(wxEVT_DESTROY, &on_hooked_destroy);
+    host->Unbind(wxEVT_MENU_OPEN, &on_hooked_menu_open);
   }
   g_hooked = nullptr;
   state().entries.clear();

@@ -157,6 +157,10 @@ TEST_F(ShellcfgWindows, SwitchMenuListsStartsAndRaisesPrograms) {
   EXPECT_EQ(cfgDrawMenuHookProc(frame, kWmMenuChar, '2', reinterpret_cast<std::intptr_t>(popup)), 0x00020001);
   EXPECT_EQ(cfgDrawMenuHookProc(frame, kWmMenuChar, '4', reinterpret_cast<std::intptr_t>(popup)), 0);
   EXPECT_TRUE(capture(frame, kx::testing::output_path("host_with_menu.png")));
+  frame->CreateStatusBar();
+  wxMenuEvent open(wxEVT_MENU_OPEN, 0, popup);
+  frame->GetEventHandler()->ProcessEvent(open);
+  EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "Run other Clipworks programs.");
 
   // Choosing "Paint Shop" starts it from its own folder (whose path has blanks).
   wxCommandEvent choose(wxEVT_MENU, shellcfg::to_toolkit_id(60001));
