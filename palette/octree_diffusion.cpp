@@ -1,6 +1,4 @@
 // pal_GetOTDiffusionData: maps a frame onto the common palette by walking the octree, with error diffusion.
-#include <cstring>
-
 #include "common/global_block.h"
 #include "palette/frame_rows.h"
 #include "palette/octree_heap.h"
@@ -8,6 +6,62 @@
 #include "palette/pal_strings.h"
 
 using namespace pal;
+
+namespace {
+
+struct Cells {
+  const std::uint16_t* table;
+  const OctreeHeap::LeafColour* leaves;
+  const OctreeHeap::LeafColour* find(int b, int g, int r) const {
+    std::uint32_t n = table[(static_cast<std::uint32_t>(b) >> 2 << 12) | (static_cast<std::uint32_t>(g) >> 2 << 6) |
+                            (static_cast<std::uint32_t>(r) >> 2)];
+    return n != 0 ? &leaves[n] : nullptr;
+  }
+};
+
+int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+// One row in one direction (step +1 or -1). The error for the next pixel of this row (3 e) and the part of
+// the next row's error that the previous pixel left for this pixel's cell (2 e) stay in registers, so each
+// cell of the next row is written once. False when a pixel's own colour is not in the tree.
+template <int Step>
+bool diffuse_row(const Cells& cells, const BYTE* src, BYTE* dst, const std::int32_t* cur, std::int32_t* next,
+                 std::size_t width) {
+  std::ptrdiff_t x = Step > 0 ? 0 : static_cast<std::ptrdiff_t>(width) - 1;
+  int carry_b = 0, carry_g = 0, carry_r = 0, pend_b = 0, pend_g = 0, pend_r = 0;
+  for (std::size_t i = 0; i < width; ++i, x += Step) {
+    const BYTE* p = src + 3 * x;
+    const std::int32_t* ce = cur + 3 * (x + 1);
+    std::int32_t* ne = next + 3 * (x + 1);
+    int vb = clamp255(p[0] + ((ce[0] + carry_b) >> 3));
+    int vg = clamp255(p[1] + ((ce[1] + carry_g) >> 3));
+    int vr = clamp255(p[2] + ((ce[2] + carry_r) >> 3));
+    const OctreeHeap::LeafColour* leaf = cells.find(vb, vg, vr);
+    int eb = 0, eg = 0, er = 0;
+    if (leaf != nullptr) {
+      eb = vb - leaf->blue;  // leaves hold red, green, blue; pixels blue, green, red
+      eg = vg - leaf->green;
+      er = vr - leaf->red;
+    } else {
+      // A cell never seen: the pixel's own colour, and no error passed on.
+      leaf = cells.find(p[0], p[1], p[2]);
+      if (leaf == nullptr) return false;
+    }
+    carry_b = 3 * eb;
+    carry_g = 3 * eg;
+    carry_r = 3 * er;
+    ne[0] = pend_b + 3 * eb;
+    ne[1] = pend_g + 3 * eg;
+    ne[2] = pend_r + 3 * er;
+    pend_b = 2 * eb;
+    pend_g = 2 * eg;
+    pend_r = 2 * er;
+    dst[x] = leaf->index;
+  }
+  return true;
+}
+
+}  // namespace
 
 LONG pal_GetOTDiffusionData(const BYTE* bits, const BITMAPINFOHEADER* header, BYTE* out) {
   FrameRows f;
@@ -21,44 +75,14 @@ LONG pal_GetOTDiffusionData(const BYTE* bits, const BITMAPINFOHEADER* header, BY
   if (!block.locked()) return report(kErrNoMemory, kModuleDiffusion, 202);
   auto* cur = block.as<std::int32_t>();
   std::int32_t* next = cur + row_len;
-
+  const Cells cells{tree.lookup_table(), tree.leaf_colours()};
   for (std::size_t y = 0; y < f.rows; ++y) {
     const BYTE* src = bits + y * f.source_stride;
     BYTE* dst = out + y * f.dest_stride;
+    // Serpentine: even rows left to right, odd rows right to left.
     bool forward = (y & 1) == 0;
-    // The error for the next pixel of this row (3 e) and the part of the next row's error that the previous
-    // pixel left for this pixel's cell (2 e) stay in registers; each cell of the next row is written once.
-    int carry[3] = {0, 0, 0};
-    int pending[3] = {0, 0, 0};
-    for (std::size_t i = 0; i < f.width; ++i) {
-      std::size_t x = forward ? i : f.width - 1 - i;
-      std::size_t e = 3 * (x + 1);
-      const BYTE* p = src + 3 * x;
-      int v[3];
-      for (int c = 0; c < 3; ++c) {
-        int s = p[c] + ((cur[e + static_cast<std::size_t>(c)] + carry[c]) >> 3);
-        v[c] = s < 0 ? 0 : (s > 255 ? 255 : s);
-      }
-      const OctreeHeap::LeafColour* leaf =
-          tree.lookup_leaf(static_cast<std::uint8_t>(v[0]), static_cast<std::uint8_t>(v[1]), static_cast<std::uint8_t>(v[2]));
-      int err[3] = {0, 0, 0};
-      if (leaf != nullptr) {
-        // Leaf colours are red, green, blue; pixel bytes blue, green, red.
-        err[0] = v[0] - leaf->blue;
-        err[1] = v[1] - leaf->green;
-        err[2] = v[2] - leaf->red;
-      } else {
-        // A cell never seen: the pixel's own colour, and no error passed on.
-        leaf = tree.lookup_leaf(p[0], p[1], p[2]);
-        if (leaf == nullptr) return report(kErrInternal, kModuleDiffusion, forward ? 204 : 203);
-      }
-      for (int c = 0; c < 3; ++c) {
-        carry[c] = 3 * err[c];
-        next[e + static_cast<std::size_t>(c)] = pending[c] + 3 * err[c];
-        pending[c] = 2 * err[c];
-      }
-      dst[x] = leaf->index;
-    }
+    bool ok = forward ? diffuse_row<1>(cells, src, dst, cur, next, f.width) : diffuse_row<-1>(cells, src, dst, cur, next, f.width);
+    if (!ok) return report(kErrInternal, kModuleDiffusion, forward ? 204 : 203);
     std::swap(cur, next);
   }
   return 1;

@@ -59,6 +59,9 @@ class OctreeHeap {
     std::uint8_t index, red, green, blue;
   };
   void prepare_lookup();
+  // The table and the packed leaves as plain arrays, for loops that write bytes (which could alias them).
+  const std::uint16_t* lookup_table() const { return lookup_.data(); }
+  const LeafColour* leaf_colours() const { return leaf_colours_.data(); }
   const LeafColour* lookup_leaf(std::uint8_t blue, std::uint8_t green, std::uint8_t red) const {
     std::uint32_t n = lookup_[(std::uint32_t{blue} >> 2 << 12) | (std::uint32_t{green} >> 2 << 6) | (std::uint32_t{red} >> 2)];
     return n != 0 ? &leaf_colours_[n] : nullptr;
