@@ -211,3 +211,25 @@ TEST(Undo, ReapplyingGroupsCallsTheSceneInOrder) {
   EXPECT_EQ(scene.calls, (std::vector<std::string>{"refresh", "resize 15240x5080"}));
   EXPECT_EQ(doc.current->extentX, 100);
 }
+
+TEST(Undo, AnimationSettingsAndBackgroundImageRestore) {
+  CTitleForgeDoc doc;
+  RecordingScene scene;
+  doc.OnNewDocument();
+  doc.current->backgroundImage = doctest::make_image(24, 8, 4, 1);
+  doc.current->backgroundImageOn = 1;
+  title::ImageBuffer before = doc.current->backgroundImage;
+  AnimationSettings settings = doc.settings;
+  doc.PushUndo(kGroupAnimation | kGroupBackgroundImage);
+  doc.settings.frameCount = 50;
+  doc.settings.bounce = 1;
+  doc.current->backgroundImage = doctest::make_image(24, 2, 2, 9);
+  UndoCommand(doc, scene);
+  EXPECT_EQ(doc.settings, settings);
+  EXPECT_TRUE(doc.current->backgroundImage.shares_pixels_with(before));
+  EXPECT_EQ(scene.calls, (std::vector<std::string>{"stop", "refresh", "keyframe", "bgcolour", "bgimage", "redraw",
+                                                   "idle"}));
+  RedoCommand(doc, scene);
+  EXPECT_EQ(doc.settings.frameCount, 50);
+  EXPECT_EQ(doc.current->backgroundImage.width, 2);
+}
