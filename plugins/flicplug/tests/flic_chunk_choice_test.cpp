@@ -191,3 +191,25 @@ TEST(FlicStamp, SixteenBitStampsAreExpandedAndCut) {
 
 }  // namespace
 }  // namespace flic
+
+namespace flic {
+namespace {
+
+TEST(FlicStamp, UnusableStampsGiveNoPreview) {
+  // height 2, width 3, translation, then an uncompressed sub-chunk of 6 bytes.
+  std::vector<std::uint8_t> good = {2, 0, 3, 0, 1, 0, 12, 0, 0, 0, kFliCopy, 0, 1, 2, 3, 4, 5, 6};
+  std::vector<std::uint8_t> dib;
+  ASSERT_TRUE(decode_postage_stamp(good, 10, 10, dib));
+  EXPECT_EQ(dib.size(), 40u + 1024 + 4 * 2);
+  EXPECT_EQ(dib[40 + 1024 + 4], 1);  // the top line is the last row of the DIB
+  auto other = good;
+  other[4] = 2;  // colour translation other than 1
+  EXPECT_FALSE(decode_postage_stamp(other, 10, 10, dib));
+  EXPECT_FALSE(decode_postage_stamp(good, 2, 10, dib));  // wider than the frame
+  auto rle = good;
+  rle[10] = kDeltaFlc;
+  EXPECT_FALSE(decode_postage_stamp(rle, 10, 10, dib));
+}
+
+}  // namespace
+}  // namespace flic
