@@ -1,6 +1,7 @@
 // Characters of installed faces: contours, orientation, kerning and whole builds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -48,6 +49,51 @@ TEST_F(GlyphFontTest, LetterOHasOuterClockwiseThenHoleCounterClockwise) {
   EXPECT_EQ(f.bevelContours()[1].hole, 1);
   for (const auto& c : sink.calls) EXPECT_TRUE(c.indicesValid);
   EXPECT_TRUE(messages.empty());
+}
+
+double segment_distance(double px, double py, const OutlineVertex& a, const OutlineVertex& b) {
+  const double ex = b.x - a.x, ey = b.y - a.y, e2 = ex * ex + ey * ey;
+  double t = e2 > 0 ? ((px - a.x) * ex + (py - a.y) * ey) / e2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(px - (a.x + t * ex), py - (a.y + t * ey));
+}
+
+TEST_F(GlyphFontTest, InsetLimitsMeetTheirDefinition) {
+  // At its limit a vertex moved inward is as far from some other edge of its group as it has moved, and
+  // nowhere before that.
+  for (char ch : {'B', '&', 'g'}) {
+    CD3DFont f;
+    RecordingSink sink;
+    ASSERT_EQ(f.Build(0, &sink, ch, false), kBuildOk);
+    const auto& vs = f.vertices();
+    const auto& cs = f.contours();
+    for (std::size_t g = 0; g < cs.size();) {
+      std::size_t end = g + 1;
+      while (end < cs.size() && cs[end].hole) ++end;
+      for (std::size_t cq = g; cq < end; ++cq)
+        for (int qi = 0; qi < cs[cq].vertexCount; ++qi) {
+          const OutlineVertex& q = vs[static_cast<std::size_t>(cs[cq].firstVertex + qi)];
+          if (q.insetLimit > 1e300) continue;
+          auto nearest = [&](double c) {
+            const double px = q.x - c * q.vnx, py = q.y - c * q.vny;
+            double d = 1e300;
+            for (std::size_t ce = g; ce < end; ++ce) {
+              const int n = cs[ce].vertexCount;
+              for (int i = 0; i < n; ++i) {
+                const int j = (i + 1) % n;
+                if (ce == cq && (i == qi || j == qi)) continue;
+                d = std::min(d, segment_distance(px, py, vs[static_cast<std::size_t>(cs[ce].firstVertex + i)],
+                                                 vs[static_cast<std::size_t>(cs[ce].firstVertex + j)]));
+              }
+            }
+            return d;
+          };
+          EXPECT_NEAR(nearest(q.insetLimit), q.insetLimit, 1e-6 * q.insetLimit + 1e-9) << ch;
+          for (int k = 1; k < 10; ++k) EXPECT_GT(nearest(q.insetLimit * k / 10), q.insetLimit * k / 10 * (1 - 1e-9)) << ch;
+        }
+      g = end;
+    }
+  }
 }
 
 TEST_F(GlyphFontTest, SpaceHasNoContoursButAnAdvance) {
