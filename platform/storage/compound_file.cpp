@@ -1,5 +1,6 @@
 #include "platform/storage/compound_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -288,6 +289,9 @@ Status CompoundFile::create(const std::filesystem::path& path, std::unique_ptr<C
     ::unlink(temp.c_str());
     return Status::AccessDenied;
   }
+  // A file that replaces an earlier one keeps its permissions.
+  struct stat previous {};
+  if (::stat(path.c_str(), &previous) == 0 && S_ISREG(previous.st_mode)) ::chmod(temp.c_str(), previous.st_mode & 07777);
   state->durable = options.durable;
   state->faults = options.faults;
   state->tempPath = temp;

@@ -73,6 +73,12 @@ TEST(CompoundFile, CreateLeavesAnEarlierFileUntouchedUntilTheFirstCommit) {
     EXPECT_EQ(open_and_read(path), (Tree{{"Old", pattern(10, 1)}}));
   }  // released without commit
   EXPECT_EQ(open_and_read(path), (Tree{{"Old", pattern(10, 1)}}));
+  // The replacing file keeps the permissions of the one it replaces.
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read);
+  ASSERT_EQ(write_tree(path, {{"New", pattern(5, 3)}}), Status::Ok);
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
   for (auto& e : std::filesystem::directory_iterator(path.parent_path()))
     EXPECT_EQ(e.path().string().find(path.filename().string() + ".~"), std::string::npos) << e.path();
 }
