@@ -68,6 +68,26 @@ TEST(CharacterMesh, FlatBevelWithWallsMakesFiveCallsAndCoversTheFaces) {
   EXPECT_EQ(b.sink.calls[3].normals[0].z, -1);
 }
 
+TEST(CharacterMesh, BevelNormalsFaceOutwardAndTowardTheirSide) {
+  for (int edge : {0x101, 0x102}) {
+    Built b;
+    build(b, {square(0, 0, 10)}, edge, 1, 2, 20, 2);
+    const std::size_t strips = b.sink.calls.size() - 3;  // walls first, two faces last
+    for (std::size_t s = 1; s <= strips; ++s) {
+      const auto& call = b.sink.calls[s];
+      const bool back = s > strips / 2;
+      for (std::size_t i = 0; i + 8 < call.faces.size(); i += 9) {
+        // Each quadrilateral's first vertex and normal: outward in x, y (from the centre 5, 5), and toward
+        // the front (z < 0) or the back (z > 0), or flat at the wall.
+        const auto& v = call.vertices[static_cast<std::size_t>(call.faces[i + 1])];
+        const auto& n = call.normals[static_cast<std::size_t>(call.faces[i + 2])];
+        EXPECT_GE((v.x - 5) * n.x + (v.y - 5) * n.y, 0) << edge << " strip " << s;
+        EXPECT_TRUE(back ? n.z >= 0 : n.z <= 0) << edge << " strip " << s;
+      }
+    }
+  }
+}
+
 TEST(CharacterMesh, NoExtrusionNoWallsAndFacesTwoDepthsApart) {
   Built b;
   build(b, {square(0, 0, 10)}, 0x101, 1, 2, 0);
