@@ -130,6 +130,25 @@ TEST_F(ShellcfgLibrary, ModuleWithoutVersionBlockGivesNoRecord) {
   EXPECT_EQ(get_info_(other, 200, font), 60);  // whatever the caller's module
 }
 
+TEST_F(ShellcfgLibrary, DamagedVersionBlockGivesNoRecord) {
+  HMODULE damaged = LoadLibraryA(KX_DAMAGED_MODULE);
+  ASSERT_NE(damaged, nullptr) << platform::win::last_module_error();
+  auto instance = reinterpret_cast<const void* (*)()>(GetProcAddress(damaged, "damaged_module_instance"));
+  ASSERT_NE(instance, nullptr);
+  std::uint8_t record[440];
+  std::memset(record, 0xCC, sizeof record);
+  EXPECT_EQ(get_info_(instance(), 800, record), 0);
+  EXPECT_EQ(std::vector<std::uint8_t>(record, record + 440), std::vector<std::uint8_t>(440, 0));
+  char text[260] = "untouched";
+  EXPECT_EQ(get_version_(instance(), "FileDescription", text, 1, 1), 0u);
+  EXPECT_STREQ(text, "untouched");
+  ASSERT_EQ(boxes_.boxes.size(), 1u);  // the record's box; the quiet query shows none
+  EXPECT_EQ(boxes_.boxes[0].style, MB_ICONHAND);
+  EXPECT_NE(boxes_.boxes[0].text.find("shellcfg_damaged_module"), std::string::npos) << boxes_.boxes[0].text;
+  char section[32] = {};
+  EXPECT_EQ(get_info_(instance(), 100, section), 5);  // the cached name, or 1033's for a module without one
+}
+
 TEST_F(ShellcfgLibrary, HintsLaunchOutsideTheEntriesAndTheStream) {
   char hint[64];
   EXPECT_EQ(get_hint_(0x00100000u, 0, hint, sizeof hint), 29);

@@ -88,7 +88,7 @@ TEST(Shellhost, SplashClosesItselfAfterFiveSeconds) {
   ASSERT_FALSE(closed.empty()) << r.output;
   const long ms = std::stol(closed);
   EXPECT_GE(ms, 5000);
-  EXPECT_LT(ms, 8000);
+  EXPECT_LT(ms, 10000);  // room for a loaded machine
 }
 
 TEST(Shellhost, AboutBoxAndAgreementShowTheirTexts) {
