@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 
 #include "engine/glyph/build_hooks.h"
 #include "engine/glyph/crt_random.h"
@@ -163,6 +164,8 @@ struct Corpus {
   const char* face;
   int edgeStyle;
 };
+
+void PrintTo(const Corpus& c, std::ostream* os) { *os << c.face << ", edge style " << c.edgeStyle; }
 
 class GlyphCorpus : public ::testing::TestWithParam<Corpus> {
  protected:
