@@ -35,10 +35,11 @@ void CKItem::Serialize(GalleryArchive& ar) {
     ar.write_dword(m_dwNumber);
     if (mode >= 1) SerializeBB(ar);
     if (mode >= 2 && (m_dwAttrib & kItemHasFilm)) SerializeFilm(ar);
-    // In the file streams a changed item writes its payload to its own streams as its record is written:
-    // only what is in memory, so that a body or film never loaded is not replaced by an empty one.
-    if (mode == 0 && m_bModified && m_pParent != nullptr) {
-      const bool copy = gallery::g_bWritingCopy;
+    // In the file streams a changed item writes its payload to its own streams as its record is written,
+    // and into a copy file every item does: only what is in memory, so that a body or film never loaded is
+    // not replaced by an empty one.
+    const bool copy = gallery::g_bWritingCopy;
+    if (mode == 0 && (m_bModified || copy) && m_pParent != nullptr) {
       if (m_bBodyLoaded) copy ? SaveBBToSecondStorage() : SaveBBToStorage();
       if ((m_dwAttrib & kItemHasFilm) && !m_film.empty()) copy ? SaveFilmToSecondStorage() : SaveFilmToStorage();
     }

@@ -125,4 +125,15 @@ TEST_F(GalwinFlat, LibraryGalleryIsCreatedWhenMissingWithItsDefaultPath) {
   ASSERT_NE(music, nullptr);
   ASSERT_EQ(music->GetItemArray()->size(), 1u);
   ReleaseLibraryGallery(g);
+
+  // A read-only library is the user's: it is neither opened for changes nor created again over itself.
+  const auto size = fs::file_size(lib);
+  const auto time = fs::last_write_time(lib);
+  fs::permissions(lib, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(LoadLibraryGallery(), 0u);
+  CKItem* more[] = {new CKItem("more")};
+  EXPECT_EQ(AddItemsToLibrary2(more, 1, "Music"), 0);
+  EXPECT_EQ(fs::file_size(lib), size);
+  EXPECT_EQ(fs::last_write_time(lib), time);
+  fs::permissions(lib, fs::perms::owner_write, fs::perm_options::add);
 }

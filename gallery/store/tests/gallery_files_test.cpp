@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "gallery/store/ck_gallery_doc.h"
+#include "gallery/store/gallery_file_options.h"
 #include "gallery/store/gallery_locks.h"
 #include "platform/storage/compound_file.h"
 #include "platform/testing/test_support.h"
@@ -210,12 +211,21 @@ TEST_F(GalleryFiles, CopyFileHoldsTheSubtreeFromMemory) {
   auto* folder = new CKFolder("F", kTrustUserFolder, 0, 0);
   g.AddFolder(folder, 1);
   folder->AddItem(item_with_payload("x", 50, 2), 1);
+  folder->AddItem(item_with_payload("saved", 60, 1), 1);
+  gallery::SaveGalleryAndNotify(&g, nullptr);  // "saved" is then unmodified, its payload in its streams
+  folder->AddItem(item_with_payload("x", 50, 2), 1);
+  folder->RemoveItem2(0, 1);
   folder->EnumerateItems(0);
+  g.CloseStorage(1);
   ASSERT_EQ(folder->CreateFile2(copy.c_str()), 1);
   CKFolder back;
   ASSERT_EQ(back.OpenFile(copy.c_str(), 1), 1);
-  ASSERT_EQ(back.GetItemArray()->size(), 1u);
-  CKItem* x = back.GetItemArray()->front();
+  ASSERT_EQ(back.GetItemArray()->size(), 2u);
+  CKItem* saved = back.GetItemArray()->front();
+  EXPECT_EQ(saved->GetItemName(), "saved");  // unmodified items are copied too
+  EXPECT_EQ(saved->GetCacheSize(), 60u);
+  EXPECT_EQ(saved->GetFilmLength(), 500u);
+  CKItem* x = back.GetItemArray()->back();
   EXPECT_EQ(x->GetItemName(), "x");  // eager load: in memory and modified
   EXPECT_EQ(x->GetCacheSize(), 50u);
   EXPECT_EQ(x->GetFilmLength(), 1000u);
@@ -267,4 +277,46 @@ TEST_F(GalleryFiles, FlushAndTreeSaveWriteOnlyWhatIsInMemory) {
   EXPECT_EQ(other->GetCacheSize(), 400u);
   ASSERT_EQ(other->TryLoadFilm(), 1);
   EXPECT_EQ(other->GetFilmLength(), 1000u);
+}
+
+TEST_F(GalleryFiles, PermissionTestsAndTheFolderCopyFile) {
+  CKFolder ro("RO", 0x1 | 0x20 | 0x800 | 0x4000, 0, 0), rw("RW", kTrustAddItems, 0, 0);
+  EXPECT_EQ(gallery::IsFolderReadOnly(&ro), 1);  // no bit of 0xC6
+  EXPECT_EQ(gallery::IsFolderReadOnly(&rw), 0);
+  EXPECT_EQ(gallery::CanPasteFolder(&rw), 0);    // no 0x80000, whatever the copy file holds
+
+  // The copy file lives in a folder of this user that nobody else can enter.
+  const fs::path tmp = dir_ / "tmp";
+  fs::create_directories(tmp);
+  setenv("TMPDIR", tmp.c_str(), 1);
+  const std::string copy = gallery::GetFolderCopyPath();
+  ASSERT_FALSE(copy.empty());
+  EXPECT_EQ(fs::path(copy).filename(), "kxcopy.gal");
+  struct stat st {};
+  ASSERT_EQ(::lstat(fs::path(copy).parent_path().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // A folder of that name that others can write is not used.
+  ::chmod(fs::path(copy).parent_path().c_str(), 0777);
+  EXPECT_EQ(gallery::GetFolderCopyPath(), "");
+  ::chmod(fs::path(copy).parent_path().c_str(), 0700);
+  unsetenv("TMPDIR");
+}
+
+TEST_F(GalleryFiles, ReceiversKeepFailedSavesToThemselves) {
+  const std::string file = path("r.gal");
+  auto* g = new CKGallery("R", 0xFFFFFFFF, 0xFFFFFFFF, 0);
+  ASSERT_EQ(g->CreateFileA(file.c_str()), 1);
+  doc_->AddGallery(g);
+  auto* folder = new CKFolder("F", kTrustUserFolder, 0, 0);
+  g->AddFolder(folder, 1);
+  folder->AddItem(item_with_payload("x", 100, 0), 1);
+  // The file cannot be written now: the save of "Library Will Update" fails inside the receiver.
+  auto faults = std::make_shared<platform::storage::WriteFaults>();
+  faults->fail_from = 0;
+  gallery::gallery_file_options().faults = faults;
+  EXPECT_THROW(gallery::SaveRelatedGallery(file, g), std::exception);
+  EXPECT_NO_THROW(gallery::HandleBroadcast(kLibraryWillUpdateMessage, file, 0));
+  EXPECT_NO_THROW(gallery::HandleBroadcast(kFileUpdateMessage, file, 2));
+  gallery::gallery_file_options().faults.reset();
 }

@@ -276,3 +276,23 @@ TEST(GalleryModel, DamagedTreesThrowInsteadOfCrashing) {
   auto in = GalleryArchive::loading(big, 0);
   EXPECT_THROW(back.FirstSerialize(in), gallery::ArchiveException);
 }
+
+TEST(GalleryModel, PayloadThatDoesNotExpandIsReportedOnTheItem) {
+  CKItem item("pic");
+  std::vector<std::uint8_t> bb(70000, 7);
+  item.ChangeBlackBox(gallery::PayloadBlock::adopt_vector(bb).release(), 70000);
+  std::vector<std::uint8_t> bytes;
+  auto ar = GalleryArchive::storing(bytes, 0);
+  item.SerializeBB(ar);
+  // The first chunk's compressed bytes follow the body's fixed fields, tag, count and chunk lengths.
+  const std::size_t first_chunk = 4 + 4 + (1 + 3) + 1 + 1 + 1 + 4 + 4 + 12 + 4 + 8;
+  bytes[first_chunk + 2] ^= 0xFF;
+  bytes[first_chunk + 3] ^= 0xFF;
+  CKItem back;
+  auto in = GalleryArchive::loading(bytes, 0);
+  back.SerializeBB(in);
+  EXPECT_TRUE(back.IsPayloadDamaged());
+  ASSERT_EQ(back.GetBlackBoxSize(), 70000u);
+  EXPECT_EQ(back.GetBlackBox()[100], 0);  // zero, not heap bytes
+  EXPECT_EQ(back.GetBlackBox()[69999], 7);  // the second chunk expanded
+}

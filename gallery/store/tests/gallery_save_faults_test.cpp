@@ -140,3 +140,29 @@ TEST_F(GallerySaveFaults, SaveStoppedAtAnyWriteLeavesALoadableGallery) {
   EXPECT_GT(outcomes[0], 0);
   EXPECT_GT(outcomes[1], 0);
 }
+
+TEST_F(GallerySaveFaults, CreatingOverAnExistingFileKeepsItUntilTheNewOneIsWhole) {
+  const std::string file = (dir_ / "kept.gal").string();
+  {
+    CKGallery g("Kept", 0, 0, 0);
+    ASSERT_EQ(g.CreateFileA(file.c_str()), 1);
+    g.AddFolder(new CKFolder("F", 0, 0, 0), 1);
+    gallery::SaveGalleryAndNotify(&g, nullptr);
+  }
+  const auto size = fs::file_size(file);
+  for (std::int64_t stop = 0; stop < 6; ++stop) {
+    auto faults = std::make_shared<platform::storage::WriteFaults>();
+    faults->fail_from = stop;
+    gallery::gallery_file_options().faults = faults;
+    CKGallery g("New", 0, 0, 0);
+    g.CreateFileA(file.c_str());
+    g.SetDeleteFlag();
+    gallery::gallery_file_options().faults.reset();
+    if (!faults->tripped) break;
+    CKGallery back;
+    ASSERT_EQ(back.OpenFile(file.c_str(), 0), 1) << stop;
+    EXPECT_EQ(back.GetFolderName(), "Kept") << stop;
+    EXPECT_EQ(fs::file_size(file), size);
+    back.SetDeleteFlag();
+  }
+}
