@@ -483,12 +483,13 @@ bool Tables::build_trapezoidation(int n) {
   for (int i = 1; i <= n; ++i) seg[static_cast<std::size_t>(i)].root0 = seg[static_cast<std::size_t>(i)].root1 = root;
   const int phases = logstar(n);
   for (int h = 1; h <= phases; ++h) {
-    for (int i = phase_end(n, h - 1) + 1; i <= phase_end(n, h); ++i)
+    const int from = phase_end(n, h - 1) + 1, to = phase_end(n, h);
+    for (int i = from; i <= to; ++i)
       if (!add_segment(next_random_segment())) return false;
     for (int i = 1; i <= n; ++i) find_new_roots(i);
     if (failed) return false;
   }
-  for (int i = phase_end(n, phases) + 1; i <= n; ++i)
+  for (int i = phase_end(n, phases) + 1, to = n; i <= to; ++i)
     if (!add_segment(next_random_segment())) return false;
   return !failed;
 }
