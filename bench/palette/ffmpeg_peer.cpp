@@ -11,6 +11,7 @@ extern "C" {
 #include <libavfilter/buffersrc.h>
 #include <libavutil/frame.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
 
@@ -42,6 +43,7 @@ AVFrame* frame_of(const std::uint8_t* rows, std::size_t stride, int w, int h, AV
 }
 
 std::vector<Mapped> run(const Clip& clip, const std::string& graph_text, const std::vector<std::uint8_t>* palette) {
+  av_log_set_level(AV_LOG_ERROR);  // palettegen reports its colour counts otherwise
   AVFilterGraph* g = avfilter_graph_alloc();
   AVFilterContext* in = source(g, "in", clip.width, clip.height, AV_PIX_FMT_BGR24);
   AVFilterContext* pal = palette != nullptr ? source(g, "pal", 16, 16, AV_PIX_FMT_BGRA) : nullptr;

@@ -129,6 +129,7 @@ int main() {
     row(clip, "(b) octree 236", "PAL", o);
     row(clip, "(b) octree 236", "ffmpeg palettegen+use", f);
     row(clip, "(b) octree 236", "libimagequant", l);
+    std::printf("%-10s (b) fastest peer / PAL: %.2f\n", clip.name.c_str(), std::min(f.seconds, l.seconds) / o.seconds);
     ours_b += o.seconds;
     ffmpeg_b += f.seconds;
     liq_b += l.seconds;
