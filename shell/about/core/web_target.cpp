@@ -1,15 +1,10 @@
 #include "shell/about/core/web_target.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <strings.h>
 
 #include <cstring>
-#include <thread>
 
-extern char** environ;
+#include "shell/shellcfg/core/program_launch.h"
 
 namespace about {
 
@@ -34,20 +29,14 @@ std::optional<std::string> web_target(const std::string& program_dir, const std:
 }
 
 WebOpen open_web_page(const std::string& target) {
-  std::vector<char> arg0{'x', 'd', 'g', '-', 'o', 'p', 'e', 'n', '\0'};
-  std::vector<char> arg1(target.begin(), target.end());
-  arg1.push_back('\0');
-  char* argv[] = {arg0.data(), arg1.data(), nullptr};
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-  if (rc == ENOENT) return WebOpen::NoBrowser;
-  if (rc != 0) return WebOpen::Failed;
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return WebOpen::Opened;
+  switch (shellcfg::spawn_detached({"xdg-open", target}, {}, true)) {
+    case shellcfg::LaunchResult::Started:
+      return WebOpen::Opened;
+    case shellcfg::LaunchResult::NoFile:
+      return WebOpen::NoBrowser;
+    default:
+      return WebOpen::Failed;
+  }
 }
 
 }  // namespace about

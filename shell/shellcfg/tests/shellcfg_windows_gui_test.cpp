@@ -204,6 +204,38 @@ TEST_F(ShellcfgWindows, SwitchMenuListsStartsAndRaisesPrograms) {
   unsetenv("KX_SETTINGS_ROOT");
 }
 
+// The hook the library puts on its host is taken off when the library unloads, so a later menu command
+// never calls into code that is gone.
+TEST_F(ShellcfgWindows, HookIsRemovedAtUnload) {
+  const fs::path root = kx::testing::output_dir() / "unload-root";
+  fs::remove_all(root);
+  fs::create_directories(root);
+  const fs::path tool = root / "tool";
+  std::ofstream(tool) << "#!/bin/sh\nexit 0\n";
+  fs::permissions(tool, fs::perms::owner_all);
+  std::ofstream(root / "kestrix32.ini") << "[IAC_F]\nTool=" << tool.string() << "|ToolClass|x|y\n";
+  setenv("KX_SETTINGS_ROOT", root.c_str(), 1);
+
+  HMODULE library = platform::win::LoadLibraryA(KX_SHELLCFG_LIBRARY);
+  ASSERT_NE(library, nullptr);
+  auto append = reinterpret_cast<decltype(&klcAppendPalsMenu)>(platform::win::GetProcAddressOrdinal(library, 5));
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Unload host");
+  auto* bar = new wxMenuBar;
+  frame->SetMenuBar(bar);
+  auto* popup = static_cast<wxMenu*>(append(KX_THIS_MODULE, frame, static_cast<wxObject*>(bar)));
+  ASSERT_NE(popup, nullptr);
+  const int id = popup->FindItemByPosition(0)->GetId();
+  wxCommandEvent before(wxEVT_MENU, id);
+  EXPECT_TRUE(frame->GetEventHandler()->ProcessEvent(before));  // the library starts the tool
+
+  EXPECT_TRUE(platform::win::FreeLibrary(library));
+  wxCommandEvent after(wxEVT_MENU, id);
+  EXPECT_FALSE(frame->GetEventHandler()->ProcessEvent(after));  // nobody answers any more
+  frame->Destroy();
+  pump(100);
+  unsetenv("KX_SETTINGS_ROOT");
+}
+
 TEST_F(ShellcfgWindows, AboutBoxShowsTheHostsProductInformation) {
   std::string caption, version, legal, web;
   when_dialog_shows([&](wxDialog* d) {
