@@ -11,7 +11,7 @@ namespace platform::d3d {
 namespace {
 
 constexpr int kTile = 64;
-constexpr int kChunk = 4096;  // triangles per set-up job
+constexpr int kChunk = 1024;  // triangles per set-up job
 constexpr int kSubBits = 8;   // sub-pixel precision of the snapped vertices
 constexpr std::int64_t kSub = 1 << kSubBits;
 
@@ -105,11 +105,11 @@ void process_corners(const SceneInput& s, const SceneMesh& sm, std::vector<ClipV
   const float cx = (p.left + p.right) * 0.5f, cy = (p.bottom + p.top) * 0.5f;
   const float kz = p.back / (p.back - p.front);
   const int n = int(corners.size());
-  const int jobs = (n + 8191) / 8192;
+  const int jobs = (n + 2047) / 2048;
   float* keep = cache.lit.data();
   parallel_for(jobs, [&](int job) {
-    const int end = std::min(n, (job + 1) * 8192);
-    for (int i = job * 8192; i < end; ++i) {
+    const int end = std::min(n, (job + 1) * 2048);
+    for (int i = job * 2048; i < end; ++i) {
       const Corner& c = corners[i];
       const Vec3 pos = m.vertices()[c.vertex];
       const Vec3 v = to_view.transform_point(pos);
@@ -338,10 +338,26 @@ void fill_triangle(const Prim& p, const RECT& tile, const Target& t) {
     std::int64_t e1 = p.ea[1] * sx0 + p.eb[1] * sy + p.ec[1];
     std::int64_t e2 = p.ea[2] * sx0 + p.eb[2] * sy + p.ec[2];
     const std::int64_t s0 = p.ea[0] * kSub, s1 = p.ea[1] * kSub, s2 = p.ea[2] * kSub;
+    // The covered span of this row, from each edge's own crossing; thin triangles have wide boxes.
+    int lo = x0, hi = x1;
+    const std::int64_t es[3] = {e0, e1, e2}, ss[3] = {s0, s1, s2};
+    for (int k = 0; k < 3 && lo <= hi; ++k) {
+      if (ss[k] > 0) {
+        if (es[k] < 0) lo = std::max<std::int64_t>(lo, x0 + (-es[k] + ss[k] - 1) / ss[k]);
+      } else if (ss[k] < 0) {
+        hi = int(std::min<std::int64_t>(hi, es[k] < 0 ? x0 - 1 : x0 + es[k] / -ss[k]));
+      } else if (es[k] < 0) {
+        hi = lo - 1;
+      }
+    }
+    if (lo > hi) continue;
+    e0 += s0 * (lo - x0);
+    e1 += s1 * (lo - x0);
+    e2 += s2 * (lo - x0);
     const float fy = float(y) + 0.5f;
     std::uint32_t* crow = t.color + std::size_t(y) * t.stride;
     float* drow = t.depth + std::size_t(y) * t.stride;
-    for (int x = x0; x <= x1; ++x, e0 += s0, e1 += s1, e2 += s2) {
+    for (int x = lo; x <= hi; ++x, e0 += s0, e1 += s1, e2 += s2) {
       if ((e0 | e1 | e2) < 0) continue;
       const float fx = float(x) + 0.5f;
       const float z = p.z.at(fx, fy);

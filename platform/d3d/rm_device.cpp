@@ -84,6 +84,23 @@ void Device::clear_tile(const RECT& tile) {
   }
 }
 
+namespace {
+
+// One row of the colour buffer into 24- or 32-bit surface bytes, instantiated per layout.
+template <int kBytes, bool kBgr>
+void resolve_row(const std::uint32_t* c, std::uint8_t* p, int n) {
+  constexpr int kR = kBgr ? 2 : 0, kB = kBgr ? 0 : 2;
+  for (int x = 0; x < n; ++x, p += kBytes) {
+    const std::uint32_t v = c[x];
+    p[kR] = std::uint8_t(v >> 16);
+    p[1] = std::uint8_t(v >> 8);
+    p[kB] = std::uint8_t(v);
+    if constexpr (kBytes == 4) p[3] = 0xFF;
+  }
+}
+
+}  // namespace
+
 void Device::resolve(const RECT& r) {
   Surface& s = *surface_;
   const ChannelLayout out(s.format());
@@ -92,19 +109,14 @@ void Device::resolve(const RECT& r) {
   static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   const int stride = GetWidth();
   const bool bgr = s.format().bgr_order();
+  void (*row)(const std::uint32_t*, std::uint8_t*, int) = nullptr;
+  if (bpp == 3) row = bgr ? resolve_row<3, true> : resolve_row<3, false>;
+  if (bpp == 4) row = bgr ? resolve_row<4, true> : resolve_row<4, false>;
   for (int y = r.top; y < r.bottom; ++y) {
     const std::uint32_t* c = color_.data() + std::size_t(y) * stride;
     std::uint8_t* p = s.bits() + std::size_t(y) * s.pitch() + std::size_t(r.left) * bpp;
-    if (bpp >= 3) {
-      // 24 and 32 bits: bytes by the surface's order, one branch per row.
-      const int ri = bgr ? 2 : 0, bi = bgr ? 0 : 2;
-      for (int x = r.left; x < r.right; ++x, p += bpp) {
-        const std::uint32_t v = c[x];
-        p[ri] = std::uint8_t(v >> 16);
-        p[1] = std::uint8_t(v >> 8);
-        p[bi] = std::uint8_t(v);
-        if (bpp == 4) p[3] = 0xFF;
-      }
+    if (row) {
+      row(c + r.left, p, r.right - r.left);
       continue;
     }
     for (int x = r.left; x < r.right; ++x, p += bpp) {
