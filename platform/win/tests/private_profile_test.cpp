@@ -141,6 +141,32 @@ TEST_F(Profile, WritesKeepTheRestOfTheFileByteForByte) {
   EXPECT_EQ(value("IAC_deu", "one"), "-");
 }
 
+TEST_F(Profile, EditsAtTheEdgesOfTheFile) {
+  struct Case {
+    const char* before;
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;
+  } cases[] = {
+      {"[s]\nk=1", "s", "n", "2", "[s]\nk=1\nn=2\n"},             // last line without a line break
+      {"[s]\n\n[t]\nx=1\n", "s", "n", "2", "[s]\nn=2\n\n[t]\nx=1\n"},  // blank line before the next section stays
+      {"top=1\n[s]\nk=1\n", "s", "k", nullptr, "top=1\n[s]\n"},  // lines before any section are kept
+      {"[s]\n  k = old ; note\n", "s", "K", "new", "[s]\n  k=new\n"},
+      {"", "s", "k", "v", "[s]\nk=v\n"},
+      {"[s]\nk=1\n", "s", "k", "1", "[s]\nk=1\n"},                // the same value: nothing written
+  };
+  for (const Case& c : cases) {
+    put("edge.ini", c.before);
+    ASSERT_TRUE(WritePrivateProfileStringA(c.section, c.key, c.value, "edge.ini")) << c.before;
+    EXPECT_EQ(get("edge.ini"), c.after) << c.before;
+  }
+  put("edge.ini", "[s]\na=b=c\n");
+  char buf[16];
+  DWORD n = GetPrivateProfileStringA("s", "a", "", buf, sizeof buf, "edge.ini");
+  EXPECT_EQ(std::string(buf, n), "b=c");
+}
+
 TEST_F(Profile, RefusesWritesThatWouldChangeTheStructure) {
   put("kestrix32.ini", "[s]\nk=1\n");
   EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "1\n[evil]\nx=1", "kestrix32.ini"));
