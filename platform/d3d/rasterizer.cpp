@@ -10,7 +10,8 @@
 namespace platform::d3d {
 namespace {
 
-constexpr int kTile = 64;
+// Wide, short tiles: each tile's rows are long runs of memory for the clear, fill and resolve.
+constexpr int kTileW = 256, kTileH = 16;
 constexpr int kChunk = 1024;  // triangles per set-up job
 constexpr int kSubBits = 8;   // sub-pixel precision of the snapped vertices
 constexpr std::int64_t kSub = 1 << kSubBits;
@@ -450,7 +451,7 @@ void rasterize_scene(Device& device, const SceneInput& s) {
   if (vp.empty()) return;
   const std::uint32_t fill = s.quality & D3DRMFILL_MASK;
   const bool flat = (s.quality & D3DRMSHADE_MASK) == D3DRMSHADE_FLAT;
-  const int tiles_x = (vp.width() + kTile - 1) / kTile, tiles_y = (vp.height() + kTile - 1) / kTile;
+  const int tiles_x = (vp.width() + kTileW - 1) / kTileW, tiles_y = (vp.height() + kTileH - 1) / kTileH;
   const int tile_count = tiles_x * tiles_y;
 
   // Lighting and projection per mesh, then set-up and binning per chunk of triangles.
@@ -518,8 +519,8 @@ void rasterize_scene(Device& device, const SceneInput& s) {
       }
       for (std::size_t k = before; k < ch.prims.size(); ++k) {
         const Prim& p = ch.prims[k];
-        const int tx0 = (p.minx - vp.left) / kTile, tx1 = (p.maxx - vp.left) / kTile;
-        const int ty0 = (p.miny - vp.top) / kTile, ty1 = (p.maxy - vp.top) / kTile;
+        const int tx0 = (p.minx - vp.left) / kTileW, tx1 = (p.maxx - vp.left) / kTileW;
+        const int ty0 = (p.miny - vp.top) / kTileH, ty1 = (p.maxy - vp.top) / kTileH;
         for (int ty = ty0; ty <= ty1; ++ty)
           for (int tx = tx0; tx <= tx1; ++tx) ch.bins[std::size_t(ty) * tiles_x + tx].push_back(std::uint32_t(k));
       }
@@ -530,8 +531,8 @@ void rasterize_scene(Device& device, const SceneInput& s) {
   Target target{device.color_buffer().data(), device.depth_buffer().data(), stride, s.linear_filter};
   parallel_for(tile_count, [&](int ti) {
     const int tx = ti % tiles_x, ty = ti / tiles_x;
-    const RECT tile{vp.left + tx * kTile, vp.top + ty * kTile, std::min<LONG>(vp.right, vp.left + (tx + 1) * kTile),
-                    std::min<LONG>(vp.bottom, vp.top + (ty + 1) * kTile)};
+    const RECT tile{vp.left + tx * kTileW, vp.top + ty * kTileH, std::min<LONG>(vp.right, vp.left + (tx + 1) * kTileW),
+                    std::min<LONG>(vp.bottom, vp.top + (ty + 1) * kTileH)};
     device.clear_tile(tile);
     for (const Chunk& ch : chunks)
       for (std::uint32_t k : ch.bins[ti]) {
