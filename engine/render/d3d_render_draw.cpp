@@ -55,6 +55,12 @@ std::uint32_t DitherChannel16(int value, int x, int y, std::uint32_t mask) {
   return (std::uint32_t(level) << shift) & mask;
 }
 
+// Failures while drawing are shown at once: message 8003 with the failing step and the result's text.
+void CD3DRender::ShowFailure(const char* logText, HRESULT result) {
+  m_lastResult = result;
+  AppMessageBox(8003, logText, DXErrorText(std::uint32_t(result)), kMbIconExclamation);
+}
+
 std::int32_t CD3DRender::Render(RenderTarget& target) {
   if (!target.viewport || !target.device) return 0;
   UpdateViewVolume(target);

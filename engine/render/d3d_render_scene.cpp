@@ -229,7 +229,9 @@ HRESULT CD3DRender::ApplyChromeWrap() {
 HRESULT CD3DRender::UpdateViewVolume(RenderTarget& target) {
   if (!target.viewport) return D3DRM_OK;
   Box box;
-  if (HRESULT hr = m_mesh ? m_mesh->GetBox(&box) : (box = Box{}, D3DRM_OK); hr != D3DRM_OK) return m_lastResult = hr;
+  if (m_mesh) {
+    if (HRESULT hr = m_mesh->GetBox(&box); hr != D3DRM_OK) return m_lastResult = hr;
+  }
   const Matrix4 m = m_titleFrame->world();
   float zmin = 0, zmax = 0;
   for (int k = 0; k < 8; ++k) {

@@ -8,7 +8,6 @@
 #include "engine/glyph/mesh_sink.h"
 #include "engine/glyph/triangulator.h"
 #include "engine/render/d3d_render.h"
-#include "engine/support/dx_error_text.h"
 #include "engine/support/message_box.h"
 #include "engine/support/progress_reporter.h"
 
@@ -32,11 +31,6 @@ class TitleMeshSink final : public glyph::MeshSink {
  private:
   MeshBuilder& mesh_;
 };
-
-void CD3DRender::ShowFailure(const char* logText, HRESULT result) {
-  m_lastResult = result;
-  AppMessageBox(8003, logText, DXErrorText(std::uint32_t(result)), kMbIconExclamation);
-}
 
 HRESULT CD3DRender::ApplyMeshAttributes() {
   HRESULT hr;

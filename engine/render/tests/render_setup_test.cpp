@@ -2,6 +2,7 @@
 
 #include "engine/render/tests/render_fixture.h"
 #include "platform/d3d/fault_hook.h"
+#include "platform/win/global_memory.h"
 
 using namespace rendertest;
 using engine::CD3DRender;
@@ -146,6 +147,14 @@ TEST_F(RenderTest, PresentRules) {
   EXPECT_EQ(off->m_view.surface, nullptr);
   EXPECT_EQ(off->m_view.width, 64);
   EXPECT_FALSE(off->Present());
+  // It hands out pictures through the anti-aliasing target alone.
+  title::ImageBuffer img;
+  ASSERT_EQ(off->GetImage24(img), 1);
+  EXPECT_EQ(img.width, 64);
+  EXPECT_GT(lit_pixels(std::vector<std::uint8_t>(img.pixels(), img.pixels() + img.byte_size())), 100);
+  HGLOBAL dib = off->CreateDIB(32, 24);
+  EXPECT_NE(dib, 0u);
+  platform::win::GlobalFree(dib);
 }
 
 TEST_F(RenderTest, LostSurfacesAreRestoredInOrder) {
