@@ -55,6 +55,10 @@ KX_GALWIN_API CKItem* UpdateItemEx2(DWORD handle, const char* path, DWORD stream
 KX_GALWIN_API CKItem* GetItemEx(DWORD handle, const char* path, int host_id);
 KX_GALWIN_API void UpdateItemExEnd(DWORD handle, const char* path, int no_save);
 
+// The path of a folder of the library gallery from its top ("\Bibliothèque\A\B"), at most 255 bytes
+// and a terminator into `out` (256 bytes); 0 and `out` untouched for a folder of another gallery.
+KX_GALWIN_API int GenerateFolderPath(CKFolder* folder, char* out);
+
 // The library gallery
 KX_GALWIN_API std::string GetLibraryPath();
 KX_GALWIN_API std::string GetLibraryFolderName();

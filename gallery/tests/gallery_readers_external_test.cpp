@@ -51,6 +51,9 @@ TEST(GalleryReaders, OlefileStrictGsfAndZlibReadOurFiles) {
   fs::remove_all(dir);
   fs::create_directories(dir / "settings");
   setenv("KX_SETTINGS_ROOT", (dir / "settings").c_str(), 1);
+  fs::create_directories(dir / "run");
+  fs::permissions(dir / "run", fs::perms::owner_all);
+  setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);  // no announcement leaves the test
   CreateGalleryDoc();
   const std::string file = (dir / "readers.gal").string();
   DWORD g = CreateGallery("Biblioth\u00e8que", file.c_str(), 0xFFFFFFFF, kTrustUserFolder, 0);

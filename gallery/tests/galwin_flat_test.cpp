@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "gallery/galwin.h"
@@ -16,12 +17,20 @@ class GalwinFlat : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "settings");
     setenv("KX_SETTINGS_ROOT", (dir_ / "settings").c_str(), 1);
+    // Announcements and file locks of this test stay among its own files.
+    fs::create_directories(dir_ / "run");
+    fs::permissions(dir_ / "run", fs::perms::owner_all);
+    saved_runtime_ = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
     CreateGalleryDoc();
   }
   void TearDown() override {
     delete GetGalleryDoc();
     unsetenv("KX_SETTINGS_ROOT");
+    if (saved_runtime_.empty()) unsetenv("XDG_RUNTIME_DIR");
+    else setenv("XDG_RUNTIME_DIR", saved_runtime_.c_str(), 1);
   }
+  std::string saved_runtime_;
   std::string path(const char* name) { return (dir_ / name).string(); }
   fs::path dir_;
 };
@@ -124,6 +133,13 @@ TEST_F(GalwinFlat, LibraryGalleryIsCreatedWhenMissingWithItsDefaultPath) {
   CKFolder* music = FindFolderByPath(g, "Music");
   ASSERT_NE(music, nullptr);
   ASSERT_EQ(music->GetItemArray()->size(), 1u);
+  char out[256] = "untouched";
+  ASSERT_EQ(GenerateFolderPath(music, out), 1);
+  EXPECT_STREQ(out, "\\Biblioth\u00e8que\\Music");
+  CKFolder other("Other", 0, 0, 0);
+  std::strcpy(out, "untouched");
+  EXPECT_EQ(GenerateFolderPath(&other, out), 0);
+  EXPECT_STREQ(out, "untouched");
   ReleaseLibraryGallery(g);
 
   // A read-only library is the user's: it is neither opened for changes nor created again over itself.

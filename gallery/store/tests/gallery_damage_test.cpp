@@ -196,6 +196,9 @@ TEST_F(GalleryDamage, WaitForABusyFileIsBoundedAndFails) {
     CKGallery g("Busy", 0, 0, 0);
     ASSERT_EQ(g.CreateFileA(file.c_str()), 1);
   }
+  // One mutex per path text: the same text gives the same object, other letter case another one.
+  EXPECT_EQ(gallery::GetGalleryFileMutex(file), gallery::GetGalleryFileMutex(file));
+  EXPECT_NE(gallery::GetGalleryFileMutex("C:\\A\\b.gal"), gallery::GetGalleryFileMutex("C:\\A\\B.gal"));
   gallery::g_fileMutexWaitMs = 100;
   platform::win::NamedMutex other(file);  // another holder of the file's mutex, as another process would be
   ASSERT_TRUE(other.lock(0));
