@@ -1,3 +1,5 @@
+// The global-memory stand-in lives here, beside the handle table, so that every module of a process
+// shares one set of blocks.
 #include "platform/win/global_memory.h"
 
 #include <cstdlib>
