@@ -235,7 +235,11 @@ Storage* CKFolder::GetRootStorage() {
 void CKFolder::GetFolderStorageCompound() {
   CKFolder* file_root = GetFileRoot();
   CompoundFile* file = file_root->OpenFileStorage();
-  if (file == nullptr || m_dwStorageNumber == 0) return;
+  if (file == nullptr) return;
+  if (m_dwStorageNumber == 0) {
+    CloseStorage(1);  // nothing to create; the file is not left open
+    return;
+  }
   char name[32];
   GetFolderStorageName(name);
   std::unique_ptr<Storage> storage;

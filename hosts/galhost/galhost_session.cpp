@@ -109,6 +109,21 @@ bool Session::fail(const std::string& text) {
 }
 
 bool Session::run(const std::vector<std::string>& w) {
+  const bool ok = run_command(w);
+  // Loading item bodies leaves the file open, and so share-exclusive; between commands this host lets
+  // others at it, unless it was asked to hold it.
+  if (!holding_) {
+    try {
+      if (CKGallery* g = GalleryFromHandle(handle_)) g->CloseStorage(1);
+    } catch (const std::exception& e) {
+      out_ << "error closing the file: " << e.what() << "\n";
+      return false;
+    }
+  }
+  return ok;
+}
+
+bool Session::run_command(const std::vector<std::string>& w) {
   if (w.empty()) return true;
   const std::string& cmd = w[0];
   auto arg = [&](std::size_t i) -> const std::string& {
@@ -400,10 +415,12 @@ bool Session::run(const std::vector<std::string>& w) {
     }
     if (cmd == "hold") {
       if (g->OpenFileStorage() == nullptr) return fail("cannot open the file");
+      holding_ = true;
       out_ << "ok\n";
       return true;
     }
     if (cmd == "release") {
+      holding_ = false;
       g->CloseStorage(1);
       out_ << "ok\n";
       return true;

@@ -22,11 +22,13 @@ class Session {
   bool quit_requested() const { return quit_; }
 
  private:
+  bool run_command(const std::vector<std::string>& words);
   bool fail(const std::string& text);
   std::uint32_t handle_ = 0;
   std::vector<std::uint32_t> libraries_;
   std::ostream& out_;
   bool quit_ = false;
+  bool holding_ = false;
 };
 
 // The usage text of the command language.

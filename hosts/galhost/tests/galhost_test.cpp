@@ -141,3 +141,13 @@ TEST(GalhostCommands, UnsavedItemsReachTheFileWhenTheHostEnds) {
                                        std::to_string(2 * (40 + 120 * 30)) + "/" + dib))
       << joined(back.lines);
 }
+
+TEST(GalhostTwoHosts, AHostThatReadItemsLetsTheOtherOpenTheFile) {
+  Environment env;
+  const std::string file = (env.settings / "shared.gal").string();
+  ASSERT_EQ(run_galhost(env, {"create", "Shared", file, ";", "add", "A", "x"}).status, 0);
+  ServingHost a(env);
+  ASSERT_TRUE(has_line(a.ask("open " + file), "gallery "));
+  ASSERT_TRUE(has_line(a.ask("show A 0"), "name=\"x\""));  // reads the item's body from the file
+  EXPECT_EQ(run_galhost(env, {"open", file, ";", "list"}).status, 0);
+}
