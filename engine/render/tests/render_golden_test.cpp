@@ -11,7 +11,7 @@ using namespace rendertest;
 // The default title ("ZINNIA 3D", Arial, triangulator seed pinned) at quality levels 0, 2 and 5 on 24-bit
 // and 16-bit displays, against stored pictures. KX_RENDER_GOLDEN_UPDATE=1 writes the stored pictures anew.
 TEST_F(RenderTest, GoldenPicturesOfTheDefaultTitle) {
-  const auto golden_dir = kx::testing::source_dir() / "engine/render/tests/golden";
+  const auto golden_dir = std::filesystem::path(KX_SOURCE_DIR) / "engine/render/tests/golden";
   const bool update = std::getenv("KX_RENDER_GOLDEN_UPDATE") != nullptr;
   for (int depth : {24, 16})
     for (int level : {0, 2, 5}) {
