@@ -188,6 +188,14 @@ TEST(Rasterizer, DirectionalPointAndAmbientLighting) {
   lf->SetPosition(s.root.get(), -1, -1, 0.5f);
   ASSERT_EQ(s.render(), D3DRM_OK);
   EXPECT_GT(s.pixel(0, 15).b, s.pixel(15, 0).b + 20);
+  // Flat shading: each triangle takes the lighting of its first corner, where Gouraud shading varies.
+  EXPECT_NE(s.pixel(1, 1).b, s.pixel(5, 5).b);
+  s.device->SetQuality(D3DRMSHADE_FLAT | D3DRMLIGHT_ON | D3DRMFILL_SOLID);
+  // The quad's diagonal runs along x + y = 16 on screen; each side is one triangle.
+  ASSERT_EQ(s.render(), D3DRM_OK);
+  EXPECT_EQ(s.pixel(1, 1).b, s.pixel(5, 5).b);
+  EXPECT_EQ(s.pixel(14, 14).b, s.pixel(10, 10).b);
+  s.device->SetQuality(D3DRMRENDER_GOURAUD);
   // A material's highlight adds white where light and view meet the normal.
   lf->AddRotation(D3DRMCOMBINE_REPLACE, 0, 1, 0, 0.0001f);
   sun->SetType(D3DRMLIGHT_DIRECTIONAL);
