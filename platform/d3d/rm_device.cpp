@@ -238,7 +238,6 @@ HRESULT Viewport::Render(Frame* scene) {
   s.linear_filter = device_->GetTextureQuality() == D3DRMTEXTURE_LINEAR;
   gather(*scene, scene->parent() ? scene->parent()->world() : Matrix4::identity(), s);
   rasterize_scene(*device_, s);
-  last_scene_ = scene;
   return D3DRM_OK;
 }
 

@@ -105,7 +105,8 @@ class Viewport {
   int GetHeight() const { return h_; }
   int GetX() const { return x_; }
   int GetY() const { return y_; }
-  // Fills the viewport with the background of the scene `Render` drew last (or of `scene`) and resets depth.
+  // Fills the viewport with the background of the camera's scene (or of `scene`) and resets depth; the
+  // fill happens tile by tile in the next Render, or in Device::Update.
   HRESULT Clear(Frame* scene = nullptr);
   HRESULT Render(Frame* scene);
 
@@ -118,7 +119,6 @@ class Viewport {
   int x_, y_, w_, h_;
   float front_ = 1.0f, back_ = 100.0f, field_ = 0.5f;
   Plane plane_{-0.5f, 0.5f, -0.5f, 0.5f};
-  Frame* last_scene_ = nullptr;
 };
 
 }  // namespace platform::d3d
