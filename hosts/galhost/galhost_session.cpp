@@ -4,48 +4,17 @@
 #include <charconv>
 #include <cstring>
 #include <functional>
-#include <map>
 
 #include "gallery/galwin.h"
-#include "hosts/galhost/dib_file.h"
 #include "platform/win/k32comm/k32comm.h"
 
 namespace galhost {
 namespace {
 
-bool parse_number(const std::string& text, std::uint64_t& value) {
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) first += 2, base = 16;
-  auto [ptr, ec] = std::from_chars(first, last, value, base);
-  return ec == std::errc() && ptr == last && first != last;
-}
-
-bool parse_dword(const std::string& text, DWORD& value) {
-  std::uint64_t v = 0;
-  if (!parse_number(text, v) || v > 0xFFFFFFFFu) return false;
-  value = static_cast<DWORD>(v);
-  return true;
-}
-
-std::string hex(DWORD v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%X", v);
-  return buf;
-}
-
-// FNV-1a over a payload, so that tests compare payloads without dumping them.
-std::string digest(const std::uint8_t* data, std::uint32_t size) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (std::uint32_t i = 0; i < size; ++i) h = (h ^ data[i]) * 0x100000001b3ull;
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-  return buf;
-}
-
-bool is_root_path(const std::string& path) {
-  return std::all_of(path.begin(), path.end(), [](char c) { return c == '\\'; });
+bool is_inside(CKFolder* f, CKFolder* ancestor) {
+  for (; f != nullptr; f = f->GetParent())
+    if (f == ancestor) return true;
+  return false;
 }
 
 void load_subtree(CKFolder* f) {
@@ -56,23 +25,39 @@ void load_subtree(CKFolder* f) {
   for (CKFolder* sub : *f->GetFolderList()) load_subtree(sub);
 }
 
-bool is_inside(CKFolder* f, CKFolder* ancestor) {
-  for (; f != nullptr; f = f->GetParent())
-    if (f == ancestor) return true;
-  return false;
-}
-
-// A payload block the gallery takes over.
-void* handed_over(const std::vector<std::uint8_t>& bytes) {
-  void* block = GalAlloc(bytes.size());
-  if (block != nullptr && !bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
-  return block;
-}
-
 // Enumerations go on; host sort keys have no host data to compare and are equal.
 int global_proc(DWORD code, std::uintptr_t, std::intptr_t, void*) { return code == kTwSortCompare ? 0 : 1; }
 
+// Optional ADOPT TRUSTY EXTRA from words[at] on.
+bool attributes(const Words& w, std::size_t at, DWORD& adopt, DWORD& trusty, DWORD& extra) {
+  if (w.size() <= at) return true;
+  return w.size() == at + 3 && parse_dword(w[at], adopt) && parse_dword(w[at + 1], trusty) &&
+         parse_dword(w[at + 2], extra);
+}
+
 }  // namespace
+
+bool parse_dword(const std::string& text, std::uint32_t& value) {
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) first += 2, base = 16;
+  std::uint64_t v = 0;
+  auto [ptr, ec] = std::from_chars(first, last, v, base);
+  if (ec != std::errc() || ptr != last || first == last || v > 0xFFFFFFFFu) return false;
+  value = static_cast<std::uint32_t>(v);
+  return true;
+}
+
+bool is_root_path(const std::string& path) {
+  return std::all_of(path.begin(), path.end(), [](char c) { return c == '\\'; });
+}
+
+std::string hex(std::uint32_t v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%X", v);
+  return buf;
+}
 
 const char* command_help() {
   return "commands (folder paths as A\\B below the root, \\ for the root itself):\n"
@@ -87,6 +72,34 @@ const char* command_help() {
          "  list [FOLDER] | show FOLDER NUMBER | select FOLDER | current | save\n"
          "  hold | release (keep the file open, share-exclusive) | error | dispatch MS | echo TEXT | quit\n";
 }
+
+const Session::Entry Session::kCommands[] = {
+    {"quit", &Session::quit, false},
+    {"echo", &Session::echo, false},
+    {"dispatch", &Session::dispatch, false},
+    {"error", &Session::error, false},
+    {"create", &Session::create, false},
+    {"open", &Session::open, false},
+    {"library-path", &Session::library_path, false},
+    {"library", &Session::library, false},
+    {"use", &Session::use, false},
+    {"save", &Session::save_command, true},
+    {"select", &Session::select, true},
+    {"current", &Session::current, true},
+    {"hold", &Session::hold, true},
+    {"release", &Session::release, true},
+    {"mkdir", &Session::mkdir, true},
+    {"rmdir", &Session::rmdir, true},
+    {"copydir", &Session::copy_or_move_folder, true},
+    {"movedir", &Session::copy_or_move_folder, true},
+    {"sort", &Session::sort, true},
+    {"list", &Session::list, true},
+    {"add", &Session::add, true},
+    {"remove", &Session::remove, true},
+    {"copy", &Session::copy_or_move_item, true},
+    {"move", &Session::copy_or_move_item, true},
+    {"show", &Session::show, true},
+};
 
 Session::Session(std::ostream& out) : out_(out) {
   CreateGalleryDoc();
@@ -103,332 +116,240 @@ Session::~Session() {
   }
 }
 
-bool Session::fail(const std::string& text) {
-  out_ << "error " << text << "\n";
-  return false;
-}
-
-bool Session::run(const std::vector<std::string>& w) {
-  const bool ok = run_command(w);
+bool Session::run(const Words& w) {
+  if (w.empty()) return true;
+  auto entry = std::find_if(std::begin(kCommands), std::end(kCommands), [&](const Entry& e) { return w[0] == e.name; });
+  if (entry == std::end(kCommands)) return fail("unknown command " + w[0]);
+  if (entry->needs_gallery && gallery() == nullptr) return fail("no gallery open");
+  bool ok = false;
+  try {
+    ok = (this->*entry->command)(w);
+  } catch (const std::exception& e) {
+    ok = fail(std::string("failed: ") + e.what());
+  }
   // Loading item bodies leaves the file open, and so share-exclusive; between commands this host lets
   // others at it, unless it was asked to hold it.
   if (!holding_) {
     try {
-      if (CKGallery* g = GalleryFromHandle(handle_)) g->CloseStorage(1);
+      if (CKGallery* g = gallery()) g->CloseStorage(1);
     } catch (const std::exception& e) {
-      out_ << "error closing the file: " << e.what() << "\n";
-      return false;
+      return fail(std::string("closing the file failed: ") + e.what());
     }
   }
   return ok;
 }
 
-bool Session::run_command(const std::vector<std::string>& w) {
-  if (w.empty()) return true;
-  const std::string& cmd = w[0];
-  auto arg = [&](std::size_t i) -> const std::string& {
-    static const std::string none;
-    return i < w.size() ? w[i] : none;
-  };
-  auto need = [&](std::size_t n) { return w.size() >= n + 1; };
-  CKGallery* g = GalleryFromHandle(handle_);
-  auto folder_at = [&](const std::string& path) -> CKFolder* {
-    if (g == nullptr) return nullptr;
-    return is_root_path(path) ? g : FindFolderByPath(handle_, path.c_str());
-  };
-  auto item_at = [&](CKFolder* f, const std::string& number) -> CKItem* {
-    DWORD n = 0;
-    if (f == nullptr || !parse_dword(number, n)) return nullptr;
-    return f->GetItemByItemNumber(n);
-  };
-  auto report_gallery = [&](DWORD h) {
-    if (h == 0) {
-      std::string record;
-      if (auto e = c32GetDLLErrInfo())
-        record = ": error " + std::to_string(e->error) + " flag " + std::to_string(e->flag) + " module " +
-                 std::to_string(e->module);
-      return fail("open failed" + record);
-    }
-    handle_ = h;
-    out_ << "gallery " << h << "\n";
-    return true;
-  };
-  auto attributes = [&](std::size_t at, DWORD& adopt, DWORD& trusty, DWORD& extra) {
-    return !need(at) || (parse_dword(arg(at), adopt) && parse_dword(arg(at + 1), trusty) && parse_dword(arg(at + 2), extra));
-  };
+bool Session::fail(const std::string& text) {
+  out_ << "error " << text << "\n";
+  return false;
+}
 
-  if (cmd == "quit") {
-    quit_ = true;
-    return true;
-  }
-  if (cmd == "echo") {
-    for (std::size_t i = 1; i < w.size(); ++i) out_ << (i > 1 ? " " : "") << w[i];
-    out_ << "\n";
-    return true;
-  }
-  if (cmd == "dispatch") {
-    DWORD ms = 0;
-    if (!need(1) || !parse_dword(arg(1), ms)) return fail("usage: dispatch MS");
-    out_ << "dispatched " << DispatchGalleryAnnouncements(static_cast<int>(ms)) << "\n";
-    return true;
-  }
-  if (cmd == "error") {
+CKGallery* Session::gallery() const { return GalleryFromHandle(handle_); }
+
+CKFolder* Session::folder_at(const std::string& path) const {
+  CKGallery* g = gallery();
+  if (g == nullptr) return nullptr;
+  return is_root_path(path) ? g : FindFolderByPath(handle_, path.c_str());
+}
+
+CKItem* Session::item_at(CKFolder* f, const std::string& number) const {
+  DWORD n = 0;
+  if (f == nullptr || !parse_dword(number, n)) return nullptr;
+  return f->GetItemByItemNumber(n);
+}
+
+bool Session::report_gallery(std::uint32_t h) {
+  if (h == 0) {
+    std::string record;
     if (auto e = c32GetDLLErrInfo())
-      out_ << "error-record " << e->error << " flag " << e->flag << " module " << e->module << "\n";
-    else
-      out_ << "error-record none\n";
-    return true;
+      record = ": error " + std::to_string(e->error) + " flag " + std::to_string(e->flag) + " module " +
+               std::to_string(e->module);
+    return fail("open failed" + record);
   }
-  if (cmd == "create") {
-    DWORD adopt = 0xFFFFFFFF, trusty = kTrustUserFolder, extra = 0;
-    if (!need(2) || !attributes(3, adopt, trusty, extra)) return fail("usage: create NAME FILE [ADOPT TRUSTY EXTRA]");
-    return report_gallery(CreateGallery(arg(1).c_str(), arg(2).c_str(), adopt, trusty, extra));
-  }
-  if (cmd == "open") {
-    if (!need(1)) return fail("usage: open FILE");
-    c32ResetDLLErrInfo();
-    return report_gallery(LoadGallery(arg(1).c_str()));
-  }
-  if (cmd == "library-path") {
-    out_ << "library-path " << GetLibraryPath() << "\n";
-    return true;
-  }
-  if (cmd == "library") {
-    c32ResetDLLErrInfo();
-    const DWORD h = LoadLibraryGallery();
-    if (h != 0 && std::find(libraries_.begin(), libraries_.end(), h) == libraries_.end()) libraries_.push_back(h);
-    return report_gallery(h);
-  }
-  if (cmd == "use") {
-    DWORD h = 0;
-    if (!need(1) || !parse_dword(arg(1), h) || GalleryFromHandle(h) == nullptr) return fail("no such gallery");
-    handle_ = h;
-    return true;
-  }
-  if (g == nullptr) return fail("no gallery open");
+  handle_ = h;
+  out_ << "gallery " << h << "\n";
+  return true;
+}
 
-  try {
-    if (cmd == "save") {
-      UpdateGallery(handle_);
-      out_ << "ok\n";
-      return true;
-    }
-    if (cmd == "mkdir") {
-      DWORD adopt = 0xFFFFFFFF, trusty = kTrustUserFolder, extra = 0;
-      if (!need(1) || !attributes(2, adopt, trusty, extra)) return fail("usage: mkdir FOLDER [ADOPT TRUSTY EXTRA]");
-      if (CreateFolder(handle_, arg(1).c_str(), adopt, trusty, extra) != 1) return fail("cannot create " + arg(1));
-      UpdateGallery(handle_);
-      out_ << "ok\n";
-      return true;
-    }
-    if (cmd == "rmdir") {
-      CKFolder* f = need(1) && !is_root_path(arg(1)) ? folder_at(arg(1)) : nullptr;
-      if (f == nullptr) return fail("no folder " + arg(1));
-      if (is_inside(g->GetCurrentFolder(), f)) {
-        g->SetCurrentFolderNull();
-        if (GetGalleryDoc()->GetCurrentFolder() == g->GetCurrentFolder()) GetGalleryDoc()->SetCurrentFolder(nullptr);
-      }
-      f->RemoveSubFolder();
-      f->DetachParent();
-      f->SetDeleteFlag();
-      delete f;
-      UpdateGallery(handle_);
-      out_ << "ok\n";
-      return true;
-    }
-    if (cmd == "add") {
-      if (!need(2)) return fail("usage: add FOLDER NAME [key=value...]");
-      auto* item = new CKItem(arg(2));
-      item->SetItemType(1);
-      bool batch = false;
-      std::string error;
-      for (std::size_t i = 3; i < w.size() && error.empty(); ++i) {
-        const std::string& opt = w[i];
-        if (opt == "batch") {
-          batch = true;
-          continue;
-        }
-        auto eq = opt.find('=');
-        const std::string key = opt.substr(0, eq), value = eq == std::string::npos ? "" : opt.substr(eq + 1);
-        DWORD n = 0;
-        std::vector<std::uint8_t> bytes;
-        if (eq == std::string::npos) {
-          error = "bad option " + opt;
-        } else if (key == "type" || key == "id" || key == "attrib") {
-          if (!parse_dword(value, n)) error = "bad number " + opt;
-          else if (key == "type") item->SetItemType(n);
-          else if (key == "id") item->GetItemId() = static_cast<int>(n);
-          else item->GetAttrib() = (item->GetAttrib() & kItemHasFilm) | (n & ~kItemHasFilm);
-        } else if (key == "desc") {
-          item->GetDescription() = value;
-        } else if (key == "annot") {
-          item->GetAnnotation() = value;
-        } else if (key == "file") {
-          item->GetFileName() = value;
-        } else if (key == "thumb") {
-          if (read_bmp_as_packed_dib(value, bytes, error))
-            item->ChangeCache(handed_over(bytes), static_cast<unsigned>(bytes.size()));
-        } else if (key == "blackbox") {
-          if (read_file_bytes(value, bytes, error))
-            item->ChangeBlackBox(handed_over(bytes), static_cast<unsigned>(bytes.size()));
-        } else if (key == "film") {
-          std::vector<std::uint8_t> film, frame;
-          std::size_t frame_size = 0;
-          for (std::size_t start = 0; start <= value.size() && error.empty();) {
-            std::size_t end = std::min(value.find(',', start), value.size());
-            if (read_bmp_as_packed_dib(value.substr(start, end - start), frame, error)) {
-              if (frame_size != 0 && frame.size() != frame_size) error = "film frames differ in size";
-              frame_size = frame.size();
-              film.insert(film.end(), frame.begin(), frame.end());
-            }
-            start = end + 1;
-          }
-          if (error.empty()) {
-            item->ChangeFilm(static_cast<unsigned char*>(handed_over(film)), static_cast<unsigned>(film.size()),
-                             static_cast<unsigned>(frame_size));
-            item->GetAttrib() |= kItemHasFilm;
-          }
-        } else {
-          error = "unknown option " + key;
-        }
-      }
-      if (!error.empty()) {
-        delete item;
-        return fail(error);
-      }
-      const int added = batch ? AddItemEx(handle_, arg(1).c_str(), item) : AddItem(handle_, arg(1).c_str(), item);
-      if (!added) {
-        delete item;  // the gallery did not take it
-        return fail("cannot add to " + arg(1));
-      }
-      out_ << "item " << item->GetNumber() << "\n";
-      return true;
-    }
-    if (cmd == "remove") {
-      if (!need(2) || item_at(folder_at(arg(1)), arg(2)) == nullptr) return fail("no item " + arg(2) + " in " + arg(1));
-      DWORD n = 0;
-      parse_dword(arg(2), n);
-      CKFolder* f = folder_at(arg(1));
-      if (f->RemoveItem2(n, 1) != 1) return fail("cannot remove");
-      DeleteItemExEnd(handle_, 0);
-      out_ << "ok\n";
-      return true;
-    }
-    if (cmd == "copy" || cmd == "move") {
-      if (!need(3)) return fail("usage: " + cmd + " FOLDER NUMBER TO");
-      CKFolder* from = folder_at(arg(1));
-      CKItem* src = item_at(from, arg(2));
-      if (src == nullptr) return fail("no item " + arg(2) + " in " + arg(1));
-      auto* copy = new CKItem(*src);
-      if (src->GetItemType() & kKeepHostIdTypes) copy->GetItemId() = src->GetItemId();
-      if (AddItemEx(handle_, arg(3).c_str(), copy) != 1) {
-        delete copy;
-        return fail("cannot add to " + arg(3));
-      }
-      if (cmd == "move") from->RemoveItem2(src->GetNumber(), 1);
-      UpdateGallery(handle_);
-      out_ << "item " << copy->GetNumber() << "\n";
-      return true;
-    }
-    if (cmd == "copydir" || cmd == "movedir") {
-      if (!need(2)) return fail("usage: " + cmd + " FOLDER TO");
-      CKFolder* src = is_root_path(arg(1)) ? nullptr : folder_at(arg(1));
-      CKFolder* to = folder_at(arg(2));
-      if (src == nullptr || to == nullptr) return fail("no folder " + (src ? arg(2) : arg(1)));
-      if (is_inside(to, src)) return fail("a folder cannot go inside itself");
-      for (CKFolder* sib : *to->GetFolderList())
-        if (sib->GetFolderName() == src->GetFolderName()) return fail("name in use: " + src->GetFolderName());
-      if (cmd == "movedir") {
-        src->DetachParent();
-        to->AddFolder(src, 0);
-      } else {
-        load_subtree(src);
-        auto* copy = new CKFolder(*src);
-        copy->CopyItems(src);
-        to->AddFolder(copy, 0);
-        copy->CopyRecursive(src);
-        copy->ResetFolderStorageNumber();
-        copy->RearrangeStorageNumber(to->GetFileRoot());
-      }
-      UpdateGallery(handle_);
-      out_ << "ok\n";
-      return true;
-    }
-    if (cmd == "sort") {
-      CKFolder* f = need(2) ? folder_at(arg(1)) : nullptr;
-      if (f == nullptr) return fail("usage: sort FOLDER KEY...");
-      std::vector<int> keys;
-      for (std::size_t i = 2; i < w.size(); ++i) {
-        DWORD k = 0;
-        if (!parse_dword(arg(i), k)) return fail("bad key " + arg(i));
-        keys.push_back(static_cast<int>(k));
-      }
-      const int count = static_cast<int>(f->GetItemArray()->size());
-      for (CKItem* item : *f->GetItemArray()) item->TryLoadBB();
-      if (count > 1) f->Sorting(keys.data(), static_cast<int>(keys.size()), 0, count - 1);
-      UpdateGallery(handle_);
-      out_ << "ok\n";
-      return true;
-    }
-    if (cmd == "list") {
-      CKFolder* top = folder_at(need(1) ? arg(1) : "\\");
-      if (top == nullptr) return fail("no folder " + arg(1));
-      std::function<void(CKFolder*)> walk = [&](CKFolder* f) {
-        const std::string path = f == g ? "\\" : GenerateFolderPath2(f);
-        out_ << "folder " << path << " name=\"" << f->GetFolderName() << "\" adopt=" << hex(f->GetAdopt())
-             << " trusty=" << hex(f->GetTrusty()) << " storage=" << f->GetStorageNumber();
-        if (!f->GetLinkPath().empty() && f != g) out_ << " link=\"" << f->GetLinkPath() << "\"";
-        out_ << "\n";
-        for (CKItem* item : *f->GetItemArray()) {
-          item->TryLoadBB();
-          if (item->GetAttrib() & kItemHasFilm) item->TryLoadFilm();
-          out_ << "item " << path << " " << item->GetNumber() << " name=\"" << item->GetItemName()
-               << "\" type=" << hex(item->GetItemType()) << " id=" << item->GetItemId() << " thumb="
-               << item->GetCacheSize() << " bb=" << item->GetBlackBoxSize() << " film=" << item->GetFilmLength()
-               << "/" << item->GetFrameSize() << (item->IsPayloadDamaged() ? " damaged" : "") << "\n";
-        }
-        for (CKFolder* sub : *f->GetFolderList()) walk(sub);
-      };
-      walk(top);
-      return true;
-    }
-    if (cmd == "show") {
-      CKItem* item = need(2) ? item_at(folder_at(arg(1)), arg(2)) : nullptr;
-      if (item == nullptr) return fail("no item " + arg(2) + " in " + arg(1));
-      out_ << "name=\"" << item->GetItemName() << "\" desc=\"" << item->GetDescription() << "\" annot=\""
-           << item->GetAnnotation() << "\" file=\"" << item->GetFileName() << "\" attrib=" << hex(item->GetAttrib())
-           << "\nthumb " << item->GetCacheSize() << " " << digest(item->GetCache(), item->GetCacheSize())
-           << "\nblackbox " << item->GetBlackBoxSize() << " " << digest(item->GetBlackBox(), item->GetBlackBoxSize())
-           << "\nfilm " << item->GetFilmLength() << " " << item->GetFrameSize() << " "
-           << digest(item->GetFilm(), item->GetFilmLength()) << "\n";
-      return true;
-    }
-    if (cmd == "select") {
-      if (!need(1) || SetCurrentGallery(handle_, arg(1).c_str()) != 1) return fail("no folder " + arg(1));
-      out_ << "ok\n";
-      return true;
-    }
-    if (cmd == "current") {
-      CKFolder* f = GetCurrentFolder(handle_);
-      out_ << "current " << (f == nullptr ? "none" : f == g ? "\\" : GenerateFolderPath2(f)) << "\n";
-      return true;
-    }
-    if (cmd == "hold") {
-      if (g->OpenFileStorage() == nullptr) return fail("cannot open the file");
-      holding_ = true;
-      out_ << "ok\n";
-      return true;
-    }
-    if (cmd == "release") {
-      holding_ = false;
-      g->CloseStorage(1);
-      out_ << "ok\n";
-      return true;
-    }
-  } catch (const std::exception& e) {
-    return fail(std::string("failed: ") + e.what());
+bool Session::save() {
+  UpdateGallery(handle_);
+  out_ << "ok\n";
+  return true;
+}
+
+// ---- galleries and the session ----
+
+bool Session::quit(const Words&) {
+  quit_ = true;
+  return true;
+}
+
+bool Session::echo(const Words& w) {
+  for (std::size_t i = 1; i < w.size(); ++i) out_ << (i > 1 ? " " : "") << w[i];
+  out_ << "\n";
+  return true;
+}
+
+bool Session::dispatch(const Words& w) {
+  DWORD ms = 0;
+  if (w.size() != 2 || !parse_dword(w[1], ms)) return fail("usage: dispatch MS");
+  out_ << "dispatched " << DispatchGalleryAnnouncements(static_cast<int>(ms)) << "\n";
+  return true;
+}
+
+bool Session::error(const Words&) {
+  if (auto e = c32GetDLLErrInfo())
+    out_ << "error-record " << e->error << " flag " << e->flag << " module " << e->module << "\n";
+  else
+    out_ << "error-record none\n";
+  return true;
+}
+
+bool Session::create(const Words& w) {
+  DWORD adopt = 0xFFFFFFFF, trusty = kTrustUserFolder, extra = 0;
+  if (w.size() < 3 || !attributes(w, 3, adopt, trusty, extra)) return fail("usage: create NAME FILE [ADOPT TRUSTY EXTRA]");
+  return report_gallery(CreateGallery(w[1].c_str(), w[2].c_str(), adopt, trusty, extra));
+}
+
+bool Session::open(const Words& w) {
+  if (w.size() != 2) return fail("usage: open FILE");
+  c32ResetDLLErrInfo();
+  return report_gallery(LoadGallery(w[1].c_str()));
+}
+
+bool Session::library_path(const Words&) {
+  out_ << "library-path " << GetLibraryPath() << "\n";
+  return true;
+}
+
+bool Session::library(const Words&) {
+  c32ResetDLLErrInfo();
+  const DWORD h = LoadLibraryGallery();
+  if (h != 0 && std::find(libraries_.begin(), libraries_.end(), h) == libraries_.end()) libraries_.push_back(h);
+  return report_gallery(h);
+}
+
+bool Session::use(const Words& w) {
+  DWORD h = 0;
+  if (w.size() != 2 || !parse_dword(w[1], h) || GalleryFromHandle(h) == nullptr) return fail("no such gallery");
+  handle_ = h;
+  return true;
+}
+
+bool Session::save_command(const Words&) { return save(); }
+
+bool Session::select(const Words& w) {
+  if (w.size() != 2 || SetCurrentGallery(handle_, w[1].c_str()) != 1) return fail("no folder " + (w.size() > 1 ? w[1] : ""));
+  out_ << "ok\n";
+  return true;
+}
+
+bool Session::current(const Words&) {
+  CKFolder* f = GetCurrentFolder(handle_);
+  out_ << "current " << (f == nullptr ? "none" : f == gallery() ? "\\" : GenerateFolderPath2(f)) << "\n";
+  return true;
+}
+
+bool Session::hold(const Words&) {
+  if (gallery()->OpenFileStorage() == nullptr) return fail("cannot open the file");
+  holding_ = true;
+  out_ << "ok\n";
+  return true;
+}
+
+bool Session::release(const Words&) {
+  holding_ = false;
+  gallery()->CloseStorage(1);
+  out_ << "ok\n";
+  return true;
+}
+
+// ---- folders ----
+
+bool Session::mkdir(const Words& w) {
+  DWORD adopt = 0xFFFFFFFF, trusty = kTrustUserFolder, extra = 0;
+  if (w.size() < 2 || !attributes(w, 2, adopt, trusty, extra)) return fail("usage: mkdir FOLDER [ADOPT TRUSTY EXTRA]");
+  if (CreateFolder(handle_, w[1].c_str(), adopt, trusty, extra) != 1) return fail("cannot create " + w[1]);
+  return save();
+}
+
+bool Session::rmdir(const Words& w) {
+  CKFolder* f = w.size() == 2 && !is_root_path(w[1]) ? folder_at(w[1]) : nullptr;
+  if (f == nullptr) return fail("usage: rmdir FOLDER (an existing folder below the root)");
+  CKGallery* g = gallery();
+  if (is_inside(g->GetCurrentFolder(), f)) {
+    if (GetGalleryDoc()->GetCurrentFolder() == g->GetCurrentFolder()) GetGalleryDoc()->SetCurrentFolder(nullptr);
+    g->SetCurrentFolderNull();
   }
-  return fail("unknown command " + cmd);
+  f->RemoveSubFolder();  // its items' streams go with it
+  f->DetachParent();
+  f->SetDeleteFlag();
+  delete f;
+  return save();
+}
+
+bool Session::copy_or_move_folder(const Words& w) {
+  if (w.size() != 3) return fail("usage: " + w[0] + " FOLDER TO");
+  CKFolder* src = is_root_path(w[1]) ? nullptr : folder_at(w[1]);
+  CKFolder* to = folder_at(w[2]);
+  if (src == nullptr || to == nullptr) return fail("no folder " + (src ? w[2] : w[1]));
+  if (is_inside(to, src)) return fail("a folder cannot go inside itself");
+  for (CKFolder* sib : *to->GetFolderList())
+    if (sib->GetFolderName() == src->GetFolderName()) return fail("name in use: " + src->GetFolderName());
+  if (w[0] == "movedir") {
+    // Within one file the folder keeps its storage and its items their streams.
+    src->DetachParent();
+    to->AddFolder(src, 0);
+  } else {
+    // The copy is written from memory into storages of its own.
+    load_subtree(src);
+    auto* copy = new CKFolder(*src);
+    copy->CopyItems(src);
+    to->AddFolder(copy, 0);
+    copy->CopyRecursive(src);
+    copy->ResetFolderStorageNumber();
+    copy->RearrangeStorageNumber(to->GetFileRoot());
+  }
+  return save();
+}
+
+bool Session::sort(const Words& w) {
+  CKFolder* f = w.size() >= 3 ? folder_at(w[1]) : nullptr;
+  if (f == nullptr) return fail("usage: sort FOLDER KEY...");
+  std::vector<int> keys;
+  for (std::size_t i = 2; i < w.size(); ++i) {
+    DWORD k = 0;
+    if (!parse_dword(w[i], k)) return fail("bad key " + w[i]);
+    keys.push_back(static_cast<int>(k));
+  }
+  const int count = static_cast<int>(f->GetItemArray()->size());
+  for (CKItem* item : *f->GetItemArray()) item->TryLoadBB();  // the keys are in the bodies
+  if (count > 1) f->Sorting(keys.data(), static_cast<int>(keys.size()), 0, count - 1);
+  return save();
+}
+
+bool Session::list(const Words& w) {
+  CKFolder* top = folder_at(w.size() > 1 ? w[1] : "\\");
+  if (top == nullptr) return fail("no folder " + w[1]);
+  CKGallery* g = gallery();
+  std::function<void(CKFolder*)> walk = [&](CKFolder* f) {
+    const std::string path = f == g ? "\\" : GenerateFolderPath2(f);
+    out_ << "folder " << path << " name=\"" << f->GetFolderName() << "\" adopt=" << hex(f->GetAdopt())
+         << " trusty=" << hex(f->GetTrusty()) << " storage=" << f->GetStorageNumber();
+    if (!f->GetLinkPath().empty() && f != g) out_ << " link=\"" << f->GetLinkPath() << "\"";
+    out_ << "\n";
+    for (CKItem* item : *f->GetItemArray()) {
+      item->TryLoadBB();
+      if (item->GetAttrib() & kItemHasFilm) item->TryLoadFilm();
+      out_ << "item " << path << " " << item->GetNumber() << " name=\"" << item->GetItemName()
+           << "\" type=" << hex(item->GetItemType()) << " id=" << item->GetItemId() << " thumb="
+           << item->GetCacheSize() << " bb=" << item->GetBlackBoxSize() << " film=" << item->GetFilmLength() << "/"
+           << item->GetFrameSize() << (item->IsPayloadDamaged() ? " damaged" : "") << "\n";
+    }
+    for (CKFolder* sub : *f->GetFolderList()) walk(sub);
+  };
+  walk(top);
+  return true;
 }
 
 }  // namespace galhost

@@ -1,6 +1,7 @@
 // One galhost session: the gallery it works on and the commands that drive libgalwin.so through its
 // exported classes and plain functions. Every command writes its result as lines on `out`:
 //   gallery <handle> | item <number> | folder ... / item ... (list) | current <path> | ok | error <text>
+// Commands on galleries and folders are in galhost_session.cpp, those on items in galhost_items.cpp.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,13 @@
 #include <string>
 #include <vector>
 
+class CKFolder;
+class CKGallery;
+class CKItem;
+
 namespace galhost {
+
+using Words = std::vector<std::string>;
 
 class Session {
  public:
@@ -17,13 +24,55 @@ class Session {
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
+
   // Runs one command; false when it failed (an "error" line was written).
-  bool run(const std::vector<std::string>& words);
+  bool run(const Words& words);
   bool quit_requested() const { return quit_; }
 
  private:
-  bool run_command(const std::vector<std::string>& words);
+  using Command = bool (Session::*)(const Words&);
+  struct Entry {
+    const char* name;
+    Command command;
+    bool needs_gallery;
+  };
+  static const Entry kCommands[];
+
   bool fail(const std::string& text);
+  CKGallery* gallery() const;
+  // The folder at a path below the root ("\" or "" is the root itself), or null.
+  CKFolder* folder_at(const std::string& path) const;
+  CKItem* item_at(CKFolder* folder, const std::string& number) const;
+  bool report_gallery(std::uint32_t handle);
+  bool save();
+
+  // Galleries and the session
+  bool quit(const Words&);
+  bool echo(const Words&);
+  bool dispatch(const Words&);
+  bool error(const Words&);
+  bool create(const Words&);
+  bool open(const Words&);
+  bool library_path(const Words&);
+  bool library(const Words&);
+  bool use(const Words&);
+  bool save_command(const Words&);
+  bool select(const Words&);
+  bool current(const Words&);
+  bool hold(const Words&);
+  bool release(const Words&);
+  // Folders
+  bool mkdir(const Words&);
+  bool rmdir(const Words&);
+  bool copy_or_move_folder(const Words&);
+  bool sort(const Words&);
+  bool list(const Words&);
+  // Items
+  bool add(const Words&);
+  bool remove(const Words&);
+  bool copy_or_move_item(const Words&);
+  bool show(const Words&);
+
   std::uint32_t handle_ = 0;
   std::vector<std::uint32_t> libraries_;
   std::ostream& out_;
@@ -33,5 +82,10 @@ class Session {
 
 // The usage text of the command language.
 const char* command_help();
+
+// Shared by the command files.
+bool parse_dword(const std::string& text, std::uint32_t& value);
+bool is_root_path(const std::string& path);
+std::string hex(std::uint32_t value);
 
 }  // namespace galhost

@@ -1,0 +1,152 @@
+// galhost's commands on items: adding one built from files, removing, copying and moving, showing.
+#include <algorithm>
+#include <cstring>
+
+#include "gallery/galwin.h"
+#include "hosts/galhost/dib_file.h"
+#include "hosts/galhost/galhost_session.h"
+
+namespace galhost {
+namespace {
+
+// FNV-1a over a payload, so that tests compare payloads without dumping them.
+std::string digest(const std::uint8_t* data, std::uint32_t size) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (std::uint32_t i = 0; i < size; ++i) h = (h ^ data[i]) * 0x100000001b3ull;
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
+// A payload block the gallery takes over.
+void* handed_over(const std::vector<std::uint8_t>& bytes) {
+  void* block = GalAlloc(bytes.size());
+  if (block != nullptr && !bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
+  return block;
+}
+
+// The frames of film=a.bmp,b.bmp,... as one film of equal-sized packed DIBs.
+bool read_film(const std::string& list, CKItem* item, std::string& error) {
+  std::vector<std::uint8_t> film, frame;
+  std::size_t frame_size = 0;
+  for (std::size_t start = 0; start <= list.size();) {
+    const std::size_t end = std::min(list.find(',', start), list.size());
+    if (!read_bmp_as_packed_dib(list.substr(start, end - start), frame, error)) return false;
+    if (frame_size != 0 && frame.size() != frame_size) {
+      error = "film frames differ in size";
+      return false;
+    }
+    frame_size = frame.size();
+    film.insert(film.end(), frame.begin(), frame.end());
+    start = end + 1;
+  }
+  item->ChangeFilm(static_cast<unsigned char*>(handed_over(film)), static_cast<unsigned>(film.size()),
+                   static_cast<unsigned>(frame_size));
+  item->GetAttrib() |= kItemHasFilm;
+  return true;
+}
+
+// One key=value option of "add".
+bool apply_option(const std::string& opt, CKItem* item, std::string& error) {
+  const auto eq = opt.find('=');
+  if (eq == std::string::npos) {
+    error = "bad option " + opt;
+    return false;
+  }
+  const std::string key = opt.substr(0, eq), value = opt.substr(eq + 1);
+  std::vector<std::uint8_t> bytes;
+  DWORD n = 0;
+  if (key == "type" || key == "id" || key == "attrib") {
+    if (!parse_dword(value, n)) {
+      error = "bad number " + opt;
+      return false;
+    }
+    if (key == "type") item->SetItemType(n);
+    else if (key == "id") item->GetItemId() = static_cast<int>(n);
+    else item->GetAttrib() = (item->GetAttrib() & kItemHasFilm) | (n & ~kItemHasFilm);
+  } else if (key == "desc") {
+    item->GetDescription() = value;
+  } else if (key == "annot") {
+    item->GetAnnotation() = value;
+  } else if (key == "file") {
+    item->GetFileName() = value;
+  } else if (key == "thumb") {
+    if (!read_bmp_as_packed_dib(value, bytes, error)) return false;
+    item->ChangeCache(handed_over(bytes), static_cast<unsigned>(bytes.size()));
+  } else if (key == "blackbox") {
+    if (!read_file_bytes(value, bytes, error)) return false;
+    item->ChangeBlackBox(handed_over(bytes), static_cast<unsigned>(bytes.size()));
+  } else if (key == "film") {
+    return read_film(value, item, error);
+  } else {
+    error = "unknown option " + key;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Session::add(const Words& w) {
+  if (w.size() < 3) return fail("usage: add FOLDER NAME [key=value...] [batch]");
+  auto* item = new CKItem(w[2]);
+  item->SetItemType(1);
+  bool batch = false;
+  std::string error;
+  for (std::size_t i = 3; i < w.size(); ++i) {
+    if (w[i] == "batch") {
+      batch = true;
+    } else if (!apply_option(w[i], item, error)) {
+      delete item;
+      return fail(error);
+    }
+  }
+  const int added = batch ? AddItemEx(handle_, w[1].c_str(), item) : AddItem(handle_, w[1].c_str(), item);
+  if (!added) {
+    delete item;  // the gallery did not take it
+    return fail("cannot add to " + w[1]);
+  }
+  out_ << "item " << item->GetNumber() << "\n";
+  return true;
+}
+
+bool Session::remove(const Words& w) {
+  CKFolder* f = w.size() == 3 ? folder_at(w[1]) : nullptr;
+  CKItem* item = item_at(f, w.size() == 3 ? w[2] : "");
+  if (item == nullptr) return fail("usage: remove FOLDER NUMBER (an existing item)");
+  f->RemoveItem2(item->GetNumber(), 1);  // with its streams
+  DeleteItemExEnd(handle_, 0);
+  out_ << "ok\n";
+  return true;
+}
+
+bool Session::copy_or_move_item(const Words& w) {
+  if (w.size() != 4) return fail("usage: " + w[0] + " FOLDER NUMBER TO");
+  CKFolder* from = folder_at(w[1]);
+  CKItem* src = item_at(from, w[2]);
+  if (src == nullptr) return fail("no item " + w[2] + " in " + w[1]);
+  auto* copy = new CKItem(*src);  // payloads in memory: item_at loaded body and film
+  if (src->GetItemType() & kKeepHostIdTypes) copy->GetItemId() = src->GetItemId();
+  if (AddItemEx(handle_, w[3].c_str(), copy) != 1) {
+    delete copy;
+    return fail("cannot add to " + w[3]);
+  }
+  if (w[0] == "move") from->RemoveItem2(src->GetNumber(), 1);
+  UpdateGallery(handle_);
+  out_ << "item " << copy->GetNumber() << "\n";
+  return true;
+}
+
+bool Session::show(const Words& w) {
+  CKItem* item = w.size() == 3 ? item_at(folder_at(w[1]), w[2]) : nullptr;
+  if (item == nullptr) return fail("usage: show FOLDER NUMBER (an existing item)");
+  out_ << "name=\"" << item->GetItemName() << "\" desc=\"" << item->GetDescription() << "\" annot=\""
+       << item->GetAnnotation() << "\" file=\"" << item->GetFileName() << "\" attrib=" << hex(item->GetAttrib())
+       << "\nthumb " << item->GetCacheSize() << " " << digest(item->GetCache(), item->GetCacheSize()) << "\nblackbox "
+       << item->GetBlackBoxSize() << " " << digest(item->GetBlackBox(), item->GetBlackBoxSize()) << "\nfilm "
+       << item->GetFilmLength() << " " << item->GetFrameSize() << " " << digest(item->GetFilm(), item->GetFilmLength())
+       << "\n";
+  return true;
+}
+
+}  // namespace galhost
