@@ -97,8 +97,8 @@ void process_corners(const SceneInput& s, const SceneMesh& sm, std::vector<ClipV
   const ColorF base = textured ? ColorF{1, 1, 1} : mesh_rgb(m.color());
   const Material* mat = m.material().get();
   const float power = mat ? mat->power() : 0.0f;
-  const ColorF spec = mat ? mat->specular() : ColorF{0, 0, 0};
-  const bool has_spec = mat && power > 0 && (spec.r > 0 || spec.g > 0 || spec.b > 0);
+  const ColorF specular = mat ? mat->specular() : ColorF{0, 0, 0};
+  const bool has_specular = mat && power > 0 && (specular.r > 0 || specular.g > 0 || specular.b > 0);
   const Projection& p = s.projection;
   const float vw = float(p.viewport.width()), vh = float(p.viewport.height());
   const float mside = std::max(vw, vh);
@@ -136,7 +136,7 @@ void process_corners(const SceneInput& s, const SceneMesh& sm, std::vector<ClipV
           d.r += col.r * ndl;
           d.g += col.g * ndl;
           d.b += col.b * ndl;
-          if (!has_spec) return;
+          if (!has_specular) return;
           const float nh = dot(nn, normalize(l + view_dir));
           if (nh <= 0) return;
           const float kk = std::pow(nh, power);
@@ -150,9 +150,9 @@ void process_corners(const SceneInput& s, const SceneMesh& sm, std::vector<ClipV
       o.a[0] = base.r * clamp01(d.r);
       o.a[1] = base.g * clamp01(d.g);
       o.a[2] = base.b * clamp01(d.b);
-      o.a[3] = spec.r * sp.r;
-      o.a[4] = spec.g * sp.g;
-      o.a[5] = spec.b * sp.b;
+      o.a[3] = specular.r * sp.r;
+      o.a[4] = specular.g * sp.g;
+      o.a[5] = specular.b * sp.b;
       o.a[6] = m.uv()[2 * c.vertex];
       o.a[7] = m.uv()[2 * c.vertex + 1];
       std::memcpy(k, o.a, sizeof o.a);
