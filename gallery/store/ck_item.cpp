@@ -77,7 +77,7 @@ int CKItem::call_item_proc(DWORD code, std::uintptr_t param, CKFolder* folder, b
   if (proc == nullptr) return 0;
   TryLoadBB();
   if (m_dwAttrib & kItemHasFilm) TryLoadFilm();
-  m_bModified = 0;
+  // The flag is left as it is: clearing it would drop changes not yet written.
   proc(code, param, reinterpret_cast<std::intptr_t>(this), folder);
   if (reload_after) {
     TryLoadBB();

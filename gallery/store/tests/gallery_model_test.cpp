@@ -296,3 +296,24 @@ TEST(GalleryModel, PayloadThatDoesNotExpandIsReportedOnTheItem) {
   EXPECT_EQ(back.GetBlackBox()[100], 0);  // zero, not heap bytes
   EXPECT_EQ(back.GetBlackBox()[69999], 7);  // the second chunk expanded
 }
+
+TEST(GalleryModel, ItemProceduresReportChangesAndKeepUnsavedOnes) {
+  static CKItem* seen = nullptr;
+  auto edits = [](DWORD code, std::uintptr_t, std::intptr_t item, void*) {
+    seen = reinterpret_cast<CKItem*>(item);
+    if (code == 0x10) seen->SetModified(1);
+    return 1;
+  };
+  ASSERT_EQ(RegisterItemProc(0x40, edits), 1);
+  CKItem item("i");
+  item.SetItemType(0x40);
+  item.SetModified(0);
+  EXPECT_EQ(item.OnItemShowInfo(nullptr, nullptr), 0);  // looked at, not changed
+  EXPECT_EQ(seen, &item);
+  EXPECT_EQ(item.OnItemEdit(nullptr, nullptr), 1);
+  // A change made earlier stays marked for the next save, whatever the procedure does.
+  EXPECT_EQ(item.OnItemShowInfo(nullptr, nullptr), 1);
+  EXPECT_EQ(item.IsModified(), 1);
+  UnregisterItemProc(0x40);
+  EXPECT_EQ(item.OnItemEdit(nullptr, nullptr), 0);
+}
