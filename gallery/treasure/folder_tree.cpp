@@ -1,0 +1,307 @@
+#include "gallery/treasure/folder_tree.h"
+
+#include <memory>
+
+#include "gallery/store/host_callbacks.h"
+#include "gallery/treasure/treasure_formats.h"
+#include "gallery/treasure/treasure_strings.h"
+
+namespace treasure {
+
+namespace {
+
+constexpr DWORD kTrustSaveFolder = 0x8000;
+constexpr DWORD kTrustLoadFolder = 0x4000;
+
+void call_host(DWORD code, std::uintptr_t param, std::intptr_t p1) {
+  if (TwGlobalProc proc = gallery::global_proc()) proc(code, param, p1, nullptr);
+}
+
+}  // namespace
+
+std::string UniqueFolderName(CKFolder& folder) {
+  std::string base = folder.GetFolderName();
+  if (base.size() > 258) base.resize(base.size() - 2);
+  std::string candidate = folder.GetFolderName();
+  for (unsigned n = 1; !folder.IsFolderNameValid(candidate); ++n) candidate = base + std::to_string(n);
+  return candidate;
+}
+
+bool IsReadOnlyFolder(CKFolder* folder) { return folder == nullptr || (folder->GetTrusty() & kTrustWritableMask) == 0; }
+
+bool FolderMenuEnabled(int command, CKFolder* f) {
+  if (f == nullptr) return false;
+  switch (command) {
+    case kCmdCreate: return f->CanMatchTrusty(kTrustCreateFolders);
+    case kCmdRename: return f->CanMatchTrusty(kTrustRename);
+    case kCmdSave: return f->CanMatchTrusty(kTrustSaveFolder);
+    case kCmdLoad: return f->CanMatchTrusty(kTrustLoadFolder);
+    case kCmdCopy: return f->CanMatchTrusty(kTrustCopyFolder);
+    case kCmdPaste: return gallery::CanPasteFolder(f) != 0;
+    case kCmdDelete: return f->CanMatchTrusty(kTrustDeleteFolder);
+    default: return true;
+  }
+}
+
+FolderTree::FolderTree(CKGalleryDoc& doc, TreeControl& tree, UiServices& ui) : doc_(doc), tree_(tree), ui_(ui) {
+  doc_.AddView(this);
+}
+
+FolderTree::~FolderTree() { doc_.RemoveView(this); }
+
+void FolderTree::OnUpdate(long hint, std::intptr_t) {
+  if (hint == 1 || hint == 64 || hint == 512 || hint == 1024 || hint == 4096) RebuildTree();
+}
+
+void FolderTree::fill(TreeItem parent, CKFolder* folder, CKFolder* current, TreeItem& found) {
+  for (CKFolder* sub : *folder->GetFolderList()) {
+    TreeItem item = tree_.insert(parent, sub->GetFolderName(), IsReadOnlyFolder(sub) ? kImageReadOnly : kImageFolder, sub);
+    if (sub == current) found = item;
+    fill(item, sub, current, found);
+  }
+}
+
+void FolderTree::RebuildTree() {
+  no_sel_change_ = true;
+  tree_.delete_all();
+  no_sel_change_ = false;
+  current_ = 0;
+  CKGallery* gallery = doc_.GetCurrentGallery();
+  if (gallery == nullptr) return;
+  TreeItem root = tree_.insert(0, gallery->GetFolderName(), kImageRoot, gallery);
+  const std::string active = gallery->GetActiveFolderPath();
+  if (!active.empty()) gallery->SetCurrentFolderByPath(active.c_str());
+  CKFolder* current = gallery->GetCurrentFolder();
+  TreeItem found = 0;
+  fill(root, gallery, current, found);
+  current_ = found != 0 ? found : root;
+  tree_.select(current_);
+}
+
+void FolderTree::OnSelChanged() {
+  current_ = tree_.selected();
+  if (current_ == 0 || no_sel_change_) return;
+  CKFolder* folder = tree_.folder_of(current_);
+  CKGallery* gallery = doc_.GetCurrentGallery();
+  if (folder == nullptr || gallery == nullptr) return;
+  gallery->SetCurrentFolder(folder, 1);
+  doc_.SetCurrentFolder(folder);
+  doc_.UpdateAllViews(2);
+}
+
+bool FolderTree::OnFolderCommand(int command) {
+  current_ = tree_.selected();
+  if (current_ == 0) return false;
+  CKFolder* folder = tree_.folder_of(current_);
+  bool done = false;
+  switch (command) {
+    case kCmdCreate: done = CreateNewFolder(); break;
+    case kCmdRename: tree_.edit_label(current_); done = true; break;
+    case kCmdDelete: {
+      TreeItem parent = tree_.parent_of(current_);
+      if (parent == 0 || folder == nullptr) return false;  // a gallery root stays, and nothing is saved
+      if (folder->CanMatchTrusty(kTrustDeleteFolder) &&
+          BracketedBox(ui_, text::kDeleteFolder, BoxKind::OkCancel) == BoxAnswer::Ok) {
+        CKGallery* root = folder->GetRoot();
+        doc_.UpdateAllViews(kHintBeforeUnlink, 0);
+        folder->RemoveSubFolder();
+        folder->DetachParent();
+        if (doc_.GetCurrentFolder() == folder) doc_.SetCurrentFolder(nullptr);
+        delete folder;
+        if (root != nullptr) root->SetCurrentFolderNull();
+        tree_.remove(current_);
+        current_ = parent;
+        tree_.select(parent);
+        done = true;
+      }
+      break;
+    }
+    default: return false;
+  }
+  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), nullptr);
+  return done;
+}
+
+bool FolderTree::CreateNewFolder() {
+  CKFolder* parent = tree_.folder_of(current_);
+  if (parent == nullptr) return false;
+  auto* folder = new CKFolder(text::kNewFolder, kTrustUserFolder, parent->GetAdopt(), 0);
+  parent->AddFolder(folder, 1);
+  folder->GetFolderName() = UniqueFolderName(*folder);
+  call_host(kTwEnumFolder, reinterpret_cast<std::uintptr_t>(parent), reinterpret_cast<std::intptr_t>(folder));
+  TreeItem item = tree_.insert(current_, folder->GetFolderName(), kImageFolder, folder);
+  tree_.select(item);
+  current_ = item;
+  tree_.edit_label(item);
+  return true;
+}
+
+bool FolderTree::BeginLabelEdit(TreeItem item) {
+  CKFolder* f = tree_.folder_of(item);
+  return f != nullptr && f->CanMatchTrusty(kTrustRename);
+}
+
+bool FolderTree::EndLabelEdit(TreeItem item, const std::string& text) {
+  CKFolder* f = tree_.folder_of(item);
+  if (f == nullptr || !f->IsFolderNameValid(text)) {
+    if (f != nullptr) tree_.set_text(item, f->GetFolderName());
+    return false;
+  }
+  tree_.set_text(item, text);
+  if (text != f->GetFolderName()) {
+    f->GetFolderName() = text;
+    gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), nullptr);
+  }
+  return true;
+}
+
+bool FolderTree::CopyFolder() {
+  CKFolder* folder = tree_.folder_of(tree_.selected());
+  const std::string path = gallery::GetFolderCopyPath();
+  if (folder == nullptr || path.empty()) return false;
+  folder->EnumerateItems(0);
+  folder->CloseAllStorage();
+  if (CKFolder* root = folder->GetFileRoot()) root->CloseFileStorage();
+  return folder->CreateFile2(path.c_str()) != 0;
+}
+
+void FolderTree::rename_box(const char* text, const std::string& old_name, const std::string& new_name) {
+  BracketedBox(ui_, format_message(text, old_name, new_name), BoxKind::Ok, true);
+}
+
+void FolderTree::set_attributes_for(CKFolder* copy, CKFolder* target) {
+  int mode = 0;
+  if (LibraryRelated(target)) {
+    mode = 3;
+  } else if (target->GetParent() != nullptr) {
+    mode = 4;
+    copy->SetTrusty(target->GetTrusty());
+  }
+  copy->EnumerateItems(mode);
+}
+
+bool FolderTree::PasteFolder() {
+  if (current_ == 0) return false;
+  CKFolder* selected = tree_.folder_of(current_);
+  const std::string path = gallery::GetFolderCopyPath();
+  CKGallery* gallery = doc_.GetCurrentGallery();
+  if (selected == nullptr || path.empty() || gallery == nullptr) return false;
+  auto pasted = std::make_unique<CKFolder>();
+  try {
+    gallery->GenerateActiveFolderPath();
+    selected->CloseStorage(1);
+    if (!pasted->OpenFile(path.c_str(), 1)) throw std::runtime_error("copy file");
+    pasted->CloseAllStorage();
+  } catch (const std::exception&) {
+    selected->CloseAllStorage();
+    return false;
+  }
+  pasted->GetLinkPath().clear();
+  CKFolder* folder = pasted.release();
+  selected->AddFolder(folder, 0);
+  const std::string old_name = folder->GetFolderName();
+  folder->GetFolderName() = UniqueFolderName(*folder);
+  if (folder->GetFolderName() != old_name) rename_box(text::kRenameCopied, old_name, folder->GetFolderName());
+  folder->ResetFolderStorageNumber();
+  folder->RearrangeStorageNumber(folder->GetFileRoot());
+  set_attributes_for(folder, selected);
+  gallery::SaveGalleryAndNotify(gallery, nullptr);
+  gallery->SetCurrentFolder(folder, 1);
+  doc_.SetCurrentFolder(folder);
+  RebuildTree();
+  return true;
+}
+
+bool FolderTree::is_under(TreeItem item, TreeItem ancestor) {
+  for (TreeItem p = tree_.parent_of(item); p != 0; p = tree_.parent_of(p))
+    if (p == ancestor) return true;
+  return false;
+}
+
+bool FolderTree::MoveOrCopyFolder(int command, TreeItem dragged, TreeItem target) {
+  CKFolder* source = tree_.folder_of(dragged);
+  CKFolder* dest = tree_.folder_of(target);
+  if (source == nullptr || dest == nullptr || dragged == target || is_under(target, dragged)) return false;
+  source->EnumerateItems(0);
+  source->CloseAllStorage();
+  if (CKFolder* root = source->GetFileRoot()) root->CloseFileStorage();
+  auto* copy = new CKFolder(*source);
+  copy->CopyItems(source);
+  copy->CopyRecursive(source);
+  const std::string old_name = copy->GetFolderName();
+  auto rename_if_needed = [&] {
+    copy->GetFolderName() = UniqueFolderName(*copy);
+    if (copy->GetFolderName() != old_name) rename_box(text::kRenameCopied, old_name, copy->GetFolderName());
+  };
+  TreeItem item = 0;
+  auto fill_new = [&](TreeItem parent_item) {
+    item = tree_.insert(parent_item, copy->GetFolderName(), IsReadOnlyFolder(copy) ? kImageReadOnly : kImageFolder, copy);
+    TreeItem unused = 0;
+    fill(item, copy, nullptr, unused);
+    copy->ResetFolderStorageNumber();
+    copy->RearrangeStorageNumber(copy->GetFileRoot());
+  };
+  if (command == kCmdCopyHere) {
+    dest->AddFolder(copy, 0);
+    set_attributes_for(copy, dest);
+    rename_if_needed();
+    fill_new(target);
+    tree_.select(item);
+    current_ = item;
+  } else {
+    CKFolder* new_parent = dest;
+    TreeItem parent_item = target;
+    if (command == kCmdMoveHere) {
+      dest->AddFolder(copy, 0);
+    } else {
+      new_parent = dest->GetParent();
+      parent_item = tree_.parent_of(target);
+      if (new_parent == nullptr || parent_item == 0) {
+        delete copy;
+        return false;
+      }
+      new_parent->Insert(dest, copy, command == kCmdMoveAfter ? 1 : 0);
+    }
+    if (new_parent != source->GetParent()) rename_if_needed();
+    CKGallery* old_root = source->GetRoot();
+    // The tree control appends; the exact sibling position follows the folder list at the next rebuild.
+    fill_new(parent_item);
+    doc_.UpdateAllViews(kHintBeforeUnlink, 0);
+    source->RemoveSubFolder();
+    source->DetachParent();
+    if (doc_.GetCurrentFolder() == source) doc_.SetCurrentFolder(nullptr);
+    delete source;
+    if (old_root != nullptr) old_root->SetCurrentFolderNull();
+    tree_.remove(dragged);
+    tree_.select(item);
+    current_ = item;
+    if (CKGallery* root = copy->GetRoot()) root->SetCurrentFolder(copy, 1);
+    doc_.SetCurrentFolder(copy);
+    if (command != kCmdMoveHere) RebuildTree();
+  }
+  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), nullptr);
+  return true;
+}
+
+int FolderTree::DropItems(TreeItem target_item, std::span<const std::uint8_t> internal_form) {
+  CKFolder* target = tree_.folder_of(target_item);
+  if (target == nullptr) return 0;
+  std::unique_ptr<CKFolder> temp = ReadTreasureItems(internal_form, TreasureFormat::Internal);
+  if (temp == nullptr) return 0;
+  if (CKGallery* gallery = doc_.GetCurrentGallery()) gallery->SetCurrentFolder(target, 0);
+  doc_.SetCurrentFolder(target);
+  CKItemArray* items = temp->GetItemArray();
+  if (items->empty()) return 0;
+  const bool keep_ids = temp->CanMatchTrusty(kTrustKeepHostIds);
+  for (CKItem* item : *items) {
+    if (keep_ids) call_host(kTwItemCopied, reinterpret_cast<std::uintptr_t>(target), reinterpret_cast<std::intptr_t>(item));
+    target->AddItem(item, 1);
+  }
+  const int added = static_cast<int>(items->size());
+  items->clear();
+  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), target);
+  doc_.UpdateAllViews(32);
+  return added;
+}
+
+}  // namespace treasure

@@ -1,0 +1,95 @@
+// The folder tree's logic (the Treasure window's left pane): filling the tree from the current gallery,
+// choosing the current folder, and the folder commands (create, rename in place, delete, copy to and paste
+// from the copy file, folder moves and copies, drops of gallery items). The wx tree control implements
+// TreeControl; tests use a fake one.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "gallery/store/ck_gallery_doc.h"
+#include "gallery/treasure/ui_services.h"
+
+namespace treasure {
+
+using TreeItem = std::intptr_t;  // 0: none
+constexpr int kImageRoot = 0, kImageReadOnly = 2, kImageFolder = 4;
+
+class TreeControl {
+ public:
+  virtual ~TreeControl() = default;
+  virtual void delete_all() = 0;
+  // Appends a child (parent 0: a root item); the selected image is image + 1.
+  virtual TreeItem insert(TreeItem parent, const std::string& text, int image, CKFolder* folder) = 0;
+  virtual void remove(TreeItem item) = 0;
+  virtual void select(TreeItem item) = 0;
+  virtual TreeItem selected() = 0;
+  virtual TreeItem parent_of(TreeItem item) = 0;
+  virtual CKFolder* folder_of(TreeItem item) = 0;
+  virtual void set_text(TreeItem item, const std::string& text) = 0;
+  virtual void edit_label(TreeItem item) = 0;
+};
+
+// Folder menu (3852) entries.
+enum FolderCommand : int {
+  kCmdCreate = 32776,
+  kCmdRename = 32777,
+  kCmdDelete = 32778,
+  kCmdCopy = 32780,
+  kCmdPaste = 32781,
+  kCmdCopyHere = 32782,
+  kCmdMoveHere = 32783,
+  kCmdMoveBefore = 32784,
+  kCmdMoveAfter = 32785,
+  kCmdSave = 32789,
+  kCmdLoad = 32790,
+};
+
+// A name for `folder` that its siblings do not use: the name itself, else the base followed by 1, 2, ...
+std::string UniqueFolderName(CKFolder& folder);
+bool IsReadOnlyFolder(CKFolder* folder);
+// Whether a folder menu entry is enabled for `folder`.
+bool FolderMenuEnabled(int command, CKFolder* folder);
+
+class FolderTree : public GalleryView {
+ public:
+  FolderTree(CKGalleryDoc& doc, TreeControl& tree, UiServices& ui);
+  ~FolderTree() override;
+  FolderTree(const FolderTree&) = delete;
+  FolderTree& operator=(const FolderTree&) = delete;
+
+  void OnUpdate(long hint, std::intptr_t info) override;
+  void RebuildTree();
+  void OnSelChanged();
+  TreeItem current() const { return current_; }
+  void set_current(TreeItem item) { current_ = item; }
+  void set_no_sel_change(bool on) { no_sel_change_ = on; }
+
+  // Runs a folder command on the caret item (see FolderCommand); answers whether anything happened.
+  bool OnFolderCommand(int command);
+  bool CreateNewFolder();
+  bool BeginLabelEdit(TreeItem item);
+  // False when the name is refused (the caller reopens the editing).
+  bool EndLabelEdit(TreeItem item, const std::string& text);
+  bool CopyFolder();
+  bool PasteFolder();
+  // A folder drag inside the tree: copy or move `dragged` onto `target` (32782..32785).
+  bool MoveOrCopyFolder(int command, TreeItem dragged, TreeItem target);
+  // Items dropped in the internal form onto `target`; answers how many were added.
+  int DropItems(TreeItem target, std::span<const std::uint8_t> internal_form);
+
+ private:
+  void fill(TreeItem parent, CKFolder* folder, CKFolder* current, TreeItem& found);
+  void rename_box(const char* text, const std::string& old_name, const std::string& new_name);
+  void set_attributes_for(CKFolder* copy, CKFolder* target);
+  bool is_under(TreeItem item, TreeItem ancestor);
+
+  CKGalleryDoc& doc_;
+  TreeControl& tree_;
+  UiServices& ui_;
+  TreeItem current_ = 0;
+  bool no_sel_change_ = false;
+};
+
+}  // namespace treasure

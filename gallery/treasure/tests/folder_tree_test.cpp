@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "gallery/treasure/folder_tree.h"
+#include "gallery/treasure/tests/treasure_fixture.h"
+#include "gallery/treasure/treasure_formats.h"
+#include "gallery/treasure/treasure_strings.h"
+
+using namespace treasure;
+using namespace treasure::testing;
+
+namespace {
+
+struct FakeTree : TreeControl {
+  struct Node {
+    TreeItem parent;
+    std::string text;
+    int image;
+    CKFolder* folder;
+  };
+  std::map<TreeItem, Node> nodes;
+  TreeItem next = 1, sel = 0, editing = 0;
+  void delete_all() override { nodes.clear(), sel = 0; }
+  TreeItem insert(TreeItem parent, const std::string& text, int image, CKFolder* folder) override {
+    nodes[next] = {parent, text, image, folder};
+    return next++;
+  }
+  void remove(TreeItem item) override {
+    for (auto it = nodes.begin(); it != nodes.end();) {
+      if (it->second.parent == item) {
+        TreeItem child = it->first;
+        ++it;
+        remove(child);
+        it = nodes.upper_bound(child);
+      } else {
+        ++it;
+      }
+    }
+    nodes.erase(item);
+  }
+  void select(TreeItem item) override { sel = item; }
+  TreeItem selected() override { return sel; }
+  TreeItem parent_of(TreeItem item) override { return nodes.count(item) ? nodes[item].parent : 0; }
+  CKFolder* folder_of(TreeItem item) override { return nodes.count(item) ? nodes[item].folder : nullptr; }
+  void set_text(TreeItem item, const std::string& text) override { nodes[item].text = text; }
+  void edit_label(TreeItem item) override { editing = item; }
+  TreeItem find(const std::string& text) {
+    for (auto& [k, n] : nodes)
+      if (n.text == text) return k;
+    return 0;
+  }
+};
+
+class FolderTreeTest : public TreasureTest {
+ protected:
+  std::unique_ptr<CKGallery> reread() {
+    auto g = std::make_unique<CKGallery>();
+    EXPECT_EQ(g->OpenFile(path("g.gal").c_str(), 1), 1);
+    return g;
+  }
+  FakeTree tree_;
+  FakeUi ui_;
+};
+
+}  // namespace
+
+TEST_F(FolderTreeTest, RebuildShowsTheGalleryAndSelectsTheCurrentFolder) {
+  make_gallery(2);
+  auto* ro = new CKFolder("RO", 0x1, 0xFFFFFFFF, 0);
+  gallery_->AddFolder(ro, 1);
+  FolderTree view(*doc_, tree_, ui_);
+  view.RebuildTree();
+  ASSERT_EQ(tree_.nodes.size(), 3u);
+  EXPECT_EQ(tree_.nodes[tree_.find("G")].image, kImageRoot);
+  EXPECT_EQ(tree_.nodes[tree_.find("F")].image, kImageFolder);
+  EXPECT_EQ(tree_.nodes[tree_.find("RO")].image, kImageReadOnly);
+  EXPECT_EQ(tree_.sel, tree_.find("F"));
+
+  tree_.select(tree_.find("RO"));
+  view.OnSelChanged();
+  EXPECT_EQ(doc_->GetCurrentFolder(), ro);
+  EXPECT_EQ(gallery_->GetCurrentFolder(), ro);
+}
+
+TEST_F(FolderTreeTest, NewFoldersGetUniqueNamesAndRenamesAreChecked) {
+  make_gallery(0);
+  FolderTree view(*doc_, tree_, ui_);
+  view.RebuildTree();
+  for (int i = 0; i < 3; ++i) {
+    tree_.select(tree_.find("F"));
+    ASSERT_TRUE(view.OnFolderCommand(kCmdCreate));
+  }
+  EXPECT_NE(tree_.find("NouveauDossier"), 0);
+  EXPECT_NE(tree_.find("NouveauDossier1"), 0);
+  const TreeItem third = tree_.find("NouveauDossier2");
+  ASSERT_NE(third, 0);
+  EXPECT_EQ(tree_.editing, third);  // opened for renaming
+
+  EXPECT_FALSE(view.EndLabelEdit(third, "NouveauDossier"));  // a sibling's name
+  EXPECT_FALSE(view.EndLabelEdit(third, ""));
+  EXPECT_EQ(tree_.nodes[third].text, "NouveauDossier2");
+  EXPECT_TRUE(view.EndLabelEdit(third, "Vacances"));
+  EXPECT_EQ(tree_.nodes[third].text, "Vacances");
+
+  auto g = reread();
+  CKFolder* f = g->GetFolderByName("F");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->GetFolderList()->size(), 3u);
+  EXPECT_EQ((*f->GetFolderList())[2]->GetFolderName(), "Vacances");
+  EXPECT_EQ((*f->GetFolderList())[2]->GetTrusty(), kTrustUserFolder);
+}
+
+TEST_F(FolderTreeTest, DeleteAsksAndLeavesTheRootAlone) {
+  make_gallery(3);
+  FolderTree view(*doc_, tree_, ui_);
+  view.RebuildTree();
+  tree_.select(tree_.find("G"));
+  EXPECT_FALSE(view.OnFolderCommand(kCmdDelete));
+  EXPECT_TRUE(ui_.boxes.empty());
+
+  tree_.select(tree_.find("F"));
+  ui_.answer = BoxAnswer::Cancel;
+  EXPECT_FALSE(view.OnFolderCommand(kCmdDelete));
+  EXPECT_EQ(ui_.boxes.back(), text::kDeleteFolder);
+  EXPECT_NE(tree_.find("F"), 0);
+
+  ui_.answer = BoxAnswer::Ok;
+  EXPECT_TRUE(view.OnFolderCommand(kCmdDelete));
+  EXPECT_EQ(tree_.find("F"), 0);
+  EXPECT_EQ(tree_.sel, tree_.find("G"));
+  EXPECT_EQ(doc_->GetCurrentFolder(), nullptr);
+  EXPECT_EQ(ui_.disabled, 0);
+  EXPECT_EQ(reread()->GetFolderByName("F"), nullptr);
+}
+
+TEST_F(FolderTreeTest, CopyAndPasteThroughTheCopyFile) {
+  make_gallery(3);
+  auto* target = new CKFolder("T", kTrustUserFolder, 0xFFFFFFFF, 0);
+  gallery_->AddFolder(target, 1);
+  gallery::SaveGalleryAndNotify(gallery_, nullptr);
+  FolderTree view(*doc_, tree_, ui_);
+  view.RebuildTree();
+  tree_.select(tree_.find("F"));
+  ASSERT_TRUE(view.CopyFolder());
+  EXPECT_TRUE(std::filesystem::exists(gallery::GetFolderCopyPath()));
+  EXPECT_TRUE(FolderMenuEnabled(kCmdPaste, target));
+
+  view.set_current(tree_.find("T"));
+  ASSERT_TRUE(view.PasteFolder());
+  ASSERT_EQ(target->GetFolderList()->size(), 1u);
+  EXPECT_EQ((*target->GetFolderList())[0]->GetFolderName(), "F");
+  EXPECT_TRUE(ui_.boxes.empty());  // no clash in T
+
+  // Pasting into the gallery root, beside the original: renamed, with the box.
+  view.set_current(tree_.find("G"));
+  ASSERT_TRUE(view.PasteFolder());
+  ASSERT_FALSE(ui_.boxes.empty());
+  EXPECT_EQ(ui_.boxes.back(), "Renommer le dossier F (sur le presse-papiers) en F1.");
+
+  auto g = reread();
+  CKFolder* pasted = g->GetFolderByName("T")->GetFolderByName("F");
+  ASSERT_NE(pasted, nullptr);
+  ASSERT_EQ(pasted->GetItemArray()->size(), 3u);
+  CKItem* item = (*pasted->GetItemArray())[1];
+  item->TryLoadBB();
+  EXPECT_EQ(item->GetItemName(), "item1");
+  EXPECT_EQ(item->GetCacheSize(), dib_bytes(40, 30, 0, 0, 0).size());
+  item->TryLoadFilm();
+  EXPECT_EQ(item->GetFilmLength(), 3 * dib_bytes(8, 6, 0, 0, 0).size());
+  EXPECT_NE(g->GetFolderByName("F1"), nullptr);
+}
+
+TEST_F(FolderTreeTest, FolderMovesRefuseTheirOwnSubFolders) {
+  make_gallery(2);
+  auto* sub = new CKFolder("S", kTrustUserFolder, 0xFFFFFFFF, 0);
+  folder_->AddFolder(sub, 1);
+  auto* other = new CKFolder("O", kTrustUserFolder, 0xFFFFFFFF, 0);
+  gallery_->AddFolder(other, 1);
+  gallery::SaveGalleryAndNotify(gallery_, nullptr);
+  FolderTree view(*doc_, tree_, ui_);
+  view.RebuildTree();
+  EXPECT_FALSE(view.MoveOrCopyFolder(kCmdMoveHere, tree_.find("F"), tree_.find("S")));
+  EXPECT_FALSE(view.MoveOrCopyFolder(kCmdMoveHere, tree_.find("F"), tree_.find("F")));
+
+  ASSERT_TRUE(view.MoveOrCopyFolder(kCmdMoveHere, tree_.find("F"), tree_.find("O")));
+  ASSERT_EQ(other->GetFolderList()->size(), 1u);
+  EXPECT_EQ(gallery_->GetFolderByName("F"), nullptr);
+  auto g = reread();
+  CKFolder* moved = g->GetFolderByName("O")->GetFolderByName("F");
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->GetItemArray()->size(), 2u);
+  EXPECT_NE(moved->GetFolderByName("S"), nullptr);
+
+  // Copy into the same parent: the next free number and the box.
+  ASSERT_TRUE(view.MoveOrCopyFolder(kCmdCopyHere, tree_.find("O"), tree_.find("G")));
+  EXPECT_EQ(ui_.boxes.back(), "Renommer le dossier O (sur le presse-papiers) en O1.");
+  EXPECT_NE(gallery_->GetFolderByName("O1"), nullptr);
+  EXPECT_NE(gallery_->GetFolderByName("O"), nullptr);
+}
+
+TEST_F(FolderTreeTest, DroppedItemsJoinTheTargetFolder) {
+  make_gallery(3);
+  auto* target = new CKFolder("T", kTrustUserFolder, 0xFFFFFFFF, 0);
+  gallery_->AddFolder(target, 1);
+  FolderTree view(*doc_, tree_, ui_);
+  view.RebuildTree();
+  auto data = RenderTreasureFormat(*folder_, {0, 2}, TreasureFormat::Internal, application_name());
+  EXPECT_EQ(view.DropItems(tree_.find("T"), data), 2);
+  EXPECT_EQ(doc_->GetCurrentFolder(), target);
+  std::vector<std::uint8_t> cut(data.begin(), data.begin() + 20);
+  EXPECT_EQ(view.DropItems(tree_.find("T"), cut), 0);
+  auto g = reread();
+  CKFolder* t = g->GetFolderByName("T");
+  ASSERT_EQ(t->GetItemArray()->size(), 2u);
+  (*t->GetItemArray())[1]->TryLoadBB();
+  EXPECT_EQ((*t->GetItemArray())[1]->GetItemName(), "item2");
+  EXPECT_EQ(g->GetFolderByName("F")->GetItemArray()->size(), 3u);
+}

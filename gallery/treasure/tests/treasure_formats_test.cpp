@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "gallery/store/gallery_archive.h"
+#include "gallery/treasure/tests/treasure_fixture.h"
+#include "gallery/treasure/treasure_formats.h"
+
+using namespace treasure;
+using namespace treasure::testing;
+
+namespace {
+
+std::uint32_t dword_at(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t{b[at + 3]} << 24;
+}
+
+class TreasureFormats : public TreasureTest {
+ protected:
+  void SetUp() override {
+    TreasureTest::SetUp();
+    make_gallery(4);
+    // Types 4 and 0x10 so that the header's adopt mask shows the OR of the dragged items.
+    (*folder_->GetItemArray())[3]->TryLoadBB();
+    (*folder_->GetItemArray())[3]->SetItemType(0x10);
+  }
+};
+
+}  // namespace
+
+TEST_F(TreasureFormats, HeaderNamesTheProgramAndCarriesTheTypesAndCount) {
+  auto bytes = RenderTreasureFormat(*folder_, {1, 3}, TreasureFormat::Header, "Kestrix");
+  // name "Kestrix", empty subject and description, then adopt, trusty, extra, item and folder counts.
+  ASSERT_EQ(bytes.size(), 1 + 7 + 1 + 1 + 5 * 4u);
+  EXPECT_EQ(bytes[0], 7);
+  EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 8), "Kestrix");
+  EXPECT_EQ(dword_at(bytes, 10), 0x14u);  // adopt: 4 | 0x10
+  EXPECT_EQ(dword_at(bytes, 14), 0u);     // trusty
+  EXPECT_EQ(dword_at(bytes, 18), 7u);     // extra of the source folder
+  EXPECT_EQ(dword_at(bytes, 22), 2u);
+  EXPECT_EQ(dword_at(bytes, 26), 0u);
+
+  CKFolder header;
+  ASSERT_TRUE(ReadTreasureHeader(header, bytes));
+  EXPECT_EQ(header.GetFolderName(), "Kestrix");
+  EXPECT_EQ(header.GetAdopt(), 0x14u);
+  EXPECT_EQ(header.GetItemsCount(), 2u);
+}
+
+TEST_F(TreasureFormats, TheTwoItemFormsDifferInThumbnailAndFilm) {
+  auto plain = RenderTreasureFormat(*folder_, {1, 2}, TreasureFormat::Treasure, "Kestrix");
+  auto internal = RenderTreasureFormat(*folder_, {1, 2}, TreasureFormat::Internal, "Kestrix");
+  ASSERT_FALSE(plain.empty());
+  ASSERT_GT(internal.size(), plain.size());
+
+  auto a = ReadTreasureItems(plain, TreasureFormat::Treasure);
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->GetItemArray()->size(), 2u);
+  EXPECT_EQ((*a->GetItemArray())[0]->GetItemName(), "item1");
+  EXPECT_EQ((*a->GetItemArray())[0]->GetCacheSize(), 0u);
+
+  auto b = ReadTreasureItems(internal, TreasureFormat::Internal);
+  ASSERT_NE(b, nullptr);
+  CKItem* with_film = (*b->GetItemArray())[0];
+  EXPECT_EQ(with_film->GetCacheSize(), dib_bytes(40, 30, 0, 0, 0).size());
+  EXPECT_EQ(with_film->GetFilmLength(), 3 * dib_bytes(8, 6, 0, 0, 0).size());
+  EXPECT_EQ((*b->GetItemArray())[1]->GetFilmLength(), 0u);
+  // The source keeps its items.
+  EXPECT_EQ(folder_->GetItemArray()->size(), 4u);
+  EXPECT_EQ((*folder_->GetItemArray())[1]->GetParentFolder(), folder_);
+}
+
+TEST_F(TreasureFormats, NothingSelectedGivesNoData) {
+  EXPECT_TRUE(RenderTreasureFormat(*folder_, {}, TreasureFormat::Internal, "Kestrix").empty());
+  EXPECT_TRUE(RenderTreasureFormat(*folder_, {9}, TreasureFormat::Header, "Kestrix").empty());
+  CKFolder empty("E", 0, 0, 0);
+  EXPECT_TRUE(RenderTreasureFormat(empty, {0}, TreasureFormat::Treasure, "Kestrix").empty());
+}
+
+TEST_F(TreasureFormats, DamagedDataIsRefused) {
+  auto internal = RenderTreasureFormat(*folder_, {0, 1, 2}, TreasureFormat::Internal, "Kestrix");
+  auto header = RenderTreasureFormat(*folder_, {0}, TreasureFormat::Header, "Kestrix");
+  // Cut anywhere: refused, never read past the end.
+  for (std::size_t cut : {std::size_t{0}, std::size_t{5}, internal.size() / 2, internal.size() - 1}) {
+    std::vector<std::uint8_t> part(internal.begin(), internal.begin() + static_cast<std::ptrdiff_t>(cut));
+    EXPECT_EQ(ReadTreasureItems(part, TreasureFormat::Internal), nullptr) << cut;
+  }
+  std::vector<std::uint8_t> short_header(header.begin(), header.end() - 1);
+  CKFolder f;
+  EXPECT_FALSE(ReadTreasureHeader(f, short_header));
+  // An item array that claims more items than the bytes can hold (its count follows the header, the
+  // empty link path and the two numbers).
+  auto lying = internal;
+  ASSERT_EQ(lying[39], 3);
+  lying[39] = 0xFF, lying[40] = 0xFF, lying[41] = 0xFF, lying[42] = 0xFF, lying[43] = 0xFF, lying[44] = 0x7F;
+  EXPECT_EQ(ReadTreasureItems(lying, TreasureFormat::Internal), nullptr);
+  // The header form carries no items.
+  EXPECT_EQ(ReadTreasureItems(header, TreasureFormat::Header), nullptr);
+}

@@ -1,0 +1,75 @@
+#include "gallery/treasure/treasure_formats.h"
+
+#include "gallery/store/gallery_archive.h"
+
+namespace treasure {
+
+namespace {
+
+std::string& app_name_storage() {
+  static std::string name = "Kestrix";
+  return name;
+}
+
+// The temporary folder holds the items without owning them: empty its array before it is destroyed.
+struct BorrowedItems {
+  CKFolder& folder;
+  ~BorrowedItems() { folder.GetItemArray()->clear(); }
+};
+
+}  // namespace
+
+const std::string& application_name() { return app_name_storage(); }
+void set_application_name(const std::string& name) { app_name_storage() = name; }
+
+std::vector<std::uint8_t> RenderTreasureFormat(CKFolder& source, const std::vector<int>& selection,
+                                               TreasureFormat format, const std::string& app_name) {
+  CKItemArray* array = source.GetItemArray();
+  if (array == nullptr || array->empty()) return {};
+  CKFolder temp(app_name, 0, 0, source.GetExtra());
+  BorrowedItems borrowed{temp};
+  for (int index : selection) {
+    if (index < 0 || index >= static_cast<int>(array->size())) continue;
+    CKItem* item = (*array)[static_cast<std::size_t>(index)];
+    item->TryLoadBB();
+    if (item->GetAttrib() & kItemHasFilm) item->TryLoadFilm();
+    temp.AddItem(item, 0);
+  }
+  if (temp.GetItemArray()->empty()) return {};
+  std::vector<std::uint8_t> bytes;
+  gallery::GalleryArchive ar = gallery::GalleryArchive::storing(bytes, static_cast<int>(format));
+  if (format == TreasureFormat::Header) {
+    // Writing the root record sets the counts that the header carries.
+    std::vector<std::uint8_t> scratch;
+    gallery::GalleryArchive root = gallery::GalleryArchive::storing(scratch, 1);
+    temp.FirstSerialize(root);
+    temp.SerializeGetHeader(ar);
+    return bytes;
+  }
+  temp.FirstSerialize(ar);
+  return bytes;
+}
+
+bool ReadTreasureHeader(CKFolder& folder, std::span<const std::uint8_t> bytes) {
+  try {
+    gallery::GalleryArchive ar = gallery::GalleryArchive::loading(bytes, 2);
+    folder.SerializeGetHeader(ar);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::unique_ptr<CKFolder> ReadTreasureItems(std::span<const std::uint8_t> bytes, TreasureFormat format) {
+  if (format == TreasureFormat::Header) return nullptr;
+  auto folder = std::make_unique<CKFolder>();
+  try {
+    gallery::GalleryArchive ar = gallery::GalleryArchive::loading(bytes, static_cast<int>(format));
+    folder->FirstSerialize(ar);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  return folder;
+}
+
+}  // namespace treasure

@@ -1,0 +1,37 @@
+// The gallery's three clipboard and drag formats: a temporary folder of the dragged items written as the
+// gallery archive's records in record modes 1 ("Kestrix_Treasure"), 2 ("Kestrix_Treasure_Header") and 3
+// ("Kestrix_Treasure_Internal"). The grid renders them; the folder tree and the grid read them back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "gallery/store/ck_folder.h"
+
+namespace treasure {
+
+inline constexpr const char* kFormatTreasure = "Kestrix_Treasure";
+inline constexpr const char* kFormatHeader = "Kestrix_Treasure_Header";
+inline constexpr const char* kFormatInternal = "Kestrix_Treasure_Internal";
+
+enum class TreasureFormat { Treasure = 1, Header = 2, Internal = 3 };
+
+// The bytes of one format for the selected items (ascending indices) of `source`; empty when nothing
+// could be added. `app_name` names the temporary folder (the host program's name).
+std::vector<std::uint8_t> RenderTreasureFormat(CKFolder& source, const std::vector<int>& selection,
+                                               TreasureFormat format, const std::string& app_name);
+
+// Reads the header form into `folder`; false for damaged data (the folder is then unspecified).
+bool ReadTreasureHeader(CKFolder& folder, std::span<const std::uint8_t> bytes);
+// Reads the internal (mode 3) or treasure (mode 1) form into a new temporary folder that owns the items;
+// null for damaged data.
+std::unique_ptr<CKFolder> ReadTreasureItems(std::span<const std::uint8_t> bytes, TreasureFormat format);
+
+// The name of this program as the formats carry it (the class library's application name).
+const std::string& application_name();
+void set_application_name(const std::string& name);
+
+}  // namespace treasure

@@ -1,0 +1,26 @@
+#include "gallery/treasure/ui_services.h"
+
+#include "gallery/store/host_callbacks.h"
+
+namespace treasure {
+
+BoxAnswer BracketedBox(UiServices& ui, const std::string& text, BoxKind kind, bool disable_host) {
+  ui.enable_treasure_window(false);
+  if (disable_host) ui.enable_host_window(false);
+  gallery::NotifyHostModal(1);
+  BoxAnswer a = ui.message_box(text, kind);
+  gallery::NotifyHostModal(0);
+  if (disable_host) ui.enable_host_window(true);
+  ui.enable_treasure_window(true);
+  return a;
+}
+
+std::string format_message(std::string text, const std::string& a1, const std::string& a2) {
+  for (auto [key, value] : {std::pair<std::string, const std::string*>{"%1", &a1}, {"%2", &a2}}) {
+    std::size_t at = text.find(key);
+    if (at != std::string::npos) text.replace(at, 2, *value);
+  }
+  return text;
+}
+
+}  // namespace treasure

@@ -1,0 +1,30 @@
+// The platform services the Treasure window's logic asks for, behind small interfaces: message boxes
+// (with the host bracket and the window disabled around them), window enabling and timers. The wx frame
+// supplies the real ones; tests supply fakes.
+#pragma once
+
+#include <string>
+
+namespace treasure {
+
+enum class BoxKind { Ok, OkCancel, YesNo };
+enum class BoxAnswer { Ok, Cancel, Yes, No };
+
+class UiServices {
+ public:
+  virtual ~UiServices() = default;
+  // A modal box with the library's caption (or `caption` when not empty).
+  virtual BoxAnswer message_box(const std::string& text, BoxKind kind, const std::string& caption = {}) = 0;
+  // vhEnableWindow on the Treasure window.
+  virtual void enable_treasure_window(bool enable) = 0;
+  virtual void enable_host_window(bool enable) = 0;
+};
+
+// A box the way the library shows its confirmations and refusals: the Treasure window disabled and the
+// host told through its global callback (0x800000, 1 before and 0 after).
+BoxAnswer BracketedBox(UiServices& ui, const std::string& text, BoxKind kind, bool disable_host = false);
+
+// "%1" and "%2" replaced in a message text.
+std::string format_message(std::string text, const std::string& a1, const std::string& a2 = {});
+
+}  // namespace treasure
