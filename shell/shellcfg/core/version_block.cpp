@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/core/byte_codec.h"
-#include "shell/shellcfg/core/utf16_text.h"
+#include "platform/core/utf16_text.h"
 
 namespace shellcfg {
 namespace {
@@ -12,6 +12,8 @@ using platform::core::ByteReader;
 using platform::core::ByteWriter;
 using platform::core::load_le16;
 using platform::core::store_le16;
+using platform::core::utf16_to_utf8;
+using platform::core::utf8_to_utf16;
 
 constexpr std::size_t kNodeHeader = 6;
 constexpr int kMaxDepth = 8;  // the format nests four deep; more is damage
