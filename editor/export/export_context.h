@@ -1,0 +1,67 @@
+// What an export command works with: the document, the view's renderer, the dialogs, the output settings,
+// the progress reporter and the view's own hooks. The title view builds one per command.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "editor/document/title_forge_doc.h"
+#include "editor/export/export_dialogs.h"
+#include "editor/export/export_renderer.h"
+#include "editor/export/output_settings.h"
+#include "engine/support/progress_reporter.h"
+
+namespace editor::exporting {
+
+struct PictureSize {
+  std::int32_t width = 100;
+  std::int32_t height = 25;
+};
+
+struct ExportContext {
+  CTitleForgeDoc& doc;
+  ExportRenderer* renderer = nullptr;  // none: the commands do nothing
+  ExportDialogs& dialogs;
+  OutputSettingsStore& settings;
+  engine::CProgressReporter& progress;
+  PictureSize pictureSize;
+  std::int32_t outputQuality = 2;  // 0..5
+  // The view: true while its animation plays; stop it (and redraw); wait cursor on and off.
+  std::function<bool()> isPlaying;
+  std::function<void()> stopPlaybackAndRedraw;
+  std::function<void(bool)> waitCursor;
+};
+
+// True when the last key frame has been set up, so that an animation can be exported.
+bool CanExportAnimation(const CTitleForgeDoc& doc);
+
+// The output quality level's anti-aliasing while it lives; the earlier settings come back afterwards.
+class OutputQualityScope {
+ public:
+  explicit OutputQualityScope(std::int32_t outputLevel);
+  ~OutputQualityScope();
+  OutputQualityScope(const OutputQualityScope&) = delete;
+  OutputQualityScope& operator=(const OutputQualityScope&) = delete;
+  // Jitter passes of the output level (the P of the progress totals) and its multipass level.
+  int passes() const { return passes_; }
+  int multipass() const { return multipass_; }
+
+ private:
+  std::int32_t savedScale_, savedMultipass_;
+  int passes_, multipass_;
+};
+
+// The wait cursor for the scope unless an animation plays.
+class WaitCursorScope {
+ public:
+  explicit WaitCursorScope(const ExportContext& ctx);
+  ~WaitCursorScope();
+  WaitCursorScope(const WaitCursorScope&) = delete;
+  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+ private:
+  const ExportContext& ctx_;
+  bool on_ = false;
+};
+
+}  // namespace editor::exporting

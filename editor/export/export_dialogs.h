@@ -1,0 +1,50 @@
+// The save dialogs the export commands run: a file name plus the format's option panel. The wx adapter
+// (wx_save_dialogs.h) shows them; tests answer with a fake.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/export/save_dialog_values.h"
+
+namespace editor::exporting {
+
+// What one save dialog is told by its command.
+struct SaveDialogSpec {
+  int templateId = 0;
+  std::uint32_t titleId = 0;
+  std::string title;
+  std::uint32_t filterId = 0;
+  std::string filter;  // "Windows Bitmap (*.bmp)|*.bmp||"
+  std::string defaultExtension;
+};
+
+// The specs of the commands' dialogs.
+SaveDialogSpec BmpSaveSpec();
+SaveDialogSpec GifSaveSpec();
+SaveDialogSpec GifAnimationSaveSpec();
+SaveDialogSpec JpegSaveSpec();
+SaveDialogSpec TgaSaveSpec();
+SaveDialogSpec AviSaveSpec();
+
+class ExportDialogs {
+ public:
+  virtual ~ExportDialogs() = default;
+  // Each runs the dialog modally starting from `values`; true on OK with `path` and `values` set. The
+  // values handed back have passed Validate().
+  virtual bool SaveGif(const SaveDialogSpec& spec, GifDialogValues& values, std::string& path) = 0;
+  virtual bool SaveJpeg(const SaveDialogSpec& spec, JpegDialogValues& values, std::string& path) = 0;
+  virtual bool SaveTga(const SaveDialogSpec& spec, TgaDialogValues& values, std::string& path) = 0;
+  virtual bool SaveBmp(const SaveDialogSpec& spec, BmpDialogValues& values, std::string& path) = 0;
+};
+
+// Splits a filter string "Text (*.x)|*.x||" into its description and pattern pairs.
+struct FilterEntry {
+  std::string description, pattern;
+};
+std::vector<FilterEntry> ParseFilter(const std::string& filter);
+// The chosen name with the default extension added when it has none.
+std::string WithDefaultExtension(const std::string& path, const std::string& extension);
+
+}  // namespace editor::exporting
