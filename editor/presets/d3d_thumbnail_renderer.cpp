@@ -1,0 +1,110 @@
+#include "editor/presets/d3d_thumbnail_renderer.h"
+
+#include "editor/presets/scene_update.h"
+#include "engine/render/antialias_settings.h"
+#include "engine/render/d3d_render.h"
+#include "engine/support/progress_reporter.h"
+
+namespace editor::presets {
+
+namespace {
+
+// Building a thumbnail's mesh must not be cancelled by an Esc meant for something else.
+class EscOff {
+ public:
+  EscOff() : was_(engine::ProgressReporter().EscEnabled()) { engine::ProgressReporter().SetEscEnabled(false); }
+  ~EscOff() { engine::ProgressReporter().SetEscEnabled(was_); }
+
+ private:
+  bool was_;
+};
+
+// The process-wide anti-aliasing settings are the thumbnails' own while one is drawn.
+class AntiAliasFor {
+ public:
+  explicit AntiAliasFor(std::int32_t scale) : was_(engine::GetAntiAliasSettings()) {
+    engine::SetAntiAliasSettings(scale, 0);
+  }
+  ~AntiAliasFor() { engine::SetAntiAliasSettings(was_.scale, was_.multipass); }
+
+ private:
+  engine::AntiAliasSettings was_;
+};
+
+class D3DThumbnailRenderer : public ThumbnailRenderer {
+ public:
+  D3DThumbnailRenderer(std::unique_ptr<engine::CD3DRender> r, title::TitleRecord& record, std::int32_t scale)
+      : r_(std::move(r)), record_(record), scale_(scale) {}
+
+  void Update(std::uint32_t u) override {
+    EscOff esc;
+    if (u & kRebuildFontStyle)
+      r_->UpdateScene(1);
+    else if (u & kRebuildBevel)
+      r_->UpdateScene(3);
+    if (u & kUpdateColours) {
+      r_->UpdateTitleColor();
+      r_->UpdateShininess();
+      r_->UpdateSpecularColor();
+    }
+    if (u & kUpdateLights) {
+      for (int i = 0; i < 4; ++i) {
+        const bool on = record_.lights[static_cast<std::size_t>(i)].on != 0;
+        r_->EnableLight(i, on);
+        if (!on) continue;
+        r_->UpdateLightColor(i);
+        r_->UpdateLightType(i);
+        r_->UpdateLightPlacement(i);
+      }
+    }
+    if (u & kUpdateAmbient) r_->UpdateAmbientLight();
+    if (u & kUpdateTextureWrap) r_->UpdateTextureWrap();
+    if (u & kReloadTexture)
+      r_->UpdateTexture();
+    else if (u & kHideTexture)
+      r_->ShowTexture(false);
+    if (u & kUpdateCamera) {
+      r_->UpdateCameraReserved();
+      r_->UpdateCamera();
+      r_->UpdateCameraPosition();
+    }
+    if (u & kUpdateBackgroundColour) r_->UpdateBackgroundColor();
+    if (u & kReloadBackground)
+      r_->UpdateBackgroundImage();
+    else if (u & kShowBackgroundSwitch)
+      r_->ShowBackgroundImage();
+  }
+
+  void ApplyAllSettings() override {
+    EscOff esc;
+    r_->ApplyAllSettings();
+  }
+
+  bool Render(title::ImageBuffer& thumbnail) override {
+    EscOff esc;
+    AntiAliasFor aa(scale_);
+    return r_->GetImage24(thumbnail) == 1;
+  }
+
+ private:
+  std::unique_ptr<engine::CD3DRender> r_;
+  title::TitleRecord& record_;
+  std::int32_t scale_;
+};
+
+}  // namespace
+
+std::unique_ptr<ThumbnailRenderer> D3DThumbnailRendererFactory::Create(title::TitleRecord& record, std::int32_t width,
+                                                                       std::int32_t height, std::int32_t aaScale) {
+  if (depth_ <= 8) return nullptr;
+  std::unique_ptr<engine::CD3DRender> r;
+  {
+    EscOff esc;
+    AntiAliasFor aa(aaScale);
+    r = std::make_unique<engine::CD3DRender>(window_, &record, depth_, width, height, true);
+  }
+  if (!r->m_initialised) return nullptr;
+  return std::make_unique<D3DThumbnailRenderer>(std::move(r), record, aaScale);
+}
+
+}  // namespace editor::presets
