@@ -1,0 +1,290 @@
+// The info, read and write commands of fiohost.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+#include "hosts/fiohost/fio_plugin.h"
+#include "hosts/viohost/bmp_frames.h"
+#include "platform/core/handle_table.h"
+#include "platform/win/global_memory.h"
+#include "platform/win/k32comm/k32comm.h"
+#include "platform/win/win_records.h"
+
+namespace fiohost {
+namespace {
+
+using platform::core::handle_lookup;
+using platform::core::handle_register;
+using platform::core::handle_release;
+using platform::core::HandleKind;
+using namespace platform::win;
+
+class File {
+ public:
+  File(const std::string& path, int flags) : fd_(::open(path.c_str(), flags | O_CLOEXEC, 0644)) {}
+  ~File() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The file data of a file, with the name and size a host fills in.
+HGLOBAL open_file_data(FioPlugin& plugin, const std::string& path, std::ostream& err) {
+  File f(path, O_RDONLY);
+  if (f.fd() < 0) {
+    err << "cannot open " << path << ": " << std::strerror(errno) << "\n";
+    return 0;
+  }
+  c32ResetDLLErrInfo();
+  HGLOBAL block = plugin.get_file_data(f.fd(), 0, 0, 0);
+  if (block == 0) {
+    err << "kfDLLGetFileData failed: " << recorded_error() << "\n";
+    return 0;
+  }
+  if (GlobalSize(block) < sizeof(fio::FioFileData)) {
+    err << "kfDLLGetFileData gave a block of " << GlobalSize(block) << " bytes\n";
+    GlobalFree(block);
+    return 0;
+  }
+  auto* d = static_cast<fio::FioFileData*>(GlobalLock(block));
+  std::error_code ec;
+  auto size = std::filesystem::file_size(path, ec);
+  d->file_size = ec ? 0 : static_cast<std::uint32_t>(size > 0xFFFFFFFFu ? 0xFFFFFFFFu : size);
+  std::strncpy(d->file_name, path.c_str(), sizeof d->file_name - 1);
+  GlobalUnlock(block);
+  return block;
+}
+
+fio::FioFileData copy_of(HGLOBAL block) {
+  fio::FioFileData d{};
+  std::memcpy(&d, GlobalLock(block), sizeof d);
+  GlobalUnlock(block);
+  return d;
+}
+
+// The picture a read delivers, as 24-bit pixels in blue, green, red order, rows top-down.
+struct Picture {
+  std::uint32_t width = 0, height = 0, components = 3;
+  std::vector<std::uint8_t> bgr;
+  std::int32_t answer = 1;
+};
+Picture* g_picture = nullptr;
+
+void put_pixel(std::uint8_t* out, const std::uint8_t* in, std::uint32_t components) {
+  if (components == 1) {
+    out[0] = out[1] = out[2] = in[0];
+  } else if (components == 4) {
+    // The library hands out Adobe's inverted CMYK: a high value is little ink.
+    out[2] = static_cast<std::uint8_t>(in[0] * in[3] / 255);
+    out[1] = static_cast<std::uint8_t>(in[1] * in[3] / 255);
+    out[0] = static_cast<std::uint8_t>(in[2] * in[3] / 255);
+  } else {
+    out[0] = in[2];
+    out[1] = in[1];
+    out[2] = in[0];
+  }
+}
+
+std::int32_t take_rows(fio::Handle32, std::int32_t, std::int32_t row, std::int32_t width, std::int32_t count,
+                       fio::Handle32 table, std::uint32_t, std::int32_t, std::int32_t) {
+  Picture& p = *g_picture;
+  auto* entries = static_cast<const std::uint32_t*>(handle_lookup(table));
+  if (entries == nullptr || width < 0 || count < 0 || row < 0 || static_cast<std::uint32_t>(width) != p.width ||
+      static_cast<std::uint64_t>(row) + static_cast<std::uint64_t>(count) > p.height)
+    return 0;
+  for (std::int32_t r = 0; r < count; ++r) {
+    auto* in = static_cast<const std::uint8_t*>(handle_lookup(entries[r], HandleKind::Pixels));
+    if (in == nullptr) return 0;
+    std::uint8_t* out = p.bgr.data() + (static_cast<std::size_t>(row) + r) * p.width * 3;
+    for (std::uint32_t x = 0; x < p.width; ++x) put_pixel(out + x * 3, in + x * p.components, p.components);
+  }
+  return p.answer;
+}
+
+// Rows handed to a write: RGB (or grey, CMYK) top-down; one cell, refilled per row.
+struct Source {
+  std::vector<std::uint8_t> pixels;
+  std::size_t stride = 0;
+  std::uint32_t cell = 0;
+  fio::Handle32 cell_handle = 0, row_handle = 0;
+};
+Source* g_source = nullptr;
+
+std::int32_t give_row(std::uint32_t, std::int32_t, std::int32_t row, std::int32_t, std::int32_t, std::uint32_t,
+                      std::int32_t, std::int32_t) {
+  Source& s = *g_source;
+  if (row < 0 || static_cast<std::size_t>(row) * s.stride >= s.pixels.size()) return -1;
+  if (s.row_handle != 0) handle_release(s.row_handle);
+  s.row_handle = handle_register(s.pixels.data() + static_cast<std::size_t>(row) * s.stride, HandleKind::Pixels);
+  s.cell = s.row_handle;
+  return static_cast<std::int32_t>(s.cell_handle);
+}
+
+const char* yes_no(bool b) { return b ? "yes" : "no"; }
+
+}  // namespace
+
+int run_info(FioPlugin& plugin, const std::string& file, std::ostream& out, std::ostream& err) {
+  out << "formats: " << plugin.get_file_fmt_num() << "\n";
+  HGLOBAL info = plugin.get_format_info();
+  if (info != 0 && GlobalSize(info) >= sizeof(fio::FioFormatInfo)) {
+    fio::FioFormatInfo f{};
+    std::memcpy(&f, GlobalLock(info), sizeof f);
+    GlobalUnlock(info);
+    f.extension[3] = '\0';
+    f.description[47] = '\0';
+    out << "extension: " << f.extension << "\ndescription: " << f.description << "\n";
+  }
+  if (info != 0) GlobalFree(info);
+  HGLOBAL block = open_file_data(plugin, file, err);
+  if (block == 0) return 3;
+  fio::FioFileData d = copy_of(block);
+  GlobalFree(block);
+  out << "width: " << d.width << "\nheight: " << d.height << "\nbits: " << d.bits_per_pixel
+      << "\ntype: " << d.image_type << "\ncolour space: " << d.jpeg_color_space
+      << "\nresolution: " << d.x_resolution << " " << d.y_resolution
+      << "\njfif: " << yes_no(d.marker_flags & fio::kMarkerJfif)
+      << "\nadobe: " << yes_no(d.marker_flags & fio::kMarkerAdobe)
+      << "\nprogressive: " << yes_no(d.marker_flags & fio::kMarkerProgressive)
+      << "\npreview: " << d.preview_valid << "\n";
+  return 0;
+}
+
+int run_read(FioPlugin& plugin, const std::string& file, const std::string& bmp, int denominator, std::ostream& out,
+             std::ostream& err) {
+  HGLOBAL block = open_file_data(plugin, file, err);
+  if (block == 0) return 3;
+  fio::FioFileData d = copy_of(block);
+  fio::FioReadRequest request{};
+  Picture p;
+  p.components = d.image_type == fio::kTypeGrey8 ? 1 : d.image_type == fio::kTypeCmyk32 ? 4 : 3;
+  if (denominator > 1) {
+    request.target_flag = 1;
+    request.target_width = d.width / static_cast<std::uint32_t>(denominator);
+    request.target_height = d.height / static_cast<std::uint32_t>(denominator);
+    if (request.target_width == 0) request.target_width = 1;
+    if (request.target_height == 0) request.target_height = 1;
+  }
+  p.width = request.target_flag ? request.target_width : d.width;
+  p.height = request.target_flag ? request.target_height : d.height;
+  p.bgr.assign(std::size_t{p.width} * p.height * 3, 0);
+  fio::Handle32 request_handle = handle_register(&request, HandleKind::HostRecord);
+  g_picture = &p;
+  std::int32_t result;
+  {
+    File f(file, O_RDONLY);
+    c32ResetDLLErrInfo();
+    result = plugin.file_read(f.fd(), 0, block, request_handle, take_rows, 0);
+  }
+  g_picture = nullptr;
+  handle_release(request_handle);
+  GlobalFree(block);
+  if (result != 1) {
+    err << "kfDLLFileRead gave " << result << ": " << recorded_error() << "\n";
+    return 3;
+  }
+  if (auto warning = c32GetDLLErrInfo()) err << "warning: " << recorded_error() << "\n";
+
+  BITMAPINFOHEADER h;
+  h.biWidth = static_cast<LONG>(p.width);
+  h.biHeight = static_cast<LONG>(p.height);
+  h.biBitCount = 24;
+  std::size_t stride = dib_stride(h.biWidth, 24);
+  h.biSizeImage = static_cast<DWORD>(stride * p.height);
+  viohost::Dib dib;
+  encode(dib, h);
+  std::size_t at = dib.size();
+  dib.resize(at + stride * p.height, 0);
+  for (std::uint32_t y = 0; y < p.height; ++y)
+    std::memcpy(dib.data() + at + stride * (p.height - 1 - y), p.bgr.data() + std::size_t{y} * p.width * 3,
+                std::size_t{p.width} * 3);
+  std::string why;
+  if (!viohost::write_bmp24(bmp, dib, why)) {
+    err << "cannot write " << bmp << ": " << why << "\n";
+    return 4;
+  }
+  out << "read " << p.width << " x " << p.height << "\n";
+  return 0;
+}
+
+int run_write(FioPlugin& plugin, const std::string& bmp, const std::string& file, std::ostream& out,
+              std::ostream& err) {
+  viohost::Dib in, rgb;
+  std::string why;
+  if (!viohost::read_bmp(bmp, in, why) || !viohost::to_24(in, rgb)) {
+    err << "cannot read " << bmp << ": " << (why.empty() ? "unsupported picture" : why) << "\n";
+    return 4;
+  }
+  BITMAPINFOHEADER h = viohost::dib_header(rgb);
+  const std::uint32_t width = static_cast<std::uint32_t>(h.biWidth);
+  const std::uint32_t height = static_cast<std::uint32_t>(h.biHeight < 0 ? -h.biHeight : h.biHeight);
+  const std::size_t dib_row = dib_stride(h.biWidth, 24);
+  Source s;
+  s.stride = std::size_t{width} * 3;
+  s.pixels.resize(s.stride * height);
+  const std::uint8_t* bits = rgb.data() + 40;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const std::uint8_t* src = bits + dib_row * (h.biHeight > 0 ? height - 1 - y : y);
+    std::uint8_t* dst = s.pixels.data() + s.stride * y;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      dst[x * 3] = src[x * 3 + 2];
+      dst[x * 3 + 1] = src[x * 3 + 1];
+      dst[x * 3 + 2] = src[x * 3];
+    }
+  }
+
+  HGLOBAL block = GlobalAlloc(GHND, sizeof(fio::FioFileData));
+  auto* d = static_cast<fio::FioFileData*>(GlobalLock(block));
+  d->image_type = fio::kTypeRgb24;
+  d->bits_per_pixel = 24;
+  d->width = width;
+  d->height = height;
+  // Pixels per metre to dots per inch x 10000.
+  d->x_resolution = static_cast<std::int32_t>(std::int64_t{h.biXPelsPerMeter} * 254);
+  d->y_resolution = static_cast<std::int32_t>(std::int64_t{h.biYPelsPerMeter} * 254);
+  GlobalUnlock(block);
+
+  // A new file beside the target, renamed over it only when the write succeeded.
+  std::string temp = file + ".fiohost-" + std::to_string(::getpid());
+  s.cell_handle = handle_register(&s.cell, HandleKind::HostRecord);
+  g_source = &s;
+  std::int32_t result;
+  {
+    File f(temp, O_WRONLY | O_CREAT | O_TRUNC);
+    if (f.fd() < 0) {
+      err << "cannot create " << temp << ": " << std::strerror(errno) << "\n";
+      GlobalFree(block);
+      return 4;
+    }
+    c32ResetDLLErrInfo();
+    result = plugin.file_write(f.fd(), block, 0, give_row);
+    if (result == 1 && ::fsync(f.fd()) != 0) result = 0;
+  }
+  g_source = nullptr;
+  if (s.row_handle != 0) handle_release(s.row_handle);
+  handle_release(s.cell_handle);
+  GlobalFree(block);
+  std::error_code ec;
+  if (result != 1) {
+    std::filesystem::remove(temp, ec);
+    err << "kfDLLFileWrite gave " << result << ": " << recorded_error() << "\n";
+    return 3;
+  }
+  std::filesystem::rename(temp, file, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    err << "cannot replace " << file << "\n";
+    return 4;
+  }
+  out << "wrote " << width << " x " << height << "\n";
+  return 0;
+}
+
+}  // namespace fiohost

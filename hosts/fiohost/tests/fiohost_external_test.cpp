@@ -1,0 +1,275 @@
+// fiohost driving jpegfio.fio, checked against the outside tools: reads at 1, 1/2, 1/4 and 1/8 equal
+// djpeg -scale's pixels, file information agrees with exiftool, and writes equal cjpeg's bytes for the same
+// pixels and options (both run libjpeg-turbo; only the JFIF density differs, by design).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "hosts/viohost/bmp_frames.h"
+#include "platform/testing/test_support.h"
+#include "platform/win/win_records.h"
+
+namespace fiohost {
+namespace {
+
+namespace fs = std::filesystem;
+using kx::testing::output_path;
+using kx::testing::run;
+
+class FiohostExternal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto dir = output_path("settings");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ::setenv("KX_SETTINGS_ROOT", dir.c_str(), 1);
+    ::setenv("KX_UI_LANGUAGE", "de", 1);
+  }
+  kx::testing::RunResult host(std::vector<std::string> args) {
+    args.insert(args.begin(), {FIOHOST_PROGRAM, KX_JPEGFIO_LIBRARY});
+    return run(args);
+  }
+};
+
+// A 24-bit BMP with a smooth picture and hard edges; its pixels as RGB top-down.
+std::vector<std::uint8_t> make_bmp(const fs::path& path, int w, int h, LONG pels_per_metre) {
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+      p[0] = static_cast<std::uint8_t>(x * 255 / (w - 1));
+      p[1] = static_cast<std::uint8_t>(y * 255 / (h - 1));
+      p[2] = static_cast<std::uint8_t>(((x / 16 + y / 16) % 2) ? 230 : 20);
+    }
+  BITMAPINFOHEADER hd;
+  hd.biWidth = w;
+  hd.biHeight = h;
+  hd.biBitCount = 24;
+  hd.biXPelsPerMeter = pels_per_metre;
+  hd.biYPelsPerMeter = pels_per_metre;
+  std::size_t stride = platform::win::dib_stride(w, 24);
+  hd.biSizeImage = static_cast<DWORD>(stride * h);
+  viohost::Dib dib;
+  platform::win::encode(dib, hd);
+  std::size_t at = dib.size();
+  dib.resize(at + stride * h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c)
+        dib[at + stride * (h - 1 - y) + x * 3 + c] = rgb[(static_cast<std::size_t>(y) * w + x) * 3 + 2 - c];
+  std::string why;
+  EXPECT_TRUE(viohost::write_bmp24(path, dib, why)) << why;
+  return rgb;
+}
+
+std::vector<std::uint8_t> slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// P5 or P6 from djpeg: the pixels as RGB (grey repeated).
+std::vector<std::uint8_t> read_pnm(const fs::path& p, int& w, int& h) {
+  auto b = slurp(p);
+  std::string magic;
+  int maxval = 0;
+  std::size_t pos = 0;
+  auto token = [&]() {
+    while (pos < b.size() && std::isspace(b[pos])) ++pos;
+    std::string t;
+    while (pos < b.size() && !std::isspace(b[pos])) t += static_cast<char>(b[pos++]);
+    return t;
+  };
+  magic = token();
+  w = std::stoi(token());
+  h = std::stoi(token());
+  maxval = std::stoi(token());
+  ++pos;
+  EXPECT_EQ(maxval, 255);
+  std::vector<std::uint8_t> rgb;
+  for (std::size_t i = pos; i < b.size(); ++i) {
+    if (magic == "P5") rgb.insert(rgb.end(), 3, b[i]);
+    else rgb.push_back(b[i]);
+  }
+  return rgb;
+}
+
+// Our BMP's pixels as RGB top-down.
+std::vector<std::uint8_t> read_our_bmp(const fs::path& p, int& w, int& h) {
+  viohost::Dib dib;
+  std::string why;
+  EXPECT_TRUE(viohost::read_bmp(p, dib, why)) << why;
+  BITMAPINFOHEADER hd = viohost::dib_header(dib);
+  w = hd.biWidth;
+  h = hd.biHeight;
+  std::size_t stride = platform::win::dib_stride(w, 24);
+  std::vector<std::uint8_t> rgb;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 2; c >= 0; --c) rgb.push_back(dib[40 + stride * (h - 1 - y) + x * 3 + c]);
+  return rgb;
+}
+
+std::map<std::string, std::string> info_lines(const std::string& out) {
+  std::map<std::string, std::string> m;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (auto c = line.find(": "); c != std::string::npos) m[line.substr(0, c)] = line.substr(c + 2);
+  return m;
+}
+
+TEST_F(FiohostExternal, ScaledReadsEqualDjpeg) {
+  auto bmp = output_path("in.bmp");
+  make_bmp(bmp, 320, 240, 0);
+  struct Source {
+    const char* name;
+    std::vector<std::string> options;
+  };
+  const Source sources[] = {{"baseline", {"-quality", "85"}},
+                            {"progressive", {"-quality", "70", "-progressive"}},
+                            {"grey", {"-grayscale"}}};
+  for (const Source& s : sources) {
+    auto jpg = output_path(std::string(s.name) + ".jpg");
+    std::vector<std::string> cj = {"cjpeg"};
+    cj.insert(cj.end(), s.options.begin(), s.options.end());
+    cj.insert(cj.end(), {"-outfile", jpg.string(), bmp.string()});
+    ASSERT_EQ(run(cj).status, 0);
+    for (int d : {1, 2, 4, 8}) {
+      SCOPED_TRACE(std::string(s.name) + " 1/" + std::to_string(d));
+      auto ours = output_path("ours.bmp"), ref = output_path("ref.pnm");
+      auto r = host({"read", jpg.string(), ours.string(), "1/" + std::to_string(d)});
+      ASSERT_EQ(r.status, 0) << r.output;
+      ASSERT_EQ(run({"djpeg", "-scale", "1/" + std::to_string(d), "-pnm", "-outfile", ref.string(), jpg.string()})
+                    .status,
+                0);
+      int w1, h1, w2, h2;
+      auto a = read_our_bmp(ours, w1, h1);
+      auto b = read_pnm(ref, w2, h2);
+      EXPECT_EQ(w1, 320 / d);
+      EXPECT_EQ(w1, w2);
+      EXPECT_EQ(h1, h2);
+      EXPECT_TRUE(a == b);
+    }
+  }
+}
+
+TEST_F(FiohostExternal, InformationAgreesWithExiftool) {
+  auto bmp = output_path("in.bmp");
+  make_bmp(bmp, 64, 48, 11811);  // 300 dpi as pixels per metre
+  auto plain = output_path("plain.jpg"), prog = output_path("prog.jpg"), rgb = output_path("rgb.jpg"),
+       ours = output_path("ours.jpg"), cm = output_path("cm.jpg");
+  ASSERT_EQ(run({"cjpeg", "-outfile", cm.string(), bmp.string()}).status, 0);  // density in dots per cm
+  ASSERT_EQ(run({"djpeg", "-outfile", output_path("flat.ppm").string(), cm.string()}).status, 0);
+  ASSERT_EQ(run({"cjpeg", "-outfile", plain.string(), output_path("flat.ppm").string()}).status, 0);
+  ASSERT_EQ(run({"cjpeg", "-progressive", "-outfile", prog.string(), bmp.string()}).status, 0);
+  ASSERT_EQ(run({"cjpeg", "-rgb", "-outfile", rgb.string(), output_path("flat.ppm").string()}).status, 0);
+  ASSERT_EQ(host({"write", bmp.string(), ours.string()}).status, 0);
+
+  for (const fs::path& f : {plain, prog, rgb, ours, cm}) {
+    SCOPED_TRACE(f.filename().string());
+    auto r = host({"info", f.string()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto mine = info_lines(r.output);
+    auto e = run({"exiftool", "-n", "-s", "-G1", "-JFIF:all", "-Adobe:all", "-File:EncodingProcess", f.string()});
+    ASSERT_EQ(e.status, 0);
+    auto has = [&](const std::string& s) { return e.output.find(s) != std::string::npos; };
+    auto value = [&](const std::string& tag) {
+      auto at = e.output.find(tag);
+      if (at == std::string::npos) return -1.0;
+      auto colon = e.output.find(':', at);
+      return std::atof(e.output.c_str() + colon + 1);
+    };
+    EXPECT_EQ(mine["jfif"], has("JFIFVersion") ? "yes" : "no");
+    EXPECT_EQ(mine["adobe"], has("[Adobe]") ? "yes" : "no");
+    // EncodingProcess 2 is progressive DCT, Huffman coding.
+    EXPECT_EQ(mine["progressive"], value("EncodingProcess") == 2 ? "yes" : "no");
+    double unit = value("ResolutionUnit"), x = value("XResolution"), y = value("YResolution");
+    long want_x = 72, want_y = 72;  // no display: the screen resolution
+    if (unit == 1) want_x = static_cast<long>(x), want_y = static_cast<long>(y);
+    if (unit == 2) want_x = static_cast<long>(x * 2.54), want_y = static_cast<long>(y * 2.54);
+    EXPECT_EQ(mine["resolution"], std::to_string(want_x * 10000) + " " + std::to_string(want_y * 10000));
+  }
+  EXPECT_EQ(info_lines(host({"info", ours.string()}).output)["resolution"], "3000000 3000000");
+  EXPECT_EQ(info_lines(host({"info", cm.string()}).output)["resolution"], "2990000 2990000");  // 118 dots per cm, 299.72 dpi truncated
+}
+
+TEST_F(FiohostExternal, WritesEqualCjpeg) {
+  auto bmp = output_path("in.bmp");
+  make_bmp(bmp, 200, 120, 2835);  // 72 dpi
+  struct Case {
+    int quality;
+    int progressive;
+  };
+  const Case cases[] = {{75, 0}, {90, 1}, {20, 0}, {100, 1}, {5, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.quality) + (c.progressive ? " progressive" : " baseline"));
+    auto ours = output_path("ours.jpg"), ref = output_path("ref.jpg");
+    auto r = host({"write", bmp.string(), ours.string(), "Quality=" + std::to_string(c.quality),
+                   "Progressive=" + std::to_string(c.progressive)});
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_EQ(run({"cjpeg", "-quality", std::to_string(c.quality), c.progressive ? "-progressive" : "-baseline",
+                   "-outfile", ref.string(), bmp.string()})
+                  .status,
+              0);
+    auto a = slurp(ours), b = slurp(ref);
+    ASSERT_GT(a.size(), 20u);
+    ASSERT_EQ(a.size(), b.size());
+    // JFIF density: ours in dots per inch from the file data, cjpeg's in dots per cm from the BMP.
+    EXPECT_EQ(a[13], 1);
+    EXPECT_EQ(a[14] * 256 + a[15], 72);
+    EXPECT_EQ(a[16] * 256 + a[17], 72);
+    for (int i = 13; i < 18; ++i) a[static_cast<std::size_t>(i)] = b[static_cast<std::size_t>(i)];
+    EXPECT_TRUE(a == b);
+  }
+}
+
+TEST_F(FiohostExternal, FailuresAndTheRecordedError) {
+  auto bad = output_path("bad.jpg");
+  std::ofstream(bad) << "this is no picture";
+  auto r = host({"info", bad.string()});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.output.find("error 871 (module 870, function 877, point 49, flag 1): Not a JPEG file"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(host({"write", bad.string(), output_path("x.jpg").string(), "Colour=1"}).status, 2);
+  EXPECT_EQ(run({FIOHOST_PROGRAM, "/nonexistent.fio", "info", bad.string()}).status, 1);
+
+  // A truncated file reads with the library's warning; the previous output survives a failed write.
+  auto bmp = output_path("in.bmp");
+  make_bmp(bmp, 64, 64, 0);
+  auto jpg = output_path("cut.jpg");
+  ASSERT_EQ(run({"cjpeg", "-outfile", jpg.string(), bmp.string()}).status, 0);
+  auto bytes = slurp(jpg);
+  std::size_t sos = 0;
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) sos = i;
+  ASSERT_GT(sos, 0u);
+  fs::resize_file(jpg, sos + (bytes.size() - sos) / 2);  // inside the scan
+  r = host({"read", jpg.string(), output_path("cut.bmp").string()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("warning: error 871"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Premature end of JPEG file"), std::string::npos) << r.output;
+}
+
+TEST_F(FiohostExternal, PreviewForLargeImagesOnlyForFolioAndQxHosts) {
+  auto bmp = output_path("big.bmp");
+  make_bmp(bmp, 3000, 2000, 0);
+  auto jpg = output_path("big.jpg");
+  ASSERT_EQ(run({"cjpeg", "-quality", "30", "-outfile", jpg.string(), bmp.string()}).status, 0);
+  auto dir = output_path("hosts");
+  fs::create_directories(dir);
+  for (const char* name : {"FOLIOview", "qxHost", "fiohost-copy"}) {
+    SCOPED_TRACE(name);
+    auto exe = dir / name;
+    fs::copy_file(FIOHOST_PROGRAM, exe, fs::copy_options::overwrite_existing);
+    auto r = run({exe.string(), KX_JPEGFIO_LIBRARY, "info", jpg.string()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(info_lines(r.output)["preview"], std::string(name) == "fiohost-copy" ? "0" : "1");
+  }
+}
+
+}  // namespace
+}  // namespace fiohost
