@@ -1,0 +1,56 @@
+#include "editor/app/app_startup.h"
+
+#include "engine/support/dither_tables.h"
+#include "engine/support/message_box.h"
+
+namespace editor {
+
+std::string PresetsFolderOf(const std::string& executablePath) {
+  const std::size_t cut = executablePath.find_last_of("/\\");
+  const std::string dir = cut == std::string::npos ? std::string() : executablePath.substr(0, cut + 1);
+  return dir + "Presets/";
+}
+
+bool RunStartup(StartupHost& host, AppState& state) {
+  const AppSettings settings = ReadAppSettings(state.profile);
+  state.quality.Load(settings.aaScale, settings.aaMulti, settings.outputQuality);
+  state.output = settings.output;
+  state.userColors = settings.userColors;
+
+  if (host.InitAboutDll() == 0) return false;
+  state.presetsFolder = PresetsFolderOf(host.ExecutablePath());
+
+  const int bits = host.ScreenBitsPerPixel();
+  if (bits != 16 && bits != 24 && bits != 32) {
+    engine::AppMessageBox(kMsgDisplayDepth);
+    return false;
+  }
+
+  state.dataFormat = host.RegisterClipboardFormat("Kestrix_3D_Data");
+  state.presetFormat = host.RegisterClipboardFormat("Kestrix_3D_Preset");
+  host.RegisterClipboardFormat("Kestrix Tessaro 3");
+
+  host.LoadCursors();
+  static engine::DitherTables tables;
+  engine::BuildDitherTables(tables);
+
+  if (!host.InitOle()) {
+    host.ShowFrameworkMessage(kMsgOleFailed);
+    return false;
+  }
+  host.RegisterDocumentTemplate();
+  if (!host.CreateMainFrame()) return false;
+
+  if (!host.StartedAsServer()) {
+    if (!host.ProcessShellCommand()) return false;
+    if (!host.RestorePlacement()) host.ShowMainFrame();
+  }
+  return true;
+}
+
+void SaveExitSettings(const AppState& state) {
+  const engine::AntiAliasSettings pair = state.quality.pair();
+  WriteExitSettings(state.profile, state.userColors, pair.scale, pair.multipass, state.quality.outputLevel());
+}
+
+}  // namespace editor

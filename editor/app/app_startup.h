@@ -1,0 +1,49 @@
+// Start-up and exit of the title editor in the order the program keeps: profile settings, the about box,
+// the presets folder, the display depth, clipboard formats, cursors and dither tables, OLE, the document
+// template, the main frame, the shell command and the saved placement. The wx application implements
+// StartupHost; tests record the calls with a fake.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/app/app_state.h"
+
+namespace editor {
+
+constexpr std::uint32_t kMsgDisplayDepth = 8008;  // "This program requires at least a 16-bit color display..."
+constexpr std::uint32_t kMsgOleFailed = 100;       // the framework's OLE message
+
+class StartupHost {
+ public:
+  virtual ~StartupHost() = default;
+  virtual int InitAboutDll() = 0;
+  virtual std::string ExecutablePath() = 0;
+  virtual int ScreenBitsPerPixel() = 0;
+  // Gives the ids of "Kestrix_3D_Data" and "Kestrix_3D_Preset", then registers "Kestrix Tessaro 3".
+  virtual std::uint32_t RegisterClipboardFormat(const std::string& name) = 0;
+  virtual void LoadCursors() = 0;
+  virtual bool InitOle() = 0;
+  // Message box of the framework's own table (message 100).
+  virtual void ShowFrameworkMessage(std::uint32_t id) = 0;
+  virtual void RegisterDocumentTemplate() = 0;
+  virtual bool CreateMainFrame() = 0;
+  // Embedding or automation asked for on the command line.
+  virtual bool StartedAsServer() = 0;
+  // A new title when no file is named, else the file opened; false when it fails.
+  virtual bool ProcessShellCommand() = 0;
+  // true when a saved placement was applied; else the frame is shown the framework's way.
+  virtual bool RestorePlacement() = 0;
+  virtual void ShowMainFrame() = 0;
+};
+
+// The presets folder of an executable path: its directory (cut after the last separator) plus "Presets/".
+std::string PresetsFolderOf(const std::string& executablePath);
+
+// Start-up; false ends the program. `state.profile` names the profile file to read.
+bool RunStartup(StartupHost& host, AppState& state);
+
+// Exit: the custom colours, the anti-aliasing pair and the output level go to the profile.
+void SaveExitSettings(const AppState& state);
+
+}  // namespace editor

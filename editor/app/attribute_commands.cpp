@@ -1,0 +1,425 @@
+// The title view's attribute commands: the Standard tool bar's title edit, font combo, style, size and
+// spacing commands, the shape page's edits and the sliders of the colour, light, camera and background pages.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "editor/app/edit_values.h"
+#include "editor/app/idle_step.h"
+#include "editor/app/title_view.h"
+#include "editor/document/title_groups.h"
+#include "engine/support/app_strings.h"
+#include "engine/support/colour.h"
+#include "engine/support/message_box.h"
+
+namespace editor {
+namespace {
+
+constexpr char kReplacementFace[] = "Arial";
+
+// Shown as trunc(v * 100 + 0.5); read back as n * 0.01.
+std::int32_t hundredths(double v) { return static_cast<std::int32_t>(std::trunc(v * 100.0 + 0.5)); }
+
+std::int32_t size_step(float scale) { return static_cast<std::int32_t>(std::trunc(scale * 20.0 + 0.5)); }
+std::int32_t spacing_step(double spacing) { return static_cast<std::int32_t>(std::trunc(spacing * 20.0 + 0.5)); }
+
+struct ShapeEdit {
+  int id;
+  double title::TitleRecord::*field;
+  int level;
+};
+constexpr ShapeEdit kShapeEdits[] = {
+    {1011, &title::TitleRecord::extrusion, 4},
+    {1014, &title::TitleRecord::bevelBorder, 3},
+    {1016, &title::TitleRecord::bevelIntensity, 3},
+    {1026, &title::TitleRecord::bevelDepth, 3},
+};
+
+std::string format3(std::uint32_t id, int a, int b, int c) {
+  const std::string f = engine::LoadAppString(id);
+  char text[256];
+  std::snprintf(text, sizeof text, f.c_str(), a, b, c);
+  return text;
+}
+
+}  // namespace
+
+void CTitleForgeView::changed() {
+  if (renderer_) renderer_->Redraw();
+  doc_.SetModifiedFlag(true);
+}
+
+void CTitleForgeView::show_status(std::uint32_t id) {
+  FrameControls* c = window_.Controls();
+  if (c == nullptr) return;
+  const title::TitleRecord& r = *doc_.current;
+  auto hsb = [&](std::uint32_t sid, const title::HsbColor& h) {
+    return format3(sid, h.brightness, h.saturation, h.hue);
+  };
+  std::string text;
+  char buf[256];
+  switch (id) {
+    case 9111: {
+      const title::TitleLight& l = r.lights[r.currentLight & 3];
+      const std::string f = engine::LoadAppString(id);
+      std::snprintf(buf, sizeof buf, f.c_str(), (r.currentLight & 3) + 1, l.color.brightness, l.color.saturation,
+                    l.color.hue);
+      text = buf;
+      break;
+    }
+    case 9112: text = hsb(id, r.ambientColor); break;
+    case 9118: text = hsb(id, r.surfaceColor); break;
+    case 9119: text = hsb(id, r.specularColor); break;
+    case 9121: text = hsb(id, r.backgroundColor); break;
+    case 9116: {
+      const double half = r.fieldOfView * 3.14159265358979323846 / 360.0;
+      const int focal = static_cast<int>(std::trunc(17.5 / std::tan(half) + 0.5));
+      std::snprintf(buf, sizeof buf, engine::LoadAppString(id).c_str(), focal,
+                    static_cast<int>(std::trunc(r.fieldOfView + 0.5)));
+      text = buf;
+      break;
+    }
+    case 9117:
+      std::snprintf(buf, sizeof buf, engine::LoadAppString(id).c_str(),
+                    static_cast<int>(std::trunc(r.cameraZ * -10.0 + 0.5)));
+      text = buf;
+      break;
+    case 9120:
+      std::snprintf(buf, sizeof buf, engine::LoadAppString(id).c_str(), r.shininess);
+      text = buf;
+      break;
+    default: break;
+  }
+  c->SetMessageText(text);
+}
+
+bool CTitleForgeView::ReadIntEdit(int editId, EditWindow& window, std::int32_t min, std::int32_t max,
+                                  std::int32_t& value) {
+  if (!window.IsVisible()) {
+    invalidEdit_ = false;
+    return false;
+  }
+  const std::optional<std::int32_t> v = ParseDialogInt(window.EditText(editId));
+  if (v && *v >= min && *v <= max) {
+    invalidEdit_ = false;
+    ClearBadValue(app_);
+    value = *v;
+    return true;
+  }
+  if (app_.pending.view == nullptr && active()) {
+    RecordRangeError(app_, this, window.Edit(editId), min, max);
+    invalidEdit_ = true;
+  }
+  return false;
+}
+
+void CTitleForgeView::CheckFontFace(bool showMessage) {
+  FrameControls* c = window_.Controls();
+  if (c == nullptr) return;
+  const std::string face = doc_.current->face_name();
+  if (c->HasFace(face)) return;
+  if (showMessage) engine::AppMessageBox(kMsgFaceMissing, face);
+  doc_.current->set_face_name(kReplacementFace);
+}
+
+void CTitleForgeView::RefreshTitleControls() {
+  FrameControls* c = window_.Controls();
+  if (c == nullptr) return;
+  const title::TitleRecord& r = *doc_.current;
+  c->SetTitleText(CellsToTitleText(r.chars.data(), std::clamp(r.charCount, 0, title::kMaxTitleChars)));
+  c->SelectFace(r.face_name());
+  c->AnimationBar().SetEditInt(kIdFrameCountEdit, doc_.settings.frameCount);
+  invalidEdit_ = false;
+}
+
+void CTitleForgeView::RefreshAttributePage() {
+  FrameControls* c = window_.Controls();
+  AttributePage* page = c != nullptr ? c->Page() : nullptr;
+  if (page == nullptr) {
+    invalidEdit_ = false;
+    return;
+  }
+  const title::TitleRecord& r = *doc_.current;
+  const FrameBarsState& bars = c->Bars();
+  switch (bars.currentPage) {
+    case 132: {
+      page->SetComboSelection(1025, r.edgeStyle & 0xFF);
+      const bool edged = r.edgeStyle != 0;
+      for (int id : {1087, 1088, 1014, 1026, 1015, 1027}) page->EnableControl(id, edged);
+      for (const ShapeEdit& e : kShapeEdits) page->SetEditInt(e.id, hundredths(r.*(e.field)));
+      break;
+    }
+    case 133: {
+      const title::HsbColor& col = bars.adjustedItem == kAdjustSurface    ? r.surfaceColor
+                                   : bars.adjustedItem == kAdjustSpecular ? r.specularColor
+                                                                          : r.ambientColor;
+      if (bars.adjustedItem == kAdjustSpecular) page->SetSlider(1037, r.shininess - 1);
+      page->SetSlider(1032, col.brightness);
+      page->SetSlider(1033, col.saturation);
+      page->SetSlider(1034, col.hue);
+      page->SetSwatch(engine::HSBToRGB(col));
+      break;
+    }
+    case 134: {
+      const int cur = r.currentLight & 3;
+      for (int i = 0; i < 4; ++i) {
+        page->SetCheck(1101 + i, i == cur);
+        page->EnableControl(1101 + i, r.lights[i].on != 0);
+        page->SetCheck(1093 + i, r.lights[i].on != 0);
+      }
+      const title::TitleLight& l = r.lights[cur];
+      page->SetSlider(1054, l.color.brightness);
+      page->SetSlider(1055, l.color.saturation);
+      page->SetSlider(1056, l.color.hue);
+      page->SetSwatch(engine::HSBToRGB(l.color));
+      page->SetComboSelection(1053, l.type);
+      for (int id : {1053, 1122, 1054, 1055, 1056, 1115, 1077, 1074, 1071, 1072, 1073, 1083})
+        page->EnableControl(id, l.on != 0);
+      break;
+    }
+    case 135:
+      page->SetSlider(1060, static_cast<int>(std::trunc(r.fieldOfView * 5.0 + 0.5)));
+      page->SetSlider(1067, static_cast<int>(std::trunc(r.cameraZ * -10.0 + 0.5)));
+      break;
+    case 136: {
+      page->SetCheck(1065, r.backgroundImageOn != 0);
+      for (int id : {1122, 1074, 1071, 1072, 1073, 1068, 1069, 1070}) page->EnableControl(id, r.backgroundImageOn == 0);
+      page->SetSlider(1068, r.backgroundColor.brightness);
+      page->SetSlider(1069, r.backgroundColor.saturation);
+      page->SetSlider(1070, r.backgroundColor.hue);
+      page->SetSwatch(engine::HSBToRGB(r.backgroundColor));
+      break;
+    }
+    case 137: {
+      const bool applied = r.texture_applied();
+      page->SetCheck(1064, applied);
+      page->SetComboSelection(1049, static_cast<int>(r.texture_wrap()));
+      for (int id : {1049, 1089, 1083, 1110, 1111, 1112}) page->EnableControl(id, applied);
+      break;
+    }
+    default: break;
+  }
+  invalidEdit_ = false;
+}
+
+void CTitleForgeView::OnTitleEditDone() {
+  FrameControls* c = window_.Controls();
+  if (!renderer_ || !active() || c == nullptr) return;
+  const TitleCells t = TitleTextToCells(c->TitleText());
+  title::TitleRecord& r = *doc_.current;
+  const bool same = t.count == r.charCount &&
+                    std::equal(t.cells.begin(), t.cells.begin() + t.count, r.chars.begin()) &&
+                    renderer_->BuiltCharCount() == t.count;
+  if (same) return;
+  doc_.PushUndo(kGroupText);
+  r.chars = t.cells;
+  r.charCount = t.count;
+  doc_.SyncOtherKeyFrame();
+  renderer_->Rebuild(0);
+  changed();
+}
+
+void CTitleForgeView::OnFontSelected() {
+  FrameControls* c = window_.Controls();
+  if (!renderer_ || c == nullptr) return;
+  const std::string face = c->SelectedFace();
+  if (face.empty() || face == doc_.current->face_name()) return;
+  doc_.PushUndo(kGroupText);
+  doc_.current->set_face_name(face);
+  doc_.SyncOtherKeyFrame();
+  renderer_->Rebuild(1);
+  changed();
+}
+
+void CTitleForgeView::OnStyleToggle(int command) {
+  if (!renderer_) return;
+  doc_.PushUndo(kGroupText);
+  doc_.current->style ^= command == kCmdBold ? 1 : 2;
+  doc_.SyncOtherKeyFrame();
+  renderer_->Rebuild(1);
+  changed();
+}
+
+void CTitleForgeView::OnCharacterSize(int command) {
+  if (!renderer_ || !active()) return;
+  title::TitleRecord& r = *doc_.current;
+  const std::int32_t k = size_step(r.scale[0]);
+  const std::int32_t next = command == kCmdLargerChars ? k + 1 : std::max(k - 1, 1);
+  const float s = static_cast<float>(next * 0.05);
+  if (r.scale[0] == s && r.scale[1] == s && r.scale[2] == s) return;
+  doc_.PushUndo(kGroupPlacement);
+  r.scale = {s, s, s};
+  renderer_->Update(SceneUpdate::TitleOrientation);
+  changed();
+}
+
+void CTitleForgeView::OnCharacterSpacing(int command) {
+  if (!renderer_ || !active()) return;
+  title::TitleRecord& r = *doc_.current;
+  const std::int32_t k = spacing_step(r.spacing);
+  const double s = (command == kCmdMoreSpacing ? k + 1 : std::max(k - 1, 0)) * 0.05;
+  if (s == r.spacing) return;
+  doc_.PushUndo(kGroupSpacing);
+  r.spacing = s;
+  doc_.SyncOtherKeyFrame();
+  renderer_->Rebuild(4);
+  changed();
+}
+
+void CTitleForgeView::OnTextureFilter() {
+  if (!renderer_) return;
+  doc_.current->renderFlags ^= title::kRenderLinearFilter;
+  doc_.SyncOtherKeyFrame();
+  renderer_->Update(SceneUpdate::RenderState);
+  renderer_->Redraw();
+}
+
+CommandState CTitleForgeView::UpdateCommand(int command) const {
+  const title::TitleRecord& r = *doc_.current;
+  switch (command) {
+    case kCmdBold: return {true, (r.style & 1) != 0};
+    case kCmdItalic: return {true, (r.style & 2) != 0};
+    case kCmdSmallerChars: return {size_step(r.scale[0]) >= 3, false};
+    case kCmdLessSpacing: return {spacing_step(r.spacing) >= 2, false};
+    case kCmdTextureFilter: return {true, (r.renderFlags & title::kRenderLinearFilter) != 0};
+    case kCmdOutputPreview: return {CanOutputPreview(), false};
+    default: return {true, false};
+  }
+}
+
+void CTitleForgeView::OnShapeEdit(int editId) {
+  FrameControls* c = window_.Controls();
+  AttributePage* page = c != nullptr ? c->Page() : nullptr;
+  if (!renderer_ || !active() || page == nullptr || c->Bars().currentPage != 132) return;
+  for (const ShapeEdit& e : kShapeEdits) {
+    if (e.id != editId) continue;
+    std::int32_t n = 0;
+    if (!ReadIntEdit(editId, *page, 0, 32767, n)) return;
+    title::TitleRecord& r = *doc_.current;
+    const double v = n * 0.01;
+    if (r.*(e.field) == v) return;
+    doc_.PushUndo(kGroupShape);
+    r.*(e.field) = v;
+    doc_.SyncOtherKeyFrame();
+    renderer_->Rebuild(e.level);
+    changed();
+    return;
+  }
+}
+
+void CTitleForgeView::OnEdgeStyle() {
+  FrameControls* c = window_.Controls();
+  AttributePage* page = c != nullptr ? c->Page() : nullptr;
+  if (!renderer_ || page == nullptr) return;
+  const int index = page->ComboSelection(1025);
+  if (index < 0) return;
+  const std::int32_t style = index == 0 ? 0 : index + 0x100;
+  if (style == doc_.current->edgeStyle) return;
+  doc_.PushUndo(kGroupShape);
+  doc_.current->edgeStyle = style;
+  doc_.SyncOtherKeyFrame();
+  RefreshAttributePage();
+  renderer_->Rebuild(3);
+  changed();
+}
+
+void CTitleForgeView::OnOtherScroll() {
+  if (renderer_) renderer_->SetDisplayAntiAlias(true);
+}
+
+void CTitleForgeView::OnSliderScroll(int sliderId, std::int32_t position, bool endTracking) {
+  FrameControls* c = window_.Controls();
+  if (!renderer_ || c == nullptr) return;
+  renderer_->SetDisplayAntiAlias(false);
+  title::TitleRecord& r = *doc_.current;
+  const FrameBarsState& bars = c->Bars();
+  std::int32_t group = 0;
+  std::int32_t* target = nullptr;
+  SceneUpdate update = SceneUpdate::TitleColour;
+  int arg = 0;
+  std::uint32_t status = 0;
+  float* floatTarget = nullptr;
+  float floatValue = 0.0f;
+  AttributePage* page = c->Page();
+
+  auto colour_field = [](title::HsbColor& h, int which) -> std::int32_t* {
+    return which == 0 ? &h.brightness : which == 1 ? &h.saturation : &h.hue;
+  };
+  if (sliderId >= 1032 && sliderId <= 1034) {
+    group = kGroupLightColour;
+    const int which = sliderId - 1032;
+    if (bars.adjustedItem == kAdjustSurface) {
+      target = colour_field(r.surfaceColor, which), update = SceneUpdate::TitleColour, status = 9118;
+    } else if (bars.adjustedItem == kAdjustSpecular) {
+      target = colour_field(r.specularColor, which), update = SceneUpdate::SpecularColour, status = 9119;
+    } else {
+      target = colour_field(r.ambientColor, which), update = SceneUpdate::AmbientLight, status = 9112;
+    }
+  } else if (sliderId == 1037) {
+    group = kGroupLightColour, target = &r.shininess, update = SceneUpdate::Shininess, status = 9120;
+    position += 1;
+  } else if (sliderId >= 1054 && sliderId <= 1056) {
+    arg = r.currentLight & 3;
+    group = kGroupLightColour, target = colour_field(r.lights[arg].color, sliderId - 1054);
+    update = SceneUpdate::LightColour, status = 9111;
+  } else if (sliderId == 1060) {
+    group = kGroupCamera, floatTarget = &r.fieldOfView, floatValue = static_cast<float>(position * 0.2);
+    update = SceneUpdate::CameraAngle, status = 9116;
+  } else if (sliderId == 1067) {
+    group = kGroupCamera, floatTarget = &r.cameraZ, floatValue = static_cast<float>(-position * 0.1);
+    update = SceneUpdate::CameraPosition, status = 9117;
+  } else if (sliderId >= 1068 && sliderId <= 1070) {
+    if (r.backgroundImageOn == 0) {
+      group = kGroupBackgroundColour, target = colour_field(r.backgroundColor, sliderId - 1068);
+      update = SceneUpdate::BackgroundColour, status = 9121;
+    }
+  }
+
+  const bool differs = target != nullptr ? *target != position : floatTarget != nullptr && *floatTarget != floatValue;
+  if (differs) {
+    doc_.PushUndo(group);
+    if (target != nullptr) *target = position;
+    if (floatTarget != nullptr) *floatTarget = floatValue;
+    doc_.SyncOtherKeyFrame();
+    // The camera angle applies at every render: no setter to call.
+    if (update != SceneUpdate::CameraAngle) renderer_->Update(update, arg);
+    if (page != nullptr && status != 9116 && status != 9117 && status != 9120) {
+      const title::HsbColor* swatch = nullptr;
+      if (status == 9118) swatch = &r.surfaceColor;
+      if (status == 9119) swatch = &r.specularColor;
+      if (status == 9112) swatch = &r.ambientColor;
+      if (status == 9111) swatch = &r.lights[arg].color;
+      if (status == 9121) swatch = &r.backgroundColor;
+      if (swatch != nullptr) page->SetSwatch(engine::HSBToRGB(*swatch));
+    }
+    show_status(status);
+    // The rest of the drag belongs to the same undo step.
+    doc_.undoEnabled = 0;
+    sliderTracking_ = true;
+    if (!endTracking) {
+      renderer_->Redraw();
+      doc_.SetModifiedFlag(true);
+    } else {
+      doc_.SetModifiedFlag(true);
+    }
+  }
+  if (endTracking) {
+    doc_.undoEnabled = 1;
+    sliderTracking_ = false;
+    renderer_->SetDisplayAntiAlias(true);
+    if (app_.quality.displayLevel() != 0 || differs) renderer_->Redraw();
+  }
+}
+
+void CTitleForgeView::OnEnter(int focusedEditId) {
+  switch (focusedEditId) {
+    case kIdTitleEdit: OnTitleEditDone(); break;
+    case 1011:
+    case 1014:
+    case 1016:
+    case 1026: OnShapeEdit(focusedEditId); break;
+    default: break;
+  }
+}
+
+}  // namespace editor

@@ -1,0 +1,73 @@
+// What the title view reads and fills in the active frame's bars (the FrameBars record): the title edit and
+// font combo of the Standard tool bar, the frame-count edit of the Animation tool bar, the attribute page
+// shown in the PresetShelf bar, the mode state and the status bar. The wx frames implement these; view
+// tests fake them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/app/app_state.h"
+#include "engine/support/colour.h"
+
+namespace editor {
+
+// Mouse modes and the "Adjust:" items.
+constexpr int kModeMoveObject = 32777;
+constexpr int kModeRotateObject = 32779;
+constexpr int kModeLight = 32790;
+constexpr int kModeTexturePosition = 32791;
+constexpr int kModeTextureRotation = 32792;
+constexpr int kModeTextureSize = 32793;
+enum AdjustedItem { kAdjustSurface = 0, kAdjustSpecular = 1, kAdjustLight = 2, kAdjustAmbient = 3 };
+
+// A tool bar or attribute page that holds integer edits.
+class EditWindow {
+ public:
+  virtual ~EditWindow() = default;
+  virtual bool IsVisible() const = 0;
+  virtual std::string EditText(int id) const = 0;
+  virtual void SetEditInt(int id, std::int32_t value) = 0;
+  // The edit as a focus target for the deferred range message; nullptr when there is no such edit.
+  virtual EditFocus* Edit(int id) = 0;
+};
+
+// One attribute page (131..137) shown in the PresetShelf bar.
+class AttributePage : public EditWindow {
+ public:
+  virtual int ComboSelection(int id) const = 0;
+  virtual void SetComboSelection(int id, int index) = 0;
+  virtual void SetSlider(int id, int position) = 0;
+  virtual void SetCheck(int id, bool checked) = 0;
+  virtual void EnableControl(int id, bool enabled) = 0;
+  virtual void SetSwatch(engine::RgbColor colour) = 0;
+};
+
+// The FrameBars record as the view sees it.
+struct FrameBarsState {
+  int currentPage = 0;       // 131..137, 0 before the first page
+  int mouseMode = kModeRotateObject;
+  int adjustedItem = kAdjustSurface;
+  int lightPage = 133;
+  int otherMode = 0;
+};
+
+class FrameControls {
+ public:
+  virtual ~FrameControls() = default;
+  virtual std::string TitleText() const = 0;  // the title edit's bytes in the title's code page
+  virtual void SetTitleText(const std::string& bytes) = 0;
+  virtual bool HasFace(const std::string& face) const = 0;
+  virtual std::string SelectedFace() const = 0;
+  virtual void SelectFace(const std::string& face) = 0;
+  // The Animation tool bar's frame-count edit.
+  virtual EditWindow& AnimationBar() = 0;
+  // The attribute page shown, or nullptr.
+  virtual AttributePage* Page() = 0;
+  virtual FrameBarsState& Bars() = 0;
+  // Message pane text (empty clears it) and the title size pane "%d x %d".
+  virtual void SetMessageText(const std::string& text) = 0;
+  virtual void SetSizeIndicator(std::int32_t width, std::int32_t height) = 0;
+};
+
+}  // namespace editor

@@ -1,0 +1,157 @@
+// CTitleForgeView: one title document shown in a child frame. It owns the renderer of the view (created on
+// the first activation for the client size and the display depth), draws the picture centred in the client
+// area, follows the window's size into the record's extent, and carries the title's editing commands: each
+// compares the control with the title, records one undo snapshot of the group, writes the field, brings the
+// other key frame in line, asks the renderer for the smallest update, redraws and marks the document
+// modified. The wx view adapter forwards its events here; the document calls back through TitleScene.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "editor/app/app_state.h"
+#include "editor/app/frame_controls.h"
+#include "editor/app/view_renderer.h"
+#include "editor/document/title_forge_doc.h"
+#include "editor/document/title_scene.h"
+#include "platform/win/win_types.h"
+
+namespace editor {
+
+// The window side of the view, implemented by the wx adapter.
+class ViewWindow {
+ public:
+  virtual ~ViewWindow() = default;
+  virtual SIZE ClientSize() const = 0;
+  virtual std::int32_t DisplayDepth() const = 0;
+  // Pixels to HIMETRIC (0.01 mm) and back on the view's device, absolute values.
+  virtual SIZE PixelsToHimetric(SIZE pixels) const = 0;
+  virtual SIZE HimetricToPixels(SIZE himetric) const = 0;
+  // Makes the view's client area width x height by moving the parent frame.
+  virtual void ResizeFrameToClient(std::int32_t width, std::int32_t height) = 0;
+  virtual void Invalidate() = 0;
+  virtual bool EditedInPlace() const = 0;
+  // The active frame's bars, or nullptr (in place without an in-place frame).
+  virtual FrameControls* Controls() = 0;
+};
+
+// Command ids of the title view.
+enum ViewCommand : int {
+  kCmdBold = 32822,
+  kCmdItalic = 32823,
+  kCmdLargerChars = 32854,
+  kCmdSmallerChars = 32855,
+  kCmdMoreSpacing = 32856,
+  kCmdLessSpacing = 32857,
+  kCmdTextureFilter = 32786,
+  kCmdOutputPreview = 32787,
+  kIdTitleEdit = 1210,
+  kIdFontCombo = 1211,
+  kIdFrameCountEdit = 1305,
+};
+
+constexpr std::uint32_t kMsgFaceMissing = 8031;
+constexpr std::uint32_t kMsgOutOfMemory = 8001;
+constexpr std::uint32_t kMsgNoDevice = 8007;
+
+class CTitleForgeView : public TitleScene {
+ public:
+  CTitleForgeView(CTitleForgeDoc& doc, AppState& app, ViewWindow& window, RendererFactory factory);
+  ~CTitleForgeView() override;
+  CTitleForgeView(const CTitleForgeView&) = delete;
+  CTitleForgeView& operator=(const CTitleForgeView&) = delete;
+
+  // Life of the view.
+  void OnInitialUpdate();
+  void OnActivateView(bool activate);
+  void OnSize(std::int32_t width, std::int32_t height);
+  // The centred picture rectangle, and whether the area around it needs the face colour; false without a
+  // renderer or with an empty client area (nothing to draw).
+  bool PictureLayout(RECT& picture, bool& fillAround) const;
+  void OnDraw();
+  void OnDisplayChange(std::int32_t bitsPerPixel);
+  void CreateRenderer();
+  void SetPictureSizeFromExtent(std::int32_t extentX, std::int32_t extentY);
+  void SetPictureSize(std::int32_t width, std::int32_t height) override;
+  void OnOutputPreview();
+  bool CanOutputPreview() const;
+
+  // Controls from the title.
+  void RefreshTitleControls();
+  void RefreshAttributePage();
+  void CheckFontFace(bool showMessage);
+  // Reads an integer edit of a tool bar or page; false when the window is hidden or the value is no integer
+  // in min..max (then the range error is recorded for the idle step).
+  bool ReadIntEdit(int editId, EditWindow& window, std::int32_t min, std::int32_t max, std::int32_t& value);
+
+  // Attribute commands.
+  void OnTitleEditDone();
+  void OnFontSelected();
+  void OnStyleToggle(int command);
+  void OnCharacterSize(int command);
+  void OnCharacterSpacing(int command);
+  void OnTextureFilter();
+  CommandState UpdateCommand(int command) const;
+  // Shape page (132): edits 1011, 1014, 1016, 1026 (focus lost, Enter, end of a spin) and combo 1025.
+  void OnShapeEdit(int editId);
+  void OnEdgeStyle();
+  // Sliders of pages 133..136; `endTracking` at the end of a drag.
+  void OnSliderScroll(int sliderId, std::int32_t position, bool endTracking);
+  // A scroll message from a control that is no slider.
+  void OnOtherScroll();
+  // The Enter key (command 1): the edit that has the focus.
+  void OnEnter(int focusedEditId);
+
+  // Undo and redo through the document.
+  void OnUndo();
+  void OnRedo();
+
+  // TitleScene.
+  void RefreshControls() override;
+  void ShowSettingsKeyFrame() override;
+  void ApplyAllSettings() override;
+  void UpdateColoursAndLights() override;
+  void UpdateTextureWrap() override;
+  void ReloadTexture() override;
+  void ShowTexture(bool shown) override;
+  void UpdateCamera() override;
+  void UpdateBackgroundColour() override;
+  void ReloadBackgroundImage() override;
+  void UpdateBackgroundSwitch() override;
+  void UpdateOrientation() override;
+  void RebuildMesh(int level) override;
+  bool EditedInPlace() const override;
+  void ResizeInPlaceItem(std::int32_t extentX, std::int32_t extentY) override;
+  void Redraw() override;
+  void StopAnimation() override;
+  void ShowIdleText() override;
+
+  CTitleForgeDoc& document() { return doc_; }
+  ViewRenderer* renderer() { return renderer_.get(); }
+  bool invalidEdit() const { return invalidEdit_; }
+
+  std::int32_t firstActivation = 1;
+  std::int32_t savedExtentX = 10000, savedExtentY = 2500;
+  std::int32_t pictureWidth = 100, pictureHeight = 25;
+  std::int32_t followWindow = 1;
+  std::int32_t playing = 0, playFrame = 0, playStep = 0;
+
+ private:
+  bool active() const { return app_.activeView == this; }
+  // The end of every changing handler: redraw and mark modified.
+  void changed();
+  void store_extent_from_pixels(std::int32_t width, std::int32_t height);
+  void show_status(std::uint32_t id);
+  void update_size_indicator();
+
+  CTitleForgeDoc& doc_;
+  AppState& app_;
+  ViewWindow& window_;
+  RendererFactory factory_;
+  std::unique_ptr<ViewRenderer> renderer_;
+  bool invalidEdit_ = false;
+  bool sliderTracking_ = false;
+};
+
+}  // namespace editor

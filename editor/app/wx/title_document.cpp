@@ -1,0 +1,44 @@
+#include "editor/app/wx/title_document.h"
+
+#include <wx/log.h>
+
+namespace editor::wxui {
+
+wxIMPLEMENT_DYNAMIC_CLASS(TitleDocument, wxDocument);
+
+bool TitleDocument::OnNewDocument() {
+  if (!wxDocument::OnNewDocument()) return false;
+  core_.OnNewDocument();
+  core_.SetModifiedFlag(false);
+  UpdateAllViews();
+  return true;
+}
+
+bool TitleDocument::OnOpenDocument(const wxString& file) {
+  if (!wxDocument::OnOpenDocument(file)) return false;
+  core_.SetModifiedFlag(false);
+  return true;
+}
+
+bool TitleDocument::DoSaveDocument(const wxString& file) {
+  const TitleFileStatus status = core_.OnSaveDocument(std::filesystem::path(file.utf8_string()));
+  if (status != TitleFileStatus::Ok) return false;
+  core_.SetModifiedFlag(false);
+  return true;
+}
+
+bool TitleDocument::DoOpenDocument(const wxString& file) {
+  const TitleFileStatus status = core_.OnOpenDocument(std::filesystem::path(file.utf8_string()));
+  // A refused file has had its message (8030); one that cannot be opened gets the framework's.
+  if (status == TitleFileStatus::CannotOpen) wxLogError("Unable to open file %s.", file);
+  return status == TitleFileStatus::Ok;
+}
+
+bool TitleDocument::IsModified() const { return core_.IsModified(); }
+
+void TitleDocument::Modify(bool modified) {
+  core_.SetModifiedFlag(modified);
+  wxDocument::Modify(modified);
+}
+
+}  // namespace editor::wxui

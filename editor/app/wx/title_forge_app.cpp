@@ -1,0 +1,137 @@
+#include "editor/app/wx/title_forge_app.h"
+
+#include <wx/cmdline.h>
+#include <wx/filehistory.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+
+#include "editor/app/editor_strings.h"
+#include "editor/app/idle_step.h"
+#include "editor/app/wx/main_frame.h"
+#include "editor/app/wx/title_document.h"
+#include "editor/app/wx/title_view_adapter.h"
+#include "editor/document/preset_commands.h"
+#include "engine/support/app_strings.h"
+#include "platform/win/module_services.h"
+#include "platform/win/private_profile.h"
+#include "shell/about/impl/about_api.h"
+
+namespace editor::wxui {
+namespace {
+
+// New titles are "Untitled-1", "Untitled-2", ...; four recent files.
+class TitleDocManager : public wxDocManager {
+ public:
+  wxString MakeNewDocumentName() override { return wxString::Format("Untitled-%d", ++count_); }
+  wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(4); }
+
+ private:
+  int count_ = 0;
+};
+
+}  // namespace
+
+bool TitleForgeApp::OnInit() {
+  SetAppName("titleforge");
+  wxInitAllImageHandlers();
+  engine::SetAppStringTable(&EditorStrings());
+  engine::SetMessageBoxSink(&boxes_);
+  // Switches begin with '/' or '-' and compare case-sensitively; the first other argument names a title.
+  for (int i = 1; i < argc; ++i) {
+    const wxString a = argv[i];
+    if (a.StartsWith("/") || a.StartsWith("-")) {
+      const wxString s = a.Mid(1);
+      if (s == "Embedding" || s == "Automation") server_ = true;
+    } else if (fileToOpen_.empty()) {
+      fileToOpen_ = a;
+    }
+  }
+  state_.profile = ProfileFileName(ExecutablePath());
+  Bind(wxEVT_IDLE, &TitleForgeApp::on_idle, this);
+  return RunStartup(*this, state_);
+}
+
+int TitleForgeApp::OnExit() {
+  SaveExitSettings(state_);
+  if (docManager_ != nullptr) {
+    save_recent_files();
+    delete docManager_;
+    docManager_ = nullptr;
+  }
+  engine::SetMessageBoxSink(nullptr);
+  return wxApp::OnExit();
+}
+
+int TitleForgeApp::InitAboutDll() { return ::InitAboutDll(); }
+
+std::string TitleForgeApp::ExecutablePath() { return platform::win::executable_path(); }
+
+int TitleForgeApp::ScreenBitsPerPixel() { return wxDisplayDepth(); }
+
+std::uint32_t TitleForgeApp::RegisterClipboardFormat(const std::string&) {
+  // The toolkit names formats when data is offered; the ids only need to differ.
+  return ++nextFormat_;
+}
+
+void TitleForgeApp::LoadCursors() {}
+
+bool TitleForgeApp::InitOle() { return true; }
+
+void TitleForgeApp::ShowFrameworkMessage(std::uint32_t id) {
+  if (id == kMsgOleFailed)
+    wxMessageBox("Unable to perform an OLE operation. Please make sure that you have the latest version of OLE "
+                 "libraries installed.",
+                 "ZINNIA 3D", wxOK | wxICON_EXCLAMATION);
+}
+
+void TitleForgeApp::RegisterDocumentTemplate() {
+  docManager_ = new TitleDocManager;
+  load_recent_files();
+  new wxDocTemplate(docManager_, "ZINNIA 3D Files (*.z3d)", "*.z3d", "", "z3d", "Z3D.Document",
+                    "CTitleForgeView", CLASSINFO(TitleDocument), CLASSINFO(TitleViewAdapter));
+}
+
+bool TitleForgeApp::CreateMainFrame() {
+  mainFrame_ = new CMainFrame(docManager_, "ZINNIA 3D");
+  SetTopWindow(mainFrame_);
+  return true;
+}
+
+bool TitleForgeApp::ProcessShellCommand() {
+  wxDocument* doc = fileToOpen_.empty() ? docManager_->CreateNewDocument()
+                                        : docManager_->CreateDocument(fileToOpen_, wxDOC_SILENT);
+  return doc != nullptr;
+}
+
+bool TitleForgeApp::RestorePlacement() { return false; }
+
+void TitleForgeApp::ShowMainFrame() { mainFrame_->Show(true); }
+
+// "Recent File List" File1..File4 of the profile, oldest last.
+void TitleForgeApp::load_recent_files() {
+  wxFileHistory* history = docManager_->GetFileHistory();
+  for (int i = 4; i >= 1; --i) {
+    const std::string key = "File" + std::to_string(i);
+    const std::string file = platform::win::profile_string("Recent File List", key, "", state_.profile);
+    if (!file.empty()) history->AddFileToHistory(wxString::FromUTF8(file));
+  }
+}
+
+void TitleForgeApp::save_recent_files() {
+  wxFileHistory* history = docManager_->GetFileHistory();
+  platform::win::WritePrivateProfileStringA("Recent File List", nullptr, nullptr, state_.profile.c_str());
+  for (size_t i = 0; i < history->GetCount() && i < 4; ++i) {
+    const std::string key = "File" + std::to_string(i + 1);
+    platform::win::WritePrivateProfileStringA("Recent File List", key.c_str(),
+                                              history->GetHistoryFile(i).utf8_string().c_str(),
+                                              state_.profile.c_str());
+  }
+}
+
+void TitleForgeApp::on_idle(wxIdleEvent& event) {
+  const bool more = RunIdleStep(state_, [] { return false; }, [](CTitleForgeView&) {});
+  if (more) event.RequestMore();
+  event.Skip();
+}
+
+}  // namespace editor::wxui

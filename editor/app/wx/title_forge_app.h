@@ -1,0 +1,58 @@
+// CTitleForgeApp: the one application object of titleforge. It runs the start-up sequence (as the
+// StartupHost of RunStartup), owns the AppState, the document manager and the main frame, runs the idle
+// step and writes the exit settings.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/docview.h>
+
+#include <memory>
+
+#include "editor/app/app_startup.h"
+#include "editor/app/wx/wx_message_sink.h"
+
+namespace editor::wxui {
+
+class CMainFrame;
+
+class TitleForgeApp : public wxApp, public StartupHost {
+ public:
+  static TitleForgeApp& Get() { return *static_cast<TitleForgeApp*>(wxTheApp); }
+
+  bool OnInit() override;
+  int OnExit() override;
+
+  AppState& state() { return state_; }
+  CMainFrame* mainFrame() { return mainFrame_; }
+  wxDocManager* docManager() { return docManager_; }
+
+  // StartupHost.
+  int InitAboutDll() override;
+  std::string ExecutablePath() override;
+  int ScreenBitsPerPixel() override;
+  std::uint32_t RegisterClipboardFormat(const std::string& name) override;
+  void LoadCursors() override;
+  bool InitOle() override;
+  void ShowFrameworkMessage(std::uint32_t id) override;
+  void RegisterDocumentTemplate() override;
+  bool CreateMainFrame() override;
+  bool StartedAsServer() override { return server_; }
+  bool ProcessShellCommand() override;
+  bool RestorePlacement() override;
+  void ShowMainFrame() override;
+
+ private:
+  void on_idle(wxIdleEvent& event);
+  void load_recent_files();
+  void save_recent_files();
+
+  AppState state_;
+  WxMessageBoxSink boxes_;
+  wxDocManager* docManager_ = nullptr;
+  CMainFrame* mainFrame_ = nullptr;
+  wxString fileToOpen_;
+  bool server_ = false;
+  std::uint32_t nextFormat_ = 0xC000;
+};
+
+}  // namespace editor::wxui

@@ -1,0 +1,200 @@
+#include "editor/app/wx/title_view_adapter.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/dcscreen.h>
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+#include <wx/settings.h>
+
+#include "editor/app/d3d_view_renderer.h"
+#include "editor/app/wx/main_frame.h"
+#include "editor/app/wx/title_document.h"
+#include "editor/app/wx/title_forge_app.h"
+#include "editor/app/wx/wx_ids.h"
+#include "editor/document/undo_commands.h"
+
+namespace editor::wxui {
+
+TitleCanvas::TitleCanvas(wxWindow* parent, TitleViewAdapter* view)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE), view_(view) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Bind(wxEVT_PAINT, &TitleCanvas::on_paint, this);
+  Bind(wxEVT_SIZE, &TitleCanvas::on_size, this);
+}
+
+void TitleCanvas::present(const std::uint8_t* pixels, long pitch, const platform::d3d::PixelFormat& format, int width,
+                          int height, POINT origin) {
+  converter_.present(pixels, pitch, format, width, height, origin);
+  wxImage image(width, height, false);
+  unsigned char* rgb = image.GetData();
+  const std::uint8_t* bgr = converter_.bgr.data();
+  for (std::size_t i = 0, n = std::size_t(width) * std::size_t(height); i < n; ++i) {
+    rgb[i * 3] = bgr[i * 3 + 2];
+    rgb[i * 3 + 1] = bgr[i * 3 + 1];
+    rgb[i * 3 + 2] = bgr[i * 3];
+  }
+  picture_ = wxBitmap(image);
+  pictureAt_ = wxPoint(origin.x, origin.y);
+  ++presents_;
+  if (!painting_) Refresh(false);
+}
+
+SIZE TitleCanvas::ClientSize() const {
+  const wxSize s = GetClientSize();
+  return SIZE{s.x, s.y};
+}
+
+std::int32_t TitleCanvas::DisplayDepth() const { return wxDisplayDepth(); }
+
+SIZE TitleCanvas::PixelsToHimetric(SIZE p) const {
+  const wxSize ppi = wxScreenDC().GetPPI();
+  const long dx = ppi.x > 0 ? ppi.x : 96, dy = ppi.y > 0 ? ppi.y : 96;
+  return SIZE{static_cast<LONG>((std::labs(p.cx) * 2540 + dx / 2) / dx),
+              static_cast<LONG>((std::labs(p.cy) * 2540 + dy / 2) / dy)};
+}
+
+SIZE TitleCanvas::HimetricToPixels(SIZE h) const {
+  const wxSize ppi = wxScreenDC().GetPPI();
+  const long dx = ppi.x > 0 ? ppi.x : 96, dy = ppi.y > 0 ? ppi.y : 96;
+  return SIZE{static_cast<LONG>((std::labs(h.cx) * dx + 1270) / 2540),
+              static_cast<LONG>((std::labs(h.cy) * dy + 1270) / 2540)};
+}
+
+void TitleCanvas::ResizeFrameToClient(std::int32_t width, std::int32_t height) {
+  // A child frame inside the main frame's tabs takes the space it is given; a free one is resized.
+  wxWindow* frame = GetParent();
+  if (frame != nullptr && frame->IsTopLevel()) frame->SetClientSize(width, height);
+}
+
+FrameControls* TitleCanvas::Controls() { return TitleForgeApp::Get().mainFrame(); }
+
+void TitleCanvas::on_paint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+  CTitleForgeView* logic = view_ != nullptr ? view_->logic() : nullptr;
+  RECT r{};
+  bool fill = true;
+  const bool has = logic != nullptr && logic->PictureLayout(r, fill);
+  if (!has || fill) dc.Clear();
+  if (!has) return;
+  painting_ = true;
+  logic->OnDraw();
+  painting_ = false;
+  if (picture_.IsOk()) dc.DrawBitmap(picture_, pictureAt_.x, pictureAt_.y);
+}
+
+void TitleCanvas::on_size(wxSizeEvent& event) {
+  if (view_ != nullptr && view_->logic() != nullptr) {
+    const wxSize s = GetClientSize();
+    view_->logic()->OnSize(s.x, s.y);
+  }
+  Refresh(false);
+  event.Skip();
+}
+
+wxIMPLEMENT_DYNAMIC_CLASS(TitleViewAdapter, wxView);
+
+TitleViewAdapter::~TitleViewAdapter() {
+  if (canvas_ != nullptr) canvas_->Detach();
+  logic_.reset();
+}
+
+bool TitleViewAdapter::OnCreate(wxDocument* doc, long flags) {
+  if (!wxView::OnCreate(doc, flags)) return false;
+  TitleForgeApp& app = TitleForgeApp::Get();
+  auto* frame = new CChildFrame(doc, this, app.mainFrame());
+  canvas_ = new TitleCanvas(frame, this);
+  auto* core = &static_cast<TitleDocument*>(doc)->core();
+  TitleCanvas* canvas = canvas_;
+  logic_ = std::make_unique<CTitleForgeView>(
+      *core, app.state(), *canvas_,
+      [canvas](title::TitleRecord* record, std::int32_t depth, std::int32_t w, std::int32_t h) {
+        return std::make_unique<D3DViewRenderer>(canvas, record, depth, w, h);
+      });
+  core->SetPresetBarLocator(nullptr);
+
+  for (int id : std::initializer_list<int>{kCmdBold, kCmdItalic, kCmdLargerChars, kCmdSmallerChars, kCmdMoreSpacing, kCmdLessSpacing,
+                 kCmdTextureFilter, kCmdOutputPreview, kIdUndo, kIdRedo}) {
+    Bind(wxEVT_MENU, &TitleViewAdapter::on_command, this, id);
+    Bind(wxEVT_UPDATE_UI, &TitleViewAdapter::on_update_ui, this, id);
+  }
+  frame->Show(true);
+  return true;
+}
+
+void TitleViewAdapter::OnDraw(wxDC*) {}
+
+void TitleViewAdapter::OnUpdate(wxView*, wxObject*) {
+  if (!logic_) return;
+  if (!initialised_) {
+    initialised_ = true;
+    logic_->OnInitialUpdate();
+    if (activationPending_) logic_->OnActivateView(true);
+    return;
+  }
+  // A file read into the document: the renderer shows the records it now holds.
+  if (ViewRenderer* r = logic_->renderer()) {
+    r->SetRecord(logic_->document().current);
+    r->Rebuild(0);
+    r->Update(SceneUpdate::AllSettings);
+    r->Redraw();
+  }
+  logic_->RefreshControls();
+  if (canvas_ != nullptr) canvas_->Refresh(false);
+}
+
+void TitleViewAdapter::OnActivateView(bool activate, wxView*, wxView*) {
+  if (!logic_) return;
+  if (!initialised_) {
+    activationPending_ = activate;
+    return;
+  }
+  logic_->OnActivateView(activate);
+}
+
+bool TitleViewAdapter::OnClose(bool deleteWindow) {
+  if (!wxView::OnClose(deleteWindow)) return false;
+  Activate(false);
+  if (canvas_ != nullptr) canvas_->Detach();
+  logic_.reset();
+  if (deleteWindow && GetFrame() != nullptr) {
+    GetFrame()->Destroy();
+    SetFrame(nullptr);
+  }
+  canvas_ = nullptr;
+  return true;
+}
+
+void TitleViewAdapter::on_command(wxCommandEvent& event) {
+  if (!logic_) return;
+  switch (event.GetId()) {
+    case kCmdBold:
+    case kCmdItalic: logic_->OnStyleToggle(event.GetId()); break;
+    case kCmdLargerChars:
+    case kCmdSmallerChars: logic_->OnCharacterSize(event.GetId()); break;
+    case kCmdMoreSpacing:
+    case kCmdLessSpacing: logic_->OnCharacterSpacing(event.GetId()); break;
+    case kCmdTextureFilter: logic_->OnTextureFilter(); break;
+    case kCmdOutputPreview: logic_->OnOutputPreview(); break;
+    case kIdUndo: logic_->OnUndo(); break;
+    case kIdRedo: logic_->OnRedo(); break;
+    default: event.Skip(); break;
+  }
+  if (canvas_ != nullptr) canvas_->Refresh(false);
+}
+
+void TitleViewAdapter::on_update_ui(wxUpdateUIEvent& event) {
+  if (!logic_) return;
+  switch (event.GetId()) {
+    case kIdUndo: event.Enable(CanUndo(logic_->document())); return;
+    case kIdRedo: event.Enable(CanRedo(logic_->document())); return;
+    default: break;
+  }
+  const CommandState s = logic_->UpdateCommand(event.GetId());
+  event.Enable(s.enabled);
+  if (event.GetId() == kCmdBold || event.GetId() == kCmdItalic || event.GetId() == kCmdTextureFilter)
+    event.Check(s.checked);
+}
+
+}  // namespace editor::wxui

@@ -1,0 +1,28 @@
+#include "editor/app/wx/wx_message_sink.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+
+namespace editor::wxui {
+
+int WxMessageBoxSink::ShowMessageBox(const std::string& text, std::uint32_t style, std::uint32_t) {
+  long flags = 0;
+  switch (style & 0x0F) {
+    case engine::kMbOkCancel: flags = wxOK | wxCANCEL; break;
+    case engine::kMbYesNo: flags = wxYES_NO; break;
+    default: flags = wxOK; break;
+  }
+  if ((style & 0xF0) == engine::kMbIconExclamation) flags |= wxICON_EXCLAMATION;
+  if (style & engine::kMbDefButton2) flags |= wxNO_DEFAULT | wxCANCEL_DEFAULT;
+  wxWindow* owner = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+  wxMessageDialog box(owner, wxString::FromUTF8(text), "ZINNIA 3D", flags);
+  switch (box.ShowModal()) {
+    case wxID_OK: return engine::kIdOk;
+    case wxID_CANCEL: return engine::kIdCancel;
+    case wxID_YES: return engine::kIdYes;
+    case wxID_NO: return engine::kIdNo;
+    default: return 0;
+  }
+}
+
+}  // namespace editor::wxui
