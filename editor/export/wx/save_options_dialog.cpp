@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 
 #include "editor/export/wx/save_dialogs_wx.h"
+#include "engine/support/message_box.h"
 
 namespace editor::exporting {
 
@@ -57,7 +58,11 @@ std::int32_t SaveOptionsDialog::SequenceValue(std::int32_t member) const {
 }
 
 void SaveOptionsDialog::ShowRangeError(const RangeError& e) {
-  wxMessageBox(wxString::FromUTF8(e.message), GetTitle(), wxOK | wxICON_EXCLAMATION, this);
+  // Through the application's boxes when it has them, so that every box of the program looks alike.
+  if (engine::MessageBoxSink* sink = engine::GetMessageBoxSink())
+    sink->ShowMessageBox(e.message, engine::kMbOk | engine::kMbIconExclamation, 0);
+  else
+    wxMessageBox(wxString::FromUTF8(e.message), GetTitle(), wxOK | wxICON_EXCLAMATION, this);
   if (wxWindow* w = FindWindow(e.controlId)) w->SetFocus();
 }
 

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/toplevel.h>
+
+#include "editor/export/tests/export_fixture.h"
+#include "editor/export/wx/save_dialogs_wx.h"
+#include "platform/testing/test_support.h"
+#include "platform/vfw/compressor_choice.h"
+
+using namespace exporttest;
+
+namespace {
+
+class SaveDialogsGui : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "export_gui_test";
+    static char* argv[] = {name, nullptr};
+    wxApp::SetInstance(new wxApp());
+    ASSERT_TRUE(wxEntryStart(argc, argv));
+    wxTheApp->CallOnInit();
+  }
+  static void TearDownTestSuite() { wxEntryCleanup(); }
+  RecordingBoxes boxes;
+};
+
+template <typename T>
+T* control(wxWindow* w, int id) {
+  return dynamic_cast<T*>(w->FindWindow(id));
+}
+
+// Cancels the modal dialog as soon as its loop runs.
+void cancel_when_shown() {
+  wxTheApp->CallAfter([] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) d->EndModal(wxID_CANCEL);
+  });
+}
+
+}  // namespace
+
+TEST_F(SaveDialogsGui, GifPanelsCheckRangesAndRestoreDefaults) {
+  for (bool animation : {false, true}) {
+    GifDialogValues start{0, 0, 0, 100, animation ? 20 : kNoDelay, animation ? kNoSequence : 1};
+    auto* d = new GifSaveDialog(nullptr, animation ? GifAnimationSaveSpec() : GifSaveSpec(), start);
+    d->Show();
+    EXPECT_EQ(d->GetTitle(), animation ? "Save As GIF Animation File" : "Save As GIF File");
+    auto* colours = control<wxSpinCtrl>(d, kIdColours);
+    ASSERT_NE(colours, nullptr);
+    EXPECT_EQ(colours->GetValue(), 100);
+    EXPECT_EQ(control<wxSpinCtrl>(d, kIdDelay) != nullptr, animation);
+    EXPECT_EQ(control<wxCheckBox>(d, kIdSequence) != nullptr, !animation);
+    d->SetPath((kx::testing::output_dir() / (animation ? "anim" : "one")).string());
+
+    colours->SetValue(15);
+    EXPECT_FALSE(d->Accept());
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "Please enter an integer between 16 and 256.");
+    colours->SetValue(257);
+    EXPECT_FALSE(d->Accept());
+    colours->SetValue(16);
+    EXPECT_TRUE(d->Accept());
+    EXPECT_EQ(d->values().colours, 16);
+    EXPECT_EQ(d->path().substr(d->path().size() - 4), ".gif");  // default extension added
+
+    d->PressDefault();
+    EXPECT_TRUE(d->Accept());
+    EXPECT_EQ(d->values(), animation ? (GifDialogValues{1, 0, 0, 32, 10, kNoSequence})
+                                     : (GifDialogValues{1, 1, 1, 236, kNoDelay, 1}));
+    boxes.texts.clear();
+    d->Destroy();
+  }
+}
+
+TEST_F(SaveDialogsGui, JpegTgaAndBmpPanels) {
+  auto* j = new JpegSaveDialog(nullptr, JpegSaveSpec(), JpegDialogValues{0, 0, 50, kNoSequence});
+  j->Show();
+  EXPECT_FALSE(control<wxCheckBox>(j, kIdSequence)->IsEnabled());  // no animation: not offered
+  auto* list = control<wxChoice>(j, kIdSubsampling);
+  ASSERT_EQ(list->GetCount(), 3u);
+  EXPECT_EQ(list->GetString(0), "None");
+  control<wxSpinCtrl>(j, kIdQuality)->SetValue(101);
+  j->SetPath(kx::testing::output_path("q").string());
+  EXPECT_FALSE(j->Accept());
+  j->PressDefault();
+  EXPECT_TRUE(j->Accept());
+  EXPECT_EQ(j->values(), (JpegDialogValues{1, 2, 80, kNoSequence}));
+  j->Destroy();
+
+  auto* t = new TgaSaveDialog(nullptr, TgaSaveSpec(), TgaDialogValues{1, 0});
+  t->Show();
+  control<wxCheckBox>(t, kIdSequence)->SetValue(true);
+  control<wxCheckBox>(t, kIdTransparent)->SetValue(false);
+  t->SetPath(kx::testing::output_path("t.tga").string());
+  EXPECT_TRUE(t->Accept());
+  EXPECT_EQ(t->values(), (TgaDialogValues{0, 1}));
+  t->Destroy();
+
+  auto* b = new BmpSaveDialog(nullptr, BmpSaveSpec(), BmpDialogValues{0});
+  b->Show();
+  EXPECT_EQ(b->GetTitle(), "Save As BMP File");
+  b->SetPath("");
+  EXPECT_FALSE(b->Accept());  // no file name yet
+  b->Destroy();
+}
+
+TEST_F(SaveDialogsGui, AviFrameRateAndCompressor) {
+  auto* a = new AviSaveDialog(nullptr, 30000, 1001);
+  a->Show();
+  EXPECT_EQ(a->rateBox()->GetValue(), "29.97");
+  EXPECT_EQ(a->rateBox()->GetCount(), 10u);
+  a->EditRate("12.5");
+  EXPECT_EQ(a->rate(), 12500);
+  EXPECT_EQ(a->scale(), 1000);
+  a->EditRate("31");
+  EXPECT_EQ(a->rateBox()->GetValue(), "30");
+  ASSERT_EQ(boxes.ids.size(), 1u);
+  EXPECT_EQ(boxes.ids[0], 8033u);
+  EXPECT_EQ(a->rate(), 12500);
+  a->Destroy();
+
+  BITMAPINFOHEADER input;
+  input.biWidth = 320;
+  input.biHeight = 240;
+  input.biPlanes = 1;
+  input.biBitCount = 24;
+  input.biSizeImage = 230400;
+  auto* c = new CompressorDialog(nullptr, platform::vfw::ICMF_CHOOSE_DATARATE | platform::vfw::ICMF_CHOOSE_KEYFRAME,
+                                 input);
+  c->Show();
+  platform::vfw::COMPVARS choice;
+  ASSERT_TRUE(c->Store(choice));
+  EXPECT_NE(choice.fccHandler, 0u);
+  EXPECT_EQ(choice.lDataRate, 0);  // no data rate chosen
+  platform::vfw::ICCompressorFree(&choice);
+  c->Destroy();
+}
+
+TEST_F(SaveDialogsGui, ModalDialogsCloseWithCancel) {
+  WxExportDialogs dialogs(nullptr);
+  std::string path;
+  GifDialogValues gif;
+  cancel_when_shown();
+  EXPECT_FALSE(dialogs.SaveGif(GifSaveSpec(), gif, path));
+  JpegDialogValues jpeg;
+  cancel_when_shown();
+  EXPECT_FALSE(dialogs.SaveJpeg(JpegSaveSpec(), jpeg, path));
+  TgaDialogValues tga;
+  cancel_when_shown();
+  EXPECT_FALSE(dialogs.SaveTga(TgaSaveSpec(), tga, path));
+  BmpDialogValues bmp;
+  cancel_when_shown();
+  EXPECT_FALSE(dialogs.SaveBmp(BmpSaveSpec(), bmp, path));
+  std::int32_t rate = 15, scale = 1;
+  cancel_when_shown();
+  EXPECT_FALSE(dialogs.ChooseFile(path, rate, scale));
+  EXPECT_EQ(rate, 15);
+  BITMAPINFOHEADER input;
+  input.biWidth = 320;
+  input.biHeight = 240;
+  input.biBitCount = 24;
+  platform::vfw::COMPVARS choice;
+  cancel_when_shown();
+  EXPECT_FALSE(dialogs.ChooseCompressor(0, input, choice));
+  EXPECT_TRUE(path.empty());
+}
