@@ -73,11 +73,19 @@ class D3DThumbnailRenderer : public ThumbnailRenderer {
       r_->UpdateBackgroundImage();
     else if (u & kShowBackgroundSwitch)
       r_->ShowBackgroundImage();
+    // The scene setters leave the read-backs' freshness alone; an empty change mask marks them stale.
+    r_->ApplyChanges(0);
+  }
+
+  void ApplyDifference(std::uint32_t mask) override {
+    EscOff esc;
+    r_->ApplyChanges(mask);
   }
 
   void ApplyAllSettings() override {
     EscOff esc;
     r_->ApplyAllSettings();
+    r_->ApplyChanges(0);
   }
 
   bool Render(title::ImageBuffer& thumbnail) override {

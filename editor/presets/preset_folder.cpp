@@ -167,7 +167,7 @@ void CPresetFolder::ReleaseThumbnails() {
   renderer_.reset();
 }
 
-const title::ImageBuffer* CPresetFolder::RenderThumbnail(std::int32_t index) {
+const title::ImageBuffer* CPresetFolder::RenderThumbnail(std::int32_t index, bool) {
   if (!renderer_) CreateThumbRenderer();
   if (!renderer_) return nullptr;
   PresetItem* item = MutableItem(index);

@@ -49,7 +49,8 @@ class CPresetFolder {
   virtual void CreateThumbRenderer();
   virtual void ReleaseThumbnails();
   // The item's thumbnail, rendered once until the thumbnails are released; nullptr when it cannot be had.
-  virtual const title::ImageBuffer* RenderThumbnail(std::int32_t index);
+  // `blit` false asks an animated folder to advance the preview by one frame first.
+  virtual const title::ImageBuffer* RenderThumbnail(std::int32_t index, bool blit = true);
   virtual void Load();
   // Writes the folder when it is dirty, has items and a sample. False when a write failed (message shown).
   virtual bool Save();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/presets/preset_kinds.h"
+#include "editor/presets/thumbnail_renderer.h"
 #include "title/title_record.h"
 
 namespace editor::presets {
@@ -110,6 +111,8 @@ struct AnimationItem : PresetItem {
   std::int32_t frameCount = 0;
   std::int32_t currentFrame = 0;
   std::int32_t direction = 1;
+  // The item's own preview renderer, drawing `working` (in memory only).
+  std::unique_ptr<ThumbnailRenderer> preview;
 };
 
 // A new zeroed item of a kind (size field set).

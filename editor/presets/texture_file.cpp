@@ -73,6 +73,28 @@ void CTextureFile::NextName() {
   RebuildPath();
 }
 
+namespace {
+
+// The header of a texture file when it is tagged and consistent and its pixels fit in `available` bytes.
+bool texture_header(std::span<const std::uint8_t> header, std::uint64_t available, title::ImageBuffer& image) {
+  if (!title::decode_image_header(header, image)) return false;
+  if (image.tag != title::kImageBufferTag || title::check_image_header(image) != title::ImageHeaderCheck::Valid)
+    return false;
+  return available >= kTextureFileHeaderSize + image.byte_size();
+}
+
+}  // namespace
+
+bool decode_texture_file(std::span<const std::uint8_t> bytes, title::ImageBuffer& image) {
+  title::ImageBuffer header;
+  if (bytes.size() < kTextureFileHeaderSize || !texture_header(bytes.first(kTextureFileHeaderSize), bytes.size(), header))
+    return false;
+  auto pixels = bytes.subspan(kTextureFileHeaderSize, static_cast<std::size_t>(header.byte_size()));
+  if (!header.adopt(std::make_shared<std::vector<std::uint8_t>>(pixels.begin(), pixels.end()))) return false;
+  image = std::move(header);
+  return true;
+}
+
 int CTextureFile::Read() {
   if (path_.empty()) return 0;
   File f(std::fopen(path_.c_str(), "rb"));
@@ -80,14 +102,11 @@ int CTextureFile::Read() {
   std::array<std::uint8_t, kTextureFileHeaderSize> header{};
   loaded_.release();
   if (std::fread(header.data(), 1, header.size(), f.get()) != header.size()) return 1;
-  title::ImageBuffer image;
-  if (!title::decode_image_header(header, image)) return 1;
-  if (image.tag != title::kImageBufferTag || title::check_image_header(image) != title::ImageHeaderCheck::Valid)
-    return 1;
   // The pixel block must be in the file before anything is allocated for it.
   std::error_code ec;
   const std::uint64_t fileSize = std::filesystem::file_size(path_, ec);
-  if (ec || fileSize < kTextureFileHeaderSize + image.byte_size()) return 1;
+  title::ImageBuffer image;
+  if (ec || !texture_header(header, fileSize, image)) return 1;
   auto block = std::make_shared<std::vector<std::uint8_t>>(image.byte_size());
   if (std::fread(block->data(), 1, block->size(), f.get()) != block->size()) return 1;
   if (image.adopt(std::move(block))) loaded_ = std::move(image);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "title/image_buffer.h"
@@ -54,6 +55,9 @@ class CTextureFile {
   std::uint32_t collision_ = 0;
   title::ImageBuffer loaded_;
 };
+
+// Reads a whole stored texture file: a tagged, consistent header and all of its pixels; false otherwise.
+bool decode_texture_file(std::span<const std::uint8_t> bytes, title::ImageBuffer& image);
 
 // The largest collision counter value probed before Store gives up on a checksum.
 constexpr std::uint32_t kTextureNameCandidates = 32;

@@ -16,6 +16,8 @@ class ThumbnailRenderer {
   virtual ~ThumbnailRenderer() = default;
   // SceneUpdate bits, after the fields of the record the renderer draws were written.
   virtual void Update(std::uint32_t sceneUpdates) = 0;
+  // Key-frame difference bits, after a new frame of an animation was interpolated into the record.
+  virtual void ApplyDifference(std::uint32_t differenceMask) = 0;
   // Every setting taken again from the record (a new sample).
   virtual void ApplyAllSettings() = 0;
   // Renders the scene and reads it back as a 24-bit picture of the thumbnail size; false on failure.

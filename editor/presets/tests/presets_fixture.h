@@ -30,6 +30,7 @@ struct FakeLog {
   int created = 0;
   int renders = 0;
   std::vector<std::uint32_t> updates;
+  std::vector<std::uint32_t> differences;
 };
 
 class FakeRendererFactory : public editor::presets::ThumbnailRendererFactory {

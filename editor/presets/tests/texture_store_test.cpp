@@ -42,6 +42,11 @@ TEST_F(TextureStoreTest, FileLayoutAndContentName) {
   const std::uint32_t header[6] = {0xFAC6804F, 24, 5, 3, 16, 1};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(platform::core::load_le32(bytes.data() + 4 * i), header[i]) << i;
   EXPECT_EQ(std::memcmp(bytes.data() + 24, img.pixels(), 48), 0);
+  title::ImageBuffer back;
+  ASSERT_TRUE(editor::presets::decode_texture_file(bytes, back));
+  EXPECT_EQ(std::memcmp(back.pixels(), img.pixels(), 48), 0);
+  bytes.pop_back();
+  EXPECT_FALSE(editor::presets::decode_texture_file(bytes, back));
   // The sum of the block as little-endian words, worked by hand for a known block.
   title::ImageBuffer small;
   ASSERT_TRUE(small.allocate(8, 4, 2));
