@@ -14,7 +14,7 @@
 #include <wx/textctrl.h>
 
 #include "plugins/jpegfio/fio_dll.h"
-#include "plugins/jpegfio/jpeg_dialogs.h"
+#include "plugins/jpegfio/jpeg_dialogs_wx.h"
 #include "plugins/jpegfio/jpegfio_strings.h"
 
 namespace jpegfio {
