@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/treectrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "gallery/galwin.h"
+#include "gallery/treasure/item_display.h"
+#include "gallery/treasure/tests/treasure_fixture.h"
+#include "gallery/treasure/treasure_api.h"
+#include "gallery/treasure/tw_settings.h"
+#include "gallery/treasure/wx_folder_tree_ctrl.h"
+#include "gallery/treasure/wx_item_grid_window.h"
+#include "gallery/treasure/wx_treasure_frame.h"
+#include "platform/testing/test_support.h"
+
+using namespace treasure;
+
+namespace {
+
+DWORD g_closed = 0;
+int host_proc(DWORD code, std::uintptr_t, std::intptr_t, void*) {
+  if (code == 0x8000) ++g_closed;
+  return 0;
+}
+
+void pump(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    wxTheApp->Yield(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// Strongly coloured pixels of the screenshot: the thumbnails (red) and film frames (green) drawn.
+int coloured_pixels(const std::string& png) {
+  wxImage img;
+  if (!img.LoadFile(png, wxBITMAP_TYPE_PNG)) return -1;
+  int n = 0;
+  const unsigned char* p = img.GetData();
+  for (int i = 0; i < img.GetWidth() * img.GetHeight(); ++i, p += 3)
+    if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 80) ++n;
+  return n;
+}
+
+class TreasureWindowGui : public treasure::testing::TreasureTest {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "treasure_gui_test";
+    static char* argv[] = {name, nullptr};
+    wxApp::SetInstance(new wxApp());
+    ASSERT_TRUE(wxEntryStart(argc, argv));
+    wxTheApp->CallOnInit();
+    wxInitAllImageHandlers();
+  }
+  static void TearDownTestSuite() { wxEntryCleanup(); }
+};
+
+}  // namespace
+
+TEST_F(TreasureWindowGui, OpensOnASmallGalleryAndIsTunedByTheWindowFunctions) {
+  make_gallery(9);
+  RegisterGlobalProc(host_proc);
+  wxWindow* tw = nullptr;
+  // The first run opens in editor mode with the saved tree width (30).
+  ASSERT_EQ(CreateTW(tw, "Galerie", 0, 0, 640, 420, -1, nullptr, 1), 1);
+  ASSERT_NE(tw, nullptr);
+  auto* frame = treasure_window();
+  ASSERT_EQ(frame, tw);
+  EXPECT_TRUE(frame->editor_mode());
+  pump(300);
+  EXPECT_EQ(GetTreeVwWidth(tw), 30);
+  EXPECT_EQ(GetThumbSize(tw), 0);
+
+  // Browse mode with a wider tree and bigger thumbnails.
+  frame->SwitchMode();
+  EXPECT_FALSE(frame->editor_mode());
+  RECT r{0, 0, 640, 420};
+  ShowTreasureWindow(tw, nullptr, &r, 200);  // visible: nothing changes
+  EXPECT_EQ(GetTreeVwWidth(tw), 30);
+  frame->SetTreeWidth(180);
+  EXPECT_EQ(SetThumbSize(tw, 3), 1);
+  EXPECT_EQ(GetThumbSize(tw), 3);
+  EXPECT_EQ(frame->item_view()->grid().layout().cell_width, 100 + 16);
+  pump(500);
+  EXPECT_EQ(frame->tree()->GetCount(), 2u);  // the gallery and its folder
+  EXPECT_EQ(frame->item_view()->grid().item_count(), 9);
+
+  const std::string shot = kx::testing::output_path("treasure.png").string();
+  if (kx::testing::have_program("import")) {
+    auto result = kx::testing::run({"import", "-window", "root", shot});
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_GT(coloured_pixels(shot), 9 * 90 * 60);  // nine pictures drawn at about 100 by 75
+  }
+
+  CloseTreasureWindow(tw);
+  EXPECT_FALSE(frame->IsShown());
+  EXPECT_EQ(g_closed, 1u);
+  ShowTreasureWindow(tw, nullptr, nullptr, -1);
+  EXPECT_TRUE(frame->IsShown());
+  EXPECT_EQ(TWEnableToolTips(1), 1);
+
+  frame->Destroy();
+  pump(100);
+  EXPECT_EQ(treasure_window(), nullptr);
+  EXPECT_EQ(TWEnableToolTips(1), 0);
+  wxWindow* none = nullptr;
+  EXPECT_EQ(GetThumbSize(none), -1);
+  RegisterGlobalProc(nullptr);
+  // The settings were written when the window went: browse mode, size 3, the tree width.
+  tw_settings() = TwSettings{};
+  LoadTwSettings("treasure_gui_test");
+  EXPECT_EQ(tw_settings().block.editor_mode, 0);
+  EXPECT_EQ(tw_settings().block.size_index, 3);
+  EXPECT_EQ(tw_settings().block.tree_width, 180);
+}

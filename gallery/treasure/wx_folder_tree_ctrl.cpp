@@ -1,0 +1,184 @@
+#include "gallery/treasure/wx_folder_tree_ctrl.h"
+
+#include <wx/artprov.h>
+#include <wx/dataobj.h>
+#include <wx/dnd.h>
+#include <wx/menu.h>
+
+#include "gallery/store/host_callbacks.h"
+#include "gallery/treasure/treasure_formats.h"
+
+namespace treasure {
+
+namespace {
+
+// Folder pictures: gallery root, read-only folder, folder; each followed by its selected form.
+void fill_images(wxImageList& list) {
+  const wxArtID ids[] = {wxART_HARDDISK, wxART_HARDDISK, wxART_FOLDER, wxART_FOLDER_OPEN,
+                         wxART_FOLDER, wxART_FOLDER_OPEN};
+  for (const wxArtID& id : ids) list.Add(wxArtProvider::GetBitmap(id, wxART_OTHER, wxSize(16, 16)));
+}
+
+class FolderData : public wxTreeItemData {
+ public:
+  explicit FolderData(CKFolder* f) : folder(f) {}
+  CKFolder* folder;
+};
+
+wxTreeItemId id_of(TreeItem item) { return wxTreeItemId(reinterpret_cast<void*>(item)); }
+TreeItem item_of(const wxTreeItemId& id) { return reinterpret_cast<TreeItem>(id.GetID()); }
+
+// Gallery items dropped on a folder: the internal form is read and added to the folder under the point.
+class TreeDropTarget : public wxDropTarget {
+ public:
+  explicit TreeDropTarget(FolderTreeCtrl* tree) : tree_(tree) {
+    auto* data = new wxDataObjectComposite();
+    header_ = new wxCustomDataObject(wxDataFormat(kFormatHeader));
+    internal_ = new wxCustomDataObject(wxDataFormat(kFormatInternal));
+    data->Add(header_, true);
+    data->Add(internal_);
+    SetDataObject(data);
+  }
+  wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override {
+    int flags = 0;
+    wxTreeItemId id = tree_->HitTest(wxPoint(x, y), flags);
+    if (!id.IsOk()) return wxDragNone;
+    return def == wxDragMove ? wxDragMove : wxDragCopy;
+  }
+  wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult def) override {
+    if (!GetData()) return wxDragNone;
+    int flags = 0;
+    wxTreeItemId id = tree_->HitTest(wxPoint(x, y), flags);
+    if (!id.IsOk()) return wxDragNone;
+    const auto* bytes = static_cast<const std::uint8_t*>(internal_->GetData());
+    CKFolder header;
+    auto* hb = static_cast<const std::uint8_t*>(header_->GetData());
+    if (hb != nullptr && ReadTreasureHeader(header, {hb, header_->GetSize()}) &&
+        header.GetFolderName() != application_name())
+      return wxDragNone;  // another host program's items
+    if (bytes == nullptr) return wxDragNone;
+    const int added = tree_->tree().DropItems(item_of(id), {bytes, internal_->GetSize()});
+    return added > 0 ? def : wxDragNone;
+  }
+
+ private:
+  FolderTreeCtrl* tree_;
+  wxCustomDataObject* header_;
+  wxCustomDataObject* internal_;
+};
+
+}  // namespace
+
+FolderTreeCtrl::FolderTreeCtrl(wxWindow* parent, CKGalleryDoc& doc, UiServices& ui)
+    : wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxBORDER_SUNKEN),
+      images_(16, 16, true) {
+  fill_images(images_);
+  SetImageList(&images_);
+  logic_ = std::make_unique<FolderTree>(doc, *this, ui);
+  SetDropTarget(new TreeDropTarget(this));
+  Bind(wxEVT_TREE_SEL_CHANGED, &FolderTreeCtrl::OnSelChanged, this);
+  Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &FolderTreeCtrl::OnBeginLabelEdit, this);
+  Bind(wxEVT_TREE_END_LABEL_EDIT, &FolderTreeCtrl::OnEndLabelEdit, this);
+  Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &FolderTreeCtrl::OnRightClick, this);
+  Bind(wxEVT_TREE_KEY_DOWN, &FolderTreeCtrl::OnKeyDown, this);
+  Bind(wxEVT_MENU, &FolderTreeCtrl::OnMenu, this);
+}
+
+FolderTreeCtrl::~FolderTreeCtrl() { logic_.reset(); }
+
+TreeItem FolderTreeCtrl::insert(TreeItem parent, const std::string& text, int image, CKFolder* folder) {
+  const wxString label = wxString::FromUTF8(text.c_str());
+  wxTreeItemId id = parent == 0 ? AddRoot(label, image, image + 1, new FolderData(folder))
+                                : AppendItem(id_of(parent), label, image, image + 1, new FolderData(folder));
+  if (parent != 0) Expand(id_of(parent));
+  return item_of(id);
+}
+
+void FolderTreeCtrl::remove(TreeItem item) { Delete(id_of(item)); }
+
+void FolderTreeCtrl::select(TreeItem item) {
+  if (item == 0) return;
+  SelectItem(id_of(item));
+  EnsureVisible(id_of(item));
+}
+
+TreeItem FolderTreeCtrl::selected() { return item_of(GetSelection()); }
+
+TreeItem FolderTreeCtrl::parent_of(TreeItem item) {
+  if (item == 0) return 0;
+  wxTreeItemId p = GetItemParent(id_of(item));
+  return p.IsOk() ? item_of(p) : 0;
+}
+
+CKFolder* FolderTreeCtrl::folder_of(TreeItem item) {
+  if (item == 0) return nullptr;
+  auto* data = static_cast<FolderData*>(GetItemData(id_of(item)));
+  return data != nullptr ? data->folder : nullptr;
+}
+
+void FolderTreeCtrl::set_text(TreeItem item, const std::string& text) { SetItemText(id_of(item), wxString::FromUTF8(text.c_str())); }
+
+void FolderTreeCtrl::edit_label(TreeItem item) {
+  wxTreeItemId id = id_of(item);
+  CallAfter([this, id] { EditLabel(id); });
+}
+
+void FolderTreeCtrl::OnSelChanged(wxTreeEvent&) { logic_->OnSelChanged(); }
+
+void FolderTreeCtrl::OnBeginLabelEdit(wxTreeEvent& e) {
+  if (!logic_->BeginLabelEdit(item_of(e.GetItem()))) e.Veto();
+}
+
+void FolderTreeCtrl::OnEndLabelEdit(wxTreeEvent& e) {
+  if (e.IsEditCancelled()) return;
+  const TreeItem item = item_of(e.GetItem());
+  if (!logic_->EndLabelEdit(item, e.GetLabel().ToStdString(wxConvUTF8))) {
+    e.Veto();
+    edit_label(item);  // a refused name opens the editing again
+  }
+}
+
+void FolderTreeCtrl::OnRightClick(wxTreeEvent& e) {
+  const TreeItem item = item_of(e.GetItem());
+  logic_->set_current(item);
+  if (CKFolder* f = folder_of(item)) {
+    SelectItem(e.GetItem());
+    ShowFolderMenu(f);
+  }
+}
+
+void FolderTreeCtrl::ShowFolderMenu(CKFolder* folder) {
+  wxMenu menu;
+  const std::pair<int, const char*> entries[] = {
+      {kCmdCreate, "&Créer"}, {kCmdRename, "&Renommer"}, {kCmdDelete, "&Supprimer"}, {kCmdCopy, "C&opier"},
+      {kCmdPaste, "Co&ller"}, {kCmdSave, "&Enregistrer..."}, {kCmdLoad, "Char&ger..."}};
+  for (auto [id, label] : entries) {
+    menu.Append(id, wxString::FromUTF8(label));
+    // Saving and loading folders as gallery files go through the gallery file dialog, not offered here.
+    menu.Enable(id, id != kCmdSave && id != kCmdLoad && FolderMenuEnabled(id, folder));
+  }
+  if (TwGlobalProc proc = gallery::global_proc()) proc(0x80, reinterpret_cast<std::uintptr_t>(&menu), reinterpret_cast<std::intptr_t>(folder), nullptr);
+  PopupMenu(&menu);
+}
+
+void FolderTreeCtrl::OnKeyDown(wxTreeEvent& e) {
+  if (e.GetKeyCode() == WXK_DELETE)
+    logic_->OnFolderCommand(kCmdDelete);
+  else
+    e.Skip();
+}
+
+void FolderTreeCtrl::OnMenu(wxCommandEvent& e) {
+  switch (e.GetId()) {
+    case kCmdCopy: logic_->CopyFolder(); break;
+    case kCmdPaste: logic_->PasteFolder(); break;
+    case kCmdCreate:
+    case kCmdRename:
+    case kCmdDelete: logic_->OnFolderCommand(e.GetId()); break;
+    default:
+      if (forward_command) forward_command(e.GetId());
+  }
+}
+
+}  // namespace treasure

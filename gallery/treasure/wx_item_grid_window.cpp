@@ -1,0 +1,321 @@
+#include "gallery/treasure/wx_item_grid_window.h"
+
+#include <wx/dataobj.h>
+#include <wx/dcbuffer.h>
+#include <wx/dnd.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+
+#include "gallery/store/host_callbacks.h"
+#include "gallery/treasure/annotation_edit.h"
+#include "gallery/treasure/treasure_formats.h"
+#include "gallery/treasure/wx_draw_surface.h"
+
+namespace treasure {
+
+namespace {
+
+constexpr int kNameEditId = 3807;
+constexpr int kFirstAnnotationId = 3861;
+constexpr int kAnnotationEdits = 12;
+constexpr int kEditorGap = 3;
+
+wxCustomDataObject* format_object(const char* name, const std::vector<std::uint8_t>& bytes) {
+  auto* obj = new wxCustomDataObject(wxDataFormat(name));
+  obj->SetData(bytes.size(), bytes.data());
+  return obj;
+}
+
+}  // namespace
+
+ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& ui, bool single_column)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxALWAYS_SHOW_SB | wxWANTS_CHARS | wxBORDER_SUNKEN),
+      ui_(ui),
+      timer_(this) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  grid_ = std::make_unique<ItemGrid>(doc, *this, ui);
+  GridLayout& g = grid_->layout();
+  if (single_column) {
+    g.single_column = true;
+    g.desc_offset = 5;
+    g.desc_width = 80 + kEditorGap;
+    g.row_gap = kEditorGap;
+  }
+  edit_ = new wxTextCtrl(this, kNameEditId, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER | wxBORDER_SIMPLE);
+  edit_->SetMaxLength(259);
+  edit_->Hide();
+  edit_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { grid_->CommitNameEdit(); });
+  edit_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    e.Skip();
+    CallAfter([this] { grid_->CommitNameEdit(); });
+  });
+  if (single_column) {
+    for (int k = 0; k < kAnnotationEdits; ++k) {
+      auto* a = new wxTextCtrl(this, kFirstAnnotationId + k, "", wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxBORDER_SIMPLE);
+      a->Hide();
+      a->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+        e.Skip();
+        bool changed = false;
+        for (std::size_t i = 0; i < bound_.size(); ++i)
+          if (bound_[i] != nullptr) changed |= CommitAnnotation(*bound_[i], annotation_text(i));
+        if (changed) gallery::SaveGalleryAndNotify(grid_->folder() ? grid_->folder()->GetRoot() : nullptr, grid_->folder());
+      });
+      annotations_.push_back(a);
+    }
+    bound_.assign(kAnnotationEdits, nullptr);
+  }
+  grid_->offer_drag = [this](int hit) { return StartDrag(hit); };
+  accept_dropped_files(true);
+  Bind(wxEVT_PAINT, &ItemGridWindow::OnPaint, this);
+  Bind(wxEVT_SIZE, &ItemGridWindow::OnSize, this);
+  Bind(wxEVT_LEFT_DOWN, &ItemGridWindow::OnMouseDown, this);
+  Bind(wxEVT_RIGHT_DOWN, &ItemGridWindow::OnRightDown, this);
+  Bind(wxEVT_LEFT_DCLICK, &ItemGridWindow::OnDoubleClick, this);
+  Bind(wxEVT_KEY_DOWN, &ItemGridWindow::OnKey, this);
+  Bind(wxEVT_TIMER, &ItemGridWindow::OnTimer, this);
+  Bind(wxEVT_DROP_FILES, &ItemGridWindow::OnDropFiles, this);
+  Bind(wxEVT_MENU, &ItemGridWindow::OnMenu, this);
+  for (auto type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
+                    wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
+                    wxEVT_SCROLLWIN_THUMBRELEASE})
+    Bind(type, &ItemGridWindow::OnScroll, this);
+}
+
+ItemGridWindow::~ItemGridWindow() {
+  timer_.Stop();
+  grid_.reset();
+}
+
+void ItemGridWindow::SetItemFont(const wxFont& font, int lf_height) {
+  font_ = font;
+  SetFont(font);
+  edit_->SetFont(font);
+  for (wxTextCtrl* a : annotations_) a->SetFont(font);
+  grid_->ApplyItemFont(lf_height);
+}
+
+void ItemGridWindow::accept_dropped_files(bool accept) {
+  // The toolkit's file drop target may be set only once at a time.
+  if (accept == accepting_files_) return;
+  accepting_files_ = accept;
+  DragAcceptFiles(accept);
+}
+
+void ItemGridWindow::client_size(int& w, int& h) { GetClientSize(&w, &h); }
+
+int ItemGridWindow::scroll_bar_width() { return wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this); }
+
+void ItemGridWindow::set_scroll_bar(const ScrollBarState& s) {
+  // A folder without items keeps its bar, with nothing to scroll.
+  SetScrollbar(wxVERTICAL, s.enabled ? s.pos : 0, std::max(s.page, 1), s.enabled ? s.max + std::max(s.page, 1) : 0, true);
+}
+
+void ItemGridWindow::start_timer(int, int period_ms) { timer_.Start(period_ms); }
+void ItemGridWindow::kill_timer(int) { timer_.Stop(); }
+
+void ItemGridWindow::show_name_edit(const Rect& r, const std::string& text) {
+  edit_->SetValue(wxString::FromUTF8(text.c_str()));
+  edit_->SetSize(r.left, r.top, r.width(), r.height());
+  edit_->Show();
+  edit_->SetFocus();
+  edit_->SelectAll();
+}
+
+void ItemGridWindow::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+  dc.Clear();
+  if (font_.IsOk()) dc.SetFont(font_);
+  WxDrawSurface surface(dc);
+  wxRect box = GetUpdateRegion().GetBox();
+  if (box.IsEmpty()) box = GetClientRect();
+  grid_->Paint(surface, {box.x, box.y, box.x + box.width, box.y + box.height});
+  UpdateAnnotationEdits();
+}
+
+std::string ItemGridWindow::annotation_text(std::size_t k) {
+  // A multi-line edit has no length limit of its own here: the annotation keeps 259 characters.
+  std::string text = annotations_[k]->GetValue().ToStdString(wxConvUTF8);
+  if (text.size() > 259) text.resize(259);
+  return text;
+}
+
+void ItemGridWindow::UpdateAnnotationEdits() {
+  if (annotations_.empty()) return;
+  const GridLayout& g = grid_->layout();
+  CKItemArray* items = grid_->items();
+  const int n = grid_->item_count();
+  int w = 0, h = 0;
+  GetClientSize(&w, &h);
+  const int left = g.cell_width + g.desc_width;
+  for (int k = 0; k < kAnnotationEdits; ++k) {
+    const int index = g.first_item + k;
+    wxTextCtrl* a = annotations_[static_cast<std::size_t>(k)];
+    if (items == nullptr || k >= g.visible_rows || index >= n) {
+      if (bound_[static_cast<std::size_t>(k)] != nullptr)
+        CommitAnnotation(*bound_[static_cast<std::size_t>(k)], annotation_text(static_cast<std::size_t>(k)));
+      bound_[static_cast<std::size_t>(k)] = nullptr;
+      a->Hide();
+      continue;
+    }
+    CKItem* item = (*items)[static_cast<std::size_t>(index)];
+    if (bound_[static_cast<std::size_t>(k)] != item) {
+      if (CKItem* old = bound_[static_cast<std::size_t>(k)]) CommitAnnotation(*old, annotation_text(static_cast<std::size_t>(k)));
+      bound_[static_cast<std::size_t>(k)] = item;
+      a->ChangeValue(wxString::FromUTF8(LoadAnnotation(*item).c_str()));
+    }
+    const int top = g.top_margin + k * (g.cell_height + g.row_gap);
+    a->SetSize(left + 5, top + 5, std::max(w - left - 8, 10), std::max(g.cell_height - 8, 10));
+    a->Show();
+  }
+}
+
+void ItemGridWindow::OnSize(wxSizeEvent& e) {
+  e.Skip();
+  grid_->Resize();
+}
+
+void ItemGridWindow::OnMouseDown(wxMouseEvent& e) {
+  SetFocus();
+  grid_->PressItem(e.GetX(), e.GetY(), {e.ShiftDown(), e.ControlDown()});
+}
+
+void ItemGridWindow::OnRightDown(wxMouseEvent& e) {
+  SetFocus();
+  if (!grid_->PressItem(e.GetX(), e.GetY(), {e.ShiftDown(), e.ControlDown()})) ShowItemMenu();
+}
+
+void ItemGridWindow::ShowItemMenu() {
+  grid_->CommitNameEdit();
+  wxMenu menu;
+  menu.Append(32772, wxString::FromUTF8("&Propriétés..."));
+  menu.Append(32786, wxString::FromUTF8("&Editer..."));
+  menu.Append(32774, wxString::FromUTF8("P&références..."));
+  menu.Append(32791, wxString::FromUTF8("&Supprimer"));
+  CKFolder* folder = grid_->folder();
+  const auto& sel = grid_->selection();
+  menu.Enable(32791, !sel.empty() && folder != nullptr && folder->CanMatchTrusty(kTrustDeleteItems));
+  menu.Enable(32786, sel.size() == 1);
+  menu.Enable(32772, sel.size() == 1);
+  if (TwGlobalProc proc = gallery::global_proc()) {
+    CKItem* single = sel.size() == 1 && grid_->items() ? (*grid_->items())[static_cast<std::size_t>(sel.front())] : nullptr;
+    proc(0x40, reinterpret_cast<std::uintptr_t>(&menu), reinterpret_cast<std::intptr_t>(folder), single);
+  }
+  PopupMenu(&menu);
+}
+
+void ItemGridWindow::OnMenu(wxCommandEvent& e) {
+  CKFolder* folder = grid_->folder();
+  const auto& sel = grid_->selection();
+  CKItem* single = sel.size() == 1 && grid_->items() && sel.front() < grid_->item_count()
+                       ? (*grid_->items())[static_cast<std::size_t>(sel.front())]
+                       : nullptr;
+  CKGallery* gallery = folder != nullptr ? folder->GetRoot() : nullptr;
+  switch (e.GetId()) {
+    case 32791: grid_->DeleteCommand(); break;
+    case 32786:
+      if (single != nullptr) single->OnItemEdit(gallery, folder);
+      break;
+    case 32772:
+      if (single != nullptr && single->OnItemShowInfo(gallery, folder)) {
+        gallery::SaveGalleryAndNotify(gallery, nullptr);
+        if (gallery::g_pGalleryDoc && gallery::g_pGalleryDoc->GetCurrentGallery() == gallery)
+          gallery::g_pGalleryDoc->UpdateAllViews(4);
+      }
+      break;
+    case 32792:
+      if (single != nullptr) single->OnItemFind(gallery, folder);
+      break;
+    default:
+      if (e.GetId() >= 61010 && e.GetId() <= 61019) {
+        if (TwGlobalProc proc = gallery::global_proc())
+          proc(0x100000, static_cast<std::uintptr_t>(e.GetId()), reinterpret_cast<std::intptr_t>(folder), single);
+      } else if (frame_command) {
+        frame_command(e.GetId());
+      }
+  }
+}
+
+void ItemGridWindow::OnDoubleClick(wxMouseEvent& e) { grid_->DoubleClick(e.GetX(), e.GetY()); }
+
+void ItemGridWindow::OnScroll(wxScrollWinEvent& e) {
+  const wxEventType t = e.GetEventType();
+  ScrollCode code = ScrollCode::ThumbTrack;
+  if (t == wxEVT_SCROLLWIN_TOP) code = ScrollCode::Top;
+  else if (t == wxEVT_SCROLLWIN_BOTTOM) code = ScrollCode::Bottom;
+  else if (t == wxEVT_SCROLLWIN_LINEUP) code = ScrollCode::LineUp;
+  else if (t == wxEVT_SCROLLWIN_LINEDOWN) code = ScrollCode::LineDown;
+  else if (t == wxEVT_SCROLLWIN_PAGEUP) code = ScrollCode::PageUp;
+  else if (t == wxEVT_SCROLLWIN_PAGEDOWN) code = ScrollCode::PageDown;
+  else if (t == wxEVT_SCROLLWIN_THUMBRELEASE) code = ScrollCode::ThumbPosition;
+  grid_->Scroll(code, e.GetPosition());
+}
+
+void ItemGridWindow::OnKey(wxKeyEvent& e) {
+  if (e.GetKeyCode() == WXK_DELETE && !grid_->selection().empty()) {
+    grid_->DeleteCommand();
+    return;
+  }
+  e.Skip();
+}
+
+void ItemGridWindow::OnTimer(wxTimerEvent&) {
+  wxClientDC dc(this);
+  WxDrawSurface surface(dc);
+  grid_->OnTimer(surface);
+}
+
+void ItemGridWindow::OnDropFiles(wxDropFilesEvent& e) {
+  CKFolder* folder = grid_->folder();
+  if (folder == nullptr) return;
+  const std::string folder_path = GenerateFolderPath2(folder);
+  TwGlobalProc proc = gallery::global_proc();
+  int accepted = 0;
+  for (int i = 0; i < e.GetNumberOfFiles(); ++i) {
+    std::string name = e.GetFiles()[i].ToStdString(wxConvUTF8);
+    if (name.size() > 260) name.resize(260);
+    const bool ok = proc != nullptr && !folder_path.empty() &&
+                    proc(0x400000, reinterpret_cast<std::uintptr_t>(name.c_str()),
+                         reinterpret_cast<std::intptr_t>(folder_path.c_str()), nullptr) != 0;
+    if (ok)
+      ++accepted;
+    else
+      BracketedBox(ui_, format_message("Impossible d'accepter %1.", name), BoxKind::Ok);
+  }
+  if (CKGalleryDoc* doc = gallery::g_pGalleryDoc) doc->UpdateAllViews(32);
+  grid_->SelectLast(accepted);
+}
+
+bool ItemGridWindow::StartDrag(int) {
+  CKFolder* folder = grid_->folder();
+  if (folder == nullptr) return false;
+  const std::vector<int> kept = grid_->selection();
+  auto* data = new wxDataObjectComposite();
+  const std::string& app = application_name();
+  data->Add(format_object(kFormatHeader, RenderTreasureFormat(*folder, kept, TreasureFormat::Header, app)), true);
+  data->Add(format_object(kFormatTreasure, RenderTreasureFormat(*folder, kept, TreasureFormat::Treasure, app)));
+  data->Add(format_object(kFormatInternal, RenderTreasureFormat(*folder, kept, TreasureFormat::Internal, app)));
+  wxDropSource source(this);
+  source.SetData(*data);
+  const wxDragResult result = source.DoDragDrop(wxDrag_AllowMove);
+  delete data;
+  if (result == wxDragNone || result == wxDragCancel || result == wxDragError) return false;
+  if (result == wxDragMove) {
+    CKItemArray* items = folder->GetItemArray();
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+      const std::size_t at = static_cast<std::size_t>(kept[k]) - k;
+      if (at >= items->size()) break;
+      CKItem* item = (*items)[at];
+      items->erase(items->begin() + static_cast<std::ptrdiff_t>(at));
+      item->DeleteIStream();
+      if (gallery::g_itemAboutToBeDeleted) gallery::g_itemAboutToBeDeleted(item);
+      delete item;
+    }
+    grid_->selection().clear();
+  }
+  folder->CloseStorage(1);
+  Refresh(false);
+  return true;
+}
+
+}  // namespace treasure

@@ -1,0 +1,69 @@
+// The item pane's window: a wx window with a vertical scroll bar that forwards paint, mouse, key, scroll
+// and timer events to ItemGrid, shows the in-place name edit and starts drags of the selected items in the
+// three gallery formats. The Treasure frame makes one in browse mode and one in single-column editor mode.
+#pragma once
+
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/window.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "gallery/treasure/item_grid.h"
+
+namespace treasure {
+
+class ItemGridWindow : public wxWindow, public GridWindow {
+ public:
+  ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& ui, bool single_column);
+  ~ItemGridWindow() override;
+
+  ItemGrid& grid() { return *grid_; }
+  // Commands of the item menu that the frame carries out (preferences).
+  std::function<void(int command)> frame_command;
+  void ShowItemMenu();
+  void SetItemFont(const wxFont& font, int lf_height);
+
+  // GridWindow
+  void client_size(int& w, int& h) override;
+  int scroll_bar_width() override;
+  void invalidate() override { Refresh(false); }
+  void set_scroll_bar(const ScrollBarState& s) override;
+  void start_timer(int id, int period_ms) override;
+  void kill_timer(int id) override;
+  bool is_shown() override { return IsShownOnScreen(); }
+  void show_name_edit(const Rect& r, const std::string& text) override;
+  bool name_edit_visible() override { return edit_->IsShown(); }
+  std::string name_edit_text() override { return edit_->GetValue().ToStdString(wxConvUTF8); }
+  void hide_name_edit() override { edit_->Hide(); }
+  void accept_dropped_files(bool accept) override;
+
+ private:
+  void OnPaint(wxPaintEvent&);
+  void OnSize(wxSizeEvent&);
+  void OnMouseDown(wxMouseEvent&);
+  void OnRightDown(wxMouseEvent&);
+  void OnDoubleClick(wxMouseEvent&);
+  void OnScroll(wxScrollWinEvent&);
+  void OnKey(wxKeyEvent&);
+  void OnTimer(wxTimerEvent&);
+  void OnDropFiles(wxDropFilesEvent&);
+  void UpdateAnnotationEdits();
+  bool StartDrag(int hit);
+  void OnMenu(wxCommandEvent&);
+  std::string annotation_text(std::size_t k);
+
+  std::unique_ptr<ItemGrid> grid_;
+  UiServices& ui_;
+  wxTextCtrl* edit_ = nullptr;
+  wxTimer timer_;
+  wxFont font_;
+  bool accepting_files_ = false;
+  // Editor mode: one annotation edit per visible row, bound to the item shown there.
+  std::vector<wxTextCtrl*> annotations_;
+  std::vector<CKItem*> bound_;
+};
+
+}  // namespace treasure

@@ -1,0 +1,361 @@
+#include "gallery/treasure/wx_treasure_frame.h"
+
+#include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/fontdlg.h>
+#include <wx/msgdlg.h>
+#include <wx/rearrangectrl.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/toolbar.h>
+#include <wx/tooltip.h>
+#include <wx/utils.h>
+
+#include <cstring>
+
+#include "gallery/store/host_callbacks.h"
+#include "gallery/treasure/item_display.h"
+#include "gallery/treasure/treasure_formats.h"
+#include "gallery/treasure/treasure_strings.h"
+#include "gallery/treasure/tw_settings.h"
+#include "gallery/treasure/wx_folder_tree_ctrl.h"
+#include "gallery/treasure/wx_item_grid_window.h"
+
+namespace treasure {
+
+namespace {
+
+TreasureFrame* g_window = nullptr;
+
+wxString utf8(const char* s) { return wxString::FromUTF8(s); }
+
+std::string settings_section() {
+  std::string name = wxTheApp != nullptr ? wxTheApp->GetAppName().ToStdString(wxConvUTF8) : std::string();
+  return name.empty() ? application_name() : name;
+}
+
+wxFont font_from_logfont(const LOGFONTA& lf) {
+  const int px = lf.lfHeight < 0 ? -lf.lfHeight : (lf.lfHeight > 0 ? lf.lfHeight : 11);
+  wxFontInfo info(wxSize(0, px));
+  info.Family(wxFONTFAMILY_SWISS);
+  if (lf.lfWeight >= 700) info.Bold();
+  if (lf.lfItalic) info.Italic();
+  if (lf.lfFaceName[0] != '\0') info.FaceName(wxString::FromUTF8(lf.lfFaceName.data()));
+  return wxFont(info);
+}
+
+LOGFONTA logfont_from(const wxFont& font, int height) {
+  LOGFONTA lf;
+  lf.lfHeight = height;
+  lf.lfWeight = font.GetWeight() >= wxFONTWEIGHT_BOLD ? 700 : 400;
+  lf.lfItalic = font.GetStyle() == wxFONTSTYLE_ITALIC;
+  const std::string face = font.GetFaceName().ToStdString(wxConvUTF8);
+  std::strncpy(lf.lfFaceName.data(), face.c_str(), lf.lfFaceName.size() - 1);
+  return lf;
+}
+
+}  // namespace
+
+TreasureFrame* treasure_window() { return g_window; }
+
+TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryDoc& doc)
+    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(600, 400),
+              wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER | wxCLOSE_BOX | (parent ? wxFRAME_FLOAT_ON_PARENT : 0)),
+      doc_(doc) {
+  LoadTwSettings(settings_section());
+  VaultrySettings& s = tw_settings().block;
+  display().set_flags_from(s.show_border != 0, s.show_name != 0);
+  display().set_size_index(s.size_index);
+  if (s.font.lfHeight != 0) {
+    item_font_ = font_from_logfont(s.font);
+    font_height_ = s.font.lfHeight;
+  } else {
+    item_font_ = font_from_logfont(LOGFONTA{});
+    font_height_ = -11;
+    s.font = logfont_from(item_font_, font_height_);
+  }
+  SetMinSize(wxSize(80, 80));
+
+  wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_BOTTOM * 0, 3806);
+  galleries_ = new wxChoice(bar, kGalleryCombo, wxDefaultPosition, wxSize(140, -1));
+  galleries_->SetFont(item_font_);
+  bar->AddControl(galleries_);
+  bar->AddSeparator();
+  const wxSize icon(16, 15);
+  bar->AddTool(kCmdItemMenu, "", wxArtProvider::GetBitmap(wxART_LIST_VIEW, wxART_TOOLBAR, icon), utf8("Menu surgissant"));
+  bar->AddSeparator();
+  bar->AddTool(kCmdFind, "", wxArtProvider::GetBitmap(wxART_FIND, wxART_TOOLBAR, icon), utf8("Rechercher"));
+  bar->AddTool(kCmdSort, "", wxArtProvider::GetBitmap(wxART_GO_DOWN, wxART_TOOLBAR, icon), utf8("Trier"));
+  bar->AddCheckTool(kCmdModeSwitch, "", wxArtProvider::GetBitmap(wxART_REPORT_VIEW, wxART_TOOLBAR, icon), wxNullBitmap,
+                    utf8("Changer de mode"));
+  bar->Realize();
+
+  g_window = this;
+  splitter_ = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
+  splitter_->SetMinimumPaneSize(kMinTreeWidth);
+  editor_ = new ItemGridWindow(splitter_, doc_, *this, true);
+  editor_->Hide();
+  grid_ = new ItemGridWindow(splitter_, doc_, *this, false);
+  tree_ = new FolderTreeCtrl(splitter_, doc_, *this);
+  for (ItemGridWindow* v : {grid_, editor_}) {
+    v->SetItemFont(item_font_, font_height_);
+    v->frame_command = [this](int id) {
+      wxCommandEvent e(wxEVT_MENU, id);
+      OnCommand(e);
+    };
+  }
+  tree_->forward_command = [this](int id) {
+    if (id == kCmdPreferences && find_ == nullptr) Preferences();
+  };
+  splitter_->SplitVertically(tree_, grid_, 150);
+  doc_.AddView(this);
+  FillGalleryChoice();
+  tree_->tree().RebuildTree();
+  for (ItemGridWindow* v : {grid_, editor_}) v->grid().OnUpdate(2, 0);
+  if (s.editor_mode == 1) SwitchMode();
+
+  galleries_->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
+    if (e.GetSelection() != wxNOT_FOUND) doc_.ChangeGallery(e.GetSelection(), 64);
+  });
+  Bind(wxEVT_CLOSE_WINDOW, &TreasureFrame::OnClose, this);
+  Bind(wxEVT_ACTIVATE, &TreasureFrame::OnActivate, this);
+  Bind(wxEVT_TOOL, &TreasureFrame::OnCommand, this);
+  Bind(wxEVT_MENU, &TreasureFrame::OnCommand, this);
+  Bind(wxEVT_FIND, &TreasureFrame::OnFind, this);
+  Bind(wxEVT_FIND_NEXT, &TreasureFrame::OnFind, this);
+  Bind(wxEVT_FIND_CLOSE, &TreasureFrame::OnFind, this);
+}
+
+TreasureFrame::~TreasureFrame() {
+  SaveSettings();
+  doc_.RemoveView(this);
+  if (g_window == this) g_window = nullptr;
+}
+
+void TreasureFrame::SaveSettings() {
+  VaultrySettings& s = tw_settings().block;
+  s.editor_mode = editor_mode_ ? 1 : 0;
+  s.show_border = display().borders_shown() ? 1 : 0;
+  s.show_name = display().names_shown() ? 1 : 0;
+  s.size_index = display().size_index;
+  const wxRect r = GetScreenRect();
+  s.rect[0] = r.x, s.rect[1] = r.y, s.rect[2] = r.GetRight() + 1, s.rect[3] = r.GetBottom() + 1;
+  s.tree_width = TreeWidth();
+  SaveTwSettings(settings_section());
+}
+
+void TreasureFrame::FillGalleryChoice() {
+  galleries_->Clear();
+  int current = 0;
+  const auto& list = doc_.galleries();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    galleries_->Append(wxString::FromUTF8(list[i]->GetFolderName().c_str()));
+    if (list[i] == doc_.GetCurrentGallery()) current = static_cast<int>(i);
+  }
+  if (!list.empty()) galleries_->SetSelection(current);
+}
+
+void TreasureFrame::OnUpdate(long hint, std::intptr_t) {
+  if (hint == 1 || hint == 512 || hint == 4096) FillGalleryChoice();
+}
+
+void TreasureFrame::SetTreeWidth(int width) { splitter_->SetSashPosition(std::max(width, kMinTreeWidth)); }
+
+int TreasureFrame::TreeWidth() const { return splitter_->GetSashPosition(); }
+
+void TreasureFrame::SetThumbSizeIndex(int index) {
+  display().set_size_index(index);
+  for (ItemGridWindow* v : {grid_, editor_}) {
+    v->grid().OnUpdate(2048, 0);
+    v->grid().RefreshItems(0);
+  }
+}
+
+void TreasureFrame::SwitchMode() {
+  ItemGridWindow* old_view = item_view();
+  old_view->grid().CommitNameEdit();
+  old_view->grid().UpdateAnimationTimer(false);
+  editor_mode_ = !editor_mode_;
+  ItemGridWindow* new_view = item_view();
+  splitter_->ReplaceWindow(old_view, new_view);
+  old_view->Hide();
+  new_view->Show();
+  GetToolBar()->ToggleTool(kCmdModeSwitch, editor_mode_);
+  doc_.UpdateAllViews(0x4000, reinterpret_cast<std::intptr_t>(&old_view->grid()));
+  new_view->grid().UpdateAnimationTimer(active_);
+}
+
+void TreasureFrame::EnableToolTips(bool enable) {
+  GetToolBar()->SetToolShortHelp(kCmdFind, enable ? utf8("Rechercher") : wxString());
+  wxToolTip::Enable(enable);
+}
+
+BoxAnswer TreasureFrame::message_box(const std::string& text, BoxKind kind, const std::string& caption) {
+  long style = kind == BoxKind::Ok ? wxOK : kind == BoxKind::OkCancel ? (wxOK | wxCANCEL) : (wxYES_NO);
+  wxWindow* owner = GetParent() != nullptr ? GetParent() : this;
+  const int r = wxMessageBox(wxString::FromUTF8(text.c_str()), wxString::FromUTF8(caption.empty() ? "Galerie" : caption.c_str()),
+                             style | wxCENTRE, owner);
+  switch (r) {
+    case wxOK: return BoxAnswer::Ok;
+    case wxYES: return BoxAnswer::Yes;
+    case wxNO: return BoxAnswer::No;
+    default: return BoxAnswer::Cancel;
+  }
+}
+
+void TreasureFrame::enable_host_window(bool enable) {
+  if (GetParent() != nullptr) GetParent()->Enable(enable);
+}
+
+void TreasureFrame::OnClose(wxCloseEvent& e) {
+  if (!e.CanVeto()) {
+    e.Skip();
+    return;
+  }
+  Hide();
+  if (find_ != nullptr) {
+    find_->Destroy();
+    find_ = nullptr;
+    Enable(true);
+  }
+  if (TwGlobalProc proc = gallery::global_proc()) proc(0x8000, 0, 0, nullptr);
+}
+
+void TreasureFrame::OnActivate(wxActivateEvent& e) {
+  e.Skip();
+  active_ = e.GetActive();
+  item_view()->grid().UpdateAnimationTimer(active_);
+}
+
+void TreasureFrame::OnCommand(wxCommandEvent& e) {
+  ItemGrid& grid = item_view()->grid();
+  switch (e.GetId()) {
+    case kCmdModeSwitch:
+      if (find_ == nullptr) SwitchMode();
+      else GetToolBar()->ToggleTool(kCmdModeSwitch, editor_mode_);
+      break;
+    case kCmdItemMenu: item_view()->ShowItemMenu(); break;
+    case kCmdFind:
+      if (find_ != nullptr) {
+        find_->Destroy();
+        find_ = nullptr;
+        Enable(true);
+        enable_host_window(true);
+        break;
+      }
+      find_data_.SetFlags(wxFR_DOWN);
+      find_data_.SetFindString("");
+      find_ = new wxFindReplaceDialog(this, &find_data_, utf8(text::kFindCaption), wxFR_NOMATCHCASE | wxFR_NOWHOLEWORD);
+      find_->Centre();
+      find_->Show();
+      Enable(false);
+      enable_host_window(false);
+      break;
+    case kCmdSort:
+      if (find_ == nullptr) Sort();
+      break;
+    case kCmdPreferences:
+      if (find_ == nullptr) Preferences();
+      break;
+    case kCmdAnimateAll: grid.ToggleAnimateAll(); break;
+    case kCmdAnimateSelected: grid.ToggleAnimateSelected(); break;
+    default: e.Skip();
+  }
+}
+
+void TreasureFrame::OnFind(wxFindDialogEvent& e) {
+  if (e.GetEventType() == wxEVT_FIND_CLOSE) {
+    if (find_ != nullptr) find_->Destroy();
+    find_ = nullptr;
+    Enable(true);
+    enable_host_window(true);
+    return;
+  }
+  item_view()->grid().FindNext(e.GetFindString().ToStdString(wxConvUTF8), (e.GetFlags() & wxFR_DOWN) != 0);
+}
+
+void TreasureFrame::Sort() {
+  static bool first = true;
+  if (sort_order().empty() || first) sort_order() = default_sort_order();
+  first = false;
+  std::vector<int> ids = sort_order();
+  wxArrayString names;
+  wxArrayInt order;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    names.Add(wxString::FromUTF8(gallery::sort_key_name(ids[i]).c_str()));
+    order.Add(static_cast<int>(i));
+  }
+  Enable(false);
+  wxRearrangeDialog dlg(this, utf8(text::kSortLabel), utf8(text::kSortCaption), order, names);
+  const bool ok = dlg.ShowModal() == wxID_OK;
+  Enable(true);
+  if (!ok) return;
+  std::vector<int> keys;
+  for (int pos : dlg.GetOrder()) keys.push_back(ids[static_cast<std::size_t>(pos < 0 ? ~pos : pos)]);
+  wxBusyCursor wait;
+  item_view()->grid().Sort(keys);
+}
+
+void TreasureFrame::Preferences() {
+  wxDialog dlg(this, wxID_ANY, utf8(text::kPrefsCaption));
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(new wxStaticText(&dlg, wxID_ANY, utf8("&Taille de diapo :")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  auto* sizes = new wxChoice(&dlg, 1000);
+  for (const char* s : {"40x30", "60x45", "80x60", "100x75"}) sizes->Append(s);
+  sizes->SetSelection(display().size_index);
+  row->Add(sizes);
+  sizer->Add(row, 0, wxALL, 8);
+  auto* names = new wxCheckBox(&dlg, 1001, utf8("A&fficher le nom d'élément"));
+  auto* borders = new wxCheckBox(&dlg, 1002, utf8("Afficher la &bordure"));
+  names->SetValue(display().names_shown());
+  borders->SetValue(display().borders_shown());
+  sizer->Add(names, 0, wxLEFT | wxRIGHT, 8);
+  sizer->Add(borders, 0, wxALL, 8);
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->Add(new wxButton(&dlg, wxID_OK, "OK"));
+  buttons->Add(new wxButton(&dlg, wxID_CANCEL, "Annuler"), 0, wxLEFT, 4);
+  auto* font_button = new wxButton(&dlg, 4, utf8("&Police..."));
+  buttons->Add(font_button, 0, wxLEFT, 4);
+  sizer->Add(buttons, 0, wxALL, 8);
+  dlg.SetSizerAndFit(sizer);
+  dlg.Centre();
+  wxFont chosen = item_font_;
+  bool font_changed = false;
+  font_button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
+    wxFontData data;
+    data.SetInitialFont(chosen);
+    data.SetRange(6, 18);
+    wxFontDialog fd(&dlg, data);
+    if (fd.ShowModal() == wxID_OK) {
+      chosen = fd.GetFontData().GetChosenFont();
+      font_changed = true;
+    } else {
+      font_changed = false;
+    }
+  });
+  Enable(false);
+  const bool ok = dlg.ShowModal() == wxID_OK;
+  Enable(true);
+  if (!ok) return;
+  display().set_flags_from(borders->GetValue(), names->GetValue());
+  if (sizes->GetSelection() != display().size_index) display().set_size_index(sizes->GetSelection());
+  if (font_changed) {
+    item_font_ = chosen;
+    font_height_ = -chosen.GetPixelSize().GetHeight();
+    if (font_height_ == 0) font_height_ = -11;
+    tw_settings().block.font = logfont_from(item_font_, font_height_);
+    for (ItemGridWindow* v : {grid_, editor_}) v->SetItemFont(item_font_, font_height_);
+  }
+  doc_.UpdateAllViews(2048);
+  item_view()->grid().RefreshItems(0);
+}
+
+}  // namespace treasure
+
+namespace treasure {
+int tw_settings_tree_width() { return tw_settings().block.tree_width; }
+}  // namespace treasure

@@ -1,0 +1,84 @@
+// CTreasureWnd on wx: the Treasure window frame with its tool bar (gallery choice, item menu, find, sort,
+// mode switch), the splitter with the folder tree on the left and the item pane (grid or editor view) on
+// the right, its settings and its message boxes. The window functions of treasure_api.h drive it.
+#pragma once
+
+#include <wx/choice.h>
+#include <wx/fdrepdlg.h>
+#include <wx/frame.h>
+#include <wx/splitter.h>
+
+#include "gallery/store/ck_gallery_doc.h"
+#include "gallery/treasure/ui_services.h"
+
+namespace treasure {
+
+class FolderTreeCtrl;
+class ItemGridWindow;
+
+constexpr int kCmdItemMenu = 3801;
+constexpr int kCmdModeSwitch = 3802;
+constexpr int kGalleryCombo = 3803;
+constexpr int kCmdFind = 3804;
+constexpr int kCmdSort = 3805;
+constexpr int kCmdPreferences = 32774;
+constexpr int kCmdAnimateAll = 32787;
+constexpr int kCmdAnimateSelected = 32788;
+constexpr int kMinTreeWidth = 30;
+
+class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
+ public:
+  TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryDoc& doc);
+  ~TreasureFrame() override;
+
+  ItemGridWindow* item_view() const { return editor_mode_ ? editor_ : grid_; }
+  ItemGridWindow* reserve_view() const { return editor_mode_ ? grid_ : editor_; }
+  FolderTreeCtrl* tree() const { return tree_; }
+  wxSplitterWindow* splitter() const { return splitter_; }
+  bool editor_mode() const { return editor_mode_; }
+  void SetTreeWidth(int width);
+  int TreeWidth() const;
+  void SetThumbSizeIndex(int index);
+  void SwitchMode();
+  void EnableToolTips(bool enable);
+  void Preferences();
+
+  // UiServices
+  BoxAnswer message_box(const std::string& text, BoxKind kind, const std::string& caption = {}) override;
+  void enable_treasure_window(bool enable) override { Enable(enable); }
+  void enable_host_window(bool enable) override;
+  // GalleryView
+  void OnUpdate(long hint, std::intptr_t info) override;
+
+ private:
+  void FillGalleryChoice();
+  void OnClose(wxCloseEvent&);
+  void OnActivate(wxActivateEvent&);
+  void OnCommand(wxCommandEvent&);
+  void OnFind(wxFindDialogEvent&);
+  void Sort();
+  void SaveSettings();
+
+  CKGalleryDoc& doc_;
+  bool editor_mode_ = false;
+  bool active_ = false;
+  wxChoice* galleries_ = nullptr;
+  wxSplitterWindow* splitter_ = nullptr;
+  FolderTreeCtrl* tree_ = nullptr;
+  ItemGridWindow* grid_ = nullptr;
+  ItemGridWindow* editor_ = nullptr;
+  wxFindReplaceDialog* find_ = nullptr;
+  wxFindReplaceData find_data_;
+  wxFont item_font_;
+  int font_height_ = -11;
+};
+
+// The one Treasure window of the process, null when there is none.
+TreasureFrame* treasure_window();
+
+}  // namespace treasure
+
+namespace treasure {
+// The saved tree width (CreateTW with -1).
+int tw_settings_tree_width();
+}  // namespace treasure
