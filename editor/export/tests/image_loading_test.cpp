@@ -2,6 +2,8 @@
 
 #include "editor/export/tests/export_fixture.h"
 #include "editor/writers/jpeg_io.h"
+#include "engine/render/d3d_render.h"
+#include "platform/d3d/memory_window.h"
 #include "platform/testing/test_support.h"
 
 using namespace exporttest;
@@ -128,4 +130,31 @@ TEST_F(ExportTest, TextureAndBackgroundCommands) {
   EXPECT_EQ(fresh.undoHistory.undo_size(), 0u);
   EXPECT_FALSE(fresh.IsModified());
   EXPECT_FALSE(fresh.current->texture.filled());
+}
+
+TEST_F(ExportTest, LoadedImagesReachTheRenderer) {
+  // A JPEG texture and a BMP background, loaded into the default title shown by the real renderer.
+  platform::d3d::MemoryWindow window;
+  engine::CD3DRender render(&window, doc.current, 32, 80, 30, false);
+  ASSERT_TRUE(render.m_initialised);
+  D3DExportRenderer adapter(render);
+  ImageLoadTarget target{doc, &adapter, dialogs, {}};
+
+  title::ImageBuffer stripes;
+  ASSERT_TRUE(stripes.allocate(24, 16, 16));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16 * 3; ++x) stripes.mutable_row(y)[x] = std::uint8_t(y < 8 ? 250 : 20);
+  dialogs.path = kx::testing::output_path("texture.jpg").string();
+  ASSERT_EQ(editor::writers::WriteJpeg(dialogs.path, {}, stripes), 1);
+  ASSERT_NE(doc.current->textureState & title::kTextureNotApplied, 0u);
+  ASSERT_TRUE(LoadTextureImage(target));
+  EXPECT_EQ(doc.current->textureState & title::kTextureNotApplied, 0u);  // applied
+  EXPECT_TRUE(doc.current->texture.filled());
+
+  std::vector<std::uint8_t> rows(std::size_t(12) * 8, 200);
+  dialogs.path = write("background.bmp", bmp(4, 8, 24, 0, 0, rows));
+  ASSERT_EQ(doc.current->backgroundImageOn, 0);
+  ASSERT_TRUE(LoadBackgroundImage(target));
+  EXPECT_EQ(doc.current->backgroundImageOn, 1);  // switched on by the renderer
+  EXPECT_TRUE(boxes.ids.empty());
 }

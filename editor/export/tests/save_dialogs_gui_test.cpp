@@ -4,6 +4,7 @@
 #include <wx/toplevel.h>
 
 #include "editor/export/tests/export_fixture.h"
+#include "editor/export/wx/dimensions_dialog_wx.h"
 #include "editor/export/wx/save_dialogs_wx.h"
 #include "platform/testing/test_support.h"
 #include "platform/vfw/compressor_choice.h"
@@ -165,4 +166,30 @@ TEST_F(SaveDialogsGui, ModalDialogsCloseWithCancel) {
   cancel_when_shown();
   EXPECT_FALSE(dialogs.ChooseCompressor(0, input, choice));
   EXPECT_TRUE(path.empty());
+}
+
+TEST_F(SaveDialogsGui, DimensionsDialog) {
+  DimensionsInput in;
+  in.screenWidth = 800;
+  in.screenHeight = 600;
+  in.extentX = 15240;
+  in.extentY = 5080;
+  in.pixelWidth = 576;
+  in.pixelHeight = 192;
+  auto* d = new DimensionsDialog(nullptr, in, DisplayResolutionText(800, 600, 96));
+  d->Show();
+  auto* width = control<wxTextCtrl>(d, kIdDimWidth);
+  ASSERT_NE(width, nullptr);
+  EXPECT_EQ(width->GetValue(), "6.000");
+  EXPECT_FALSE(control<wxButton>(d, kIdDimBackground)->IsEnabled());
+  d->ChooseUnit(kUnitPixels);
+  EXPECT_EQ(width->GetValue(), "576");
+  width->SetValue("0");
+  EXPECT_FALSE(d->Accept());
+  ASSERT_EQ(boxes.ids.size(), 1u);
+  EXPECT_EQ(boxes.ids[0], kMsgSizeTooSmall);
+  width->SetValue("300");
+  EXPECT_TRUE(d->Accept());
+  EXPECT_EQ(d->model().pixelWidth(), 300);
+  d->Destroy();
 }
