@@ -149,9 +149,9 @@ std::int32_t read_at_size(ReadState& s) {
 
   // The target's pixels have the decoded image's bytes per pixel, whatever the file data says.
   const std::uint64_t row_bytes = (std::uint64_t{tw} * comps * 8 + 7) / 8;
-  const std::uint64_t total = row_bytes * th;
   Malloced<std::uint8_t> pixels;
-  if (total <= memory_limit()) pixels.reset(static_cast<std::uint8_t*>(std::calloc(total, 1)));
+  // A target larger than the machine's memory is refused before the product can overflow.
+  if (row_bytes <= memory_limit() / th) pixels.reset(static_cast<std::uint8_t*>(std::calloc(row_bytes * th, 1)));
   if (!pixels) {
     record_failure(fio::kErrorNoMemory, 319);
     return 0;

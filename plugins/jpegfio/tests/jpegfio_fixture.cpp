@@ -193,8 +193,8 @@ std::int32_t write_proc(std::uint32_t user, std::int32_t zero, std::int32_t row,
 
 }  // namespace
 
-std::int32_t run_read(const std::filesystem::path& path, HostRead& host) {
-  fio::Handle32 data = file_data_of(path);
+std::int32_t run_read(const std::filesystem::path& path, HostRead& host, const std::filesystem::path& data_from) {
+  fio::Handle32 data = file_data_of(data_from.empty() ? path : data_from);
   EXPECT_NE(data, 0u);
   if (data == 0) return -1000;
   fio::Handle32 request = handle_register(&host.request, HandleKind::HostRecord);

@@ -72,8 +72,9 @@ struct HostRead {
   std::size_t bytes_per_row = 0;  // how much of each delivered row to copy
   std::function<std::int32_t(const ReadCall&)> answer = [](const ReadCall&) { return 1; };
 };
-// Runs kfDLLFileRead on the file with the host's request; gives the entry point's result.
-std::int32_t run_read(const std::filesystem::path& path, HostRead& host);
+// Runs kfDLLFileRead on the file with the host's request (and the file data of `data_from` when given);
+// gives the entry point's result.
+std::int32_t run_read(const std::filesystem::path& path, HostRead& host, const std::filesystem::path& data_from = {});
 
 // Host side of a write: the rows handed out and the answers.
 struct HostWrite {

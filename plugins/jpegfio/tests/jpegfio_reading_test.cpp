@@ -190,6 +190,41 @@ TEST(JpegfioRead, TargetSizeChoosesTheScale) {
   }
 }
 
+TEST(JpegfioRead, TargetTooLargeForMemory) {
+  JpegSpec s;
+  auto path = kx::testing::output_path("target.jpg");
+  write_file(path, make_jpeg(s));
+  for (std::uint32_t side : {0x40000000u, 0xFFFFFFFFu}) {
+    HostRead host;
+    host.request.target_flag = 1;
+    host.request.target_width = side;
+    host.request.target_height = side;
+    c32ResetDLLErrInfo();
+    EXPECT_EQ(run_read(path, host), 0);
+    EXPECT_TRUE(host.calls.empty());
+    auto e = c32GetDLLErrInfo();
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->error, 1004);
+    EXPECT_EQ(e->step, 871);
+    EXPECT_EQ(e->point, 319);
+  }
+}
+
+TEST(JpegfioRead, RowsHaveTheDecodedWidthWhateverTheFileDataSays) {
+  // The host hands over the file data of a wider picture: the rows still say the width they hold.
+  JpegSpec wide, narrow;
+  wide.width = 300;
+  narrow.width = 20;
+  auto wide_path = kx::testing::output_path("wide.jpg"), narrow_path = kx::testing::output_path("narrow.jpg");
+  write_file(wide_path, make_jpeg(wide));
+  write_file(narrow_path, make_jpeg(narrow));
+  HostRead host;
+  host.bytes_per_row = 20 * 3;
+  ASSERT_EQ(run_read(narrow_path, host, wide_path), 1);
+  ASSERT_EQ(host.calls.size(), 48u);
+  EXPECT_EQ(host.calls[0].width, 20);
+}
+
 TEST(JpegfioRead, TargetSizeCallbackResult) {
   JpegSpec s;
   auto path = kx::testing::output_path("target.jpg");
