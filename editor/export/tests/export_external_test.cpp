@@ -99,13 +99,23 @@ TEST_F(RealExportTest, PicturesInEveryFormat) {
 }
 
 TEST_F(RealExportTest, ProgressCountsTheOutputPasses) {
-  dialogs.path = out("p.jpg");
-  auto context = ctx();
-  ASSERT_EQ(SavePicture(context, PictureKind::Jpeg), ExportResult::Written);
-  // Output level 2: three passes and the write.
-  EXPECT_EQ(engine::ProgressReporter().Total(), 4);
-  EXPECT_EQ(engine::ProgressReporter().Count(), 4);
-  EXPECT_EQ(engine::ProgressReporter().Depth(), 0);
+  // Output level 2: three passes per read-back (twice with the coverage mask or alpha) and the write.
+  struct Case {
+    PictureKind kind;
+    const char* name;
+    bool transparent;
+    std::int32_t total;
+  } cases[] = {{PictureKind::Jpeg, "p.jpg", false, 4}, {PictureKind::Bmp, "p.bmp", false, 4},
+               {PictureKind::Gif, "p.gif", true, 7},   {PictureKind::Tga, "p.tga", true, 7}};
+  for (const Case& c : cases) {
+    dialogs.path = out(c.name);
+    settings.settings.imageTransparent = c.transparent;
+    auto context = ctx();
+    ASSERT_EQ(SavePicture(context, c.kind), ExportResult::Written);
+    EXPECT_EQ(engine::ProgressReporter().Total(), c.total) << c.name;
+    EXPECT_EQ(engine::ProgressReporter().Count(), c.total) << c.name;
+    EXPECT_EQ(engine::ProgressReporter().Depth(), 0);
+  }
 }
 
 TEST_F(RealExportTest, NumberedImageSequence) {
