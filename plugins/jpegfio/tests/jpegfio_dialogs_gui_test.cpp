@@ -9,7 +9,14 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/testing/test_support.h"
+#include "platform/win/global_memory.h"
 #include "platform/win/k32comm/win_help.h"
+#include "platform/win/private_profile.h"
+#include "plugins/jpegfio/fio_dll.h"
 #include "plugins/jpegfio/jpeg_dialogs_wx.h"
 
 namespace jpegfio {
@@ -114,6 +121,41 @@ TEST_F(JpegfioDialogsGui, FileInformationFields) {
   EXPECT_EQ(field(kIdAdobe), "Nein");
   EXPECT_EQ(field(kIdProgressiveInfo), "Nein");
   d->Destroy();
+  frame->Destroy();
+}
+
+// Ends the next modal dialog with the given id by pressing one of its buttons.
+void press_when_shown(int dialog_id, int button) {
+  wxTheApp->CallAfter([=] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (w->GetId() == dialog_id && w->IsShown()) {
+        click(w, button);
+        return;
+      }
+  });
+}
+
+TEST_F(JpegfioDialogsGui, EntryPointsShowTheDialogsModally) {
+  auto root = kx::testing::output_path("settings");
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root);
+  ::setenv("KX_SETTINGS_ROOT", root.c_str(), 1);
+  std::ofstream(root / "Kestrix32.INI") << "[JPEGFIO]\nQuality=55\nProgressive=0\n";
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "host");
+  frame->Show();
+  CFioJpegDLL app;
+  fio::Handle32 data = platform::win::GlobalAlloc(platform::win::GHND, sizeof(fio::FioFileData));
+
+  press_when_shown(kSaveDialogId, kIdCancel);
+  EXPECT_EQ(app.ShowDlgSaveOption(frame, data), 0);
+  press_when_shown(kSaveDialogId, kIdOk);
+  EXPECT_EQ(app.ShowDlgSaveOption(frame, data), 1);
+  EXPECT_EQ(platform::win::profile_string("JPEGFIO", "Quality", "", "Kestrix32.INI"), "55");
+  EXPECT_EQ(platform::win::profile_string("JPEGFIO", "Progressive", "", "Kestrix32.INI"), "0");
+
+  press_when_shown(kInfoDialogId, kIdOk);
+  EXPECT_EQ(app.ShowDlgFileData(frame, data), 1);
+  platform::win::GlobalFree(data);
   frame->Destroy();
 }
 

@@ -139,6 +139,14 @@ TEST(JpegfioFailures, FileDataOfAFileThatIsNoJpeg) {
   c32ResetDLLErrInfo();
   EXPECT_EQ(file_data_of(path), 0u);
   expect_error(871, 877, 49);
+
+  // A readable header of an unknown colour space: the block already made is freed again.
+  JpegSpec two;
+  two.components = 2;
+  two.jfif = false;
+  write_file(path, make_jpeg(two));
+  EXPECT_EQ(file_data_of(path), 0u);
+  EXPECT_EQ(platform::win::GlobalBlockCount(), blocks);
 }
 
 TEST(JpegfioFailures, ReadAndWriteFailures) {

@@ -62,7 +62,10 @@ std::vector<std::uint8_t> make_jpeg(const JpegSpec& s) {
   c.image_width = static_cast<JDIMENSION>(s.width);
   c.image_height = static_cast<JDIMENSION>(s.height);
   c.input_components = s.components;
-  c.in_color_space = s.components == 1 ? JCS_GRAYSCALE : s.components == 4 ? JCS_CMYK : JCS_RGB;
+  c.in_color_space = s.components == 1   ? JCS_GRAYSCALE
+                     : s.components == 4 ? JCS_CMYK
+                     : s.components == 3 ? JCS_RGB
+                                         : JCS_UNKNOWN;
   jpeg_set_defaults(&c);
   if (s.components == 4 && s.ycck) jpeg_set_colorspace(&c, JCS_YCCK);
   if (s.components == 3 && s.rgb_stored) jpeg_set_colorspace(&c, JCS_RGB);

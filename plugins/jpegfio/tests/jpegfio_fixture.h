@@ -24,7 +24,7 @@ F bind(std::uint32_t ordinal) {
 struct JpegSpec {
   int width = 64;
   int height = 48;
-  int components = 3;       // 1 grey, 3 RGB (stored YCbCr), 4 CMYK
+  int components = 3;       // 1 grey, 3 RGB (stored YCbCr), 4 CMYK, 2 a colour space of no name
   bool ycck = false;        // with 4 components: store as YCCK
   bool rgb_stored = false;  // with 3 components: store as RGB (no conversion)
   int quality = 90;
