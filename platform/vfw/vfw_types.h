@@ -47,6 +47,8 @@ constexpr DWORD AVICOMPRESSF_INTERLEAVE = 0x01;
 constexpr DWORD AVICOMPRESSF_DATARATE = 0x02;
 constexpr DWORD AVICOMPRESSF_KEYFRAMES = 0x04;
 constexpr DWORD AVICOMPRESSF_VALID = 0x08;
+// Ours: every frame's coded form comes back from the call that codes it (no frame-threading delay).
+constexpr DWORD AVICOMPRESSF_FRAME_BY_FRAME = 0x10000;
 
 // Compressor-dialog flags and the choice's flags.
 constexpr UINT ICMF_CHOOSE_KEYFRAME = 0x0001;

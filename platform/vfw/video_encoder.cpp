@@ -110,7 +110,8 @@ class AvEncoder final : public VideoEncoder {
     }
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     ctx_->thread_count = int(std::min(cores, 8u));
-    ctx_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    // Frame threads hand coded frames out later; a caller that needs each frame back at once gets slices.
+    ctx_->thread_type = (o.dwFlags & AVICOMPRESSF_FRAME_BY_FRAME) ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
     // A codec that cannot take the frame size says so here.
     if (avcodec_open2(ctx_, codec, nullptr) < 0) return AVIERR_BADFORMAT;
     frame_->format = entry.pixels;

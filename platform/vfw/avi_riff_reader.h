@@ -1,0 +1,102 @@
+// Our reader of AVI 1.0 files (RIFF 'AVI '): the main header, the streams with their headers and formats,
+// every sample's place from "idx1" (or from walking "movi" when there is none), and the extra chunks the
+// video plug-in reads itself ("DISP", "INFO"/"ISBJ", "ISMP", "RLNM"). Every size is checked in 64 bits
+// against the bytes the file has before anything is read or allocated; a damaged file gives a reason.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/vfw/vfw_types.h"
+
+namespace platform::vfw {
+
+constexpr FOURCC streamtypeAUDIO = mmioFOURCC('a', 'u', 'd', 's');
+
+struct AviSampleRef {
+  std::uint64_t offset = 0;  // file offset of the sample's data (behind its 8-byte chunk header)
+  std::uint32_t size = 0;
+  bool key = false;
+};
+
+struct AviStreamRecord {
+  AVISTREAMINFO info;
+  std::vector<std::uint8_t> format;  // "strf" as stored
+  std::vector<std::uint8_t> state;   // "strd", when present
+  std::vector<AviSampleRef> samples; // video: one per frame; audio: one per chunk
+  std::uint32_t palette_changes = 0; // "xxpc" chunks of this stream
+};
+
+struct AviIndexTotals {
+  std::uint64_t video_bytes = 0;  // entries neither "rec " nor "..pc" nor "..wb"
+  std::uint64_t audio_bytes = 0;  // entries ending in "wb"
+};
+
+struct AviMainHeader {
+  DWORD micro_sec_per_frame = 0;
+  DWORD max_bytes_per_sec = 0;
+  DWORD flags = 0;
+  DWORD total_frames = 0;
+  DWORD initial_frames = 0;
+  DWORD streams = 0;
+  DWORD suggested_buffer = 0;
+  DWORD width = 0;
+  DWORD height = 0;
+};
+
+struct AviContents {
+  std::uint64_t file_size = 0;
+  AviMainHeader main;
+  std::vector<AviStreamRecord> streams;
+  bool has_index = false;
+  AviIndexTotals totals;
+  std::optional<std::vector<std::uint8_t>> disp_picture;  // first "DISP" of type 8, without the type
+  std::optional<std::vector<std::uint8_t>> disp_text;     // first "DISP" of type 1, without the type
+  std::optional<std::string> subject;                     // "INFO" / "ISBJ"
+  std::optional<std::string> timecode;                    // "ISMP" in "hdrl"
+  std::optional<std::string> reel_name;                   // "RLNM" in "hdrl"
+};
+
+enum class AviReadStatus { Ok, CannotOpen, ShortRead, NotAvi, Damaged };
+
+// Only the first 12 bytes: "RIFF", a size, "AVI ".
+AviReadStatus AviCheckSignature(const std::filesystem::path& path);
+
+class AviRiffReader {
+ public:
+  AviRiffReader() = default;
+  AviRiffReader(const AviRiffReader&) = delete;
+  AviRiffReader& operator=(const AviRiffReader&) = delete;
+  ~AviRiffReader();
+
+  AviReadStatus open(const std::filesystem::path& path);
+  const AviContents& contents() const { return contents_; }
+  const std::string& why() const { return why_; }
+  // Reads `size` bytes at `offset` (checked against the file); false on a short read.
+  bool read_at(std::uint64_t offset, void* buffer, std::uint64_t size);
+
+ private:
+  bool walk_top(std::uint64_t begin, std::uint64_t end);
+  bool walk_hdrl(std::uint64_t begin, std::uint64_t end);
+  bool walk_strl(std::uint64_t begin, std::uint64_t end);
+  bool walk_info(std::uint64_t begin, std::uint64_t end);
+  void walk_movi(std::uint64_t begin, std::uint64_t end, int depth);
+  bool read_index(std::uint64_t begin, std::uint64_t size);
+  bool read_block(std::uint64_t offset, std::uint64_t size, std::vector<std::uint8_t>& out);
+  bool fail(const std::string& why);
+
+  std::FILE* file_ = nullptr;
+  AviContents contents_;
+  std::uint64_t movi_start_ = 0;  // offset of the 'movi' type field
+  std::uint64_t movi_end_ = 0;
+  std::string why_;
+};
+
+// Stream number of a chunk identifier "NNxx", or -1.
+int AviStreamOfChunk(FOURCC id);
+
+}  // namespace platform::vfw

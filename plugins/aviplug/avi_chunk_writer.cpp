@@ -1,0 +1,89 @@
+#include "plugins/aviplug/avi_chunk_writer.h"
+
+#include <unistd.h>
+
+#include "platform/core/byte_codec.h"
+
+namespace aviplug {
+
+// Files we write stay below 2 GB: AVI 1.0 readers take sizes as signed 32-bit values.
+constexpr std::uint64_t kMaxFileBytes = 0x7FFFFFFF;
+
+bool AviChunkWriter::create(const std::filesystem::path& target) {
+  discard();
+  target_ = target;
+  temp_ = target;
+  temp_ += ".part" + std::to_string(::getpid());
+  file_ = std::fopen(temp_.c_str(), "wb");
+  position_ = 0;
+  return file_ != nullptr;
+}
+
+bool AviChunkWriter::append(std::span<const std::uint8_t> bytes) {
+  if (file_ == nullptr || position_ + bytes.size() > kMaxFileBytes) return false;
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return false;
+  position_ += bytes.size();
+  return true;
+}
+
+bool AviChunkWriter::chunk(std::uint32_t id, std::span<const std::uint8_t> data, std::uint64_t* at) {
+  if (at) *at = position_;
+  std::uint8_t h[8];
+  platform::core::store_le32(h, id);
+  platform::core::store_le32(h + 4, std::uint32_t(data.size()));
+  static const std::uint8_t pad[1] = {0};
+  return append(h) && append(data) && ((data.size() & 1) == 0 || append(pad));
+}
+
+bool AviChunkWriter::open_list(std::uint32_t type, std::uint64_t& at) {
+  at = position_;
+  std::uint8_t h[12];
+  platform::core::store_le32(h, fourcc("LIST"));
+  platform::core::store_le32(h + 4, 4);
+  platform::core::store_le32(h + 8, type);
+  return append(h);
+}
+
+bool AviChunkWriter::close_list(std::uint64_t at) {
+  std::uint8_t s[4];
+  platform::core::store_le32(s, std::uint32_t(position_ - at - 8));
+  return write_at(at + 4, s);
+}
+
+bool AviChunkWriter::junk_to(std::uint64_t offset) {
+  if (offset < position_ + 8) return false;
+  std::vector<std::uint8_t> zero(offset - position_ - 8, 0);
+  return chunk(fourcc("JUNK"), zero);
+}
+
+bool AviChunkWriter::write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  if (file_ == nullptr || offset + bytes.size() > position_) return false;
+  bool ok = fseeko(file_, off_t(offset), SEEK_SET) == 0 &&
+            std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+  return fseeko(file_, 0, SEEK_END) == 0 && ok;
+}
+
+bool AviChunkWriter::finish() {
+  if (file_ == nullptr) return false;
+  bool ok = std::fflush(file_) == 0 && ::fsync(fileno(file_)) == 0;
+  ok = std::fclose(file_) == 0 && ok;
+  file_ = nullptr;
+  std::error_code ec;
+  if (ok) std::filesystem::rename(temp_, target_, ec);
+  if (!ok || ec) {
+    std::filesystem::remove(temp_, ec);
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+void AviChunkWriter::discard() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  std::error_code ec;
+  if (!temp_.empty()) std::filesystem::remove(temp_, ec);
+  temp_.clear();
+}
+
+}  // namespace aviplug

@@ -1,0 +1,47 @@
+// The AVI plug-in's own RIFF writer: appends chunks and lists to a new file beside the target, rewrites
+// bytes already written (the headers, once the sizes are known), and renames the file into place at the
+// end, so a failed save never destroys the file that was there.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace aviplug {
+
+class AviChunkWriter {
+ public:
+  AviChunkWriter() = default;
+  AviChunkWriter(const AviChunkWriter&) = delete;
+  AviChunkWriter& operator=(const AviChunkWriter&) = delete;
+  ~AviChunkWriter() { discard(); }
+
+  bool create(const std::filesystem::path& target);
+  std::uint64_t position() const { return position_; }
+  bool append(std::span<const std::uint8_t> bytes);
+  // A chunk: identifier, size, data and a pad byte to an even size. Gives the chunk's file offset in `at`.
+  bool chunk(std::uint32_t id, std::span<const std::uint8_t> data, std::uint64_t* at = nullptr);
+  // "LIST" with its type; its size is set by close_list.
+  bool open_list(std::uint32_t type, std::uint64_t& at);
+  bool close_list(std::uint64_t at);
+  // "JUNK" up to `offset` (at least 8 bytes ahead).
+  bool junk_to(std::uint64_t offset);
+  bool write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+  bool finish();
+  void discard();
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::filesystem::path target_, temp_;
+  std::uint64_t position_ = 0;
+};
+
+constexpr std::uint32_t fourcc(const char (&s)[5]) {
+  return std::uint32_t(std::uint8_t(s[0])) | std::uint32_t(std::uint8_t(s[1])) << 8 |
+         std::uint32_t(std::uint8_t(s[2])) << 16 | std::uint32_t(std::uint8_t(s[3])) << 24;
+}
+
+}  // namespace aviplug

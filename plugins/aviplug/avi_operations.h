@@ -1,0 +1,35 @@
+// The operations behind aviplug's entry points.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win/win_records.h"
+#include "plugins/vio_contract.h"
+
+namespace aviplug {
+
+std::int32_t get_format_info(vio::KvFormatInfo* info);
+std::int32_t check_format(const char* file_name);
+std::int32_t get_file_info(vio::KvFileInfo* info);
+std::int32_t free_file_info(vio::KvFileInfo* info);
+std::int32_t get_preview(vio::KvFileInfo* info, vio::Handle32* dib_out);
+std::int32_t get_misc_data(vio::KvFileInfo* info, std::int32_t type, char* buffer, std::int32_t size);
+
+std::int32_t read_video_begin(vio::KvFileInfo* info, vio::KvReadHandle* handle_out, const BITMAPINFOHEADER* want);
+std::int32_t read_video(vio::KvFileInfo* info, std::int32_t frame, const std::uint8_t** dib_out,
+                        vio::KvReadHandle handle);
+std::int32_t read_comp_video(vio::KvFileInfo* info, std::int32_t frame, const std::uint8_t** dib_out,
+                             std::int32_t force, std::int32_t* key_out, std::int32_t limit, vio::KvReadHandle handle);
+std::int32_t query_codec_cap(vio::KvFileInfo* info, const BITMAPINFOHEADER* in, const BITMAPINFOHEADER* out,
+                             vio::KvReadHandle handle, std::int32_t query);
+std::int32_t read_video_end(vio::KvFileInfo* info, vio::KvReadHandle handle);
+
+std::int32_t read_audio_begin(vio::KvFileInfo* info, vio::KvReadHandle* handle_out);
+std::int32_t read_audio(vio::KvFileInfo* info, std::int32_t first, std::int32_t count, const std::uint8_t** data_out,
+                        vio::KvReadHandle handle);
+std::int32_t read_audio_end(vio::KvFileInfo* info, vio::KvReadHandle handle);
+
+std::int32_t save_video(vio::Handle32 owner, vio::KvSaveInfo* job, vio::KvSaveProc proc);
+std::int32_t direct_modify(vio::KvFileInfo* info, std::int32_t query, std::uint32_t rate, std::int32_t unused);
+
+}  // namespace aviplug

@@ -1,0 +1,66 @@
+// What the AVI plug-in's reading entry points share: the private block hung on KvFileInfo, the file's
+// streams opened through our RIFF reader, and the frame getter (stream samples to packed DIBs, compressed
+// ones decoded through the compression manager's decompress side).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vfw/avi_riff_reader.h"
+#include "platform/vfw/video_decoder.h"
+#include "platform/win/win_records.h"
+#include "plugins/vio_contract.h"
+
+namespace aviplug {
+
+// The private block of a file being read (a moveable block on KvFileInfo::private_first).
+struct AviPrivateInfo {
+  std::uint32_t record_size;      // 304
+  std::uint32_t stream_flags;     // bit 0 initial frames, bit 1 palette changes
+  std::uint32_t video_type;
+  std::uint32_t video_handler;
+  std::uint32_t video_bytes;
+  std::uint32_t audio_bytes;
+  HGLOBAL video_format;           // BITMAPINFOHEADER as stored and its colour table
+  HGLOBAL audio_format;           // WAVEFORMATEX as stored, 36 bytes larger
+  std::uint32_t pcm_block_bytes;
+};
+constexpr std::size_t kPrivateInfoBytes = 304;
+static_assert(sizeof(AviPrivateInfo) <= kPrivateInfoBytes);
+
+std::string file_name_of(const vio::KvFileInfo& info);
+bool load_private_info(const vio::KvFileInfo& info, AviPrivateInfo& out);
+
+// First stream of a kind, or -1.
+int first_stream(const platform::vfw::AviContents& c, std::uint32_t type);
+
+// Delivers the frames of one video stream as packed DIBs.
+class FrameGetter {
+ public:
+  // `want_depth` 0: the stream's own choice (uncompressed: as stored; compressed: 24 bits).
+  bool open(platform::vfw::AviRiffReader& reader, int stream, int want_depth);
+  // The frame as a packed DIB (header, colour table, pixels), valid until the next call; nullptr on failure.
+  const std::uint8_t* get(std::int32_t frame);
+  std::size_t dib_size() const { return dib_.size(); }
+  bool compressed() const { return decoder_ != nullptr; }
+
+ private:
+  bool sample(std::int32_t n, std::vector<std::uint8_t>& out);
+  platform::vfw::AviRiffReader* reader_ = nullptr;
+  int stream_ = -1;
+  BITMAPINFOHEADER format_{};
+  std::vector<std::uint8_t> colors_;
+  std::unique_ptr<platform::vfw::VideoDecoder> decoder_;
+  std::int32_t last_decoded_ = -1;
+  std::vector<std::uint8_t> dib_;
+  std::vector<std::uint8_t> pixels_;
+};
+
+// Reads sample n of a stream (checked against the file); false on a short read.
+bool read_sample(platform::vfw::AviRiffReader& reader, int stream, std::int32_t n, std::vector<std::uint8_t>& out);
+// The key frame at or before n, or -1.
+std::int32_t key_at_or_before(const platform::vfw::AviStreamRecord& s, std::int32_t n);
+
+}  // namespace aviplug

@@ -1,0 +1,65 @@
+// The entry points of aviplug.vio (ordinal 10 plus the operation number of plugins/vio_contract.h, and the
+// AVI-only ones listed in the ordinal table). Hosts bind by ordinal or by name.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win/win_records.h"
+#include "plugins/vio_contract.h"
+
+#define AVIPLUG_API extern "C" __attribute__((visibility("default")))
+
+AVIPLUG_API std::int32_t kvGetFormatInfo(vio::KvFormatInfo* info);
+AVIPLUG_API std::int32_t kvGetFileInfo(vio::KvFileInfo* info);
+AVIPLUG_API std::int32_t kvFreeFileInfo(vio::KvFileInfo* info);
+AVIPLUG_API std::int32_t kvGetPreview(vio::KvFileInfo* info, vio::Handle32* dib_out);
+AVIPLUG_API std::int32_t kvGetMiscData(vio::KvFileInfo* info, std::int32_t type, char* buffer, std::int32_t size);
+AVIPLUG_API std::int32_t kvCheckFormat(const char* file_name);
+AVIPLUG_API std::int32_t kvReadVideoBegin(vio::KvFileInfo* info, vio::KvReadHandle* handle_out);
+AVIPLUG_API std::int32_t kvReadVideo(vio::KvFileInfo* info, std::int32_t frame, const std::uint8_t** dib_out,
+                                     vio::KvReadHandle handle);
+AVIPLUG_API std::int32_t kvReadVideoEnd(vio::KvFileInfo* info, vio::KvReadHandle handle);
+AVIPLUG_API std::int32_t kvSaveVideo(vio::Handle32 owner_window, vio::KvSaveInfo* job, vio::KvSaveProc proc);
+AVIPLUG_API std::int32_t kvGetSaveOptionInfo(vio::KvSaveInfo* job);
+AVIPLUG_API std::int32_t kvFreeSaveOptionInfo(vio::KvSaveInfo* job);
+AVIPLUG_API std::int32_t kvGetFileFmtNum();
+AVIPLUG_API void* kvSetKVideo(void* engine);
+AVIPLUG_API std::int32_t kvSetActiveOption(const char* settings_path, const char* set_name, const char* program_name);
+AVIPLUG_API std::int32_t kvGetActiveOption(const char* settings_path, const char* set_name, const char* program_name);
+AVIPLUG_API std::int32_t kvSetSaveActiveOption(const char* unused1, const char* unused2, const char* program_name,
+                                               vio::KvSaveInfo* job);
+AVIPLUG_API std::int32_t kvCheckData(vio::KvSaveInfo* job, std::int32_t query, std::int32_t width, std::int32_t height);
+AVIPLUG_API std::int32_t kvReadAudioBegin(vio::KvFileInfo* info, vio::KvReadHandle* handle_out);
+// out: the address of the handle's PCM buffer, valid until the next call on the handle.
+AVIPLUG_API std::int32_t kvReadAudio(vio::KvFileInfo* info, std::int32_t first, std::int32_t count,
+                                     const std::uint8_t** data_out, vio::KvReadHandle handle);
+AVIPLUG_API std::int32_t kvReadAudioEnd(vio::KvFileInfo* info, vio::KvReadHandle handle);
+AVIPLUG_API std::int32_t kvReadCompVideo(vio::KvFileInfo* info, std::int32_t frame, const std::uint8_t** dib_out,
+                                         std::int32_t force, std::int32_t* key_out, std::int32_t limit,
+                                         vio::KvReadHandle handle);
+AVIPLUG_API std::int32_t kvReadVideoBeginEx(vio::KvFileInfo* info, vio::KvReadHandle* handle_out,
+                                            const BITMAPINFOHEADER* want);
+AVIPLUG_API std::int32_t kvQueryCodecCap(vio::KvFileInfo* info, const BITMAPINFOHEADER* in,
+                                         const BITMAPINFOHEADER* out, vio::KvReadHandle handle, std::int32_t query);
+AVIPLUG_API std::int32_t kvDirectModify(vio::KvFileInfo* info, std::int32_t query, std::uint32_t rate,
+                                        std::int32_t unused);
+
+namespace vio {
+using KvReadAudioBeginFn = std::int32_t (*)(KvFileInfo*, KvReadHandle*);
+using KvReadAudioFn = std::int32_t (*)(KvFileInfo*, std::int32_t, std::int32_t, const std::uint8_t**, KvReadHandle);
+using KvReadAudioEndFn = std::int32_t (*)(KvFileInfo*, KvReadHandle);
+using KvReadCompVideoFn = std::int32_t (*)(KvFileInfo*, std::int32_t, const std::uint8_t**, std::int32_t,
+                                           std::int32_t*, std::int32_t, KvReadHandle);
+using KvCheckDataFn = std::int32_t (*)(KvSaveInfo*, std::int32_t, std::int32_t, std::int32_t);
+using KvDirectModifyFn = std::int32_t (*)(KvFileInfo*, std::int32_t, std::uint32_t, std::int32_t);
+constexpr std::uint32_t kOrdinalReadAudioBegin = 21;
+constexpr std::uint32_t kOrdinalReadAudio = 22;
+constexpr std::uint32_t kOrdinalReadAudioEnd = 23;
+constexpr std::uint32_t kOrdinalReadCompVideo = 24;
+constexpr std::uint32_t kOrdinalSetKVideo = 26;
+constexpr std::uint32_t kOrdinalReadVideoBeginEx = 27;
+constexpr std::uint32_t kOrdinalQueryCodecCap = 29;
+constexpr std::uint32_t kOrdinalDirectModify = 43;
+constexpr std::uint32_t kOrdinalCheckData = 44;
+constexpr std::uint32_t kOrdinalSetSaveActiveOption = 63;
+}  // namespace vio

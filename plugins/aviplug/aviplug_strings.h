@@ -1,0 +1,58 @@
+// String table of the AVI plug-in, German and French: format names, settings keys and sections, codec and
+// audio texts, the failure texts of its own codes (string 7999 + code) and the save messages.
+#pragma once
+
+#include "platform/win/resource_strings.h"
+
+namespace aviplug {
+
+enum StringId : unsigned {
+  kStrExtension = 1,
+  kStrDescription = 2,
+  kStrSaveOptSection = 3,
+  kStrKeyTargetDrive = 4,
+  kStrKeyDataRate = 5,
+  kStrKeyInterleave = 6,
+  kStrKeyPackAudio = 7,
+  kStrKeyPadFrame = 8,
+  kStrKeyCodec = 9,
+  kStrKeyQuality = 10,
+  kStrKeyKeyFrame = 11,
+  kStrKeyOutBits = 12,
+  kStrKeyUseCommPal = 13,
+  kStrKeyCommPal = 14,
+  kStrSettingsFile = 15,
+  kStrKeyCheckDataRate = 16,
+  kStrKeyCustomPalFile = 17,
+  kStrKeyAcmFormat = 18,
+  kStrPreviewClass = 19,
+  kStrHardwareSection = 20,
+  kStrKeyHwCodecId = 21,
+  kStrKeyDisableAcc1 = 22,
+  kStrKeyDisableAcc2 = 23,
+  kStrKeyTolerance = 25,
+  kStrHelpFile = 27,
+  kStrPcm = 101,
+  kStrUnknownAcm = 102,
+  kStrMonoFormat = 104,
+  kStrStereoFormat = 105,
+  kStrUncompressed = 107,
+  kStrNoAccess = 108,
+  kStrNoCompressor = 209,
+  kStrData8 = 210,
+  kStrData16 = 211,
+  kStrData24 = 212,
+  kStrCustomDrive = 1020,
+  kStrPalette332 = 1032,
+  kStrRateExceeded = 8000,
+  kStrBadDataRate = 8001,
+  kStrBadPackAudio = 8002,
+  kStrBadKeyFrame = 8003,
+  kStrBadTolerance = 8004,
+  kStrActiveSection = 8005,
+  kStrNamedSection = 8006,
+};
+
+extern const platform::win::StringTable kStrings;
+
+}  // namespace aviplug

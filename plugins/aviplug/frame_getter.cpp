@@ -1,0 +1,105 @@
+// The frame getter of the AVI plug-in: uncompressed samples as stored, compressed ones decoded from the key
+// frame before them.
+#include <cstring>
+
+#include "common/packed_dib.h"
+#include "plugins/aviplug/avi_reading.h"
+
+namespace aviplug {
+
+using platform::vfw::AviRiffReader;
+
+int first_stream(const platform::vfw::AviContents& c, std::uint32_t type) {
+  for (std::size_t i = 0; i < c.streams.size(); ++i)
+    if (c.streams[i].info.fccType == type) return int(i);
+  return -1;
+}
+
+bool read_sample(AviRiffReader& reader, int stream, std::int32_t n, std::vector<std::uint8_t>& out) {
+  const auto& s = reader.contents().streams[std::size_t(stream)];
+  if (n < 0 || std::size_t(n) >= s.samples.size()) return false;
+  const auto& ref = s.samples[std::size_t(n)];
+  out.resize(ref.size);
+  return reader.read_at(ref.offset, out.data(), ref.size);
+}
+
+std::int32_t key_at_or_before(const platform::vfw::AviStreamRecord& s, std::int32_t n) {
+  if (n < 0) return -1;
+  if (std::size_t(n) >= s.samples.size()) n = std::int32_t(s.samples.size()) - 1;
+  for (std::int32_t k = n; k >= 0; --k)
+    if (s.samples[std::size_t(k)].key) return k;
+  return -1;
+}
+
+bool FrameGetter::open(AviRiffReader& reader, int stream, int want_depth) {
+  reader_ = &reader;
+  stream_ = stream;
+  const auto& s = reader.contents().streams[std::size_t(stream)];
+  if (!platform::win::decode(s.format, format_)) return false;
+  if (format_.biWidth <= 0 || format_.biWidth > 16384 || format_.biHeight == 0 || format_.biHeight > 16384 ||
+      format_.biHeight < -16384)
+    return false;
+  if (format_.biCompression == BI_RGB) {
+    if (want_depth != 0 && want_depth != format_.biBitCount) return false;
+    if (format_.biBitCount != 8 && format_.biBitCount != 16 && format_.biBitCount != 24 && format_.biBitCount != 32)
+      return false;
+    std::uint32_t colors = format_.biBitCount == 8 ? (format_.biClrUsed == 0 || format_.biClrUsed > 256 ? 256 : format_.biClrUsed) : 0;
+    std::size_t head = format_.biSize >= 40 && format_.biSize <= s.format.size() ? format_.biSize : 40;
+    colors_.assign(std::size_t(colors) * 4, 0);
+    std::size_t have = s.format.size() > head ? s.format.size() - head : 0;
+    if (std::min(have, colors_.size()) != 0) std::memcpy(colors_.data(), s.format.data() + head, std::min(have, colors_.size()));
+    return true;
+  }
+  if (want_depth != 0 && want_depth != 24) return false;
+  decoder_ = platform::vfw::ICOpenDecompressor(s.format, s.info.fccHandler);
+  return decoder_ != nullptr;
+}
+
+const std::uint8_t* FrameGetter::get(std::int32_t frame) {
+  const auto& s = reader_->contents().streams[std::size_t(stream_)];
+  if (frame < 0 || std::size_t(frame) >= s.samples.size()) return nullptr;
+  BITMAPINFOHEADER h = format_;
+  h.biSize = 40;
+  h.biHeight = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  std::vector<std::uint8_t> data;
+  if (decoder_ == nullptr) {
+    h.biSizeImage = DWORD(common::dib_image_bytes(h));
+    if (!read_sample(*reader_, stream_, frame, data) || data.size() < h.biSizeImage) return nullptr;
+    data.resize(h.biSizeImage);
+    // A top-down stored frame is handed out bottom-up, as every DIB of the contract is.
+    if (format_.biHeight < 0) {
+      std::size_t stride = std::size_t(platform::win::dib_stride(h.biWidth, h.biBitCount));
+      for (std::size_t r = 0; r < std::size_t(h.biHeight) / 2; ++r)
+        std::swap_ranges(data.begin() + std::ptrdiff_t(r * stride), data.begin() + std::ptrdiff_t((r + 1) * stride),
+                         data.begin() + std::ptrdiff_t((std::size_t(h.biHeight) - 1 - r) * stride));
+    }
+    h.biClrUsed = DWORD(colors_.size() / 4);
+    h.biClrImportant = 0;
+  } else {
+    h.biCompression = BI_RGB;
+    h.biBitCount = 24;
+    h.biClrUsed = h.biClrImportant = 0;
+    h.biSizeImage = DWORD(common::dib_image_bytes(h));
+    std::int32_t from = frame == last_decoded_ + 1 && last_decoded_ >= 0 ? frame : key_at_or_before(s, frame);
+    if (from < 0) from = 0;
+    if (from != frame || last_decoded_ < 0 || frame != last_decoded_ + 1) {
+      if (!(frame == last_decoded_ + 1 && last_decoded_ >= 0)) decoder_->reset();
+    }
+    for (std::int32_t n = from; n <= frame; ++n) {
+      std::vector<std::uint8_t> sample;
+      last_decoded_ = -1;
+      if (!read_sample(*reader_, stream_, n, sample) || !decoder_->decode(sample, pixels_)) return nullptr;
+      last_decoded_ = n;
+    }
+    data = pixels_;
+  }
+  dib_.clear();
+  platform::win::encode(dib_, h);
+  dib_.insert(dib_.end(), colors_.begin(), decoder_ ? colors_.begin() : colors_.end());
+  dib_.insert(dib_.end(), data.begin(), data.end());
+  return dib_.data();
+}
+
+bool FrameGetter::sample(std::int32_t n, std::vector<std::uint8_t>& out) { return read_sample(*reader_, stream_, n, out); }
+
+}  // namespace aviplug

@@ -1,0 +1,162 @@
+#include "plugins/aviplug/tests/aviplug_fixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/handle_table.h"
+#include "platform/testing/test_support.h"
+#include "platform/win/bitmap_info.h"
+#include "platform/win/k32comm/k32comm.h"
+#include "platform/win/module_services.h"
+
+namespace aviplug::testing {
+
+namespace {
+FakeHost* g_host = nullptr;
+}
+
+void* bind(std::uint32_t ordinal) {
+  static HMODULE m = platform::win::LoadLibraryA(KX_AVIPLUG_LIBRARY);
+  return m ? reinterpret_cast<void*>(platform::win::GetProcAddressOrdinal(m, ordinal)) : nullptr;
+}
+
+std::filesystem::path fresh_settings() {
+  auto dir = kx::testing::output_path("settings");
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  ::setenv("KX_SETTINGS_ROOT", dir.c_str(), 1);
+  return dir / "avi.ini";
+}
+
+std::vector<std::uint8_t> make_dib(int width, int height, int bits, const std::vector<std::uint8_t>& rows,
+                                   const std::vector<std::uint8_t>& colors) {
+  BITMAPINFOHEADER h;
+  h.biWidth = width;
+  h.biHeight = height;
+  h.biBitCount = WORD(bits);
+  h.biSizeImage = DWORD(rows.size());
+  h.biClrUsed = bits == 8 ? 256 : 0;
+  std::vector<std::uint8_t> out;
+  platform::win::encode(out, h);
+  if (bits == 8) {
+    std::vector<std::uint8_t> table = colors;
+    table.resize(1024, 0);
+    out.insert(out.end(), table.begin(), table.end());
+  }
+  out.insert(out.end(), rows.begin(), rows.end());
+  return out;
+}
+
+std::vector<std::uint8_t> pattern_rows(int width, int height, int bits, int frame) {
+  std::size_t stride = std::size_t(platform::win::dib_stride(width, bits));
+  std::vector<std::uint8_t> rows(stride * std::size_t(height), 0);
+  for (int y = 0; y < height; ++y)
+    for (std::size_t x = 0; x < std::size_t(width) * std::size_t(bits / 8); ++x)
+      rows[std::size_t(y) * stride + x] = std::uint8_t(x * 7 + std::size_t(y) * 13 + std::size_t(frame) * 29);
+  return rows;
+}
+
+Recorded recorded() {
+  Recorded r;
+  if (auto e = c32GetDLLErrInfo()) {
+    r.error = e->error;
+    r.module = e->module;
+    r.step = e->step;
+    r.point = e->point;
+  }
+  return r;
+}
+
+void set_host(FakeHost* host) { g_host = host; }
+
+std::int32_t FakeHost::proc(vio::KvSaveInfo*, std::int32_t code, std::int32_t a, std::int32_t b, void*, void* out) {
+  FakeHost& h = *g_host;
+  h.codes.push_back(code);
+  switch (code) {
+    case vio::kSaveFrame:
+      if (a == h.stop_frame || a < 0 || std::size_t(a) >= h.frames.size()) return 0;
+      *static_cast<const std::uint8_t**>(out) = h.frames[std::size_t(a)].data();
+      return 1;
+    case vio::kSaveThumbnail:
+      if (h.stamp.empty()) return 0;
+      *static_cast<const std::uint8_t**>(out) = h.stamp.data();
+      return 1;
+    case vio::kSaveDescription:
+    case vio::kSaveSubject: {
+      const std::string& t = code == vio::kSaveDescription ? h.description : h.subject;
+      if (t.empty()) return 0;
+      *static_cast<const char**>(out) = t.c_str();
+      return 1;
+    }
+    case vio::kSaveAudio: {
+      h.audio_asked.emplace_back(a, b);
+      std::uint64_t end = (std::uint64_t(a) + std::uint64_t(b)) * h.block;
+      if (a < 0 || b < 0 || end > h.pcm.size()) return 0;
+      *static_cast<const std::uint8_t**>(out) = h.pcm.data() + std::size_t(a) * h.block;
+      return 1;
+    }
+    case vio::kSaveKeyFrameList:
+    case vio::kSaveTempFile:
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+Job::Job(int width, int height, int frames, const std::filesystem::path& out, std::uint32_t fourcc, std::uint16_t depth) {
+  info.has_video = 1;
+  info.streams = vio::kStreamVideo;
+  info.width = std::uint16_t(width);
+  info.height = std::uint16_t(height);
+  info.depth = depth;
+  info.video_fourcc = fourcc;
+  info.frame_count = frames;
+  info.frame_rate = 10000;
+  info.job_flags = vio::kJobGoOnWhenRateExceeded;
+  std::strncpy(info.file_name, out.c_str(), sizeof info.file_name - 1);
+}
+
+Job::~Job() {
+  if (info.options) op<vio::KvFreeSaveOptionInfoFn>(vio::kOpFreeSaveOptionInfo)(&info);
+  for (auto h : {info.host_settings, settings.program_name, settings.settings_path})
+    if (h) platform::core::handle_release(h);
+}
+
+std::int32_t Job::options() {
+  settings.program_name = platform::core::handle_register(program.data(), platform::core::HandleKind::HostRecord);
+  if (!settings_path.empty())
+    settings.settings_path = platform::core::handle_register(settings_path.data(), platform::core::HandleKind::HostRecord);
+  info.host_settings = platform::core::handle_register(&settings, platform::core::HandleKind::HostRecord);
+  return op<vio::KvGetSaveOptionInfoFn>(vio::kOpGetSaveOptionInfo)(&info);
+}
+
+std::int32_t Job::save(FakeHost& host) {
+  set_host(&host);
+  std::int32_t r = op<vio::KvSaveVideoFn>(vio::kOpSaveVideo)(0, &info, &FakeHost::proc);
+  set_host(nullptr);
+  return r;
+}
+
+OpenedFile::OpenedFile(const std::filesystem::path& file) {
+  std::strncpy(info.file_name, file.c_str(), sizeof info.file_name - 1);
+  std::error_code ec;
+  auto size = std::filesystem::file_size(file, ec);
+  info.file_size = ec ? 0 : std::int32_t(size);
+  info_result = op<vio::KvGetFileInfoFn>(vio::kOpGetFileInfo)(&info);
+}
+
+OpenedFile::~OpenedFile() { op<vio::KvFreeFileInfoFn>(vio::kOpFreeFileInfo)(&info); }
+
+std::vector<std::uint8_t> read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool contains(const std::vector<std::uint8_t>& bytes, const std::string& text) {
+  return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+}  // namespace aviplug::testing

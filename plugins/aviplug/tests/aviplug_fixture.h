@@ -1,0 +1,78 @@
+// Host side of the AVI plug-in tests: aviplug.vio loaded and bound by ordinal, a fresh settings folder,
+// packed DIBs, a scripted KvSaveProc, and the recorded failure of the last call.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "plugins/aviplug/aviplug_api.h"
+#include "plugins/vio_contract.h"
+
+namespace aviplug::testing {
+
+void* bind(std::uint32_t ordinal);
+template <typename F>
+F entry(std::uint32_t ordinal) {
+  return reinterpret_cast<F>(bind(ordinal));
+}
+template <typename F>
+F op(vio::KvOperation o) {
+  return entry<F>(10 + static_cast<std::uint32_t>(o));
+}
+
+// Points the settings root at an empty folder of this test and gives the settings file path there.
+std::filesystem::path fresh_settings();
+
+// A packed DIB: header, colour table (8 bits: 256 entries), bottom-up rows.
+std::vector<std::uint8_t> make_dib(int width, int height, int bits, const std::vector<std::uint8_t>& rows,
+                                   const std::vector<std::uint8_t>& colors = {});
+// Rows of a test picture: a pattern that differs per frame.
+std::vector<std::uint8_t> pattern_rows(int width, int height, int bits, int frame);
+
+struct Recorded {
+  long error = 0, module = 0, step = 0, point = 0;
+};
+Recorded recorded();
+
+struct FakeHost {
+  std::vector<std::vector<std::uint8_t>> frames;  // packed DIBs
+  std::vector<std::uint8_t> stamp;                // answer to code 23 (none when empty)
+  std::vector<std::uint8_t> pcm;                  // the audio the host delivers
+  std::uint32_t block = 2;
+  std::string description, subject;
+  std::int32_t stop_frame = -1;                   // answer 0 to code 21 for this frame
+  std::vector<std::int32_t> codes;
+  std::vector<std::pair<std::int32_t, std::int32_t>> audio_asked;
+
+  static std::int32_t proc(vio::KvSaveInfo* job, std::int32_t code, std::int32_t a, std::int32_t b, void* data,
+                           void* out);
+};
+void set_host(FakeHost* host);
+
+// A job as a host prepares it: options from the plug-in for the program "aviplugtest".
+struct Job {
+  vio::KvSaveInfo info{};
+  vio::KvHostSettings settings{};
+  std::string program = "aviplugtest";
+  std::string settings_path;
+  Job(int width, int height, int frames, const std::filesystem::path& out, std::uint32_t fourcc = 0,
+      std::uint16_t depth = 24);
+  ~Job();
+  std::int32_t options();
+  std::int32_t save(FakeHost& host);
+};
+
+// The file's information through the plug-in; info_result is GetFileInfo's answer.
+struct OpenedFile {
+  vio::KvFileInfo info{};
+  std::int32_t info_result = 0;
+  explicit OpenedFile(const std::filesystem::path& file);
+  ~OpenedFile();
+};
+
+std::vector<std::uint8_t> read_file(const std::filesystem::path& p);
+bool contains(const std::vector<std::uint8_t>& bytes, const std::string& text);
+
+}  // namespace aviplug::testing
