@@ -1,5 +1,6 @@
 #include <fstream>
 
+#include "editor/export/context_help.h"
 #include "editor/export/save_dialog_values.h"
 #include "editor/export/tests/export_fixture.h"
 #include "platform/testing/test_support.h"
@@ -112,4 +113,15 @@ TEST(OutputSettingsProfile, DefaultsClampsAndWrites) {
   EXPECT_EQ(back.jpgQuality, 55);
   EXPECT_EQ(back.imageSequence, 1);
   EXPECT_EQ(back.gifColours, 16);  // unchanged keys stay as the file had them
+}
+
+TEST(ControlHelp, ContextOfTheControlId) {
+  std::vector<std::uint32_t> shown;
+  SetContextHelpHandler([&](std::uint32_t c) { shown.push_back(c); });
+  EXPECT_TRUE(ShowControlHelp(kIdColours));
+  EXPECT_FALSE(ShowControlHelp(-201));  // a control without an id of its own
+  EXPECT_FALSE(ShowControlHelp(0));
+  SetContextHelpHandler(nullptr);
+  EXPECT_FALSE(ShowControlHelp(kIdQuality));
+  EXPECT_EQ(shown, std::vector<std::uint32_t>{0x10000u + 1133u});
 }

@@ -4,6 +4,7 @@
 #include <wx/toplevel.h>
 
 #include "editor/export/tests/export_fixture.h"
+#include "editor/export/wx/control_help_wx.h"
 #include "editor/export/wx/dimensions_dialog_wx.h"
 #include "editor/export/wx/save_dialogs_wx.h"
 #include "platform/testing/test_support.h"
@@ -191,5 +192,12 @@ TEST_F(SaveDialogsGui, DimensionsDialog) {
   width->SetValue("300");
   EXPECT_TRUE(d->Accept());
   EXPECT_EQ(d->model().pixelWidth(), 300);
+  d->Destroy();
+}
+
+TEST_F(SaveDialogsGui, HelpIdsOfTheControls) {
+  auto* d = new JpegSaveDialog(nullptr, JpegSaveSpec(), JpegDialogValues{});
+  EXPECT_EQ(HelpIdOf(d->FindWindow(kIdQuality)), kIdQuality);
+  EXPECT_EQ(HelpIdOf(d->FindWindow(wxID_OK)), 0);
   d->Destroy();
 }

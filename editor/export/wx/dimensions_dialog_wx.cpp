@@ -3,6 +3,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "editor/export/wx/control_help_wx.h"
 #include "engine/support/message_box.h"
 
 namespace editor::exporting {
@@ -33,6 +34,7 @@ DimensionsDialog::DimensionsDialog(wxWindow* parent, const DimensionsInput& inpu
   top->Add(background_, 0, wxALL, 8);
   top->Add(CreateSeparatedButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { if (Accept()) EndModal(wxID_OK); }, wxID_OK);
+  BindControlHelp(this);
   SetSizerAndFit(top);
   model_.Show();
   show();

@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "editor/export/wx/control_help_wx.h"
 #include "editor/export/wx/save_dialogs_wx.h"
 #include "engine/support/message_box.h"
 
@@ -23,6 +24,7 @@ wxString WildcardOf(const std::string& filter) {
 SaveOptionsDialog::SaveOptionsDialog(wxWindow* parent, const SaveDialogSpec& spec)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8(spec.title)), spec_(spec) {
   Bind(wxEVT_BUTTON, &SaveOptionsDialog::OnOk, this, wxID_OK);
+  BindControlHelp(this);
 }
 
 void SaveOptionsDialog::Finish(wxSizer* panel) {
