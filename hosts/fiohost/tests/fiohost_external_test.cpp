@@ -252,6 +252,21 @@ TEST_F(FiohostExternal, FailuresAndTheRecordedError) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("warning: error 871"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Premature end of JPEG file"), std::string::npos) << r.output;
+
+  // Wider than JPEG allows: the library refuses, and the file written before is still there.
+  auto wide = output_path("wide.bmp"), kept = output_path("kept.jpg");
+  make_bmp(wide, 70000, 2, 0);
+  ASSERT_EQ(host({"write", bmp.string(), kept.string()}).status, 0);
+  auto before = slurp(kept);
+  r = host({"write", wide.string(), kept.string()});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.output.find("kfDLLFileWrite gave 0: error 871 (module 870, function 877, point 49, flag 1): "
+                          "Maximum supported image dimension is 65500 pixels"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(slurp(kept), before);
+  for (const auto& e : fs::directory_iterator(kept.parent_path()))
+    EXPECT_EQ(e.path().string().find("kept.jpg.fiohost-"), std::string::npos) << e.path();
 }
 
 TEST_F(FiohostExternal, PreviewForLargeImagesOnlyForFolioAndQxHosts) {
