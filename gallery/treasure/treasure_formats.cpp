@@ -1,6 +1,7 @@
 #include "gallery/treasure/treasure_formats.h"
 
 #include "gallery/store/gallery_archive.h"
+#include "gallery/treasure/treasure_api.h"
 
 namespace treasure {
 
@@ -73,3 +74,8 @@ std::unique_ptr<CKFolder> ReadTreasureItems(std::span<const std::uint8_t> bytes,
 }
 
 }  // namespace treasure
+
+int GetClipBoardDataHeader(CKFolder* folder, const unsigned char* data, std::size_t size) {
+  if (folder == nullptr || data == nullptr) return 0;
+  return treasure::ReadTreasureHeader(*folder, {data, size}) ? 1 : 0;
+}

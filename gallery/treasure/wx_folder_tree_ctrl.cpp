@@ -12,21 +12,7 @@ namespace treasure {
 
 namespace {
 
-// Folder pictures: gallery root, read-only folder, folder; each followed by its selected form.
-void fill_images(wxImageList& list) {
-  const wxArtID ids[] = {wxART_HARDDISK, wxART_HARDDISK, wxART_FOLDER, wxART_FOLDER_OPEN,
-                         wxART_FOLDER, wxART_FOLDER_OPEN};
-  for (const wxArtID& id : ids) list.Add(wxArtProvider::GetBitmap(id, wxART_OTHER, wxSize(16, 16)));
-}
-
-class FolderData : public wxTreeItemData {
- public:
-  explicit FolderData(CKFolder* f) : folder(f) {}
-  CKFolder* folder;
-};
-
-wxTreeItemId id_of(TreeItem item) { return wxTreeItemId(reinterpret_cast<void*>(item)); }
-TreeItem item_of(const wxTreeItemId& id) { return reinterpret_cast<TreeItem>(id.GetID()); }
+TreeItem item_of(const wxTreeItemId& id) { return WxTreeControl::item_of(id); }
 
 // Gallery items dropped on a folder: the internal form is read and added to the folder under the point.
 class TreeDropTarget : public wxDropTarget {
@@ -70,11 +56,7 @@ class TreeDropTarget : public wxDropTarget {
 }  // namespace
 
 FolderTreeCtrl::FolderTreeCtrl(wxWindow* parent, CKGalleryDoc& doc, UiServices& ui)
-    : wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxBORDER_SUNKEN),
-      images_(16, 16, true) {
-  fill_images(images_);
-  SetImageList(&images_);
+    : WxTreeControl(parent, wxID_ANY, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxBORDER_SUNKEN) {
   logic_ = std::make_unique<FolderTree>(doc, *this, ui);
   SetDropTarget(new TreeDropTarget(this));
   Bind(wxEVT_TREE_SEL_CHANGED, &FolderTreeCtrl::OnSelChanged, this);
@@ -86,43 +68,6 @@ FolderTreeCtrl::FolderTreeCtrl(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
 }
 
 FolderTreeCtrl::~FolderTreeCtrl() { logic_.reset(); }
-
-TreeItem FolderTreeCtrl::insert(TreeItem parent, const std::string& text, int image, CKFolder* folder) {
-  const wxString label = wxString::FromUTF8(text.c_str());
-  wxTreeItemId id = parent == 0 ? AddRoot(label, image, image + 1, new FolderData(folder))
-                                : AppendItem(id_of(parent), label, image, image + 1, new FolderData(folder));
-  if (parent != 0) Expand(id_of(parent));
-  return item_of(id);
-}
-
-void FolderTreeCtrl::remove(TreeItem item) { Delete(id_of(item)); }
-
-void FolderTreeCtrl::select(TreeItem item) {
-  if (item == 0) return;
-  SelectItem(id_of(item));
-  EnsureVisible(id_of(item));
-}
-
-TreeItem FolderTreeCtrl::selected() { return item_of(GetSelection()); }
-
-TreeItem FolderTreeCtrl::parent_of(TreeItem item) {
-  if (item == 0) return 0;
-  wxTreeItemId p = GetItemParent(id_of(item));
-  return p.IsOk() ? item_of(p) : 0;
-}
-
-CKFolder* FolderTreeCtrl::folder_of(TreeItem item) {
-  if (item == 0) return nullptr;
-  auto* data = static_cast<FolderData*>(GetItemData(id_of(item)));
-  return data != nullptr ? data->folder : nullptr;
-}
-
-void FolderTreeCtrl::set_text(TreeItem item, const std::string& text) { SetItemText(id_of(item), wxString::FromUTF8(text.c_str())); }
-
-void FolderTreeCtrl::edit_label(TreeItem item) {
-  wxTreeItemId id = id_of(item);
-  CallAfter([this, id] { EditLabel(id); });
-}
 
 void FolderTreeCtrl::OnSelChanged(wxTreeEvent&) { logic_->OnSelChanged(); }
 

@@ -2,16 +2,15 @@
 // label editing, the folder menu, the Delete key and drops of gallery items to it.
 #pragma once
 
-#include <wx/imaglist.h>
-#include <wx/treectrl.h>
-
+#include <functional>
 #include <memory>
 
 #include "gallery/treasure/folder_tree.h"
+#include "gallery/treasure/wx_tree_control.h"
 
 namespace treasure {
 
-class FolderTreeCtrl : public wxTreeCtrl, public TreeControl {
+class FolderTreeCtrl : public WxTreeControl {
  public:
   FolderTreeCtrl(wxWindow* parent, CKGalleryDoc& doc, UiServices& ui);
   ~FolderTreeCtrl() override;
@@ -19,17 +18,6 @@ class FolderTreeCtrl : public wxTreeCtrl, public TreeControl {
   FolderTree& tree() { return *logic_; }
   // Runs when a folder command wants the item view to do something (preferences and the like).
   std::function<void(int command)> forward_command;
-
-  // TreeControl
-  void delete_all() override { DeleteAllItems(); }
-  TreeItem insert(TreeItem parent, const std::string& text, int image, CKFolder* folder) override;
-  void remove(TreeItem item) override;
-  void select(TreeItem item) override;
-  TreeItem selected() override;
-  TreeItem parent_of(TreeItem item) override;
-  CKFolder* folder_of(TreeItem item) override;
-  void set_text(TreeItem item, const std::string& text) override;
-  void edit_label(TreeItem item) override;
 
  private:
   void OnSelChanged(wxTreeEvent&);
@@ -41,8 +29,6 @@ class FolderTreeCtrl : public wxTreeCtrl, public TreeControl {
   void ShowFolderMenu(CKFolder* folder);
 
   std::unique_ptr<FolderTree> logic_;
-  wxImageList images_;
-  bool filling_ = false;
 };
 
 }  // namespace treasure

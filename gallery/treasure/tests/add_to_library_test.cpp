@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "gallery/treasure/add_to_library.h"
+#include "gallery/treasure/tests/treasure_fixture.h"
+#include "gallery/treasure/treasure_strings.h"
+#include "gallery/treasure/tw_settings.h"
+
+using namespace treasure;
+using namespace treasure::testing;
+
+namespace {
+
+struct ListTree : TreeControl {
+  std::map<TreeItem, std::pair<TreeItem, CKFolder*>> nodes;
+  std::map<TreeItem, std::string> texts;
+  TreeItem next = 1, sel = 0;
+  void delete_all() override { nodes.clear(), texts.clear(); }
+  TreeItem insert(TreeItem parent, const std::string& text, int, CKFolder* f) override {
+    nodes[next] = {parent, f};
+    texts[next] = text;
+    return next++;
+  }
+  void remove(TreeItem item) override { nodes.erase(item); }
+  void select(TreeItem item) override { sel = item; }
+  TreeItem selected() override { return sel; }
+  TreeItem parent_of(TreeItem item) override { return nodes.count(item) ? nodes[item].first : 0; }
+  CKFolder* folder_of(TreeItem item) override { return nodes.count(item) ? nodes[item].second : nullptr; }
+  void set_text(TreeItem item, const std::string& text) override { texts[item] = text; }
+  void edit_label(TreeItem) override {}
+  TreeItem find(CKFolder* f) {
+    for (auto& [k, v] : nodes)
+      if (v.second == f) return k;
+    return 0;
+  }
+};
+
+// Picks a folder and answers like the user would.
+struct ScriptedRunner : AddToLibraryRunner {
+  ListTree list;
+  std::function<int(AddToLibraryModel&)> script;
+  int run(AddToLibraryModel& model, const std::string&) override {
+    model.Fill();
+    return script(model);
+  }
+  TreeControl& tree() override { return list; }
+};
+
+class AddToLibraryTest : public TreasureTest {
+ protected:
+  FakeUi ui_;
+  ScriptedRunner runner_;
+};
+
+}  // namespace
+
+TEST_F(AddToLibraryTest, TargetIsTheFirstFolderThatTakesItemsAndOkFollowsTheTypes) {
+  make_gallery(1, kTrustUserFolder & ~(kTrustAddItems | kTrustCreateFolders));  // the current folder takes no items
+  auto* pics = new CKFolder("Pics", kTrustUserFolder, 0x4, 0);
+  gallery_->AddFolder(pics, 1);
+  auto* files = new CKFolder("Files", kTrustUserFolder, kFileItemType, 0);
+  gallery_->AddFolder(files, 1);
+  CKItem* item = make_item("new", 4, 20, 10);
+  runner_.script = [&](AddToLibraryModel& m) {
+    EXPECT_EQ(runner_.list.folder_of(runner_.list.sel), pics);
+    EXPECT_EQ(m.chosen(), pics);
+    runner_.list.select(runner_.list.find(files));
+    EXPECT_FALSE(m.SelectionChanged());  // files only
+    runner_.list.select(runner_.list.find(pics));
+    EXPECT_TRUE(m.SelectionChanged());
+    m.name = "renamed";
+    m.annotation = "note";
+    return 1;
+  };
+  EXPECT_EQ(AddItemsThroughDialog(gallery_, nullptr, {item}, nullptr, true, nullptr, runner_, ui_, false), 1);
+  ASSERT_EQ(pics->GetItemArray()->size(), 1u);
+  EXPECT_EQ(item->GetItemName(), "renamed");
+  EXPECT_EQ(item->GetAnnotation(), "note");
+  EXPECT_EQ(gallery_->GetCurrentFolder(), pics);
+
+  CKGallery g;
+  ASSERT_EQ(g.OpenFile(path("g.gal").c_str(), 1), 1);
+  EXPECT_EQ(g.GetFolderByName("Pics")->GetItemArray()->size(), 1u);
+}
+
+TEST_F(AddToLibraryTest, FoldersMadeInTheDialogAreKeptWhenTheUserCancels) {
+  make_gallery(0);
+  runner_.script = [&](AddToLibraryModel& m) {
+    runner_.list.select(runner_.list.find(folder_));
+    EXPECT_TRUE(m.Command(kDlgCreate));
+    runner_.list.select(runner_.list.find(folder_));
+    EXPECT_TRUE(m.Command(kDlgCreate));
+    // The source folder cannot be deleted, nor can its ancestors.
+    EXPECT_FALSE(m.MenuEnabled(kDlgDelete, folder_));
+    EXPECT_FALSE(m.MenuEnabled(kDlgDelete, gallery_));
+    EXPECT_TRUE(m.changed());
+    return 2;
+  };
+  EXPECT_EQ(AddItemsThroughDialog(gallery_, folder_, {make_item("gone", 4, 8, 8)}, nullptr, false, "T", runner_, ui_, false), 2);
+  ASSERT_EQ(folder_->GetFolderList()->size(), 2u);
+  EXPECT_EQ((*folder_->GetFolderList())[0]->GetFolderName(), text::kNewFolder);
+  EXPECT_EQ((*folder_->GetFolderList())[1]->GetFolderName(), std::string(text::kNewFolder) + "1");
+  EXPECT_TRUE(folder_->GetItemArray()->empty());
+}
+
+TEST(AddToLibrary, MagicDirIsCutFromFileNamesWhenOn) {
+  tw_settings().magic = 1;
+  tw_settings().magic_dir = "C:\\Temp";
+  EXPECT_EQ(StripMagicDir("c:\\temp\\a.bmp"), "\\a.bmp");
+  EXPECT_EQ(StripMagicDir("d:\\temp\\a.bmp"), "d:\\temp\\a.bmp");
+  tw_settings().magic = 0;
+  EXPECT_EQ(StripMagicDir("c:\\temp\\a.bmp"), "c:\\temp\\a.bmp");
+}

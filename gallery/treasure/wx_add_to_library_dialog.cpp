@@ -1,0 +1,134 @@
+#include "gallery/treasure/wx_add_to_library_dialog.h"
+
+#include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/dialog.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "gallery/treasure/item_painter.h"
+#include "gallery/treasure/treasure_strings.h"
+#include "gallery/treasure/wx_draw_surface.h"
+#include "gallery/treasure/wx_tree_control.h"
+
+namespace treasure {
+
+namespace {
+
+wxString utf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+
+struct StandaloneUi : UiServices {
+  BoxAnswer message_box(const std::string& text, BoxKind kind, const std::string& caption) override {
+    long style = kind == BoxKind::Ok ? wxOK : kind == BoxKind::OkCancel ? (wxOK | wxCANCEL) : wxYES_NO;
+    const int r = wxMessageBox(utf8(text), utf8(caption.empty() ? "Galerie" : caption), style | wxCENTRE);
+    return r == wxOK ? BoxAnswer::Ok : r == wxYES ? BoxAnswer::Yes : r == wxNO ? BoxAnswer::No : BoxAnswer::Cancel;
+  }
+  void enable_treasure_window(bool) override {}
+  void enable_host_window(bool) override {}
+};
+
+}  // namespace
+
+UiServices& standalone_ui() {
+  static StandaloneUi ui;
+  return ui;
+}
+
+class WxAddToLibraryRunner::Dialog : public wxDialog {
+ public:
+  explicit Dialog(wxWindow* owner)
+      : wxDialog(owner, 3886, utf8(text::kAddToLibraryCaption), wxDefaultPosition, wxDefaultSize,
+                 wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(this, wxID_ANY, utf8("&Dossier :")), 0, wxLEFT | wxTOP, 8);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    tree = new WxTreeControl(this, 1006, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxBORDER_SUNKEN);
+    tree->SetMinSize(wxSize(220, 200));
+    row->Add(tree, 1, wxEXPAND | wxALL, 8);
+    picture = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxSize(120, 100));
+    row->Add(picture, 0, wxALL, 8);
+    sizer->Add(row, 1, wxEXPAND);
+    sizer->Add(new wxStaticText(this, wxID_ANY, utf8("Dia&po :")), 0, wxLEFT, 8);
+    name = new wxTextCtrl(this, 1009);
+    sizer->Add(name, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+    sizer->Add(new wxStaticText(this, wxID_ANY, utf8("A&nnotation :")), 0, wxLEFT | wxTOP, 8);
+    annotation = new wxTextCtrl(this, 1007, "", wxDefaultPosition, wxSize(-1, 60), wxTE_MULTILINE);
+    sizer->Add(annotation, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    ok = new wxButton(this, wxID_OK, "OK");
+    buttons->Add(ok);
+    buttons->Add(new wxButton(this, wxID_CANCEL, "Annuler"), 0, wxLEFT, 4);
+    sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+    SetSizerAndFit(sizer);
+    tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) {
+      if (model != nullptr) ok->Enable(model->SelectionChanged());
+    });
+    tree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [this](wxTreeEvent& e) {
+      CKFolder* f = tree->folder_of(WxTreeControl::item_of(e.GetItem()));
+      if (f == nullptr || !f->CanMatchTrusty(kTrustRename)) e.Veto();
+    });
+    tree->Bind(wxEVT_TREE_END_LABEL_EDIT, [this](wxTreeEvent& e) {
+      if (e.IsEditCancelled() || model == nullptr) return;
+      const TreeItem item = WxTreeControl::item_of(e.GetItem());
+      if (!model->EndLabelEdit(item, e.GetLabel().ToStdString(wxConvUTF8))) {
+        e.Veto();
+        tree->edit_label(item);
+      }
+    });
+    tree->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, [this](wxTreeEvent& e) {
+      tree->SelectItem(e.GetItem());
+      CKFolder* f = tree->folder_of(WxTreeControl::item_of(e.GetItem()));
+      if (f == nullptr || model == nullptr) return;
+      wxMenu menu;
+      menu.Append(kDlgCreate, utf8("&Créer"));
+      menu.Append(kDlgRename, utf8("&Renomer"));
+      menu.Append(kDlgDelete, utf8("&Supprimer"));
+      for (int id : {kDlgCreate, kDlgRename, kDlgDelete}) menu.Enable(id, model->MenuEnabled(id, f));
+      const int id = tree->GetPopupMenuSelectionFromUser(menu);
+      if (id != wxID_NONE) model->Command(id);
+      ok->Enable(model->chosen() != nullptr);
+    });
+    picture->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+      wxPaintDC dc(picture);
+      if (model == nullptr || item == nullptr) return;
+      WxDrawSurface surface(dc);
+      const wxSize size = picture->GetClientSize();
+      Rect area{8, 8, size.x - 8, size.y - 8};
+      DrawItem(*item, surface, area);
+    });
+  }
+  WxTreeControl* tree;
+  wxWindow* picture;
+  wxTextCtrl* name;
+  wxTextCtrl* annotation;
+  wxButton* ok;
+  AddToLibraryModel* model = nullptr;
+  CKItem* item = nullptr;
+};
+
+WxAddToLibraryRunner::WxAddToLibraryRunner(wxWindow* owner) : dialog_(new Dialog(owner)) {}
+
+WxAddToLibraryRunner::~WxAddToLibraryRunner() { dialog_->Destroy(); }
+
+TreeControl& WxAddToLibraryRunner::tree() { return *dialog_->tree; }
+
+int WxAddToLibraryRunner::run(AddToLibraryModel& model, const std::string& caption) {
+  dialog_->model = &model;
+  if (!caption.empty()) dialog_->SetTitle(utf8(caption));
+  dialog_->name->SetValue(utf8(model.name));
+  dialog_->annotation->SetValue(utf8(model.annotation));
+  model.Fill();
+  dialog_->item = model.first_item();
+  dialog_->ok->Enable(model.chosen() != nullptr);
+  dialog_->CentreOnParent();
+  const int answer = dialog_->ShowModal() == wxID_OK ? 1 : 2;
+  model.name = dialog_->name->GetValue().ToStdString(wxConvUTF8);
+  model.annotation = dialog_->annotation->GetValue().ToStdString(wxConvUTF8);
+  dialog_->model = nullptr;
+  return answer;
+}
+
+}  // namespace treasure

@@ -1,0 +1,67 @@
+#include "gallery/treasure/wx_tree_control.h"
+
+#include <wx/artprov.h>
+
+namespace treasure {
+
+namespace {
+
+// Folder pictures: gallery root, read-only folder, folder; each followed by its selected form.
+void fill_images(wxImageList& list) {
+  const wxArtID ids[] = {wxART_HARDDISK, wxART_HARDDISK, wxART_FOLDER, wxART_FOLDER_OPEN,
+                         wxART_FOLDER, wxART_FOLDER_OPEN};
+  for (const wxArtID& id : ids) list.Add(wxArtProvider::GetBitmap(id, wxART_OTHER, wxSize(16, 16)));
+}
+
+class FolderData : public wxTreeItemData {
+ public:
+  explicit FolderData(CKFolder* f) : folder(f) {}
+  CKFolder* folder;
+};
+
+}  // namespace
+
+WxTreeControl::WxTreeControl(wxWindow* parent, wxWindowID id, long style)
+    : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize, style), images_(16, 16, true) {
+  fill_images(images_);
+  SetImageList(&images_);
+}
+
+TreeItem WxTreeControl::insert(TreeItem parent, const std::string& text, int image, CKFolder* folder) {
+  const wxString label = wxString::FromUTF8(text.c_str());
+  wxTreeItemId id = parent == 0 ? AddRoot(label, image, image + 1, new FolderData(folder))
+                                : AppendItem(id_of(parent), label, image, image + 1, new FolderData(folder));
+  if (parent != 0) Expand(id_of(parent));
+  return item_of(id);
+}
+
+void WxTreeControl::remove(TreeItem item) { Delete(id_of(item)); }
+
+void WxTreeControl::select(TreeItem item) {
+  if (item == 0) return;
+  SelectItem(id_of(item));
+  EnsureVisible(id_of(item));
+}
+
+TreeItem WxTreeControl::selected() { return item_of(GetSelection()); }
+
+TreeItem WxTreeControl::parent_of(TreeItem item) {
+  if (item == 0) return 0;
+  wxTreeItemId p = GetItemParent(id_of(item));
+  return p.IsOk() ? item_of(p) : 0;
+}
+
+CKFolder* WxTreeControl::folder_of(TreeItem item) {
+  if (item == 0) return nullptr;
+  auto* data = static_cast<FolderData*>(GetItemData(id_of(item)));
+  return data != nullptr ? data->folder : nullptr;
+}
+
+void WxTreeControl::set_text(TreeItem item, const std::string& text) { SetItemText(id_of(item), wxString::FromUTF8(text.c_str())); }
+
+void WxTreeControl::edit_label(TreeItem item) {
+  wxTreeItemId id = id_of(item);
+  CallAfter([this, id] { EditLabel(id); });
+}
+
+}  // namespace treasure
