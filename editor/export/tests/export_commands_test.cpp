@@ -82,7 +82,10 @@ TEST_F(ExportTest, SequenceWritesEveryFrameInPingOrder) {
 TEST_F(ExportTest, EscStopsASequenceAfterTheCurrentPicture) {
   MakeAnimation(doc, 10, false);
   FakeRenderer r(doc.current);
-  dialogs.path = kx::testing::output_path("esc.jpg").string();
+  const fs::path folder = kx::testing::output_path("files");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  dialogs.path = (folder / "esc.jpg").string();
   dialogs.editJpeg = [](JpegDialogValues& v) { v.imageSequence = 1; };
   keys.escAt = 5;  // during the third picture's read-back (two steps per picture)
   auto ctx = context(&r);
@@ -92,8 +95,12 @@ TEST_F(ExportTest, EscStopsASequenceAfterTheCurrentPicture) {
   ASSERT_FALSE(r.calls.empty());
   EXPECT_EQ(r.calls.back(), "redraw");
   // Nothing but finished files in the folder.
-  for (const auto& e : fs::directory_iterator(kx::testing::output_dir()))
-    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  std::size_t files = 0;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    EXPECT_EQ(e.path().extension(), ".jpg") << e.path();
+    ++files;
+  }
+  EXPECT_EQ(files, 3u);
 }
 
 TEST_F(ExportTest, SequenceOnlyOfferedForAnAnimation) {

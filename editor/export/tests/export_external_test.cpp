@@ -120,7 +120,10 @@ TEST_F(RealExportTest, ProgressCountsTheOutputPasses) {
 
 TEST_F(RealExportTest, NumberedImageSequence) {
   animate(4, false);
-  dialogs.path = out("seq.tga");
+  const fs::path folder = out("files");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  dialogs.path = (folder / "seq.tga").string();
   dialogs.editTga = [](TgaDialogValues& v) {
     v.imageSequence = 1;
     v.transparent = 0;
@@ -128,13 +131,10 @@ TEST_F(RealExportTest, NumberedImageSequence) {
   auto context = ctx();
   ASSERT_EQ(SavePicture(context, PictureKind::Tga), ExportResult::Written);
   std::vector<std::string> files;
-  for (const auto& e : fs::directory_iterator(kx::testing::output_dir())) {
-    const std::string name = e.path().filename().string();
-    if (name.find("seq") != std::string::npos) files.push_back(name);
-  }
+  for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path().filename().string());
   std::sort(files.begin(), files.end());
   ASSERT_EQ(files.size(), 4u);
-  const std::regex numbered(R"(.*seq0000[0-3]\.tga)");
+  const std::regex numbered(R"(seq0000[0-3]\.tga)");
   for (const auto& f : files) EXPECT_TRUE(std::regex_match(f, numbered)) << f;
   const std::string first = SequenceFileName(dialogs.path, 0), last = SequenceFileName(dialogs.path, 3);
   EXPECT_EQ(run_ok({"identify", "-format", "%m %wx%h", first}), "TGA 160x60");
@@ -177,7 +177,10 @@ TEST_F(RealExportTest, VideoFile) {
 TEST_F(RealExportTest, EscLeavesOnlyWholeFiles) {
   animate(8, false);
   // Esc in the third frame of each export.
-  dialogs.path = out("esc.avi");
+  const fs::path folder = out("files");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  dialogs.path = (folder / "esc.avi").string();
   keys.escAt = 9;
   auto context = ctx();
   EXPECT_EQ(SaveVideo(context, dialogs), ExportResult::Stopped);
@@ -188,14 +191,16 @@ TEST_F(RealExportTest, EscLeavesOnlyWholeFiles) {
   EXPECT_LT(frames, 8);
 
   keys.asked = 0;
-  dialogs.path = out("esc.gif");
+  dialogs.path = (folder / "esc.gif").string();
   EXPECT_EQ(SaveGifAnimation(context), ExportResult::Stopped);
   const std::string info = run_ok({"gifsicle", "--info", dialogs.path});
   EXPECT_EQ(info.find("7 images"), std::string::npos) << info;
   EXPECT_NE(info.find("loop forever"), std::string::npos) << info;
   run_ok({"identify", dialogs.path});
-  for (const auto& e : fs::directory_iterator(kx::testing::output_dir()))
-    EXPECT_EQ(e.path().extension().string().find("tmp"), std::string::npos) << e.path();
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"esc.avi", "esc.gif"}));
   // The view shows the current key frame again.
   EXPECT_EQ(render->m_record, doc.current);
 }

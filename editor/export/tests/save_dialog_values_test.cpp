@@ -89,6 +89,7 @@ TEST(FrameRate, EditsFollowValidTextAndResetInvalidText) {
 
 TEST(OutputSettingsProfile, DefaultsClampsAndWrites) {
   const auto file = kx::testing::output_path("titleforge.ini");
+  std::filesystem::remove(file);
   EXPECT_EQ(ReadOutputSettings(file.string()), OutputSettings{});
   {
     std::ofstream out(file);
