@@ -43,6 +43,38 @@ bool FolderMenuEnabled(int command, CKFolder* f) {
   }
 }
 
+bool DropMenuEnabled(int command, CKFolder* s, CKFolder* t) {
+  if (s == nullptr || t == nullptr) return false;
+  const DWORD types = s->GetAdopt();
+  CKFolder* parent = t->GetParent();
+  switch (command) {
+    case kCmdCopyHere:
+      return s->CanMatchTrusty(kTrustCopyFolder) && t->CanMatchTrusty(kTrustCreateFolders) && t->CanMatchAdopt(types) &&
+             !(t->GetParent() == nullptr && IsReadOnlyFolder(s));
+    case kCmdMoveHere:
+      return parent != nullptr && t->CanMatchTrusty(kTrustCreateFolders) && s->CanMatchTrusty(kTrustDeleteFolder) &&
+             t->CanMatchAdopt(types);
+    case kCmdMoveBefore:
+    case kCmdMoveAfter:
+      return parent != nullptr && parent->CanMatchTrusty(kTrustCreateFolders) && s->CanMatchTrusty(kTrustDeleteFolder) &&
+             parent->CanMatchAdopt(types);
+    default: return false;
+  }
+}
+
+int FolderDragEffect(CKFolder* s, CKFolder* t, bool control, bool shift) {
+  if (s == nullptr || t == nullptr) return 0;
+  if (!t->CanMatchAdopt(s->GetAdopt())) return 0;
+  // Tested in this order; the last rule that applies wins.
+  int effect = 1;
+  if (control) effect = 1;
+  if (shift) effect = 2;
+  if (!s->CanMatchTrusty(kTrustDeleteItems)) effect = 1;
+  if (!t->CanMatchTrusty(kTrustAddItems)) effect = 0;
+  if (!s->CanMatchTrusty(kTrustCopyFolder)) effect = 0;
+  return effect;
+}
+
 FolderTree::FolderTree(CKGalleryDoc& doc, TreeControl& tree, UiServices& ui) : doc_(doc), tree_(tree), ui_(ui) {
   doc_.AddView(this);
 }

@@ -52,6 +52,11 @@ bool IsReadOnlyFolder(CKFolder* folder);
 // Whether a folder menu entry is enabled for `folder`.
 bool FolderMenuEnabled(int command, CKFolder* folder);
 
+// Whether an entry of the right-drag drop menu (3853) is offered for dragging `source` onto `target`.
+bool DropMenuEnabled(int command, CKFolder* source, CKFolder* target);
+// The drop effect of dragging folder `source` over `target` with the left button: 0 none, 1 copy, 2 move.
+int FolderDragEffect(CKFolder* source, CKFolder* target, bool control, bool shift);
+
 class FolderTree : public GalleryView {
  public:
   FolderTree(CKGalleryDoc& doc, TreeControl& tree, UiServices& ui);

@@ -4,6 +4,7 @@
 #include <wx/dataobj.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
+#include <wx/utils.h>
 
 #include "gallery/store/host_callbacks.h"
 #include "gallery/treasure/treasure_formats.h"
@@ -65,6 +66,45 @@ FolderTreeCtrl::FolderTreeCtrl(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
   Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &FolderTreeCtrl::OnRightClick, this);
   Bind(wxEVT_TREE_KEY_DOWN, &FolderTreeCtrl::OnKeyDown, this);
   Bind(wxEVT_MENU, &FolderTreeCtrl::OnMenu, this);
+  Bind(wxEVT_TREE_BEGIN_DRAG, &FolderTreeCtrl::OnBeginDrag, this);
+  Bind(wxEVT_TREE_BEGIN_RDRAG, &FolderTreeCtrl::OnBeginDrag, this);
+  Bind(wxEVT_TREE_END_DRAG, &FolderTreeCtrl::OnEndDrag, this);
+}
+
+void FolderTreeCtrl::OnBeginDrag(wxTreeEvent& e) {
+  dragged_ = item_of(e.GetItem());
+  if (folder_of(dragged_) == nullptr) return;
+  right_drag_ = e.GetEventType() == wxEVT_TREE_BEGIN_RDRAG;
+  SelectItem(e.GetItem());
+  e.Allow();
+}
+
+void FolderTreeCtrl::OnEndDrag(wxTreeEvent& e) {
+  const TreeItem source = dragged_;
+  dragged_ = 0;
+  const TreeItem target = item_of(e.GetItem());
+  CKFolder* s = folder_of(source);
+  CKFolder* t = folder_of(target);
+  if (s == nullptr || t == nullptr) return;
+  int command = 0;
+  if (right_drag_) {
+    wxMenu menu;
+    const std::pair<int, const char*> entries[] = {{kCmdMoveHere, "Déplacer ici"}, {kCmdCopyHere, "Copier ici"},
+                                                   {kCmdMoveBefore, "Déplacer avant ici"}, {kCmdMoveAfter, "Déplacer après ici"}};
+    for (auto [id, label] : entries) {
+      menu.Append(id, wxString::FromUTF8(label));
+      menu.Enable(id, DropMenuEnabled(id, s, t));
+    }
+    const int chosen = GetPopupMenuSelectionFromUser(menu);
+    command = chosen == wxID_NONE ? 0 : chosen;
+  } else {
+    const int effect = FolderDragEffect(s, t, wxGetKeyState(WXK_CONTROL), wxGetKeyState(WXK_SHIFT));
+    command = effect == 1 ? kCmdCopyHere : effect == 2 ? kCmdMoveHere : 0;
+  }
+  if (command != 0) {
+    wxBusyCursor wait;
+    logic_->MoveOrCopyFolder(command, source, target);
+  }
 }
 
 FolderTreeCtrl::~FolderTreeCtrl() { logic_.reset(); }

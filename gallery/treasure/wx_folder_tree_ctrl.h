@@ -27,6 +27,10 @@ class FolderTreeCtrl : public WxTreeControl {
   void OnKeyDown(wxTreeEvent&);
   void OnMenu(wxCommandEvent&);
   void ShowFolderMenu(CKFolder* folder);
+  void OnBeginDrag(wxTreeEvent&);
+  void OnEndDrag(wxTreeEvent&);
+  TreeItem dragged_ = 0;
+  bool right_drag_ = false;
 
   std::unique_ptr<FolderTree> logic_;
 };

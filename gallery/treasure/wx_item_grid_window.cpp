@@ -20,6 +20,9 @@ constexpr int kFirstAnnotationId = 3861;
 constexpr int kAnnotationEdits = 12;
 constexpr int kEditorGap = 3;
 
+// The editor pane whose annotation edits must let go of items about to be deleted.
+ItemGridWindow* g_editor = nullptr;
+
 wxCustomDataObject* format_object(const char* name, const std::vector<std::uint8_t>& bytes) {
   auto* obj = new wxCustomDataObject(wxDataFormat(name));
   obj->SetData(bytes.size(), bytes.data());
@@ -27,6 +30,58 @@ wxCustomDataObject* format_object(const char* name, const std::vector<std::uint8
 }
 
 }  // namespace
+
+// Items dragged inside this grid are moved in front of or behind the cell under the point; file lists
+// are offered to the host one by one. Items from other windows are left to the folder tree.
+class ItemGridWindow::DropTarget : public wxDropTarget {
+ public:
+  explicit DropTarget(ItemGridWindow* view) : view_(view) {
+    auto* data = new wxDataObjectComposite();
+    header_ = new wxCustomDataObject(wxDataFormat(kFormatHeader));
+    files_ = new wxFileDataObject();
+    data->Add(header_, true);
+    data->Add(new wxCustomDataObject(wxDataFormat(kFormatTreasure)));
+    data->Add(files_);
+    composite_ = data;
+    SetDataObject(data);
+  }
+  wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult) override {
+    int w = 0, h = 0;
+    view_->GetClientSize(&w, &h);
+    ItemGrid& grid = view_->grid();
+    if (y > h - 10) grid.ScrollBy(1);
+    else if (y < 10) grid.ScrollBy(-1);
+    if (view_->own_drag_) {
+      grid.SetDropHighlight(grid.layout().hit_test(grid.item_count(), x, y));
+      return wxDragMove;
+    }
+    CKFolder* folder = grid.folder();
+    return view_->accepting_files_ && folder != nullptr && (folder->GetAdopt() & kFileItemType) ? wxDragCopy : wxDragNone;
+  }
+  void OnLeave() override { view_->grid().SetDropHighlight(-1); }
+  wxDragResult OnData(wxCoord, wxCoord, wxDragResult) override {
+    ItemGrid& grid = view_->grid();
+    const int target = grid.drop_highlight() >= 0 ? grid.drop_highlight() : 0;
+    grid.SetDropHighlight(-1);
+    if (!GetData()) return wxDragNone;
+    const wxDataFormat received = composite_->GetReceivedFormat();
+    if (view_->own_drag_ && received != wxDF_FILENAME) {
+      grid.MoveSelectionTo(target);
+      return wxDragNone;  // the source deletes nothing
+    }
+    if (received == wxDF_FILENAME) {
+      view_->ImportFiles(files_->GetFilenames());
+      return wxDragCopy;
+    }
+    return wxDragNone;
+  }
+
+ private:
+  ItemGridWindow* view_;
+  wxDataObjectComposite* composite_;
+  wxCustomDataObject* header_;
+  wxFileDataObject* files_;
+};
 
 ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& ui, bool single_column)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxALWAYS_SHOW_SB | wxWANTS_CHARS | wxBORDER_SUNKEN),
@@ -63,9 +118,14 @@ ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
       annotations_.push_back(a);
     }
     bound_.assign(kAnnotationEdits, nullptr);
+    g_editor = this;
+    gallery::g_itemAboutToBeDeleted = [](CKItem* item) {
+      if (g_editor != nullptr) g_editor->UnbindItem(item);
+    };
   }
   grid_->offer_drag = [this](int hit) { return StartDrag(hit); };
   accept_dropped_files(true);
+  SetDropTarget(new DropTarget(this));
   Bind(wxEVT_PAINT, &ItemGridWindow::OnPaint, this);
   Bind(wxEVT_SIZE, &ItemGridWindow::OnSize, this);
   Bind(wxEVT_LEFT_DOWN, &ItemGridWindow::OnMouseDown, this);
@@ -73,7 +133,6 @@ ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
   Bind(wxEVT_LEFT_DCLICK, &ItemGridWindow::OnDoubleClick, this);
   Bind(wxEVT_KEY_DOWN, &ItemGridWindow::OnKey, this);
   Bind(wxEVT_TIMER, &ItemGridWindow::OnTimer, this);
-  Bind(wxEVT_DROP_FILES, &ItemGridWindow::OnDropFiles, this);
   Bind(wxEVT_MENU, &ItemGridWindow::OnMenu, this);
   for (auto type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
                     wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
@@ -82,6 +141,10 @@ ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
 }
 
 ItemGridWindow::~ItemGridWindow() {
+  if (g_editor == this) {
+    g_editor = nullptr;
+    gallery::g_itemAboutToBeDeleted = nullptr;
+  }
   timer_.Stop();
   grid_.reset();
 }
@@ -94,12 +157,7 @@ void ItemGridWindow::SetItemFont(const wxFont& font, int lf_height) {
   grid_->ApplyItemFont(lf_height);
 }
 
-void ItemGridWindow::accept_dropped_files(bool accept) {
-  // The toolkit's file drop target may be set only once at a time.
-  if (accept == accepting_files_) return;
-  accepting_files_ = accept;
-  DragAcceptFiles(accept);
-}
+void ItemGridWindow::accept_dropped_files(bool accept) { accepting_files_ = accept; }
 
 void ItemGridWindow::client_size(int& w, int& h) { GetClientSize(&w, &h); }
 
@@ -131,6 +189,15 @@ void ItemGridWindow::OnPaint(wxPaintEvent&) {
   if (box.IsEmpty()) box = GetClientRect();
   grid_->Paint(surface, {box.x, box.y, box.x + box.width, box.y + box.height});
   UpdateAnnotationEdits();
+}
+
+void ItemGridWindow::UnbindItem(CKItem* item) {
+  // The typed text goes with the item.
+  for (std::size_t k = 0; k < bound_.size(); ++k) {
+    if (item != nullptr && bound_[k] != item) continue;
+    bound_[k] = nullptr;
+    annotations_[k]->ChangeValue("");
+  }
 }
 
 std::string ItemGridWindow::annotation_text(std::size_t k) {
@@ -265,14 +332,14 @@ void ItemGridWindow::OnTimer(wxTimerEvent&) {
   grid_->OnTimer(surface);
 }
 
-void ItemGridWindow::OnDropFiles(wxDropFilesEvent& e) {
+void ItemGridWindow::ImportFiles(const wxArrayString& files) {
   CKFolder* folder = grid_->folder();
   if (folder == nullptr) return;
   const std::string folder_path = GenerateFolderPath2(folder);
   TwGlobalProc proc = gallery::global_proc();
   int accepted = 0;
-  for (int i = 0; i < e.GetNumberOfFiles(); ++i) {
-    std::string name = e.GetFiles()[i].ToStdString(wxConvUTF8);
+  for (const wxString& file : files) {
+    std::string name = file.ToStdString(wxConvUTF8);
     if (name.size() > 260) name.resize(260);
     const bool ok = proc != nullptr && !folder_path.empty() &&
                     proc(0x400000, reinterpret_cast<std::uintptr_t>(name.c_str()),
@@ -295,9 +362,11 @@ bool ItemGridWindow::StartDrag(int) {
   data->Add(format_object(kFormatHeader, RenderTreasureFormat(*folder, kept, TreasureFormat::Header, app)), true);
   data->Add(format_object(kFormatTreasure, RenderTreasureFormat(*folder, kept, TreasureFormat::Treasure, app)));
   data->Add(format_object(kFormatInternal, RenderTreasureFormat(*folder, kept, TreasureFormat::Internal, app)));
+  own_drag_ = true;
   wxDropSource source(this);
   source.SetData(*data);
   const wxDragResult result = source.DoDragDrop(wxDrag_AllowMove);
+  own_drag_ = false;
   delete data;
   if (result == wxDragNone || result == wxDragCancel || result == wxDragError) return false;
   if (result == wxDragMove) {

@@ -24,6 +24,8 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   // Commands of the item menu that the frame carries out (preferences).
   std::function<void(int command)> frame_command;
   void ShowItemMenu();
+  // An item is about to be deleted (null: every item): its annotation edit lets go of it, emptied.
+  void UnbindItem(CKItem* item);
   void SetItemFont(const wxFont& font, int lf_height);
 
   // GridWindow
@@ -49,7 +51,9 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   void OnScroll(wxScrollWinEvent&);
   void OnKey(wxKeyEvent&);
   void OnTimer(wxTimerEvent&);
-  void OnDropFiles(wxDropFilesEvent&);
+  // Files dropped on the grid go to the host one by one (refused ones reported); the new items are selected.
+  void ImportFiles(const wxArrayString& files);
+  class DropTarget;
   void UpdateAnnotationEdits();
   bool StartDrag(int hit);
   void OnMenu(wxCommandEvent&);
@@ -61,6 +65,7 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   wxTimer timer_;
   wxFont font_;
   bool accepting_files_ = false;
+  bool own_drag_ = false;
   // Editor mode: one annotation edit per visible row, bound to the item shown there.
   std::vector<wxTextCtrl*> annotations_;
   std::vector<CKItem*> bound_;

@@ -218,3 +218,27 @@ TEST_F(FolderTreeTest, DroppedItemsJoinTheTargetFolder) {
   EXPECT_EQ((*t->GetItemArray())[1]->GetItemName(), "item2");
   EXPECT_EQ(g->GetFolderByName("F")->GetItemArray()->size(), 3u);
 }
+
+TEST(FolderDrag, EffectsAndDropMenuFollowTheRights) {
+  CKGallery root("G", kTrustUserFolder, 0xFFFFFFFF, 0);
+  auto* s = new CKFolder("S", kTrustUserFolder, 0x4, 0);
+  auto* t = new CKFolder("T", kTrustUserFolder, 0xFFFFFFFF, 0);
+  auto* files = new CKFolder("Files", kTrustUserFolder, kFileItemType, 0);
+  for (CKFolder* f : {s, t, files}) root.AddFolder(f, 0);
+  EXPECT_EQ(FolderDragEffect(s, t, false, false), 1);
+  EXPECT_EQ(FolderDragEffect(s, t, false, true), 2);
+  EXPECT_EQ(FolderDragEffect(s, files, false, false), 0);  // does not adopt the types
+  s->SetTrusty(kTrustUserFolder & ~kTrustDeleteItems);
+  EXPECT_EQ(FolderDragEffect(s, t, false, true), 1);
+  s->SetTrusty(kTrustUserFolder & ~kTrustCopyFolder);
+  EXPECT_EQ(FolderDragEffect(s, t, false, false), 0);
+
+  // A read-only folder cannot be copied onto a gallery root.
+  s->SetTrusty(kTrustCopyFolder);
+  EXPECT_FALSE(DropMenuEnabled(kCmdCopyHere, s, &root));
+  EXPECT_TRUE(DropMenuEnabled(kCmdCopyHere, s, t));
+  EXPECT_FALSE(DropMenuEnabled(kCmdMoveHere, s, t));  // no delete right
+  s->SetTrusty(kTrustUserFolder);
+  EXPECT_TRUE(DropMenuEnabled(kCmdMoveBefore, s, t));
+  EXPECT_FALSE(DropMenuEnabled(kCmdMoveBefore, s, &root));
+}

@@ -77,6 +77,16 @@ TEST_F(TreasureWindowGui, OpensOnASmallGalleryAndIsTunedByTheWindowFunctions) {
   EXPECT_EQ(GetTreeVwWidth(tw), 30);
   EXPECT_EQ(GetThumbSize(tw), 0);
 
+  if (kx::testing::have_program("import")) {
+    auto result = kx::testing::run({"import", "-window", "root", kx::testing::output_path("editor.png").string()});
+    EXPECT_EQ(result.status, 0) << result.output;
+  }
+  // The editor pane binds one annotation edit per visible row to its item.
+  int shown_edits = 0;
+  for (wxWindow* child : frame->item_view()->GetChildren())
+    if (child->GetId() >= 3861 && child->GetId() <= 3872 && child->IsShown()) ++shown_edits;
+  EXPECT_EQ(shown_edits, frame->item_view()->grid().layout().visible_rows);
+
   // Browse mode with a wider tree and bigger thumbnails.
   frame->SwitchMode();
   EXPECT_FALSE(frame->editor_mode());
