@@ -12,6 +12,16 @@
 
 namespace editor::exporting {
 
+// Command ids and menu texts of the "Save As" menu.
+constexpr int kCmdSaveBmp = 32819, kCmdSaveGif = 32833, kCmdSaveJpeg = 32832, kCmdSaveTga = 32835,
+              kCmdSaveGifAnimation = 32853, kCmdSaveVideo = 32869;
+constexpr const char* kMenuSaveBmp = "&BMP File...";
+constexpr const char* kMenuSaveGif = "&GIF File...";
+constexpr const char* kMenuSaveJpeg = "&JPEG File...";
+constexpr const char* kMenuSaveTga = "&TGA File...";
+constexpr const char* kMenuSaveGifAnimation = "GIF &Animation File...";
+constexpr const char* kMenuSaveVideo = "&Video File...";
+
 // What a command did, for callers and tests.
 enum class ExportResult {
   Nothing,    // no renderer, or the command is not available

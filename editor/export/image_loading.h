@@ -14,6 +14,10 @@
 namespace editor::exporting {
 
 constexpr std::uint32_t kMsgUnsupportedFileType = 8025;  // "The file name %1 does not specify a supported ..."
+// The buttons of the texture page (137) and the background page (136).
+constexpr int kIdLoadTexture = 1047, kIdLoadBackground = 1048;
+constexpr const char* kTipLoadTexture = "Load a texture image from a file\nLoad Texture Image File";
+constexpr const char* kTipLoadBackground = "Load a background image from a file\nLoad Background Image File";
 
 // The platform's open dialog: default extension "jpg", initial name "*.jpg;*.bmp", file must exist, read-only
 // box hidden, filter "Image file (jpg,bmp)|*.jpg;*.bmp||". False when cancelled.
