@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "editor/presets/animate_folder.h"
 #include "editor/presets/preset_folder.h"
 #include "editor/presets/preset_folders.h"
 #include "editor/presets/preset_items.h"
@@ -332,4 +333,48 @@ TEST_F(PresetFileTest, WriteFailuresShowTheMessageAndStayDirty) {
   EXPECT_EQ(boxes.texts[0], "Unable to create file " + (dir / "missing" / "Style.kpf").string() + ".");
   std::filesystem::create_directories(dir / "missing");
   EXPECT_TRUE(f.Save());
+}
+
+TEST_F(PresetFileTest, EveryFolderWritesItsFileAndReadsItBack) {
+  const title::TitleRecord r = rich_record();
+  const std::size_t pixels = 4 * 24 + 20 * 5;
+  for (int k = 0; k < kFolderCount; ++k) {
+    const FolderKind kind = static_cast<FolderKind>(k);
+    const FolderInfo& info = kFolderInfo[k];
+    auto make = [&]() -> std::unique_ptr<CPresetFolder> {
+      switch (kind) {
+        case FolderKind::Gallery: return std::make_unique<CGalleryFolder>(dir);
+        case FolderKind::Animation: return std::make_unique<CAnimateFolder>(dir);
+        case FolderKind::Style: return std::make_unique<CStyleFolder>(dir);
+        case FolderKind::Color: return std::make_unique<CColorFolder>(dir);
+        case FolderKind::Texture: return std::make_unique<CTextureFolder>(dir);
+        case FolderKind::Camera: return std::make_unique<CCameraFolder>(dir);
+        case FolderKind::Background: return std::make_unique<CBkgndFolder>(dir);
+      }
+      return nullptr;
+    };
+    {
+      auto f = make();
+      f->LoadSampleRecord(r);
+      PresetSource src{&r, &r, &r, 10, 0};
+      f->AddItem(0, src);
+      f->AddItem(1, src);
+      ASSERT_TRUE(f->Save()) << info.fileName;
+    }
+    const auto bytes = read_file(dir / info.fileName);
+    // The Animation folder's sample never carries its texture.
+    const std::size_t samplePixels = kind == FolderKind::Animation ? 20 * 5 : pixels;
+    ASSERT_EQ(bytes.size(), 12 + 840 + samplePixels + 2 * info.itemSize) << info.fileName;
+    EXPECT_EQ(load_le32(&bytes[0]), info.magic);
+    EXPECT_EQ(load_le32(&bytes[4]), 2u);
+    EXPECT_EQ(load_le32(&bytes[8]), 2u);
+    EXPECT_EQ(load_le32(&bytes[12]), 840u);
+    EXPECT_EQ(load_le32(&bytes[12 + 840 + samplePixels]), info.itemSize);
+    EXPECT_EQ(load_le32(&bytes[12 + 840 + samplePixels + 4]), 0u);  // thumbnail slot
+    auto again = make();
+    ASSERT_EQ(again->Count(), 2) << info.fileName;
+    std::vector<std::unique_ptr<PresetItem>> items;
+    for (int i = 0; i < 2; ++i) items.push_back(decode_item(kind, std::span(bytes).subspan(12 + 840 + samplePixels + i * info.itemSize)));
+    EXPECT_EQ(encode_folder_file(kind, *again->Sample(), items), bytes) << info.fileName;
+  }
 }
