@@ -1,6 +1,10 @@
 #include "gallery/treasure/folder_tree.h"
 
+#include <cctype>
+#include <filesystem>
 #include <memory>
+
+#include "gallery/store/gallery_locks.h"
 
 #include "gallery/store/host_callbacks.h"
 #include "gallery/treasure/treasure_formats.h"
@@ -73,6 +77,41 @@ int FolderDragEffect(CKFolder* s, CKFolder* t, bool control, bool shift) {
   if (!t->CanMatchTrusty(kTrustAddItems)) effect = 0;
   if (!s->CanMatchTrusty(kTrustCopyFolder)) effect = 0;
   return effect;
+}
+
+std::string AppendFilterExtension(const std::string& path, const std::string& pattern) {
+  const std::size_t dot = pattern.find('.');
+  if (dot == std::string::npos) return path;
+  std::string ext = pattern.substr(dot);
+  if (const std::size_t end = ext.find(';'); end != std::string::npos) ext.resize(end);
+  if (ext == ".*" || ext.empty()) return path;
+  if (path.size() >= ext.size()) {
+    bool same = true;
+    for (std::size_t i = 0; i < ext.size(); ++i)
+      same &= std::tolower(static_cast<unsigned char>(path[path.size() - ext.size() + i])) ==
+              std::tolower(static_cast<unsigned char>(ext[i]));
+    if (same) return path;
+  }
+  return path + ext;
+}
+
+bool ReadGalleryHeader(const std::string& path, CKFolder* fit, std::string& subject, std::string& description) {
+  subject.clear();
+  description.clear();
+  if (path.empty() || gallery::file_is_read_only_or_missing(path)) return false;
+  CKFolder scratch;
+  bool ok = false;
+  try {
+    ok = scratch.ReadHeader(path.c_str()) != 0;
+    scratch.CloseAllStorage();
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  scratch.GetLinkPath().clear();
+  if (!ok) return false;
+  subject = scratch.GetSubject();
+  description = scratch.GetDescription();
+  return fit == nullptr || fit->CanMatchAdopt(scratch.GetAdopt());
 }
 
 FolderTree::FolderTree(CKGalleryDoc& doc, TreeControl& tree, UiServices& ui) : doc_(doc), tree_(tree), ui_(ui) {
@@ -312,6 +351,62 @@ bool FolderTree::MoveOrCopyFolder(int command, TreeItem dragged, TreeItem target
     if (command != kCmdMoveHere) RebuildTree();
   }
   gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), nullptr);
+  return true;
+}
+
+bool FolderTree::SaveFolderAs(const std::string& path, const std::string& subject, const std::string& description) {
+  CKFolder* folder = tree_.folder_of(tree_.selected());
+  if (folder == nullptr) return false;
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::size_t title = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+  if (path.size() > 260 || title >= 257) {
+    BracketedBox(ui_, text::kNameTooLong, BoxKind::Ok);
+    return false;
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) && gallery::file_is_read_only_or_missing(path)) {
+    BracketedBox(ui_, text::kCannotSave, BoxKind::Ok);
+    return false;
+  }
+  folder->GetSubject() = subject;
+  folder->GetDescription() = description;
+  folder->EnumerateItems(0);
+  folder->CloseAllStorage();
+  if (CKFolder* root = folder->GetFileRoot()) root->CloseFileStorage();
+  return folder->CreateFile2(path.c_str()) != 0;
+}
+
+bool FolderTree::LoadFolderFrom(const std::string& path) {
+  const TreeItem selected_item = tree_.selected();
+  CKFolder* selected = tree_.folder_of(selected_item);
+  if (selected == nullptr) return false;
+  auto loaded = std::make_unique<CKFolder>();
+  selected->CloseStorage(1);
+  bool ok = false;
+  try {
+    ok = loaded->OpenFile(path.c_str(), 1) == 1;
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (!ok) {
+    loaded->GetLinkPath().clear();
+    BracketedBox(ui_, format_message(text::kCannotOpen, path), BoxKind::Ok);
+    return false;
+  }
+  loaded->GetLinkPath().clear();
+  loaded->CloseAllStorage();
+  CKFolder* folder = loaded.release();
+  selected->AddFolder(folder, 0);
+  const std::string old_name = folder->GetFolderName();
+  folder->GetFolderName() = UniqueFolderName(*folder);
+  if (folder->GetFolderName() != old_name)
+    BracketedBox(ui_, format_message(text::kRenameLoaded, old_name, folder->GetFolderName()), BoxKind::Ok);
+  TreeItem item = tree_.insert(selected_item, folder->GetFolderName(), IsReadOnlyFolder(folder) ? kImageReadOnly : kImageFolder, folder);
+  TreeItem unused = 0;
+  fill(item, folder, nullptr, unused);
+  set_attributes_for(folder, selected);
+  folder->ResetFolderStorageNumber();
+  folder->RearrangeStorageNumber(folder->GetFileRoot());
   return true;
 }
 

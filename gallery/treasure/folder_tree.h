@@ -57,6 +57,13 @@ bool DropMenuEnabled(int command, CKFolder* source, CKFolder* target);
 // The drop effect of dragging folder `source` over `target` with the left button: 0 none, 1 copy, 2 move.
 int FolderDragEffect(CKFolder* source, CKFolder* target, bool control, bool shift);
 
+// A saved or opened file name completed with the chosen filter's extension (from the pattern's first
+// dot) unless the pattern is ".*" or the name already ends with it.
+std::string AppendFilterExtension(const std::string& path, const std::string& pattern);
+// Reads a gallery file's header for the gallery file dialog: its subject and description, and whether
+// `fit` (when given) adopts the file's item types. False for a missing, read-only or unreadable file.
+bool ReadGalleryHeader(const std::string& path, CKFolder* fit, std::string& subject, std::string& description);
+
 class FolderTree : public GalleryView {
  public:
   FolderTree(CKGalleryDoc& doc, TreeControl& tree, UiServices& ui);
@@ -81,6 +88,10 @@ class FolderTree : public GalleryView {
   bool PasteFolder();
   // A folder drag inside the tree: copy or move `dragged` onto `target` (32782..32785).
   bool MoveOrCopyFolder(int command, TreeItem dragged, TreeItem target);
+  // The selected folder written as a gallery file of its own (command 32789 after the dialog).
+  bool SaveFolderAs(const std::string& path, const std::string& subject, const std::string& description);
+  // A gallery file loaded as a sub-folder of the selected folder (command 32790 after the dialog).
+  bool LoadFolderFrom(const std::string& path);
   // Items dropped in the internal form onto `target`; answers how many were added.
   int DropItems(TreeItem target, std::span<const std::uint8_t> internal_form);
 

@@ -3,7 +3,12 @@
 #include <wx/artprov.h>
 #include <wx/dataobj.h>
 #include <wx/dnd.h>
+#include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include "gallery/store/host_callbacks.h"
@@ -58,6 +63,7 @@ class TreeDropTarget : public wxDropTarget {
 
 FolderTreeCtrl::FolderTreeCtrl(wxWindow* parent, CKGalleryDoc& doc, UiServices& ui)
     : WxTreeControl(parent, wxID_ANY, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxBORDER_SUNKEN) {
+  ui_ = &ui;
   logic_ = std::make_unique<FolderTree>(doc, *this, ui);
   SetDropTarget(new TreeDropTarget(this));
   Bind(wxEVT_TREE_SEL_CHANGED, &FolderTreeCtrl::OnSelChanged, this);
@@ -140,11 +146,64 @@ void FolderTreeCtrl::ShowFolderMenu(CKFolder* folder) {
       {kCmdPaste, "Co&ller"}, {kCmdSave, "&Enregistrer..."}, {kCmdLoad, "Char&ger..."}};
   for (auto [id, label] : entries) {
     menu.Append(id, wxString::FromUTF8(label));
-    // Saving and loading folders as gallery files go through the gallery file dialog, not offered here.
-    menu.Enable(id, id != kCmdSave && id != kCmdLoad && FolderMenuEnabled(id, folder));
+    menu.Enable(id, FolderMenuEnabled(id, folder));
   }
   if (TwGlobalProc proc = gallery::global_proc()) proc(0x80, reinterpret_cast<std::uintptr_t>(&menu), reinterpret_cast<std::intptr_t>(folder), nullptr);
   PopupMenu(&menu);
+}
+
+namespace {
+
+constexpr const char* kGalleryFilter = "Gallery Files (*.gal)|*.gal|All Files (*.*)|*.*";
+const char* const kPatterns[] = {"*.gal", "*.*"};
+
+// Subject and description of a folder saved as a gallery file.
+bool ask_header(wxWindow* owner, std::string& subject, std::string& description) {
+  wxDialog dlg(owner, 3887, "Enregistrer");
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(new wxStaticText(&dlg, 1014, wxString::FromUTF8("S&ujet :")), 0, wxLEFT | wxTOP, 8);
+  auto* subject_edit = new wxTextCtrl(&dlg, 1013, wxString::FromUTF8(subject.c_str()));
+  sizer->Add(subject_edit, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+  sizer->Add(new wxStaticText(&dlg, 1015, wxString::FromUTF8("&Description :")), 0, wxLEFT | wxTOP, 8);
+  auto* desc_edit = new wxTextCtrl(&dlg, 1006, wxString::FromUTF8(description.c_str()), wxDefaultPosition, wxSize(280, 80), wxTE_MULTILINE);
+  sizer->Add(desc_edit, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
+  sizer->Add(dlg.CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+  dlg.SetSizerAndFit(sizer);
+  dlg.CentreOnParent();
+  if (dlg.ShowModal() != wxID_OK) return false;
+  subject = subject_edit->GetValue().ToStdString(wxConvUTF8);
+  description = desc_edit->GetValue().ToStdString(wxConvUTF8);
+  return true;
+}
+
+}  // namespace
+
+void FolderTreeCtrl::SaveFolder() {
+  CKFolder* folder = folder_of(selected());
+  if (folder == nullptr) return;
+  wxFileDialog dlg(this, "Enregistrer", "", "", kGalleryFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  if (dlg.ShowModal() != wxID_OK) return;
+  const std::string path = AppendFilterExtension(dlg.GetPath().ToStdString(wxConvUTF8), kPatterns[dlg.GetFilterIndex() == 0 ? 0 : 1]);
+  std::string subject = folder->GetSubject(), description = folder->GetDescription();
+  if (!ask_header(this, subject, description)) return;
+  wxBusyCursor wait;
+  logic_->SaveFolderAs(path, subject, description);
+}
+
+void FolderTreeCtrl::LoadFolder() {
+  CKFolder* target = folder_of(selected());
+  if (target == nullptr) return;
+  wxFileDialog dlg(this, "Charger", "", "", kGalleryFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  if (dlg.ShowModal() != wxID_OK) return;
+  std::string path = dlg.GetPath().ToStdString(wxConvUTF8);
+  if (dlg.GetFilename().Find('.') == wxNOT_FOUND) path = AppendFilterExtension(path, kPatterns[dlg.GetFilterIndex() == 0 ? 0 : 1]);
+  std::string subject, description;
+  if (!ReadGalleryHeader(path, target, subject, description)) {
+    BracketedBox(*ui_, format_message("Impossible d'ouvrir le fichier %1.", path), BoxKind::Ok);
+    return;
+  }
+  wxBusyCursor wait;
+  logic_->LoadFolderFrom(path);
 }
 
 void FolderTreeCtrl::OnKeyDown(wxTreeEvent& e) {
@@ -158,6 +217,8 @@ void FolderTreeCtrl::OnMenu(wxCommandEvent& e) {
   switch (e.GetId()) {
     case kCmdCopy: logic_->CopyFolder(); break;
     case kCmdPaste: logic_->PasteFolder(); break;
+    case kCmdSave: SaveFolder(); break;
+    case kCmdLoad: LoadFolder(); break;
     case kCmdCreate:
     case kCmdRename:
     case kCmdDelete: logic_->OnFolderCommand(e.GetId()); break;

@@ -27,12 +27,15 @@ class FolderTreeCtrl : public WxTreeControl {
   void OnKeyDown(wxTreeEvent&);
   void OnMenu(wxCommandEvent&);
   void ShowFolderMenu(CKFolder* folder);
+  void SaveFolder();
+  void LoadFolder();
   void OnBeginDrag(wxTreeEvent&);
   void OnEndDrag(wxTreeEvent&);
   TreeItem dragged_ = 0;
   bool right_drag_ = false;
 
   std::unique_ptr<FolderTree> logic_;
+  UiServices* ui_ = nullptr;
 };
 
 }  // namespace treasure

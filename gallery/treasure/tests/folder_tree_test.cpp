@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "gallery/treasure/folder_tree.h"
@@ -241,4 +242,51 @@ TEST(FolderDrag, EffectsAndDropMenuFollowTheRights) {
   s->SetTrusty(kTrustUserFolder);
   EXPECT_TRUE(DropMenuEnabled(kCmdMoveBefore, s, t));
   EXPECT_FALSE(DropMenuEnabled(kCmdMoveBefore, s, &root));
+}
+
+TEST(GalleryFileNames, FilterExtensionIsAppendedOnlyWhenMissing) {
+  EXPECT_EQ(AppendFilterExtension("/tmp/pics", "*.gal"), "/tmp/pics.gal");
+  EXPECT_EQ(AppendFilterExtension("/tmp/pics.GAL", "*.gal"), "/tmp/pics.GAL");
+  EXPECT_EQ(AppendFilterExtension("/tmp/pics", "*.*"), "/tmp/pics");
+}
+
+TEST_F(FolderTreeTest, FolderSavedAsAGalleryFileAndLoadedBack) {
+  make_gallery(2);
+  FolderTree view(*doc_, tree_, ui_);
+  view.RebuildTree();
+  tree_.select(tree_.find("F"));
+  const std::string file = path("saved.gal");
+  ASSERT_TRUE(view.SaveFolderAs(file, "Sujet", "Une description"));
+  EXPECT_FALSE(view.SaveFolderAs(path(std::string(300, 'x').c_str()), "", ""));
+  EXPECT_EQ(ui_.boxes.back(), text::kNameTooLong);
+  const std::string locked = path("locked.gal");
+  { std::ofstream(locked) << "x"; }
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+  EXPECT_FALSE(view.SaveFolderAs(locked, "", ""));
+  EXPECT_EQ(ui_.boxes.back(), text::kCannotSave);
+
+  std::string subject, description;
+  CKFolder files_only("X", 0, kFileItemType, 0);
+  EXPECT_TRUE(ReadGalleryHeader(file, nullptr, subject, description));
+  EXPECT_EQ(subject, "Sujet");
+  EXPECT_EQ(description, "Une description");
+  EXPECT_FALSE(ReadGalleryHeader(file, &files_only, subject, description));
+  EXPECT_FALSE(ReadGalleryHeader(path("missing.gal"), nullptr, subject, description));
+
+  tree_.select(tree_.find("F"));
+  ASSERT_TRUE(view.LoadFolderFrom(file));
+  ASSERT_EQ(folder_->GetFolderList()->size(), 1u);
+  CKFolder* loaded = (*folder_->GetFolderList())[0];
+  EXPECT_EQ(loaded->GetItemArray()->size(), 2u);
+  EXPECT_FALSE(view.LoadFolderFrom(path("missing.gal")));
+  EXPECT_EQ(ui_.boxes.back(), "Impossible d'ouvrir le fichier " + path("missing.gal") + ".");
+  // The loaded folder reaches the gallery file with the next save.
+  gallery::SaveGalleryAndNotify(gallery_, nullptr);
+  CKGallery g;
+  ASSERT_EQ(g.OpenFile(path("g.gal").c_str(), 1), 1);
+  CKFolder* again = g.GetFolderByName("F")->GetFolderByName(loaded->GetFolderName());
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->GetItemArray()->size(), 2u);
+  (*again->GetItemArray())[0]->TryLoadBB();
+  EXPECT_EQ((*again->GetItemArray())[0]->GetCacheSize(), dib_bytes(40, 30, 0, 0, 0).size());
 }
