@@ -1,6 +1,7 @@
 // The seven folder classes of the PresetShelf, one per preset kind: how each makes an item from the
 // document, renders an item's thumbnail from the sample, and gives up an item's texture file on delete.
-// The PresetShelf panel constructs them in folder-index order (make_preset_folder).
+// The PresetShelf panel (thumb_wnd.h) constructs them in folder-index order; each loads its file when
+// constructed and saves it when destroyed.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,6 @@
 #include "editor/presets/preset_items.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "platform/core/byte_codec.h"
@@ -312,7 +313,8 @@ void encode_item(std::vector<std::uint8_t>& out, const PresetItem& item) {
       break;
     }
   }
-  // Every layout must land on its fixed size; a mismatch is a coding error caught by the golden tests.
+  // Every layout lands on its fixed size (the golden layout tests hold it there).
+  assert(out.size() - start == folder_info(item.kind).itemSize);
   out.resize(start + folder_info(item.kind).itemSize, 0);
 }
 
