@@ -1,5 +1,6 @@
 #include "gallery/treasure/wx_treasure_frame.h"
 
+#include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -120,6 +121,9 @@ TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryD
   galleries_->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
     if (e.GetSelection() != wxNOT_FOUND) doc_.ChangeGallery(e.GetSelection(), 64);
   });
+  // Tab cycles the focus: gallery choice, folder tree, item pane.
+  wxAcceleratorEntry tab(wxACCEL_NORMAL, WXK_TAB, kCmdFocusCycle);
+  SetAcceleratorTable(wxAcceleratorTable(1, &tab));
   Bind(wxEVT_CLOSE_WINDOW, &TreasureFrame::OnClose, this);
   Bind(wxEVT_ACTIVATE, &TreasureFrame::OnActivate, this);
   Bind(wxEVT_TOOL, &TreasureFrame::OnCommand, this);
@@ -260,6 +264,18 @@ void TreasureFrame::OnCommand(wxCommandEvent& e) {
     case kCmdPreferences:
       if (find_ == nullptr) Preferences();
       break;
+    case kCmdFocusCycle: {
+      wxWindow* focus = wxWindow::FindFocus();
+      if (focus == galleries_) {
+        tree_->SetFocus();
+      } else if (focus == tree_) {
+        item_view()->SetFocus();
+      } else {
+        Raise();
+        galleries_->SetFocus();
+      }
+      break;
+    }
     case kCmdAnimateAll: grid.ToggleAnimateAll(); break;
     case kCmdAnimateSelected: grid.ToggleAnimateSelected(); break;
     default: e.Skip();

@@ -24,6 +24,7 @@ constexpr int kCmdSort = 3805;
 constexpr int kCmdPreferences = 32774;
 constexpr int kCmdAnimateAll = 32787;
 constexpr int kCmdAnimateSelected = 32788;
+constexpr int kCmdFocusCycle = 32794;
 constexpr int kMinTreeWidth = 30;
 
 class TreasureFrame : public wxFrame, public UiServices, public GalleryView {

@@ -2,6 +2,7 @@
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
 #include <algorithm>
@@ -107,6 +108,20 @@ TEST_F(TreasureWindowGui, OpensOnASmallGalleryAndIsTunedByTheWindowFunctions) {
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_GT(coloured_pixels(shot), 9 * 90 * 60);  // nine pictures drawn at about 100 by 75
   }
+
+  // Tab: from the gallery choice to the tree, to the item pane, back to the choice.
+  frame->GetToolBar()->FindControl(kGalleryCombo)->SetFocus();
+  pump(50);
+  wxWindow* order[3];
+  for (wxWindow*& w : order) {
+    wxCommandEvent tab(wxEVT_MENU, kCmdFocusCycle);
+    frame->ProcessWindowEvent(tab);
+    pump(50);
+    w = wxWindow::FindFocus();
+  }
+  EXPECT_EQ(order[0], frame->tree());
+  EXPECT_EQ(order[1], frame->item_view());
+  EXPECT_EQ(order[2], frame->GetToolBar()->FindControl(kGalleryCombo));
 
   CloseTreasureWindow(tw);
   EXPECT_FALSE(frame->IsShown());
