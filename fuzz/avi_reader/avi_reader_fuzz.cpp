@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       aviplug::read_audio(&info, info.audio_length / 2, 100, &pcm, h);
       aviplug::read_audio_end(&info, h);
     }
-    aviplug::free_file_info(&info);
   }
+  aviplug::free_file_info(&info);
   ::close(fd);
   return 0;
 }

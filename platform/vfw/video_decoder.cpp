@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
@@ -131,6 +132,11 @@ std::unique_ptr<VideoDecoder> ICOpenDecompressor(std::span<const std::uint8_t> f
   if (e == nullptr) e = find(handler);
   if (e == nullptr) return nullptr;
   std::size_t head = h.biSize >= 40 && h.biSize <= format.size() ? h.biSize : 40;
+  static const bool quiet = [] {
+    av_log_set_level(AV_LOG_FATAL);  // damaged samples are reported through the results
+    return true;
+  }();
+  (void)quiet;
   auto d = std::make_unique<AvDecoder>();
   if (!d->open(e->id, h, format.subspan(head))) return nullptr;
   return d;

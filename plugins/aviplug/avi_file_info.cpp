@@ -254,7 +254,12 @@ std::int32_t get_file_info(vio::KvFileInfo* info) {
 }
 
 std::int32_t free_file_info(vio::KvFileInfo* info) {
-  if (info == nullptr || info->private_first == 0) return 0;
+  if (info == nullptr) return 0;
+  // A failed GetFileInfo keeps the 68-byte block: it goes here too, or it would never be freed.
+  if (info->private_first == 0) {
+    free_block(info->private_second);
+    return 0;
+  }
   info->format_bit = 0;
   AviPrivateInfo pi{};
   if (load_private_info(*info, pi)) {

@@ -98,7 +98,7 @@ std::int32_t read_comp_video(vio::KvFileInfo* info, std::int32_t n, const std::u
   if (!read_sample(v->reader, v->stream, n, data)) return report(kErrReadData, kModuleRead, 302);
   std::size_t head = s.format.size();
   v->sample_dib.resize(head + data.size());
-  std::memcpy(v->sample_dib.data() + head, data.data(), data.size());
+  if (!data.empty()) std::memcpy(v->sample_dib.data() + head, data.data(), data.size());
   if (head >= 40) platform::core::store_le32(v->sample_dib.data() + 20, std::uint32_t(data.size()));
   v->last_sample = n;
   *dib_out = v->sample_dib.data();

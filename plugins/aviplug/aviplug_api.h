@@ -22,6 +22,7 @@ AVIPLUG_API std::int32_t kvReadVideoEnd(vio::KvFileInfo* info, vio::KvReadHandle
 AVIPLUG_API std::int32_t kvSaveVideo(vio::Handle32 owner_window, vio::KvSaveInfo* job, vio::KvSaveProc proc);
 AVIPLUG_API std::int32_t kvGetSaveOptionInfo(vio::KvSaveInfo* job);
 AVIPLUG_API std::int32_t kvFreeSaveOptionInfo(vio::KvSaveInfo* job);
+AVIPLUG_API std::int32_t kvGetExtraSavePSPG(vio::KvSaveInfo* job, vio::KvPropSheetPage* page, std::int32_t page_number);
 AVIPLUG_API std::int32_t kvGetFileFmtNum();
 AVIPLUG_API void* kvSetKVideo(void* engine);
 AVIPLUG_API std::int32_t kvSetActiveOption(const char* settings_path, const char* set_name, const char* program_name);

@@ -1,6 +1,7 @@
 // The exported entry points of aviplug.vio and its ordinal table.
 #include "platform/win/ordinal_table.h"
 #include "plugins/aviplug/avi_operations.h"
+#include "plugins/aviplug/advanced_page_factory.h"
 #include "plugins/aviplug/avi_options.h"
 #include "plugins/aviplug/aviplug_api.h"
 #include "plugins/aviplug/aviplug_state.h"
@@ -37,6 +38,9 @@ std::int32_t kvReadAudioEnd(vio::KvFileInfo* i, vio::KvReadHandle h) { return a:
 std::int32_t kvSaveVideo(vio::Handle32 w, vio::KvSaveInfo* j, vio::KvSaveProc p) { return a::save_video(w, j, p); }
 std::int32_t kvGetSaveOptionInfo(vio::KvSaveInfo* j) { return a::get_save_option_info(j); }
 std::int32_t kvFreeSaveOptionInfo(vio::KvSaveInfo* j) { return a::free_save_option_info(j); }
+std::int32_t kvGetExtraSavePSPG(vio::KvSaveInfo* j, vio::KvPropSheetPage* p, std::int32_t n) {
+  return a::get_extra_save_page(j, p, n);
+}
 std::int32_t kvGetFileFmtNum() { return 1; }
 void* kvSetKVideo(void* engine) {
   a::set_engine_pointer(engine);
@@ -72,6 +76,7 @@ KX_ORDINAL_TABLE({11, "kvGetFormatInfo", KX_ORDINAL_FN(kvGetFormatInfo)},
                  {29, "kvQueryCodecCap", KX_ORDINAL_FN(kvQueryCodecCap)},
                  {40, "kvGetSaveOptionInfo", KX_ORDINAL_FN(kvGetSaveOptionInfo)},
                  {41, "kvFreeSaveOptionInfo", KX_ORDINAL_FN(kvFreeSaveOptionInfo)},
+                 {42, "kvGetExtraSavePSPG", KX_ORDINAL_FN(kvGetExtraSavePSPG)},
                  {43, "kvDirectModify", KX_ORDINAL_FN(kvDirectModify)},
                  {44, "kvCheckData", KX_ORDINAL_FN(kvCheckData)},
                  {60, "kvSetActiveOption", KX_ORDINAL_FN(kvSetActiveOption)},

@@ -277,3 +277,84 @@ TEST(AviplugReading, DamagedFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// 8-bit output reduced through PAL: each palette choice stores its palette in "strf" and indices that
+// point into it; the frames read back are the reduced ones.
+TEST(AviplugSaving, ReducedEightBitOutput) {
+  for (const char* choice : {"0", "1", "2", "3"}) {
+    auto ini = fresh_settings();
+    platform::win::WritePrivateProfileStringA("Active_aviplugtest_AVI", "UseCommPal", "1", ini.c_str());
+    platform::win::WritePrivateProfileStringA("Active_aviplugtest_AVI", "CommPal", choice, ini.c_str());
+    FakeHost host;
+    for (int i = 0; i < 3; ++i) host.frames.push_back(make_dib(16, 8, 24, pattern_rows(16, 8, 24, i)));
+    auto file = kx::testing::output_path(std::string("reduced") + choice + ".avi");
+    Job job(16, 8, 3, file, 0, 8);
+    job.settings_path = ini.string();
+    ASSERT_EQ(job.options(), 1);
+    ASSERT_EQ(job.save(host), 1) << choice;
+    OpenedFile f(file);
+    ASSERT_EQ(f.info_result, 1);
+    EXPECT_EQ(f.info.depth, 8);
+    vio::KvReadHandle h = 0;
+    ASSERT_EQ(op<vio::KvReadVideoBeginFn>(vio::kOpReadVideoBegin)(&f.info, &h), 1);
+    const std::uint8_t* dib = nullptr;
+    ASSERT_EQ(op<vio::KvReadVideoFn>(vio::kOpReadVideo)(&f.info, 1, &dib, h), 1);
+    // Each reduced pixel's colour is near the host's.
+    const auto& want = host.frames[1];
+    long diff = 0;
+    for (int p = 0; p < 16 * 8; ++p) {
+      const std::uint8_t* c = dib + 40 + 4 * dib[40 + 1024 + p];
+      for (int k = 0; k < 3; ++k) diff += std::abs(int(c[k]) - int(want[40 + std::size_t(p) * 3 + std::size_t(k)]));
+    }
+    EXPECT_LT(diff / (16 * 8 * 3), 48) << choice;
+    op<vio::KvReadVideoEndFn>(vio::kOpReadVideoEnd)(&f.info, h);
+    // Fixed palettes never change: no "00pc" chunk.
+    EXPECT_FALSE(contains(read_file(file), "00pc")) << choice;
+  }
+}
+
+TEST(AviplugSaving, DirectModifyRewritesTheFrameRate) {
+  Saved s;
+  save(s, "modify.avi", 8, 8, 2, 0, 24);
+  ASSERT_EQ(s.result, 1);
+  OpenedFile f(s.file);
+  auto modify = entry<vio::KvDirectModifyFn>(vio::kOrdinalDirectModify);
+  EXPECT_EQ(modify(&f.info, 1, 25000, 0), 0);
+  EXPECT_EQ(modify(&f.info, 0x20000, 25000, 0), 1);
+  auto bytes = read_file(s.file);
+  EXPECT_EQ(load_le32(&bytes[32]), 40000u);
+  vio::KvFileInfo missing{};
+  std::strcpy(missing.file_name, "/nonexistent/none.avi");
+  EXPECT_EQ(modify(&missing, 0x20000, 25000, 0), -986);
+}
+
+// Data-rate control: the running sum of the last second and its peak are kept in the job; exceeding the
+// rate with the question allowed goes on, and a question not answered Yes ends the save with 0.
+TEST(AviplugSaving, DataRateCheck) {
+  for (std::uint8_t flags : {vio::kJobGoOnWhenRateExceeded, std::uint8_t(0)}) {
+    auto ini = fresh_settings();
+    platform::win::WritePrivateProfileStringA("Active_aviplugtest_AVI", "CheckDataRate", "1", ini.c_str());
+    platform::win::WritePrivateProfileStringA("Active_aviplugtest_AVI", "DataRate", "50", ini.c_str());
+    FakeHost host;
+    for (int i = 0; i < 12; ++i) host.frames.push_back(make_dib(64, 48, 24, pattern_rows(64, 48, 24, i)));
+    auto file = kx::testing::output_path("rate.avi");
+    std::filesystem::remove(file);
+    Job job(64, 48, 12, file, 0, 24);
+    job.settings_path = ini.string();
+    ASSERT_EQ(job.options(), 1);
+    job.info.job_flags = flags;
+    std::int32_t r = job.save(host);
+    if (flags) {
+      EXPECT_EQ(r, 1);
+      EXPECT_EQ(job.info.rate_second_bytes, 10u * 64 * 48 * 3);  // ten frames a second
+      EXPECT_EQ(job.info.rate_peak_bytes, 10u * 64 * 48 * 3);
+    } else {
+      EXPECT_EQ(r, 0);
+      EXPECT_FALSE(std::filesystem::exists(file));
+    }
+  }
+}
+
+}  // namespace
