@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/image.h>
+#include <wx/dialog.h>
 #include <wx/init.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
@@ -14,6 +15,7 @@
 #include "gallery/treasure/tests/treasure_fixture.h"
 #include "gallery/treasure/treasure_api.h"
 #include "gallery/treasure/tw_settings.h"
+#include "gallery/treasure/wx_add_to_library_dialog.h"
 #include "gallery/treasure/wx_folder_tree_ctrl.h"
 #include "gallery/treasure/wx_item_grid_window.h"
 #include "gallery/treasure/wx_treasure_frame.h"
@@ -143,4 +145,30 @@ TEST_F(TreasureWindowGui, OpensOnASmallGalleryAndIsTunedByTheWindowFunctions) {
   EXPECT_EQ(tw_settings().block.editor_mode, 0);
   EXPECT_EQ(tw_settings().block.size_index, 3);
   EXPECT_EQ(tw_settings().block.tree_width, 180);
+}
+
+TEST_F(TreasureWindowGui, AddToLibraryDialogAddsTheItemToThePreselectedFolder) {
+  make_gallery(1);
+  CKItem* item = treasure::testing::make_item("nouveau", 4, 30, 20);
+  // The user presses OK once the dialog shows: the current folder F is preselected.
+  std::string title;
+  bool ok_enabled = false;
+  wxTheApp->CallAfter([&] {
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* dlg = dynamic_cast<wxDialog*>(w);
+      if (dlg == nullptr || !dlg->IsModal()) continue;
+      title = dlg->GetTitle().ToStdString(wxConvUTF8);
+      ok_enabled = dlg->FindWindow(wxID_OK)->IsEnabled();
+      if (kx::testing::have_program("import"))
+        kx::testing::run({"import", "-window", "root", kx::testing::output_path("add.png").string()});
+      dlg->EndModal(wxID_OK);
+    }
+  });
+  WxAddToLibraryRunner runner(nullptr);
+  EXPECT_EQ(AddItemsThroughDialog(gallery_, nullptr, {item}, nullptr, false, "Ajouter", runner, standalone_ui(), false), 1);
+  EXPECT_EQ(title, "Ajouter");
+  EXPECT_TRUE(ok_enabled);
+  ASSERT_EQ(folder_->GetItemArray()->size(), 2u);
+  EXPECT_EQ(folder_->GetItemArray()->back(), item);
+  EXPECT_EQ(item->GetItemName(), "nouveau");
 }
