@@ -95,6 +95,8 @@ ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
     g.desc_offset = 5;
     g.desc_width = 80 + kEditorGap;
     g.row_gap = kEditorGap;
+    bars_.gap = kEditorGap;
+    bars_.init(g);
   }
   edit_ = new wxTextCtrl(this, kNameEditId, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER | wxBORDER_SIMPLE);
   edit_->SetMaxLength(259);
@@ -129,6 +131,9 @@ ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
   Bind(wxEVT_PAINT, &ItemGridWindow::OnPaint, this);
   Bind(wxEVT_SIZE, &ItemGridWindow::OnSize, this);
   Bind(wxEVT_LEFT_DOWN, &ItemGridWindow::OnMouseDown, this);
+  Bind(wxEVT_LEFT_UP, &ItemGridWindow::OnMouseUp, this);
+  Bind(wxEVT_MOTION, &ItemGridWindow::OnMotion, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { tracking_ = 0; });
   Bind(wxEVT_RIGHT_DOWN, &ItemGridWindow::OnRightDown, this);
   Bind(wxEVT_LEFT_DCLICK, &ItemGridWindow::OnDoubleClick, this);
   Bind(wxEVT_KEY_DOWN, &ItemGridWindow::OnKey, this);
@@ -214,7 +219,8 @@ void ItemGridWindow::UpdateAnnotationEdits() {
   const int n = grid_->item_count();
   int w = 0, h = 0;
   GetClientSize(&w, &h);
-  const int left = g.cell_width + g.desc_width;
+  const int left = bars_.columns[0].current + bars_.gap;
+  const int row_h = bars_.rows[0].current;
   for (int k = 0; k < kAnnotationEdits; ++k) {
     const int index = g.first_item + k;
     wxTextCtrl* a = annotations_[static_cast<std::size_t>(k)];
@@ -231,19 +237,70 @@ void ItemGridWindow::UpdateAnnotationEdits() {
       bound_[static_cast<std::size_t>(k)] = item;
       a->ChangeValue(wxString::FromUTF8(LoadAnnotation(*item).c_str()));
     }
-    const int top = g.top_margin + k * (g.cell_height + g.row_gap);
-    a->SetSize(left + 5, top + 5, std::max(w - left - 8, 10), std::max(g.cell_height - 8, 10));
+    const int top = k * (row_h + 3);
+    a->SetSize(left + 4 + 1, top + 4 + 1, std::max(bars_.columns[1].current - 8, 10), std::max(row_h - 8, 10));
     a->Show();
   }
 }
 
+void ItemGridWindow::ApplyBars(int code) {
+  if (!grid_->layout().single_column) return;
+  GridLayout& g = grid_->layout();
+  if (code == 8) {
+    // The sizes follow the grid's cell and row gap; the first column keeps room for the cell.
+    g.row_gap = std::max(g.row_gap, 0);
+    for (PaneSize& r : bars_.rows) r.min = r.ideal = r.current = g.cell_height + g.row_gap - bars_.gap;
+    bars_.columns[0].min = g.left_margin + g.cell_width;
+  }
+  bars_.recalc(code, GetClientSize().x, g);
+}
+
 void ItemGridWindow::OnSize(wxSizeEvent& e) {
   e.Skip();
+  ApplyBars(8);
   grid_->Resize();
+}
+
+void ItemGridWindow::OnMotion(wxMouseEvent& e) {
+  e.Skip();
+  if (!grid_->layout().single_column || grid_->item_count() == 0) return;
+  const int code = tracking_ != 0 ? tracking_ : bars_.hit_test(e.GetX(), e.GetY());
+  SetCursor(wxCursor(code >= 301 ? wxCURSOR_SIZING : code >= 201 ? wxCURSOR_SIZEWE : code >= 101 ? wxCURSOR_SIZENS : wxCURSOR_ARROW));
+}
+
+void ItemGridWindow::OnMouseUp(wxMouseEvent& e) {
+  if (tracking_ == 0) return;
+  const int code = tracking_;
+  tracking_ = 0;
+  if (HasCapture()) ReleaseMouse();
+  const GridLayout& g = grid_->layout();
+  // The tracker's place, moved back by one pixel as the toolkit's tracker is.
+  const int x = e.GetX() - 1, y = e.GetY() - 1;
+  if (code >= 301) {
+    bars_.drop_row_bar((code - 301) / 15, y, g);
+    bars_.drop_column_bar((code - 301) % 15, x, g);
+  } else if (code >= 201) {
+    bars_.drop_column_bar(code - 201, x, g);
+  } else {
+    bars_.drop_row_bar(code - 101, y, g);
+  }
+  bars_.recalc(0, GetClientSize().x, grid_->layout());
+  grid_->LayoutItems();
+  Refresh(false);
 }
 
 void ItemGridWindow::OnMouseDown(wxMouseEvent& e) {
   SetFocus();
+  if (grid_->layout().single_column && grid_->item_count() > 0) {
+    if (tracking_ != 0) return;
+    if (const int code = bars_.hit_test(e.GetX(), e.GetY()); code != 0) {
+      tracking_ = code;
+      CaptureMouse();
+      return;
+    }
+    // Points in the annotation column belong to the edit boxes.
+    if (e.GetX() >= bars_.columns[0].current + bars_.gap) return;
+  }
   grid_->PressItem(e.GetX(), e.GetY(), {e.ShiftDown(), e.ControlDown()});
 }
 

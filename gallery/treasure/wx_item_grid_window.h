@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "gallery/treasure/editor_bars.h"
 #include "gallery/treasure/item_grid.h"
 
 namespace treasure {
@@ -46,6 +47,9 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   void OnPaint(wxPaintEvent&);
   void OnSize(wxSizeEvent&);
   void OnMouseDown(wxMouseEvent&);
+  void OnMouseUp(wxMouseEvent&);
+  void OnMotion(wxMouseEvent&);
+  void ApplyBars(int code);
   void OnRightDown(wxMouseEvent&);
   void OnDoubleClick(wxMouseEvent&);
   void OnScroll(wxScrollWinEvent&);
@@ -66,6 +70,9 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   wxFont font_;
   bool accepting_files_ = false;
   bool own_drag_ = false;
+  // Editor mode: the row and column bars, and the bar being dragged (0 none).
+  EditorBars bars_;
+  int tracking_ = 0;
   // Editor mode: one annotation edit per visible row, bound to the item shown there.
   std::vector<wxTextCtrl*> annotations_;
   std::vector<CKItem*> bound_;

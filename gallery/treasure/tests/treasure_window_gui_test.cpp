@@ -90,6 +90,21 @@ TEST_F(TreasureWindowGui, OpensOnASmallGalleryAndIsTunedByTheWindowFunctions) {
     if (child->GetId() >= 3861 && child->GetId() <= 3872 && child->IsShown()) ++shown_edits;
   EXPECT_EQ(shown_edits, frame->item_view()->grid().layout().visible_rows);
 
+  // Dragging the bar below row 0 down by 20 pixels: every row 20 pixels higher, the row gap with them.
+  {
+    ItemGridWindow* editor = frame->item_view();
+    const GridLayout& g = editor->grid().layout();
+    const int bar = g.cell_height + g.row_gap - 3;
+    EXPECT_EQ(g.row_gap, 3);
+    for (auto [type, y] : {std::pair{wxEVT_LEFT_DOWN, bar + 1}, std::pair{wxEVT_LEFT_UP, bar + 21}}) {
+      wxMouseEvent e(type);
+      e.SetPosition(wxPoint(10, y));
+      editor->ProcessWindowEvent(e);
+    }
+    EXPECT_EQ(g.row_gap, 23);
+    pump(100);
+  }
+
   // Browse mode with a wider tree and bigger thumbnails.
   frame->SwitchMode();
   EXPECT_FALSE(frame->editor_mode());
