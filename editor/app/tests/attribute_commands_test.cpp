@@ -207,3 +207,22 @@ TEST(AttributeCommands, BackgroundSlidersIgnoredWhileTheImageIsOn) {
 
 }  // namespace
 }  // namespace editor
+
+namespace editor {
+namespace {
+
+// An edited new title keeps the text in its never-shown last key frame; the stored title reads back.
+TEST(AttributeCommands, EditedNewTitleReadsBack) {
+  ViewFixture f;
+  f.window.controls.title = "HI";
+  f.view.OnTitleEditDone();
+  const std::vector<std::uint8_t> bytes = f.doc.StoreContents();
+  CTitleForgeDoc reread;
+  ASSERT_TRUE(reread.LoadContents(bytes));
+  EXPECT_EQ(reread.current->charCount, 2);
+  EXPECT_EQ(reread.current->chars[1], 'I');
+  EXPECT_EQ(reread.settings.currentKeyFrame, 0);
+}
+
+}  // namespace
+}  // namespace editor

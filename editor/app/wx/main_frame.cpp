@@ -67,6 +67,8 @@ wxBitmap art(const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOL
 
 constexpr int kStatusPanes = 6;
 
+int T(int commandId) { return ToolkitCommandId(commandId); }
+
 }  // namespace
 
 CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
@@ -112,15 +114,15 @@ void CMainFrame::build_menus() {
   edit->Append(kIdRedo, "&Redo\tCtrl+R");
 
   auto* text = new wxMenu;
-  text->AppendCheckItem(kCmdBold, "&Bold");
-  text->AppendCheckItem(kCmdItalic, "&Italic");
+  text->AppendCheckItem(T(kCmdBold), "&Bold");
+  text->AppendCheckItem(T(kCmdItalic), "&Italic");
   text->AppendSeparator();
-  text->Append(kCmdLargerChars, "&Larger Characters");
-  text->Append(kCmdSmallerChars, "&Smaller Characters");
-  text->Append(kCmdMoreSpacing, "&More Spacing");
-  text->Append(kCmdLessSpacing, "L&ess Spacing");
+  text->Append(T(kCmdLargerChars), "&Larger Characters");
+  text->Append(T(kCmdSmallerChars), "&Smaller Characters");
+  text->Append(T(kCmdMoreSpacing), "&More Spacing");
+  text->Append(T(kCmdLessSpacing), "L&ess Spacing");
   text->AppendSeparator();
-  text->AppendCheckItem(kCmdTextureFilter, "&Texture Filter");
+  text->AppendCheckItem(T(kCmdTextureFilter), "&Texture Filter");
 
   auto* view = new wxMenu;
   view->AppendCheckItem(kIdStandardBarToggle, "&Toolbar");
@@ -132,21 +134,21 @@ void CMainFrame::build_menus() {
   auto* output = new wxMenu;
   for (int level = 0; level < kQualityLevelCount; ++level) {
     if (names[level] == nullptr) continue;
-    display->AppendCheckItem(kCmdDisplayQualityFirst + level, names[level],
+    display->AppendCheckItem(T(kCmdDisplayQualityFirst + level), names[level],
                              engine::LoadAppString(kCmdDisplayQualityFirst + level));
-    output->AppendCheckItem(kCmdOutputQuality[level], names[level], engine::LoadAppString(kCmdOutputQuality[level]));
+    output->AppendCheckItem(T(kCmdOutputQuality[level]), names[level], engine::LoadAppString(kCmdOutputQuality[level]));
   }
   view->AppendSubMenu(display, "&Display Quality");
   view->AppendSubMenu(output, "O&utput Quality");
-  view->Append(kCmdOutputPreview, "Output &Preview\tF8");
+  view->Append(T(kCmdOutputPreview), "Output &Preview\tF8");
   for (int id = kCmdDisplayQualityFirst; id <= kCmdDisplayQualityLast; ++id) {
-    Bind(wxEVT_MENU, &CMainFrame::on_quality, this, id);
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::on_quality_ui, this, id);
+    Bind(wxEVT_MENU, &CMainFrame::on_quality, this, T(id));
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::on_quality_ui, this, T(id));
   }
   for (int id : kCmdOutputQuality) {
     if (id == 0) continue;
-    Bind(wxEVT_MENU, &CMainFrame::on_quality, this, id);
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::on_quality_ui, this, id);
+    Bind(wxEVT_MENU, &CMainFrame::on_quality, this, T(id));
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::on_quality_ui, this, T(id));
   }
 
   auto* help = new wxMenu;
@@ -184,15 +186,15 @@ void CMainFrame::build_tool_bar() {
                               wxCB_READONLY | wxCB_SORT);
   tb->AddControl(fontCombo_);
   tb->AddSeparator();
-  tb->AddTool(kCmdLargerChars, "Larger", label_bitmap("A+"), "Larger Characters");
-  tb->AddTool(kCmdSmallerChars, "Smaller", label_bitmap("A-"), "Smaller Characters");
-  tb->AddTool(kCmdMoreSpacing, "More spacing", label_bitmap("<>"), "More Spacing");
-  tb->AddTool(kCmdLessSpacing, "Less spacing", label_bitmap("><"), "Less Spacing");
+  tb->AddTool(T(kCmdLargerChars), "Larger", label_bitmap("A+"), "Larger Characters");
+  tb->AddTool(T(kCmdSmallerChars), "Smaller", label_bitmap("A-"), "Smaller Characters");
+  tb->AddTool(T(kCmdMoreSpacing), "More spacing", label_bitmap("<>"), "More Spacing");
+  tb->AddTool(T(kCmdLessSpacing), "Less spacing", label_bitmap("><"), "Less Spacing");
   tb->AddSeparator();
-  tb->AddCheckTool(kCmdBold, "Bold", label_bitmap("B", true), wxNullBitmap, "Bold (toggle)");
-  tb->AddCheckTool(kCmdItalic, "Italic", label_bitmap("I", false, true), wxNullBitmap, "Italic (toggle)");
+  tb->AddCheckTool(T(kCmdBold), "Bold", label_bitmap("B", true), wxNullBitmap, "Bold (toggle)");
+  tb->AddCheckTool(T(kCmdItalic), "Italic", label_bitmap("I", false, true), wxNullBitmap, "Italic (toggle)");
   tb->AddSeparator();
-  tb->AddTool(kCmdOutputPreview, "Output preview", label_bitmap("F8"), "Output Preview");
+  tb->AddTool(T(kCmdOutputPreview), "Output preview", label_bitmap("F8"), "Output Preview");
   tb->AddSeparator();
   // The frame count of the Animation tool bar.
   frameCountEdit_ = new wxTextCtrl(tb, kIdFrameCountEdit, "", wxDefaultPosition, wxSize(w * 38 / 4, -1),
@@ -318,7 +320,7 @@ void CMainFrame::on_font_selected(wxCommandEvent&) {
 
 void CMainFrame::on_quality(wxCommandEvent& event) {
   AppState& state = TitleForgeApp::Get().state();
-  const int id = event.GetId();
+  const int id = FrameworkCommandId(event.GetId());
   if (id >= kCmdDisplayQualityFirst && id <= kCmdDisplayQualityLast) {
     if (state.quality.SetDisplayQuality(id - kCmdDisplayQualityFirst) && state.activeView != nullptr)
       state.activeView->Redraw();
@@ -329,7 +331,7 @@ void CMainFrame::on_quality(wxCommandEvent& event) {
 
 void CMainFrame::on_quality_ui(wxUpdateUIEvent& event) {
   const AppState& state = TitleForgeApp::Get().state();
-  const int id = event.GetId();
+  const int id = FrameworkCommandId(event.GetId());
   const CommandState s = id >= kCmdDisplayQualityFirst && id <= kCmdDisplayQualityLast
                              ? state.quality.DisplayCommandState(id - kCmdDisplayQualityFirst)
                              : state.quality.OutputCommandState(OutputLevelOfCommand(id));

@@ -115,9 +115,9 @@ bool TitleViewAdapter::OnCreate(wxDocument* doc, long flags) {
   core->SetPresetBarLocator(nullptr);
 
   for (int id : std::initializer_list<int>{kCmdBold, kCmdItalic, kCmdLargerChars, kCmdSmallerChars, kCmdMoreSpacing, kCmdLessSpacing,
-                 kCmdTextureFilter, kCmdOutputPreview, kIdUndo, kIdRedo}) {
-    Bind(wxEVT_MENU, &TitleViewAdapter::on_command, this, id);
-    Bind(wxEVT_UPDATE_UI, &TitleViewAdapter::on_update_ui, this, id);
+                 kCmdTextureFilter, kCmdOutputPreview, kFrameworkUndo, kFrameworkRedo}) {
+    Bind(wxEVT_MENU, &TitleViewAdapter::on_command, this, ToolkitCommandId(id));
+    Bind(wxEVT_UPDATE_UI, &TitleViewAdapter::on_update_ui, this, ToolkitCommandId(id));
   }
   frame->Show(true);
   return true;
@@ -168,17 +168,18 @@ bool TitleViewAdapter::OnClose(bool deleteWindow) {
 
 void TitleViewAdapter::on_command(wxCommandEvent& event) {
   if (!logic_) return;
-  switch (event.GetId()) {
+  const int id = FrameworkCommandId(event.GetId());
+  switch (id) {
     case kCmdBold:
-    case kCmdItalic: logic_->OnStyleToggle(event.GetId()); break;
+    case kCmdItalic: logic_->OnStyleToggle(id); break;
     case kCmdLargerChars:
-    case kCmdSmallerChars: logic_->OnCharacterSize(event.GetId()); break;
+    case kCmdSmallerChars: logic_->OnCharacterSize(id); break;
     case kCmdMoreSpacing:
-    case kCmdLessSpacing: logic_->OnCharacterSpacing(event.GetId()); break;
+    case kCmdLessSpacing: logic_->OnCharacterSpacing(id); break;
     case kCmdTextureFilter: logic_->OnTextureFilter(); break;
     case kCmdOutputPreview: logic_->OnOutputPreview(); break;
-    case kIdUndo: logic_->OnUndo(); break;
-    case kIdRedo: logic_->OnRedo(); break;
+    case kFrameworkUndo: logic_->OnUndo(); break;
+    case kFrameworkRedo: logic_->OnRedo(); break;
     default: event.Skip(); break;
   }
   if (canvas_ != nullptr) canvas_->Refresh(false);
@@ -186,15 +187,15 @@ void TitleViewAdapter::on_command(wxCommandEvent& event) {
 
 void TitleViewAdapter::on_update_ui(wxUpdateUIEvent& event) {
   if (!logic_) return;
-  switch (event.GetId()) {
-    case kIdUndo: event.Enable(CanUndo(logic_->document())); return;
-    case kIdRedo: event.Enable(CanRedo(logic_->document())); return;
+  const int id = FrameworkCommandId(event.GetId());
+  switch (id) {
+    case kFrameworkUndo: event.Enable(CanUndo(logic_->document())); return;
+    case kFrameworkRedo: event.Enable(CanRedo(logic_->document())); return;
     default: break;
   }
-  const CommandState s = logic_->UpdateCommand(event.GetId());
+  const CommandState s = logic_->UpdateCommand(id);
   event.Enable(s.enabled);
-  if (event.GetId() == kCmdBold || event.GetId() == kCmdItalic || event.GetId() == kCmdTextureFilter)
-    event.Check(s.checked);
+  if (id == kCmdBold || id == kCmdItalic || id == kCmdTextureFilter) event.Check(s.checked);
 }
 
 }  // namespace editor::wxui

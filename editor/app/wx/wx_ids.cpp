@@ -1,9 +1,13 @@
 #include "editor/app/wx/wx_ids.h"
 
+#include <initializer_list>
+
 namespace editor::wxui {
 
 int ToolkitCommandId(int frameworkId) {
   if (frameworkId < 0x7FFF) return frameworkId;
+  if (frameworkId >= kEditorCommandBase && frameworkId <= kEditorCommandLast)
+    return frameworkId - kEditorCommandBase + kToolkitCommandBase;
   switch (frameworkId) {
     case kFrameworkNew: return wxID_NEW;
     case kFrameworkOpen: return wxID_OPEN;
@@ -19,6 +23,15 @@ int ToolkitCommandId(int frameworkId) {
     case 59393: return kIdStatusBarToggle;
     default: return wxID_NONE;
   }
+}
+
+int FrameworkCommandId(int toolkitId) {
+  if (toolkitId >= kToolkitCommandBase && toolkitId <= kToolkitCommandBase + (kEditorCommandLast - kEditorCommandBase))
+    return toolkitId - kToolkitCommandBase + kEditorCommandBase;
+  for (int id : {kFrameworkNew, kFrameworkOpen, kFrameworkClose, kFrameworkSave, kFrameworkSaveAs, kFrameworkUndo,
+                 kFrameworkRedo, kFrameworkAbout, kFrameworkExit, kFrameworkHelp, 59392, 59393})
+    if (ToolkitCommandId(id) == toolkitId) return id;
+  return toolkitId;
 }
 
 }  // namespace editor::wxui

@@ -7,9 +7,14 @@
 
 namespace editor::wxui {
 
-// The toolkit id of a framework command id; ids below 0x7FFF are returned unchanged, unknown framework ids
-// give wxID_NONE.
+// The toolkit id of a command id: ids below 0x7FFF unchanged; the editor's commands 32768..32999 moved to
+// 20000..20231; the framework's commands to stock ids; anything else gives wxID_NONE.
 int ToolkitCommandId(int frameworkId);
+// And back: the command id a toolkit id stands for.
+int FrameworkCommandId(int toolkitId);
+constexpr int kEditorCommandBase = 32768;
+constexpr int kEditorCommandLast = 32999;
+constexpr int kToolkitCommandBase = 20000;
 
 constexpr int kFrameworkNew = 57600;
 constexpr int kFrameworkOpen = 57601;

@@ -1,0 +1,222 @@
+// The title editor in one process under the test's display: start-up with a new title, the rendered
+// default title on the screen, typing a new text, and a saved title that opens again.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "editor/app/wx/main_frame.h"
+#include "editor/app/wx/title_document.h"
+#include "editor/app/wx/title_forge_app.h"
+#include "editor/app/wx/title_view_adapter.h"
+#include "editor/app/wx/wx_ids.h"
+#include "engine/support/message_box.h"
+#include "platform/testing/test_support.h"
+
+namespace editor::wxui {
+namespace {
+
+void pump(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  static wxGUIEventLoop loop;
+  wxEventLoopActivator activate(&loop);
+  while (std::chrono::steady_clock::now() < end) {
+    wxTheApp->ProcessPendingEvents();
+    while (loop.Pending()) loop.Dispatch();
+    wxTheApp->ProcessIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+class RecordingBoxes : public engine::MessageBoxSink {
+ public:
+  int ShowMessageBox(const std::string& text, std::uint32_t, std::uint32_t) override {
+    texts.push_back(text);
+    return engine::kIdOk;
+  }
+  std::vector<std::string> texts;
+};
+
+RecordingBoxes& boxes() {
+  static RecordingBoxes b;
+  return b;
+}
+
+TitleForgeApp& app() {
+  static TitleForgeApp* started = [] {
+    const auto settings = kx::testing::output_dir() / "settings";
+    std::filesystem::create_directories(settings);
+    setenv("KX_SETTINGS_ROOT", settings.c_str(), 1);
+    static int argc = 1;
+    static char name[] = "titleforge";
+    static char* argv[] = {name, nullptr};
+    auto* a = new TitleForgeApp;
+    wxApp::SetInstance(a);
+    wxEntryStart(argc, argv);
+    EXPECT_TRUE(wxTheApp->CallOnInit());
+    // Boxes are recorded, never shown: a modal box would stop the test.
+    engine::SetMessageBoxSink(&boxes());
+    return a;
+  }();
+  return *started;
+}
+
+TitleViewAdapter* current_view() { return dynamic_cast<TitleViewAdapter*>(app().docManager()->GetCurrentView()); }
+
+// Waits until the view has shown a picture.
+bool wait_for_picture(TitleViewAdapter* view, int before, int ms = 20000) {
+  for (int waited = 0; waited < ms; waited += 100) {
+    pump(100);
+    if (view->canvas() != nullptr && view->canvas()->presents() > before) {
+      pump(300);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The picture as the X server shows it: the canvas's rectangle of a root-window screenshot.
+wxImage screenshot(const std::string& name, wxWindow* canvas) {
+  canvas->Update();
+  pump(200);
+  const auto png = kx::testing::output_path(name);
+  EXPECT_EQ(kx::testing::run({"import", "-window", "root", png.string()}).status, 0);
+  wxImage shot(png.string(), wxBITMAP_TYPE_PNG);
+  EXPECT_TRUE(shot.IsOk());
+  return shot.GetSubImage(canvas->GetScreenRect());
+}
+
+// Pixels that stand out from the black background.
+int lit_pixels(const wxImage& image) {
+  int lit = 0;
+  const unsigned char* p = image.GetData();
+  for (int i = 0, n = image.GetWidth() * image.GetHeight(); i < n; ++i)
+    if (p[i * 3] + p[i * 3 + 1] + p[i * 3 + 2] > 150) ++lit;
+  return lit;
+}
+
+int differing_pixels(const wxImage& a, const wxImage& b) {
+  if (a.GetSize() != b.GetSize()) return a.GetWidth() * a.GetHeight();
+  int n = 0;
+  for (int i = 0, count = a.GetWidth() * a.GetHeight(); i < count; ++i)
+    if (std::abs(a.GetData()[i * 3] - b.GetData()[i * 3]) + std::abs(a.GetData()[i * 3 + 1] - b.GetData()[i * 3 + 1]) +
+            std::abs(a.GetData()[i * 3 + 2] - b.GetData()[i * 3 + 2]) > 60)
+      ++n;
+  return n;
+}
+
+wxImage g_startPicture;
+
+TEST(TitleForgeGui, StartsWithANewUntitledTitleShowingTheDefaultText) {
+  TitleForgeApp& a = app();
+  ASSERT_NE(a.mainFrame(), nullptr);
+  ASSERT_EQ(a.docManager()->GetDocuments().size(), 1u);
+  TitleViewAdapter* view = current_view();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetDocument()->GetUserReadableName(), "Untitled-1");
+  ASSERT_TRUE(wait_for_picture(view, 0));
+  EXPECT_EQ(a.state().activeView, view->logic());
+  EXPECT_EQ(a.mainFrame()->titleEdit()->GetValue(), "ZINNIA 3D");
+  EXPECT_EQ(a.mainFrame()->fontCombo()->GetStringSelection(), "Arial");
+
+  g_startPicture = screenshot("start.png", view->canvas());
+  const int lit = lit_pixels(g_startPicture);
+  const int area = g_startPicture.GetWidth() * g_startPicture.GetHeight();
+  // Bright letters on the black background: far from blank and far from filled.
+  EXPECT_GT(lit, area / 50);
+  EXPECT_LT(lit, area / 2);
+}
+
+TEST(TitleForgeGui, TypingANewTextChangesThePicture) {
+  TitleForgeApp& a = app();
+  TitleViewAdapter* view = current_view();
+  ASSERT_NE(view, nullptr);
+  const int before = view->canvas()->presents();
+  wxTextCtrl* edit = a.mainFrame()->titleEdit();
+  edit->SetValue("HI");
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, edit->GetId());
+  enter.SetEventObject(edit);
+  edit->GetEventHandler()->ProcessEvent(enter);
+  ASSERT_TRUE(wait_for_picture(view, before));
+
+  CTitleForgeDoc& doc = static_cast<TitleDocument*>(view->GetDocument())->core();
+  EXPECT_EQ(doc.current->charCount, 2);
+  EXPECT_TRUE(doc.IsModified());
+  const wxImage typed = screenshot("typed.png", view->canvas());
+  EXPECT_GT(differing_pixels(g_startPicture, typed), typed.GetWidth() * typed.GetHeight() / 50);
+  EXPECT_GT(lit_pixels(typed), 0);
+
+  // Undo brings the old text back.
+  wxCommandEvent undo(wxEVT_MENU, kIdUndo);
+  a.mainFrame()->GetEventHandler()->ProcessEvent(undo);
+  EXPECT_EQ(doc.current->charCount, 9);
+  EXPECT_EQ(edit->GetValue(), "ZINNIA 3D");
+  wxCommandEvent redo(wxEVT_MENU, kIdRedo);
+  a.mainFrame()->GetEventHandler()->ProcessEvent(redo);
+  EXPECT_EQ(doc.current->charCount, 2);
+}
+
+TEST(TitleForgeGui, SavedTitleOpensAgain) {
+  TitleForgeApp& a = app();
+  TitleViewAdapter* view = current_view();
+  ASSERT_NE(view, nullptr);
+  const auto path = kx::testing::output_path("saved.z3d");
+  std::filesystem::remove(path);
+  ASSERT_TRUE(view->GetDocument()->OnSaveDocument(path.string()));
+  EXPECT_FALSE(view->GetDocument()->IsModified());
+  {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char magic[4] = {};
+    in.read(reinterpret_cast<char*>(magic), 4);
+    EXPECT_EQ(magic[0], 0xD0);  // a compound file
+    EXPECT_EQ(magic[1], 0xCF);
+  }
+
+  // Close the saved title, then open the file as a user would.
+  ASSERT_TRUE(a.docManager()->CloseDocument(view->GetDocument(), true));
+  pump(200);
+  EXPECT_TRUE(a.docManager()->GetDocuments().empty());
+  EXPECT_EQ(a.state().activeView, nullptr);
+  wxDocument* reopened = a.docManager()->CreateDocument(path.string(), wxDOC_SILENT);
+  ASSERT_NE(reopened, nullptr) << (boxes().texts.empty() ? std::string() : boxes().texts.front());
+  CTitleForgeDoc& doc = static_cast<TitleDocument*>(reopened)->core();
+  EXPECT_EQ(doc.current->charCount, 2);
+  EXPECT_EQ(doc.current->chars[0], 'H');
+  EXPECT_EQ(doc.current->chars[1], 'I');
+  EXPECT_TRUE(boxes().texts.empty()) << boxes().texts.front();
+  auto* second = dynamic_cast<TitleViewAdapter*>(reopened->GetFirstView());
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(wait_for_picture(second, 0));
+  EXPECT_EQ(a.state().activeView, second->logic());
+  EXPECT_EQ(a.mainFrame()->titleEdit()->GetValue(), "HI");
+}
+
+TEST(TitleForgeGui, MenuIdsStayBelowTheToolkitLimit) {
+  const wxMenuBar* bar = app().mainFrame()->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  std::function<void(const wxMenu*)> walk = [&](const wxMenu* menu) {
+    for (const wxMenuItem* item : menu->GetMenuItems()) {
+      if (item->IsSeparator()) continue;
+      EXPECT_LT(item->GetId(), 0x7FFF) << item->GetItemLabelText();
+      if (item->GetSubMenu() != nullptr) walk(item->GetSubMenu());
+    }
+  };
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i) walk(bar->GetMenu(i));
+  EXPECT_EQ(ToolkitCommandId(57600), wxID_NEW);
+  EXPECT_EQ(ToolkitCommandId(57643), kIdUndo);
+  EXPECT_EQ(ToolkitCommandId(32836), 20068);
+  EXPECT_EQ(FrameworkCommandId(20068), 32836);
+  EXPECT_EQ(FrameworkCommandId(wxID_SAVE), 57603);
+  EXPECT_EQ(ToolkitCommandId(1210), 1210);
+  EXPECT_EQ(ToolkitCommandId(60000), wxID_NONE);
+}
+
+}  // namespace
+}  // namespace editor::wxui
