@@ -117,8 +117,10 @@ bool CTitleForgeDoc::LoadContents(std::span<const std::uint8_t> bytes) {
     }
     auto last = in.take(title::kTitleRecordSize);
     if (last.size() != title::kTitleRecordSize) return false;
-    // A last key frame never set up is stored all zero.
-    if (!all_zero(last) && title::read_title_record(last, lastFrame) != title::TitleRecordCheck::Ok) return false;
+    // A last key frame never set up is stored with the size 0: all zero, or holding only the shared
+    // attributes that edits of the first key frame copied into it.
+    const bool lastUnset = all_zero(last) || (last[0] | last[1] | last[2] | last[3]) == 0;
+    if (!lastUnset && title::read_title_record(last, lastFrame) != title::TitleRecordCheck::Ok) return false;
     settings.frameCount = std::clamp(settings.frameCount, kMinFrameCount, kMaxFrameCount);
     settings.currentKeyFrame = settings.currentKeyFrame != 0 ? 1 : 0;
     if (lastFrame.recordSize != title::kTitleRecordSize) settings.currentKeyFrame = 0;
