@@ -235,11 +235,11 @@ std::int32_t get_save_option_info(vio::KvSaveInfo* job) {
     return report(kErrMemory, kModuleOptions, 102);
   }
   read_default_audio_format();
+  // A job's own audio tag makes the default for the job (a failure keeps the previous default); without
+  // one the job takes the default's tag (below, with its channels, rate and bits).
   if (job->audio_tag != 0 && job->audio_tag != 0xFFFFFFFFu) {
     LONG failure = 0;
     make_job_audio_format(job->audio_tag, job->audio_channels, job->audio_bits, int(job->audio_rate), failure);
-  } else {
-    default_audio_format().wave.wFormatTag = WORD(job->audio_tag == 0 ? 1 : default_audio_format().wave.wFormatTag);
   }
   const AudioFormat& a = default_audio_format();
   b->audio_format = GlobalAlloc(GHND, 18 + a.extra.size() + 256);

@@ -5,6 +5,7 @@
 #include "platform/win/module_services.h"
 #include "plugins/aviplug/advanced_page.h"
 #include "plugins/aviplug/advanced_page_factory.h"
+#include "plugins/aviplug/compression_page.h"
 
 namespace aviplug {
 
@@ -22,12 +23,16 @@ std::int32_t get_extra_save_page(vio::KvSaveInfo* job, vio::KvPropSheetPage* pag
   static const vio::Handle32 instance =
       platform::core::handle_register(const_cast<void*>(KX_THIS_MODULE), platform::core::HandleKind::Other);
   page->instance = instance;
-  // Pages 0 and 100 are "Komplex"; the compression pages (1 and 101) are not part of this port yet and,
-  // like every other number, get a record that names no dialog.
+  // Pages 0 and 100 are "Komplex", 1 and 101 "Komprimierung"; any other number gets a record that names
+  // no dialog.
   if (page_number == 0 || page_number == 100) {
     page->dialog_id = kAdvancedDialogId;
     page->page_proc = advanced_page_proc_handle();
     page->callback = advanced_page_notify_handle();
+  } else if (page_number == 1 || page_number == 101) {
+    page->dialog_id = page_number == 1 ? kCompressionDialogId : kCompressionLiteDialogId;
+    page->page_proc = compression_page_proc_handle(page_number == 101);
+    page->callback = compression_page_notify_handle();
   }
   return 1;
 }

@@ -135,14 +135,16 @@ TEST(AdvancedPage, PageRecords) {
   ASSERT_EQ(job.options(), 1);
   auto get = aviplug::testing::op<vio::KvGetExtraSavePSPGFn>(vio::kOpGetExtraSavePSPG);
   ASSERT_NE(get, nullptr);
-  for (int n : {0, 100, 1, 7}) {
+  const std::map<int, std::uint32_t> dialogs = {{0, 192}, {100, 192}, {1, 193}, {101, 194}, {7, 0}, {102, 0}};
+  for (auto [n, dialog] : dialogs) {
     vio::KvPropSheetPage p;
     std::memset(&p, 0xEE, sizeof p);
     EXPECT_EQ(get(&job.info, &p, n), 1);
     EXPECT_EQ(p.size, 40u);
     EXPECT_EQ(p.flags, vio::kPspHasHelp);
     EXPECT_NE(p.instance, 0u);
-    EXPECT_EQ(p.dialog_id, n % 100 == 0 ? 192u : 0u) << n;
+    EXPECT_EQ(p.dialog_id, dialog) << n;
+    EXPECT_EQ(p.page_proc != 0, dialog != 0) << n;
     EXPECT_EQ(p.param, 0u);
   }
 }

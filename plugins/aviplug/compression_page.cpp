@@ -1,0 +1,225 @@
+#include "plugins/aviplug/compression_page.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <cstring>
+
+#include "platform/win/k32comm/win_help.h"
+#include "plugins/aviplug/advanced_page.h"
+#include "plugins/aviplug/aviplug_state.h"
+#include "plugins/aviplug/aviplug_strings.h"
+
+namespace aviplug {
+
+namespace {
+
+constexpr int kVideoControls[] = {kIdCompressor, kIdAbout, kIdConfigure, kIdQualityLabel, kIdQuality, kIdQualityText,
+                                  kIdKeyLabel, kIdKeyFrame, kIdKeySpin, kIdKeyUnit, kIdDataTypeLabel, kIdDataType,
+                                  kIdUseCommPal, kIdCommPal, kIdLoadPal};
+constexpr int kAudioControls[] = {kIdAudioButton, kIdAudioTagLabel, kIdAudioTag, kIdAudioAttrLabel, kIdAudioAttr};
+
+const CodecEntry* entry_of(int combo) {
+  const auto& t = codec_table();
+  return combo > 0 && std::size_t(combo) <= t.size() ? &t[std::size_t(combo - 1)] : nullptr;
+}
+
+std::string percent(int q) {
+  char s[16];
+  std::snprintf(s, sizeof s, "%3d%%", q);
+  return s;
+}
+
+}  // namespace
+
+CompressionPage::CompressionPage(vio::KvSaveInfo* job, CompressionPageControls& controls, bool lite)
+    : job_(job), c_(controls), lite_(lite) {}
+
+void CompressionPage::init() {
+  Locked<KvSaveOptions> o(job_ ? job_->options : 0);
+  if (!o) return;
+  o->page_flag = lite_ ? 1 : 0;
+  std::vector<std::string> codecs = {string_text(kStrNoCompressor)};
+  for (const auto& e : codec_table()) codecs.push_back(e.description);
+  c_.set_items(kIdCompressor, codecs);
+  c_.select(kIdCompressor, o->combo);
+  fill_data_types(*o.get());
+  c_.select(kIdDataType, o->data_type);
+  output_depth_and_palette(*o.get());
+  c_.set_position(kIdQuality, o->quality);
+  c_.set_text(kIdQualityText, percent(o->quality));
+  c_.set_text(kIdKeyFrame, std::to_string(o->key_frame));
+  compressor_controls(*o.get());
+  std::vector<std::string> palettes;
+  for (unsigned id = kStrPalette332; id < kStrPalette332 + (lite_ ? 3u : 4u); ++id) palettes.push_back(string_text(id));
+  int choice = o->comm_pal;
+  if (!lite_ && choice == 4 && o->custom_pal_file[0] != '\0') {
+    std::string path(o->custom_pal_file, strnlen(o->custom_pal_file, sizeof o->custom_pal_file));
+    palettes.push_back(std::filesystem::path(path).filename().string());
+  } else if (lite_ ? choice > 2 : choice > 3) {
+    choice = lite_ ? 1 : 0;
+  }
+  c_.set_items(kIdCommPal, palettes);
+  c_.select(kIdCommPal, choice);
+  c_.set_checked(kIdUseCommPal, o->use_comm_pal != 0);
+  audio_texts();
+  bool video = job_->has_video != 0, audio = job_->has_audio != 0;
+  if (!video)
+    for (int id : kVideoControls) c_.enable(id, false);
+  if (!audio)
+    for (int id : kAudioControls) c_.enable(id, false);
+  if (c_.enabled(kIdUseCommPal)) {
+    c_.enable(kIdCommPal, c_.checked(kIdUseCommPal));
+    c_.enable(kIdLoadPal, c_.checked(kIdUseCommPal));
+  }
+  // The compression preview needs the host's frames through KvPageHost; this port has no preview dialog,
+  // so the button goes as it does for a host without a frame callback.
+  if (!lite_) c_.remove(kIdPreview);
+}
+
+void CompressionPage::fill_data_types(const KvSaveOptions& o) {
+  std::vector<std::string> items;
+  for (int d : data_types_of(o.combo)) items.push_back(string_text(d == 8 ? kStrData8 : d == 16 ? kStrData16 : kStrData24));
+  c_.set_items(kIdDataType, items);
+}
+
+void CompressionPage::output_depth_and_palette(KvSaveOptions& o) {
+  int d = std::max(0, c_.selected(kIdDataType));
+  o.data_type = std::int16_t(d);
+  o.out_depth = std::int16_t(depth_of_data_type(o.combo, d));
+  if (job_) job_->depth = std::uint16_t(o.out_depth);
+  const CodecEntry* e = entry_of(o.combo);
+  bool pal = d == 0 && (e == nullptr || (e->data_types & 1));
+  c_.enable(kIdUseCommPal, pal);
+  c_.enable(kIdCommPal, pal && c_.checked(kIdUseCommPal));
+  c_.enable(kIdLoadPal, pal && c_.checked(kIdUseCommPal));
+}
+
+void CompressionPage::compressor_controls(const KvSaveOptions& o) {
+  const CodecEntry* e = entry_of(o.combo);
+  c_.enable(kIdConfigure, e && e->has_configure);
+  c_.enable(kIdAbout, e && e->has_about);
+  bool quality = e && (e->flags & kCodecQuality);
+  for (int id : {kIdQualityLabel, kIdQuality, kIdQualityText}) c_.enable(id, quality);
+  bool temporal = e && (e->flags & (kCodecTemporal | kCodecFastTemporal));
+  for (int id : {kIdKeyLabel, kIdKeyFrame, kIdKeySpin, kIdKeyUnit}) c_.enable(id, temporal);
+}
+
+void CompressionPage::read_all(KvSaveOptions& o) {
+  o.combo = std::int16_t(std::max(0, c_.selected(kIdCompressor)));
+  o.fourcc = o.combo > 0 ? codec_fourcc(o.combo - 1) : 0;
+  o.quality = std::int16_t(c_.enabled(kIdQuality) ? c_.position(kIdQuality) : 0);
+  int key = 1;
+  if (c_.enabled(kIdKeyFrame) && !parse_number(c_.text(kIdKeyFrame), key)) key = 0;
+  o.key_frame = std::int16_t(std::clamp(key, -1, 30000));
+  o.use_comm_pal = c_.checked(kIdUseCommPal) ? 1 : 0;
+  o.comm_pal = std::int16_t(std::max(0, c_.selected(kIdCommPal)));
+  o.data_type = std::int16_t(std::max(0, c_.selected(kIdDataType)));
+  o.out_depth = std::int16_t(depth_of_data_type(o.combo, o.data_type));
+}
+
+void CompressionPage::audio_texts() {
+  Locked<KvSaveOptions> o(job_->options);
+  if (!o) return;
+  Locked<std::uint8_t> a(o->audio_format);
+  WAVEFORMATEX w;
+  if (!a || !platform::win::decode(std::span<const std::uint8_t>(a.get(), 18), w)) return;
+  c_.set_text(kIdAudioTag, string_text(w.wFormatTag == 1 ? kStrPcm : kStrUnknownAcm));
+  char text[96];
+  std::snprintf(text, sizeof text, string_text(w.nChannels == 2 ? kStrStereoFormat : kStrMonoFormat).c_str(),
+                int(w.nSamplesPerSec / 1000), int(w.nSamplesPerSec % 1000), int(w.wBitsPerSample));
+  c_.set_text(kIdAudioAttr, text);
+}
+
+void CompressionPage::on_compressor_selected() {
+  Locked<KvSaveOptions> o(job_->options);
+  if (!o) return;
+  o->combo = std::int16_t(std::max(0, c_.selected(kIdCompressor)));
+  o->fourcc = o->combo > 0 ? codec_fourcc(o->combo - 1) : 0;
+  job_->video_fourcc = o->fourcc;
+  fill_data_types(*o.get());
+  c_.select(kIdDataType, 0);
+  const CodecEntry* e = entry_of(o->combo);
+  o->quality = std::int16_t(e ? e->default_quality / 100 : 100);
+  o->key_frame = std::int16_t(e ? std::clamp<std::uint32_t>(e->default_key_rate, 1, 999) : 1);
+  c_.set_position(kIdQuality, o->quality);
+  c_.set_text(kIdQualityText, percent(o->quality));
+  c_.set_text(kIdKeyFrame, std::to_string(o->key_frame));
+  output_depth_and_palette(*o.get());
+  compressor_controls(*o.get());
+  read_all(*o.get());
+}
+
+void CompressionPage::on_data_type_selected() {
+  Locked<KvSaveOptions> o(job_->options);
+  if (!o) return;
+  output_depth_and_palette(*o.get());
+  read_all(*o.get());
+}
+
+void CompressionPage::on_use_comm_pal_clicked() {
+  Locked<KvSaveOptions> o(job_->options);
+  if (!o) return;
+  c_.enable(kIdCommPal, c_.checked(kIdUseCommPal));
+  c_.enable(kIdLoadPal, c_.checked(kIdUseCommPal));
+  read_all(*o.get());
+}
+
+void CompressionPage::on_quality_moved() {
+  Locked<KvSaveOptions> o(job_->options);
+  if (!o) return;
+  o->quality = std::int16_t(std::clamp(c_.position(kIdQuality), 1, 100));
+  c_.set_text(kIdQualityText, percent(o->quality));
+}
+
+void CompressionPage::on_palette_loaded(const std::string& path) {
+  Locked<KvSaveOptions> o(job_->options);
+  if (!o || path.empty() || lite_) return;
+  std::vector<std::string> items;
+  for (unsigned id = kStrPalette332; id < kStrPalette332 + 4u; ++id) items.push_back(string_text(id));
+  items.push_back(std::filesystem::path(path).filename().string());
+  copy_text(o->custom_pal_file, sizeof o->custom_pal_file, path);
+  c_.set_items(kIdCommPal, items);
+  c_.select(kIdCommPal, 4);
+  read_all(*o.get());
+}
+
+std::int32_t CompressionPage::notify(std::int32_t code) {
+  if (job_ == nullptr || job_->options == 0) return 0;
+  std::int32_t answer = 0;
+  switch (code) {
+    case kPsnHelp:
+      WinHelpA(nullptr, help_path().c_str(), HELP_CONTEXT, kCompressionHelpContext);
+      return 0;
+    case kPsnReset:
+    case kPsnQueryCancel: {
+      Locked<KvSaveOptions> o(job_->options);
+      if (o) *o.get() = page_undo_copy();
+      break;
+    }
+    case kPsnKillActive:
+    case kPsnApply: {
+      Locked<KvSaveOptions> o(job_->options);
+      if (!o) break;
+      int key = 1;
+      if (c_.enabled(kIdKeyFrame) && (!parse_number(c_.text(kIdKeyFrame), key) || key < 1 || key > 999)) {
+        c_.refuse(kStrBadKeyFrame, 1, 999, kIdKeyFrame, lite_ ? 203 : 202);
+        answer = 1;
+        break;
+      }
+      read_all(*o.get());
+      job_->depth = std::uint16_t(o->out_depth);
+      job_->video_fourcc = o->fourcc;
+      if (code == kPsnApply) write_option_set(active_section(host_settings_of(*job_).program), options_of_block(*o.get()), true);
+      break;
+    }
+    default:
+      return 0;
+  }
+  WinHelpA(nullptr, help_path().c_str(), HELP_QUIT, 0);
+  bool audio_on = job_->streams != vio::kStreamVideo && job_->has_audio;
+  for (int id : kAudioControls) c_.enable(id, audio_on);
+  return answer;
+}
+
+}  // namespace aviplug

@@ -1,0 +1,179 @@
+// The wx form of the "Komprimierung" pages (dialogs 193 and 194): a panel with the page's controls that
+// forwards its events and the host's notifications to CompressionPage.
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <cstdio>
+
+#include "palette/pal_api.h"
+#include "platform/core/handle_table.h"
+#include "platform/win/k32comm/k32comm.h"
+#include "plugins/aviplug/advanced_page_factory.h"
+#include "plugins/aviplug/aviplug_state.h"
+#include "plugins/aviplug/compression_page.h"
+
+namespace aviplug {
+namespace {
+
+class WxCompressionPage final : public wxPanel, public CompressionPageControls {
+ public:
+  WxCompressionPage(wxWindow* parent, vio::KvSaveInfo* job, bool lite)
+      : wxPanel(parent, int(lite ? kCompressionLiteDialogId : kCompressionDialogId)), logic_(job, *this, lite), job_(job) {
+    SetName(wxString::FromUTF8("Komprimierung"));
+    auto* grid = new wxFlexGridSizer(3, 6, 6);
+    grid->AddGrowableCol(1);
+    auto add_row = [&](int label_id, const char* label, wxWindow* control, wxWindow* extra) {
+      grid->Add(new wxStaticText(this, label_id, wxString::FromUTF8(label)), 0, wxALIGN_CENTER_VERTICAL);
+      grid->Add(control, 1, wxEXPAND);
+      if (extra) grid->Add(extra, 0, wxALIGN_CENTER_VERTICAL);
+      else grid->AddSpacer(0);
+    };
+    add_row(1040, "Ko&mprimierung:", new wxChoice(this, kIdCompressor), new wxButton(this, kIdAbout, wxString::FromUTF8("&Info...")));
+    add_row(1044, "", new wxButton(this, kIdConfigure, wxString::FromUTF8("Kon&figurieren...")),
+            lite ? nullptr : new wxButton(this, kIdPreview, wxString::FromUTF8("&Vorschau...")));
+    add_row(kIdQualityLabel, "&Qualität:", new wxSlider(this, kIdQuality, 100, 1, 100), new wxStaticText(this, kIdQualityText, "100%"));
+    auto* key = new wxBoxSizer(wxHORIZONTAL);
+    auto* key_edit = new wxTextCtrl(this, kIdKeyFrame, "", wxDefaultPosition, wxSize(60, -1));
+    auto* key_spin = new wxSpinButton(this, kIdKeySpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+    key_spin->SetRange(1, 999);
+    key_spin->Bind(wxEVT_SPIN, [key_edit](wxSpinEvent& e) { key_edit->ChangeValue(wxString::Format("%d", e.GetPosition())); });
+    key->Add(key_edit);
+    key->Add(key_spin);
+    grid->Add(new wxStaticText(this, kIdKeyLabel, wxString::FromUTF8("&Schlüsselbild alle")), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(key);
+    grid->Add(new wxStaticText(this, kIdKeyUnit, wxString::FromUTF8("Bilder")), 0, wxALIGN_CENTER_VERTICAL);
+    add_row(kIdDataTypeLabel, "&Datentyp:", new wxChoice(this, kIdDataType), nullptr);
+    grid->Add(new wxCheckBox(this, kIdUseCommPal, wxString::FromUTF8("&Gemeinsame Palette")), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxChoice(this, kIdCommPal), 1, wxEXPAND);
+    if (!lite) grid->Add(new wxButton(this, kIdLoadPal, wxString::FromUTF8("&Laden...")));
+    else grid->AddSpacer(0);
+    add_row(kIdAudioTagLabel, "Format:", new wxStaticText(this, kIdAudioTag, ""),
+            new wxButton(this, kIdAudioButton, wxString::FromUTF8("A&udio...")));
+    add_row(kIdAudioAttrLabel, "Attribute:", new wxStaticText(this, kIdAudioAttr, ""), nullptr);
+    auto* col = new wxBoxSizer(wxVERTICAL);
+    col->Add(grid, 1, wxEXPAND | wxALL, 8);
+    SetSizerAndFit(col);
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
+      if (e.GetId() == kIdCompressor) logic_.on_compressor_selected();
+      else if (e.GetId() == kIdDataType) logic_.on_data_type_selected();
+    });
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { logic_.on_use_comm_pal_clicked(); });
+    Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { logic_.on_quality_moved(); });
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+      if (e.GetId() != kIdLoadPal) return;
+      Locked<KvSaveOptions> o(job_->options);
+      if (!o) return;
+      Locked<FormatPair> pair(o->format_pair);
+      char path[kPalPathChars] = {0};
+      if (pair && pal_LoadPalette(static_cast<wxWindow*>(this), &pair->output, path) > 0) {
+        pair.unlock();
+        o.unlock();
+        logic_.on_palette_loaded(path);
+      }
+    });
+  }
+
+  CompressionPage& logic() { return logic_; }
+
+  void set_items(int id, const std::vector<std::string>& items) override {
+    if (auto* c = dynamic_cast<wxChoice*>(FindWindow(id))) {
+      c->Clear();
+      for (const auto& s : items) c->Append(wxString::FromUTF8(s));
+    }
+  }
+  void select(int id, int index) override {
+    if (auto* c = dynamic_cast<wxChoice*>(FindWindow(id))) c->SetSelection(index);
+  }
+  int selected(int id) const override {
+    auto* c = dynamic_cast<wxChoice*>(FindWindow(id));
+    return c ? c->GetSelection() : -1;
+  }
+  void set_checked(int id, bool on) override {
+    if (auto* c = dynamic_cast<wxCheckBox*>(FindWindow(id))) c->SetValue(on);
+  }
+  bool checked(int id) const override {
+    auto* c = dynamic_cast<wxCheckBox*>(FindWindow(id));
+    return c && c->GetValue();
+  }
+  void enable(int id, bool on) override {
+    // The compressors of this port have no dialogs of their own, and there is no audio format chooser.
+    if (id == kIdAudioButton) on = false;
+    if (wxWindow* w = FindWindow(id)) w->Enable(on);
+  }
+  bool enabled(int id) const override {
+    wxWindow* w = FindWindow(id);
+    return w && w->IsEnabled();
+  }
+  void remove(int id) override {
+    if (wxWindow* w = FindWindow(id)) w->Destroy();
+  }
+  void set_text(int id, const std::string& text) override {
+    if (auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(id))) t->ChangeValue(wxString::FromUTF8(text));
+    else if (wxWindow* w = FindWindow(id)) w->SetLabel(wxString::FromUTF8(text));
+  }
+  std::string text(int id) const override {
+    auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(id));
+    return t ? t->GetValue().utf8_string() : std::string();
+  }
+  void set_position(int id, int value) override {
+    if (auto* s = dynamic_cast<wxSlider*>(FindWindow(id))) s->SetValue(value);
+  }
+  int position(int id) const override {
+    auto* s = dynamic_cast<wxSlider*>(FindWindow(id));
+    return s ? s->GetValue() : 0;
+  }
+  void refuse(unsigned message, int low, int high, int id, int place) override {
+    char text[512];
+    std::snprintf(text, sizeof text, string_text(message).c_str(), low, high);
+    C32MbRequest q;
+    q.owner = static_cast<wxWindow*>(this);
+    q.style = MB_OK | MB_ICONEXCLAMATION;
+    q.text = text;
+    q.module = kModuleOptions;
+    q.step = place / 100;
+    q.point = place % 100;
+    c32ShowMb(&q);
+    c32ResetDLLErrInfo();
+    if (auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(id))) t->SetFocus();
+  }
+
+ private:
+  CompressionPage logic_;
+  vio::KvSaveInfo* job_;
+};
+
+template <bool Lite>
+void* create_page(void* parent, vio::KvSaveInfo* job) {
+  auto* page = new WxCompressionPage(static_cast<wxWindow*>(parent), job, Lite);
+  page->logic().init();
+  return static_cast<wxWindow*>(page);
+}
+
+std::int32_t notify_page(void* page, std::int32_t code) {
+  auto* p = dynamic_cast<WxCompressionPage*>(static_cast<wxWindow*>(page));
+  return p ? p->logic().notify(code) : 0;
+}
+
+vio::Handle32 handle_of(void* f) { return platform::core::handle_register(f, platform::core::HandleKind::Other); }
+
+}  // namespace
+
+vio::Handle32 compression_page_proc_handle(bool lite) {
+  static const vio::Handle32 full = handle_of(reinterpret_cast<void*>(static_cast<vio::KvPageFactory>(create_page<false>)));
+  static const vio::Handle32 light = handle_of(reinterpret_cast<void*>(static_cast<vio::KvPageFactory>(create_page<true>)));
+  return lite ? light : full;
+}
+
+vio::Handle32 compression_page_notify_handle() {
+  static const vio::Handle32 h = handle_of(reinterpret_cast<void*>(static_cast<vio::KvPageNotifyProc>(notify_page)));
+  return h;
+}
+
+}  // namespace aviplug

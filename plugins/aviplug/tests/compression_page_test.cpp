@@ -1,0 +1,102 @@
+// The "Komprimierung" page's logic against fake controls: the compressor list and its defaults, data types
+// and the palette controls, the key-frame check, and dialog 194's palette choices.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/testing/test_support.h"
+#include "platform/win/private_profile.h"
+#include "plugins/aviplug/advanced_page.h"
+#include "plugins/aviplug/aviplug_state.h"
+#include "plugins/aviplug/compression_page.h"
+#include "plugins/aviplug/tests/aviplug_fixture.h"
+
+using namespace aviplug;
+
+namespace {
+
+struct FakeControls : CompressionPageControls {
+  std::map<int, std::vector<std::string>> items;
+  std::map<int, int> selection, positions;
+  std::map<int, bool> checks, enabled_, removed;
+  std::map<int, std::string> texts;
+  std::vector<std::pair<unsigned, int>> refused;
+  void set_items(int id, const std::vector<std::string>& v) override { items[id] = v; }
+  void select(int id, int i) override { selection[id] = i; }
+  int selected(int id) const override { return selection.count(id) ? selection.at(id) : -1; }
+  void set_checked(int id, bool on) override { checks[id] = on; }
+  bool checked(int id) const override { return checks.count(id) && checks.at(id); }
+  void enable(int id, bool on) override { enabled_[id] = on; }
+  bool enabled(int id) const override { return !enabled_.count(id) || enabled_.at(id); }
+  void remove(int id) override { removed[id] = true; }
+  void set_text(int id, const std::string& t) override { texts[id] = t; }
+  std::string text(int id) const override { return texts.count(id) ? texts.at(id) : ""; }
+  void set_position(int id, int v) override { positions[id] = v; }
+  int position(int id) const override { return positions.count(id) ? positions.at(id) : 0; }
+  void refuse(unsigned m, int, int, int, int place) override { refused.emplace_back(m, place); }
+};
+
+struct PageJob : aviplug::testing::Job {
+  PageJob() : Job(32, 16, 4, kx::testing::output_path("page.avi"), vio::kCompressorFromOption, vio::kDepthFromOption) {}
+};
+
+TEST(CompressionPage, CompressorDefaultsAndDataTypes) {
+  auto ini = aviplug::testing::fresh_settings();
+  set_settings_file(ini.c_str());
+  PageJob job;
+  job.settings_path = ini.string();
+  job.info.has_audio = 1;
+  job.info.streams = vio::kStreamVideo | vio::kStreamAudio;
+  ASSERT_EQ(job.options(), 1);
+  FakeControls c;
+  CompressionPage page(&job.info, c, false);
+  page.init();
+  ASSERT_GE(c.items[kIdCompressor].size(), 2u);
+  EXPECT_EQ(c.items[kIdCompressor][0], "Kein");
+  EXPECT_EQ(c.items[kIdDataType], (std::vector<std::string>{"8-Bit RGB", "16-Bit RGB", "24-Bit RGB"}));
+  EXPECT_TRUE(c.enabled(kIdUseCommPal));
+  EXPECT_FALSE(c.enabled(kIdQuality));
+  EXPECT_TRUE(c.removed[kIdPreview]);
+  EXPECT_EQ(c.texts[kIdAudioTag], "PCM");
+  EXPECT_EQ(c.texts[kIdAudioAttr], "8.000 kHz, 8 Bit, Mono ");
+  // Selecting Motion JPEG: its data types, its default quality, key frames 1, no common palette.
+  int mjpg = codec_lookup(0x47504A4D) + 1;
+  c.selection[kIdCompressor] = mjpg;
+  page.on_compressor_selected();
+  EXPECT_EQ(c.items[kIdDataType], (std::vector<std::string>{"24-Bit RGB"}));
+  EXPECT_EQ(c.positions[kIdQuality], 75);
+  EXPECT_EQ(c.texts[kIdQualityText], " 75%");
+  EXPECT_TRUE(c.enabled(kIdQuality));
+  EXPECT_FALSE(c.enabled(kIdUseCommPal));
+  EXPECT_EQ(job.info.depth, 24);
+  // A key-frame interval out of range keeps the page (on a temporal compressor).
+  int fmp4 = codec_lookup(0x34504D46) + 1;
+  c.selection[kIdCompressor] = fmp4;
+  page.on_compressor_selected();
+  EXPECT_EQ(c.texts[kIdKeyFrame], "12");
+  c.texts[kIdKeyFrame] = "1000";
+  EXPECT_EQ(page.notify(kPsnKillActive), 1);
+  ASSERT_EQ(c.refused.size(), 1u);
+  EXPECT_EQ(c.refused[0], std::make_pair(8003u, 202));
+  c.texts[kIdKeyFrame] = "30";
+  EXPECT_EQ(page.notify(kPsnApply), 0);
+  EXPECT_EQ(job.info.video_fourcc, 0x34504D46u);
+  EXPECT_EQ(platform::win::profile_string("Active_aviplugtest_AVI", "Codec", "", ini.c_str()), "FMP4");
+  EXPECT_EQ(platform::win::GetPrivateProfileIntA("Active_aviplugtest_AVI", "KeyFrame", 0, ini.c_str()), 30u);
+}
+
+TEST(CompressionPage, LitePageShowsThreePalettes) {
+  auto ini = aviplug::testing::fresh_settings();
+  platform::win::WritePrivateProfileStringA("Active_aviplugtest_AVI", "CommPal", "3", ini.c_str());
+  PageJob job;
+  job.settings_path = ini.string();
+  ASSERT_EQ(job.options(), 1);
+  FakeControls c;
+  CompressionPage page(&job.info, c, true);
+  page.init();
+  EXPECT_EQ(c.items[kIdCommPal].size(), 3u);
+  EXPECT_EQ(c.selection[kIdCommPal], 1);  // "6-6-6 (Ebenen)"
+  EXPECT_FALSE(c.removed[kIdPreview]);
+}
+
+}  // namespace
