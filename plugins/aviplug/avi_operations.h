@@ -22,6 +22,9 @@ std::int32_t read_comp_video(vio::KvFileInfo* info, std::int32_t frame, const st
                              std::int32_t force, std::int32_t* key_out, std::int32_t limit, vio::KvReadHandle handle);
 std::int32_t query_codec_cap(vio::KvFileInfo* info, const BITMAPINFOHEADER* in, const BITMAPINFOHEADER* out,
                              vio::KvReadHandle handle, std::int32_t query);
+// Decompresses key frame n into the caller's pixel buffer in the wanted format (*want).
+std::int32_t read_video_to_buffer(vio::KvFileInfo* info, std::int32_t frame, vio::KvReadHandle handle,
+                                  const BITMAPINFOHEADER* const* want, std::uint8_t* buffer);
 std::int32_t read_video_end(vio::KvFileInfo* info, vio::KvReadHandle handle);
 
 std::int32_t read_audio_begin(vio::KvFileInfo* info, vio::KvReadHandle* handle_out);

@@ -23,6 +23,10 @@ struct VideoHandle {
   FrameGetter getter;
   std::int32_t last_sample = kNoSampleRead;
   std::vector<std::uint8_t> sample_dib;  // stream format, then sample data
+  // kvReadVideoToBuffer: the decompressor located on its first call, and whether one was looked for.
+  std::unique_ptr<platform::vfw::VideoDecoder> decompressor;
+  bool located = false;
+  std::vector<std::uint8_t> pixels;
 };
 
 VideoHandle* video_of(vio::KvReadHandle h) {
@@ -124,6 +128,44 @@ std::int32_t query_codec_cap(vio::KvFileInfo* info, const BITMAPINFOHEADER*, con
     return platform::core::load_le32(dib + 16) != 0 ? 1 : 0;
   }
   return 0;
+}
+
+std::int32_t read_video_to_buffer(vio::KvFileInfo*, std::int32_t n, vio::KvReadHandle handle,
+                                  const BITMAPINFOHEADER* const* want, std::uint8_t* buffer) {
+  VideoHandle* v = video_of(handle);
+  if (v == nullptr || want == nullptr || *want == nullptr || buffer == nullptr) return report(kErrCodec, kModuleRead, 801);
+  const auto& s = v->reader.contents().streams[std::size_t(v->stream)];
+  BITMAPINFOHEADER in;
+  if (!platform::win::decode(s.format, in)) return report(kErrCodec, kModuleRead, 801);
+  const BITMAPINFOHEADER& out = **want;
+  std::uint64_t rows = std::uint64_t(in.biHeight < 0 ? -std::int64_t(in.biHeight) : in.biHeight);
+  // Decompressors of this port deliver the stream's size at 24 bits; uncompressed video only as stored.
+  bool same_size = out.biWidth == in.biWidth && std::uint64_t(std::abs(std::int64_t(out.biHeight))) == rows;
+  if (!v->located) {
+    v->located = true;
+    if (in.biCompression != BI_RGB) {
+      if (same_size && out.biBitCount == 24 && out.biCompression == BI_RGB)
+        v->decompressor = platform::vfw::ICOpenDecompressor(s.format, s.info.fccHandler);
+      if (!v->decompressor) return report(kErrCodec, kModuleRead, 801);
+    }
+  }
+  if (in.biCompression != BI_RGB && !v->decompressor) return report(kErrCodec, kModuleRead, 801);
+  if (in.biCompression == BI_RGB && (!same_size || out.biBitCount != in.biBitCount || out.biCompression != BI_RGB))
+    return report(kErrCodec, kModuleRead, 802);
+  if (n < 0 || std::size_t(n) >= s.samples.size() || !s.samples[std::size_t(n)].key)
+    return report(kErrReadData, kModuleRead, 803);
+  std::vector<std::uint8_t> data;
+  if (!read_sample(v->reader, v->stream, n, data)) return report(kErrReadData, kModuleRead, 803);
+  std::uint64_t image = common::dib_image_bytes(out);
+  if (in.biCompression == BI_RGB) {
+    if (data.size() < image) return report(kErrDecompress, kModuleRead, 805);
+    std::memcpy(buffer, data.data(), image);
+    return 1;
+  }
+  v->decompressor->reset();
+  if (!v->decompressor->decode(data, v->pixels) || v->pixels.size() < image) return report(kErrDecompress, kModuleRead, 805);
+  std::memcpy(buffer, v->pixels.data(), image);
+  return 1;
 }
 
 std::int32_t read_video_end(vio::KvFileInfo*, vio::KvReadHandle handle) {

@@ -40,6 +40,8 @@ AVIPLUG_API std::int32_t kvReadCompVideo(vio::KvFileInfo* info, std::int32_t fra
                                          vio::KvReadHandle handle);
 AVIPLUG_API std::int32_t kvReadVideoBeginEx(vio::KvFileInfo* info, vio::KvReadHandle* handle_out,
                                             const BITMAPINFOHEADER* want);
+AVIPLUG_API std::int32_t kvReadVideoToBuffer(vio::KvFileInfo* info, std::int32_t frame, vio::KvReadHandle handle,
+                                             const BITMAPINFOHEADER* const* want, std::uint8_t* buffer);
 AVIPLUG_API std::int32_t kvQueryCodecCap(vio::KvFileInfo* info, const BITMAPINFOHEADER* in,
                                          const BITMAPINFOHEADER* out, vio::KvReadHandle handle, std::int32_t query);
 AVIPLUG_API std::int32_t kvDirectModify(vio::KvFileInfo* info, std::int32_t query, std::uint32_t rate,
@@ -51,6 +53,8 @@ using KvReadAudioFn = std::int32_t (*)(KvFileInfo*, std::int32_t, std::int32_t, 
 using KvReadAudioEndFn = std::int32_t (*)(KvFileInfo*, KvReadHandle);
 using KvReadCompVideoFn = std::int32_t (*)(KvFileInfo*, std::int32_t, const std::uint8_t**, std::int32_t,
                                            std::int32_t*, std::int32_t, KvReadHandle);
+using KvReadVideoToBufferFn = std::int32_t (*)(KvFileInfo*, std::int32_t, KvReadHandle, const BITMAPINFOHEADER* const*,
+                                               std::uint8_t*);
 using KvCheckDataFn = std::int32_t (*)(KvSaveInfo*, std::int32_t, std::int32_t, std::int32_t);
 using KvDirectModifyFn = std::int32_t (*)(KvFileInfo*, std::int32_t, std::uint32_t, std::int32_t);
 constexpr std::uint32_t kOrdinalReadAudioBegin = 21;
@@ -59,6 +63,7 @@ constexpr std::uint32_t kOrdinalReadAudioEnd = 23;
 constexpr std::uint32_t kOrdinalReadCompVideo = 24;
 constexpr std::uint32_t kOrdinalSetKVideo = 26;
 constexpr std::uint32_t kOrdinalReadVideoBeginEx = 27;
+constexpr std::uint32_t kOrdinalReadVideoToBuffer = 28;
 constexpr std::uint32_t kOrdinalQueryCodecCap = 29;
 constexpr std::uint32_t kOrdinalDirectModify = 43;
 constexpr std::uint32_t kOrdinalCheckData = 44;

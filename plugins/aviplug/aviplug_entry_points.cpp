@@ -25,6 +25,10 @@ std::int32_t kvReadCompVideo(vio::KvFileInfo* i, std::int32_t n, const std::uint
                              std::int32_t* key, std::int32_t limit, vio::KvReadHandle h) {
   return a::read_comp_video(i, n, d, force, key, limit, h);
 }
+std::int32_t kvReadVideoToBuffer(vio::KvFileInfo* i, std::int32_t n, vio::KvReadHandle h, const BITMAPINFOHEADER* const* w,
+                                 std::uint8_t* b) {
+  return a::read_video_to_buffer(i, n, h, w, b);
+}
 std::int32_t kvQueryCodecCap(vio::KvFileInfo* i, const BITMAPINFOHEADER* in, const BITMAPINFOHEADER* out,
                              vio::KvReadHandle h, std::int32_t q) {
   return a::query_codec_cap(i, in, out, h, q);
@@ -73,6 +77,7 @@ KX_ORDINAL_TABLE({11, "kvGetFormatInfo", KX_ORDINAL_FN(kvGetFormatInfo)},
                  {25, "kvSaveVideo", KX_ORDINAL_FN(kvSaveVideo)},
                  {26, "kvSetKVideo", KX_ORDINAL_FN(kvSetKVideo)},
                  {27, "kvReadVideoBeginEx", KX_ORDINAL_FN(kvReadVideoBeginEx)},
+                 {28, "kvReadVideoToBuffer", KX_ORDINAL_FN(kvReadVideoToBuffer)},
                  {29, "kvQueryCodecCap", KX_ORDINAL_FN(kvQueryCodecCap)},
                  {40, "kvGetSaveOptionInfo", KX_ORDINAL_FN(kvGetSaveOptionInfo)},
                  {41, "kvFreeSaveOptionInfo", KX_ORDINAL_FN(kvFreeSaveOptionInfo)},

@@ -162,6 +162,19 @@ TEST(AviplugReading, CompressedSamplesAndKeyFrames) {
     for (std::size_t b = 40; b < want.size(); ++b) diff += std::abs(int(dib[b]) - int(want[b]));
     EXPECT_LT(diff / long(want.size() - 40), 40) << i;
   }
+  // Into a caller's buffer: key frames only.
+  auto to_buffer = entry<vio::KvReadVideoToBufferFn>(vio::kOrdinalReadVideoToBuffer);
+  BITMAPINFOHEADER want;
+  want.biWidth = 32;
+  want.biHeight = 32;
+  want.biBitCount = 24;
+  const BITMAPINFOHEADER* want_at = &want;
+  std::vector<std::uint8_t> pixels(32 * 32 * 3);
+  EXPECT_EQ(to_buffer(&f.info, 3, h, &want_at, pixels.data()), 1);
+  ASSERT_EQ(op<vio::KvReadVideoFn>(vio::kOpReadVideo)(&f.info, 3, &dib, h), 1);
+  EXPECT_EQ(std::vector<std::uint8_t>(dib + 40, dib + 40 + pixels.size()), pixels);
+  EXPECT_EQ(to_buffer(&f.info, 4, h, &want_at, pixels.data()), 4020 - 19000);
+  EXPECT_EQ(recorded().step * 100 + recorded().point, 803);
   op<vio::KvReadVideoEndFn>(vio::kOpReadVideoEnd)(&f.info, h);
 }
 
