@@ -371,3 +371,41 @@ TEST(AviplugSaving, DataRateCheck) {
 }
 
 }  // namespace
+
+namespace {
+
+// The texts come from the user's language: German, or French.
+TEST(AviplugReading, FrenchTexts) {
+  Saved s;
+  save(s, "french.avi", 8, 8, 1, 0, 24);
+  ASSERT_EQ(s.result, 1);
+  OpenedFile f(s.file);
+  ::setenv("KX_UI_LANGUAGE", "fr", 1);
+  EXPECT_EQ(misc_text(f.info, 3), "Non compressé");
+  ::setenv("KX_UI_LANGUAGE", "de", 1);
+  EXPECT_EQ(misc_text(f.info, 3), "Nicht komprimiert");
+  ::unsetenv("KX_UI_LANGUAGE");
+}
+
+// Interleave on a job with video only: initial frames give empty first slots; the headers still count the
+// job's frames, and every frame reads back.
+TEST(AviplugSaving, InterleaveWithoutAudio) {
+  Saved s;
+  save(s, "inter_video.avi", 8, 8, 4, 0, 24, {{"Interleave", "1"}});
+  ASSERT_EQ(s.result, 1);
+  OpenedFile f(s.file);
+  ASSERT_EQ(f.info_result, 1);
+  EXPECT_EQ(f.info.frame_count, 4u);
+  auto bytes = read_file(s.file);
+  EXPECT_EQ(load_le32(&bytes[48]), 4u);   // avih total frames
+  EXPECT_EQ(load_le32(&bytes[52]), 3u);   // initial frames: 3/4 s at 10 fps, at most frames - 1
+  vio::KvReadHandle h = 0;
+  ASSERT_EQ(op<vio::KvReadVideoBeginFn>(vio::kOpReadVideoBegin)(&f.info, &h), 1);
+  const std::uint8_t* dib = nullptr;
+  ASSERT_EQ(op<vio::KvReadVideoFn>(vio::kOpReadVideo)(&f.info, 3, &dib, h), 1);
+  EXPECT_EQ(std::vector<std::uint8_t>(dib + 40, dib + s.host.frames[3].size()),
+            std::vector<std::uint8_t>(s.host.frames[3].begin() + 40, s.host.frames[3].end()));
+  op<vio::KvReadVideoEndFn>(vio::kOpReadVideoEnd)(&f.info, h);
+}
+
+}  // namespace
