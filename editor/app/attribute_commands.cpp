@@ -44,6 +44,11 @@ std::string format3(std::uint32_t id, int a, int b, int c) {
 
 }  // namespace
 
+void CTitleForgeView::record(std::int32_t group) {
+  StopPlayback();
+  doc_.PushUndo(group);
+}
+
 void CTitleForgeView::changed() {
   if (renderer_) renderer_->Redraw();
   doc_.SetModifiedFlag(true);
@@ -211,7 +216,7 @@ void CTitleForgeView::OnTitleEditDone() {
                     std::equal(t.cells.begin(), t.cells.begin() + t.count, r.chars.begin()) &&
                     renderer_->BuiltCharCount() == t.count;
   if (same) return;
-  doc_.PushUndo(kGroupText);
+  record(kGroupText);
   r.chars = t.cells;
   r.charCount = t.count;
   doc_.SyncOtherKeyFrame();
@@ -224,7 +229,7 @@ void CTitleForgeView::OnFontSelected() {
   if (!renderer_ || c == nullptr) return;
   const std::string face = c->SelectedFace();
   if (face.empty() || face == doc_.current->face_name()) return;
-  doc_.PushUndo(kGroupText);
+  record(kGroupText);
   doc_.current->set_face_name(face);
   doc_.SyncOtherKeyFrame();
   renderer_->Rebuild(1);
@@ -233,7 +238,7 @@ void CTitleForgeView::OnFontSelected() {
 
 void CTitleForgeView::OnStyleToggle(int command) {
   if (!renderer_) return;
-  doc_.PushUndo(kGroupText);
+  record(kGroupText);
   doc_.current->style ^= command == kCmdBold ? 1 : 2;
   doc_.SyncOtherKeyFrame();
   renderer_->Rebuild(1);
@@ -247,7 +252,7 @@ void CTitleForgeView::OnCharacterSize(int command) {
   const std::int32_t next = command == kCmdLargerChars ? k + 1 : std::max(k - 1, 1);
   const float s = static_cast<float>(next * 0.05);
   if (r.scale[0] == s && r.scale[1] == s && r.scale[2] == s) return;
-  doc_.PushUndo(kGroupPlacement);
+  record(kGroupPlacement);
   r.scale = {s, s, s};
   renderer_->Update(SceneUpdate::TitleOrientation);
   changed();
@@ -259,7 +264,7 @@ void CTitleForgeView::OnCharacterSpacing(int command) {
   const std::int32_t k = spacing_step(r.spacing);
   const double s = (command == kCmdMoreSpacing ? k + 1 : std::max(k - 1, 0)) * 0.05;
   if (s == r.spacing) return;
-  doc_.PushUndo(kGroupSpacing);
+  record(kGroupSpacing);
   r.spacing = s;
   doc_.SyncOtherKeyFrame();
   renderer_->Rebuild(4);
@@ -283,6 +288,13 @@ CommandState CTitleForgeView::UpdateCommand(int command) const {
     case kCmdLessSpacing: return {spacing_step(r.spacing) >= 2, false};
     case kCmdTextureFilter: return {true, (r.renderFlags & title::kRenderLinearFilter) != 0};
     case kCmdOutputPreview: return {CanOutputPreview(), false};
+    case kCmdFirstFrame: return {true, doc_.settings.currentKeyFrame == 0 && app_.playingView == nullptr};
+    case kCmdLastFrame: return {true, doc_.settings.currentKeyFrame == 1 && app_.playingView == nullptr};
+    case kCmdPingMode: return {true, doc_.settings.bounce == 1};
+    case kCmdPlay:
+      return {doc_.lastFrame.recordSize == title::kTitleRecordSize && doc_.settings.lastFrameUnset == 0,
+              app_.playingView != nullptr};
+    case kCmdStop: return {app_.playingView != nullptr, false};
     default: return {true, false};
   }
 }
@@ -298,7 +310,7 @@ void CTitleForgeView::OnShapeEdit(int editId) {
     title::TitleRecord& r = *doc_.current;
     const double v = n * 0.01;
     if (r.*(e.field) == v) return;
-    doc_.PushUndo(kGroupShape);
+    record(kGroupShape);
     r.*(e.field) = v;
     doc_.SyncOtherKeyFrame();
     renderer_->Rebuild(e.level);
@@ -315,7 +327,7 @@ void CTitleForgeView::OnEdgeStyle() {
   if (index < 0) return;
   const std::int32_t style = index == 0 ? 0 : index + 0x100;
   if (style == doc_.current->edgeStyle) return;
-  doc_.PushUndo(kGroupShape);
+  record(kGroupShape);
   doc_.current->edgeStyle = style;
   doc_.SyncOtherKeyFrame();
   RefreshAttributePage();
@@ -377,7 +389,7 @@ void CTitleForgeView::OnSliderScroll(int sliderId, std::int32_t position, bool e
 
   const bool differs = target != nullptr ? *target != position : floatTarget != nullptr && *floatTarget != floatValue;
   if (differs) {
-    doc_.PushUndo(group);
+    record(group);
     if (target != nullptr) *target = position;
     if (floatTarget != nullptr) *floatTarget = floatValue;
     doc_.SyncOtherKeyFrame();
@@ -414,6 +426,7 @@ void CTitleForgeView::OnSliderScroll(int sliderId, std::int32_t position, bool e
 void CTitleForgeView::OnEnter(int focusedEditId) {
   switch (focusedEditId) {
     case kIdTitleEdit: OnTitleEditDone(); break;
+    case kIdFrameCountEdit: OnFrameCountEdit(); break;
     case 1011:
     case 1014:
     case 1016:

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,7 +50,15 @@ enum ViewCommand : int {
   kIdTitleEdit = 1210,
   kIdFontCombo = 1211,
   kIdFrameCountEdit = 1305,
+  kCmdFirstFrame = 32843,
+  kCmdLastFrame = 32846,
+  kCmdPingMode = 32847,
+  kCmdPlay = 32848,
+  kCmdStop = 32849,
 };
+
+constexpr std::uint32_t kMsgNoText = 8032;
+constexpr std::uint32_t kMsgSlowAnimation = 8034;
 
 constexpr std::uint32_t kMsgFaceMissing = 8031;
 constexpr std::uint32_t kMsgOutOfMemory = 8001;
@@ -103,6 +112,18 @@ class CTitleForgeView : public TitleScene {
   // The Enter key (command 1): the edit that has the focus.
   void OnEnter(int focusedEditId);
 
+  // Key frames and playback.
+  void OnGoToKeyFrame(int keyFrame);
+  void GoToKeyFrame();
+  void OnPingMode();
+  void OnPlay();
+  void OnStop();
+  void OnFrameCountEdit();
+  void AnimationTick();
+  void StopPlayback();
+  // Gives the keyboard focus to the view (committing an edit being typed); set by the adapter.
+  void SetFocusHook(std::function<void()> focus) { focus_ = std::move(focus); }
+
   // Undo and redo through the document.
   void OnUndo();
   void OnRedo();
@@ -141,6 +162,8 @@ class CTitleForgeView : public TitleScene {
   bool active() const { return app_.activeView == this; }
   // The end of every changing handler: redraw and mark modified.
   void changed();
+  // Every recorded edit stops a playing animation first.
+  void record(std::int32_t group);
   void store_extent_from_pixels(std::int32_t width, std::int32_t height);
   void show_status(std::uint32_t id);
   void update_size_indicator();
@@ -152,6 +175,7 @@ class CTitleForgeView : public TitleScene {
   std::unique_ptr<ViewRenderer> renderer_;
   bool invalidEdit_ = false;
   bool sliderTracking_ = false;
+  std::function<void()> focus_;
 };
 
 }  // namespace editor

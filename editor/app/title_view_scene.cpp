@@ -10,16 +10,7 @@ void CTitleForgeView::RefreshControls() {
   RefreshTitleControls();
 }
 
-void CTitleForgeView::ShowSettingsKeyFrame() {
-  doc_.SwitchKeyFrame();
-  if (!renderer_) return;
-  renderer_->SetRecord(doc_.current);
-  const std::int32_t mask = doc_.interpolator->ComputeDifference();
-  if (mask != 0) {
-    renderer_->ApplyChanges(static_cast<std::uint32_t>(mask));
-    renderer_->Redraw();
-  }
-}
+void CTitleForgeView::ShowSettingsKeyFrame() { GoToKeyFrame(); }
 
 void CTitleForgeView::ApplyAllSettings() {
   if (renderer_) renderer_->Update(SceneUpdate::AllSettings);
@@ -91,13 +82,7 @@ void CTitleForgeView::Redraw() {
   if (renderer_) renderer_->Redraw();
 }
 
-void CTitleForgeView::StopAnimation() {
-  if (playing) {
-    playing = 0;
-    if (app_.playingView == this) app_.playingView = nullptr;
-    renderer_ ? renderer_->SetRecord(doc_.current) : void();
-  }
-}
+void CTitleForgeView::StopAnimation() { StopPlayback(); }
 
 void CTitleForgeView::ShowIdleText() {
   if (FrameControls* c = window_.Controls()) c->SetMessageText(engine::LoadAppString(engine::kIdsIdlePrompt));

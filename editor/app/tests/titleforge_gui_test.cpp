@@ -220,3 +220,35 @@ TEST(TitleForgeGui, MenuIdsStayBelowTheToolkitLimit) {
 
 }  // namespace
 }  // namespace editor::wxui
+
+namespace editor::wxui {
+namespace {
+
+void send_command(int command) {
+  wxCommandEvent e(wxEVT_MENU, ToolkitCommandId(command));
+  app().mainFrame()->GetEventHandler()->ProcessEvent(e);
+}
+
+TEST(TitleForgeGui, AnimationPlaysInIdleTimeUntilStopped) {
+  TitleForgeApp& a = app();
+  TitleViewAdapter* view = current_view();
+  ASSERT_NE(view, nullptr);
+  CTitleForgeDoc& doc = static_cast<TitleDocument*>(view->GetDocument())->core();
+  send_command(kCmdLastFrame);
+  ASSERT_EQ(doc.current, &doc.lastFrame);
+  doc.current->position[0] = 3.0f;
+  send_command(kCmdFirstFrame);
+  doc.settings.frameCount = 5;
+  const int before = view->canvas()->presents();
+  send_command(kCmdPlay);
+  ASSERT_EQ(a.state().playingView, view->logic());
+  pump(1500);
+  EXPECT_GT(view->canvas()->presents(), before + 3);
+  send_command(kCmdStop);
+  EXPECT_EQ(a.state().playingView, nullptr);
+  EXPECT_EQ(view->logic()->playing, 0);
+  EXPECT_TRUE(boxes().texts.empty());
+}
+
+}  // namespace
+}  // namespace editor::wxui

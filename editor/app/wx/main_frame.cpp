@@ -72,7 +72,7 @@ int T(int commandId) { return ToolkitCommandId(commandId); }
 }  // namespace
 
 CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
-    : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(900, 640)),
+    : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1120, 700)),
       animationBar_(std::make_unique<IntEditWindow>(frameCountEdit_)) {
   build_menus();
   build_tool_bar();
@@ -141,6 +141,13 @@ void CMainFrame::build_menus() {
   view->AppendSubMenu(display, "&Display Quality");
   view->AppendSubMenu(output, "O&utput Quality");
   view->Append(T(kCmdOutputPreview), "Output &Preview\tF8");
+
+  auto* animate = new wxMenu;
+  animate->AppendCheckItem(T(kCmdFirstFrame), "&First Frame");
+  animate->AppendCheckItem(T(kCmdLastFrame), "&Last Frame");
+  animate->AppendCheckItem(T(kCmdPingMode), "P&ing Mode");
+  animate->AppendCheckItem(T(kCmdPlay), "&Play");
+  animate->Append(T(kCmdStop), "&Stop\tEsc");
   for (int id = kCmdDisplayQualityFirst; id <= kCmdDisplayQualityLast; ++id) {
     Bind(wxEVT_MENU, &CMainFrame::on_quality, this, T(id));
     Bind(wxEVT_UPDATE_UI, &CMainFrame::on_quality_ui, this, T(id));
@@ -159,6 +166,7 @@ void CMainFrame::build_menus() {
   bar->Append(edit, "&Edit");
   bar->Append(text, "&Text");
   bar->Append(view, "&View");
+  bar->Append(animate, "&Animation");
   bar->Append(help, "&Help");
   SetMenuBar(bar);
 }
@@ -196,7 +204,14 @@ void CMainFrame::build_tool_bar() {
   tb->AddSeparator();
   tb->AddTool(T(kCmdOutputPreview), "Output preview", label_bitmap("F8"), "Output Preview");
   tb->AddSeparator();
-  // The frame count of the Animation tool bar.
+  // The Animation tool bar's buttons and frame count.
+  tb->AddCheckTool(T(kCmdFirstFrame), "First frame", label_bitmap("|<"), wxNullBitmap, "First Frame");
+  tb->AddCheckTool(T(kCmdLastFrame), "Last frame", label_bitmap(">|"), wxNullBitmap, "Last Frame");
+  tb->AddSeparator();
+  tb->AddCheckTool(T(kCmdPingMode), "Ping mode", label_bitmap("<->"), wxNullBitmap, "Ping Mode On/Off");
+  tb->AddSeparator();
+  tb->AddCheckTool(T(kCmdPlay), "Play", label_bitmap(">"), wxNullBitmap, "Play");
+  tb->AddTool(T(kCmdStop), "Stop", label_bitmap("[]"), "Stop");
   frameCountEdit_ = new wxTextCtrl(tb, kIdFrameCountEdit, "", wxDefaultPosition, wxSize(w * 38 / 4, -1),
                                    wxTE_PROCESS_ENTER);
   frameCountEdit_->SetMaxLength(16);
@@ -204,6 +219,13 @@ void CMainFrame::build_tool_bar() {
   tb->AddControl(new wxStaticText(tb, wxID_ANY, wxString::FromUTF8(engine::LoadAppString(9129))));
   tb->Realize();
 
+  frameCountEdit_->Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {
+    if (CTitleForgeView* v = TitleForgeApp::Get().state().activeView) v->OnEnter(kIdFrameCountEdit);
+  });
+  frameCountEdit_->Bind(wxEVT_KILL_FOCUS, [](wxFocusEvent& e) {
+    if (CTitleForgeView* v = TitleForgeApp::Get().state().activeView) v->OnFrameCountEdit();
+    e.Skip();
+  });
   titleEdit_->Bind(wxEVT_TEXT_ENTER, &CMainFrame::on_title_enter, this);
   titleEdit_->Bind(wxEVT_KILL_FOCUS, &CMainFrame::on_title_focus_lost, this);
   fontCombo_->Bind(wxEVT_COMBOBOX, &CMainFrame::on_font_selected, this);

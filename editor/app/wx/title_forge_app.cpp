@@ -129,7 +129,7 @@ void TitleForgeApp::save_recent_files() {
 }
 
 void TitleForgeApp::on_idle(wxIdleEvent& event) {
-  const bool more = RunIdleStep(state_, [] { return false; }, [](CTitleForgeView&) {});
+  const bool more = RunIdleStep(state_, [] { return false; }, [](CTitleForgeView& v) { v.AnimationTick(); });
   if (more) event.RequestMore();
   event.Skip();
 }

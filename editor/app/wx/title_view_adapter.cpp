@@ -113,9 +113,11 @@ bool TitleViewAdapter::OnCreate(wxDocument* doc, long flags) {
         return std::make_unique<D3DViewRenderer>(canvas, record, depth, w, h);
       });
   core->SetPresetBarLocator(nullptr);
+  logic_->SetFocusHook([canvas] { canvas->SetFocus(); });
 
   for (int id : std::initializer_list<int>{kCmdBold, kCmdItalic, kCmdLargerChars, kCmdSmallerChars, kCmdMoreSpacing, kCmdLessSpacing,
-                 kCmdTextureFilter, kCmdOutputPreview, kFrameworkUndo, kFrameworkRedo}) {
+                 kCmdTextureFilter, kCmdOutputPreview, kFrameworkUndo, kFrameworkRedo,
+                                                  kCmdFirstFrame, kCmdLastFrame, kCmdPingMode, kCmdPlay, kCmdStop}) {
     Bind(wxEVT_MENU, &TitleViewAdapter::on_command, this, ToolkitCommandId(id));
     Bind(wxEVT_UPDATE_UI, &TitleViewAdapter::on_update_ui, this, ToolkitCommandId(id));
   }
@@ -178,6 +180,11 @@ void TitleViewAdapter::on_command(wxCommandEvent& event) {
     case kCmdLessSpacing: logic_->OnCharacterSpacing(id); break;
     case kCmdTextureFilter: logic_->OnTextureFilter(); break;
     case kCmdOutputPreview: logic_->OnOutputPreview(); break;
+    case kCmdFirstFrame: logic_->OnGoToKeyFrame(0); break;
+    case kCmdLastFrame: logic_->OnGoToKeyFrame(1); break;
+    case kCmdPingMode: logic_->OnPingMode(); break;
+    case kCmdPlay: logic_->OnPlay(); break;
+    case kCmdStop: logic_->OnStop(); break;
     case kFrameworkUndo: logic_->OnUndo(); break;
     case kFrameworkRedo: logic_->OnRedo(); break;
     default: event.Skip(); break;
@@ -195,7 +202,9 @@ void TitleViewAdapter::on_update_ui(wxUpdateUIEvent& event) {
   }
   const CommandState s = logic_->UpdateCommand(id);
   event.Enable(s.enabled);
-  if (id == kCmdBold || id == kCmdItalic || id == kCmdTextureFilter) event.Check(s.checked);
+  if (id == kCmdBold || id == kCmdItalic || id == kCmdTextureFilter || id == kCmdFirstFrame ||
+      id == kCmdLastFrame || id == kCmdPingMode || id == kCmdPlay)
+    event.Check(s.checked);
 }
 
 }  // namespace editor::wxui
