@@ -60,6 +60,11 @@ TitleForgeApp& app() {
     auto* a = new TitleForgeApp;
     wxApp::SetInstance(a);
     wxEntryStart(argc, argv);
+    // A failed toolkit check fails the test instead of waiting in a dialog.
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                          const wxString& msg) {
+      ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
+    });
     EXPECT_TRUE(wxTheApp->CallOnInit());
     // Boxes are recorded, never shown: a modal box would stop the test.
     engine::SetMessageBoxSink(&boxes());
@@ -114,7 +119,7 @@ int differing_pixels(const wxImage& a, const wxImage& b) {
 
 wxImage g_startPicture;
 
-TEST(TitleForgeGui, StartsWithANewUntitledTitleShowingTheDefaultText) {
+void StartsWithANewUntitledTitleShowingTheDefaultText() {
   TitleForgeApp& a = app();
   ASSERT_NE(a.mainFrame(), nullptr);
   ASSERT_EQ(a.docManager()->GetDocuments().size(), 1u);
@@ -134,7 +139,7 @@ TEST(TitleForgeGui, StartsWithANewUntitledTitleShowingTheDefaultText) {
   EXPECT_LT(lit, area / 2);
 }
 
-TEST(TitleForgeGui, TypingANewTextChangesThePicture) {
+void TypingANewTextChangesThePicture() {
   TitleForgeApp& a = app();
   TitleViewAdapter* view = current_view();
   ASSERT_NE(view, nullptr);
@@ -163,7 +168,7 @@ TEST(TitleForgeGui, TypingANewTextChangesThePicture) {
   EXPECT_EQ(doc.current->charCount, 2);
 }
 
-TEST(TitleForgeGui, SavedTitleOpensAgain) {
+void SavedTitleOpensAgain() {
   TitleForgeApp& a = app();
   TitleViewAdapter* view = current_view();
   ASSERT_NE(view, nullptr);
@@ -198,7 +203,7 @@ TEST(TitleForgeGui, SavedTitleOpensAgain) {
   EXPECT_EQ(a.mainFrame()->titleEdit()->GetValue(), "HI");
 }
 
-TEST(TitleForgeGui, MenuIdsStayBelowTheToolkitLimit) {
+void MenuIdsStayBelowTheToolkitLimit() {
   const wxMenuBar* bar = app().mainFrame()->GetMenuBar();
   ASSERT_NE(bar, nullptr);
   std::function<void(const wxMenu*)> walk = [&](const wxMenu* menu) {
@@ -229,7 +234,7 @@ void send_command(int command) {
   app().mainFrame()->GetEventHandler()->ProcessEvent(e);
 }
 
-TEST(TitleForgeGui, AnimationPlaysInIdleTimeUntilStopped) {
+void AnimationPlaysInIdleTimeUntilStopped() {
   TitleForgeApp& a = app();
   TitleViewAdapter* view = current_view();
   ASSERT_NE(view, nullptr);
@@ -248,6 +253,21 @@ TEST(TitleForgeGui, AnimationPlaysInIdleTimeUntilStopped) {
   EXPECT_EQ(a.state().playingView, nullptr);
   EXPECT_EQ(view->logic()->playing, 0);
   EXPECT_TRUE(boxes().texts.empty());
+}
+
+
+// One session from start-up to playback: each step works on what the one before left.
+TEST(TitleForgeGui, StartTypeSaveReopenAndPlay) {
+  StartsWithANewUntitledTitleShowingTheDefaultText();
+  if (HasFatalFailure()) return;
+  TypingANewTextChangesThePicture();
+  if (HasFatalFailure()) return;
+  SavedTitleOpensAgain();
+  if (HasFatalFailure()) return;
+  AnimationPlaysInIdleTimeUntilStopped();
+  if (HasFatalFailure()) return;
+  MenuIdsStayBelowTheToolkitLimit();
+  if (HasFatalFailure()) return;
 }
 
 }  // namespace
