@@ -10,6 +10,7 @@
 #include <wx/strconv.h>
 
 #include "editor/app/font_families.h"
+#include "editor/app/frame_placement.h"
 #include "editor/app/quality_levels.h"
 #include "editor/app/title_view.h"
 #include "editor/app/wx/title_forge_app.h"
@@ -92,6 +93,14 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(GetToolBar()->IsShown()); }, kIdStandardBarToggle);
   Bind(wxEVT_IDLE, &CMainFrame::on_idle, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::on_close, this);
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    track_normal_rect();
+    e.Skip();
+  });
+  Bind(wxEVT_MOVE, [this](wxMoveEvent& e) {
+    track_normal_rect();
+    e.Skip();
+  });
   engine::ProgressReporter().SetMainFrame(this);
 }
 
@@ -366,7 +375,36 @@ void CMainFrame::on_about(wxCommandEvent&) { ShowAboutBox(static_cast<wxWindow*>
 void CMainFrame::on_close(wxCloseEvent& event) {
   // The title edit's pending text belongs to the title before the documents are asked to close.
   if (CTitleForgeView* v = TitleForgeApp::Get().state().activeView) v->OnTitleEditDone();
+  if (IsShown()) {
+    const int state = IsIconized() ? kShowMinimized : IsMaximized() ? kShowMaximized : kShowNormal;
+    if (state == kShowNormal) normalRect_ = GetRect();
+    const wxRect r = normalRect_;
+    SaveFramePlacement(TitleForgeApp::Get().state().profile, state, RECT{r.x, r.y, r.x + r.width, r.y + r.height},
+                       wasMaximized_, wxSystemSettings::GetMetric(wxSYS_SCREEN_X),
+                       wxSystemSettings::GetMetric(wxSYS_SCREEN_Y));
+  }
   event.Skip();
+}
+
+bool CMainFrame::RestorePlacement() {
+  const std::optional<FramePlacement> p = ReadFramePlacement(TitleForgeApp::Get().state().profile);
+  if (!p) return false;
+  const RECT& n = p->normal;
+  SetSize(wxRect(n.left, n.top, n.right - n.left, n.bottom - n.top));
+  normalRect_ = GetRect();
+  Show(true);
+  if (p->showCommand == kShowMaximized) Maximize(true);
+  if (p->showCommand == kShowMinNoActive) {
+    if (p->flags == kPlacementRestoreToMaximized) Maximize(true);
+    Iconize(true);
+  }
+  return true;
+}
+
+void CMainFrame::track_normal_rect() {
+  if (IsIconized()) return;
+  wasMaximized_ = IsMaximized();
+  if (!wasMaximized_) normalRect_ = GetRect();
 }
 
 CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent)

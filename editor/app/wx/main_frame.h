@@ -52,6 +52,9 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
   // The page shown in the PresetShelf bar (none until that bar exists).
   void SetAttributePage(AttributePage* page, int pageId);
 
+  // The placement saved at the last close ("MainFramePosition"); false when none was saved.
+  bool RestorePlacement();
+
   wxTextCtrl* titleEdit() { return titleEdit_; }
   wxComboBox* fontCombo() { return fontCombo_; }
 
@@ -68,6 +71,7 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
   void on_idle(wxIdleEvent&);
   void on_close(wxCloseEvent&);
   void restore_status_panes();
+  void track_normal_rect();
 
   FrameBarsState bars_;
   AttributePage* page_ = nullptr;
@@ -79,6 +83,8 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
   bool restoreStatus_ = false;
   int paneWidths_[6] = {-1, 0, 0, 0, 0, 0};
   int savedPane1Width_ = 0;
+  wxRect normalRect_{10, 10, 490, 390};
+  bool wasMaximized_ = false;
 };
 
 class CChildFrame : public wxDocMDIChildFrame {

@@ -103,7 +103,7 @@ bool TitleForgeApp::ProcessShellCommand() {
   return doc != nullptr;
 }
 
-bool TitleForgeApp::RestorePlacement() { return false; }
+bool TitleForgeApp::RestorePlacement() { return mainFrame_->RestorePlacement(); }
 
 void TitleForgeApp::ShowMainFrame() { mainFrame_->Show(true); }
 

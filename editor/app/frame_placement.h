@@ -1,0 +1,35 @@
+// The main frame's saved placement, section "MainFramePosition" of the profile: written when the frame
+// closes, applied once at start-up.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/win/win_types.h"
+
+namespace editor {
+
+constexpr char kSectionMainFramePosition[] = "MainFramePosition";
+
+// Show states and placement flags with the platform's values.
+constexpr int kShowNormal = 1;
+constexpr int kShowMinimized = 2;
+constexpr int kShowMaximized = 3;
+constexpr int kShowMinNoActive = 7;
+constexpr int kPlacementSetMinPosition = 1;
+constexpr int kPlacementRestoreToMaximized = 2;
+
+struct FramePlacement {
+  int showCommand = kShowNormal;
+  int flags = 0;
+  RECT normal{10, 10, 500, 400};
+};
+
+// Writes the placement for the show states normal, minimised and maximised; other states write nothing.
+void SaveFramePlacement(const std::string& profile, int showState, const RECT& normal, bool restoresToMaximized,
+                        std::int32_t screenWidth, std::int32_t screenHeight);
+// The placement to apply, or nothing when none was saved ("ScreenWidth" or "ScreenHeight" 0 or missing).
+std::optional<FramePlacement> ReadFramePlacement(const std::string& profile);
+
+}  // namespace editor
