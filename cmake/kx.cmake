@@ -55,7 +55,12 @@ function(kx_add_test_exe exe label srcs libs)
   add_executable(${exe} ${srcs})
   target_link_libraries(${exe} PRIVATE ${libs} kx_testing GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${exe} PRIVATE KX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KX_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60
+  # Tests that open windows share one display: one at a time, so that focus and screenshots are their own.
+  set(extra "")
+  if(label STREQUAL "gui")
+    set(extra RESOURCE_LOCK x_display)
+  endif()
+  gtest_discover_tests(${exe} PROPERTIES LABELS ${label} ${extra} DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
