@@ -93,7 +93,7 @@ void CTitleForgeView::show_status(std::uint32_t id) {
       std::snprintf(buf, sizeof buf, engine::LoadAppString(id).c_str(), r.shininess);
       text = buf;
       break;
-    default: break;
+    default: text = PlacementStatusText(id, r); break;
   }
   c->SetMessageText(text);
 }

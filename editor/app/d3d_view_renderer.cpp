@@ -8,6 +8,8 @@ D3DViewRenderer::D3DViewRenderer(platform::d3d::HWND window, title::TitleRecord*
 
 void D3DViewRenderer::Update(SceneUpdate what, int arg) {
   switch (what) {
+    case SceneUpdate::TitlePosition: r_.UpdateTitlePosition(); break;
+    case SceneUpdate::LightPosition: r_.UpdateLightPosition(arg); break;
     case SceneUpdate::TitleOrientation: r_.UpdateTitleOrientation(); break;
     case SceneUpdate::TitleColour: r_.UpdateTitleColor(); break;
     case SceneUpdate::SpecularColour: r_.UpdateSpecularColor(); break;

@@ -20,6 +20,9 @@
 
 namespace editor {
 
+// The status texts of the placement fields (9107..9110, 9113..9115, 9122); empty for other ids.
+std::string PlacementStatusText(std::uint32_t id, const title::TitleRecord& record);
+
 // The window side of the view, implemented by the wx adapter.
 class ViewWindow {
  public:
@@ -124,6 +127,15 @@ class CTitleForgeView : public TitleScene {
   // Gives the keyboard focus to the view (committing an edit being typed); set by the adapter.
   void SetFocusHook(std::function<void()> focus) { focus_ = std::move(focus); }
 
+  // Mouse modes: a drag of either button changes up to two fields of the title.
+  void OnButtonDown(bool right, std::int32_t x, std::int32_t y);
+  void OnMouseMove(std::int32_t x, std::int32_t y);
+  void OnButtonUp(std::int32_t x, std::int32_t y);
+  bool Dragging() const { return drag_ != nullptr; }
+  // Cursor keys (37 left, 39 right); false when the key is left to the toolkit.
+  bool OnKeyDown(int virtualKey);
+  void UpdateStatusText(std::uint32_t id) { show_status(id); }
+
   // Undo and redo through the document.
   void OnUndo();
   void OnRedo();
@@ -176,6 +188,18 @@ class CTitleForgeView : public TitleScene {
   bool invalidEdit_ = false;
   bool sliderTracking_ = false;
   std::function<void()> focus_;
+  struct DragTracker {
+    std::int32_t startX = 0, startY = 0;
+    float startValueX = 0, startValueY = 0;
+    float* targetX = nullptr;
+    float* targetY = nullptr;
+    float divisorX = 1, divisorY = 1;
+    SceneUpdate update = SceneUpdate::TitlePosition;
+    int light = 0;
+    std::uint32_t statusTextId = 0;
+  };
+  std::unique_ptr<DragTracker> drag_;
+  void drag_to(std::int32_t x, std::int32_t y);
 };
 
 }  // namespace editor

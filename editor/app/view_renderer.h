@@ -14,6 +14,8 @@ namespace editor {
 
 // One scene setter of the renderer; `arg` is the light index where one is needed.
 enum class SceneUpdate {
+  TitlePosition,
+  LightPosition,
   TitleOrientation,
   TitleColour,
   SpecularColour,

@@ -256,6 +256,26 @@ void AnimationPlaysInIdleTimeUntilStopped() {
 }
 
 
+void DraggingMovesTheTitle() {
+  TitleViewAdapter* view = current_view();
+  ASSERT_NE(view, nullptr);
+  CTitleForgeDoc& doc = static_cast<TitleDocument*>(view->GetDocument())->core();
+  send_command(kModeMoveObject);
+  EXPECT_EQ(app().mainFrame()->Bars().mouseMode, kModeMoveObject);
+  const float x = doc.current->position[0];
+  auto mouse = [&](wxEventType type, int px, int py) {
+    wxMouseEvent e(type);
+    e.SetPosition(wxPoint(px, py));
+    e.SetEventObject(view->canvas());
+    view->canvas()->GetEventHandler()->ProcessEvent(e);
+  };
+  mouse(wxEVT_LEFT_DOWN, 100, 100);
+  mouse(wxEVT_MOTION, 140, 100);
+  mouse(wxEVT_LEFT_UP, 175, 100);
+  EXPECT_FLOAT_EQ(doc.current->position[0], x + 1.0f);
+  EXPECT_FALSE(view->canvas()->HasCapture());
+}
+
 // One session from start-up to playback: each step works on what the one before left.
 TEST(TitleForgeGui, StartTypeSaveReopenAndPlay) {
   StartsWithANewUntitledTitleShowingTheDefaultText();
@@ -265,6 +285,8 @@ TEST(TitleForgeGui, StartTypeSaveReopenAndPlay) {
   SavedTitleOpensAgain();
   if (HasFatalFailure()) return;
   AnimationPlaysInIdleTimeUntilStopped();
+  if (HasFatalFailure()) return;
+  DraggingMovesTheTitle();
   if (HasFatalFailure()) return;
   MenuIdsStayBelowTheToolkitLimit();
   if (HasFatalFailure()) return;

@@ -151,6 +151,17 @@ void CMainFrame::build_menus() {
   view->AppendSubMenu(output, "O&utput Quality");
   view->Append(T(kCmdOutputPreview), "Output &Preview\tF8");
 
+  view->AppendSeparator();
+  view->AppendCheckItem(T(kModeMoveObject), "&Move Object");
+  view->AppendCheckItem(T(kModeRotateObject), "&Rotate Object");
+  for (int mode : {kModeMoveObject, kModeRotateObject}) {
+    Bind(wxEVT_MENU, [this, mode](wxCommandEvent&) {
+      bars_.mouseMode = mode;
+      bars_.otherMode = 0;
+    }, T(mode));
+    Bind(wxEVT_UPDATE_UI, [this, mode](wxUpdateUIEvent& e) { e.Check(bars_.mouseMode == mode); }, T(mode));
+  }
+
   auto* animate = new wxMenu;
   animate->AppendCheckItem(T(kCmdFirstFrame), "&First Frame");
   animate->AppendCheckItem(T(kCmdLastFrame), "&Last Frame");
@@ -210,6 +221,9 @@ void CMainFrame::build_tool_bar() {
   tb->AddSeparator();
   tb->AddCheckTool(T(kCmdBold), "Bold", label_bitmap("B", true), wxNullBitmap, "Bold (toggle)");
   tb->AddCheckTool(T(kCmdItalic), "Italic", label_bitmap("I", false, true), wxNullBitmap, "Italic (toggle)");
+  tb->AddSeparator();
+  tb->AddCheckTool(T(kModeMoveObject), "Move", label_bitmap("+"), wxNullBitmap, "Move Object");
+  tb->AddCheckTool(T(kModeRotateObject), "Rotate", label_bitmap("@"), wxNullBitmap, "Rotate Object");
   tb->AddSeparator();
   tb->AddTool(T(kCmdOutputPreview), "Output preview", label_bitmap("F8"), "Output Preview");
   tb->AddSeparator();

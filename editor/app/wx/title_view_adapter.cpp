@@ -21,6 +21,35 @@ TitleCanvas::TitleCanvas(wxWindow* parent, TitleViewAdapter* view)
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &TitleCanvas::on_paint, this);
   Bind(wxEVT_SIZE, &TitleCanvas::on_size, this);
+  auto down = [this](wxMouseEvent& e, bool right) {
+    CTitleForgeView* v = view_ != nullptr ? view_->logic() : nullptr;
+    SetFocus();
+    if (v == nullptr) return;
+    v->OnButtonDown(right, e.GetX(), e.GetY());
+    if (v->Dragging() && !HasCapture()) CaptureMouse();
+  };
+  auto up = [this](wxMouseEvent& e) {
+    if (CTitleForgeView* v = view_ != nullptr ? view_->logic() : nullptr) v->OnButtonUp(e.GetX(), e.GetY());
+    if (HasCapture()) ReleaseMouse();
+  };
+  Bind(wxEVT_LEFT_DOWN, [down](wxMouseEvent& e) { down(e, false); });
+  Bind(wxEVT_RIGHT_DOWN, [down](wxMouseEvent& e) { down(e, true); });
+  Bind(wxEVT_LEFT_UP, up);
+  Bind(wxEVT_RIGHT_UP, up);
+  Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+    if (CTitleForgeView* v = view_ != nullptr ? view_->logic() : nullptr) v->OnMouseMove(e.GetX(), e.GetY());
+  });
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+    if (CTitleForgeView* v = view_ != nullptr ? view_->logic() : nullptr) {
+      const wxPoint p = ScreenToClient(wxGetMousePosition());
+      v->OnButtonUp(p.x, p.y);
+    }
+  });
+  Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+    CTitleForgeView* v = view_ != nullptr ? view_->logic() : nullptr;
+    const int key = e.GetKeyCode() == WXK_LEFT ? 37 : e.GetKeyCode() == WXK_RIGHT ? 39 : 0;
+    if (v == nullptr || key == 0 || !v->OnKeyDown(key)) e.Skip();
+  });
 }
 
 void TitleCanvas::present(const std::uint8_t* pixels, long pitch, const platform::d3d::PixelFormat& format, int width,

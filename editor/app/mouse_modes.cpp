@@ -1,0 +1,153 @@
+// The title view's mouse modes: dragging the title, the current light or the texture wrap with the left
+// or right button, the status texts of the placement fields, and the cursor keys of a one-character title.
+#include <cmath>
+#include <cstdio>
+
+#include "editor/app/title_view.h"
+#include "editor/document/title_groups.h"
+#include "engine/support/app_strings.h"
+
+namespace editor {
+namespace {
+
+int hundredths_round(double v) { return static_cast<int>(std::floor(v * 100.0 + 0.5)); }
+int degrees_round(double a) { return static_cast<int>(std::floor(a * 180.0 / 3.14159265358979323846 + 0.5)); }
+
+}  // namespace
+
+// The status texts of the placement fields; the other ids are the attribute commands'.
+std::string PlacementStatusText(std::uint32_t id, const title::TitleRecord& r) {
+  const std::string f = engine::LoadAppString(id);
+  const int light = r.currentLight & 3;
+  const title::TitleLight& l = r.lights[light];
+  char buf[256];
+  switch (id) {
+    case 9107:
+      std::snprintf(buf, sizeof buf, f.c_str(), hundredths_round(r.position[0]), hundredths_round(r.position[1]),
+                    hundredths_round(r.position[2]));
+      return buf;
+    case 9108:
+      std::snprintf(buf, sizeof buf, f.c_str(), degrees_round(-r.orientation[1]), degrees_round(-r.orientation[0]),
+                    degrees_round(r.orientation[2]));
+      return buf;
+    case 9109:
+      std::snprintf(buf, sizeof buf, f.c_str(), light + 1, hundredths_round(l.position[0]),
+                    hundredths_round(l.position[1]), hundredths_round(l.position[2]));
+      return buf;
+    case 9110:
+      std::snprintf(buf, sizeof buf, f.c_str(), light + 1, degrees_round(-l.angles[1]), degrees_round(-l.angles[0]));
+      return buf;
+    case 9113:
+      std::snprintf(buf, sizeof buf, f.c_str(), hundredths_round(r.wrapOrigin[0]), hundredths_round(r.wrapOrigin[1]),
+                    hundredths_round(r.wrapOrigin[2]));
+      return buf;
+    case 9114:
+      std::snprintf(buf, sizeof buf, f.c_str(), degrees_round(-r.wrapAngles[1]), degrees_round(-r.wrapAngles[0]),
+                    degrees_round(r.wrapAngles[2]));
+      return buf;
+    case 9115:
+      std::snprintf(buf, sizeof buf, f.c_str(), hundredths_round(r.textureScale[0]), hundredths_round(r.textureScale[1]));
+      return buf;
+    case 9122:
+      std::snprintf(buf, sizeof buf, f.c_str(), hundredths_round(r.textureOrigin[0]),
+                    hundredths_round(r.textureOrigin[1]));
+      return buf;
+    default: return {};
+  }
+}
+
+void CTitleForgeView::OnButtonDown(bool right, std::int32_t x, std::int32_t y) {
+  FrameControls* c = window_.Controls();
+  if (invalidEdit_ || !renderer_ || drag_ || c == nullptr) return;
+  title::TitleRecord& r = *doc_.current;
+  auto d = std::make_unique<DragTracker>();
+  std::int32_t group = 0;
+  auto set = [&](float* tx, float dx, float* ty, float dy, std::int32_t g, SceneUpdate u, std::uint32_t status) {
+    d->targetX = tx, d->divisorX = dx, d->targetY = ty, d->divisorY = dy;
+    group = g, d->update = u, d->statusTextId = status;
+  };
+  switch (c->Bars().mouseMode) {
+    case kModeMoveObject:
+      if (!right) set(&r.position[0], 75, &r.position[1], -75, kGroupPlacement, SceneUpdate::TitlePosition, 9107);
+      else set(nullptr, 1, &r.position[2], -75, kGroupPlacement, SceneUpdate::TitlePosition, 9107);
+      break;
+    case kModeRotateObject:
+      if (!right) set(&r.orientation[0], -50, &r.orientation[1], -50, kGroupPlacement, SceneUpdate::TitleOrientation, 9108);
+      else set(nullptr, 1, &r.orientation[2], -50, kGroupPlacement, SceneUpdate::TitleOrientation, 9108);
+      break;
+    case kModeLight: {
+      const int i = r.currentLight & 3;
+      title::TitleLight& l = r.lights[i];
+      if (!l.on) return;
+      d->light = i;
+      if (l.type != 0) {
+        if (!right) set(&l.position[0], 75, &l.position[1], -75, kGroupLightColour, SceneUpdate::LightPosition, 9109);
+        else set(nullptr, 1, &l.position[2], -75, kGroupLightColour, SceneUpdate::LightPosition, 9109);
+      } else {
+        if (!right) set(&l.angles[0], -50, &l.angles[1], -50, kGroupLightColour, SceneUpdate::LightPlacement, 9110);
+        else set(nullptr, 1, &l.angles[2], -50, kGroupLightColour, SceneUpdate::LightPlacement, 9110);
+      }
+      break;
+    }
+    case kModeTexturePosition:
+      if (!right) set(&r.wrapOrigin[0], 300, &r.wrapOrigin[1], -300, kGroupTexture, SceneUpdate::TextureWrap, 9113);
+      else set(nullptr, 1, &r.wrapOrigin[2], -300, kGroupTexture, SceneUpdate::TextureWrap, 9113);
+      break;
+    case kModeTextureRotation:
+      if (!right) set(&r.wrapAngles[1], -300, &r.wrapAngles[0], -300, kGroupTexture, SceneUpdate::TextureWrap, 9114);
+      else set(nullptr, 1, &r.wrapAngles[2], -300, kGroupTexture, SceneUpdate::TextureWrap, 9114);
+      break;
+    case kModeTextureSize:
+      if (!right) set(&r.textureScale[0], -300, &r.textureScale[1], -300, kGroupTexture, SceneUpdate::TextureWrap, 9115);
+      else set(&r.textureOrigin[0], 300, &r.textureOrigin[1], -300, kGroupTexture, SceneUpdate::TextureWrap, 9122);
+      break;
+    default: return;
+  }
+  record(group);
+  d->startX = x;
+  d->startY = y;
+  d->startValueX = d->targetX ? *d->targetX : 0.0f;
+  d->startValueY = d->targetY ? *d->targetY : 0.0f;
+  drag_ = std::move(d);
+  renderer_->SetDisplayAntiAlias(false);
+  c->SetMessageText(PlacementStatusText(drag_->statusTextId, r));
+}
+
+void CTitleForgeView::drag_to(std::int32_t x, std::int32_t y) {
+  DragTracker& d = *drag_;
+  if (d.targetX) *d.targetX = static_cast<float>(x - d.startX) / d.divisorX + d.startValueX;
+  if (d.targetY) *d.targetY = static_cast<float>(y - d.startY) / d.divisorY + d.startValueY;
+  if (FrameControls* c = window_.Controls()) c->SetMessageText(PlacementStatusText(d.statusTextId, *doc_.current));
+  renderer_->Update(d.update, d.light);
+  renderer_->Redraw();
+  doc_.SetModifiedFlag(true);
+}
+
+void CTitleForgeView::OnMouseMove(std::int32_t x, std::int32_t y) {
+  if (drag_ && renderer_) drag_to(x, y);
+}
+
+void CTitleForgeView::OnButtonUp(std::int32_t x, std::int32_t y) {
+  if (!drag_) return;
+  if (renderer_) drag_to(x, y);
+  drag_.reset();
+  if (!renderer_) return;
+  renderer_->SetDisplayAntiAlias(true);
+  if (app_.quality.displayLevel() != 0) renderer_->Redraw();
+}
+
+bool CTitleForgeView::OnKeyDown(int vk) {
+  if (!renderer_ || (vk != 37 && vk != 39)) return false;
+  title::TitleRecord& r = *doc_.current;
+  if (r.charCount != 1) return true;
+  record(kGroupText);
+  r.chars[0] = vk == 37 ? (r.chars[0] + 255) % 256 : (r.chars[0] + 1) % 256;
+  doc_.SyncOtherKeyFrame();
+  RefreshTitleControls();
+  doc_.SetModifiedFlag(true);
+  renderer_->Rebuild(1);
+  renderer_->Redraw();
+  return true;
+}
+
+}  // namespace editor
