@@ -276,6 +276,22 @@ void DraggingMovesTheTitle() {
   EXPECT_FALSE(view->canvas()->HasCapture());
 }
 
+void ProgressPaneShowsAndRestoresAtIdleTime() {
+  CMainFrame* frame = app().mainFrame();
+  frame->BeginProgressPane(10, "please wait. Press ESC to abort.");
+  EXPECT_TRUE(frame->progressControl()->IsShown());
+  EXPECT_EQ(frame->progressControl()->GetRange(), 10);
+  frame->SetProgressPos(4);
+  EXPECT_EQ(frame->progressControl()->GetValue(), 4);
+  EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "please wait. Press ESC to abort.");
+  frame->EndProgressPane();
+  EXPECT_TRUE(frame->progressControl()->IsShown());  // until the next idle time
+  pump(200);
+  EXPECT_FALSE(frame->progressControl()->IsShown());
+  EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "For Help, press F1");
+  EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "");
+}
+
 // One session from start-up to playback: each step works on what the one before left.
 TEST(TitleForgeGui, StartTypeSaveReopenAndPlay) {
   StartsWithANewUntitledTitleShowingTheDefaultText();
@@ -288,6 +304,7 @@ TEST(TitleForgeGui, StartTypeSaveReopenAndPlay) {
   if (HasFatalFailure()) return;
   DraggingMovesTheTitle();
   if (HasFatalFailure()) return;
+  ProgressPaneShowsAndRestoresAtIdleTime();
   MenuIdsStayBelowTheToolkitLimit();
   if (HasFatalFailure()) return;
 }

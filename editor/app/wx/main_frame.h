@@ -56,6 +56,7 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
   bool RestorePlacement();
 
   wxTextCtrl* titleEdit() { return titleEdit_; }
+  wxGauge* progressControl() { return progress_; }
   wxComboBox* fontCombo() { return fontCombo_; }
 
  private:
