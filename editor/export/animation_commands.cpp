@@ -33,7 +33,7 @@ ExportResult SaveGifAnimation(ExportContext& ctx) {
   GifDialogValues v{before.imageTransparent, before.gifInterlace, before.gifDither, before.gifColours,
                     before.gifDelay, kNoSequence};
   std::string path;
-  if (!ctx.dialogs.SaveGif(GifAnimationSaveSpec(), v, path)) return ExportResult::Cancelled;
+  if (!ctx.dialogs.SaveGif(GifAnimationSaveSetup(), v, path)) return ExportResult::Cancelled;
   OutputSettings after = before;
   after.imageTransparent = v.transparent;
   after.gifInterlace = v.interlace;

@@ -11,7 +11,7 @@
 namespace editor::exporting {
 
 // What one save dialog is told by its command.
-struct SaveDialogSpec {
+struct SaveDialogSetup {
   int templateId = 0;
   std::uint32_t titleId = 0;
   std::string title;
@@ -20,23 +20,23 @@ struct SaveDialogSpec {
   std::string defaultExtension;
 };
 
-// The specs of the commands' dialogs.
-SaveDialogSpec BmpSaveSpec();
-SaveDialogSpec GifSaveSpec();
-SaveDialogSpec GifAnimationSaveSpec();
-SaveDialogSpec JpegSaveSpec();
-SaveDialogSpec TgaSaveSpec();
-SaveDialogSpec AviSaveSpec();
+// The setups of the commands' dialogs.
+SaveDialogSetup BmpSaveSetup();
+SaveDialogSetup GifSaveSetup();
+SaveDialogSetup GifAnimationSaveSetup();
+SaveDialogSetup JpegSaveSetup();
+SaveDialogSetup TgaSaveSetup();
+SaveDialogSetup AviSaveSetup();
 
 class ExportDialogs {
  public:
   virtual ~ExportDialogs() = default;
   // Each runs the dialog modally starting from `values`; true on OK with `path` and `values` set. The
   // values handed back have passed Validate().
-  virtual bool SaveGif(const SaveDialogSpec& spec, GifDialogValues& values, std::string& path) = 0;
-  virtual bool SaveJpeg(const SaveDialogSpec& spec, JpegDialogValues& values, std::string& path) = 0;
-  virtual bool SaveTga(const SaveDialogSpec& spec, TgaDialogValues& values, std::string& path) = 0;
-  virtual bool SaveBmp(const SaveDialogSpec& spec, BmpDialogValues& values, std::string& path) = 0;
+  virtual bool SaveGif(const SaveDialogSetup& setup, GifDialogValues& values, std::string& path) = 0;
+  virtual bool SaveJpeg(const SaveDialogSetup& setup, JpegDialogValues& values, std::string& path) = 0;
+  virtual bool SaveTga(const SaveDialogSetup& setup, TgaDialogValues& values, std::string& path) = 0;
+  virtual bool SaveBmp(const SaveDialogSetup& setup, BmpDialogValues& values, std::string& path) = 0;
 };
 
 // Splits a filter string "Text (*.x)|*.x||" into its description and pattern pairs.

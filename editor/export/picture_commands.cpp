@@ -18,14 +18,14 @@ bool run_dialog(ExportContext& ctx, PictureKind kind, PictureFormat& format, std
   switch (kind) {
     case PictureKind::Bmp: {
       BmpDialogValues v{seq};
-      if (!ctx.dialogs.SaveBmp(BmpSaveSpec(), v, path)) return false;
+      if (!ctx.dialogs.SaveBmp(BmpSaveSetup(), v, path)) return false;
       chosenSequence = v.imageSequence;
       break;
     }
     case PictureKind::Gif: {
       GifDialogValues v{before.imageTransparent, before.gifInterlace, before.gifDither, before.gifColours,
                         kNoDelay, seq};
-      if (!ctx.dialogs.SaveGif(GifSaveSpec(), v, path)) return false;
+      if (!ctx.dialogs.SaveGif(GifSaveSetup(), v, path)) return false;
       after.imageTransparent = v.transparent;
       after.gifInterlace = v.interlace;
       after.gifDither = v.dither;
@@ -35,7 +35,7 @@ bool run_dialog(ExportContext& ctx, PictureKind kind, PictureFormat& format, std
     }
     case PictureKind::Jpeg: {
       JpegDialogValues v{before.jpgProgressive, before.jpgSubsampling, before.jpgQuality, seq};
-      if (!ctx.dialogs.SaveJpeg(JpegSaveSpec(), v, path)) return false;
+      if (!ctx.dialogs.SaveJpeg(JpegSaveSetup(), v, path)) return false;
       after.jpgProgressive = v.progressive;
       after.jpgSubsampling = v.subsampling;
       after.jpgQuality = v.quality;
@@ -44,7 +44,7 @@ bool run_dialog(ExportContext& ctx, PictureKind kind, PictureFormat& format, std
     }
     case PictureKind::Tga: {
       TgaDialogValues v{before.imageTransparent, seq};
-      if (!ctx.dialogs.SaveTga(TgaSaveSpec(), v, path)) return false;
+      if (!ctx.dialogs.SaveTga(TgaSaveSetup(), v, path)) return false;
       after.imageTransparent = v.transparent;
       chosenSequence = v.imageSequence;
       break;

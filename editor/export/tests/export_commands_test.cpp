@@ -109,9 +109,9 @@ TEST_F(ExportTest, SequenceOnlyOfferedForAnAnimation) {
   auto ctx = context(&r);
   EXPECT_EQ(SavePicture(ctx, PictureKind::Tga), ExportResult::Cancelled);
   EXPECT_EQ(dialogs.shownTga.imageSequence, kNoSequence);
-  EXPECT_EQ(dialogs.specs.at(0).templateId, 165);
-  EXPECT_EQ(dialogs.specs.at(0).title, "Save As TGA File");
-  EXPECT_EQ(dialogs.specs.at(0).filter, "Targa File (*.tga)|*.tga||");
+  EXPECT_EQ(dialogs.setups.at(0).templateId, 165);
+  EXPECT_EQ(dialogs.setups.at(0).title, "Save As TGA File");
+  EXPECT_EQ(dialogs.setups.at(0).filter, "Targa File (*.tga)|*.tga||");
   // Cancel: no file, no setting.
   EXPECT_TRUE(settings.writes.empty());
   EXPECT_TRUE(r.seen.empty());
@@ -185,7 +185,7 @@ TEST_F(ExportTest, GifAnimationFrameCount) {
     auto ctx = context(&r);
     ASSERT_EQ(SaveGifAnimation(ctx), ExportResult::Written);
     EXPECT_EQ(r.seen.size(), c.frames);
-    EXPECT_EQ(dialogs.specs.back().templateId, 167);
+    EXPECT_EQ(dialogs.setups.back().templateId, 167);
     EXPECT_EQ(dialogs.shownGif.delay, 10);
     const auto bytes = read_file(dialogs.path);
     EXPECT_EQ(bytes.back(), 0x3B);
@@ -229,7 +229,7 @@ TEST_F(ExportTest, NotAvailableWithoutTheLastKeyFrame) {
   EXPECT_FALSE(CanExportAnimation(doc));
   EXPECT_EQ(SaveGifAnimation(ctx), ExportResult::Nothing);
   EXPECT_EQ(SaveVideo(ctx, dialogs), ExportResult::Nothing);
-  EXPECT_TRUE(dialogs.specs.empty());
+  EXPECT_TRUE(dialogs.setups.empty());
 }
 
 TEST_F(ExportTest, VideoWritesEveryFrameAndKeepsRateAndScale) {

@@ -12,9 +12,9 @@
 namespace exporttest {
 
 template <typename V>
-static bool answer(FakeDialogs& d, const SaveDialogSpec& spec, V& shown, V& v, std::string& p,
+static bool answer(FakeDialogs& d, const SaveDialogSetup& setup, V& shown, V& v, std::string& p,
                    const std::function<void(V&)>& edit) {
-  d.specs.push_back(spec);
+  d.setups.push_back(setup);
   shown = v;
   if (!d.ok) return false;
   if (edit) edit(v);
@@ -22,16 +22,16 @@ static bool answer(FakeDialogs& d, const SaveDialogSpec& spec, V& shown, V& v, s
   return true;
 }
 
-bool FakeDialogs::SaveGif(const SaveDialogSpec& s, GifDialogValues& v, std::string& p) {
+bool FakeDialogs::SaveGif(const SaveDialogSetup& s, GifDialogValues& v, std::string& p) {
   return answer(*this, s, shownGif, v, p, editGif);
 }
-bool FakeDialogs::SaveJpeg(const SaveDialogSpec& s, JpegDialogValues& v, std::string& p) {
+bool FakeDialogs::SaveJpeg(const SaveDialogSetup& s, JpegDialogValues& v, std::string& p) {
   return answer(*this, s, shownJpeg, v, p, editJpeg);
 }
-bool FakeDialogs::SaveTga(const SaveDialogSpec& s, TgaDialogValues& v, std::string& p) {
+bool FakeDialogs::SaveTga(const SaveDialogSetup& s, TgaDialogValues& v, std::string& p) {
   return answer(*this, s, shownTga, v, p, editTga);
 }
-bool FakeDialogs::SaveBmp(const SaveDialogSpec& s, BmpDialogValues& v, std::string& p) {
+bool FakeDialogs::SaveBmp(const SaveDialogSetup& s, BmpDialogValues& v, std::string& p) {
   return answer(*this, s, shownBmp, v, p, editBmp);
 }
 

@@ -51,7 +51,7 @@ class FakeDialogs : public ExportDialogs, public editor::writers::AviOptionsDial
   std::function<void(JpegDialogValues&)> editJpeg;
   std::function<void(TgaDialogValues&)> editTga;
   std::function<void(BmpDialogValues&)> editBmp;
-  std::vector<SaveDialogSpec> specs;
+  std::vector<SaveDialogSetup> setups;
   GifDialogValues shownGif;
   JpegDialogValues shownJpeg;
   TgaDialogValues shownTga;
@@ -59,10 +59,10 @@ class FakeDialogs : public ExportDialogs, public editor::writers::AviOptionsDial
   std::int32_t aviRate = 30, aviScale = 1;
   platform::vfw::FOURCC compressor = 0;  // 0: uncompressed DIB
 
-  bool SaveGif(const SaveDialogSpec& spec, GifDialogValues& v, std::string& p) override;
-  bool SaveJpeg(const SaveDialogSpec& spec, JpegDialogValues& v, std::string& p) override;
-  bool SaveTga(const SaveDialogSpec& spec, TgaDialogValues& v, std::string& p) override;
-  bool SaveBmp(const SaveDialogSpec& spec, BmpDialogValues& v, std::string& p) override;
+  bool SaveGif(const SaveDialogSetup& setup, GifDialogValues& v, std::string& p) override;
+  bool SaveJpeg(const SaveDialogSetup& setup, JpegDialogValues& v, std::string& p) override;
+  bool SaveTga(const SaveDialogSetup& setup, TgaDialogValues& v, std::string& p) override;
+  bool SaveBmp(const SaveDialogSetup& setup, BmpDialogValues& v, std::string& p) override;
   bool ChooseFile(std::string& p, std::int32_t& rate, std::int32_t& scale) override;
   bool ChooseCompressor(UINT flags, const BITMAPINFOHEADER& input, platform::vfw::COMPVARS& choice) override;
   bool ChooseImageFile(std::string& p) override;

@@ -46,7 +46,7 @@ void cancel_when_shown() {
 TEST_F(SaveDialogsGui, GifPanelsCheckRangesAndRestoreDefaults) {
   for (bool animation : {false, true}) {
     GifDialogValues start{0, 0, 0, 100, animation ? 20 : kNoDelay, animation ? kNoSequence : 1};
-    auto* d = new GifSaveDialog(nullptr, animation ? GifAnimationSaveSpec() : GifSaveSpec(), start);
+    auto* d = new GifSaveDialog(nullptr, animation ? GifAnimationSaveSetup() : GifSaveSetup(), start);
     d->Show();
     EXPECT_EQ(d->GetTitle(), animation ? "Save As GIF Animation File" : "Save As GIF File");
     auto* colours = control<wxSpinCtrl>(d, kIdColours);
@@ -77,7 +77,7 @@ TEST_F(SaveDialogsGui, GifPanelsCheckRangesAndRestoreDefaults) {
 }
 
 TEST_F(SaveDialogsGui, JpegTgaAndBmpPanels) {
-  auto* j = new JpegSaveDialog(nullptr, JpegSaveSpec(), JpegDialogValues{0, 0, 50, kNoSequence});
+  auto* j = new JpegSaveDialog(nullptr, JpegSaveSetup(), JpegDialogValues{0, 0, 50, kNoSequence});
   j->Show();
   EXPECT_FALSE(control<wxCheckBox>(j, kIdSequence)->IsEnabled());  // no animation: not offered
   auto* list = control<wxChoice>(j, kIdSubsampling);
@@ -91,7 +91,7 @@ TEST_F(SaveDialogsGui, JpegTgaAndBmpPanels) {
   EXPECT_EQ(j->values(), (JpegDialogValues{1, 2, 80, kNoSequence}));
   j->Destroy();
 
-  auto* t = new TgaSaveDialog(nullptr, TgaSaveSpec(), TgaDialogValues{1, 0});
+  auto* t = new TgaSaveDialog(nullptr, TgaSaveSetup(), TgaDialogValues{1, 0});
   t->Show();
   control<wxCheckBox>(t, kIdSequence)->SetValue(true);
   control<wxCheckBox>(t, kIdTransparent)->SetValue(false);
@@ -100,7 +100,7 @@ TEST_F(SaveDialogsGui, JpegTgaAndBmpPanels) {
   EXPECT_EQ(t->values(), (TgaDialogValues{0, 1}));
   t->Destroy();
 
-  auto* b = new BmpSaveDialog(nullptr, BmpSaveSpec(), BmpDialogValues{0});
+  auto* b = new BmpSaveDialog(nullptr, BmpSaveSetup(), BmpDialogValues{0});
   b->Show();
   EXPECT_EQ(b->GetTitle(), "Save As BMP File");
   b->SetPath("");
@@ -145,16 +145,16 @@ TEST_F(SaveDialogsGui, ModalDialogsCloseWithCancel) {
   std::string path;
   GifDialogValues gif;
   cancel_when_shown();
-  EXPECT_FALSE(dialogs.SaveGif(GifSaveSpec(), gif, path));
+  EXPECT_FALSE(dialogs.SaveGif(GifSaveSetup(), gif, path));
   JpegDialogValues jpeg;
   cancel_when_shown();
-  EXPECT_FALSE(dialogs.SaveJpeg(JpegSaveSpec(), jpeg, path));
+  EXPECT_FALSE(dialogs.SaveJpeg(JpegSaveSetup(), jpeg, path));
   TgaDialogValues tga;
   cancel_when_shown();
-  EXPECT_FALSE(dialogs.SaveTga(TgaSaveSpec(), tga, path));
+  EXPECT_FALSE(dialogs.SaveTga(TgaSaveSetup(), tga, path));
   BmpDialogValues bmp;
   cancel_when_shown();
-  EXPECT_FALSE(dialogs.SaveBmp(BmpSaveSpec(), bmp, path));
+  EXPECT_FALSE(dialogs.SaveBmp(BmpSaveSetup(), bmp, path));
   std::int32_t rate = 15, scale = 1;
   cancel_when_shown();
   EXPECT_FALSE(dialogs.ChooseFile(path, rate, scale));
@@ -196,7 +196,7 @@ TEST_F(SaveDialogsGui, DimensionsDialog) {
 }
 
 TEST_F(SaveDialogsGui, HelpIdsOfTheControls) {
-  auto* d = new JpegSaveDialog(nullptr, JpegSaveSpec(), JpegDialogValues{});
+  auto* d = new JpegSaveDialog(nullptr, JpegSaveSetup(), JpegDialogValues{});
   EXPECT_EQ(HelpIdOf(d->FindWindow(kIdQuality)), kIdQuality);
   EXPECT_EQ(HelpIdOf(d->FindWindow(wxID_OK)), 0);
   d->Destroy();

@@ -7,7 +7,7 @@
 namespace editor::exporting {
 
 AviSaveDialog::AviSaveDialog(wxWindow* parent, std::int32_t rate, std::int32_t scale)
-    : SaveOptionsDialog(parent, AviSaveSpec()), field_(rate, scale) {
+    : SaveOptionsDialog(parent, AviSaveSetup()), field_(rate, scale) {
   auto* box = new wxStaticBoxSizer(wxHORIZONTAL, this, "AVI Options");
   box->Add(new wxStaticText(this, wxID_ANY, "Frame rate:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   wxArrayString items;

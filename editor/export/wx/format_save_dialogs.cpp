@@ -31,8 +31,8 @@ wxCheckBox* add_check(wxWindow* parent, wxSizer* sizer, int id, const char* labe
 
 }  // namespace
 
-GifSaveDialog::GifSaveDialog(wxWindow* parent, const SaveDialogSpec& spec, const GifDialogValues& values)
-    : SaveOptionsDialog(parent, spec), values_(values) {
+GifSaveDialog::GifSaveDialog(wxWindow* parent, const SaveDialogSetup& setup, const GifDialogValues& values)
+    : SaveOptionsDialog(parent, setup), values_(values) {
   auto* panel = new wxBoxSizer(wxVERTICAL);
   transparent_ = add_check(this, panel, kIdTransparent, "&Transparent background", values.transparent);
   interlace_ = add_check(this, panel, kIdInterlace, "&Interlace", values.interlace);
@@ -85,8 +85,8 @@ bool GifSaveDialog::ValidatePanel() {
 
 void GifSaveDialog::StorePanel() { values_ = read(); }
 
-JpegSaveDialog::JpegSaveDialog(wxWindow* parent, const SaveDialogSpec& spec, const JpegDialogValues& values)
-    : SaveOptionsDialog(parent, spec), values_(values) {
+JpegSaveDialog::JpegSaveDialog(wxWindow* parent, const SaveDialogSetup& setup, const JpegDialogValues& values)
+    : SaveOptionsDialog(parent, setup), values_(values) {
   auto* panel = new wxBoxSizer(wxVERTICAL);
   progressive_ = add_check(this, panel, kIdProgressive, "&Progressive compression", values.progressive);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -136,8 +136,8 @@ bool JpegSaveDialog::ValidatePanel() {
 
 void JpegSaveDialog::StorePanel() { values_ = read(); }
 
-TgaSaveDialog::TgaSaveDialog(wxWindow* parent, const SaveDialogSpec& spec, const TgaDialogValues& values)
-    : SaveOptionsDialog(parent, spec), values_(values) {
+TgaSaveDialog::TgaSaveDialog(wxWindow* parent, const SaveDialogSetup& setup, const TgaDialogValues& values)
+    : SaveOptionsDialog(parent, setup), values_(values) {
   auto* panel = new wxBoxSizer(wxVERTICAL);
   transparent_ = add_check(this, panel, kIdTransparent, "&Transparent background", values.transparent);
   AddSequenceCheck(panel, values.imageSequence);
@@ -149,8 +149,8 @@ void TgaSaveDialog::StorePanel() {
   values_.imageSequence = SequenceValue(values_.imageSequence);
 }
 
-BmpSaveDialog::BmpSaveDialog(wxWindow* parent, const SaveDialogSpec& spec, const BmpDialogValues& values)
-    : SaveOptionsDialog(parent, spec), values_(values) {
+BmpSaveDialog::BmpSaveDialog(wxWindow* parent, const SaveDialogSetup& setup, const BmpDialogValues& values)
+    : SaveOptionsDialog(parent, setup), values_(values) {
   auto* panel = new wxBoxSizer(wxVERTICAL);
   AddSequenceCheck(panel, values.imageSequence);
   Finish(panel);

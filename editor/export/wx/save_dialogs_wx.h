@@ -21,7 +21,7 @@ namespace editor::exporting {
 // The common frame: title, file row, OK and Cancel. Subclasses add their panel in BuildPanel.
 class SaveOptionsDialog : public wxDialog {
  public:
-  SaveOptionsDialog(wxWindow* parent, const SaveDialogSpec& spec);
+  SaveOptionsDialog(wxWindow* parent, const SaveDialogSetup& setup);
   // What OK does: the panel's check, the file name (default extension added) and the overwrite question.
   // False keeps the dialog open.
   bool Accept();
@@ -42,7 +42,7 @@ class SaveOptionsDialog : public wxDialog {
  private:
   void OnBrowse(wxCommandEvent&);
   void OnOk(wxCommandEvent&);
-  SaveDialogSpec spec_;
+  SaveDialogSetup setup_;
   wxTextCtrl* file_ = nullptr;
   wxCheckBox* sequence_ = nullptr;
   std::string path_;
@@ -51,7 +51,7 @@ class SaveOptionsDialog : public wxDialog {
 
 class GifSaveDialog : public SaveOptionsDialog {
  public:
-  GifSaveDialog(wxWindow* parent, const SaveDialogSpec& spec, const GifDialogValues& values);
+  GifSaveDialog(wxWindow* parent, const SaveDialogSetup& setup, const GifDialogValues& values);
   const GifDialogValues& values() const { return values_; }
   void PressDefault();
 
@@ -68,7 +68,7 @@ class GifSaveDialog : public SaveOptionsDialog {
 
 class JpegSaveDialog : public SaveOptionsDialog {
  public:
-  JpegSaveDialog(wxWindow* parent, const SaveDialogSpec& spec, const JpegDialogValues& values);
+  JpegSaveDialog(wxWindow* parent, const SaveDialogSetup& setup, const JpegDialogValues& values);
   const JpegDialogValues& values() const { return values_; }
   void PressDefault();
 
@@ -85,7 +85,7 @@ class JpegSaveDialog : public SaveOptionsDialog {
 
 class TgaSaveDialog : public SaveOptionsDialog {
  public:
-  TgaSaveDialog(wxWindow* parent, const SaveDialogSpec& spec, const TgaDialogValues& values);
+  TgaSaveDialog(wxWindow* parent, const SaveDialogSetup& setup, const TgaDialogValues& values);
   const TgaDialogValues& values() const { return values_; }
 
  private:
@@ -97,7 +97,7 @@ class TgaSaveDialog : public SaveOptionsDialog {
 
 class BmpSaveDialog : public SaveOptionsDialog {
  public:
-  BmpSaveDialog(wxWindow* parent, const SaveDialogSpec& spec, const BmpDialogValues& values);
+  BmpSaveDialog(wxWindow* parent, const SaveDialogSetup& setup, const BmpDialogValues& values);
   const BmpDialogValues& values() const { return values_; }
 
  private:
@@ -145,10 +145,10 @@ class CompressorDialog : public wxDialog {
 class WxExportDialogs : public ExportDialogs, public writers::AviOptionsDialogs, public ImageFileDialog {
  public:
   explicit WxExportDialogs(wxWindow* parent) : parent_(parent) {}
-  bool SaveGif(const SaveDialogSpec& spec, GifDialogValues& values, std::string& path) override;
-  bool SaveJpeg(const SaveDialogSpec& spec, JpegDialogValues& values, std::string& path) override;
-  bool SaveTga(const SaveDialogSpec& spec, TgaDialogValues& values, std::string& path) override;
-  bool SaveBmp(const SaveDialogSpec& spec, BmpDialogValues& values, std::string& path) override;
+  bool SaveGif(const SaveDialogSetup& setup, GifDialogValues& values, std::string& path) override;
+  bool SaveJpeg(const SaveDialogSetup& setup, JpegDialogValues& values, std::string& path) override;
+  bool SaveTga(const SaveDialogSetup& setup, TgaDialogValues& values, std::string& path) override;
+  bool SaveBmp(const SaveDialogSetup& setup, BmpDialogValues& values, std::string& path) override;
   bool ChooseFile(std::string& path, std::int32_t& rate, std::int32_t& scale) override;
   bool ChooseCompressor(UINT flags, const BITMAPINFOHEADER& input,
                         platform::vfw::COMPVARS& choice) override;

@@ -21,8 +21,8 @@ wxString WildcardOf(const std::string& filter) {
   return out;
 }
 
-SaveOptionsDialog::SaveOptionsDialog(wxWindow* parent, const SaveDialogSpec& spec)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(spec.title)), spec_(spec) {
+SaveOptionsDialog::SaveOptionsDialog(wxWindow* parent, const SaveDialogSetup& setup)
+    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(setup.title)), setup_(setup) {
   Bind(wxEVT_BUTTON, &SaveOptionsDialog::OnOk, this, wxID_OK);
   BindControlHelp(this);
 }
@@ -74,10 +74,10 @@ bool SaveOptionsDialog::ConfirmReplace(const std::string& path) {
 }
 
 void SaveOptionsDialog::OnBrowse(wxCommandEvent&) {
-  wxFileDialog dlg(this, GetTitle(), wxEmptyString, file_->GetValue(), WildcardOf(spec_.filter),
+  wxFileDialog dlg(this, GetTitle(), wxEmptyString, file_->GetValue(), WildcardOf(setup_.filter),
                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (dlg.ShowModal() != wxID_OK) return;
-  file_->SetValue(wxString::FromUTF8(WithDefaultExtension(dlg.GetPath().utf8_string(), spec_.defaultExtension)));
+  file_->SetValue(wxString::FromUTF8(WithDefaultExtension(dlg.GetPath().utf8_string(), setup_.defaultExtension)));
   browsed_ = file_->GetValue();
 }
 
@@ -88,7 +88,7 @@ bool SaveOptionsDialog::Accept() {
     file_->SetFocus();
     return false;
   }
-  const std::string chosen = WithDefaultExtension(typed, spec_.defaultExtension);
+  const std::string chosen = WithDefaultExtension(typed, setup_.defaultExtension);
   std::error_code ec;
   if (wxString::FromUTF8(chosen) != browsed_ && std::filesystem::exists(chosen, ec) && !ConfirmReplace(chosen))
     return false;

@@ -6,8 +6,8 @@ namespace editor::exporting {
 namespace {
 
 template <typename Dialog, typename Values>
-bool run(wxWindow* parent, const SaveDialogSpec& spec, Values& values, std::string& path) {
-  Dialog dlg(parent, spec, values);
+bool run(wxWindow* parent, const SaveDialogSetup& setup, Values& values, std::string& path) {
+  Dialog dlg(parent, setup, values);
   dlg.SetPath(path);
   if (dlg.ShowModal() != wxID_OK) return false;
   values = dlg.values();
@@ -17,17 +17,17 @@ bool run(wxWindow* parent, const SaveDialogSpec& spec, Values& values, std::stri
 
 }  // namespace
 
-bool WxExportDialogs::SaveGif(const SaveDialogSpec& spec, GifDialogValues& values, std::string& path) {
-  return run<GifSaveDialog>(parent_, spec, values, path);
+bool WxExportDialogs::SaveGif(const SaveDialogSetup& setup, GifDialogValues& values, std::string& path) {
+  return run<GifSaveDialog>(parent_, setup, values, path);
 }
-bool WxExportDialogs::SaveJpeg(const SaveDialogSpec& spec, JpegDialogValues& values, std::string& path) {
-  return run<JpegSaveDialog>(parent_, spec, values, path);
+bool WxExportDialogs::SaveJpeg(const SaveDialogSetup& setup, JpegDialogValues& values, std::string& path) {
+  return run<JpegSaveDialog>(parent_, setup, values, path);
 }
-bool WxExportDialogs::SaveTga(const SaveDialogSpec& spec, TgaDialogValues& values, std::string& path) {
-  return run<TgaSaveDialog>(parent_, spec, values, path);
+bool WxExportDialogs::SaveTga(const SaveDialogSetup& setup, TgaDialogValues& values, std::string& path) {
+  return run<TgaSaveDialog>(parent_, setup, values, path);
 }
-bool WxExportDialogs::SaveBmp(const SaveDialogSpec& spec, BmpDialogValues& values, std::string& path) {
-  return run<BmpSaveDialog>(parent_, spec, values, path);
+bool WxExportDialogs::SaveBmp(const SaveDialogSetup& setup, BmpDialogValues& values, std::string& path) {
+  return run<BmpSaveDialog>(parent_, setup, values, path);
 }
 
 bool WxExportDialogs::ChooseFile(std::string& path, std::int32_t& rate, std::int32_t& scale) {

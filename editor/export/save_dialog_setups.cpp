@@ -4,14 +4,14 @@
 
 namespace editor::exporting {
 
-SaveDialogSpec BmpSaveSpec() { return {166, 9101, "Save As BMP File", 9133, "Windows Bitmap (*.bmp)|*.bmp||", "bmp"}; }
-SaveDialogSpec GifSaveSpec() { return {163, 9100, "Save As GIF File", 9132, "GIF File (*.gif)|*.gif||", "gif"}; }
-SaveDialogSpec GifAnimationSaveSpec() {
+SaveDialogSetup BmpSaveSetup() { return {166, 9101, "Save As BMP File", 9133, "Windows Bitmap (*.bmp)|*.bmp||", "bmp"}; }
+SaveDialogSetup GifSaveSetup() { return {163, 9100, "Save As GIF File", 9132, "GIF File (*.gif)|*.gif||", "gif"}; }
+SaveDialogSetup GifAnimationSaveSetup() {
   return {167, 9130, "Save As GIF Animation File", 9135, "GIF Animation File (*.gif)|*.gif||", "gif"};
 }
-SaveDialogSpec JpegSaveSpec() { return {164, 9102, "Save As JPEG File", 9131, "JPEG File (*.jpg)|*.jpg||", "jpg"}; }
-SaveDialogSpec TgaSaveSpec() { return {165, 9103, "Save As TGA File", 9134, "Targa File (*.tga)|*.tga||", "tga"}; }
-SaveDialogSpec AviSaveSpec() { return {168, 9140, "Save As Video File", 9139, "Video File (*.avi)|*.avi||", "avi"}; }
+SaveDialogSetup JpegSaveSetup() { return {164, 9102, "Save As JPEG File", 9131, "JPEG File (*.jpg)|*.jpg||", "jpg"}; }
+SaveDialogSetup TgaSaveSetup() { return {165, 9103, "Save As TGA File", 9134, "Targa File (*.tga)|*.tga||", "tga"}; }
+SaveDialogSetup AviSaveSetup() { return {168, 9140, "Save As Video File", 9139, "Video File (*.avi)|*.avi||", "avi"}; }
 
 std::vector<FilterEntry> ParseFilter(const std::string& filter) {
   std::vector<FilterEntry> out;
