@@ -76,7 +76,7 @@ constexpr ErrorEntry kErrors[] = {
     {0x88760183, "Only one color key can be active on an overlay at a time."},
     {0x88760190, "Access to this palette is being refused because the palette is already locked by another "
                  "thread."},
-    {0x8876019A, "No source color key was specified and the operation requires one."},
+    {0x8876019A, "No source color key is set, and the operation requires one."},
     {0x887601A4, "This surface is already attached to the surface it is being attached to."},
     {0x887601AE, "Access to this surface is being refused because the surface is already locked by another "
                  "thread."},

@@ -60,17 +60,17 @@ TEST(GalleryReaders, OlefileStrictGsfAndZlibReadOurFiles) {
   ASSERT_NE(g, 0u);
 
   // Black boxes at the chunk boundaries, a thumbnail that shrinks and one that does not, a film.
-  struct Spec {
+  struct Case {
     const char* folder;
     const char* name;
     std::size_t bb, thumb, frames;
     bool noisy_thumb;
-  } specs[] = {{"\u00c9t\u00e9", "empty", 0, 0, 0, false},   {"\u00c9t\u00e9", "one", 1, 300, 0, false},
+  } cases[] = {{"\u00c9t\u00e9", "empty", 0, 0, 0, false},   {"\u00c9t\u00e9", "one", 1, 300, 0, false},
                {"\u00c9t\u00e9", "under", 65535, 22000, 2, false}, {"Hiver\\Nuit", "exact", 65536, 5000, 0, true},
                {"Hiver\\Nuit", "big \u20ac", 200000, 0, 3, false}};
   std::map<std::string, std::string> expected;  // name -> payload description as the reader prints it
   unsigned seed = 1;
-  for (const Spec& s : specs) {
+  for (const Case& s : cases) {
     auto* item = new CKItem(s.name);
     item->SetItemType(4);
     auto bb = bytes(s.bb, seed++, true), thumb = bytes(s.thumb, seed++, s.noisy_thumb);

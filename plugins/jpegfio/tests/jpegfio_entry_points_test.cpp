@@ -83,11 +83,11 @@ TEST(JpegfioLayout, FormatInfoBlock) {
 }
 
 TEST(JpegfioLayout, FileDataBlockOfACmykFile) {
-  JpegSpec spec;
-  spec.components = 4;
-  spec.jfif = false;
+  JpegShape shape;
+  shape.components = 4;
+  shape.jfif = false;
   auto path = kx::testing::output_path("cmyk.jpg");
-  write_file(path, make_jpeg(spec));
+  write_file(path, make_jpeg(shape));
   fio::Handle32 block = file_data_of(path);
   ASSERT_NE(block, 0u);
   auto b = block_bytes(block);
@@ -141,7 +141,7 @@ TEST(JpegfioFailures, FileDataOfAFileThatIsNoJpeg) {
   expect_error(871, 877, 49);
 
   // A readable header of an unknown colour space: the block already made is freed again.
-  JpegSpec two;
+  JpegShape two;
   two.components = 2;
   two.jfif = false;
   write_file(path, make_jpeg(two));
@@ -150,9 +150,9 @@ TEST(JpegfioFailures, FileDataOfAFileThatIsNoJpeg) {
 }
 
 TEST(JpegfioFailures, ReadAndWriteFailures) {
-  JpegSpec spec;
+  JpegShape shape;
   auto path = kx::testing::output_path("in.jpg");
-  write_file(path, make_jpeg(spec));
+  write_file(path, make_jpeg(shape));
 
   HostRead at_size;
   at_size.request.target_flag = 1;
@@ -198,9 +198,9 @@ TEST(JpegfioFailures, DialogsWithoutADisplay) {
 }
 
 TEST(JpegfioFailures, NoExceptionLeavesTheReadOrTheWrite) {
-  JpegSpec spec;
+  JpegShape shape;
   auto path = kx::testing::output_path("in.jpg");
-  write_file(path, make_jpeg(spec));
+  write_file(path, make_jpeg(shape));
   HostRead host;
   host.bytes_per_row = 0;
   int calls = 0;

@@ -51,7 +51,7 @@ std::vector<std::uint8_t> test_pixels(int width, int height, int components) {
   return p;
 }
 
-std::vector<std::uint8_t> make_jpeg(const JpegSpec& s) {
+std::vector<std::uint8_t> make_jpeg(const JpegShape& s) {
   jpeg_compress_struct c{};
   jpeg_error_mgr err{};
   c.err = jpeg_std_error(&err);

@@ -21,7 +21,7 @@ F bind(std::uint32_t ordinal) {
   return reinterpret_cast<F>(platform::win::GetProcAddressOrdinal(plugin(), ordinal));
 }
 
-struct JpegSpec {
+struct JpegShape {
   int width = 64;
   int height = 48;
   int components = 3;       // 1 grey, 3 RGB (stored YCbCr), 4 CMYK, 2 a colour space of no name
@@ -36,7 +36,7 @@ struct JpegSpec {
 };
 // A smooth test picture with some edges: pixels in the library's order, rows top-down.
 std::vector<std::uint8_t> test_pixels(int width, int height, int components);
-std::vector<std::uint8_t> make_jpeg(const JpegSpec& spec);
+std::vector<std::uint8_t> make_jpeg(const JpegShape& shape);
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path);
 // Decodes with libjpeg directly at 1/denominator (output colour space as the plug-in chooses).

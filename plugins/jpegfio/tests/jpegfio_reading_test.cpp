@@ -12,9 +12,9 @@
 namespace jpegfio::testing {
 namespace {
 
-fio::FioFileData data_of(const JpegSpec& spec, const char* name) {
+fio::FioFileData data_of(const JpegShape& shape, const char* name) {
   auto path = kx::testing::output_path(name);
-  write_file(path, make_jpeg(spec));
+  write_file(path, make_jpeg(shape));
   fio::Handle32 block = file_data_of(path);
   EXPECT_NE(block, 0u);
   fio::FioFileData d = copy_file_data(block);
@@ -25,12 +25,12 @@ fio::FioFileData data_of(const JpegSpec& spec, const char* name) {
 TEST(JpegfioFileData, ColourSpacesAndMarkers) {
   struct Case {
     const char* name;
-    JpegSpec spec;
+    JpegShape shape;
     std::uint32_t type, bits, space;
     std::int32_t cmyk_marker;
     std::uint8_t flags;
   };
-  JpegSpec grey, ycc, rgb, cmyk, ycck, progressive;
+  JpegShape grey, ycc, rgb, cmyk, ycck, progressive;
   grey.components = 1;
   rgb.rgb_stored = true;
   rgb.jfif = false;
@@ -50,7 +50,7 @@ TEST(JpegfioFileData, ColourSpacesAndMarkers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fio::FioFileData d = data_of(c.spec, (std::string(c.name) + ".jpg").c_str());
+    fio::FioFileData d = data_of(c.shape, (std::string(c.name) + ".jpg").c_str());
     EXPECT_EQ(d.image_type, c.type);
     EXPECT_EQ(d.bits_per_pixel, c.bits);
     EXPECT_EQ(d.jpeg_color_space, c.space);
@@ -73,7 +73,7 @@ TEST(JpegfioFileData, ResolutionByDensityUnit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unit * 1000 + c.x);
-    JpegSpec s;
+    JpegShape s;
     s.density_unit = c.unit;
     s.x_density = c.x;
     s.y_density = c.y;
@@ -84,7 +84,7 @@ TEST(JpegfioFileData, ResolutionByDensityUnit) {
 }
 
 TEST(JpegfioFileData, PreviewOnlyBelowTheLimit) {
-  JpegSpec big;
+  JpegShape big;
   big.width = 3000;
   big.height = 2000;
   big.quality = 10;
@@ -92,7 +92,7 @@ TEST(JpegfioFileData, PreviewOnlyBelowTheLimit) {
   EXPECT_EQ(d.preview_valid, 0u);
   EXPECT_EQ(d.preview_bits, 0u);
   // 800 x 640 grey is 512,000 bytes: below the limit.
-  JpegSpec grey;
+  JpegShape grey;
   grey.components = 1;
   grey.width = 800;
   grey.height = 640;
@@ -105,7 +105,7 @@ TEST(JpegfioFileData, PreviewOnlyBelowTheLimit) {
 TEST(JpegfioRead, RowByRowEqualsTheLibrary) {
   for (int components : {1, 3, 4}) {
     SCOPED_TRACE(components);
-    JpegSpec s;
+    JpegShape s;
     s.components = components;
     s.width = 40;
     s.height = 9;
@@ -137,7 +137,7 @@ TEST(JpegfioRead, RowByRowEqualsTheLibrary) {
 }
 
 TEST(JpegfioRead, CallbackStopsTheRead) {
-  JpegSpec s;
+  JpegShape s;
   auto path = kx::testing::output_path("stop.jpg");
   write_file(path, make_jpeg(s));
   for (std::int32_t answer : {0, -5}) {
@@ -156,7 +156,7 @@ TEST(JpegfioRead, TargetSizeChoosesTheScale) {
                         {64, 48, 16, 12, 4},       {64, 48, 50, 40, 1},    {64, 48, 100, 60, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "->" + std::to_string(c.tw));
-    JpegSpec s;
+    JpegShape s;
     s.width = c.width;
     s.height = c.height;
     auto bytes = make_jpeg(s);
@@ -191,7 +191,7 @@ TEST(JpegfioRead, TargetSizeChoosesTheScale) {
 }
 
 TEST(JpegfioRead, TargetTooLargeForMemory) {
-  JpegSpec s;
+  JpegShape s;
   auto path = kx::testing::output_path("target.jpg");
   write_file(path, make_jpeg(s));
   for (std::uint32_t side : {0x40000000u, 0xFFFFFFFFu}) {
@@ -212,7 +212,7 @@ TEST(JpegfioRead, TargetTooLargeForMemory) {
 
 TEST(JpegfioRead, RowsHaveTheDecodedWidthWhateverTheFileDataSays) {
   // The host hands over the file data of a wider picture: the rows still say the width they hold.
-  JpegSpec wide, narrow;
+  JpegShape wide, narrow;
   wide.width = 300;
   narrow.width = 20;
   auto wide_path = kx::testing::output_path("wide.jpg"), narrow_path = kx::testing::output_path("narrow.jpg");
@@ -226,7 +226,7 @@ TEST(JpegfioRead, RowsHaveTheDecodedWidthWhateverTheFileDataSays) {
 }
 
 TEST(JpegfioRead, TargetSizeCallbackResult) {
-  JpegSpec s;
+  JpegShape s;
   auto path = kx::testing::output_path("target.jpg");
   write_file(path, make_jpeg(s));
   HostRead host;
@@ -238,7 +238,7 @@ TEST(JpegfioRead, TargetSizeCallbackResult) {
 }
 
 TEST(JpegfioRead, TruncatedFileReadsToTheEndWithAWarning) {
-  JpegSpec s;
+  JpegShape s;
   s.width = 64;
   s.height = 64;
   auto bytes = make_jpeg(s);
@@ -258,7 +258,7 @@ TEST(JpegfioRead, TruncatedFileReadsToTheEndWithAWarning) {
 }
 
 TEST(JpegfioRead, DamagedFilesFailWithTheRecordedError) {
-  JpegSpec s;
+  JpegShape s;
   auto good = make_jpeg(s);
   std::vector<std::vector<std::uint8_t>> damaged;
   damaged.push_back({good.begin(), good.begin() + 200});  // header cut inside a table
