@@ -113,8 +113,11 @@ UniqueFd create_beside(const std::filesystem::path& target, std::filesystem::pat
   return fd;
 }
 
-bool rename_into_place(const std::filesystem::path& temp, const std::filesystem::path& target, bool sync_folder) {
+bool rename_into_place(const std::filesystem::path& temp, const std::filesystem::path& target, bool sync_folder,
+                       bool* renamed) {
+  if (renamed) *renamed = false;
   if (stopped_at(ReplaceStep::Rename) || ::rename(temp.c_str(), target.c_str()) != 0) return false;
+  if (renamed) *renamed = true;
   if (!sync_folder) return true;
   std::filesystem::path dir = target.parent_path();
   UniqueFd d(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -177,11 +180,10 @@ bool ReplacementFile::commit() {
     discard();
     return false;
   }
-  if (!rename_into_place(temp_, target_)) {
+  bool renamed = false;
+  if (!rename_into_place(temp_, target_, true, &renamed)) {
     fail();
-    // A failed folder sync comes after the rename: the temporary name is gone by then.
-    struct stat st {};
-    if (::lstat(temp_.c_str(), &st) == 0) unlink_keeping_errno(temp_);
+    if (!renamed) unlink_keeping_errno(temp_);
     temp_.clear();
     return false;
   }

@@ -63,8 +63,9 @@ class ReplacementFile {
 // an empty UniqueFd (errno set) on failure.
 UniqueFd create_beside(const std::filesystem::path& target, std::filesystem::path& temp, mode_t new_mode = 0666);
 // Renames `temp` over `target` and syncs the folder when asked; false (errno set) when the rename failed,
-// or the folder sync did.
-bool rename_into_place(const std::filesystem::path& temp, const std::filesystem::path& target, bool sync_folder = true);
+// or the folder sync did, which `renamed` tells apart.
+bool rename_into_place(const std::filesystem::path& temp, const std::filesystem::path& target, bool sync_folder = true,
+                       bool* renamed = nullptr);
 
 // For tests: while it lives, the step fails on this thread as if its system call had returned EIO.
 class ScopedReplaceFault {
