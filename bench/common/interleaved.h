@@ -28,7 +28,10 @@ class Interleaved {
   // Runs `rounds` rounds of all contenders after one untimed warm-up round.
   template <class... F>
   void run(int rounds, F&&... contenders) {
-    std::vector<std::function<void()>> fns{std::function<void()>(contenders)...};
+    run_all(rounds, {std::function<void()>(contenders)...});
+  }
+
+  void run_all(int rounds, const std::vector<std::function<void()>>& fns) {
     for (auto& f : fns) f();
     for (int r = 0; r < rounds; ++r)
       for (std::size_t i = 0; i < fns.size(); ++i) {
