@@ -1,5 +1,6 @@
 #include "platform/testing/scoped_env.h"
 
+#include <clocale>
 #include <cstdlib>
 
 #include "platform/testing/test_support.h"
@@ -31,6 +32,14 @@ ScopedEnv::~ScopedEnv() {
   else
     ::unsetenv(name_.c_str());
 }
+
+ScopedLocale::ScopedLocale(const char* name) {
+  const char* old = std::setlocale(LC_ALL, nullptr);
+  previous_ = old != nullptr ? old : "C";
+  ok_ = std::setlocale(LC_ALL, name) != nullptr;
+}
+
+ScopedLocale::~ScopedLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
 
 ScopedSettingsRoot::ScopedSettingsRoot(const std::string& name, bool private_runtime) : path_(fresh_folder(name)) {
   root_.emplace("KX_SETTINGS_ROOT", path_.string());

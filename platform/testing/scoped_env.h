@@ -4,6 +4,7 @@
 //   kx::testing::ScopedSettingsRoot settings;          // KX_SETTINGS_ROOT -> a fresh folder of this test
 //   std::ofstream(settings.path() / "kestrix32.ini") << ...;
 //   kx::testing::ScopedEnv lang("KX_UI_LANGUAGE", "de");  // std::nullopt unsets
+//   kx::testing::ScopedLocale de("de_DE.UTF-8"); ASSERT_TRUE(de.ok());
 #pragma once
 
 #include <filesystem>
@@ -22,6 +23,20 @@ class ScopedEnv {
  private:
   std::string name_;
   std::optional<std::string> previous_;
+};
+
+// Sets LC_ALL for the scope; ok() is false when the machine has no such locale.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* name);
+  ~ScopedLocale();
+  ScopedLocale(const ScopedLocale&) = delete;
+  ScopedLocale& operator=(const ScopedLocale&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  std::string previous_;
+  bool ok_ = false;
 };
 
 class ScopedSettingsRoot {
