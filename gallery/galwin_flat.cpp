@@ -295,6 +295,7 @@ std::string GetLibraryFolderName() { return "\\" + gallery_string(kStrLibraryNam
 namespace {
 
 CKGallery* open_or_create_library(const std::string& path, DWORD adopt) {
+  if (path.empty()) return nullptr;
   BroadcastLibraryWillUpdate(path);
   if (file_is_read_only_or_missing(path)) {
     std::error_code ec;

@@ -41,7 +41,9 @@ std::string GetLibraryPath() {
   const std::string section = gallery_string(kStrVaultrySection);
   std::string path = platform::win::profile_string(section, "Library", "", settings_file());
   if (path.empty()) {
-    path = (platform::win::settings_root() / "kestrix.dat" / "library.gal").string();
+    const std::filesystem::path root = platform::win::settings_root();
+    if (root.empty()) return {};  // a refused settings folder names no library
+    path = (root / "kestrix.dat" / "library.gal").string();
     platform::win::WritePrivateProfileStringA(section.c_str(), "Library", path.c_str(), settings_file().c_str());
   }
   return path;
@@ -178,9 +180,14 @@ CKGalleryDoc::~CKGalleryDoc() {
   if (g_documentLink == this) g_documentLink = nullptr;
 }
 
-platform::win::NamedMutex* CKGalleryDoc::file_mutex(const std::string& path) {
+std::string gallery::gallery_mutex_name(const std::string& path) {
   std::string name = path;
   std::replace(name.begin(), name.end(), '\\', '|');
+  return name;
+}
+
+platform::win::NamedMutex* CKGalleryDoc::file_mutex(const std::string& path) {
+  const std::string name = gallery_mutex_name(path);
   auto it = m_mutexes.find(name);
   if (it != m_mutexes.end()) return it->second.get();
   auto mutex = std::make_unique<platform::win::NamedMutex>(name);

@@ -162,8 +162,7 @@ std::int32_t read_video_to_buffer(vio::KvFileInfo*, std::int32_t n, vio::KvReadH
     std::memcpy(buffer, data.data(), image);
     return 1;
   }
-  v->decompressor->reset();
-  if (!v->decompressor->decode(data, v->pixels) || v->pixels.size() < image) return report(kErrDecompress, kModuleRead, 805);
+  if (!v->decompressor->decode_key(data, v->pixels) || v->pixels.size() < image) return report(kErrDecompress, kModuleRead, 805);
   std::memcpy(buffer, v->pixels.data(), image);
   return 1;
 }

@@ -46,7 +46,7 @@ class SceneLog : public TitleScene {
   void RebuildMesh(int level) override { add("mesh" + std::to_string(level)); }
   bool EditedInPlace() const override { return false; }
   void ResizeInPlaceItem(std::int32_t, std::int32_t) override { add("resize"); }
-  void SetPictureSize(std::int32_t, std::int32_t) override { add("picture"); }
+  void SetPictureSizeFromExtent(std::int32_t, std::int32_t) override { add("picture"); }
   void Redraw() override { add("redraw"); }
   void StopAnimation() override { add("stop"); }
   void ShowIdleText() override { add("idle"); }

@@ -116,9 +116,7 @@ void menu(int toolkitId) {
   app().mainFrame()->GetEventHandler()->ProcessEvent(e);
   pump(200);
 }
-int id_of(int command) {
-  return command == kCmdCopy ? wxID_COPY : command == kCmdPasteAll ? wxID_PASTE : ToolkitCommandId(command);
-}
+int id_of(int command) { return ToolkitCommandId(command); }
 
 bool enabled(int command) {
   wxUpdateUIEvent e(id_of(command));

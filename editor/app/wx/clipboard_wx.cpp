@@ -37,13 +37,6 @@ void put_le(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v, int b
   for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-// The toolkit's id of a command: Copy and Paste All take the stock ids, so that text controls keep theirs.
-int toolkit_id(int command) {
-  if (command == kCmdCopy) return wxID_COPY;
-  if (command == kCmdPasteAll) return wxID_PASTE;
-  return ToolkitCommandId(command);
-}
-
 // Several formats of one copy, each a fixed block of bytes.
 class OfferedData : public wxDataObject {
  public:
@@ -322,16 +315,16 @@ void InstallClipboardMenus(wxFrame& frame) {
   if (at == wxNOT_FOUND) return;
   wxMenu* edit = bar->GetMenu(static_cast<size_t>(at));
   edit->AppendSeparator();
-  edit->Append(toolkit_id(kCmdCopy), kCopyMenuText);
+  edit->Append(ToolkitCommandId(kCmdCopy), kCopyMenuText);
   auto* copyAs = new wxMenu;
   for (const ClipboardMenuItem& item : kCopyAsMenu) {
     const wxString help = item.command == kCmdCopyAsKestrixObject ? wxString(kCopyAsKestrixTip).BeforeFirst('\n')
                                                                   : wxString();
-    copyAs->Append(toolkit_id(item.command), item.text, help);
+    copyAs->Append(ToolkitCommandId(item.command), item.text, help);
   }
   edit->AppendSubMenu(copyAs, "Copy &As");
   auto* paste = new wxMenu;
-  for (const ClipboardMenuItem& item : kPasteMenu) paste->Append(toolkit_id(item.command), item.text);
+  for (const ClipboardMenuItem& item : kPasteMenu) paste->Append(ToolkitCommandId(item.command), item.text);
   edit->AppendSubMenu(paste, "&Paste");
 }
 
@@ -344,11 +337,11 @@ void BindClipboardCommands(TitleViewAdapter& view) {
       if (view.logic() == nullptr) return;
       with_context(view, [command](ClipboardContext& ctx) { return RunClipboardCommand(ctx, command); });
       if (view.canvas() != nullptr) view.canvas()->Refresh(false);
-    }, toolkit_id(command));
+    }, ToolkitCommandId(command));
     view.Bind(wxEVT_UPDATE_UI, [&view, command](wxUpdateUIEvent& e) {
       if (view.logic() == nullptr) return;
       e.Enable(with_context(view, [command](ClipboardContext& ctx) { return ClipboardCommandEnabled(ctx, command); }));
-    }, toolkit_id(command));
+    }, ToolkitCommandId(command));
   }
   if (view.canvas() != nullptr) view.canvas()->SetDropTarget(new TitleDropTarget(&view));
 }
