@@ -13,6 +13,7 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 
 #include <algorithm>
@@ -333,6 +334,21 @@ TEST(ClipboardGui, PngFromXclipBecomesTheBackground) {
     EXPECT_EQ(doc.current->backgroundImageOn, 1);
     EXPECT_EQ(doc.undoHistory.UndoMask(), 96);
     EXPECT_GT(view->canvas()->presents(), before);
+    // The screen shows the picture behind the title.
+    view->canvas()->Update();
+    pump(200);
+    const auto shot = kx::testing::output_path("background.png");
+    ASSERT_EQ(kx::testing::run({"import", "-window", "root", shot.string()}).status, 0);
+    wxImage screen(shot.string(), wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(screen.IsOk());
+    const wxRect r = view->canvas()->GetScreenRect();
+    RECT picture{};
+    bool around = false;
+    ASSERT_TRUE(view->logic()->PictureLayout(picture, around));
+    const int x = r.x + picture.left + 3, y = r.y + picture.top + 3;
+    EXPECT_GT(screen.GetRed(x, y), 150);
+    EXPECT_LT(screen.GetGreen(x, y), 90);
+    EXPECT_LT(screen.GetBlue(x, y), 60);
     // Taking the clipboard back ends xclip.
     menu(wxID_COPY);
   }
