@@ -476,7 +476,13 @@ TEST(ClipboardGui, MenusAndDrops) {
   EXPECT_FALSE(DropPresetBlock(*target->logic(), PresetDragBlock(id + 1)));
   EXPECT_FALSE(DropPresetBlock(*target->logic(), std::vector<std::uint8_t>{1, 2}));
   EXPECT_EQ(shelf.applied, nullptr);
-  EXPECT_TRUE(DropPresetBlock(*target->logic(), PresetDragBlock(id)));
+  // The block as the panel's drag data carries it.
+  std::unique_ptr<wxDataObject> drag(PresetDragData(id));
+  const wxDataFormat format = ToolkitFormat(ClipFormat::Preset);
+  ASSERT_TRUE(drag->IsSupported(format));
+  std::vector<std::uint8_t> carried(drag->GetDataSize(format));
+  ASSERT_TRUE(drag->GetDataHere(format, carried.data()));
+  EXPECT_TRUE(DropPresetBlock(*target->logic(), carried));
   EXPECT_EQ(shelf.applied, target->logic());
   UnregisterPresetDragSource(id);
   EXPECT_FALSE(DropPresetBlock(*target->logic(), PresetDragBlock(id)));

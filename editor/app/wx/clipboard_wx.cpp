@@ -18,6 +18,7 @@
 #include "editor/app/d3d_view_renderer.h"
 #include "editor/app/preset_drop.h"
 #include "editor/app/tessaro_object.h"
+#include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/app/wx/wx_ids.h"
@@ -313,19 +314,30 @@ void InstallClipboardMenus(wxFrame& frame) {
   wxMenuBar* bar = frame.GetMenuBar();
   const int at = bar != nullptr ? bar->FindMenu("Edit") : wxNOT_FOUND;
   if (at == wxNOT_FOUND) return;
+  auto add = [](wxMenu* menu, int command, const char* text) {
+    const wxString help = command == kCmdCopyAsKestrixObject ? wxString(kCopyAsKestrixTip).BeforeFirst('\n')
+                                                             : wxString();
+    auto* item = new wxMenuItem(menu, ToolkitCommandId(command), text, help);
+    const wxBitmapBundle icon = CommandIcon(command);
+    if (icon.IsOk()) item->SetBitmap(icon);
+    menu->Append(item);
+  };
   wxMenu* edit = bar->GetMenu(static_cast<size_t>(at));
   edit->AppendSeparator();
-  edit->Append(ToolkitCommandId(kCmdCopy), kCopyMenuText);
+  add(edit, kCmdCopy, kCopyMenuText);
   auto* copyAs = new wxMenu;
-  for (const ClipboardMenuItem& item : kCopyAsMenu) {
-    const wxString help = item.command == kCmdCopyAsKestrixObject ? wxString(kCopyAsKestrixTip).BeforeFirst('\n')
-                                                                  : wxString();
-    copyAs->Append(ToolkitCommandId(item.command), item.text, help);
-  }
+  for (const ClipboardMenuItem& item : kCopyAsMenu) add(copyAs, item.command, item.text);
   edit->AppendSubMenu(copyAs, "Copy &As");
   auto* paste = new wxMenu;
-  for (const ClipboardMenuItem& item : kPasteMenu) paste->Append(ToolkitCommandId(item.command), item.text);
+  for (const ClipboardMenuItem& item : kPasteMenu) add(paste, item.command, item.text);
   edit->AppendSubMenu(paste, "&Paste");
+}
+
+wxDataObject* PresetDragData(std::uint32_t identity) {
+  auto* data = new wxCustomDataObject(ToolkitFormat(ClipFormat::Preset));
+  const std::vector<std::uint8_t> block = PresetDragBlock(identity);
+  data->SetData(block.size(), block.data());
+  return data;
 }
 
 void BindClipboardCommands(TitleViewAdapter& view) {

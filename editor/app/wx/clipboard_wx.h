@@ -57,6 +57,9 @@ std::optional<std::vector<std::uint8_t>> PngToDib(std::span<const std::uint8_t> 
 void InstallClipboardMenus(wxFrame& frame);
 void BindClipboardCommands(TitleViewAdapter& view);
 
+// The drag data of a PresetShelf panel registered with RegisterPresetDragSource, for its wxDropSource.
+wxDataObject* PresetDragData(std::uint32_t identity);
+
 // What a drop on the view does, one function per payload kind; true when something was taken.
 bool DropPresetBlock(CTitleForgeView& view, std::span<const std::uint8_t> block);
 bool DropFiles(TitleViewAdapter& view, const std::vector<std::string>& paths);
