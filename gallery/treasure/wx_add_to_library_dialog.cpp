@@ -97,7 +97,7 @@ class WxAddToLibraryRunner::Dialog : public wxDialog {
       WxDrawSurface surface(dc);
       const wxSize size = picture->GetClientSize();
       Rect area{8, 8, size.x - 8, size.y - 8};
-      DrawItem(*item, surface, area);
+      item->Draw(nullptr, surface, area);
     });
   }
   WxTreeControl* tree;
