@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/wx_treasure_frame.h"
 #include "gallery/treasure/treasure_formats.h"
@@ -18,8 +19,6 @@
 namespace treasure {
 
 namespace {
-
-TreeItem item_of(const wxTreeItemId& id) { return WxTreeControl::item_of(id); }
 
 wxDragResult drag_result(int effect) { return effect == 2 ? wxDragMove : effect == 1 ? wxDragCopy : wxDragNone; }
 
@@ -174,11 +173,11 @@ void FolderTreeCtrl::OnEndDrag(wxTreeEvent& e) {
     const std::pair<int, const char*> entries[] = {{kCmdMoveHere, "Déplacer ici"}, {kCmdCopyHere, "Copier ici"},
                                                    {kCmdMoveBefore, "Déplacer avant ici"}, {kCmdMoveAfter, "Déplacer après ici"}};
     for (auto [id, label] : entries) {
-      menu.Append(id, wxString::FromUTF8(label));
-      menu.Enable(id, DropMenuEnabled(id, s, t));
+      menu.Append(ToolkitCommandId(id), wxString::FromUTF8(label));
+      menu.Enable(ToolkitCommandId(id), DropMenuEnabled(id, s, t));
     }
     const int chosen = GetPopupMenuSelectionFromUser(menu);
-    command = chosen == wxID_NONE ? 0 : chosen;
+    command = chosen == wxID_NONE ? 0 : CommandIdOf(chosen);
   } else {
     const int effect = FolderDragEffect(s, t, wxGetKeyState(WXK_CONTROL), wxGetKeyState(WXK_SHIFT));
     command = effect == 1 ? kCmdCopyHere : effect == 2 ? kCmdMoveHere : 0;
@@ -221,8 +220,8 @@ void FolderTreeCtrl::ShowFolderMenu(CKFolder* folder) {
       {kCmdCreate, "&Créer"}, {kCmdRename, "&Renommer"}, {kCmdDelete, "&Supprimer"}, {kCmdCopy, "C&opier"},
       {kCmdPaste, "Co&ller"}, {kCmdSave, "&Enregistrer..."}, {kCmdLoad, "Char&ger..."}};
   for (auto [id, label] : entries) {
-    menu.Append(id, wxString::FromUTF8(label));
-    menu.Enable(id, FolderMenuEnabled(id, folder));
+    menu.Append(ToolkitCommandId(id), wxString::FromUTF8(label));
+    menu.Enable(ToolkitCommandId(id), FolderMenuEnabled(id, folder));
   }
   CallHost(kTwFolderMenu, reinterpret_cast<std::uintptr_t>(&menu), reinterpret_cast<std::intptr_t>(folder));
   PopupMenu(&menu);
@@ -230,7 +229,7 @@ void FolderTreeCtrl::ShowFolderMenu(CKFolder* folder) {
 
 void FolderTreeCtrl::ShowGlobalMenu() {
   wxMenu menu;
-  menu.Append(kCmdPreferences, wxString::FromUTF8("&Préférences..."));
+  menu.Append(ToolkitCommandId(kCmdPreferences), wxString::FromUTF8("&Préférences..."));
   PopupMenu(&menu);
 }
 
@@ -296,22 +295,23 @@ void FolderTreeCtrl::OnKeyDown(wxTreeEvent& e) {
 }
 
 void FolderTreeCtrl::OnMenu(wxCommandEvent& e) {
-  switch (e.GetId()) {
+  const int id = CommandIdOf(e.GetId());
+  switch (id) {
     case kCmdCopy: logic_->CopyFolder(); break;
     case kCmdPaste: logic_->PasteFolder(); break;
     case kCmdSave: SaveFolder(); break;
     case kCmdLoad: LoadFolder(); break;
     case kCmdCreate:
     case kCmdRename:
-    case kCmdDelete: logic_->OnFolderCommand(e.GetId()); break;
+    case kCmdDelete: logic_->OnFolderCommand(id); break;
     default:
-      if (e.GetId() >= kFirstHostFolderCommand && e.GetId() <= kLastHostFolderCommand) {
+      if (id >= kFirstHostFolderCommand && id <= kLastHostFolderCommand) {
         wxBusyCursor wait;
         logic_->set_current(selected());
         if (CKFolder* f = folder_of(selected()))
-          CallHost(kTwFolderCommand, static_cast<std::uintptr_t>(e.GetId()), reinterpret_cast<std::intptr_t>(f));
+          CallHost(kTwFolderCommand, static_cast<std::uintptr_t>(id), reinterpret_cast<std::intptr_t>(f));
       } else if (forward_command) {
-        forward_command(e.GetId());
+        forward_command(id);
       }
   }
 }

@@ -8,6 +8,7 @@
 #include <wx/tooltip.h>
 #include <wx/utils.h>
 
+#include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/annotation_edit.h"
 #include "gallery/treasure/treasure_formats.h"
@@ -347,15 +348,15 @@ void ItemGridWindow::OnRightDown(wxMouseEvent& e) {
 void ItemGridWindow::ShowItemMenu() {
   grid_->CommitNameEdit();
   wxMenu menu;
-  menu.Append(32772, wxString::FromUTF8("&Propriétés..."));
-  menu.Append(32786, wxString::FromUTF8("&Editer..."));
-  menu.Append(32774, wxString::FromUTF8("P&références..."));
-  menu.Append(32791, wxString::FromUTF8("&Supprimer"));
+  menu.Append(ToolkitCommandId(32772), wxString::FromUTF8("&Propriétés..."));
+  menu.Append(ToolkitCommandId(32786), wxString::FromUTF8("&Editer..."));
+  menu.Append(ToolkitCommandId(32774), wxString::FromUTF8("P&références..."));
+  menu.Append(ToolkitCommandId(32791), wxString::FromUTF8("&Supprimer"));
   CKFolder* folder = grid_->folder();
   const auto& sel = grid_->selection();
-  menu.Enable(32791, !sel.empty() && folder != nullptr && folder->CanMatchTrusty(kTrustDeleteItems));
-  menu.Enable(32786, sel.size() == 1);
-  menu.Enable(32772, sel.size() == 1);
+  menu.Enable(ToolkitCommandId(32791), !sel.empty() && folder != nullptr && folder->CanMatchTrusty(kTrustDeleteItems));
+  menu.Enable(ToolkitCommandId(32786), sel.size() == 1);
+  menu.Enable(ToolkitCommandId(32772), sel.size() == 1);
   CKItem* single = sel.size() == 1 && grid_->items() ? (*grid_->items())[static_cast<std::size_t>(sel.front())] : nullptr;
   CallHost(kTwItemMenu, reinterpret_cast<std::uintptr_t>(&menu), reinterpret_cast<std::intptr_t>(folder), single);
   PopupMenu(&menu);
@@ -368,7 +369,8 @@ void ItemGridWindow::OnMenu(wxCommandEvent& e) {
                        ? (*grid_->items())[static_cast<std::size_t>(sel.front())]
                        : nullptr;
   CKGallery* gallery = folder != nullptr ? folder->GetRoot() : nullptr;
-  switch (e.GetId()) {
+  const int id = CommandIdOf(e.GetId());
+  switch (id) {
     case 32791: grid_->DeleteCommand(); break;
     case 32786:
       if (single != nullptr) single->OnItemEdit(gallery, folder);
@@ -384,11 +386,11 @@ void ItemGridWindow::OnMenu(wxCommandEvent& e) {
       if (single != nullptr) single->OnItemFind(gallery, folder);
       break;
     default:
-      if (e.GetId() >= kFirstHostItemCommand && e.GetId() <= kLastHostItemCommand) {
+      if (id >= kFirstHostItemCommand && id <= kLastHostItemCommand) {
         wxBusyCursor wait;
-        CallHost(kTwItemCommand, static_cast<std::uintptr_t>(e.GetId()), reinterpret_cast<std::intptr_t>(folder), single);
+        CallHost(kTwItemCommand, static_cast<std::uintptr_t>(id), reinterpret_cast<std::intptr_t>(folder), single);
       } else if (frame_command) {
-        frame_command(e.GetId());
+        frame_command(id);
       }
   }
 }

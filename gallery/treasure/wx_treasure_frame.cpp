@@ -17,6 +17,7 @@
 
 #include <cstring>
 
+#include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/item_display.h"
 #include "gallery/treasure/treasure_formats.h"
@@ -24,6 +25,7 @@
 #include "gallery/treasure/tw_settings.h"
 #include "gallery/treasure/wx_folder_tree_ctrl.h"
 #include "gallery/treasure/wx_item_grid_window.h"
+#include "gallery/treasure/wx_tool_bar_menu.h"
 
 namespace treasure {
 
@@ -117,8 +119,7 @@ TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryD
   add_tool(kCmdModeSwitch, wxART_REPORT_VIEW, wxITEM_CHECK);
   bar->Realize();
   // A right click on the bar is the host's to answer (a menu of its own).
-  bar->Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent& e) {
-    const wxPoint at = e.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : e.GetPosition();
+  OnToolBarContextMenu(bar, [](const wxPoint& at) {
     POINT pt{at.x, at.y};
     CallHost(kTwToolBarMenu, 0, reinterpret_cast<std::intptr_t>(&pt));
   });
@@ -133,7 +134,7 @@ TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryD
   for (ItemGridWindow* v : {grid_, editor_}) {
     v->SetItemFont(item_font_, font_height_);
     v->frame_command = [this](int id) {
-      wxCommandEvent e(wxEVT_MENU, id);
+      wxCommandEvent e(wxEVT_MENU, ToolkitCommandId(id));
       OnCommand(e);
     };
   }
@@ -164,7 +165,7 @@ TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryD
     if (e.GetSelection() != wxNOT_FOUND) doc_.ChangeGallery(e.GetSelection(), 64);
   });
   // Tab cycles the focus: gallery choice, folder tree, item pane.
-  wxAcceleratorEntry tab(wxACCEL_NORMAL, WXK_TAB, kCmdFocusCycle);
+  wxAcceleratorEntry tab(wxACCEL_NORMAL, WXK_TAB, ToolkitCommandId(kCmdFocusCycle));
   SetAcceleratorTable(wxAcceleratorTable(1, &tab));
   Bind(wxEVT_CLOSE_WINDOW, &TreasureFrame::OnClose, this);
   Bind(wxEVT_ACTIVATE, &TreasureFrame::OnActivate, this);
@@ -287,7 +288,8 @@ void TreasureFrame::OnActivate(wxActivateEvent& e) {
 
 void TreasureFrame::OnCommand(wxCommandEvent& e) {
   ItemGrid& grid = item_view()->grid();
-  switch (e.GetId()) {
+  const int id = CommandIdOf(e.GetId());
+  switch (id) {
     case kCmdModeSwitch:
       if (find_ == nullptr) SwitchMode();
       else GetToolBar()->ToggleTool(kCmdModeSwitch, editor_mode_);
@@ -336,9 +338,9 @@ void TreasureFrame::OnCommand(wxCommandEvent& e) {
     case kCmdAnimateSelected: grid.ToggleAnimateSelected(); break;
     default:
       // The host's own commands: on folders to the tree, on items to the item pane.
-      if (e.GetId() >= kFirstHostFolderCommand && e.GetId() <= kLastHostFolderCommand)
+      if (id >= kFirstHostFolderCommand && id <= kLastHostFolderCommand)
         tree_->GetEventHandler()->ProcessEvent(e);
-      else if (e.GetId() >= kFirstHostItemCommand && e.GetId() <= kLastHostItemCommand)
+      else if (id >= kFirstHostItemCommand && id <= kLastHostItemCommand)
         item_view()->GetEventHandler()->ProcessEvent(e);
       else
         e.Skip();
