@@ -94,7 +94,7 @@ void ApplyGroupChanges(CTitleForgeDoc& doc, TitleScene& scene, std::int32_t mask
         c.extentY = rememberedExtentY;
         scene.ResizeInPlaceItem(restoredX, restoredY);
       } else {
-        scene.SetPictureSize(c.extentX, c.extentY);
+        scene.SetPictureSizeFromExtent(c.extentX, c.extentY);
       }
       applied = true;
     }

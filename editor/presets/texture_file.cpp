@@ -5,9 +5,9 @@
 #include <memory>
 #include <system_error>
 
-#include "editor/writers/replacing_file.h"
 #include "engine/support/message_box.h"
 #include "platform/core/byte_codec.h"
+#include "platform/core/replace_file.h"
 
 namespace editor::presets {
 
@@ -191,7 +191,7 @@ void CTextureFile::Store(const title::ImageBuffer& image) {
   w.i32(image.stride);
   w.u32(1);  // reference count in place of the pixel pointer
   w.bytes({image.pixels(), static_cast<std::size_t>(image.byte_size())});
-  editor::writers::ReplacingFile file;
+  platform::core::ReplacementFile file;
   if (!file.open(path_)) {
     engine::AppMessageBox(8009, path_.string());
     return;
