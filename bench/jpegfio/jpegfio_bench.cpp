@@ -25,6 +25,7 @@ extern "C" {
 }
 
 #include "../common/interleaved.h"
+#include "../common/temp_dir.h"
 #include "platform/core/handle_table.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/module_services.h"
@@ -107,15 +108,6 @@ bool peer_read(const char* path, int denominator, std::vector<std::uint8_t>& out
   return true;
 }
 
-// The benchmark's files, removed however main ends.
-struct TempDir {
-  std::filesystem::path path;
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 std::vector<std::uint8_t> g_pixels;
 std::uint32_t g_cell = 0;
 fio::Handle32 g_cell_handle = 0, g_row_handle = 0;
@@ -144,9 +136,8 @@ std::int32_t take_rows(fio::Handle32, std::int32_t, std::int32_t row, std::int32
 }  // namespace
 
 int main() {
-  const TempDir temp{fs::temp_directory_path() / ("jpegfio-bench-" + std::to_string(::getpid()))};
-  const fs::path& dir = temp.path;
-  fs::create_directories(dir);
+  const bench::TempDir temp("jpegfio-bench");
+  const fs::path& dir = temp.path();
   ::setenv("KX_SETTINGS_ROOT", dir.c_str(), 1);
   HMODULE m = platform::win::LoadLibraryA(KX_JPEGFIO_LIBRARY);
   if (m == nullptr) {
