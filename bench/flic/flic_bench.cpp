@@ -19,8 +19,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "../common/interleaved.h"
-#include "../common/temp_dir.h"
+#include "bench/common/interleaved.h"
+#include "bench/common/temp_dir.h"
 #include "plugins/flicplug/codec/byte_source.h"
 #include "plugins/flicplug/codec/flic_frame_encoder.h"
 #include "plugins/flicplug/codec/flic_frame_reader.h"

@@ -24,8 +24,8 @@ extern "C" {
 #include <jpeglib.h>
 }
 
-#include "../common/interleaved.h"
-#include "../common/temp_dir.h"
+#include "bench/common/interleaved.h"
+#include "bench/common/temp_dir.h"
 #include "platform/core/handle_table.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/module_services.h"

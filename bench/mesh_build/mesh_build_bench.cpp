@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "../common/interleaved.h"
+#include "bench/common/interleaved.h"
 #include "../triangulate/glu_peer.h"
 #include "../triangulate/glyph_contours.h"
 #include "engine/glyph/build_hooks.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "../common/interleaved.h"
+#include "bench/common/interleaved.h"
 #include "clip_frames.h"
 #include "palette/pal_api.h"
 #include "peers.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "../common/interleaved.h"
+#include "bench/common/interleaved.h"
 #include "engine/glyph/crt_random.h"
 #include "glu_peer.h"
 #include "glyph_contours.h"
