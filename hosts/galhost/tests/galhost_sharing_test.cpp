@@ -96,3 +96,23 @@ TEST(GalhostSharing, AHostThatOnlyReadsWritesNothing) {
   EXPECT_EQ(file_bytes(file), changed);
   EXPECT_EQ(item_names(run_galhost(env, {"open", file, ";", "list"}).lines).size(), 3u);
 }
+
+TEST(GalhostSharing, AChangeThatCannotStandIsReportedAndTheOthersKept) {
+  Environment env;
+  const std::string file = (env.settings / "both.gal").string();
+  ASSERT_EQ(run_galhost(env, {"create", "Both", file, ";", "add", "F", "one", ";", "add", "G", "two"}).status, 0);
+  ServingHost host(env);
+  ASSERT_FALSE(host.ask("open " + file).empty());
+  ASSERT_EQ(host.ask("add F late batch"), (std::vector<std::string>{"item 1"}));  // in memory only
+  // Meanwhile another host removes the folder, and adds beside it.
+  ASSERT_EQ(run_galhost(env, {"open", file, ";", "rmdir", "F", ";", "add", "G", "three"}).status, 0);
+  auto saved = host.ask("save");
+  EXPECT_NE(joined(saved).find("conflict folder \\F was removed by another program"), std::string::npos)
+      << joined(saved);
+  host.send("quit");
+  auto listed = run_galhost(env, {"open", file, ";", "list"});
+  const std::string all = joined(listed.lines);
+  EXPECT_EQ(all.find("folder \\F "), std::string::npos) << all;
+  EXPECT_NE(all.find("name=\"two\""), std::string::npos) << all;
+  EXPECT_NE(all.find("name=\"three\""), std::string::npos) << all;
+}
