@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "gallery/store/tests/gallery_fixture.h"
 #include "gallery/store/ck_gallery_doc.h"
 #include "platform/testing/test_support.h"
 
@@ -13,14 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class GallerySharing : public ::testing::Test {
+class GallerySharing : public GalleryTest {
  protected:
   void SetUp() override {
-    dir_ = kx::testing::output_path("dir");
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "settings");
-    setenv("KX_SETTINGS_ROOT", (dir_ / "settings").c_str(), 1);
-    doc_ = std::make_unique<CKGalleryDoc>();
+    GalleryTest::SetUp();
     file_ = (dir_ / "shared.gal").string();
     CKGallery g("Shared", kTrustUserFolder, 0xFFFFFFFF, 0);
     ASSERT_EQ(g.CreateFileA(file_.c_str()), 1);
@@ -28,10 +25,6 @@ class GallerySharing : public ::testing::Test {
     g.AddFolder(f, 1);
     f->AddItem(new CKItem("first"), 1);
     ASSERT_EQ(g.SaveFile(), 1);
-  }
-  void TearDown() override {
-    doc_.reset();
-    unsetenv("KX_SETTINGS_ROOT");
   }
   std::unique_ptr<CKGallery> open() {
     auto g = std::make_unique<CKGallery>();
@@ -49,9 +42,7 @@ class GallerySharing : public ::testing::Test {
     g->SetDeleteFlag();
     return out;
   }
-  fs::path dir_;
   std::string file_;
-  std::unique_ptr<CKGalleryDoc> doc_;
 };
 
 }  // namespace
