@@ -1,6 +1,7 @@
 // Several long-lived hosts on one gallery file, and on the library gallery with its announcements: every
 // item each of them adds is there afterwards, and a host that only reads writes nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -115,4 +116,30 @@ TEST(GalhostSharing, AChangeThatCannotStandIsReportedAndTheOthersKept) {
   EXPECT_EQ(all.find("folder \\F "), std::string::npos) << all;
   EXPECT_NE(all.find("name=\"two\""), std::string::npos) << all;
   EXPECT_NE(all.find("name=\"three\""), std::string::npos) << all;
+}
+
+TEST(GalhostSharing, FoldersOthersCanWriteStopTheHostWithTheirMessage) {
+  {
+    Environment env;
+    ASSERT_EQ(::mkdir((env.runtime / "kestrix").c_str(), 0700), 0);
+    ASSERT_EQ(::chmod((env.runtime / "kestrix").c_str(), 0777), 0);
+    const std::string file = (env.settings / "x.gal").string();
+    auto r = run_galhost(env, {"create", "X", file});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(joined(r.lines).find("kestrix: refusing the lock folder " + (env.runtime / "kestrix").string() +
+                                   ": others can write into it"),
+              std::string::npos)
+        << joined(r.lines);
+    EXPECT_FALSE(std::filesystem::exists(file));  // nothing done without the lock
+  }
+  {
+    Environment env;
+    ASSERT_EQ(::chmod(env.settings.c_str(), 0777), 0);
+    auto r = run_galhost(env, {"library-path"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(joined(r.lines).find("kestrix: refusing the settings folder " + env.settings.string() +
+                                   ": others can write into it"),
+              std::string::npos)
+        << joined(r.lines);
+  }
 }
