@@ -297,21 +297,26 @@ namespace {
 CKGallery* open_or_create_library(const std::string& path, DWORD adopt) {
   if (path.empty()) return nullptr;
   BroadcastLibraryWillUpdate(path);
-  if (file_is_read_only_or_missing(path)) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    // Only a missing library is created: a read-only one is the user's and stays as it is.
+  {
+    // Made once, by whichever process finds it missing first; the others open what it made.
+    FileMutexHold lock(path);
+    if (!lock.locked()) return nullptr;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return nullptr;
-    auto g = std::make_unique<CKGallery>(gallery_string(kStrLibraryName), kTrustLibraryRoot, adopt, 0);
-    if (g->CreateFileA(path.c_str()) != 1) {
-      g->SetDeleteFlag();
-      return nullptr;
+    if (::stat(path.c_str(), &st) != 0) {
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+      auto g = std::make_unique<CKGallery>(gallery_string(kStrLibraryName), kTrustLibraryRoot, adopt, 0);
+      if (g->CreateFileA(path.c_str()) != 1) {
+        g->SetDeleteFlag();
+        return nullptr;
+      }
+      g->SetStorageNumber(g->GetNewFolderStorageNumber());
+      g->GetFolderStorageCompound();
+      return g.release();
     }
-    g->SetStorageNumber(g->GetNewFolderStorageNumber());
-    g->GetFolderStorageCompound();
-    return g.release();
   }
+  // A read-only library is the user's and stays as it is.
+  if (file_is_read_only_or_missing(path)) return nullptr;
   auto g = std::make_unique<CKGallery>();
   if (g->OpenFile(path.c_str(), 0) != 1) {
     g->SetDeleteFlag();
