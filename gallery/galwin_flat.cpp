@@ -90,7 +90,7 @@ int CreateGalleryFile(const char* name, const char* path, DWORD adopt, DWORD tru
     gallery.SetDeleteFlag();
     return 0;
   }
-  return 1;  // the destructor writes the tree into the new file
+  return 1;  // the new file holds the tree from its first commit
 }
 
 int SetCurrentGallery(DWORD handle, const char* path) {
