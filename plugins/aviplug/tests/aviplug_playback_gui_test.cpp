@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -147,6 +148,22 @@ TEST_F(AviplugPlaybackGui, StoppingHalfWayReleasesTheAudioDevice) {
   EXPECT_GE(position, 0);
   EXPECT_LT(position, 19);
   EXPECT_EQ(entry<vio::KvPlayEndFn>(vio::kOrdinalPlayEnd)(&f.info, play), 0);
+}
+
+TEST_F(AviplugPlaybackGui, ViohostPlaysAndStops) {
+  auto clip = make_clip();
+  auto r = kx::testing::run({VIOHOST_PROGRAM, KX_AVIPLUG_LIBRARY, "play", clip.string()});
+  ASSERT_EQ(r.status, 0) << r.output;
+  double took = 0;
+  int frame = -1;
+  ASSERT_EQ(std::sscanf(r.output.c_str(), "played after %lf s at frame %d of 20", &took, &frame), 2) << r.output;
+  EXPECT_GE(took, 1.8);
+  EXPECT_LE(took, 12.0);
+  EXPECT_EQ(frame, 19);
+  r = kx::testing::run({VIOHOST_PROGRAM, KX_AVIPLUG_LIBRARY, "play", clip.string(), "0.5"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_EQ(std::sscanf(r.output.c_str(), "stopped after %lf s at frame %d of 20", &took, &frame), 2) << r.output;
+  EXPECT_LT(frame, 19);
 }
 
 }  // namespace
