@@ -18,6 +18,7 @@
 #include "plugins/aviplug/advanced_page_factory.h"
 #include "plugins/aviplug/aviplug_state.h"
 #include "plugins/aviplug/compression_page.h"
+#include "plugins/aviplug/up_down_edit_wx.h"
 
 namespace aviplug {
 namespace {
@@ -41,11 +42,8 @@ class WxCompressionPage final : public wxPanel, public CompressionPageControls {
     add_row(kIdQualityLabel, "&Qualität:", new wxSlider(this, kIdQuality, 100, 1, 100), new wxStaticText(this, kIdQualityText, "100%"));
     auto* key = new wxBoxSizer(wxHORIZONTAL);
     auto* key_edit = new wxTextCtrl(this, kIdKeyFrame, "", wxDefaultPosition, wxSize(60, -1));
-    auto* key_spin = new wxSpinButton(this, kIdKeySpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-    key_spin->SetRange(1, 999);
-    key_spin->Bind(wxEVT_SPIN, [key_edit](wxSpinEvent& e) { key_edit->ChangeValue(wxString::Format("%d", e.GetPosition())); });
     key->Add(key_edit);
-    key->Add(key_spin);
+    key->Add(attach_up_down(this, key_edit, kIdKeySpin, 1, 999));
     grid->Add(new wxStaticText(this, kIdKeyLabel, wxString::FromUTF8("&Schlüsselbild alle")), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(key);
     grid->Add(new wxStaticText(this, kIdKeyUnit, wxString::FromUTF8("Bilder")), 0, wxALIGN_CENTER_VERTICAL);
@@ -115,8 +113,10 @@ class WxCompressionPage final : public wxPanel, public CompressionPageControls {
     if (wxWindow* w = FindWindow(id)) w->Destroy();
   }
   void set_text(int id, const std::string& text) override {
-    if (auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(id))) t->ChangeValue(wxString::FromUTF8(text));
-    else if (wxWindow* w = FindWindow(id)) w->SetLabel(wxString::FromUTF8(text));
+    if (auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(id))) {
+      t->ChangeValue(wxString::FromUTF8(text));
+      sync_up_down(t);
+    } else if (wxWindow* w = FindWindow(id)) w->SetLabel(wxString::FromUTF8(text));
   }
   std::string text(int id) const override {
     auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(id));
