@@ -70,6 +70,8 @@ class CompressionPage {
   void on_quality_moved();
   // "Laden...": a palette file loaded into the output header (by PAL's dialog) becomes the fifth entry.
   void on_palette_loaded(const std::string& path);
+  // After the audio format dialog: the default audio format becomes the job's chosen one.
+  void on_audio_chosen();
   std::int32_t notify(std::int32_t code);
 
  private:

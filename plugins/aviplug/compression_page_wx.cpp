@@ -16,6 +16,7 @@
 #include "platform/core/handle_table.h"
 #include "platform/win/k32comm/k32comm.h"
 #include "plugins/aviplug/advanced_page_factory.h"
+#include "plugins/aviplug/audio_format_chooser.h"
 #include "plugins/aviplug/aviplug_state.h"
 #include "plugins/aviplug/compression_page.h"
 #include "plugins/aviplug/up_down_edit_wx.h"
@@ -65,6 +66,11 @@ class WxCompressionPage final : public wxPanel, public CompressionPageControls {
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { logic_.on_use_comm_pal_clicked(); });
     Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { logic_.on_quality_moved(); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+      if (e.GetId() == kIdAudioButton) {
+        choose_audio_format(static_cast<wxWindow*>(this));
+        logic_.on_audio_chosen();
+        return;
+      }
       if (e.GetId() != kIdLoadPal) return;
       Locked<KvSaveOptions> o(job_->options);
       if (!o) return;
@@ -101,8 +107,6 @@ class WxCompressionPage final : public wxPanel, public CompressionPageControls {
     return c && c->GetValue();
   }
   void enable(int id, bool on) override {
-    // The compressors of this port have no dialogs of their own, and there is no audio format chooser.
-    if (id == kIdAudioButton) on = false;
     if (wxWindow* w = FindWindow(id)) w->Enable(on);
   }
   bool enabled(int id) const override {
