@@ -9,6 +9,7 @@
 
 #include "platform/win/k32comm/win_help.h"
 #include "plugins/aviplug/audio_format_chooser.h"
+#include "plugins/aviplug/choice_controls_wx.h"
 
 namespace aviplug {
 namespace {
@@ -63,19 +64,9 @@ class WxAudioFormatDialog final : public wxDialog, public AudioChooserControls {
 
   const AudioFormat& chosen() const { return logic_.chosen(); }
 
-  void set_items(int id, const std::vector<std::string>& items) override {
-    if (auto* c = dynamic_cast<wxChoice*>(FindWindow(id))) {
-      c->Clear();
-      for (const auto& s : items) c->Append(wxString::FromUTF8(s));
-    }
-  }
-  void select(int id, int index) override {
-    if (auto* c = dynamic_cast<wxChoice*>(FindWindow(id))) c->SetSelection(index);
-  }
-  int selected(int id) const override {
-    auto* c = dynamic_cast<wxChoice*>(FindWindow(id));
-    return c ? c->GetSelection() : -1;
-  }
+  void set_items(int id, const std::vector<std::string>& items) override { set_choice_items(this, id, items); }
+  void select(int id, int index) override { select_choice(this, id, index); }
+  int selected(int id) const override { return choice_selection(this, id); }
   void enable(int id, bool on) override {
     if (wxWindow* w = FindWindow(id)) w->Enable(on);
   }

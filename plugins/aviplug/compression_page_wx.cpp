@@ -17,6 +17,7 @@
 #include "platform/win/k32comm/k32comm.h"
 #include "plugins/aviplug/advanced_page_factory.h"
 #include "plugins/aviplug/audio_format_chooser.h"
+#include "plugins/aviplug/choice_controls_wx.h"
 #include "plugins/aviplug/aviplug_state.h"
 #include "plugins/aviplug/compression_page.h"
 #include "plugins/aviplug/up_down_edit_wx.h"
@@ -86,19 +87,9 @@ class WxCompressionPage final : public wxPanel, public CompressionPageControls {
 
   CompressionPage& logic() { return logic_; }
 
-  void set_items(int id, const std::vector<std::string>& items) override {
-    if (auto* c = dynamic_cast<wxChoice*>(FindWindow(id))) {
-      c->Clear();
-      for (const auto& s : items) c->Append(wxString::FromUTF8(s));
-    }
-  }
-  void select(int id, int index) override {
-    if (auto* c = dynamic_cast<wxChoice*>(FindWindow(id))) c->SetSelection(index);
-  }
-  int selected(int id) const override {
-    auto* c = dynamic_cast<wxChoice*>(FindWindow(id));
-    return c ? c->GetSelection() : -1;
-  }
+  void set_items(int id, const std::vector<std::string>& items) override { set_choice_items(this, id, items); }
+  void select(int id, int index) override { select_choice(this, id, index); }
+  int selected(int id) const override { return choice_selection(this, id); }
   void set_checked(int id, bool on) override {
     if (auto* c = dynamic_cast<wxCheckBox*>(FindWindow(id))) c->SetValue(on);
   }
