@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/win/k32comm/win_help.h"
+#include "platform/vfw/video_encoder.h"
 #include "plugins/aviplug/advanced_page.h"
 #include "plugins/aviplug/audio_format_texts.h"
 #include "plugins/aviplug/aviplug_state.h"
@@ -180,6 +181,37 @@ void CompressionPage::on_palette_loaded(const std::string& path) {
   c_.set_items(kIdCommPal, items);
   c_.select(kIdCommPal, 4);
   read_all(*o.get());
+}
+
+void CompressionPage::on_about() {
+  Locked<KvSaveOptions> o(job_ ? job_->options : 0);
+  const CodecEntry* e = o ? entry_of(o->combo) : nullptr;
+  if (e == nullptr || !e->has_about) return;
+  std::string text = platform::vfw::ICCompressorAbout(e->fourcc);
+  o.unlock();
+  c_.show_about(e->description, text);
+}
+
+void CompressionPage::on_configure() {
+  Locked<KvSaveOptions> o(job_ ? job_->options : 0);
+  const CodecEntry* e = o ? entry_of(o->combo) : nullptr;
+  if (e == nullptr || !e->has_configure) return;
+  CodecSettings s;
+  s.quality = o->quality;
+  s.key_frame = o->key_frame;
+  s.bit_rate_kbit = int(platform::vfw::CodecStateBitRate(e->state.data(), e->state.size()) / 1000);
+  int index = o->combo - 1;
+  std::string title = e->description;
+  o.unlock();
+  if (!c_.configure_codec(title, s)) return;
+  Locked<KvSaveOptions> again(job_->options);
+  if (!again) return;
+  again->quality = std::int16_t(std::clamp(s.quality, 1, 100));
+  again->key_frame = std::int16_t(std::clamp(s.key_frame, 1, 999));
+  set_codec_state(index, platform::vfw::EncodeCodecState(DWORD(std::clamp(s.bit_rate_kbit, 0, 2000000)) * 1000));
+  c_.set_position(kIdQuality, again->quality);
+  c_.set_text(kIdQualityText, percent(again->quality));
+  c_.set_text(kIdKeyFrame, std::to_string(again->key_frame));
 }
 
 void CompressionPage::on_audio_chosen() {

@@ -3,10 +3,13 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -67,6 +70,8 @@ class WxCompressionPage final : public wxPanel, public CompressionPageControls {
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { logic_.on_use_comm_pal_clicked(); });
     Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { logic_.on_quality_moved(); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+      if (e.GetId() == kIdAbout) return logic_.on_about();
+      if (e.GetId() == kIdConfigure) return logic_.on_configure();
       if (e.GetId() == kIdAudioButton) {
         choose_audio_format(static_cast<wxWindow*>(this));
         logic_.on_audio_chosen();
@@ -86,6 +91,34 @@ class WxCompressionPage final : public wxPanel, public CompressionPageControls {
   }
 
   CompressionPage& logic() { return logic_; }
+
+  void show_about(const std::string& title, const std::string& text) override {
+    wxMessageDialog(this, wxString::FromUTF8(text), wxString::FromUTF8(title), wxOK | wxICON_INFORMATION).ShowModal();
+  }
+  bool configure_codec(const std::string& title, CodecSettings& s) override {
+    wxDialog d(this, wxID_ANY, wxString::FromUTF8(title), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
+               "CodecConfigure");
+    auto* grid = new wxFlexGridSizer(2, 6, 6);
+    auto row = [&](int id, const char* label, int low, int high, int value) {
+      grid->Add(new wxStaticText(&d, wxID_ANY, wxString::FromUTF8(label)), 0, wxALIGN_CENTER_VERTICAL);
+      auto* c = new wxSpinCtrl(&d, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, low, high, value);
+      grid->Add(c);
+      return c;
+    };
+    auto* quality = row(1, "&Qualität:", 1, 100, s.quality);
+    auto* key = row(2, "&Schlüsselbild alle", 1, 999, s.key_frame);
+    auto* rate = row(3, "&Datenrate (kBit/Sek.):", 0, 2000000, s.bit_rate_kbit);
+    auto* col = new wxBoxSizer(wxVERTICAL);
+    col->Add(grid, 0, wxALL, 8);
+    col->Add(d.CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    d.SetSizerAndFit(col);
+    d.CentreOnParent();
+    if (d.ShowModal() != wxID_OK) return false;
+    s.quality = quality->GetValue();
+    s.key_frame = key->GetValue();
+    s.bit_rate_kbit = rate->GetValue();
+    return true;
+  }
 
   void set_items(int id, const std::vector<std::string>& items) override { set_choice_items(this, id, items); }
   void select(int id, int index) override { select_choice(this, id, index); }
