@@ -146,6 +146,7 @@ TEST(TitleEditorProcess, OpensAnAbsolutePathAndClosesWithoutQuestionsOrToolkitEr
     ASSERT_EQ(doc.OnSaveDocument(title), TitleFileStatus::Ok);
   }
   const auto settings = kx::testing::output_path("process-settings");
+  std::filesystem::remove_all(settings);
   std::filesystem::create_directories(settings);
   {
     TitleForgeProcess p(settings, {title.string()}, kx::testing::output_path("open-stderr.txt"));
@@ -191,6 +192,7 @@ TEST(TitleEditorProcess, BarsAndPlaceSurviveARestart) {
   pump(300);
 
   const auto settings = kx::testing::output_path("restart-settings");
+  std::filesystem::remove_all(settings);
   std::filesystem::create_directories(settings);
   std::filesystem::copy_file(kx::testing::output_path("settings") / a.state().profile, settings / "titleforge.INI",
                              std::filesystem::copy_options::overwrite_existing);
