@@ -17,6 +17,7 @@
 #include "editor/app/quality_levels.h"
 #include "editor/app/title_view.h"
 #include "editor/app/wx/attribute_pages.h"
+#include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/tool_bars.h"
@@ -91,6 +92,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     }, T(id));
   aui_.SetManagedWindow(this);
   build_menus();
+  InstallClipboardMenus(*this);
   build_bars();
   build_status_bar();
   aui_.Update();
