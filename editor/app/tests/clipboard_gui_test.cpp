@@ -34,6 +34,7 @@
 #include "editor/app/d3d_view_renderer.h"
 #include "editor/app/preset_drop.h"
 #include "editor/app/wx/clipboard_wx.h"
+#include "editor/app/tests/gui_session.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_document.h"
 #include "editor/app/wx/title_forge_app.h"
@@ -51,54 +52,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void pump(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  static wxGUIEventLoop loop;
-  wxEventLoopActivator activate(&loop);
-  while (std::chrono::steady_clock::now() < end) {
-    wxTheApp->ProcessPendingEvents();
-    while (loop.Pending()) loop.Dispatch();
-    wxTheApp->ProcessIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-class RecordingBoxes : public engine::MessageBoxSink {
- public:
-  int ShowMessageBox(const std::string& text, std::uint32_t, std::uint32_t) override {
-    texts.push_back(text);
-    return engine::kIdOk;
-  }
-  std::vector<std::string> texts;
-};
-
-RecordingBoxes& boxes() {
-  static RecordingBoxes b;
-  return b;
-}
-
-// One titleforge application in this process, with its own settings folder.
-TitleForgeApp& app(const std::string& settingsName = "settings") {
-  static TitleForgeApp* started = [&] {
-    const auto settings = kx::testing::output_dir() / settingsName;
-    fs::create_directories(settings);
-    setenv("KX_SETTINGS_ROOT", settings.c_str(), 1);
-    static int argc = 1;
-    static char name[] = "titleforge";
-    static char* argv[] = {name, nullptr};
-    auto* a = new TitleForgeApp;
-    wxApp::SetInstance(a);
-    wxEntryStart(argc, argv);
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                          const wxString& msg) {
-      ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
-    });
-    EXPECT_TRUE(wxTheApp->CallOnInit());
-    engine::SetMessageBoxSink(&boxes());
-    return a;
-  }();
-  return *started;
-}
+using testing::app;
+using testing::boxes;
+using testing::pump;
 
 TitleViewAdapter* current_view() { return dynamic_cast<TitleViewAdapter*>(app().docManager()->GetCurrentView()); }
 CTitleForgeDoc& current_doc() { return static_cast<TitleDocument*>(current_view()->GetDocument())->core(); }

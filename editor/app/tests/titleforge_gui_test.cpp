@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "editor/app/tests/gui_session.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_document.h"
 #include "editor/app/wx/title_forge_app.h"
@@ -23,55 +24,9 @@
 namespace editor::wxui {
 namespace {
 
-void pump(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  static wxGUIEventLoop loop;
-  wxEventLoopActivator activate(&loop);
-  while (std::chrono::steady_clock::now() < end) {
-    wxTheApp->ProcessPendingEvents();
-    while (loop.Pending()) loop.Dispatch();
-    wxTheApp->ProcessIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-class RecordingBoxes : public engine::MessageBoxSink {
- public:
-  int ShowMessageBox(const std::string& text, std::uint32_t, std::uint32_t) override {
-    texts.push_back(text);
-    return engine::kIdOk;
-  }
-  std::vector<std::string> texts;
-};
-
-RecordingBoxes& boxes() {
-  static RecordingBoxes b;
-  return b;
-}
-
-TitleForgeApp& app() {
-  static TitleForgeApp* started = [] {
-    const auto settings = kx::testing::output_dir() / "settings";
-    std::filesystem::create_directories(settings);
-    setenv("KX_SETTINGS_ROOT", settings.c_str(), 1);
-    static int argc = 1;
-    static char name[] = "titleforge";
-    static char* argv[] = {name, nullptr};
-    auto* a = new TitleForgeApp;
-    wxApp::SetInstance(a);
-    wxEntryStart(argc, argv);
-    // A failed toolkit check fails the test instead of waiting in a dialog.
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                          const wxString& msg) {
-      ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
-    });
-    EXPECT_TRUE(wxTheApp->CallOnInit());
-    // Boxes are recorded, never shown: a modal box would stop the test.
-    engine::SetMessageBoxSink(&boxes());
-    return a;
-  }();
-  return *started;
-}
+using testing::app;
+using testing::boxes;
+using testing::pump;
 
 TitleViewAdapter* current_view() { return dynamic_cast<TitleViewAdapter*>(app().docManager()->GetCurrentView()); }
 
