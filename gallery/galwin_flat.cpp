@@ -363,18 +363,6 @@ int AddItemsToLibrary2(CKItem** items, int count, const char* path) {
 
 // ---- file types and descriptions ----
 
-int BuildFileTypeFilter(CKFolder* folder, std::string& filter) {
-  if (folder == nullptr) return 0;
-  int appended = 0;
-  for (int s = 0; s < 32; ++s) {
-    if ((folder->GetAdopt() >> s & 1u) && !file_type_text(s).empty()) {
-      filter += file_type_text(s);
-      ++appended;
-    }
-  }
-  return appended;
-}
-
 namespace {
 
 std::string format_thousands(std::uint64_t n) {
@@ -423,9 +411,23 @@ platform::win::BroadcastReceiver& announcement_receiver() {
 }
 }  // namespace gallery
 
-int DispatchGalleryAnnouncements(int timeout_ms, GalleryAnnouncementProc seen) {
-  return announcement_receiver().dispatch(timeout_ms, [seen](const platform::win::BroadcastMessage& m) {
+namespace {
+
+GalleryAnnouncementProc g_seen = nullptr;
+
+int dispatch_announcements(int timeout_ms) {
+  return announcement_receiver().dispatch(timeout_ms, [](const platform::win::BroadcastMessage& m) {
     HandleBroadcast(m.name, m.path, m.value);
-    if (seen != nullptr) seen(m.name.c_str(), m.path.c_str(), m.value, static_cast<int>(m.sender));
+    if (g_seen != nullptr) g_seen(m.name.c_str(), m.path.c_str(), m.value, static_cast<int>(m.sender));
   });
+}
+
+}  // namespace
+
+int DispatchGalleryAnnouncements(int timeout_ms, GalleryAnnouncementProc seen) {
+  g_seen = seen;
+  // While this process's own announcements wait for answers it answers others, so that two hosts that
+  // announce at once do not wait out each other's deadline.
+  platform::win::set_broadcast_wait_hook([] { dispatch_announcements(0); });
+  return dispatch_announcements(timeout_ms);
 }

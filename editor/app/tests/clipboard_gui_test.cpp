@@ -34,7 +34,7 @@
 #include "editor/app/d3d_view_renderer.h"
 #include "editor/app/preset_drop.h"
 #include "editor/app/wx/clipboard_wx.h"
-#include "editor/app/tests/gui_session.h"
+#include "editor/app/tests/gui_harness.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_document.h"
 #include "editor/app/wx/title_forge_app.h"
@@ -45,29 +45,19 @@
 #include "platform/testing/test_support.h"
 #include "platform/win/global_memory.h"
 
-extern char** environ;
-
 namespace editor::wxui {
 namespace {
 
 namespace fs = std::filesystem;
 
-using testing::app;
-using testing::boxes;
-using testing::pump;
-
-TitleViewAdapter* current_view() { return dynamic_cast<TitleViewAdapter*>(app().docManager()->GetCurrentView()); }
-CTitleForgeDoc& current_doc() { return static_cast<TitleDocument*>(current_view()->GetDocument())->core(); }
+using namespace gui;
 
 // Starts the application and waits until its first title shows a picture.
 TitleViewAdapter* started_view() {
   app();
   TitleViewAdapter* view = current_view();
   EXPECT_NE(view, nullptr);
-  if (view == nullptr) return nullptr;
-  for (int waited = 0; waited < 20000 && view->canvas()->presents() == 0; waited += 100) pump(100);
-  pump(300);
-  EXPECT_GT(view->canvas()->presents(), 0);
+  if (view != nullptr) EXPECT_TRUE(wait_for_picture(view, 0));
   return view;
 }
 
@@ -139,11 +129,6 @@ std::vector<std::uint8_t> read_bytes(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::string read_text(const fs::path& p) {
-  const auto b = read_bytes(p);
-  return {b.begin(), b.end()};
-}
-
 engine::CD3DRender& view_renderer(TitleViewAdapter* view) {
   return dynamic_cast<D3DViewRenderer&>(*view->logic()->renderer()).renderer();
 }
@@ -152,7 +137,7 @@ std::vector<std::string> clipboard_targets() {
   const auto out = kx::testing::output_path("targets.txt");
   EXPECT_EQ(run_serving({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, out), 0);
   std::vector<std::string> lines;
-  std::istringstream in(read_text(out));
+  std::istringstream in(file_text(out));
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
@@ -164,7 +149,7 @@ TEST(ClipboardGuiChild, PastesWhatAnotherProcessCopied) {
   const char* command = std::getenv("KX_CLIP_CHILD_COMMAND");
   const char* out = std::getenv("KX_CLIP_CHILD_OUT");
   if (command == nullptr || out == nullptr) GTEST_SKIP() << "runs as the second process of the copy tests";
-  app("settings-child");
+  app();
   TitleViewAdapter* view = started_view();
   ASSERT_NE(view, nullptr);
   const int id = id_of(std::atoi(command));
@@ -247,7 +232,7 @@ TEST(ClipboardGui, FileDraggedFromAnotherProgramDropsOnTheView) {
   EXPECT_EQ(doc.current->texture.width, 16);
   EXPECT_EQ(doc.current->texture.row(0)[1], 255);  // green
   EXPECT_TRUE(doc.current->texture_applied());
-  EXPECT_EQ(files.Wait(20000), 0) << read_text(log);
+  EXPECT_EQ(files.Wait(20000), 0) << file_text(log);
 }
 
 // The whole title, and the Style group alone, copied here and pasted by another titleforge process.
@@ -282,7 +267,7 @@ TEST(ClipboardGui, TitleDataCrossesToASecondProcess) {
                                    log, 120000,
                                    {"KX_CLIP_CHILD_COMMAND=" + std::to_string(command),
                                     "KX_CLIP_CHILD_OUT=" + saved.string()});
-    ASSERT_EQ(status, 0) << read_text(log);
+    ASSERT_EQ(status, 0) << file_text(log);
     CTitleForgeDoc pasted;
     ASSERT_EQ(pasted.OnOpenDocument(saved), TitleFileStatus::Ok);
     const title::TitleRecord& p = *pasted.current;

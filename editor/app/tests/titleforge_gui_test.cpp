@@ -12,70 +12,19 @@
 #include <fstream>
 #include <thread>
 
-#include "editor/app/tests/gui_session.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_document.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/app/wx/wx_ids.h"
 #include "engine/support/message_box.h"
+#include "editor/app/tests/gui_harness.h"
 #include "platform/testing/test_support.h"
 
 namespace editor::wxui {
 namespace {
 
-using testing::app;
-using testing::boxes;
-using testing::pump;
-
-TitleViewAdapter* current_view() { return dynamic_cast<TitleViewAdapter*>(app().docManager()->GetCurrentView()); }
-
-// Waits until the view has shown a picture.
-bool wait_for_picture(TitleViewAdapter* view, int before, int ms = 20000) {
-  for (int waited = 0; waited < ms; waited += 100) {
-    pump(100);
-    if (view->canvas() != nullptr && view->canvas()->presents() > before) {
-      pump(300);
-      return true;
-    }
-  }
-  return false;
-}
-
-// The picture as the X server shows it: the rendered rectangle of a root-window screenshot.
-wxImage screenshot(const std::string& name, TitleCanvas* canvas) {
-  canvas->Update();
-  pump(200);
-  const auto png = kx::testing::output_path(name);
-  EXPECT_EQ(kx::testing::run({"import", "-window", "root", png.string()}).status, 0);
-  wxImage shot(png.string(), wxBITMAP_TYPE_PNG);
-  EXPECT_TRUE(shot.IsOk());
-  RECT r{};
-  bool fill = false;
-  wxRect area = canvas->GetScreenRect();
-  if (canvas->logic() != nullptr && canvas->logic()->PictureLayout(r, fill))
-    area = wxRect(area.x + r.left, area.y + r.top, r.right - r.left, r.bottom - r.top);
-  return shot.GetSubImage(area);
-}
-
-// Pixels that stand out from the black background.
-int lit_pixels(const wxImage& image) {
-  int lit = 0;
-  const unsigned char* p = image.GetData();
-  for (int i = 0, n = image.GetWidth() * image.GetHeight(); i < n; ++i)
-    if (p[i * 3] + p[i * 3 + 1] + p[i * 3 + 2] > 150) ++lit;
-  return lit;
-}
-
-int differing_pixels(const wxImage& a, const wxImage& b) {
-  if (a.GetSize() != b.GetSize()) return a.GetWidth() * a.GetHeight();
-  int n = 0;
-  for (int i = 0, count = a.GetWidth() * a.GetHeight(); i < count; ++i)
-    if (std::abs(a.GetData()[i * 3] - b.GetData()[i * 3]) + std::abs(a.GetData()[i * 3 + 1] - b.GetData()[i * 3 + 1]) +
-            std::abs(a.GetData()[i * 3 + 2] - b.GetData()[i * 3 + 2]) > 60)
-      ++n;
-  return n;
-}
+using namespace gui;
 
 wxImage g_startPicture;
 
@@ -189,10 +138,7 @@ void MenuIdsStayBelowTheToolkitLimit() {
 namespace editor::wxui {
 namespace {
 
-void send_command(int command) {
-  wxCommandEvent e(wxEVT_MENU, ToolkitCommandId(command));
-  app().mainFrame()->GetEventHandler()->ProcessEvent(e);
-}
+using namespace gui;
 
 void AnimationPlaysInIdleTimeUntilStopped() {
   TitleForgeApp& a = app();
