@@ -1,7 +1,5 @@
 #include "hosts/viohost/viohost_commands.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "common/packed_dib.h"
 #include "hosts/viohost/bmp_frames.h"
 #include "platform/core/handle_table.h"
+#include "platform/core/leftovers.h"
 #include "platform/win/bitmap_info.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/private_profile.h"
@@ -367,24 +367,17 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
     return 1;
   }
 
-  // Without a settings file of the user's, the options live in a private one for this run only.
-  std::string private_dir;
+  // Without a settings file of the user's, the options live in a private one for this run only; a run that
+  // is killed leaves its folder to the next run to remove.
+  std::optional<platform::core::ScopedTempFolder> private_dir;
   if (settings.empty()) {
-    std::string tmpl = (fs::temp_directory_path() / "viohost.XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) {
+    private_dir.emplace("viohost-");
+    if (private_dir->path().empty()) {
       err << "cannot make a settings folder\n";
       return 1;
     }
-    private_dir = tmpl;
-    settings = (fs::path(private_dir) / "viohost.ini").string();
+    settings = (private_dir->path() / "viohost.ini").string();
   }
-  struct Cleanup {
-    std::string dir;
-    ~Cleanup() {
-      std::error_code e;
-      if (!dir.empty()) fs::remove_all(dir, e);
-    }
-  } cleanup{private_dir};
   const std::string section = active_section(plugin.format(format), program);
   for (const auto& [key, value] : plugin_keys) {
     if (!platform::win::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), settings.c_str())) {
