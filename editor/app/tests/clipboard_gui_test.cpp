@@ -376,6 +376,20 @@ TEST(ClipboardGui, CopiedPictureIsReadByXclipAsPng) {
   ASSERT_EQ(run_serving({"xclip", "-selection", "clipboard", "-t", "image/bmp", "-o"}, bmp), 0);
   EXPECT_EQ(kx::testing::run({"identify", "-format", "%w %h", bmp.string()}).output,
             std::to_string(w) + " " + std::to_string(h));
+
+  // Copy As OLE Object: the embedded item's drawing, the extent in the screen's pixels.
+  CTitleForgeDoc& doc = current_doc();
+  doc.current->extentX = 5080;  // 2 by 1 inches
+  doc.current->extentY = 2540;
+  menu(ToolkitCommandId(kCmdCopyAsOleObject));
+  const auto item = kx::testing::output_path("item.png");
+  ASSERT_EQ(run_serving({"xclip", "-selection", "clipboard", "-t", "image/png", "-o"}, item), 0);
+  const wxSize ppi = wxGetDisplayPPI();
+  EXPECT_EQ(kx::testing::run({"identify", "-format", "%w %h", item.string()}).output,
+            std::to_string(ppi.x * 2) + " " + std::to_string(ppi.y));
+  const wxImage picture(item.string(), wxBITMAP_TYPE_PNG);
+  ASSERT_TRUE(picture.IsOk());
+  EXPECT_GT(lit_pixels(picture), picture.GetWidth() * picture.GetHeight() / 50);
 }
 
 // xclip offers a PNG; Paste Background makes it the title's background image.
