@@ -1,5 +1,7 @@
 #include "editor/app/app_startup.h"
 
+#include "editor/app/presets_location.h"
+
 #include "engine/support/dither_tables.h"
 #include "engine/support/message_box.h"
 
@@ -18,7 +20,7 @@ bool RunStartup(StartupHost& host, AppState& state) {
   state.userColors = settings.userColors;
 
   if (host.InitAboutDll() == 0) return false;
-  state.presetsFolder = PresetsFolderOf(host.ExecutablePath());
+  state.presetsFolder = ChoosePresetsFolder(PresetsFolderOf(host.ExecutablePath()), UserPresetsFolder());
 
   const int bits = host.ScreenBitsPerPixel();
   if (bits != 16 && bits != 24 && bits != 32) {

@@ -28,13 +28,8 @@ std::vector<const CThumbWnd*>& live_panels() {
 CThumbWnd::CThumbWnd(ThumbWndHost& host, const std::filesystem::path& dir, std::int32_t profileWidth,
                      std::int32_t profileHeight)
     : host_(host) {
-  folders_[0] = std::make_unique<CGalleryFolder>(dir);
-  folders_[1] = std::make_unique<CAnimateFolder>(dir);
-  folders_[2] = std::make_unique<CStyleFolder>(dir);
-  folders_[3] = std::make_unique<CColorFolder>(dir);
-  folders_[4] = std::make_unique<CTextureFolder>(dir);
-  folders_[5] = std::make_unique<CCameraFolder>(dir);
-  folders_[6] = std::make_unique<CBkgndFolder>(dir);
+  for (int k = 0; k < kFolderCount; ++k)
+    folders_[static_cast<std::size_t>(k)] = make_folder(static_cast<FolderKind>(k), dir);
   SetCellMetrics();
   clientWidth_ = profileWidth;
   clientHeight_ = profileHeight;
