@@ -96,6 +96,8 @@ void CTitleForgeView::show_status(std::uint32_t id) {
     default: text = PlacementStatusText(id, r); break;
   }
   c->SetMessageText(text);
+  // The placement texts also bring the Location tool bar's numbers up to date.
+  if ((id >= 9107 && id <= 9110) || (id >= 9113 && id <= 9115)) RefreshLocationBar(false);
 }
 
 bool CTitleForgeView::ReadIntEdit(int editId, EditWindow& window, std::int32_t min, std::int32_t max,
@@ -295,6 +297,7 @@ CommandState CTitleForgeView::UpdateCommand(int command) const {
       return {doc_.lastFrame.recordSize == title::kTitleRecordSize && doc_.settings.lastFrameUnset == 0,
               app_.playingView != nullptr};
     case kCmdStop: return {app_.playingView != nullptr, false};
+    case kCmdResizeToBackground: return {CanResizeToBackground(), false};
     default: return {true, false};
   }
 }
@@ -431,6 +434,9 @@ void CTitleForgeView::OnEnter(int focusedEditId) {
     case 1014:
     case 1016:
     case 1026: OnShapeEdit(focusedEditId); break;
+    case 1149:
+    case 1150:
+    case 1151: OnLocationEdit(focusedEditId); break;
     default: break;
   }
 }

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "editor/writers/replacing_file.h"
 #include "engine/support/message_box.h"
 #include "platform/core/byte_codec.h"
+#include "platform/core/replace_file.h"
 
 namespace editor::presets {
 
@@ -205,7 +205,7 @@ bool CPresetFolder::Save() {
   // deleting the items gave up.
   if (!dirty_ || !sample_) return true;
   const std::vector<std::uint8_t> bytes = encode_folder_file(kind_, SampleForSave(), items_);
-  editor::writers::ReplacingFile file;
+  platform::core::ReplacementFile file;
   if (!file.open(path_)) {
     engine::AppMessageBox(8009, path_.string());
     return false;

@@ -5,9 +5,9 @@
 #include <memory>
 #include <system_error>
 
-#include "editor/writers/replacing_file.h"
 #include "engine/support/message_box.h"
 #include "platform/core/byte_codec.h"
+#include "platform/core/replace_file.h"
 
 namespace editor::presets {
 
@@ -185,7 +185,7 @@ bool CTextureFile::Store(const title::ImageBuffer& image) {
   w.i32(image.stride);
   w.u32(1);  // reference count in place of the pixel pointer
   w.bytes({image.pixels(), static_cast<std::size_t>(image.byte_size())});
-  editor::writers::ReplacingFile file;
+  platform::core::ReplacementFile file;
   if (!file.open(path_)) return Fail(8009);
   if (!file.write(bytes.data(), bytes.size()) || !file.commit()) return Fail(8010);
   return true;

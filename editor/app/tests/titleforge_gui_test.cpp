@@ -87,15 +87,20 @@ bool wait_for_picture(TitleViewAdapter* view, int before, int ms = 20000) {
   return false;
 }
 
-// The picture as the X server shows it: the canvas's rectangle of a root-window screenshot.
-wxImage screenshot(const std::string& name, wxWindow* canvas) {
+// The picture as the X server shows it: the rendered rectangle of a root-window screenshot.
+wxImage screenshot(const std::string& name, TitleCanvas* canvas) {
   canvas->Update();
   pump(200);
   const auto png = kx::testing::output_path(name);
   EXPECT_EQ(kx::testing::run({"import", "-window", "root", png.string()}).status, 0);
   wxImage shot(png.string(), wxBITMAP_TYPE_PNG);
   EXPECT_TRUE(shot.IsOk());
-  return shot.GetSubImage(canvas->GetScreenRect());
+  RECT r{};
+  bool fill = false;
+  wxRect area = canvas->GetScreenRect();
+  if (canvas->logic() != nullptr && canvas->logic()->PictureLayout(r, fill))
+    area = wxRect(area.x + r.left, area.y + r.top, r.right - r.left, r.bottom - r.top);
+  return shot.GetSubImage(area);
 }
 
 // Pixels that stand out from the black background.

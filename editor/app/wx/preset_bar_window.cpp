@@ -1,5 +1,8 @@
 #include "editor/app/wx/preset_bar_window.h"
 
+#include "editor/app/wx/main_frame.h"
+#include "editor/app/wx/title_forge_app.h"
+
 #include <wx/aui/aui.h>
 #include <wx/dcclient.h>
 #include <wx/mdi.h>
@@ -200,11 +203,12 @@ void CPresetBar::resize_pane() {
   }
   wxAuiPaneInfo& p = m->GetPane(this);
   if (!p.IsOk()) return;
-  // A docked pane keeps its dock's size; its least size forces the new one once, then the limits return.
+  // A docked pane keeps its dock's size; a fixed pane's dock takes the pane's size, once, then it is
+  // resizable again.
   resizing_ = true;
-  p.BestSize(GetSize().x, settings_.presetCY).MinSize(-1, settings_.presetCY);
+  p.BestSize(DockedSize()).Fixed();
   m->Update();
-  p.MinSize(presets::kMinBarWidth, presets::kMinBarHeight);
+  p.Resizable();
   m->Update();
   resizing_ = false;
   RecalcLayout();
@@ -267,6 +271,22 @@ void CSplitterBar::on_paint(wxPaintEvent&) {
   dc.SetPen(wxPen(wxColour(128, 128, 128)));
   dc.DrawLine(0, s.y - 1, s.x, s.y - 1);
   dc.DrawLine(s.x - 1, 0, s.x - 1, s.y);
+}
+
+CPresetBar* InstallPresetShelf(CMainFrame& frame) {
+  auto* bar = new CPresetBar(&frame, TitleForgeApp::Get().state());
+  bar->SetFolderListener([&frame](int folder) { frame.OnPresetFolder(folder); });
+  bar->DockIn(frame);
+  return bar;
+}
+
+void CPresetBar::DockIn(CMainFrame& frame) {
+  // The frame's first layout of the pane is not the user's size.
+  resizing_ = true;
+  frame.SetPresetShelf(this);
+  frame.Aui().GetPane(this).MinSize(presets::kMinBarWidth, presets::kMinBarHeight);
+  resizing_ = false;
+  resize_pane();
 }
 
 }  // namespace editor::wxui

@@ -4,8 +4,8 @@
 // the frame's docking manager, and tells the frame when the folder changes. The layout arithmetic is
 // editor/presets/preset_bar_layout.h; this file moves the windows.
 //
-//   auto* bar = new CPresetBar(frame, app.state());   // then docked by the frame as the PresetShelf pane
-//   CPresetBar::Current()->panel().logic()            // the panel the documents' preset commands use
+//   InstallPresetShelf(mainFrame);                 // made and docked as the frame's PresetShelf pane
+//   CPresetBar::Current()->panel().logic()         // the panel the documents' preset commands use
 #pragma once
 
 #include <wx/treectrl.h>
@@ -21,6 +21,7 @@ class wxAuiManager;
 
 namespace editor::wxui {
 
+class CMainFrame;
 class CSplitterBar;
 
 // The folder tree: folders by their names, "More" holding the attribute folders. Whenever it gets the
@@ -61,6 +62,8 @@ class CPresetBar : public wxWindow {
   void SetAttribPage(wxWindow* page);
   wxWindow* AttribPage() const { return page_; }
   void ShowAttribPage(bool show);
+  // Docks the bar as the frame's PresetShelf pane at the bar's own size.
+  void DockIn(CMainFrame& frame);
   // Lays out the children for the client size.
   void RecalcLayout();
   // Called after every folder change with the new folder (the frame chooses its page).
@@ -116,5 +119,9 @@ class CSplitterBar : public wxWindow {
   bool vertical_;
   presets::SplitterDrag drag_;
 };
+
+// Makes the main frame's preset bar and docks it in the frame's PresetShelf place, at its own size; folder
+// changes go to the frame, which chooses the attribute page.
+CPresetBar* InstallPresetShelf(CMainFrame& frame);
 
 }  // namespace editor::wxui

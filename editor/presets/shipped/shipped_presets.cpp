@@ -124,11 +124,11 @@ void set_colour(TitleRecord& r, HsbColor surface, std::int32_t shininess, HsbCol
   r.specularColor = specular;
 }
 
-// The sample title a folder renders its thumbnails from.
-TitleRecord sample(const char* text, double size) {
+// The sample title a folder renders its thumbnails from: two letters that fill a 64 by 64 picture.
+TitleRecord sample(const char* text, float scale) {
   TitleRecord r;
   r.set_text(text);
-  r.titleSize = size;
+  r.scale = {scale, scale, scale};
   return r;
 }
 
@@ -169,7 +169,7 @@ void gallery(const std::filesystem::path& dir) {
 
 void animation(const std::filesystem::path& dir) {
   editor::presets::CAnimateFolder f(dir);
-  f.LoadSampleRecord(sample("Aa", 2.0));
+  f.LoadSampleRecord(sample("Aa", 1.5f));
   TitleRecord spinA, spinB;
   spinB.orientation = {6.2831853f, 0, 0};
   add_animation(f, spinA, spinB, 20, 0);
@@ -189,7 +189,10 @@ void animation(const std::filesystem::path& dir) {
 
 void style(const std::filesystem::path& dir) {
   editor::presets::CStyleFolder f(dir);
-  f.LoadSampleRecord(sample("Aa", 2.0));
+  // Turned a little, so that the depth of each shape shows.
+  TitleRecord turned = sample("Aa", 1.5f);
+  turned.orientation = {0.6f, 0.35f, 0};
+  f.LoadSampleRecord(turned);
   TitleRecord round;
   add(f, round);
   TitleRecord flat;
@@ -203,16 +206,15 @@ void style(const std::filesystem::path& dir) {
   add(f, deep);
   TitleRecord chiselled;
   chiselled.edgeStyle = title::kEdgeFlat;
-  chiselled.bevelBorder = 2.5;
-  chiselled.bevelDepth = 2.0;
-  chiselled.bevelIntensity = 10.0;
+  chiselled.bevelBorder = 0.5;
+  chiselled.bevelDepth = 0.4;
   chiselled.extrusion = 0.3;
   add(f, chiselled);
 }
 
 void colours(const std::filesystem::path& dir) {
   editor::presets::CColorFolder f(dir);
-  f.LoadSampleRecord(sample("Aa", 2.0));
+  f.LoadSampleRecord(sample("Aa", 1.5f));
   TitleRecord ruby;
   set_colour(ruby, {350, 230, 220}, 70, {0, 0, 255});
   add(f, ruby);
@@ -232,7 +234,7 @@ void colours(const std::filesystem::path& dir) {
 
 void textures(const std::filesystem::path& dir) {
   editor::presets::CTextureFolder f(dir);
-  f.LoadSampleRecord(sample("Aa", 2.0));
+  f.LoadSampleRecord(sample("Aa", 1.5f));
   TitleRecord a, b, c, d;
   set_texture(a, checker(), title::kWrapFlat, 0.5f);
   set_texture(b, marble(), title::kWrapFlat, 0.35f);
@@ -243,7 +245,7 @@ void textures(const std::filesystem::path& dir) {
 
 void cameras(const std::filesystem::path& dir) {
   editor::presets::CCameraFolder f(dir);
-  f.LoadSampleRecord(sample("Aa", 2.0));
+  f.LoadSampleRecord(sample("Aa", 1.5f));
   TitleRecord normal, near, far, wide;
   near.cameraZ = -5.5f;
   far.cameraZ = -14.0f;
@@ -254,7 +256,7 @@ void cameras(const std::filesystem::path& dir) {
 
 void backgrounds(const std::filesystem::path& dir) {
   editor::presets::CBkgndFolder f(dir);
-  f.LoadSampleRecord(sample("Aa", 2.0));
+  f.LoadSampleRecord(sample("Aa", 1.5f));
   TitleRecord black, navy, daylight, evening, night;
   black.backgroundColor = {0, 0, 0};
   navy.backgroundColor = {230, 200, 90};
