@@ -8,6 +8,7 @@
 #include <wx/evtloop.h>
 #include <wx/image.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "editor/app/wx/title_document.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/title_view_adapter.h"
+#include "editor/app/wx/view_preset_binding.h"
 #include "editor/app/wx/wx_ids.h"
 #include "editor/presets/animate_folder.h"
 #include "engine/support/message_box.h"
@@ -279,6 +281,42 @@ void GetTakesTheFoldersSampleAndItsItem(TitleForgeApp& a) {
   EXPECT_EQ(record_bytes(*doc.current), before);
 }
 
+// What the view's drop target does with the panel's drag data: the selected item applies to that view.
+void ADroppedThumbnailAppliesWhereItDrops(TitleForgeApp& a) {
+  TitleViewAdapter* view = current_view(a);
+  CTitleForgeDoc& doc = doc_of(view);
+  select_folder(3);
+  mouse(&bar().panel(), wxEVT_LEFT_DOWN, cell_centre(1));
+  mouse(&bar().panel(), wxEVT_LEFT_UP, cell_centre(1));
+  const title::HsbColor before = doc.current->surfaceColor;
+  const std::array<std::uint8_t, 4> foreign = {0xFF, 0xFF, 0xFF, 0x7F};
+  EXPECT_FALSE(DropPresetOnView(*view, foreign.data(), foreign.size()));
+  EXPECT_EQ(doc.current->surfaceColor, before);
+  const std::array<std::uint8_t, 4> block = shelf().DragBlock();
+  const int presents = view->canvas()->presents();
+  ASSERT_TRUE(DropPresetOnView(*view, block.data(), block.size()));
+  EXPECT_EQ(doc.current->surfaceColor, (title::HsbColor{210, 200, 240}));
+  EXPECT_TRUE(wait_for_picture(view, presents));
+  send_command(a, kFrameworkUndo);
+  EXPECT_EQ(doc.current->surfaceColor, before);
+}
+
+// Context menu 158: the first sub-menu, and the second one that Shift asks for.
+void TheContextMenuHasItsTexts() {
+  auto labels = [](int sub) {
+    std::unique_ptr<wxMenu> menu(CThumbPanelWindow::BuildContextMenu(sub));
+    std::vector<std::string> out;
+    for (const wxMenuItem* item : menu->GetMenuItems())
+      out.push_back(item->IsSeparator() ? "-" : item->GetItemLabel().utf8_string() + " " +
+                                                    std::to_string(FrameworkCommandId(item->GetId())));
+    return out;
+  };
+  EXPECT_EQ(labels(0), (std::vector<std::string>{"&Apply 32825", "-", "Move &Forward 32826", "Move &Backward 32827", "-",
+                                                 "&Insert 32813", "&Delete 32814"}));
+  EXPECT_EQ(labels(1), (std::vector<std::string>{"Apply to &PresetShelf 32815", "&Get from PresetShelf 32818", "-",
+                                                 "&Save PresetShelf Files 32817"}));
+}
+
 void TheAnimationPreviewsPlayWhileIdle(TitleForgeApp& a) {
   select_folder(1);
   CThumbPanelWindow& panel = bar().panel();
@@ -370,6 +408,9 @@ TEST(PresetShelfGui, ShippedPresetsApplyUndoPreviewAndSurviveARestart) {
   if (HasFatalFailure()) return;
   GetTakesTheFoldersSampleAndItsItem(a);
   if (HasFatalFailure()) return;
+  ADroppedThumbnailAppliesWhereItDrops(a);
+  if (HasFatalFailure()) return;
+  TheContextMenuHasItsTexts();
   TheAnimationPreviewsPlayWhileIdle(a);
   if (HasFatalFailure()) return;
   ChangeWhatARestartMustKeep(a);
