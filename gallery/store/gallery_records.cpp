@@ -35,13 +35,12 @@ void CKItem::Serialize(GalleryArchive& ar) {
     ar.write_dword(m_dwNumber);
     if (mode >= 1) SerializeBB(ar);
     if (mode >= 2 && (m_dwAttrib & kItemHasFilm)) SerializeFilm(ar);
-    // In the file streams a changed item writes its payload to its own streams as its record is written,
-    // and into a copy file every item does: only what is in memory, so that a body or film never loaded is
-    // not replaced by an empty one.
-    const bool copy = gallery::g_bWritingCopy;
-    if (mode == 0 && (m_bModified || copy) && m_pParent != nullptr) {
-      if (m_bBodyLoaded) copy ? SaveBBToSecondStorage() : SaveBBToStorage();
-      if ((m_dwAttrib & kItemHasFilm) && !m_film.empty()) copy ? SaveFilmToSecondStorage() : SaveFilmToStorage();
+    // Into a copy file every item writes its payload to its own streams as its record is written: only
+    // what is in memory, so that a body or film never loaded is not replaced by an empty one. A gallery
+    // file's save writes the changed items itself, in the commit of the tree.
+    if (mode == 0 && gallery::g_bWritingCopy && m_pParent != nullptr) {
+      if (m_bBodyLoaded) SaveBBToSecondStorage();
+      if ((m_dwAttrib & kItemHasFilm) && !m_film.empty()) SaveFilmToSecondStorage();
     }
     return;
   }
@@ -256,14 +255,8 @@ void CKFolder::Serialize(GalleryArchive& ar) {
     ar.write_text(linked ? m_strLinkPath : std::string());
     ar.write_dword(m_dwNextItemNumber);
     ar.write_dword(m_dwStorageNumber);
-    if (linked) {
-      // A linked folder keeps its content in its own file; one that never loaded writes nothing there.
-      if (!m_bLinkUnloaded && OpenFileStorage() != nullptr) {
-        SaveTreeToStorage();
-        CloseStorage(1);
-      }
-      return;
-    }
+    // A linked folder keeps its content in its own file, saved after this one.
+    if (linked) return;
     write_items_and_folders(ar, true);
     return;
   }
@@ -277,7 +270,9 @@ void CKFolder::Serialize(GalleryArchive& ar) {
   m_dwNextItemNumber = ar.read_dword();
   m_dwStorageNumber = ar.read_dword();
   m_pCurrentFolder = this;
-  if (!m_strLinkPath.empty()) {
+  if (!m_strLinkPath.empty() && gallery::g_bRecordsOnly) {
+    m_bLinkUnloaded = true;  // a tree read for comparison only: the link is a name, not a file to open
+  } else if (!m_strLinkPath.empty()) {
     // The linked file's root replaces the record's values; when it cannot be opened they stay.
     const std::string link = m_strLinkPath, name = m_strName;
     const DWORD adopt = m_dwAdopt, trusty = m_dwTrusty, extra = m_dwExtra;

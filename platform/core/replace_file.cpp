@@ -1,8 +1,6 @@
 #include "platform/core/replace_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +9,8 @@
 #include <cstdint>
 #include <random>
 #include <string>
-#include <string_view>
+
+#include "platform/core/leftovers.h"
 
 namespace platform::core {
 namespace {
@@ -44,33 +43,6 @@ std::string random_hex() {
   return s;
 }
 
-bool all_of(std::string_view s, std::string_view set) {
-  return !s.empty() && s.find_first_not_of(set) == std::string_view::npos;
-}
-
-// Removes "<prefix><pid>.<16 hex digits>" files of processes that no longer exist. A live process (this
-// one included: another thread may be saving the same target) keeps its file.
-void remove_leftovers(const std::filesystem::path& dir, const std::string& prefix) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return;
-  int dfd = ::dirfd(d);
-  while (dirent* e = ::readdir(d)) {
-    std::string_view name = e->d_name;
-    if (name.substr(0, prefix.size()) != prefix) continue;
-    std::string_view rest = name.substr(prefix.size());
-    std::size_t dot = rest.find('.');
-    if (dot == std::string_view::npos || dot > 9 || !all_of(rest.substr(0, dot), "0123456789")) continue;
-    std::string_view tag = rest.substr(dot + 1);
-    if (tag.size() != 16 || !all_of(tag, "0123456789abcdef")) continue;
-    pid_t pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dot))));
-    if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    struct stat st {};
-    if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    ::unlinkat(dfd, e->d_name, 0);
-  }
-  ::closedir(d);
-}
-
 void unlink_keeping_errno(const std::filesystem::path& p) {
   int saved = errno;
   ::unlink(p.c_str());
@@ -98,7 +70,7 @@ UniqueFd create_beside(const std::filesystem::path& target, std::filesystem::pat
   UniqueFd fd;
   std::filesystem::path name;
   for (int attempt = 0; attempt < 8 && !fd; ++attempt) {
-    name = dir / (prefix + std::to_string(::getpid()) + "." + random_hex());
+    name = dir / (leftover_name_prefix(prefix) + random_hex());
     // O_EXCL never follows a link at the final component; until the old permissions are set, only the
     // owner can read what is written.
     fd.reset(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replacing ? 0600 : new_mode));

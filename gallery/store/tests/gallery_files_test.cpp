@@ -93,12 +93,17 @@ TEST_F(GalleryFiles, SaveReopenLoadOnDemandAndDelete) {
   folder->GetFolderStorageName(store);
   EXPECT_EQ(folder->RemoveItem2(two->GetNumber(), 1), 1);
   g.CloseStorage(1);
-  std::unique_ptr<platform::storage::CompoundFile> cf;
-  ASSERT_EQ(platform::storage::CompoundFile::open_read_only(file, cf), platform::storage::Status::Ok);
-  std::unique_ptr<platform::storage::Storage> st;
-  ASSERT_EQ(cf->root().open_storage(store, st), platform::storage::Status::Ok);
-  EXPECT_FALSE(st->exists(body));
-  EXPECT_FALSE(st->exists(film));
+  // They go in the commit of the tree without the item, so that the committed tree never lacks them.
+  auto streams_there = [&] {
+    std::unique_ptr<platform::storage::CompoundFile> cf;
+    EXPECT_EQ(platform::storage::CompoundFile::open_read_only(file, cf), platform::storage::Status::Ok);
+    std::unique_ptr<platform::storage::Storage> st;
+    EXPECT_EQ(cf->root().open_storage(store, st), platform::storage::Status::Ok);
+    return int(st->exists(body)) + int(st->exists(film));
+  };
+  EXPECT_EQ(streams_there(), 2);
+  gallery::SaveGalleryAndNotify(&g, nullptr);
+  EXPECT_EQ(streams_there(), 0);
 }
 
 TEST_F(GalleryFiles, OpenRefusesMissingReadOnlyForeignAndBusyFiles) {
@@ -136,14 +141,14 @@ TEST_F(GalleryFiles, OpenRefusesMissingReadOnlyForeignAndBusyFiles) {
   EXPECT_EQ(second.GetFolderName(), "RO");
 }
 
-TEST_F(GalleryFiles, CreatedFileOpensEmptyAndFlushWritesTenAtATime) {
+TEST_F(GalleryFiles, CreatedFileOpensWithItsTreeAndAFlushWritesEveryChangedItem) {
   const std::string file = path("b.gal");
   CKGallery g("B", 0xFFFFFFFF, 0xFFFFFFFF, 0);
   ASSERT_EQ(g.CreateFileA(file.c_str()), 1);
   {
     CKGallery early;
     EXPECT_EQ(early.OpenFile(file.c_str(), 0), 1);
-    EXPECT_EQ(early.GetFolderName(), "");
+    EXPECT_EQ(early.GetFolderName(), "B");  // the tree comes with the file's first commit
     early.SetDeleteFlag();
   }
   auto* folder = new CKFolder("F", kTrustUserFolder, 0, 0);
@@ -154,10 +159,8 @@ TEST_F(GalleryFiles, CreatedFileOpensEmptyAndFlushWritesTenAtATime) {
     for (CKItem* item : *folder->GetItemArray()) n += item->IsModified();
     return n;
   };
+  // Items are written with the tree that names them, all at once.
   EXPECT_EQ(folder->FlushToStorage(0), 1);
-  EXPECT_EQ(modified(), 15);
-  folder->FlushToStorage(0);
-  folder->FlushToStorage(0);
   EXPECT_EQ(modified(), 0);
   CKItem* last = folder->GetItemArray()->back();
   EXPECT_FALSE(last->IsBodyLoaded());

@@ -92,6 +92,7 @@ TEST_F(GallerySaveFaults, SaveStoppedAtAnyWriteLeavesALoadableGallery) {
       g->AddFolder(h, 1);
       h->AddItem(make_item("new4", 48), 1);
 
+      g->CloseStorage(1);  // the save opens the file again, with the faults
       faults->fail_from = stop;
       gallery::gallery_file_options().faults = faults;
       try {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -37,15 +36,6 @@ mode_t mode_of(const fs::path& p) {
   struct stat st {};
   EXPECT_EQ(::stat(p.c_str(), &st), 0);
   return st.st_mode & 07777;
-}
-
-// A pid that surely names no process: a child that has exited and been reaped.
-pid_t dead_pid() {
-  pid_t pid = ::fork();
-  if (pid == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return pid;
 }
 
 }  // namespace
@@ -151,11 +141,11 @@ TEST(ReplacementFile, NextSaveRemovesLeftoversOfDeadProcesses) {
   fs::path dir = fresh_dir();
   fs::path target = dir / "frames.bmp";
   const std::string tag = ".0123456789abcdef";
-  fs::path dead = dir / (".frames.bmp.~" + std::to_string(dead_pid()) + tag);
+  fs::path dead = dir / (".frames.bmp.~" + std::to_string(kx::testing::gone_pid()) + tag);
   fs::path live = dir / (".frames.bmp.~" + std::to_string(::getppid()) + tag);
   fs::path mine = dir / (".frames.bmp.~" + std::to_string(::getpid()) + tag);
-  fs::path other = dir / (".other.bmp.~" + std::to_string(dead_pid()) + tag);
-  fs::path link = dir / (".frames.bmp.~" + std::to_string(dead_pid()) + ".fedcba9876543210");
+  fs::path other = dir / (".other.bmp.~" + std::to_string(kx::testing::gone_pid()) + tag);
+  fs::path link = dir / (".frames.bmp.~" + std::to_string(kx::testing::gone_pid()) + ".fedcba9876543210");
   for (const fs::path& p : {dead, live, mine, other}) put(p, "partial");
   fs::create_symlink(target, link);
   ReplacementFile f;
