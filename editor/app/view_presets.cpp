@@ -55,7 +55,7 @@ class ViewPresetHost : public presets::PresetViewHost {
   void ApplyAllSettings() override { view_.ApplyAllSettings(); }
   void RefreshPage() override { view_.RefreshAttributePage(); }
   void RefreshTitleControls() override { view_.RefreshTitleControls(); }
-  void RefreshLocationBar() override { view_.RefreshControls(); }
+  void RefreshLocationBar() override { view_.RefreshLocationBar(false); }
   void Redraw() override { view_.Redraw(); }
   bool IsActiveView() const override { return app_.activeView == &view_; }
   void RunCommand(int command) override {
