@@ -363,18 +363,6 @@ int AddItemsToLibrary2(CKItem** items, int count, const char* path) {
 
 // ---- file types and descriptions ----
 
-int BuildFileTypeFilter(CKFolder* folder, std::string& filter) {
-  if (folder == nullptr) return 0;
-  int appended = 0;
-  for (int s = 0; s < 32; ++s) {
-    if ((folder->GetAdopt() >> s & 1u) && !file_type_text(s).empty()) {
-      filter += file_type_text(s);
-      ++appended;
-    }
-  }
-  return appended;
-}
-
 namespace {
 
 std::string format_thousands(std::uint64_t n) {

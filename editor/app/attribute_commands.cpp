@@ -212,7 +212,14 @@ void CTitleForgeView::RefreshAttributePage() {
 void CTitleForgeView::OnTitleEditDone() {
   FrameControls* c = window_.Controls();
   if (!renderer_ || !active() || c == nullptr) return;
-  const TitleCells t = TitleTextToCells(c->TitleText());
+  const TitleBytes bytes = TitleTextToBytes(c->TitleText());
+  if (!bytes.refused.empty()) {
+    // The title keeps its text; the edit shows it again.
+    engine::AppMessageBox(kMsgCharacterNotInCodePage, bytes.refused);
+    RefreshTitleControls();
+    return;
+  }
+  const TitleCells t = TitleTextToCells(bytes.bytes);
   title::TitleRecord& r = *doc_.current;
   const bool same = t.count == r.charCount &&
                     std::equal(t.cells.begin(), t.cells.begin() + t.count, r.chars.begin()) &&

@@ -7,6 +7,7 @@ namespace {
 
 const std::map<std::uint32_t, const char*>& texts() {
   static const std::map<std::uint32_t, const char*> table = {
+      {8040, "The character \"%1\" cannot be used in a title with this font."},
       {9106, "MMMMMMMMMMMM"},
       {9107, "Title Position (X, Y, Z) = (%d, %d, %d)"},
       {9108, "Title Orientation (X, Y, Z) = (%d, %d, %d) degree"},

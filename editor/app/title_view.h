@@ -70,6 +70,7 @@ constexpr std::uint32_t kMsgNoText = 8032;
 constexpr std::uint32_t kMsgSlowAnimation = 8034;
 
 constexpr std::uint32_t kMsgFaceMissing = 8031;
+constexpr std::uint32_t kMsgCharacterNotInCodePage = 8040;
 constexpr std::uint32_t kMsgOutOfMemory = 8001;
 constexpr std::uint32_t kMsgNoDevice = 8007;
 

@@ -135,6 +135,8 @@ class KX_GALWIN_API CKFolder {
   std::string& GetLinkPath() { return m_strLinkPath; }
   // A linked folder whose file could not be opened: it keeps its record and stores only the link.
   bool IsLinkUnloaded() const { return m_bLinkUnloaded; }
+  // A linked folder read from clipboard or drag data: its file is read, never written.
+  bool IsLinkReadOnly() const { return m_bLinkReadOnly; }
 
   // Files and storages
   int CreateFileA(const char* path);
@@ -210,6 +212,8 @@ class KX_GALWIN_API CKFolder {
   int m_bDelete = 0;
   bool m_bLinkUnloaded = false;
   bool m_bSaving = false;  // a save may create the folder's storage
+  bool m_bLinkReadOnly = false;
+  std::string m_strLinkRecord;  // a link as its record gave it, written back as it was
   std::vector<std::uint8_t> m_committedTree;
 };
 

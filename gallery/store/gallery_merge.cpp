@@ -13,9 +13,10 @@ namespace gallery {
 namespace {
 
 // A tree read from stream bytes for comparison: no linked file opened, no payload loaded.
-std::unique_ptr<CKGallery> read_records(const std::vector<std::uint8_t>& bytes) {
+std::unique_ptr<CKGallery> read_records(const std::vector<std::uint8_t>& bytes, const std::string& path) {
   auto g = std::make_unique<CKGallery>();
   g->SetDeleteFlag();  // it never writes anything, not even when it goes
+  g->GetLinkPath() = path;  // relative links resolve as they do for the file's own tree
   if (bytes.empty()) return g;
   const bool saved = g_bRecordsOnly;
   g_bRecordsOnly = true;
@@ -341,7 +342,7 @@ class Merge {
 
 void take_in_other_commit(CKFolder* mine, const std::vector<std::uint8_t>& base,
                           const std::vector<std::uint8_t>& theirs) {
-  std::unique_ptr<CKGallery> b = read_records(base), t = read_records(theirs);
+  std::unique_ptr<CKGallery> b = read_records(base, mine->GetLinkPath()), t = read_records(theirs, mine->GetLinkPath());
   Merge(mine, b.get(), t.get()).run();
   // The other's root header stands where this process did not change it.
   mine->SetNextItemNumber(std::max(mine->GetNextItemNumber(), t->GetNextItemNumber()));

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "common/report_dll_error.h"
+#include "platform/vfw/audio_codec.h"
 #include "platform/vfw/compressor_choice.h"
 #include "platform/vfw/video_decoder.h"
 #include "platform/vfw/video_encoder.h"
@@ -308,8 +309,7 @@ void write_default_audio_format() {
 
 bool make_job_audio_format(std::uint32_t tag, int channels, int bits, int rate, LONG& failure) {
   if (tag == 0) tag = 1;
-  // The audio compression manager of this port knows PCM only.
-  if (tag != 1) {
+  if (tag > 0xFFFF || (tag != 1 && !platform::vfw::acmTagEncodes(WORD(tag)))) {
     failure = report(kErrAudioCodec, kModuleSetup, 803);
     return false;
   }
@@ -318,14 +318,26 @@ bool make_job_audio_format(std::uint32_t tag, int channels, int bits, int rate, 
     return false;
   }
   int bytes = (bits + 7) / 8;
+  if (bytes <= 0) bytes = 2;  // a compressed format's bits say nothing of the PCM it comes from
   AudioFormat f;
-  f.wave.wFormatTag = 1;
-  f.wave.nChannels = WORD(channels);
-  f.wave.nSamplesPerSec = DWORD(rate);
-  f.wave.wBitsPerSample = WORD(bytes * 8);
-  f.wave.nBlockAlign = WORD(channels * bytes);
-  f.wave.nAvgBytesPerSec = DWORD(rate) * f.wave.nBlockAlign;
-  f.wave.cbSize = 0;
+  f.wave = platform::vfw::acmPcmFormat(channels, rate, bytes * 8);
+  if (tag != 1) {
+    // The encoder suggests the format of the tag for this PCM; with the other of 8 and 16 bits once more.
+    std::string why;
+    WAVEFORMATEX target = f.wave;
+    target.wFormatTag = WORD(tag);
+    auto e = platform::vfw::AudioEncoder::open(target, f.wave, why);
+    if (!e) {
+      f.wave = platform::vfw::acmPcmFormat(channels, rate, bytes == 1 ? 16 : 8);
+      e = platform::vfw::AudioEncoder::open(target, f.wave, why);
+    }
+    if (!e || e->wave().nSamplesPerSec == 0) {
+      failure = report(kErrAudioCodec, kModuleSetup, 804);
+      return false;
+    }
+    f.wave = e->wave();
+    f.extra.assign(e->format().begin() + 18, e->format().end());
+  }
   state().audio = f;
   return true;
 }

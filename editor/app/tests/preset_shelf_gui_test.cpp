@@ -23,7 +23,8 @@
 #include "editor/app/wx/title_document.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/title_view_adapter.h"
-#include "editor/app/wx/view_preset_binding.h"
+#include "editor/app/preset_drop.h"
+#include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/wx_ids.h"
 #include "editor/presets/animate_folder.h"
 #include "engine/support/message_box.h"
@@ -289,12 +290,11 @@ void ADroppedThumbnailAppliesWhereItDrops(TitleForgeApp& a) {
   mouse(&bar().panel(), wxEVT_LEFT_DOWN, cell_centre(1));
   mouse(&bar().panel(), wxEVT_LEFT_UP, cell_centre(1));
   const title::HsbColor before = doc.current->surfaceColor;
-  const std::array<std::uint8_t, 4> foreign = {0xFF, 0xFF, 0xFF, 0x7F};
-  EXPECT_FALSE(DropPresetOnView(*view, foreign.data(), foreign.size()));
+  const std::uint32_t identity = bar().panel().dragIdentity();
+  EXPECT_FALSE(DropPresetBlock(*view->logic(), PresetDragBlock(identity + 1000)));
   EXPECT_EQ(doc.current->surfaceColor, before);
-  const std::array<std::uint8_t, 4> block = shelf().DragBlock();
   const int presents = view->canvas()->presents();
-  ASSERT_TRUE(DropPresetOnView(*view, block.data(), block.size()));
+  ASSERT_TRUE(DropPresetBlock(*view->logic(), PresetDragBlock(identity)));
   EXPECT_EQ(doc.current->surfaceColor, (title::HsbColor{210, 200, 240}));
   EXPECT_TRUE(wait_for_picture(view, presents));
   send_command(a, kFrameworkUndo);

@@ -5,6 +5,8 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 
+#include "editor/app/wx/clipboard_wx.h"
+#include "editor/app/wx/view_preset_binding.h"
 #include "editor/app/wx/wx_ids.h"
 #include "editor/document/preset_commands.h"
 #include "editor/presets/preset_bar_layout.h"
@@ -64,6 +66,7 @@ CThumbPanelWindow::CThumbPanelWindow(wxWindow* parent, AppState& app)
   logic_ = std::make_unique<presets::CThumbWnd>(*this, app_.presetsFolder, size.width, size.height);
   logic_->SetRendererFactory(factory_.get());
   lastSize_ = wxSize(size.width, size.height);
+  dragIdentity_ = RegisterPresetDragSource(this);
   SetInitialSize(wxSize(size.width, size.height));
 
   Bind(wxEVT_PAINT, &CThumbPanelWindow::on_paint, this);
@@ -91,6 +94,7 @@ CThumbPanelWindow::CThumbPanelWindow(wxWindow* parent, AppState& app)
 }
 
 CThumbPanelWindow::~CThumbPanelWindow() {
+  UnregisterPresetDragSource(dragIdentity_);
   if (app_.previewPanel == this) app_.previewPanel = nullptr;
   presets::SavePresetShelfSize(app_.profile, {lastSize_.x, lastSize_.y});
   logic_.reset();  // saves every folder
@@ -206,6 +210,10 @@ void CThumbPanelWindow::draw_cell(wxDC& dc, const presets::CellDrawing& c) {
     fill(dc, face(), c.thumbX, c.thumbY, c.thumbWidth, c.thumbHeight);
 }
 
+bool CThumbPanelWindow::ApplySelectedTo(CTitleForgeView& view) {
+  return ApplyPresetToView(view, app_, *logic_, PresetUiFor(nullptr));
+}
+
 void CThumbPanelWindow::AdvancePreviews() {
   logic_->AnimatePreviews(*this);
   ++previewFrames_;
@@ -254,10 +262,8 @@ void CThumbPanelWindow::on_mouse(wxMouseEvent& e) {
     // The drag begins once the pointer leaves the 20 by 20 square around the press.
     if (std::abs(x - dragFrom_.x) <= 10 && std::abs(y - dragFrom_.y) <= 10) return;
     dragArmed_ = false;
-    const std::array<std::uint8_t, 4> block = logic_->DragBlock();
-    wxCustomDataObject data{wxDataFormat(presets::kPresetClipboardFormat)};
-    data.SetData(block.size(), block.data());
-    wxDropSource source(data, this);
+    std::unique_ptr<wxDataObject> data(PresetDragData(dragIdentity_));
+    wxDropSource source(*data, this);
     source.DoDragDrop(wxDrag_CopyOnly);
   }
   e.Skip(t == wxEVT_LEFT_DOWN || t == wxEVT_RIGHT_DOWN);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor/app/app_state.h"
+#include "editor/app/preset_drop.h"
 #include "editor/presets/d3d_thumbnail_renderer.h"
 #include "editor/presets/thumb_wnd.h"
 #include "platform/d3d/memory_window.h"
@@ -21,7 +22,8 @@ namespace editor::wxui {
 class CThumbPanelWindow : public wxWindow,
                           public presets::ThumbWndHost,
                           public presets::CellPainter,
-                          public PreviewPanel {
+                          public PreviewPanel,
+                          public PresetDragSource {
  public:
   // Loads the seven folders from the presets folder; the first columns and rows come from "PresetShelf".
   CThumbPanelWindow(wxWindow* parent, AppState& app);
@@ -44,6 +46,10 @@ class CThumbPanelWindow : public wxWindow,
   // CellPainter: inside a paint event the cell is drawn; otherwise its rectangle is refreshed.
   void DrawCell(const presets::CellDrawing& cell) override;
 
+  // PresetDragSource: a thumbnail of this panel dropped on a view.
+  bool ApplySelectedTo(CTitleForgeView& view) override;
+  std::uint32_t dragIdentity() const { return dragIdentity_; }
+
   // PreviewPanel: one frame of every visible Animation preview.
   void AdvancePreviews() override;
   int previewFrames() const { return previewFrames_; }
@@ -65,6 +71,7 @@ class CThumbPanelWindow : public wxWindow,
   wxPoint dragFrom_;
   wxSize lastSize_;
   int previewFrames_ = 0;
+  std::uint32_t dragIdentity_ = 0;
 };
 
 }  // namespace editor::wxui

@@ -89,6 +89,7 @@ class GalleryOperationFaults : public ::testing::Test {
       g.reset();
       gallery::gallery_file_options().faults.reset();
       const auto state = state_of(work);
+      for (const auto& line : state) EXPECT_EQ(line.find("(damaged)"), std::string::npos) << line << " at " << stop;
       if (!tripped) {
         new_state = state;  // the whole operation ran
         EXPECT_NE(new_state, old_state);
@@ -162,4 +163,26 @@ TEST_F(GalleryOperationFaults, CreateOverAFileLeavesTheOldOrTheNewGallery) {
   EXPECT_EQ(back.GetFolderName(), "New");
   EXPECT_EQ(back.GetTrusty(), kTrustUserFolder);
   back.SetDeleteFlag();
+}
+
+TEST_F(GalleryOperationFaults, FolderMovedByCopyingKeepsItsItemsInOnePlace) {
+  // The folder tree's move: a copy of the folder and its items under the new parent, the old one
+  // removed, new storage numbers, then the save of the gallery.
+  stop_everywhere([](std::unique_ptr<CKGallery>& g, const std::string& file) {
+    g = open(file);
+    CKFolder* source = g->GetFolderByName("A");
+    source->EnumerateItems(0);
+    auto* copy = new CKFolder(*source);
+    copy->CopyItems(source);
+    copy->CopyRecursive(source);
+    g->GetFolderByName("B")->AddFolder(copy, 0);
+    source->RemoveSubFolder();
+    source->DetachParent();
+    delete source;
+    copy->ResetFolderStorageNumber();
+    copy->RearrangeStorageNumber(copy->GetFileRoot());
+    g->SetCurrentFolder(copy, 1);
+    gallery::SaveGalleryAndNotify(g.get(), nullptr);
+  });
+  EXPECT_EQ(state_of((dir_ / "work.gal").string()).count("\\B\\A/A1"), 1u);
 }
