@@ -10,6 +10,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/app/preset_drop.h"
+#include "editor/app/tests/gui_harness.h"
 #include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/wx_ids.h"
 #include "editor/presets/animate_folder.h"
@@ -37,29 +39,11 @@ namespace fs = std::filesystem;
 
 constexpr char kHomeVariable[] = "KX_PRESET_SHELF_TEST_HOME";
 
-void pump(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  static wxGUIEventLoop loop;
-  wxEventLoopActivator activate(&loop);
-  while (std::chrono::steady_clock::now() < end) {
-    wxTheApp->ProcessPendingEvents();
-    while (loop.Pending()) loop.Dispatch();
-    wxTheApp->ProcessIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
+using gui::pump;
+using gui::wait_for_picture;
 
-class RecordingBoxes : public engine::MessageBoxSink {
- public:
-  int ShowMessageBox(const std::string& text, std::uint32_t, std::uint32_t) override {
-    texts.push_back(text);
-    return engine::kIdYes;
-  }
-  std::vector<std::string> texts;
-};
-
-RecordingBoxes& boxes() {
-  static RecordingBoxes b;
+gui::RecordingBoxes& boxes() {
+  static gui::RecordingBoxes b;
   return b;
 }
 
@@ -104,19 +88,8 @@ TitleViewAdapter* current_view(TitleForgeApp& a) {
 }
 CTitleForgeDoc& doc_of(TitleViewAdapter* v) { return static_cast<TitleDocument*>(v->GetDocument())->core(); }
 
-bool wait_for_picture(TitleViewAdapter* view, int before, int ms = 20000) {
-  for (int waited = 0; waited < ms; waited += 100) {
-    pump(100);
-    if (view->canvas() != nullptr && view->canvas()->presents() > before) {
-      pump(300);
-      return true;
-    }
-  }
-  return false;
-}
-
-// A window as the X server shows it, cut from a root-window screenshot.
-wxImage screenshot(const std::string& name, wxWindow* window) {
+// A window of the shelf as the X server shows it, cut from a root-window screenshot.
+wxImage window_shot(const std::string& name, wxWindow* window) {
   window->Update();
   pump(200);
   const auto png = kx::testing::output_path(name);
@@ -126,15 +99,9 @@ wxImage screenshot(const std::string& name, wxWindow* window) {
   return shot.GetSubImage(window->GetScreenRect());
 }
 
-int differing_pixels(const wxImage& a, const wxImage& b, int threshold = 60) {
-  if (a.GetSize() != b.GetSize()) return a.GetWidth() * a.GetHeight();
-  int n = 0;
-  for (int i = 0, count = a.GetWidth() * a.GetHeight(); i < count; ++i) {
-    int d = 0;
-    for (int c = 0; c < 3; ++c) d += std::abs(a.GetData()[i * 3 + c] - b.GetData()[i * 3 + c]);
-    if (d > threshold) ++n;
-  }
-  return n;
+bool same_pixels(const wxImage& a, const wxImage& b) {
+  return a.GetSize() == b.GetSize() &&
+         std::memcmp(a.GetData(), b.GetData(), std::size_t(a.GetWidth()) * std::size_t(a.GetHeight()) * 3) == 0;
 }
 
 // Colours in a picture area: a rendered thumbnail has many, an empty cell one.
@@ -210,7 +177,7 @@ void EveryFolderShowsItsShippedPresets() {
     EXPECT_EQ(shelf().Current().Count(), shipped_count(folder));
     EXPECT_GE(shelf().Current().Count(), 3);
     pump(300);
-    const wxImage shot = screenshot("folder" + std::to_string(folder) + ".png", panel);
+    const wxImage shot = window_shot("folder" + std::to_string(folder) + ".png", panel);
     const wxPoint offset = panel->ClientToScreen(wxPoint(0, 0)) - panel->GetScreenPosition();
     for (int i = 0; i < shelf().Current().Count(); ++i) {
       const wxPoint c = cell_centre(i);
@@ -239,7 +206,7 @@ void ApplyingEachKindChangesThePictureAndOneUndoRestoresIt(TitleForgeApp& a) {
     select_folder(c.folder);
     pump(200);
     const auto before = record_bytes(*doc.current);
-    const wxImage shotBefore = screenshot(std::string(c.name) + "_before.png", view->canvas());
+    const wxImage shotBefore = gui::screenshot(std::string(c.name) + "_before.png", view->canvas());
     int presents = view->canvas()->presents();
     // A double click on the thumbnail applies it to the active title.
     mouse(&bar().panel(), wxEVT_LEFT_DCLICK, cell_centre(c.item));
@@ -250,16 +217,16 @@ void ApplyingEachKindChangesThePictureAndOneUndoRestoresIt(TitleForgeApp& a) {
     }
     ASSERT_TRUE(wait_for_picture(view, presents));
     EXPECT_NE(record_bytes(*doc.current), before);
-    const wxImage shotAfter = screenshot(std::string(c.name) + "_after.png", view->canvas());
+    const wxImage shotAfter = gui::screenshot(std::string(c.name) + "_after.png", view->canvas());
     const int area = shotAfter.GetWidth() * shotAfter.GetHeight();
-    EXPECT_GT(differing_pixels(shotBefore, shotAfter), area / 100);
+    EXPECT_GT(gui::differing_pixels(shotBefore, shotAfter), area / 100);
 
     presents = view->canvas()->presents();
     send_command(a, kFrameworkUndo);
     wait_for_picture(view, presents, 3000);
     EXPECT_TRUE(record_bytes(*doc.current) == before) << differences(record_bytes(*doc.current), before);
-    const wxImage shotUndone = screenshot(std::string(c.name) + "_undone.png", view->canvas());
-    EXPECT_EQ(differing_pixels(shotBefore, shotUndone, 0), 0);
+    const wxImage shotUndone = gui::screenshot(std::string(c.name) + "_undone.png", view->canvas());
+    EXPECT_TRUE(same_pixels(shotBefore, shotUndone));
   }
   EXPECT_TRUE(boxes().texts.empty()) << boxes().texts.front();
 }
@@ -327,12 +294,12 @@ void TheAnimationPreviewsPlayWhileIdle(TitleForgeApp& a) {
   ASSERT_EQ(a.state().previewPanel, &panel);
   const auto& item = static_cast<const presets::AnimationItem&>(*shelf().Current().Item(0));
   const int frames = panel.previewFrames();
-  const wxImage first = screenshot("preview_first.png", &panel);
+  const wxImage first = window_shot("preview_first.png", &panel);
   pump(1500);
   EXPECT_GT(panel.previewFrames(), frames + 5);
   EXPECT_NE(item.currentFrame, 0);
-  const wxImage later = screenshot("preview_later.png", &panel);
-  EXPECT_GT(differing_pixels(first, later), 50);
+  const wxImage later = window_shot("preview_later.png", &panel);
+  EXPECT_GT(gui::differing_pixels(first, later), 50);
   // Another folder stops them.
   select_folder(0);
   EXPECT_EQ(a.state().previewPanel, nullptr);
