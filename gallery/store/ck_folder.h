@@ -159,6 +159,8 @@ class KX_GALWIN_API CKFolder {
   // this one read or wrote the file, its changes are taken in first (gallery_merge.cpp). Nothing is
   // written when nothing changed. Linked galleries below are saved after it. 1 when it wrote the file.
   int SaveFile();
+  // Whether this file root holds changes its file does not have yet.
+  bool HasUnsavedChanges();
   // The tree stream as this process last read or wrote it.
   const std::vector<std::uint8_t>& GetCommittedTree() const { return m_committedTree; }
   void LoadFolderHeaderFromStorage();

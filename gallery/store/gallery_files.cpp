@@ -385,6 +385,8 @@ void CKFolder::remove_unused_elements() {
   }
 }
 
+bool CKFolder::HasUnsavedChanges() { return tree_records() != m_committedTree || any_changed_item(this); }
+
 int CKFolder::SaveFile() {
   if (m_strLinkPath.empty() || m_bDelete || m_bLinkUnloaded || m_bLinkReadOnly) return 0;
   const std::string path = m_strLinkPath;

@@ -76,6 +76,7 @@ struct Run {
   std::uint64_t movi_at = 0, movi_type = 0;
   std::uint32_t largest_video = 0, largest_audio = 0;
   std::vector<std::uint8_t> output_format;  // header and colour table, or the compressor's format
+  std::vector<std::uint8_t> codec_state;    // the compressor's state data ("strd")
   std::unique_ptr<platform::vfw::VideoEncoder> encoder;
   std::vector<std::uint8_t> previous_colors;
   bool palette_changed = false, palette_ever_changed = false;
@@ -188,6 +189,7 @@ std::vector<std::uint8_t> headers(Run& r, std::uint32_t total_frames, std::uint3
   u32(0);
   for (int i = 0; i < 4; ++i) u32(0);
   chunk(fourcc("strf"), r.output_format);
+  if (!r.codec_state.empty()) chunk(fourcc("strd"), r.codec_state);
   store_le32(&b[strl_at + 4], std::uint32_t(b.size() - strl_at - 8));
   if (r.audio) {
     const WAVEFORMATEX& w = r.audio_format;
@@ -295,6 +297,9 @@ std::int32_t compression_setup(Run& r) {
   o.dwFlags = AVICOMPRESSF_KEYFRAMES | AVICOMPRESSF_FRAME_BY_FRAME;
   int index = codec_lookup(r.opts->fourcc);
   if (index < 0) return report(kErrCodec, kModuleCodecs, 301);
+  // The state its configure dialog left goes to the compressor (and into "strd").
+  o.lpParms = r.codec_state.empty() ? nullptr : r.codec_state.data();
+  o.cbParms = DWORD(r.codec_state.size());
   bool temporal = (codec_table()[std::size_t(index)].flags & (kCodecTemporal | kCodecFastTemporal)) != 0;
   if (r.opts->check_data_rate) {
     std::int64_t n = mul_div(std::int64_t(r.opts->data_rate) * 1024, r.opts->tolerance + 100, 100);
@@ -649,6 +654,8 @@ std::int32_t save_video(vio::Handle32 owner, vio::KvSaveInfo* job, vio::KvSavePr
   r.owner = owner ? platform::core::handle_lookup(owner) : nullptr;
   r.opts = opts.get();
   r.pair = pair.get();
+  if (int index = opts->combo > 0 ? codec_lookup(opts->fourcc) : -1; index >= 0)
+    r.codec_state = codec_table()[std::size_t(index)].state;
   r.rate = job->frame_rate ? job->frame_rate : 25000;
   r.video = (job->streams & vio::kStreamVideo) && job->has_video;
   r.reduce = opts->out_depth == 8 && opts->use_comm_pal != 0;

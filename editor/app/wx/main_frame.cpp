@@ -16,6 +16,7 @@
 #include "editor/app/help_request.h"
 #include "editor/app/quality_levels.h"
 #include "editor/app/title_view.h"
+#include "editor/app/wx/attribute_pages.h"
 #include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/preset_bar_window.h"
@@ -97,6 +98,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
   build_status_bar();
   aui_.Update();
   InstallPresetShelf(*this);
+  OnPresetFolder(0);
   // Titles dropped on the frame or its tabs open.
   GetClientWindow()->SetDropTarget(new TitleFileDrop(manager));
   SetDropTarget(new TitleFileDrop(manager));
@@ -279,6 +281,13 @@ void CMainFrame::build_bars() {
                                 .LeftDockable(false).RightDockable(false));
   aui_.AddPane(positionBar_, wxAuiPaneInfo().Name(kPaneLocation).Caption(S(9127)).ToolbarPane().Top().Row(1)
                                  .Position(1).LeftDockable(false).RightDockable(false).Hide());
+  // The attribute page docks along the bottom; the PresetShelf, when there is one, goes below it.
+  attributePanel_ = new AttributePagePanel(this, this);
+  page_ = attributePanel_;
+  aui_.AddPane(attributePanel_, wxAuiPaneInfo().Name(kPaneAttributePage).Caption("Attribute Page").Bottom().Layer(0)
+                                    .Row(1).BestSize(attributePanel_->GetBestSize()).MinSize(-1, 60)
+                                    .LeftDockable(false).RightDockable(false).CloseButton(true));
+  bind_pane_toggle(T(kCmdAttributePage), kPaneAttributePage);
 }
 
 void CMainFrame::SetPresetShelf(wxWindow* shelf) {
@@ -343,11 +352,14 @@ void CMainFrame::SetSizeIndicator(std::int32_t width, std::int32_t height) {
 void CMainFrame::SetAttributePage(AttributePage* page, int pageId) {
   page_ = page;
   bars_.currentPage = pageId;
+  refresh_view_from_bars();
 }
 
 bool CMainFrame::SelectAttribPage(int pageId) {
+  if (pageId < 131 || pageId > 137) return false;
   SwapModesForPage(bars_, pageId);
   bars_.currentPage = pageId;
+  if (page_ == attributePanel_) attributePanel_->ShowPage(pageId, bars_);
   refresh_view_from_bars();
   return true;
 }
@@ -355,8 +367,21 @@ bool CMainFrame::SelectAttribPage(int pageId) {
 void CMainFrame::OnPresetFolder(int folderIndex) {
   const int page = PageOfFolder(folderIndex, bars_);
   if (page == 0) return;
+  attributePanel_->ShowFolder(folderIndex);
+  if (const int info = InfoTextOfFolder(folderIndex)) attributePanel_->SetInfoText(S(static_cast<std::uint32_t>(info)));
   if (page != bars_.currentPage) SelectAttribPage(page);
   else refresh_view_from_bars();
+}
+
+void CMainFrame::OnAdjustCombo(int selection) {
+  // The page changes after the combo's own notification is over.
+  if (OnAdjustedItem(bars_, selection) != 0) CallAfter([this] { SelectAttribPage(bars_.lightPage); });
+}
+
+void CMainFrame::SendCommand(int commandId) {
+  wxCommandEvent e(wxEVT_MENU, T(commandId));
+  e.SetEventObject(this);
+  ProcessWindowEvent(e);
 }
 
 void CMainFrame::refresh_view_from_bars() {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "gallery/store/tests/gallery_fixture.h"
 #include "gallery/store/ck_gallery_doc.h"
 #include "gallery/store/gallery_archive.h"
 #include "platform/storage/compound_file.h"
@@ -40,23 +41,18 @@ void make_foreign(const fs::path& file) {
   ASSERT_EQ(cf->commit(), platform::storage::Status::Ok);
 }
 
-class GalleryLinks : public ::testing::Test {
+class GalleryLinks : public GalleryTest {
  protected:
   void SetUp() override {
-    dir_ = kx::testing::output_path("dir");
-    fs::remove_all(dir_);
-    for (const char* sub : {"settings", "g", "cwd", "other"}) fs::create_directories(dir_ / sub);
-    setenv("KX_SETTINGS_ROOT", (dir_ / "settings").c_str(), 1);
+    GalleryTest::SetUp();
+    for (const char* sub : {"g", "cwd", "other"}) fs::create_directories(dir_ / sub);
     old_cwd_ = fs::current_path();
-    doc_ = std::make_unique<CKGalleryDoc>();
   }
   void TearDown() override {
     fs::current_path(old_cwd_);
-    doc_.reset();
-    unsetenv("KX_SETTINGS_ROOT");
+    GalleryTest::TearDown();
   }
-  fs::path dir_, old_cwd_;
-  std::unique_ptr<CKGalleryDoc> doc_;
+  fs::path old_cwd_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "gallery/store/tests/gallery_fixture.h"
 #include "gallery/store/ck_gallery_doc.h"
 #include "gallery/store/gallery_file_options.h"
 #include "platform/testing/test_support.h"
@@ -41,14 +42,10 @@ std::set<std::string> state_of(const std::string& file) {
   return out;
 }
 
-class GalleryOperationFaults : public ::testing::Test {
+class GalleryOperationFaults : public GalleryTest {
  protected:
   void SetUp() override {
-    dir_ = kx::testing::output_path("dir");
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "settings");
-    setenv("KX_SETTINGS_ROOT", (dir_ / "settings").c_str(), 1);
-    doc_ = std::make_unique<CKGalleryDoc>();
+    GalleryTest::SetUp();
     saved_ = (dir_ / "saved.gal").string();
     CKGallery g("Kept", 0xFFFFFFFF, 0xFFFFFFFF, 0);
     ASSERT_EQ(g.CreateFileA(saved_.c_str()), 1);
@@ -61,8 +58,7 @@ class GalleryOperationFaults : public ::testing::Test {
   }
   void TearDown() override {
     gallery::gallery_file_options().faults.reset();
-    doc_.reset();
-    unsetenv("KX_SETTINGS_ROOT");
+    GalleryTest::TearDown();
   }
 
   // Runs the operation on a copy of the saved file with every stopping point in turn.
@@ -107,9 +103,7 @@ class GalleryOperationFaults : public ::testing::Test {
     EXPECT_GT(outcomes[0], 0);
   }
 
-  fs::path dir_;
   std::string saved_;
-  std::unique_ptr<CKGalleryDoc> doc_;
 };
 
 std::unique_ptr<CKGallery> open(const std::string& file) {
