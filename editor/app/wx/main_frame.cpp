@@ -19,6 +19,7 @@
 #include "editor/app/wx/attribute_pages.h"
 #include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/editor_icons.h"
+#include "editor/app/wx/preset_bar_window.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/tool_bars.h"
 #include "editor/app/wx/tool_hints.h"
@@ -96,6 +97,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
   build_bars();
   build_status_bar();
   aui_.Update();
+  InstallPresetShelf(*this);
   OnPresetFolder(0);
   // Titles dropped on the frame or its tabs open.
   GetClientWindow()->SetDropTarget(new TitleFileDrop(manager));
