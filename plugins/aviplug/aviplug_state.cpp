@@ -90,6 +90,9 @@ std::string string_text(unsigned id) { return kStrings.text(id); }
 // --- codec table ---
 
 const std::vector<CodecEntry>& codec_table() { return state().codecs; }
+namespace {
+std::vector<CodecEntry>& state_codecs() { return state().codecs; }
+}  // namespace
 
 std::size_t build_codec_table() {
   using namespace platform::vfw;
@@ -127,12 +130,20 @@ std::size_t build_codec_table() {
     }
     if (e.data_types == 0 || c.description.empty()) continue;
     e.description = c.description.substr(0, 127);
+    // Every compressor of this port has an about text and a configure dialog (quality, key frames, bit rate).
+    e.has_about = ICCompressorAbout(c.fccHandler).empty() ? 0 : 1;
+    e.has_configure = e.has_about;
     if (e.flags & (kCodecTemporal | kCodecFastTemporal)) e.default_key_rate = std::uint32_t(c.defaultKeyRate);
     if (e.flags & kCodecQuality) e.default_quality = std::uint32_t(c.defaultQuality);
     table.push_back(std::move(e));
   }
   state().codecs = std::move(table);
   return state().codecs.size();
+}
+
+void set_codec_state(int index, std::vector<std::uint8_t> state) {
+  auto& t = state_codecs();
+  if (index >= 0 && std::size_t(index) < t.size()) t[std::size_t(index)].state = std::move(state);
 }
 
 bool same_fourcc(std::uint32_t a, std::uint32_t b) { return (a | 0x20202020u) == (b | 0x20202020u); }

@@ -27,6 +27,9 @@ constexpr LONG kErrInvalidFile = -997;
 constexpr LONG kErrAudioCodec = -996;
 constexpr LONG kErrCompressVideo = -995;
 constexpr LONG kErrCompressAudio = -994;
+constexpr LONG kErrSpoolCreate = -992;
+constexpr LONG kErrSpoolOpen = -991;
+constexpr LONG kErrSpoolRead = -990;
 constexpr LONG kErrFrameSize = -988;
 constexpr LONG kErrOpen = -987;
 constexpr LONG kErrOpenWrite = -986;
@@ -74,6 +77,8 @@ constexpr std::uint32_t kCodecFastTemporal = 0x20;
 constexpr std::size_t kMaxCodecs = 32;
 
 const std::vector<CodecEntry>& codec_table();
+// The state a compressor's configure dialog leaves, kept in its table entry (replacing the older one).
+void set_codec_state(int index, std::vector<std::uint8_t> state);
 // Builds the table from the installed compressors (at most 32); gives the count.
 std::size_t build_codec_table();
 

@@ -14,7 +14,11 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
+#include <wx/dnd.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +34,7 @@
 #include "editor/app/d3d_view_renderer.h"
 #include "editor/app/preset_drop.h"
 #include "editor/app/wx/clipboard_wx.h"
+#include "editor/app/tests/gui_harness.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_document.h"
 #include "editor/app/wx/title_forge_app.h"
@@ -40,74 +45,19 @@
 #include "platform/testing/test_support.h"
 #include "platform/win/global_memory.h"
 
-extern char** environ;
-
 namespace editor::wxui {
 namespace {
 
 namespace fs = std::filesystem;
 
-void pump(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  static wxGUIEventLoop loop;
-  wxEventLoopActivator activate(&loop);
-  while (std::chrono::steady_clock::now() < end) {
-    wxTheApp->ProcessPendingEvents();
-    while (loop.Pending()) loop.Dispatch();
-    wxTheApp->ProcessIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-class RecordingBoxes : public engine::MessageBoxSink {
- public:
-  int ShowMessageBox(const std::string& text, std::uint32_t, std::uint32_t) override {
-    texts.push_back(text);
-    return engine::kIdOk;
-  }
-  std::vector<std::string> texts;
-};
-
-RecordingBoxes& boxes() {
-  static RecordingBoxes b;
-  return b;
-}
-
-// One titleforge application in this process, with its own settings folder.
-TitleForgeApp& app(const std::string& settingsName = "settings") {
-  static TitleForgeApp* started = [&] {
-    const auto settings = kx::testing::output_dir() / settingsName;
-    fs::create_directories(settings);
-    setenv("KX_SETTINGS_ROOT", settings.c_str(), 1);
-    static int argc = 1;
-    static char name[] = "titleforge";
-    static char* argv[] = {name, nullptr};
-    auto* a = new TitleForgeApp;
-    wxApp::SetInstance(a);
-    wxEntryStart(argc, argv);
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                          const wxString& msg) {
-      ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
-    });
-    EXPECT_TRUE(wxTheApp->CallOnInit());
-    engine::SetMessageBoxSink(&boxes());
-    return a;
-  }();
-  return *started;
-}
-
-TitleViewAdapter* current_view() { return dynamic_cast<TitleViewAdapter*>(app().docManager()->GetCurrentView()); }
-CTitleForgeDoc& current_doc() { return static_cast<TitleDocument*>(current_view()->GetDocument())->core(); }
+using namespace gui;
 
 // Starts the application and waits until its first title shows a picture.
 TitleViewAdapter* started_view() {
   app();
   TitleViewAdapter* view = current_view();
   EXPECT_NE(view, nullptr);
-  if (view == nullptr) return nullptr;
-  for (int waited = 0; waited < 20000 && view->canvas()->presents() == 0; waited += 100) pump(100);
-  pump(300);
-  EXPECT_GT(view->canvas()->presents(), 0);
+  if (view != nullptr) EXPECT_TRUE(wait_for_picture(view, 0));
   return view;
 }
 
@@ -126,60 +76,57 @@ bool enabled(int command) {
 }
 
 // A program started with an argument vector while this process keeps serving the clipboard; its standard
-// output goes to `out` when given. Returns the exit status, or -1 when it did not end in time (then killed).
-int run_serving(const std::vector<std::string>& argv, const fs::path& out = {}, int timeoutMs = 60000,
-                const std::vector<std::string>& env = {}) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!out.empty()) posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e != nullptr; ++e) envStrings.emplace_back(*e);
-  envStrings.insert(envStrings.end(), env.begin(), env.end());
-  std::vector<char*> envp;
-  for (auto& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  for (int waited = 0; waited < timeoutMs; waited += 20) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    pump(20);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
-}
-
-// A program that keeps running (xclip serving its selection); ended by its own id.
-struct Background {
-  pid_t pid = 0;
-  explicit Background(const std::vector<std::string>& argv) {
+// output goes to `out` when given. One that is still running when the test is done is ended by its own id.
+class Child {
+ public:
+  explicit Child(const std::vector<std::string>& argv, const fs::path& out = {},
+                 const std::vector<std::string>& env = {}) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!out.empty()) posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) pid = 0;
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e != nullptr; ++e) envStrings.emplace_back(*e);
+    envStrings.insert(envStrings.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
   }
-  ~Background() {
-    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
+  ~Child() {
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
     }
   }
+  // The exit status; -1 when it could not start or did not end in time (then it is killed).
+  int Wait(int timeoutMs = 60000) {
+    for (int waited = 0; pid_ > 0 && waited < timeoutMs; waited += 20) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      pump(20);
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = 0;
 };
+
+int run_serving(const std::vector<std::string>& argv, const fs::path& out = {}, int timeoutMs = 60000,
+                const std::vector<std::string>& env = {}) {
+  return Child(argv, out, env).Wait(timeoutMs);
+}
 
 std::vector<std::uint8_t> read_bytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string read_text(const fs::path& p) {
-  const auto b = read_bytes(p);
-  return {b.begin(), b.end()};
 }
 
 engine::CD3DRender& view_renderer(TitleViewAdapter* view) {
@@ -190,7 +137,7 @@ std::vector<std::string> clipboard_targets() {
   const auto out = kx::testing::output_path("targets.txt");
   EXPECT_EQ(run_serving({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, out), 0);
   std::vector<std::string> lines;
-  std::istringstream in(read_text(out));
+  std::istringstream in(file_text(out));
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
@@ -202,7 +149,7 @@ TEST(ClipboardGuiChild, PastesWhatAnotherProcessCopied) {
   const char* command = std::getenv("KX_CLIP_CHILD_COMMAND");
   const char* out = std::getenv("KX_CLIP_CHILD_OUT");
   if (command == nullptr || out == nullptr) GTEST_SKIP() << "runs as the second process of the copy tests";
-  app("settings-child");
+  app();
   TitleViewAdapter* view = started_view();
   ASSERT_NE(view, nullptr);
   const int id = id_of(std::atoi(command));
@@ -211,6 +158,81 @@ TEST(ClipboardGuiChild, PastesWhatAnotherProcessCopied) {
   EXPECT_TRUE(boxes().texts.empty());
   EXPECT_EQ(current_doc().undoHistory.UndoMask(), std::atoi(command) == kCmdPasteAll ? 0 : 1);
   ASSERT_TRUE(view->GetDocument()->OnSaveDocument(wxString::FromUTF8(out)));
+}
+
+// A file manager of its own: a window whose press starts dragging the file named in the environment, and
+// that says where it is in the ready file.
+TEST(ClipboardGuiChild, DragsAFileLikeAFileManager) {
+  const char* file = std::getenv("KX_DRAG_FILE");
+  const char* ready = std::getenv("KX_DRAG_READY");
+  if (file == nullptr || ready == nullptr) GTEST_SKIP() << "runs as the file manager of the drop test";
+  static int argc = 1;
+  static char name[] = "files";
+  static char* argv[] = {name, nullptr};
+  wxApp::SetInstance(new wxApp);
+  ASSERT_TRUE(wxEntryStart(argc, argv));
+  ASSERT_TRUE(wxTheApp->CallOnInit());
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "files", wxPoint(1060, 820), wxSize(160, 120));
+  auto* panel = new wxPanel(frame);
+  wxDragResult result = wxDragNone;
+  bool done = false;
+  panel->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) {
+    wxFileDataObject data;
+    data.AddFile(wxString::FromUTF8(file));
+    wxDropSource source(data, panel);
+    result = source.DoDragDrop(wxDrag_CopyOnly);
+    done = true;
+  });
+  frame->Show();
+  pump(500);
+  const wxRect r = panel->GetScreenRect();
+  std::ofstream(ready) << r.x + r.width / 2 << " " << r.y + r.height / 2 << "\n";
+  for (int waited = 0; !done && waited < 30000; waited += 50) pump(50);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(result, wxDragCopy);
+  frame->Destroy();
+  pump(100);
+}
+
+// An image file dragged from another program onto the view becomes the title's texture (XDND).
+TEST(ClipboardGui, FileDraggedFromAnotherProgramDropsOnTheView) {
+  TitleViewAdapter* view = started_view();
+  ASSERT_NE(view, nullptr);
+  const auto bmp = kx::testing::output_path("dragged.bmp");
+  ASSERT_EQ(kx::testing::run({"convert", "-size", "16x8", "xc:rgb(0,255,0)", "-type", "TrueColor",
+                              "BMP3:" + bmp.string()}).status, 0);
+  const auto ready = kx::testing::output_path("ready.txt");
+  fs::remove(ready);
+  const auto log = kx::testing::output_path("files.log");
+  Child files({"/proc/self/exe", "--gtest_filter=ClipboardGuiChild.DragsAFileLikeAFileManager"}, log,
+              {"KX_DRAG_FILE=" + bmp.string(), "KX_DRAG_READY=" + ready.string()});
+  for (int waited = 0; waited < 30000 && (!fs::exists(ready) || fs::file_size(ready) == 0); waited += 100) pump(100);
+  int fromX = 0, fromY = 0;
+  ASSERT_TRUE(static_cast<bool>(std::ifstream(ready) >> fromX >> fromY));
+  RECT picture{};
+  bool around = false;
+  ASSERT_TRUE(view->logic()->PictureLayout(picture, around));
+  const wxRect canvas = view->canvas()->GetScreenRect();
+  const int toX = canvas.x + (picture.left + picture.right) / 2, toY = canvas.y + (picture.top + picture.bottom) / 2;
+
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(fromX, fromY);
+  pump(200);
+  mouse.MouseDown();
+  pump(300);
+  for (int step = 1; step <= 20; ++step) {
+    mouse.MouseMove(fromX + (toX - fromX) * step / 20, fromY + (toY - fromY) * step / 20);
+    pump(60);
+  }
+  pump(300);
+  mouse.MouseUp();
+  CTitleForgeDoc& doc = current_doc();
+  for (int waited = 0; waited < 10000 && !doc.current->texture.filled(); waited += 100) pump(100);
+  ASSERT_TRUE(doc.current->texture.filled());
+  EXPECT_EQ(doc.current->texture.width, 16);
+  EXPECT_EQ(doc.current->texture.row(0)[1], 255);  // green
+  EXPECT_TRUE(doc.current->texture_applied());
+  EXPECT_EQ(files.Wait(20000), 0) << file_text(log);
 }
 
 // The whole title, and the Style group alone, copied here and pasted by another titleforge process.
@@ -240,10 +262,12 @@ TEST(ClipboardGui, TitleDataCrossesToASecondProcess) {
     SCOPED_TRACE(command);
     const auto saved = kx::testing::output_path("pasted" + std::to_string(command) + ".z3d");
     fs::remove(saved);
-    const int status = run_serving({"/proc/self/exe", "--gtest_filter=ClipboardGuiChild.*"}, {}, 120000,
+    const auto log = kx::testing::output_path("child" + std::to_string(command) + ".log");
+    const int status = run_serving({"/proc/self/exe", "--gtest_filter=ClipboardGuiChild.PastesWhatAnotherProcessCopied"},
+                                   log, 120000,
                                    {"KX_CLIP_CHILD_COMMAND=" + std::to_string(command),
                                     "KX_CLIP_CHILD_OUT=" + saved.string()});
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, 0) << file_text(log);
     CTitleForgeDoc pasted;
     ASSERT_EQ(pasted.OnOpenDocument(saved), TitleFileStatus::Ok);
     const title::TitleRecord& p = *pasted.current;
@@ -262,6 +286,51 @@ TEST(ClipboardGui, TitleDataCrossesToASecondProcess) {
       EXPECT_FALSE(p.texture.filled());
     }
   }
+}
+
+// The titleforge program itself pastes the title copied here (Ctrl+V in its view) and copies its own title
+// back (Ctrl+C): what comes back is this title, in the other program's size.
+TEST(ClipboardGui, TitleforgeProgramPastesAndCopiesBack) {
+  TitleViewAdapter* view = started_view();
+  ASSERT_NE(view, nullptr);
+  CTitleForgeDoc& doc = current_doc();
+  type_and_enter(app().mainFrame()->titleEdit(), "ROUND");
+  pump(300);
+  doc.current->extrusion = 1.75;
+  doc.current->surfaceColor = {300, 120, 200};
+  doc.current->extentX = 1234;
+  menu(ToolkitCommandId(kCmdCopy));
+
+  const auto settings = kx::testing::output_path("program-settings");
+  fs::create_directories(settings);
+  TitleForgeProcess other(settings, {}, kx::testing::output_path("program-stderr.txt"));
+  ASSERT_TRUE(other.WaitForWindow());
+  Display* d = XOpenDisplay(nullptr);
+  int x = 0, y = 0;
+  Window child = 0;
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, other.window(), &a);
+  XTranslateCoordinates(d, other.window(), DefaultRootWindow(d), a.width / 2, a.height * 2 / 3, &x, &y, &child);
+  XCloseDisplay(d);
+  wxUIActionSimulator input;
+  input.MouseMove(x, y);
+  pump(200);
+  input.MouseClick();
+  pump(300);
+  input.Char('v', wxMOD_CONTROL);
+  pump(2500);  // the other program asks this one for the data meanwhile
+  input.Char('c', wxMOD_CONTROL);
+  pump(1500);
+
+  std::optional<std::vector<std::uint8_t>> back = WxClipboard::Get().Read(ClipFormat::TitleData);
+  ASSERT_TRUE(back.has_value()) << file_text(kx::testing::output_path("program-stderr.txt"));
+  PastedTitle p;
+  ASSERT_EQ(ReadTitleData(*back, p), TitleDataCheck::Ok);
+  EXPECT_EQ(p.record.charCount, 5);
+  EXPECT_EQ(p.record.chars[0], 'R');
+  EXPECT_EQ(p.record.extrusion, 1.75);
+  EXPECT_EQ(p.record.surfaceColor, doc.current->surfaceColor);
+  EXPECT_NE(p.record.extentX, 1234);  // the paste keeps the other title's extent
 }
 
 // Copy As Bitmap: any program reads the picture as image/png (and image/bmp); it is the rendered title.
@@ -307,6 +376,20 @@ TEST(ClipboardGui, CopiedPictureIsReadByXclipAsPng) {
   ASSERT_EQ(run_serving({"xclip", "-selection", "clipboard", "-t", "image/bmp", "-o"}, bmp), 0);
   EXPECT_EQ(kx::testing::run({"identify", "-format", "%w %h", bmp.string()}).output,
             std::to_string(w) + " " + std::to_string(h));
+
+  // Copy As OLE Object: the embedded item's drawing, the extent in the screen's pixels.
+  CTitleForgeDoc& doc = current_doc();
+  doc.current->extentX = 5080;  // 2 by 1 inches
+  doc.current->extentY = 2540;
+  menu(ToolkitCommandId(kCmdCopyAsOleObject));
+  const auto item = kx::testing::output_path("item.png");
+  ASSERT_EQ(run_serving({"xclip", "-selection", "clipboard", "-t", "image/png", "-o"}, item), 0);
+  const wxSize ppi = wxGetDisplayPPI();
+  EXPECT_EQ(kx::testing::run({"identify", "-format", "%w %h", item.string()}).output,
+            std::to_string(ppi.x * 2) + " " + std::to_string(ppi.y));
+  const wxImage picture(item.string(), wxBITMAP_TYPE_PNG);
+  ASSERT_TRUE(picture.IsOk());
+  EXPECT_GT(lit_pixels(picture), picture.GetWidth() * picture.GetHeight() / 50);
 }
 
 // xclip offers a PNG; Paste Background makes it the title's background image.
@@ -316,7 +399,7 @@ TEST(ClipboardGui, PngFromXclipBecomesTheBackground) {
   const auto png = kx::testing::output_path("offered.png");
   ASSERT_EQ(kx::testing::run({"convert", "-size", "64x32", "xc:rgb(200,40,10)", png.string()}).status, 0);
   {
-    Background xclip({"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i", png.string()});
+    Child xclip({"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i", png.string()});
     pump(500);
     pump(600);  // past the clipboard's half-second memory of what it offered
     EXPECT_FALSE(enabled(kCmdPasteAll));
@@ -368,7 +451,7 @@ TEST(ClipboardGui, DamagedTitleBlockFromOutsideIsRefused) {
   block.resize(block.size() - 100);
   const auto file = kx::testing::output_path("damaged.bin");
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(block.data()), block.size());
-  Background xclip({"xclip", "-quiet", "-selection", "clipboard", "-t", "Kestrix_3D_Data", "-i", file.string()});
+  Child xclip({"xclip", "-quiet", "-selection", "clipboard", "-t", "Kestrix_3D_Data", "-i", file.string()});
   pump(1200);
   ASSERT_TRUE(enabled(kCmdPasteAll));
   std::vector<std::uint8_t> before;

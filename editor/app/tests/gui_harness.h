@@ -71,7 +71,9 @@ inline RecordingBoxes& boxes() {
 
 inline TitleForgeApp& app() {
   static TitleForgeApp* started = [] {
+    // A first start: nothing kept from an earlier run of the same test.
     const auto settings = kx::testing::output_path("settings");
+    std::filesystem::remove_all(settings);
     std::filesystem::create_directories(settings);
     setenv("KX_SETTINGS_ROOT", settings.c_str(), 1);
     static int argc = 1;

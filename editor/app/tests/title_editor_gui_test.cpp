@@ -4,7 +4,15 @@
 // frame's place across a restart, closes without questions and prints no toolkit errors.
 #include "editor/app/tests/gui_harness.h"
 
+#include <wx/dnd.h>
+#include <wx/tglbtn.h>
+
+#include <set>
+
 #include "editor/app/frame_placement.h"
+#include "editor/app/help_request.h"
+#include "editor/app/wx/attribute_pages.h"
+#include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/tool_bars.h"
 #include "platform/win/private_profile.h"
 
@@ -135,6 +143,71 @@ TEST(TitleEditorGui, ABadFrameCountLeavesItsTextSelected) {
   EXPECT_EQ(current_doc().settings.frameCount, 21);
 }
 
+// The page buttons choose the light and texture modes, each with its cursor and Location picture; the
+// Style page brings the object mode back. The font preview, help and a dropped title file.
+TEST(TitleEditorGui, ModesPreviewHelpAndDroppedTitles) {
+  TitleForgeApp& a = app();
+  CMainFrame* frame = a.mainFrame();
+  ASSERT_NE(current_view(), nullptr);
+  ASSERT_TRUE(wait_for_picture(current_view(), 0));
+  send_command(kCmdLocationBar);
+  pump(200);
+  frame->OnPresetFolder(3);
+  frame->OnAdjustCombo(kAdjustLight);
+  pump(200);
+  ASSERT_EQ(frame->Bars().currentPage, 134);
+  wxCommandEvent click(wxEVT_TOGGLEBUTTON, kIdPositionLight);
+  wxWindow* button = frame->AttributePanel()->control(kIdPositionLight);
+  ASSERT_NE(button, nullptr);
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+  EXPECT_EQ(frame->Bars().mouseMode, kModeLight);
+  EXPECT_EQ(frame->positionBar()->pictureId(), 1144);
+  frame->OnPresetFolder(2);
+  EXPECT_EQ(frame->Bars().mouseMode, kModeRotateObject);
+  EXPECT_EQ(frame->positionBar()->pictureId(), 1143);
+  frame->OnPresetFolder(3);
+  EXPECT_EQ(frame->Bars().mouseMode, kModeLight);
+  // Six drawn cursors, one per mode.
+  std::set<const void*> cursors;
+  for (int mode : {kModeMoveObject, kModeRotateObject, kModeLight, kModeTexturePosition, kModeTextureRotation,
+                   kModeTextureSize}) {
+    ASSERT_TRUE(ModeCursor(mode).IsOk());
+    cursors.insert(&ModeCursor(mode));
+  }
+  EXPECT_EQ(cursors.size(), 6u);
+
+  // The preview shows the highlighted face with the title's text; bold and italic follow the buttons.
+  CMyToolBar* bar = frame->standardBar();
+  bar->PreviewFace(bar->fontCombo()->FindString("DejaVu Sans"));
+  EXPECT_TRUE(bar->PreviewShown());
+  bar->PreviewFace(-1);
+  EXPECT_FALSE(bar->PreviewShown());
+
+  // F1 without an installed help says so in the status bar.
+  wxCommandEvent help(wxEVT_MENU, wxID_HELP);
+  frame->GetEventHandler()->ProcessEvent(help);
+  EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), NoHelpText());
+
+  // A title file dropped on the frame opens; other files do not.
+  const auto path = kx::testing::output_path("dropped.z3d");
+  {
+    CTitleForgeDoc doc;
+    doc.OnNewDocument();
+    ASSERT_EQ(doc.OnSaveDocument(path), TitleFileStatus::Ok);
+  }
+  auto* drop = dynamic_cast<wxFileDropTarget*>(frame->GetDropTarget());
+  ASSERT_NE(drop, nullptr);
+  const size_t open = a.docManager()->GetDocuments().size();
+  wxArrayString files;
+  files.Add(kx::testing::output_path("notes.txt").string());
+  EXPECT_FALSE(drop->OnDropFiles(0, 0, files));
+  files.Add(path.string());
+  EXPECT_TRUE(drop->OnDropFiles(0, 0, files));
+  pump(300);
+  EXPECT_EQ(a.docManager()->GetDocuments().size(), open + 1);
+}
+
 // A title saved by this process, opened by a second one from its absolute path.
 TEST(TitleEditorProcess, OpensAnAbsolutePathAndClosesWithoutQuestionsOrToolkitErrors) {
   const auto title = std::filesystem::absolute(kx::testing::output_path("named title.z3d"));
@@ -146,6 +219,7 @@ TEST(TitleEditorProcess, OpensAnAbsolutePathAndClosesWithoutQuestionsOrToolkitEr
     ASSERT_EQ(doc.OnSaveDocument(title), TitleFileStatus::Ok);
   }
   const auto settings = kx::testing::output_path("process-settings");
+  std::filesystem::remove_all(settings);
   std::filesystem::create_directories(settings);
   {
     TitleForgeProcess p(settings, {title.string()}, kx::testing::output_path("open-stderr.txt"));
@@ -191,6 +265,7 @@ TEST(TitleEditorProcess, BarsAndPlaceSurviveARestart) {
   pump(300);
 
   const auto settings = kx::testing::output_path("restart-settings");
+  std::filesystem::remove_all(settings);
   std::filesystem::create_directories(settings);
   std::filesystem::copy_file(kx::testing::output_path("settings") / a.state().profile, settings / "titleforge.INI",
                              std::filesystem::copy_options::overwrite_existing);

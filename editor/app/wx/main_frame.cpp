@@ -16,8 +16,10 @@
 #include "editor/app/help_request.h"
 #include "editor/app/quality_levels.h"
 #include "editor/app/title_view.h"
+#include "editor/app/wx/attribute_pages.h"
 #include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/editor_icons.h"
+#include "editor/app/wx/preset_bar_window.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/tool_bars.h"
 #include "editor/app/wx/tool_hints.h"
@@ -95,6 +97,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
   build_bars();
   build_status_bar();
   aui_.Update();
+  InstallPresetShelf(*this);
+  OnPresetFolder(0);
   // Titles dropped on the frame or its tabs open.
   GetClientWindow()->SetDropTarget(new TitleFileDrop(manager));
   SetDropTarget(new TitleFileDrop(manager));
@@ -108,6 +112,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
   bind_pane_toggle(kIdStandardBarToggle, kPaneStandard);
   bind_pane_toggle(T(kCmdAnimationBar), kPaneAnimation);
   bind_pane_toggle(T(kCmdLocationBar), kPaneLocation);
+  bind_pane_toggle(T(kCmdPresetShelf), kPanePresetShelf);  // disabled until SetPresetShelf gives the pane
   Bind(wxEVT_IDLE, &CMainFrame::on_idle, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::on_close, this);
   Bind(wxEVT_ICONIZE, &CMainFrame::on_iconize, this);
@@ -277,13 +282,19 @@ void CMainFrame::build_bars() {
                                 .LeftDockable(false).RightDockable(false));
   aui_.AddPane(positionBar_, wxAuiPaneInfo().Name(kPaneLocation).Caption(S(9127)).ToolbarPane().Top().Row(1)
                                  .Position(1).LeftDockable(false).RightDockable(false).Hide());
+  // The attribute page docks along the bottom; the PresetShelf, when there is one, goes below it.
+  attributePanel_ = new AttributePagePanel(this, this);
+  page_ = attributePanel_;
+  aui_.AddPane(attributePanel_, wxAuiPaneInfo().Name(kPaneAttributePage).Caption("Attribute Page").Bottom().Layer(0)
+                                    .Row(1).BestSize(attributePanel_->GetBestSize()).MinSize(-1, 60)
+                                    .LeftDockable(false).RightDockable(false).CloseButton(true));
+  bind_pane_toggle(T(kCmdAttributePage), kPaneAttributePage);
 }
 
 void CMainFrame::SetPresetShelf(wxWindow* shelf) {
   aui_.AddPane(shelf, wxAuiPaneInfo().Name(kPanePresetShelf).Caption(S(9125)).Bottom().Layer(0).Row(0)
                           .TopDockable(true).BottomDockable(true).LeftDockable(false).RightDockable(false)
                           .BestSize(-1, 160).CloseButton(true));
-  bind_pane_toggle(T(kCmdPresetShelf), kPanePresetShelf);
   aui_.Update();
 }
 
@@ -341,11 +352,14 @@ void CMainFrame::SetSizeIndicator(std::int32_t width, std::int32_t height) {
 void CMainFrame::SetAttributePage(AttributePage* page, int pageId) {
   page_ = page;
   bars_.currentPage = pageId;
+  refresh_view_from_bars();
 }
 
 bool CMainFrame::SelectAttribPage(int pageId) {
+  if (pageId < 131 || pageId > 137) return false;
   SwapModesForPage(bars_, pageId);
   bars_.currentPage = pageId;
+  if (auto* panel = dynamic_cast<AttributePagePanel*>(page_)) panel->ShowPage(pageId, bars_);
   refresh_view_from_bars();
   return true;
 }
@@ -353,8 +367,21 @@ bool CMainFrame::SelectAttribPage(int pageId) {
 void CMainFrame::OnPresetFolder(int folderIndex) {
   const int page = PageOfFolder(folderIndex, bars_);
   if (page == 0) return;
+  attributePanel_->ShowFolder(folderIndex);
+  if (const int info = InfoTextOfFolder(folderIndex)) attributePanel_->SetInfoText(S(static_cast<std::uint32_t>(info)));
   if (page != bars_.currentPage) SelectAttribPage(page);
   else refresh_view_from_bars();
+}
+
+void CMainFrame::OnAdjustCombo(int selection) {
+  // The page changes after the combo's own notification is over.
+  if (OnAdjustedItem(bars_, selection) != 0) CallAfter([this] { SelectAttribPage(bars_.lightPage); });
+}
+
+void CMainFrame::SendCommand(int commandId) {
+  wxCommandEvent e(wxEVT_MENU, T(commandId));
+  e.SetEventObject(this);
+  ProcessWindowEvent(e);
 }
 
 void CMainFrame::refresh_view_from_bars() {
