@@ -112,6 +112,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
   bind_pane_toggle(kIdStandardBarToggle, kPaneStandard);
   bind_pane_toggle(T(kCmdAnimationBar), kPaneAnimation);
   bind_pane_toggle(T(kCmdLocationBar), kPaneLocation);
+  bind_pane_toggle(T(kCmdPresetShelf), kPanePresetShelf);  // disabled until SetPresetShelf gives the pane
   Bind(wxEVT_IDLE, &CMainFrame::on_idle, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::on_close, this);
   Bind(wxEVT_ICONIZE, &CMainFrame::on_iconize, this);
@@ -294,7 +295,6 @@ void CMainFrame::SetPresetShelf(wxWindow* shelf) {
   aui_.AddPane(shelf, wxAuiPaneInfo().Name(kPanePresetShelf).Caption(S(9125)).Bottom().Layer(0).Row(0)
                           .TopDockable(true).BottomDockable(true).LeftDockable(false).RightDockable(false)
                           .BestSize(-1, 160).CloseButton(true));
-  bind_pane_toggle(T(kCmdPresetShelf), kPanePresetShelf);
   aui_.Update();
 }
 
@@ -359,7 +359,7 @@ bool CMainFrame::SelectAttribPage(int pageId) {
   if (pageId < 131 || pageId > 137) return false;
   SwapModesForPage(bars_, pageId);
   bars_.currentPage = pageId;
-  if (page_ == attributePanel_) attributePanel_->ShowPage(pageId, bars_);
+  if (auto* panel = dynamic_cast<AttributePagePanel*>(page_)) panel->ShowPage(pageId, bars_);
   refresh_view_from_bars();
   return true;
 }
