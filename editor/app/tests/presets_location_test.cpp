@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +63,15 @@ TEST_F(PresetsLocation, WithNothingShippedTheUsersFolderStartsEmpty) {
   EXPECT_EQ(ChoosePresetsFolder(shipped, user, FolderWritable), user.string() + "/");
   EXPECT_TRUE(fs::is_directory(user));
   EXPECT_TRUE(fs::is_empty(user));
+}
+
+TEST_F(PresetsLocation, AFolderWithoutWritePermissionIsNotWritable) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write anywhere";
+  fs::permissions(shipped, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_FALSE(FolderWritable(shipped));
+  EXPECT_EQ(ChoosePresetsFolder(shipped, user), user.string() + "/");
+  EXPECT_TRUE(fs::exists(user / "Gallery.kpf"));
+  fs::permissions(shipped, fs::perms::owner_all);
 }
 
 TEST(UserPresets, LiveUnderTheSettingsRoot) {
