@@ -98,10 +98,8 @@ class PreviewSession final : public platform::vfw::PlaybackSource, public Player
 
   bool audio(std::int32_t packet, std::vector<std::uint8_t>& out) override {
     if (job_->frame_rate == 0) return false;
-    auto first_of = [&](std::int64_t p) {
-      return std::min<std::int64_t>(p * job_->audio_rate * 1000 / job_->frame_rate, job_->audio_length);
-    };
-    std::int64_t a = first_of(packet), b = first_of(packet + 1);
+    platform::vfw::PacketRange range = platform::vfw::packet_samples(packet, job_->audio_rate, job_->frame_rate, job_->audio_length);
+    std::int64_t a = range.first, b = range.end;
     if (b <= a) return true;
     WAVEFORMATEX w = pcm_;
     const std::uint8_t* samples = nullptr;
