@@ -18,6 +18,7 @@
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/app/wx/wx_ids.h"
 #include "engine/support/message_box.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 
 namespace editor::wxui {
@@ -51,9 +52,8 @@ RecordingBoxes& boxes() {
 
 TitleForgeApp& app() {
   static TitleForgeApp* started = [] {
-    const auto settings = kx::testing::output_dir() / "settings";
-    std::filesystem::create_directories(settings);
-    setenv("KX_SETTINGS_ROOT", settings.c_str(), 1);
+    // One program per process: its settings folder lasts as long.
+    static kx::testing::ScopedSettingsRoot settings;
     static int argc = 1;
     static char name[] = "titleforge";
     static char* argv[] = {name, nullptr};

@@ -10,6 +10,7 @@
 #include "gallery/store/gallery_archive.h"
 #include "gallery/store/gallery_locks.h"
 #include "platform/storage/compound_file.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/k32comm/k32comm.h"
 #include "platform/win/named_mutex.h"
@@ -61,15 +62,14 @@ class GalleryDamage : public ::testing::Test {
   void SetUp() override {
     dir_ = kx::testing::output_path("dir");
     fs::remove_all(dir_);
-    fs::create_directories(dir_ / "settings");
-    setenv("KX_SETTINGS_ROOT", (dir_ / "settings").c_str(), 1);
+    settings_.emplace(dir_ / "settings");
     doc_ = std::make_unique<CKGalleryDoc>();
   }
   void TearDown() override {
     doc_.reset();
     gallery::g_fileMutexWaitMs = gallery::kFileMutexWaitMs;
-    unsetenv("KX_SETTINGS_ROOT");
   }
+  std::optional<kx::testing::ScopedSettingsRoot> settings_;
   std::string path(const char* name) { return (dir_ / name).string(); }
 
   // Opens the file, expects the failed load with the error record, and the file unchanged afterwards.

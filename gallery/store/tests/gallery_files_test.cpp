@@ -8,6 +8,7 @@
 #include "gallery/store/gallery_file_options.h"
 #include "gallery/store/gallery_locks.h"
 #include "platform/storage/compound_file.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/k32comm/k32comm.h"
 
@@ -20,14 +21,11 @@ class GalleryFiles : public ::testing::Test {
   void SetUp() override {
     dir_ = kx::testing::output_path("dir");
     fs::remove_all(dir_);
-    fs::create_directories(dir_ / "settings");
-    setenv("KX_SETTINGS_ROOT", (dir_ / "settings").c_str(), 1);
+    settings_.emplace(dir_ / "settings");
     doc_ = std::make_unique<CKGalleryDoc>();
   }
-  void TearDown() override {
-    doc_.reset();
-    unsetenv("KX_SETTINGS_ROOT");
-  }
+  void TearDown() override { doc_.reset(); }
+  std::optional<kx::testing::ScopedSettingsRoot> settings_;
   std::string path(const char* name) { return (dir_ / name).string(); }
 
   static CKItem* item_with_payload(const std::string& name, std::size_t thumb_size, std::size_t film_frames) {

@@ -6,6 +6,7 @@
 
 #include "gallery/store/ck_gallery_doc.h"
 #include "gallery/store/gallery_file_options.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 
 namespace fs = std::filesystem;
@@ -47,16 +48,15 @@ class GallerySaveFaults : public ::testing::Test {
   void SetUp() override {
     dir_ = kx::testing::output_path("dir");
     fs::remove_all(dir_);
-    fs::create_directories(dir_ / "settings");
-    setenv("KX_SETTINGS_ROOT", (dir_ / "settings").c_str(), 1);
+    settings_.emplace(dir_ / "settings");
     doc_ = std::make_unique<CKGalleryDoc>();
   }
   void TearDown() override {
     gallery::gallery_file_options().faults.reset();
     doc_.reset();
-    unsetenv("KX_SETTINGS_ROOT");
   }
   fs::path dir_;
+  std::optional<kx::testing::ScopedSettingsRoot> settings_;
   std::unique_ptr<CKGalleryDoc> doc_;
 };
 

@@ -12,6 +12,7 @@
 #include <jpeglib.h>
 
 #include "platform/core/handle_table.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/global_memory.h"
 
@@ -23,11 +24,7 @@ using platform::core::handle_release;
 using platform::core::HandleKind;
 
 std::filesystem::path fresh_settings() {
-  auto dir = kx::testing::output_dir() / "jpegfio-settings";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  ::setenv("KX_SETTINGS_ROOT", dir.c_str(), 1);
-  return dir;
+  return kx::testing::fresh_settings_root();
 }
 
 HMODULE plugin() {
