@@ -423,9 +423,23 @@ platform::win::BroadcastReceiver& announcement_receiver() {
 }
 }  // namespace gallery
 
-int DispatchGalleryAnnouncements(int timeout_ms, GalleryAnnouncementProc seen) {
-  return announcement_receiver().dispatch(timeout_ms, [seen](const platform::win::BroadcastMessage& m) {
+namespace {
+
+GalleryAnnouncementProc g_seen = nullptr;
+
+int dispatch_announcements(int timeout_ms) {
+  return announcement_receiver().dispatch(timeout_ms, [](const platform::win::BroadcastMessage& m) {
     HandleBroadcast(m.name, m.path, m.value);
-    if (seen != nullptr) seen(m.name.c_str(), m.path.c_str(), m.value, static_cast<int>(m.sender));
+    if (g_seen != nullptr) g_seen(m.name.c_str(), m.path.c_str(), m.value, static_cast<int>(m.sender));
   });
+}
+
+}  // namespace
+
+int DispatchGalleryAnnouncements(int timeout_ms, GalleryAnnouncementProc seen) {
+  g_seen = seen;
+  // While this process's own announcements wait for answers it answers others, so that two hosts that
+  // announce at once do not wait out each other's deadline.
+  platform::win::set_broadcast_wait_hook([] { dispatch_announcements(0); });
+  return dispatch_announcements(timeout_ms);
 }

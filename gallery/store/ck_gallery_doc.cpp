@@ -68,15 +68,9 @@ std::vector<CKFolder*> WalkFolders(CKGallery* gallery) {
 namespace {
 
 void flush_and_save(CKGallery* gallery, CKFolder* folder) {
-  if (folder != nullptr) {
-    folder->FlushToStorage(1);
-  } else {
-    for (CKFolder* f : WalkFolders(gallery)) f->FlushToStorage(1);
-  }
-  if (gallery->OpenFileStorage() != nullptr) {
-    gallery->SaveTreeToStorage();
-    gallery->CloseStorage(1);
-  }
+  // One save of the gallery's file writes the folder's items with the tree (and linked files after it).
+  if (folder != nullptr && folder->GetFileRoot() != gallery) folder->GetFileRoot()->SaveFile();
+  gallery->SaveFile();
 }
 
 }  // namespace
@@ -257,6 +251,12 @@ std::string CKGalleryDoc::GeneratePath() {
   ::close(fd);
   // The name is reserved; the gallery file replaces the empty placeholder when it is created.
   return tmpl;
+}
+
+std::vector<std::string> CKGalleryDoc::TakeSaveConflicts() {
+  std::vector<std::string> out;
+  out.swap(save_conflicts());
+  return out;
 }
 
 void CKGalleryDoc::RemoveView(GalleryView* view) { m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end()); }

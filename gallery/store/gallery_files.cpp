@@ -387,6 +387,9 @@ int CKFolder::SaveFile() {
   if (m_strLinkPath.empty() || m_bDelete || m_bLinkUnloaded) return 0;
   const std::string path = m_strLinkPath;
   const bool was_open = m_pFileStorage != nullptr;
+  // The mutex comes first, then the file: holding the file while waiting for the mutex would wait for
+  // a process that holds the mutex and waits for the file.
+  if (was_open) release_file_storage();
   int wrote = 0;
   {
     gallery::FileMutexHold lock(path);

@@ -150,6 +150,7 @@ class AvEncoder final : public VideoEncoder {
   }
 
   const std::vector<std::uint8_t>& output_format() const override { return format_; }
+  void want_key() override { key_wanted_ = true; }
 
   bool encode(const std::uint8_t* bits, std::size_t size, const std::function<bool(CodedFrame&)>& sink) override {
     if (size < stride_ * std::size_t(height_) || av_frame_make_writable(frame_) < 0) return false;
@@ -158,6 +159,8 @@ class AvEncoder final : public VideoEncoder {
     source_->linesize[0] = -int(stride_);
     if (sws_scale_frame(sws_, frame_, source_) < 0) return false;
     frame_->pts = pts_++;
+    frame_->pict_type = key_wanted_ ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    key_wanted_ = false;
     if (quality_ > 0) frame_->quality = quality_;
     if (avcodec_send_frame(ctx_, frame_) < 0) return false;
     return drain(sink);
@@ -195,6 +198,7 @@ class AvEncoder final : public VideoEncoder {
   std::int64_t pts_ = 0;
   int quality_ = 0;
   bool flushed_ = false;
+  bool key_wanted_ = false;
 };
 
 }  // namespace

@@ -27,6 +27,8 @@ class VideoEncoder {
   virtual bool encode(const std::uint8_t* bits, std::size_t size, const std::function<bool(CodedFrame&)>& sink) = 0;
   // Hands out the frames still inside the encoder.
   virtual bool flush(const std::function<bool(CodedFrame&)>& sink) = 0;
+  // The next frame encoded becomes a key frame (a request of the caller's, besides the key-frame interval).
+  virtual void want_key() {}
 };
 
 // Opens the compressor for a 24-bit uncompressed input format: AVIERR_OK, AVIERR_NOCOMPRESSOR for an unknown

@@ -195,7 +195,28 @@ void start_connect(Outgoing& o) {
   o.fd = -1;
 }
 
+std::function<void()>& wait_hook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+// Runs the wait hook unless it is already running further up the stack.
+void run_wait_hook() {
+  static bool running = false;
+  if (running || !wait_hook()) return;
+  running = true;
+  try {
+    wait_hook()();
+  } catch (...) {
+    running = false;
+    throw;
+  }
+  running = false;
+}
+
 }  // namespace
+
+void set_broadcast_wait_hook(std::function<void()> hook) { wait_hook() = std::move(hook); }
 
 int broadcast_message(const std::string& name, const std::string& path, std::int64_t value, int timeout_ms) {
   std::filesystem::path dir = broadcast_directory();
@@ -232,7 +253,9 @@ int broadcast_message(const std::string& name, const std::string& path, std::int
     if (fds.empty() && !retrying) break;
     const int left = ms_until(deadline);
     if (left == 0) break;
-    int r = ::poll(fds.data(), fds.size(), retrying ? std::min(left, kConnectRetryMs) : left);
+    const bool serving = static_cast<bool>(wait_hook());
+    int r = ::poll(fds.data(), fds.size(), retrying || serving ? std::min(left, kConnectRetryMs) : left);
+    run_wait_hook();
     if (r < 0 && errno != EINTR) break;
     for (std::size_t i = 0; r > 0 && i < fds.size(); ++i) {
       if (fds[i].revents == 0) continue;

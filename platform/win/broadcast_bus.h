@@ -61,5 +61,9 @@ class BroadcastReceiver {
 // number of peers that answered.
 int broadcast_message(const std::string& name, const std::string& path, std::int64_t value,
                       int timeout_ms = 5000);
+// Called while a broadcast waits for answers, as a sender of a synchronous broadcast still handles what is
+// sent to it: two processes that announce to each other at once both get their answers. Not called again
+// from inside itself.
+void set_broadcast_wait_hook(std::function<void()> hook);
 
 }  // namespace platform::win

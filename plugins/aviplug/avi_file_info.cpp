@@ -357,11 +357,11 @@ std::int32_t get_misc_data(vio::KvFileInfo* info, std::int32_t type, char* buffe
       GlobalUnlock(pi.audio_format);
       if (!ok || w.wFormatTag != 1) return 0;
       std::string text = audio_description(w);
-      if (type == 7) {
-        if (buffer) copy_text(buffer, size, text);
+      // Type 10 answers as type 7 does, also when asked for the size.
+      if (type == 7 || buffer == nullptr) {
+        if (type == 7 && buffer) copy_text(buffer, size, text);
         return std::int32_t(text.size()) + 1;
       }
-      if (buffer == nullptr) return 6;
       if (size < 6) return 0;
       std::uint32_t rate;
       std::uint16_t bits;

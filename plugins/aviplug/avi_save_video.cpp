@@ -337,7 +337,7 @@ void track_palette(Run& r, const Frame& f, bool first) {
 }
 
 // One frame to the bytes of its video chunk; `key` is the key-frame result, `id` the chunk identifier.
-std::int32_t compress(Run& r, const Frame& f, std::int32_t q, std::vector<std::uint8_t>& data, bool& key,
+std::int32_t compress(Run& r, const Frame& f, bool want_key, std::vector<std::uint8_t>& data, bool& key,
                       std::uint32_t& id) {
   id = fourcc("00db");
   key = true;
@@ -361,6 +361,7 @@ std::int32_t compress(Run& r, const Frame& f, std::int32_t q, std::vector<std::u
   if (f.header.biBitCount == 24) std::memcpy(r.frame24.data(), f.bits, r.frame24.size());
   else if (!common::dib_to_24(d, r.frame24.data())) return report(kErrCompressVideo, kModuleCompress, 302);
   bool got = false;
+  if (want_key) r.encoder->want_key();
   bool ok = r.encoder->encode(r.frame24.data(), r.frame24.size(), [&](platform::vfw::CodedFrame& c) {
     data = std::move(c.data);
     key = c.key;
@@ -381,7 +382,6 @@ std::int32_t compress(Run& r, const Frame& f, std::int32_t q, std::vector<std::u
       r.budget_total = 0;
     }
   }
-  (void)q;
   return 1;
 }
 
@@ -564,7 +564,7 @@ std::int32_t run_slots(Run& r) {
       std::vector<std::uint8_t> data;
       bool key = true;
       std::uint32_t id = 0;
-      if (std::int32_t v = compress(r, use, q, data, key, id); v != 1) return early(v);
+      if (std::int32_t v = compress(r, use, want_key, data, key, id); v != 1) return early(v);
       if (key) last_key = std::uint32_t(q);
       if (r.palette_changed) {
         if (!write_data_chunk(r, fourcc("00pc"), r.palette_record, slot.palette, slot))

@@ -59,6 +59,17 @@ std::int32_t kvCheckData(vio::KvSaveInfo* j, std::int32_t q, std::int32_t w, std
 std::int32_t kvDirectModify(vio::KvFileInfo* i, std::int32_t q, std::uint32_t r, std::int32_t u) {
   return a::direct_modify(i, q, r, u);
 }
+std::int32_t kvReadFieldBegin(vio::KvFileInfo* i, vio::KvReadHandle* h, std::int32_t) { return a::read_field_begin(i, h); }
+std::int32_t kvReadField(vio::KvFileInfo* i, std::int32_t n, const BITMAPINFOHEADER* w, std::uint8_t* b,
+                         vio::KvReadHandle h) {
+  return a::read_field(i, n, w, b, h);
+}
+std::int32_t kvReadFieldEnd(vio::KvFileInfo* i, vio::KvReadHandle h) { return a::read_field_end(i, h); }
+std::int32_t kvDirectCompressVideo(vio::KvSaveInfo* j, const std::uint8_t* d, const std::uint8_t** o, std::int32_t n,
+                                   std::int32_t f) {
+  return a::direct_compress_video(j, d, o, n, f);
+}
+int kx_process_attach() { return a::library_ready() ? 1 : 0; }
 
 KX_ORDINAL_TABLE({11, "kvGetFormatInfo", KX_ORDINAL_FN(kvGetFormatInfo)},
                  {12, "kvGetFileInfo", KX_ORDINAL_FN(kvGetFileInfo)},
@@ -86,4 +97,8 @@ KX_ORDINAL_TABLE({11, "kvGetFormatInfo", KX_ORDINAL_FN(kvGetFormatInfo)},
                  {44, "kvCheckData", KX_ORDINAL_FN(kvCheckData)},
                  {60, "kvSetActiveOption", KX_ORDINAL_FN(kvSetActiveOption)},
                  {61, "kvGetActiveOption", KX_ORDINAL_FN(kvGetActiveOption)},
-                 {63, "kvSetSaveActiveOption", KX_ORDINAL_FN(kvSetSaveActiveOption)});
+                 {63, "kvSetSaveActiveOption", KX_ORDINAL_FN(kvSetSaveActiveOption)},
+                 {80, "kvReadFieldBegin", KX_ORDINAL_FN(kvReadFieldBegin)},
+                 {81, "kvReadField", KX_ORDINAL_FN(kvReadField)},
+                 {82, "kvReadFieldEnd", KX_ORDINAL_FN(kvReadFieldEnd)},
+                 {83, "kvDirectCompressVideo", KX_ORDINAL_FN(kvDirectCompressVideo)});

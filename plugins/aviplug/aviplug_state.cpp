@@ -12,6 +12,7 @@
 #include "platform/vfw/video_encoder.h"
 #include "platform/win/module_services.h"
 #include "platform/win/private_profile.h"
+#include "platform/win/registry_values.h"
 #include "plugins/aviplug/aviplug_strings.h"
 
 namespace aviplug {
@@ -30,6 +31,7 @@ struct State {
   bool disable1 = false, disable2 = false;
   AudioFormat audio = default_pcm_format();
   bool ready = false;
+  bool field_operation = false;
 };
 
 State& state() {
@@ -55,6 +57,8 @@ int read_int(const char* section, unsigned key, int def) {
 }
 
 }  // namespace
+
+bool library_ready() { return state().ready; }
 
 std::string settings_file() {
   std::lock_guard guard(state().lock);
@@ -325,6 +329,36 @@ bool make_job_audio_format(std::uint32_t tag, int channels, int bits, int rate, 
   state().audio = f;
   return true;
 }
+
+// --- field-operation switch ---
+
+bool is_field_codec(std::uint32_t fourcc) { return same_fourcc(fourcc, fcc("dmb1")); }
+
+namespace {
+void set_field_value(DWORD value) {
+  using namespace platform::win;
+  HKEY key = 0;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\MATROX\\RainbowRunner\\ICM", &key) != ERROR_SUCCESS) return;
+  RegSetValueExA(key, "EnableFieldOperation", REG_DWORD, &value, sizeof value);
+  RegCloseKey(key);
+}
+}  // namespace
+
+void field_operation_on() {
+  std::lock_guard guard(state().lock);
+  if (state().field_operation) return;
+  set_field_value(1);
+  state().field_operation = true;
+}
+
+void field_operation_off() {
+  std::lock_guard guard(state().lock);
+  if (!state().field_operation) return;
+  set_field_value(0);
+  state().field_operation = false;
+}
+
+bool field_operation_is_on() { return state().field_operation; }
 
 bool library_setup() {
   if (build_codec_table() == 0) return false;

@@ -113,8 +113,18 @@ void write_default_audio_format();
 // unknown (failure -996 recorded at places 801 to 804).
 bool make_job_audio_format(std::uint32_t tag, int channels, int bits, int rate, LONG& failure);
 
+// The field-operation switch of the capture codec "dmb1": a registry value that its decompressor and
+// compressor read, set to 1 before "dmb1" video is decompressed into a caller's buffer or compressed field by
+// field, and back to 0 when that reading handle or that compressor ends. Set once while it is on.
+bool is_field_codec(std::uint32_t fourcc);
+void field_operation_on();
+void field_operation_off();
+bool field_operation_is_on();
+
 // Set-up at load (codec table, hardware decompressors, default audio format). The process-wide state
 // releases everything when the library is unloaded.
 bool library_setup();
+// Whether the set-up at load succeeded; the loader refuses the library when it did not.
+bool library_ready();
 
 }  // namespace aviplug
