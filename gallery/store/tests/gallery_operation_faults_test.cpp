@@ -8,6 +8,7 @@
 
 #include "gallery/store/ck_gallery_doc.h"
 #include "gallery/store/gallery_file_options.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 
 namespace fs = std::filesystem;
@@ -46,8 +47,7 @@ class GalleryOperationFaults : public ::testing::Test {
   void SetUp() override {
     dir_ = kx::testing::output_path("dir");
     fs::remove_all(dir_);
-    fs::create_directories(dir_ / "settings");
-    setenv("KX_SETTINGS_ROOT", (dir_ / "settings").c_str(), 1);
+    settings_.emplace(dir_ / "settings");
     doc_ = std::make_unique<CKGalleryDoc>();
     saved_ = (dir_ / "saved.gal").string();
     CKGallery g("Kept", 0xFFFFFFFF, 0xFFFFFFFF, 0);
@@ -62,8 +62,8 @@ class GalleryOperationFaults : public ::testing::Test {
   void TearDown() override {
     gallery::gallery_file_options().faults.reset();
     doc_.reset();
-    unsetenv("KX_SETTINGS_ROOT");
   }
+  std::optional<kx::testing::ScopedSettingsRoot> settings_;
 
   // Runs the operation on a copy of the saved file with every stopping point in turn.
   void stop_everywhere(const std::function<void(std::unique_ptr<CKGallery>&, const std::string&)>& operation) {
