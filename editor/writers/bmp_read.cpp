@@ -7,6 +7,7 @@
 
 #include "editor/writers/bmp_file.h"
 #include "platform/core/byte_codec.h"
+#include "platform/core/fd_io.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/win_records.h"
 
@@ -88,27 +89,14 @@ DibFromFile read_dib(std::uint64_t file_size, const ReadAt& read_at, const std::
 
 DibFromFile CreateDIBFromFile(const std::filesystem::path& path) {
   const std::string name = path.string();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(kMsgUnableToOpen, name);
+  platform::core::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return fail(kMsgUnableToOpen, name);
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail(kMsgUnableToOpen, name);
-  }
-  auto read_at = [fd](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
-    while (n > 0) {
-      ssize_t got = ::pread(fd, out, n, static_cast<off_t>(offset));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return false;
-      out += got;
-      offset += std::uint64_t(got);
-      n -= std::size_t(got);
-    }
-    return true;
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return fail(kMsgUnableToOpen, name);
+  auto read_at = [&fd](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
+    return platform::core::pread_full(fd.get(), out, n, offset) == static_cast<ssize_t>(n);
   };
-  DibFromFile result = read_dib(std::uint64_t(st.st_size), read_at, name);
-  ::close(fd);
-  return result;
+  return read_dib(std::uint64_t(st.st_size), read_at, name);
 }
 
 DibFromFile CreateDIBFromBytes(std::span<const std::uint8_t> file, const std::string& name) {

@@ -124,10 +124,7 @@ std::vector<std::uint8_t> decode_direct(const std::vector<std::uint8_t>& jpeg, i
   return out;
 }
 
-OpenFile::OpenFile(const std::filesystem::path& path, int flags) : fd_(::open(path.c_str(), flags, 0644)) {}
-OpenFile::~OpenFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+OpenFile::OpenFile(const std::filesystem::path& path, int flags) : UniqueFd(::open(path.c_str(), flags, 0644)) {}
 
 fio::Handle32 file_data_of(const std::filesystem::path& path) {
   OpenFile f(path, O_RDONLY);
