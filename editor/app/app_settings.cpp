@@ -38,10 +38,13 @@ AppSettings ReadAppSettings(const std::string& profile) {
   o.jpgProgressive = switch_value(read_int(profile, "JpgProgressive", 1));
   o.jpgSubsampling = std::clamp(read_int(profile, "JpgSubsampling", 2), 0, 2);
   o.jpgQuality = std::clamp(read_int(profile, "JpgQuality", 80), 0, 100);
-  o.aviRate = read_int(profile, "AviRate", 15);
-  o.aviScale = read_int(profile, "AviScale", 1);
+  // The frame rate is rate / scale: neither may be 0 or negative.
+  o.aviRate = std::max(read_int(profile, "AviRate", 15), 1);
+  o.aviScale = std::max(read_int(profile, "AviScale", 1), 1);
   o.imageTransparent = switch_value(read_int(profile, "ImageTransparent", 1));
   o.imageSequence = switch_value(read_int(profile, "ImageSequence", 0));
+  s.previewPages = static_cast<std::int32_t>(
+      platform::win::GetPrivateProfileIntA("Settings", "PreviewPages", 0, profile.c_str()));
   for (int i = 0; i < 16; ++i) {
     char key[16];
     std::snprintf(key, sizeof key, "Color%02d", i);

@@ -225,6 +225,17 @@ void CKGalleryDoc::TryReloadGallery(const std::string& path, std::intptr_t sende
       if (current) UpdateAllViews(kHintRedraw);
       continue;
     }
+    // Changes not saved yet are not dropped by a reload: the save takes in the other's commit under them.
+    if (g->HasUnsavedChanges()) {
+      try {
+        g->SaveFile();
+        if (current) UpdateAllViews(kHintRedraw);
+        continue;
+      } catch (const std::exception&) {
+        // The file cannot be read or written now: reloading would lose the changes as well.
+        continue;
+      }
+    }
     const std::string folder_path = GenerateFolderPath2(g->GetCurrentFolder());
     const std::string own_path = g->GetLinkPath();
     g->SetCurrentFolderNull();

@@ -3,6 +3,7 @@
 #include "platform/core/byte_codec.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -98,8 +99,11 @@ class AvEncoder final : public VideoEncoder {
       ctx_->gop_size = int(std::min<DWORD>(o.dwKeyFrameEvery, 100000));
       ctx_->keyint_min = ctx_->gop_size;
     }
+    const DWORD configured = CodecStateBitRate(o.lpParms, o.cbParms);
     if ((o.dwFlags & AVICOMPRESSF_DATARATE) && o.dwBytesPerSecond > 0) {
       ctx_->bit_rate = std::int64_t(o.dwBytesPerSecond) * 8;
+    } else if (configured > 0) {
+      ctx_->bit_rate = configured;
     } else if (entry.id == AV_CODEC_ID_MJPEG || entry.id == AV_CODEC_ID_MPEG4) {
       // Quality 0..10000 onto the quantiser scale 31..1; the compressor's default is 7500.
       const int quality = o.dwQuality <= DWORD(ICQUALITY_HIGH) ? int(o.dwQuality) : 7500;
@@ -202,6 +206,32 @@ class AvEncoder final : public VideoEncoder {
 };
 
 }  // namespace
+
+std::vector<std::uint8_t> EncodeCodecState(DWORD bit_rate) {
+  std::vector<std::uint8_t> out = {'K', 'X', 'C', 'S', 0, 0, 0, 0};
+  platform::core::store_le32(out.data() + 4, bit_rate);
+  return out;
+}
+
+DWORD CodecStateBitRate(const void* state, std::size_t size) {
+  const auto* p = static_cast<const std::uint8_t*>(state);
+  if (p == nullptr || size < 8 || std::memcmp(p, "KXCS", 4) != 0) return 0;
+  return platform::core::load_le32(p + 4);
+}
+
+std::string ICCompressorAbout(FOURCC fccHandler) {
+  for (const CodecEntry& entry : kCodecs) {
+    if (entry.fcc != fccHandler) continue;
+    const AVCodec* c = avcodec_find_encoder(entry.id);
+    if (c == nullptr) return {};
+    unsigned v = avcodec_version();
+    char text[256];
+    std::snprintf(text, sizeof text, "%s (%s)\nlibavcodec %u.%u.%u", c->long_name ? c->long_name : c->name, c->name,
+                  v >> 16, (v >> 8) & 0xFF, v & 0xFF);
+    return text;
+  }
+  return {};
+}
 
 HRESULT CreateVideoEncoder(const AVICOMPRESSOPTIONS& options, const BITMAPINFOHEADER& input, DWORD rate,
                            DWORD scale, std::unique_ptr<VideoEncoder>& encoder) {

@@ -74,6 +74,8 @@ constexpr std::uint32_t kCodecFastTemporal = 0x20;
 constexpr std::size_t kMaxCodecs = 32;
 
 const std::vector<CodecEntry>& codec_table();
+// The state a compressor's configure dialog leaves, kept in its table entry (replacing the older one).
+void set_codec_state(int index, std::vector<std::uint8_t> state);
 // Builds the table from the installed compressors (at most 32); gives the count.
 std::size_t build_codec_table();
 

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "platform/win/k32comm/win_help.h"
+#include "platform/vfw/video_encoder.h"
 #include "plugins/aviplug/advanced_page.h"
+#include "plugins/aviplug/audio_format_texts.h"
 #include "plugins/aviplug/aviplug_state.h"
 #include "plugins/aviplug/aviplug_strings.h"
 
@@ -124,11 +126,8 @@ void CompressionPage::audio_texts() {
   Locked<std::uint8_t> a(o->audio_format);
   WAVEFORMATEX w;
   if (!a || !platform::win::decode(std::span<const std::uint8_t>(a.get(), 18), w)) return;
-  c_.set_text(kIdAudioTag, string_text(w.wFormatTag == 1 ? kStrPcm : kStrUnknownAcm));
-  char text[96];
-  std::snprintf(text, sizeof text, string_text(w.nChannels == 2 ? kStrStereoFormat : kStrMonoFormat).c_str(),
-                int(w.nSamplesPerSec / 1000), int(w.nSamplesPerSec % 1000), int(w.wBitsPerSample));
-  c_.set_text(kIdAudioAttr, text);
+  c_.set_text(kIdAudioTag, audio_tag_name(w.wFormatTag));
+  c_.set_text(kIdAudioAttr, audio_format_description(w));
 }
 
 void CompressionPage::on_compressor_selected() {
@@ -182,6 +181,62 @@ void CompressionPage::on_palette_loaded(const std::string& path) {
   c_.set_items(kIdCommPal, items);
   c_.select(kIdCommPal, 4);
   read_all(*o.get());
+}
+
+void CompressionPage::on_about() {
+  Locked<KvSaveOptions> o(job_ ? job_->options : 0);
+  const CodecEntry* e = o ? entry_of(o->combo) : nullptr;
+  if (e == nullptr || !e->has_about) return;
+  std::string text = platform::vfw::ICCompressorAbout(e->fourcc);
+  o.unlock();
+  c_.show_about(e->description, text);
+}
+
+void CompressionPage::on_configure() {
+  Locked<KvSaveOptions> o(job_ ? job_->options : 0);
+  const CodecEntry* e = o ? entry_of(o->combo) : nullptr;
+  if (e == nullptr || !e->has_configure) return;
+  CodecSettings s;
+  s.quality = o->quality;
+  s.key_frame = o->key_frame;
+  s.bit_rate_kbit = int(platform::vfw::CodecStateBitRate(e->state.data(), e->state.size()) / 1000);
+  int index = o->combo - 1;
+  std::string title = e->description;
+  o.unlock();
+  if (!c_.configure_codec(title, s)) return;
+  Locked<KvSaveOptions> again(job_->options);
+  if (!again) return;
+  again->quality = std::int16_t(std::clamp(s.quality, 1, 100));
+  again->key_frame = std::int16_t(std::clamp(s.key_frame, 1, 999));
+  set_codec_state(index, platform::vfw::EncodeCodecState(DWORD(std::clamp(s.bit_rate_kbit, 0, 2000000)) * 1000));
+  c_.set_position(kIdQuality, again->quality);
+  c_.set_text(kIdQualityText, percent(again->quality));
+  c_.set_text(kIdKeyFrame, std::to_string(again->key_frame));
+}
+
+void CompressionPage::on_audio_chosen() {
+  Locked<KvSaveOptions> o(job_ ? job_->options : 0);
+  if (!o) return;
+  const AudioFormat& a = default_audio_format();
+  std::vector<std::uint8_t> bytes;
+  platform::win::encode(bytes, a.wave);
+  bytes.insert(bytes.end(), a.extra.begin(), a.extra.end());
+  if (o->audio_format == 0 || platform::win::GlobalSize(o->audio_format) < bytes.size()) {
+    HGLOBAL bigger = platform::win::GlobalAlloc(platform::win::GHND, bytes.size() + 256);
+    if (bigger == 0) return;
+    if (o->audio_format) platform::win::GlobalFree(o->audio_format);
+    o->audio_format = bigger;
+  }
+  {
+    Locked<std::uint8_t> p(o->audio_format);
+    if (p) std::memcpy(p.get(), bytes.data(), bytes.size());
+  }
+  job_->audio_tag = a.wave.wFormatTag;
+  job_->audio_channels = a.wave.nChannels;
+  job_->audio_rate = a.wave.nSamplesPerSec;
+  job_->audio_bits = a.wave.wBitsPerSample;
+  o.unlock();
+  audio_texts();
 }
 
 std::int32_t CompressionPage::notify(std::int32_t code) {

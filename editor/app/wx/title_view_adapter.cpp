@@ -9,6 +9,7 @@
 #include <wx/settings.h>
 
 #include "editor/app/d3d_view_renderer.h"
+#include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_document.h"
@@ -181,6 +182,7 @@ bool TitleViewAdapter::OnCreate(wxDocument* doc, long flags) {
     Bind(wxEVT_MENU, &TitleViewAdapter::on_command, this, ToolkitCommandId(id));
     Bind(wxEVT_UPDATE_UI, &TitleViewAdapter::on_update_ui, this, ToolkitCommandId(id));
   }
+  BindClipboardCommands(*this);
   frame->Show(true);
   return true;
 }

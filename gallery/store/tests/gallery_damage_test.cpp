@@ -6,11 +6,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "gallery/store/tests/gallery_fixture.h"
 #include "gallery/store/ck_gallery_doc.h"
 #include "gallery/store/gallery_archive.h"
 #include "gallery/store/gallery_locks.h"
 #include "platform/storage/compound_file.h"
-#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/k32comm/k32comm.h"
 #include "platform/win/named_mutex.h"
@@ -57,20 +57,12 @@ std::vector<std::uint8_t> root_with_one_item() {
   return bytes;
 }
 
-class GalleryDamage : public ::testing::Test {
+class GalleryDamage : public GalleryTest {
  protected:
-  void SetUp() override {
-    dir_ = kx::testing::output_path("dir");
-    fs::remove_all(dir_);
-    settings_.emplace(dir_ / "settings");
-    doc_ = std::make_unique<CKGalleryDoc>();
-  }
   void TearDown() override {
-    doc_.reset();
+    GalleryTest::TearDown();
     gallery::g_fileMutexWaitMs = gallery::kFileMutexWaitMs;
   }
-  std::optional<kx::testing::ScopedSettingsRoot> settings_;
-  std::string path(const char* name) { return (dir_ / name).string(); }
 
   // Opens the file, expects the failed load with the error record, and the file unchanged afterwards.
   void expect_failed_load_and_file_untouched(const std::string& file, const char* what) {
@@ -90,8 +82,6 @@ class GalleryDamage : public ::testing::Test {
     EXPECT_EQ(file_bytes(file), before) << what;
   }
 
-  fs::path dir_;
-  std::unique_ptr<CKGalleryDoc> doc_;
 };
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gallery/store/tests/gallery_fixture.h"
 #include "gallery/store/ck_gallery_doc.h"
 #include "gallery/store/gallery_file_options.h"
 #include "gallery/store/gallery_locks.h"
 #include "platform/storage/compound_file.h"
-#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/k32comm/k32comm.h"
 
@@ -16,17 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class GalleryFiles : public ::testing::Test {
+class GalleryFiles : public GalleryTest {
  protected:
-  void SetUp() override {
-    dir_ = kx::testing::output_path("dir");
-    fs::remove_all(dir_);
-    settings_.emplace(dir_ / "settings");
-    doc_ = std::make_unique<CKGalleryDoc>();
-  }
-  void TearDown() override { doc_.reset(); }
-  std::optional<kx::testing::ScopedSettingsRoot> settings_;
-  std::string path(const char* name) { return (dir_ / name).string(); }
 
   static CKItem* item_with_payload(const std::string& name, std::size_t thumb_size, std::size_t film_frames) {
     auto* item = new CKItem(name);
@@ -46,8 +37,6 @@ class GalleryFiles : public ::testing::Test {
     return item;
   }
 
-  fs::path dir_;
-  std::unique_ptr<CKGalleryDoc> doc_;
 };
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The "Komprimierung" page's logic against fake controls: the compressor list and its defaults, data types
-// and the palette controls, the key-frame check, and dialog 194's palette choices.
+// and the palette controls, the key-frame check, dialog 194's palette choices, the compressor's dialogs.
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "platform/testing/test_support.h"
+#include "platform/vfw/video_encoder.h"
 #include "platform/win/private_profile.h"
 #include "plugins/aviplug/advanced_page.h"
+#include "plugins/aviplug/avi_operations.h"
 #include "plugins/aviplug/aviplug_state.h"
 #include "plugins/aviplug/compression_page.h"
 #include "plugins/aviplug/tests/aviplug_fixture.h"
@@ -34,6 +36,18 @@ struct FakeControls : CompressionPageControls {
   void set_position(int id, int v) override { positions[id] = v; }
   int position(int id) const override { return positions.count(id) ? positions.at(id) : 0; }
   void refuse(unsigned m, int, int, int, int place) override { refused.emplace_back(m, place); }
+  std::string about_title, about_text;
+  CodecSettings shown, answer;
+  bool answer_ok = false;
+  void show_about(const std::string& title, const std::string& text) override {
+    about_title = title;
+    about_text = text;
+  }
+  bool configure_codec(const std::string&, CodecSettings& s) override {
+    shown = s;
+    if (answer_ok) s = answer;
+    return answer_ok;
+  }
 };
 
 struct PageJob : aviplug::testing::Job {
@@ -97,6 +111,50 @@ TEST(CompressionPage, LitePageShowsThreePalettes) {
   EXPECT_EQ(c.items[kIdCommPal].size(), 3u);
   EXPECT_EQ(c.selection[kIdCommPal], 1);  // "6-6-6 (Ebenen)"
   EXPECT_FALSE(c.removed[kIdPreview]);
+}
+
+TEST(CompressionPage, AboutAndConfigureOfTheCompressor) {
+  auto ini = aviplug::testing::fresh_settings();
+  set_settings_file(ini.c_str());
+  PageJob job;
+  job.settings_path = ini.string();
+  ASSERT_EQ(job.options(), 1);
+  FakeControls c;
+  CompressionPage page(&job.info, c, false);
+  page.init();
+  int mjpg = codec_lookup(0x47504A4D);
+  ASSERT_GE(mjpg, 0);
+  c.selection[kIdCompressor] = mjpg + 1;
+  page.on_compressor_selected();
+  EXPECT_TRUE(c.enabled(kIdAbout));
+  EXPECT_TRUE(c.enabled(kIdConfigure));
+  page.on_about();
+  EXPECT_NE(c.about_text.find("Motion JPEG"), std::string::npos) << c.about_text;
+  EXPECT_NE(c.about_text.find("libavcodec"), std::string::npos) << c.about_text;
+  // Cancel changes nothing; OK keeps quality and key frames in the options, the bit rate in the state.
+  page.on_configure();
+  EXPECT_EQ(c.shown.quality, 75);
+  c.answer = CodecSettings{40, 5, 600};
+  c.answer_ok = true;
+  page.on_configure();
+  EXPECT_EQ(c.positions[kIdQuality], 40);
+  EXPECT_EQ(c.texts[kIdKeyFrame], "5");
+  EXPECT_EQ(platform::vfw::CodecStateBitRate(codec_table()[std::size_t(mjpg)].state.data(),
+                                             codec_table()[std::size_t(mjpg)].state.size()),
+            600000u);
+  page.on_configure();
+  EXPECT_EQ(c.shown.bit_rate_kbit, 600);
+  EXPECT_EQ(page.notify(kPsnApply), 0);
+  EXPECT_EQ(platform::win::GetPrivateProfileIntA("Active_aviplugtest_AVI", "Quality", 0, ini.c_str()), 40u);
+  // A save with the compressor stores its state as "strd".
+  aviplug::testing::FakeHost host;
+  for (int i = 0; i < 4; ++i) host.frames.push_back(aviplug::testing::make_dib(32, 16, 24, aviplug::testing::pattern_rows(32, 16, 24, i)));
+  aviplug::testing::set_host(&host);
+  EXPECT_EQ(save_video(0, &job.info, &aviplug::testing::FakeHost::proc), 1);
+  aviplug::testing::set_host(nullptr);
+  auto bytes = aviplug::testing::read_file(kx::testing::output_path("page.avi"));
+  EXPECT_TRUE(aviplug::testing::contains(bytes, std::string("strd\x08\0\0\0KXCS", 12)));
+  set_codec_state(mjpg, {});
 }
 
 }  // namespace
