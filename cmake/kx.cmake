@@ -1,7 +1,10 @@
 # Helpers shared by every folder's CMakeLists.txt.
 #
 #   kx_library(NAME [SHARED] [DIR d] LIBS ...)     sources: DIR/*.cpp|*.c (default: the current folder)
-#   kx_tests(NAME LIBS ... LOADS MACRO=target ...)  tests/*_test.cpp; *_gui_test.cpp get label gui,
+#     TOOLKIT                                       *_wx.cpp and the toolkit with KX_GUI, else *_headless.cpp
+#     HEADLESS                                      never *_wx.cpp, whatever KX_GUI says (a folder of
+#                                                   wx code only, such as wx/, takes neither)
+#   kx_tests(NAME LIBS ... LOADS MACRO=target ...)  tests/*_test.cpp; *_gui_test.cpp get label gui and the toolkit,
 #                                                   *_external_test.cpp label external, the rest unit;
 #                                                   LOADS: each test program gets MACRO="<target's file>"
 #                                                   and is built after the target (plug-ins, hosts)
@@ -37,11 +40,19 @@ function(kx_loads exe)
 endfunction()
 
 function(kx_library name)
-  cmake_parse_arguments(A "SHARED;MODULE;INTERFACE" "DIR;OUTPUT_NAME;SUFFIX" "LIBS;PUBLIC_LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(A "SHARED;MODULE;INTERFACE;TOOLKIT;HEADLESS" "DIR;OUTPUT_NAME;SUFFIX" "LIBS;PUBLIC_LIBS;EXCLUDE"
+    ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp ${A_DIR}/*.c)
+  # One convention for the toolkit split: foo_wx.cpp and foo_headless.cpp are the two builds of one part.
+  if(A_TOOLKIT AND KX_GUI)
+    list(FILTER srcs EXCLUDE REGEX "_headless\\.cpp$")
+    list(APPEND A_LIBS kx_wxwidgets)
+  elseif(A_TOOLKIT OR A_HEADLESS)
+    list(FILTER srcs EXCLUDE REGEX "_wx\\.cpp$")
+  endif()
   foreach(ex IN LISTS A_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${ex}")
   endforeach()
@@ -115,7 +126,7 @@ function(kx_tests name)
     kx_add_test_exe(${name}_external_tests external "${ext};${helpers}" "${A_LIBS}" ${A_LOADS})
   endif()
   if(gui AND KX_GUI AND NOT KX_SANITIZE)
-    kx_add_test_exe(${name}_gui_tests gui "${gui};${helpers}" "${A_LIBS}" ${A_LOADS})
+    kx_add_test_exe(${name}_gui_tests gui "${gui};${helpers}" "${A_LIBS};kx_wxwidgets" ${A_LOADS})
   endif()
 endfunction()
 
