@@ -13,6 +13,7 @@
 #include "editor/app/frame_placement.h"
 #include "editor/app/quality_levels.h"
 #include "editor/app/title_view.h"
+#include "editor/app/wx/output_commands.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/wx_ids.h"
 #include "engine/support/app_strings.h"
@@ -76,6 +77,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1120, 700)),
       animationBar_(std::make_unique<IntEditWindow>(frameCountEdit_)) {
   build_menus();
+  InstallOutputCommands(*this, *GetMenuBar()->GetMenu(GetMenuBar()->FindMenu("File")));
   build_tool_bar();
   build_status_bar();
   DragAcceptFiles(true);

@@ -9,6 +9,7 @@
 #include "editor/app/idle_step.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_document.h"
+#include "editor/app/wx/title_printout.h"
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/document/preset_commands.h"
 #include "engine/support/app_strings.h"
@@ -48,6 +49,7 @@ bool TitleForgeApp::OnInit() {
   }
   state_.profile = ProfileFileName(ExecutablePath());
   Bind(wxEVT_IDLE, &TitleForgeApp::on_idle, this);
+  SchedulePrintSwitches(argv.GetArguments());
   return RunStartup(*this, state_);
 }
 
