@@ -7,6 +7,7 @@
 
 #include "editor/app/editor_strings.h"
 #include "editor/app/idle_step.h"
+#include "editor/app/wx/command_line.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_document.h"
 #include "editor/app/wx/title_printout.h"
@@ -40,7 +41,7 @@ bool TitleForgeApp::OnInit() {
   // Switches begin with '/' or '-' and compare case-sensitively; the first other argument names a title.
   for (int i = 1; i < argc; ++i) {
     const wxString a = argv[i];
-    if (a.StartsWith("/") || a.StartsWith("-")) {
+    if (IsCommandLineSwitch(a)) {
       const wxString s = a.Mid(1);
       if (s == "Embedding" || s == "Automation") server_ = true;
     } else if (fileToOpen_.empty()) {

@@ -16,6 +16,7 @@
 
 #include "editor/app/d3d_view_renderer.h"
 #include "editor/app/title_view.h"
+#include "editor/app/wx/command_line.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/title_view_adapter.h"
@@ -166,12 +167,10 @@ void SchedulePrintSwitches(const wxArrayString& args) {
   std::vector<std::string> names;
   for (size_t i = 1; i < args.size(); ++i) {
     const wxString& a = args[i];
-    if (a == "-p" || a == "/p" || a == "-pt" || a == "/pt")
-      print = true;
-    else if (!a.StartsWith("-") && !a.StartsWith("/"))
+    if (!IsCommandLineSwitch(a))
       names.push_back(a.utf8_string());
-    else if (a.StartsWith("/") && a.size() > 1 && a.find('/', 1) != wxString::npos)
-      names.push_back(a.utf8_string());  // an absolute path, not a switch
+    else if (a.Mid(1) == "p" || a.Mid(1) == "pt")
+      print = true;
   }
   if (!print || names.empty()) return;
   const std::string printer = names.size() > 1 ? names[1] : std::string();
