@@ -7,6 +7,8 @@
 #   kx_fuzz(NAME SOURCES ... LIBS ...)              libFuzzer target plus a short ctest run (KX_FUZZ only)
 #   kx_bench(NAME SOURCES ... LIBS ...)             benchmark program (not run by ctest)
 
+include(test_fonts)
+
 function(kx_library name)
   cmake_parse_arguments(A "SHARED;MODULE;INTERFACE" "DIR;OUTPUT_NAME;SUFFIX" "LIBS;PUBLIC_LIBS;EXCLUDE" ${ARGN})
   if(NOT A_DIR)
@@ -60,8 +62,8 @@ function(kx_add_test_exe exe label srcs libs)
   if(label STREQUAL "gui")
     set(extra RESOURCE_LOCK x_display)
   endif()
-  gtest_discover_tests(${exe} PROPERTIES LABELS ${label} ${extra} DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  gtest_discover_tests(${exe} PROPERTIES LABELS ${label} ${extra} ENVIRONMENT FONTCONFIG_FILE=${KX_TEST_FONTCONFIG}
+    DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
 function(kx_tests name)

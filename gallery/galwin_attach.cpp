@@ -6,6 +6,7 @@
 #include "gallery/galwin.h"
 #include "gallery/store/gallery_strings.h"
 #include "gallery/store/payload_codec.h"
+#include "gallery/treasure/tw_settings.h"
 #include "platform/win/broadcast_bus.h"
 #include "platform/win/module_services.h"
 #include "platform/win/win_records.h"
@@ -13,12 +14,6 @@
 namespace gallery {
 platform::win::BroadcastReceiver& announcement_receiver();
 
-std::array<std::uint8_t, kLogFontSize> g_uiLogFont{};
-// Function-local, so that it exists before the load-time code below fills it.
-std::string& help_path() {
-  static std::string path;
-  return path;
-}
 }  // namespace gallery
 
 namespace {
@@ -28,15 +23,16 @@ using KlcGetInfo = LONG (*)(HINSTANCE, int, void*);
 void load_interface_font() {
   HMODULE shellcfg = platform::win::LoadLibraryA("libshellcfg.so");
   if (shellcfg == nullptr) return;
+  std::array<std::uint8_t, kLogFontSize> bytes{};
   if (auto fn = reinterpret_cast<KlcGetInfo>(platform::win::GetProcAddressOrdinal(shellcfg, 3)))
-    fn(KX_THIS_MODULE, 200, gallery::g_uiLogFont.data());
+    if (fn(KX_THIS_MODULE, 200, bytes.data())) platform::win::decode(bytes, treasure::interface_font());
   platform::win::FreeLibrary(shellcfg);  // still loaded: this library needs it
 }
 
 __attribute__((constructor)) void galwin_process_attach() {
   gallery::AllocatePackBuffer();
   load_interface_font();
-  gallery::help_path() = platform::win::module_directory(KX_THIS_MODULE) +
+  treasure::help_file() = platform::win::module_directory(KX_THIS_MODULE) +
                            gallery::gallery_string(gallery::kStrHelpFile) + ">d";
   gallery::announcement_receiver();
 }

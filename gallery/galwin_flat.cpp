@@ -90,7 +90,7 @@ int CreateGalleryFile(const char* name, const char* path, DWORD adopt, DWORD tru
     gallery.SetDeleteFlag();
     return 0;
   }
-  return 1;  // the destructor writes the tree into the new file
+  return 1;  // the new file holds the tree from its first commit
 }
 
 int SetCurrentGallery(DWORD handle, const char* path) {
@@ -295,22 +295,28 @@ std::string GetLibraryFolderName() { return "\\" + gallery_string(kStrLibraryNam
 namespace {
 
 CKGallery* open_or_create_library(const std::string& path, DWORD adopt) {
+  if (path.empty()) return nullptr;
   BroadcastLibraryWillUpdate(path);
-  if (file_is_read_only_or_missing(path)) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    // Only a missing library is created: a read-only one is the user's and stays as it is.
+  {
+    // Made once, by whichever process finds it missing first; the others open what it made.
+    FileMutexHold lock(path);
+    if (!lock.locked()) return nullptr;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return nullptr;
-    auto g = std::make_unique<CKGallery>(gallery_string(kStrLibraryName), kTrustLibraryRoot, adopt, 0);
-    if (g->CreateFileA(path.c_str()) != 1) {
-      g->SetDeleteFlag();
-      return nullptr;
+    if (::stat(path.c_str(), &st) != 0) {
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+      auto g = std::make_unique<CKGallery>(gallery_string(kStrLibraryName), kTrustLibraryRoot, adopt, 0);
+      if (g->CreateFileA(path.c_str()) != 1) {
+        g->SetDeleteFlag();
+        return nullptr;
+      }
+      g->SetStorageNumber(g->GetNewFolderStorageNumber());
+      g->GetFolderStorageCompound();
+      return g.release();
     }
-    g->SetStorageNumber(g->GetNewFolderStorageNumber());
-    g->GetFolderStorageCompound();
-    return g.release();
   }
+  // A read-only library is the user's and stays as it is.
+  if (file_is_read_only_or_missing(path)) return nullptr;
   auto g = std::make_unique<CKGallery>();
   if (g->OpenFile(path.c_str(), 0) != 1) {
     g->SetDeleteFlag();
@@ -362,18 +368,6 @@ int AddItemsToLibrary2(CKItem** items, int count, const char* path) {
 
 // ---- file types and descriptions ----
 
-int BuildFileTypeFilter(CKFolder* folder, std::string& filter) {
-  if (folder == nullptr) return 0;
-  int appended = 0;
-  for (int s = 0; s < 32; ++s) {
-    if ((folder->GetAdopt() >> s & 1u) && !file_type_text(s).empty()) {
-      filter += file_type_text(s);
-      ++appended;
-    }
-  }
-  return appended;
-}
-
 namespace {
 
 std::string format_thousands(std::uint64_t n) {
@@ -422,9 +416,36 @@ platform::win::BroadcastReceiver& announcement_receiver() {
 }
 }  // namespace gallery
 
+namespace {
+
+// Announcements answered while this process's own broadcast waited, handled at the next dispatch.
+std::vector<platform::win::BroadcastMessage>& deferred_announcements() {
+  static std::vector<platform::win::BroadcastMessage> list;
+  return list;
+}
+
+void handle_announcement(const platform::win::BroadcastMessage& m, GalleryAnnouncementProc seen) {
+  HandleBroadcast(m.name, m.path, m.value);
+  if (seen != nullptr) seen(m.name.c_str(), m.path.c_str(), m.value, static_cast<int>(m.sender));
+}
+
+}  // namespace
+
 int DispatchGalleryAnnouncements(int timeout_ms, GalleryAnnouncementProc seen) {
-  return announcement_receiver().dispatch(timeout_ms, [seen](const platform::win::BroadcastMessage& m) {
-    HandleBroadcast(m.name, m.path, m.value);
-    if (seen != nullptr) seen(m.name.c_str(), m.path.c_str(), m.value, static_cast<int>(m.sender));
+  // While this process's own announcement waits for answers it answers others at once, so that two
+  // hosts that announce at the same time do not wait out each other's deadline. What they announced is
+  // acted on here, between the host's own operations, never in the middle of one; nothing is lost by
+  // the wait, since every save takes in what others committed.
+  platform::win::set_broadcast_wait_hook([] {
+    announcement_receiver().dispatch(0, [](const platform::win::BroadcastMessage& m) {
+      deferred_announcements().push_back(m);
+    });
   });
+  std::vector<platform::win::BroadcastMessage> waiting;
+  waiting.swap(deferred_announcements());
+  for (const auto& m : waiting) handle_announcement(m, seen);
+  return static_cast<int>(waiting.size()) +
+         announcement_receiver().dispatch(timeout_ms, [seen](const platform::win::BroadcastMessage& m) {
+           handle_announcement(m, seen);
+         });
 }

@@ -24,6 +24,7 @@ struct AppSettings {
   std::int32_t outputQuality = 2;  // as stored; QualityLevels raises it to the display level
   OutputSettings output;
   std::array<std::uint32_t, 16> userColors{};
+  std::int32_t previewPages = 0;  // "Settings" "PreviewPages": pages the print preview shows
 };
 
 // The profile file of a program: its executable's file name with ".INI" (in the settings root).

@@ -19,6 +19,15 @@ constexpr int kModeLight = 32790;
 constexpr int kModeTexturePosition = 32791;
 constexpr int kModeTextureRotation = 32792;
 constexpr int kModeTextureSize = 32793;
+// Frame commands: the attribute page, the bars, and the page buttons that choose a light or texture mode.
+constexpr int kCmdAttributePage = 32771;
+constexpr int kCmdPresetShelf = 32812;
+constexpr int kCmdAnimationBar = 32850;
+constexpr int kCmdLocationBar = 32852;
+constexpr int kIdPositionLight = 1115;
+constexpr int kIdPositionTexture = 1110;
+constexpr int kIdRotateTexture = 1111;
+constexpr int kIdResizeTexture = 1112;
 enum AdjustedItem { kAdjustSurface = 0, kAdjustSpecular = 1, kAdjustLight = 2, kAdjustAmbient = 3 };
 
 // A tool bar or attribute page that holds integer edits.
@@ -43,6 +52,17 @@ class AttributePage : public EditWindow {
   virtual void SetSwatch(engine::RgbColor colour) = 0;
 };
 
+// The Location tool bar: edits 1149 X, 1150 Y, 1151 Z with their spins and labels, and the picture that
+// names what the numbers mean (context ids 1142..1148).
+class LocationBar : public EditWindow {
+ public:
+  virtual void SetLocationContext(int contextId) = 0;
+  // X and Y (edits, spins, labels) go together; Z alone.
+  virtual void EnableXY(bool enabled) = 0;
+  virtual void EnableZ(bool enabled) = 0;
+  virtual void BlankEdit(int id) = 0;
+};
+
 // The FrameBars record as the view sees it.
 struct FrameBarsState {
   int currentPage = 0;       // 131..137, 0 before the first page
@@ -55,8 +75,8 @@ struct FrameBarsState {
 class FrameControls {
  public:
   virtual ~FrameControls() = default;
-  virtual std::string TitleText() const = 0;  // the title edit's bytes in the title's code page
-  virtual void SetTitleText(const std::string& bytes) = 0;
+  virtual std::string TitleText() const = 0;  // the title edit's text, UTF-8
+  virtual void SetTitleText(const std::string& utf8) = 0;
   virtual bool HasFace(const std::string& face) const = 0;
   virtual std::string SelectedFace() const = 0;
   virtual void SelectFace(const std::string& face) = 0;
@@ -68,6 +88,8 @@ class FrameControls {
   // Message pane text (empty clears it) and the title size pane "%d x %d".
   virtual void SetMessageText(const std::string& text) = 0;
   virtual void SetSizeIndicator(std::int32_t width, std::int32_t height) = 0;
+  // The Location tool bar, or nullptr.
+  virtual LocationBar* Location() { return nullptr; }
 };
 
 }  // namespace editor

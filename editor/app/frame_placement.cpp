@@ -1,5 +1,7 @@
 #include "editor/app/frame_placement.h"
 
+#include <algorithm>
+
 #include "editor/app/app_settings.h"
 #include "platform/win/private_profile.h"
 
@@ -44,6 +46,37 @@ std::optional<FramePlacement> ReadFramePlacement(const std::string& profile) {
     p.flags = kPlacementRestoreToMaximized;
   }
   return p;
+}
+
+bool ProfileHasPresetVersion(const std::string& profile) { return read(profile, "PresetVersion", 0) == 1; }
+
+RECT PlaceOnDisplays(const RECT& normal, const std::vector<RECT>& displays) {
+  constexpr int kGrip = 32;  // the part of the title bar a user needs to drag the frame back
+  const FramePlacement fallback;
+  if (displays.empty()) return normal;
+  for (const RECT& d : displays) {
+    const LONG dw = d.right - d.left, dh = d.bottom - d.top;
+    const LONG w = std::clamp<LONG>(normal.right - normal.left, 1, dw);
+    const LONG h = std::clamp<LONG>(normal.bottom - normal.top, 1, dh);
+    const bool grip = normal.top >= d.top && normal.top + kGrip <= d.bottom &&
+                      std::min(normal.left + w, d.right) - std::max(normal.left, d.left) >= kGrip;
+    if (grip) return RECT{normal.left, normal.top, normal.left + w, normal.top + h};
+  }
+  const RECT& d = displays.front();
+  const LONG w = std::min<LONG>(fallback.normal.right - fallback.normal.left, d.right - d.left);
+  const LONG h = std::min<LONG>(fallback.normal.bottom - fallback.normal.top, d.bottom - d.top);
+  return RECT{d.left + fallback.normal.left, d.top + fallback.normal.top, d.left + fallback.normal.left + w,
+              d.top + fallback.normal.top + h};
+}
+
+void SaveBarLayout(const std::string& profile, const std::string& layout) {
+  platform::win::WritePrivateProfileStringA(kSectionMainFrameBars, "Layout", layout.c_str(), profile.c_str());
+}
+
+std::optional<std::string> LoadBarLayout(const std::string& profile) {
+  std::string layout = platform::win::profile_string(kSectionMainFrameBars, "Layout", "", profile);
+  if (layout.empty()) return std::nullopt;
+  return layout;
 }
 
 }  // namespace editor

@@ -1,16 +1,18 @@
-// The main frame's saved placement, section "MainFramePosition" of the profile: written when the frame
-// closes, applied once at start-up.
+// The main frame's saved placement, section "MainFramePosition" of the profile, and its docking layout,
+// section "MainFrameBars": written when the frame closes, applied once at start-up.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/win/win_types.h"
 
 namespace editor {
 
 constexpr char kSectionMainFramePosition[] = "MainFramePosition";
+constexpr char kSectionMainFrameBars[] = "MainFrameBars";
 
 // Show states and placement flags with the platform's values.
 constexpr int kShowNormal = 1;
@@ -31,5 +33,14 @@ void SaveFramePlacement(const std::string& profile, int showState, const RECT& n
                         std::int32_t screenWidth, std::int32_t screenHeight);
 // The placement to apply, or nothing when none was saved ("ScreenWidth" or "ScreenHeight" 0 or missing).
 std::optional<FramePlacement> ReadFramePlacement(const std::string& profile);
+// "PresetVersion" 1: the docking layout was saved with the placement.
+bool ProfileHasPresetVersion(const std::string& profile);
+// The normal rectangle kept when its title bar lies on one of the displays far enough to be dragged,
+// its size bounded by that display; else the default rectangle on the first display.
+RECT PlaceOnDisplays(const RECT& normal, const std::vector<RECT>& displays);
+
+// The docking layout is one text of the toolkit's; nothing when none was saved.
+void SaveBarLayout(const std::string& profile, const std::string& layout);
+std::optional<std::string> LoadBarLayout(const std::string& profile);
 
 }  // namespace editor

@@ -110,14 +110,14 @@ void CTitleForgeView::OnButtonDown(bool right, std::int32_t x, std::int32_t y) {
   d->startValueY = d->targetY ? *d->targetY : 0.0f;
   drag_ = std::move(d);
   renderer_->SetDisplayAntiAlias(false);
-  c->SetMessageText(PlacementStatusText(drag_->statusTextId, r));
+  show_status(drag_->statusTextId);
 }
 
 void CTitleForgeView::drag_to(std::int32_t x, std::int32_t y) {
   DragTracker& d = *drag_;
   if (d.targetX) *d.targetX = static_cast<float>(x - d.startX) / d.divisorX + d.startValueX;
   if (d.targetY) *d.targetY = static_cast<float>(y - d.startY) / d.divisorY + d.startValueY;
-  if (FrameControls* c = window_.Controls()) c->SetMessageText(PlacementStatusText(d.statusTextId, *doc_.current));
+  show_status(d.statusTextId);
   renderer_->Update(d.update, d.light);
   renderer_->Redraw();
   doc_.SetModifiedFlag(true);

@@ -30,10 +30,11 @@ void CTitleForgeView::CreateRenderer() {
   renderer_.reset();
   const std::int32_t depth = window_.DisplayDepth();
   if (doc_.current->recordSize != title::kTitleRecordSize) doc_.SetDefaultTitle();
-  SIZE client = window_.ClientSize();
-  const std::int32_t width = client.cx == 0 || client.cy == 0 ? 32 : client.cx;
-  const std::int32_t height = client.cx == 0 || client.cy == 0 ? 32 : client.cy;
-  std::unique_ptr<ViewRenderer> r = factory_ ? factory_(doc_.current, depth, width, height) : nullptr;
+  const SIZE client = window_.ClientSize();
+  SIZE size{32, 32};
+  if (client.cx > 0 && client.cy > 0)
+    size = window_.EditedInPlace() ? client : FitPicture(SIZE{pictureWidth, pictureHeight}, client);
+  std::unique_ptr<ViewRenderer> r = factory_ ? factory_(doc_.current, depth, size.cx, size.cy) : nullptr;
   if (!r) {
     engine::InternalErrorBox(kMsgOutOfMemory, "CTitleForgeView::CreateRenderer(CD3DRender)");
     return;
@@ -41,7 +42,6 @@ void CTitleForgeView::CreateRenderer() {
   if (r->Initialised()) {
     renderer_ = std::move(r);
     renderer_->Redraw();
-    if (!window_.EditedInPlace()) store_extent_from_pixels(width, height);
     if (renderer_->BuildStatus() != 0) {
       engine::ShowBuildError(renderer_->BuildStatus());
       renderer_->ClearBuildStatus();
@@ -95,29 +95,46 @@ void CTitleForgeView::OnActivateView(bool activate) {
         pictureHeight = c.cy;
         window_.Invalidate();
       }
-      if (pictureWidth != renderer_->Width() || pictureHeight != renderer_->Height())
-        OnSize(pictureWidth, pictureHeight);
+      fit_renderer();
     }
     if (becameActive) {
       RefreshAttributePage();
       RefreshTitleControls();
+      RefreshLocationBar(true);
       update_size_indicator();
     }
   }
 }
 
+SIZE FitPicture(SIZE picture, SIZE client) {
+  if (picture.cx <= 0 || picture.cy <= 0 || client.cx <= 0 || client.cy <= 0) return SIZE{1, 1};
+  if (picture.cx <= client.cx && picture.cy <= client.cy) return picture;
+  // Scaled down as a whole: the title keeps its proportions.
+  const double s = std::min(double(client.cx) / double(picture.cx), double(client.cy) / double(picture.cy));
+  return SIZE{std::max<LONG>(1, static_cast<LONG>(picture.cx * s)), std::max<LONG>(1, static_cast<LONG>(picture.cy * s))};
+}
+
+// The window's size allocations only fit the shown picture into the client area: the title's own size,
+// its extent and the undo history stay as they are.
 void CTitleForgeView::OnSize(std::int32_t width, std::int32_t height) {
   if (!renderer_ || renderer_->Busy()) return;
   if (doc_.viewActive != 1 || width <= 0 || height <= 0) return;
-  if (followWindow == 1) {
+  if (window_.EditedInPlace() && followWindow == 1) {
     pictureWidth = width;
     pictureHeight = height;
-  } else {
-    pictureWidth = std::min(width, pictureWidth);
-    pictureHeight = std::min(height, pictureHeight);
   }
-  renderer_->Resize(pictureWidth, pictureHeight);
-  if (!window_.EditedInPlace()) store_extent_from_pixels(pictureWidth, pictureHeight);
+  fit_renderer();
+}
+
+void CTitleForgeView::fit_renderer() {
+  if (!renderer_ || renderer_->Busy()) return;
+  const SIZE client = window_.ClientSize();
+  if (client.cx <= 0 || client.cy <= 0) return;
+  const SIZE shown = FitPicture(SIZE{pictureWidth, pictureHeight}, client);
+  if (shown.cx != renderer_->Width() || shown.cy != renderer_->Height()) {
+    renderer_->Resize(shown.cx, shown.cy);
+    window_.Invalidate();
+  }
   update_size_indicator();
 }
 
@@ -125,9 +142,10 @@ bool CTitleForgeView::PictureLayout(RECT& picture, bool& fillAround) const {
   if (!renderer_) return false;
   const SIZE c = window_.ClientSize();
   if (c.cx <= 0 || c.cy <= 0) return false;
-  const LONG left = (c.cx - pictureWidth) / 2;
-  const LONG top = (c.cy - pictureHeight) / 2;
-  picture = RECT{left, top, left + pictureWidth, top + pictureHeight};
+  const LONG w = renderer_->Width(), h = renderer_->Height();
+  const LONG left = (c.cx - w) / 2;
+  const LONG top = (c.cy - h) / 2;
+  picture = RECT{left, top, left + w, top + h};
   fillAround = !(picture.left == 0 && picture.top == 0 && picture.right == c.cx && picture.bottom == c.cy);
   return true;
 }
@@ -145,20 +163,39 @@ void CTitleForgeView::OnDisplayChange(std::int32_t bitsPerPixel) {
 
 void CTitleForgeView::SetPictureSizeFromExtent(std::int32_t extentX, std::int32_t extentY) {
   const SIZE px = window_.HimetricToPixels(SIZE{extentX, extentY});
-  SetPictureSize(std::abs(static_cast<std::int32_t>(px.cx)), std::abs(static_cast<std::int32_t>(px.cy)));
+  apply_picture_size(std::abs(static_cast<std::int32_t>(px.cx)), std::abs(static_cast<std::int32_t>(px.cy)));
 }
 
 void CTitleForgeView::SetPictureSize(std::int32_t width, std::int32_t height) {
-  pictureWidth = width;
-  pictureHeight = height;
+  apply_picture_size(width, height);
+  if (!window_.EditedInPlace()) store_extent_from_pixels(pictureWidth, pictureHeight);
+}
+
+void CTitleForgeView::apply_picture_size(std::int32_t width, std::int32_t height) {
+  // Every picture size, from a file, an undo step or a dialog, stays within what the screen can show.
+  const SIZE bound = window_.MaxPictureSize();
+  pictureWidth = std::clamp<std::int32_t>(width, 1, std::max<std::int32_t>(bound.cx, 1));
+  pictureHeight = std::clamp<std::int32_t>(height, 1, std::max<std::int32_t>(bound.cy, 1));
   followWindow = 0;
-  window_.ResizeFrameToClient(width, height);
-  if (renderer_ && (renderer_->Width() != width || renderer_->Height() != height)) {
-    OnSize(width, height);
-    window_.Invalidate();
-  }
+  window_.ResizeFrameToClient(pictureWidth, pictureHeight);
+  fit_renderer();
+  window_.Invalidate();
   followWindow = 1;
   update_size_indicator();
+}
+
+bool CTitleForgeView::CanResizeToBackground() const {
+  const title::TitleRecord& r = *doc_.current;
+  if (r.backgroundImageOn == 0 || !r.backgroundImage.filled()) return false;
+  const title::ImageBuffer& b = r.backgroundImage;
+  const SIZE screen = window_.MaxPictureSize();
+  return (b.width != pictureWidth || b.height != pictureHeight) && b.width < screen.cx && b.height < screen.cy;
+}
+
+void CTitleForgeView::OnResizeToBackground() {
+  if (!CanResizeToBackground()) return;
+  const title::ImageBuffer& b = doc_.current->backgroundImage;
+  SetPictureSize(b.width, b.height);
 }
 
 bool CTitleForgeView::CanOutputPreview() const {

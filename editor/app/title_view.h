@@ -23,6 +23,9 @@ namespace editor {
 // The status texts of the placement fields (9107..9110, 9113..9115, 9122); empty for other ids.
 std::string PlacementStatusText(std::uint32_t id, const title::TitleRecord& record);
 
+// The picture size shown in a client area: the picture itself when it fits, else scaled down to fit.
+SIZE FitPicture(SIZE picture, SIZE client);
+
 // The window side of the view, implemented by the wx adapter.
 class ViewWindow {
  public:
@@ -32,8 +35,10 @@ class ViewWindow {
   // Pixels to HIMETRIC (0.01 mm) and back on the view's device, absolute values.
   virtual SIZE PixelsToHimetric(SIZE pixels) const = 0;
   virtual SIZE HimetricToPixels(SIZE himetric) const = 0;
-  // Makes the view's client area width x height by moving the parent frame.
+  // Makes the view's client area width x height by moving the parent frame (nothing for a tab).
   virtual void ResizeFrameToClient(std::int32_t width, std::int32_t height) = 0;
+  // The largest picture the view shows: the screen's size.
+  virtual SIZE MaxPictureSize() const { return SIZE{4096, 4096}; }
   virtual void Invalidate() = 0;
   virtual bool EditedInPlace() const = 0;
   // The active frame's bars, or nullptr (in place without an in-place frame).
@@ -58,12 +63,14 @@ enum ViewCommand : int {
   kCmdPingMode = 32847,
   kCmdPlay = 32848,
   kCmdStop = 32849,
+  kCmdResizeToBackground = 1140,
 };
 
 constexpr std::uint32_t kMsgNoText = 8032;
 constexpr std::uint32_t kMsgSlowAnimation = 8034;
 
 constexpr std::uint32_t kMsgFaceMissing = 8031;
+constexpr std::uint32_t kMsgCharacterNotInCodePage = 8040;
 constexpr std::uint32_t kMsgOutOfMemory = 8001;
 constexpr std::uint32_t kMsgNoDevice = 8007;
 
@@ -84,9 +91,14 @@ class CTitleForgeView : public TitleScene {
   void OnDraw();
   void OnDisplayChange(std::int32_t bitsPerPixel);
   void CreateRenderer();
-  void SetPictureSizeFromExtent(std::int32_t extentX, std::int32_t extentY);
-  void SetPictureSize(std::int32_t width, std::int32_t height) override;
+  // The picture size of the title's extent (a file, an undo step); records nothing.
+  void SetPictureSizeFromExtent(std::int32_t extentX, std::int32_t extentY) override;
+  // A picture size the user asked for (Dimensions, command 1140): the extent follows with one undo step.
+  void SetPictureSize(std::int32_t width, std::int32_t height);
   void OnOutputPreview();
+  // Command 1140: the picture takes the background image's size.
+  void OnResizeToBackground();
+  bool CanResizeToBackground() const;
   bool CanOutputPreview() const;
 
   // Controls from the title.
@@ -110,8 +122,27 @@ class CTitleForgeView : public TitleScene {
   void OnEdgeStyle();
   // Sliders of pages 133..136; `endTracking` at the end of a drag.
   void OnSliderScroll(int sliderId, std::int32_t position, bool endTracking);
+  // Page 134: combo 1053, check boxes 1093..1096 (light 0..3), radios 1101..1104.
+  void OnLightType();
+  void OnLightSwitch(int light, bool checked);
+  void OnCurrentLight(int light);
+  // Page 137: combo 1049; "Use Image" 1064 and 1065 of page 136: true when there are no pixels yet and
+  // the image file command is to follow.
+  void OnWrapMode();
+  bool OnUseTexture(bool checked);
+  bool OnUseBackground(bool checked);
+  // 1109 "Clear Tint".
+  void OnClearTint();
+  bool CanClearTint() const;
+  // Button 1122: the colour the colour dialog edits on the current page (nullptr: none), and its result.
+  title::HsbColor* ColourTarget();
+  void OnColourChosen(engine::RgbColor rgb);
   // A scroll message from a control that is no slider.
   void OnOtherScroll();
+  // The Location tool bar: numbers (and with `redraw` the picture and enabling) by mouse mode; edits
+  // 1149..1151 (focus lost, Enter, end of a spin).
+  void RefreshLocationBar(bool redraw);
+  void OnLocationEdit(int editId);
   // The Enter key (command 1): the edit that has the focus.
   void OnEnter(int focusedEditId);
 
@@ -177,6 +208,11 @@ class CTitleForgeView : public TitleScene {
   // Every recorded edit stops a playing animation first.
   void record(std::int32_t group);
   void store_extent_from_pixels(std::int32_t width, std::int32_t height);
+  void apply_picture_size(std::int32_t width, std::int32_t height);
+  // The attribute page when it is `pageId` and there is a renderer, else nullptr.
+  AttributePage* page_on(int pageId);
+  void switch_light(int light, bool on);
+  void fit_renderer();
   void show_status(std::uint32_t id);
   void update_size_indicator();
 

@@ -34,7 +34,7 @@ class TitleScene {
   virtual bool EditedInPlace() const = 0;
   // In-place editing: resizes the item to the extent (HIMETRIC); else the view's picture size follows it.
   virtual void ResizeInPlaceItem(std::int32_t extentX, std::int32_t extentY) = 0;
-  virtual void SetPictureSize(std::int32_t extentX, std::int32_t extentY) = 0;
+  virtual void SetPictureSizeFromExtent(std::int32_t extentX, std::int32_t extentY) = 0;
   virtual void Redraw() = 0;
   // Stops a playing animation (before any edit or undo).
   virtual void StopAnimation() = 0;

@@ -43,6 +43,9 @@ OutputSettings ReadOutputSettings(const std::string& file) {
   s.gifDelay = std::max(s.gifDelay, 0);
   s.jpgSubsampling = std::clamp(s.jpgSubsampling, 0, 2);
   s.jpgQuality = std::clamp(s.jpgQuality, 0, 100);
+  // The frame rate is rate / scale: neither may be 0 or negative.
+  s.aviRate = std::max(s.aviRate, 1);
+  s.aviScale = std::max(s.aviScale, 1);
   return s;
 }
 

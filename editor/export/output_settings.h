@@ -37,7 +37,7 @@ class OutputSettingsStore {
 };
 
 // Reads the settings from a profile file with the start-up clamps: unit 0..2, switches become 0/1, colours
-// 16..256, a negative delay 0, subsampling 0..2, quality 0..100; rate and scale as stored.
+// 16..256, a negative delay 0, subsampling 0..2, quality 0..100, rate and scale at least 1.
 OutputSettings ReadOutputSettings(const std::string& profileFile);
 
 // A settings record kept elsewhere (the application's) whose changed keys go to a profile file.

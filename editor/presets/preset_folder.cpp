@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "editor/writers/replacing_file.h"
 #include "engine/support/message_box.h"
 #include "platform/core/byte_codec.h"
+#include "platform/core/replace_file.h"
 
 namespace editor::presets {
 
@@ -201,9 +201,11 @@ void CPresetFolder::Load() {
 }
 
 bool CPresetFolder::Save() {
-  if (!dirty_ || items_.empty() || !sample_) return true;
+  // A folder emptied by the user is written too: its old file would still name the texture files that
+  // deleting the items gave up.
+  if (!dirty_ || !sample_) return true;
   const std::vector<std::uint8_t> bytes = encode_folder_file(kind_, SampleForSave(), items_);
-  editor::writers::ReplacingFile file;
+  platform::core::ReplacementFile file;
   if (!file.open(path_)) {
     engine::AppMessageBox(8009, path_.string());
     return false;

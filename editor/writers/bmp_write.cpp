@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "editor/writers/bmp_file.h"
-#include "editor/writers/replacing_file.h"
+#include "platform/core/replace_file.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/win_records.h"
 
@@ -35,7 +35,7 @@ int WriteBmpFile(const std::filesystem::path& path, HGLOBAL dib) {
   platform::win::encode(header, fh);
   platform::win::encode(header, ih);
 
-  ReplacingFile out;
+  platform::core::ReplacementFile out;
   int result = 0;
   if (!out.open(path))
     result = kMsgUnableToCreate;

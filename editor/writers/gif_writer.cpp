@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "editor/writers/gif_lzw.h"
-#include "editor/writers/replacing_file.h"
 #include "platform/core/byte_codec.h"
+#include "platform/core/replace_file.h"
 
 namespace editor::writers {
 
@@ -26,10 +26,10 @@ class GifOutput {
   }
   // Closes without a trailer and keeps the previous file: the frame that failed leaves nothing behind.
   void abandon() { file_.discard(); }
-  ReplacingFile& file() { return file_; }
+  platform::core::ReplacementFile& file() { return file_; }
 
  private:
-  ReplacingFile file_;
+  platform::core::ReplacementFile file_;
 };
 
 GifOptions::GifOptions() = default;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/d3d/direct_draw.h"
 #include "title/image_buffer.h"
 
 namespace editor::writers {
@@ -17,8 +18,13 @@ struct JpegOptions {
   std::int32_t quality = 80;     // 0..100
 };
 
+// The largest picture read from a file: what one renderer surface holds at four bytes a pixel, since a
+// texture or background image becomes one.
+constexpr std::uint64_t kMaxJpegPixels = platform::d3d::kMaxSurfaceBytes / 4;
+
 // 1 when the file was decoded into `image` (earlier pixels released), 0 otherwise with `image` unchanged.
-// Grey files become grey triples; CMYK and YCCK files are refused.
+// Grey files become grey triples; CMYK and YCCK files, files larger than kMaxJpegPixels and files that end
+// before their picture does are refused.
 int ReadJpeg(const std::filesystem::path& path, title::ImageBuffer& image);
 // Decodes from memory, for callers that already hold the bytes. A file whose header claims more than
 // `max_pixels` is refused before anything is allocated (a few bytes can claim a huge picture).

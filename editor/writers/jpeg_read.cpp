@@ -15,11 +15,26 @@ void expand_grey_row(std::uint8_t* row, std::int32_t width) {
   }
 }
 
+// The error manager of a read: a file that ends before its picture does is an error, not the library's
+// warning with the missing rows filled in grey.
+struct ReadErrors {
+  jpeg_error_mgr mgr{};
+  void (*standard_emit)(j_common_ptr, int) = nullptr;
+};
+
+void emit_read_message(j_common_ptr cinfo, int level) {
+  auto* errors = reinterpret_cast<ReadErrors*>(cinfo->err);
+  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) throw JpegLibraryError{JWRN_JPEG_EOF};
+  errors->standard_emit(cinfo, level);
+}
+
 int decode(const std::function<void(j_decompress_ptr)>& attach_source, title::ImageBuffer& image,
            std::uint64_t max_pixels) {
   jpeg_decompress_struct cinfo{};
-  jpeg_error_mgr err{};
-  cinfo.err = install_error_handling(&err);
+  ReadErrors err;
+  cinfo.err = install_error_handling(&err.mgr);
+  err.standard_emit = err.mgr.emit_message;
+  err.mgr.emit_message = emit_read_message;
   title::ImageBuffer decoded;
   bool created = false;
   try {
@@ -59,8 +74,7 @@ int decode(const std::function<void(j_decompress_ptr)>& attach_source, title::Im
 int ReadJpeg(const std::filesystem::path& path, title::ImageBuffer& image) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return 0;
-  int result = decode([file](j_decompress_ptr cinfo) { jpeg_stdio_src(cinfo, file); }, image,
-                      title::kMaxImageBytes / 3);
+  int result = decode([file](j_decompress_ptr cinfo) { jpeg_stdio_src(cinfo, file); }, image, kMaxJpegPixels);
   std::fclose(file);
   return result;
 }

@@ -2,7 +2,7 @@
 
 #include "editor/writers/jpeg_glue.h"
 #include "editor/writers/jpeg_io.h"
-#include "editor/writers/replacing_file.h"
+#include "platform/core/replace_file.h"
 
 namespace editor::writers {
 
@@ -10,7 +10,7 @@ int WriteJpeg(const std::filesystem::path& path, const JpegOptions& options, con
   if (image.bitsPerPixel != 24 || !image.filled() ||
       title::check_image_header(image) != title::ImageHeaderCheck::Valid)
     return 0;
-  ReplacingFile out;
+  platform::core::ReplacementFile out;
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr err{};
   cinfo.err = install_error_handling(&err);
@@ -38,7 +38,7 @@ int WriteJpeg(const std::filesystem::path& path, const JpegOptions& options, con
       cinfo.optimize_coding = options.mode == 2 ? TRUE : FALSE;
     cinfo.smoothing_factor = std::clamp(options.smoothing, 0, 10) * 10;  // the library's range is 0..100
     if (!out.open(path)) ERREXIT(&cinfo, JERR_FILE_WRITE);
-    jpeg_stdio_dest(&cinfo, out.get());
+    jpeg_stdio_dest(&cinfo, out.stream());
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
       // The library only reads the row; its interface is not const-correct.

@@ -1,7 +1,7 @@
 #include "editor/writers/tga_writer.h"
 
-#include "editor/writers/replacing_file.h"
 #include "platform/core/byte_codec.h"
+#include "platform/core/replace_file.h"
 
 namespace editor::writers {
 
@@ -30,7 +30,7 @@ int WriteTga(const std::filesystem::path& path, const title::ImageBuffer& image)
     return 0;
   // The header's 16-bit sides cannot describe more.
   if (image.width > 0xFFFF || image.height > 0xFFFF) return 0;
-  ReplacingFile out;
+  platform::core::ReplacementFile out;
   if (!out.open(path)) return 0;
   std::vector<std::uint8_t> header = EncodeTgaHeader(image);
   if (!out.write(header.data(), header.size())) return 0;

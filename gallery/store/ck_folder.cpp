@@ -12,6 +12,11 @@
 namespace gallery {
 bool g_bFolderAdded = false;
 bool g_bWritingCopy = false;
+bool g_bRecordsOnly = false;
+std::vector<std::string>& save_conflicts() {
+  static std::vector<std::string> list;
+  return list;
+}
 void (*g_itemAboutToBeDeleted)(CKItem*) = nullptr;
 GalleryDocumentLink* g_documentLink = nullptr;
 }  // namespace gallery
@@ -86,10 +91,7 @@ CKFolder::~CKFolder() { destroy_contents(true); }
 void CKFolder::destroy_contents(bool save_linked_tree) {
   if (save_linked_tree && !m_strLinkPath.empty() && !m_bDelete && !m_bLinkUnloaded) {
     try {
-      if (OpenFileStorage() != nullptr) {
-        SaveTreeToStorage();
-        CloseStorage(1);
-      }
+      SaveFile();
     } catch (const std::exception&) {
       // A destructor cannot report; the file keeps its last saved tree.
     }
@@ -129,14 +131,8 @@ int CKFolder::AddFolder(CKFolder* sub, int with_storage) {
   if (sub == nullptr) return 0;
   GetFolderList()->push_back(sub);
   sub->m_pParent = this;
-  if (with_storage) {
-    sub->m_dwStorageNumber = GetFileRoot()->GetNewFolderStorageNumber();
-    try {
-      sub->GetFolderStorageCompound();
-    } catch (const std::exception&) {
-      // The storage is created again when the folder's first item is written.
-    }
-  }
+  // The storage itself is made by the save that writes the folder into the tree.
+  if (with_storage) sub->m_dwStorageNumber = GetFileRoot()->GetNewFolderStorageNumber();
   gallery::g_bFolderAdded = true;
   return 1;
 }
@@ -301,7 +297,9 @@ int CKFolder::AddItem(CKItem* item, int attach) {
   // Numbered before it joins the array, so that its own number 0 does not count as taken.
   if (attach) item->SetNumber(GetNewItemStreamNumber());
   m_pItemArray->push_back(item);
-  m_dwAdopt |= item->GetItemType();
+  // A folder that only carries items (a dragged selection) accepts what it carries; a real folder keeps
+  // the types it was given, so an add never opens it to other types.
+  if (!attach) m_dwAdopt |= item->GetItemType();
   if (attach) {
     item->SetParentFolder(this);
     item->SetModified(1);
@@ -416,10 +414,7 @@ void CKFolder::ResetFolderStorageNumber() {
 }
 
 void CKFolder::RearrangeStorageNumber(CKFolder* file_root) {
-  if (m_dwStorageNumber == 0) {
-    m_dwStorageNumber = file_root->GetNewFolderStorageNumber();
-    GetFolderStorageCompound();
-  }
+  if (m_dwStorageNumber == 0) m_dwStorageNumber = file_root->GetNewFolderStorageNumber();
   if (m_pFolderList)
     for (CKFolder* sub : *m_pFolderList) sub->RearrangeStorageNumber(file_root);
 }

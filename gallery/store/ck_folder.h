@@ -114,6 +114,7 @@ class KX_GALWIN_API CKFolder {
   void SetStorageNumber(DWORD n) { m_dwStorageNumber = n; }
   DWORD GetStorageNumber() const { return m_dwStorageNumber; }
   DWORD GetNextItemNumber() const { return m_dwNextItemNumber; }
+  void SetNextItemNumber(DWORD n) { m_dwNextItemNumber = n; }
   void ResetFolderStorageNumber();
   void RearrangeStorageNumber(CKFolder* file_root);
   void GetFolderStorageName(char* out) const;
@@ -134,6 +135,8 @@ class KX_GALWIN_API CKFolder {
   std::string& GetLinkPath() { return m_strLinkPath; }
   // A linked folder whose file could not be opened: it keeps its record and stores only the link.
   bool IsLinkUnloaded() const { return m_bLinkUnloaded; }
+  // A linked folder read from clipboard or drag data: its file is read, never written.
+  bool IsLinkReadOnly() const { return m_bLinkReadOnly; }
 
   // Files and storages
   int CreateFileA(const char* path);
@@ -148,8 +151,18 @@ class KX_GALWIN_API CKFolder {
   platform::storage::Storage* GetRootStorage();
   void GetFolderStorageCompound();
   void OpenFolderStorageCompound(platform::storage::CompoundFile* root);
+  // Saves the file this folder is the root of (see SaveFile).
   void SaveTreeToStorage();
   void LoadTreeFromStorage();
+  // Saves this file root in one commit under the file's mutex: changed item streams, the tree, and the
+  // removal of streams and storages no folder or item uses any more. When another process committed since
+  // this one read or wrote the file, its changes are taken in first (gallery_merge.cpp). Nothing is
+  // written when nothing changed. Linked galleries below are saved after it. 1 when it wrote the file.
+  int SaveFile();
+  // Whether this file root holds changes its file does not have yet.
+  bool HasUnsavedChanges();
+  // The tree stream as this process last read or wrote it.
+  const std::vector<std::uint8_t>& GetCommittedTree() const { return m_committedTree; }
   void LoadFolderHeaderFromStorage();
   int CreateFile2(const char* path);
   int LinkFile(const char* path);
@@ -174,6 +187,10 @@ class KX_GALWIN_API CKFolder {
   // Opens the compound file at `path` share-exclusive, read-write else read-only; false on failure.
   bool open_file_storage_at(const std::string& path);
   void release_file_storage();
+  // The tree stream's bytes as this folder's records stand (no item or linked file is written).
+  std::vector<std::uint8_t> tree_records();
+  void write_changed_items();
+  void remove_unused_elements();
 
   DWORD m_dwExtra = 0;
   std::string m_strLinkPath;
@@ -196,6 +213,10 @@ class KX_GALWIN_API CKFolder {
   DWORD m_dwStorageCounter = 0;
   int m_bDelete = 0;
   bool m_bLinkUnloaded = false;
+  bool m_bSaving = false;  // a save may create the folder's storage
+  bool m_bLinkReadOnly = false;
+  std::string m_strLinkRecord;  // a link as its record gave it, written back as it was
+  std::vector<std::uint8_t> m_committedTree;
 };
 
 class KX_GALWIN_API CKGallery : public CKFolder {
@@ -239,6 +260,11 @@ namespace gallery {
 extern bool g_bFolderAdded;
 // Set while a copy file is written; items then save into their folder's copy storage.
 extern bool g_bWritingCopy;
+// Set while a tree is read only to compare it: linked folders are not opened.
+extern bool g_bRecordsOnly;
+// What saves could not take in from another process's commit (its change was kept, this one's dropped),
+// one text each; the host takes them (galhost prints them, the Treasure window shows them).
+std::vector<std::string>& save_conflicts();
 // Called before an item is deleted with destroy set (the editor view drops it); may be null.
 extern void (*g_itemAboutToBeDeleted)(CKItem* item);
 }  // namespace gallery

@@ -41,7 +41,9 @@ std::string GetLibraryPath() {
   const std::string section = gallery_string(kStrVaultrySection);
   std::string path = platform::win::profile_string(section, "Library", "", settings_file());
   if (path.empty()) {
-    path = (platform::win::settings_root() / "kestrix.dat" / "library.gal").string();
+    const std::filesystem::path root = platform::win::settings_root();
+    if (root.empty()) return {};  // a refused settings folder names no library
+    path = (root / "kestrix.dat" / "library.gal").string();
     platform::win::WritePrivateProfileStringA(section.c_str(), "Library", path.c_str(), settings_file().c_str());
   }
   return path;
@@ -66,15 +68,9 @@ std::vector<CKFolder*> WalkFolders(CKGallery* gallery) {
 namespace {
 
 void flush_and_save(CKGallery* gallery, CKFolder* folder) {
-  if (folder != nullptr) {
-    folder->FlushToStorage(1);
-  } else {
-    for (CKFolder* f : WalkFolders(gallery)) f->FlushToStorage(1);
-  }
-  if (gallery->OpenFileStorage() != nullptr) {
-    gallery->SaveTreeToStorage();
-    gallery->CloseStorage(1);
-  }
+  // One save of the gallery's file writes the folder's items with the tree (and linked files after it).
+  if (folder != nullptr && folder->GetFileRoot() != gallery) folder->GetFileRoot()->SaveFile();
+  gallery->SaveFile();
 }
 
 }  // namespace
@@ -178,9 +174,14 @@ CKGalleryDoc::~CKGalleryDoc() {
   if (g_documentLink == this) g_documentLink = nullptr;
 }
 
-platform::win::NamedMutex* CKGalleryDoc::file_mutex(const std::string& path) {
+std::string gallery::gallery_mutex_name(const std::string& path) {
   std::string name = path;
   std::replace(name.begin(), name.end(), '\\', '|');
+  return name;
+}
+
+platform::win::NamedMutex* CKGalleryDoc::file_mutex(const std::string& path) {
+  const std::string name = gallery_mutex_name(path);
   auto it = m_mutexes.find(name);
   if (it != m_mutexes.end()) return it->second.get();
   auto mutex = std::make_unique<platform::win::NamedMutex>(name);
@@ -224,6 +225,17 @@ void CKGalleryDoc::TryReloadGallery(const std::string& path, std::intptr_t sende
       if (current) UpdateAllViews(kHintRedraw);
       continue;
     }
+    // Changes not saved yet are not dropped by a reload: the save takes in the other's commit under them.
+    if (g->HasUnsavedChanges()) {
+      try {
+        g->SaveFile();
+        if (current) UpdateAllViews(kHintRedraw);
+        continue;
+      } catch (const std::exception&) {
+        // The file cannot be read or written now: reloading would lose the changes as well.
+        continue;
+      }
+    }
     const std::string folder_path = GenerateFolderPath2(g->GetCurrentFolder());
     const std::string own_path = g->GetLinkPath();
     g->SetCurrentFolderNull();
@@ -250,6 +262,12 @@ std::string CKGalleryDoc::GeneratePath() {
   ::close(fd);
   // The name is reserved; the gallery file replaces the empty placeholder when it is created.
   return tmpl;
+}
+
+std::vector<std::string> CKGalleryDoc::TakeSaveConflicts() {
+  std::vector<std::string> out;
+  out.swap(save_conflicts());
+  return out;
 }
 
 void CKGalleryDoc::RemoveView(GalleryView* view) { m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end()); }

@@ -52,6 +52,8 @@ class KX_GALWIN_API CKGalleryDoc : public gallery::GalleryDocumentLink {
   void TryReloadGallery(const std::string& path, std::intptr_t sender);
   void UpdateRelatedGallery(const std::string& path);
   static std::string GeneratePath();
+  // What saves could not take in from other processes' commits since the last call (see save_conflicts).
+  static std::vector<std::string> TakeSaveConflicts();
 
   const std::vector<CKGallery*>& galleries() const { return m_galleries; }
   platform::win::NamedMutex* file_mutex(const std::string& path);

@@ -16,6 +16,14 @@ class GalleryArchive;
 namespace platform::storage {
 class Storage;
 }
+// The item draws itself through the Treasure window's drawing surface (gallery/treasure/draw_surface.h).
+namespace treasure {
+class DrawSurface;
+struct Rect;
+class ItemGrid;
+}  // namespace treasure
+// The platform's DrawDib handle that the caller opens; the surface does the halftoned stretch here.
+using HDRAWDIB = void*;
 
 constexpr DWORD kItemHasFilm = 0x1;
 constexpr DWORD kFileItemType = 0x2000;
@@ -107,6 +115,20 @@ class KX_GALWIN_API CKItem {
   int TryLoadBB();
   int TryLoadFilm();
   int DeleteIStream();
+
+  // The thumbnail (or one film frame, clamped to the last) fitted into r, aspect kept and centred; r
+  // becomes the area drawn. A white ground with a black cross stands for a missing picture.
+  void Draw(HDRAWDIB hdd, treasure::DrawSurface& dc, treasure::Rect& r);
+  void DrawOneFrame(HDRAWDIB hdd, treasure::DrawSurface& dc, treasure::Rect& r, unsigned frame);
+
+ protected:
+  friend class treasure::ItemGrid;
+  // The fitted picture area framed 4 pixels outside (blue when selected); r becomes that area.
+  void DrawImageHilight(treasure::DrawSurface& dc, treasure::Rect& r, int selected);
+  // The name strip: filled, the name centred, then framed in 3-D one pixel outside.
+  void DrawTitleHilight(treasure::DrawSurface& dc, treasure::Rect& r, int selected);
+  void ShowAnnotation(treasure::DrawSurface& dc, const treasure::Rect& r);
+  void ShowDescription(treasure::DrawSurface& dc, const treasure::Rect& r);
 
  private:
   int call_item_proc(DWORD code, std::uintptr_t param, CKFolder* folder, bool reload_after);

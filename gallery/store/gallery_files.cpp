@@ -5,12 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <set>
+#include <thread>
 
 #include "gallery/store/ck_folder.h"
+#include "gallery/store/ck_gallery_doc.h"
 #include "gallery/store/gallery_archive.h"
 #include "gallery/store/gallery_file_options.h"
 #include "gallery/store/gallery_locks.h"
+#include "gallery/store/gallery_merge.h"
 #include "platform/storage/compound_file.h"
 #include "platform/win/k32comm/k32comm.h"
 #include "platform/win/named_mutex.h"
@@ -79,7 +84,12 @@ std::unique_ptr<ShareExclusiveHold> ShareExclusiveHold::acquire(const std::strin
 ShareExclusiveHold::~ShareExclusiveHold() { ::close(fd_); }
 
 FileMutexHold::FileMutexHold(const std::string& path) : mutex_(GetGalleryFileMutex(path)) {
-  if (mutex_ != nullptr) locked_ = mutex_->lock(g_fileMutexWaitMs);
+  if (mutex_ == nullptr && g_pGalleryDoc == nullptr) {
+    own_ = std::make_unique<platform::win::NamedMutex>(gallery_mutex_name(path));
+    if (own_->valid()) mutex_ = own_.get();
+  }
+  // Without its mutex (a lock folder that is refused) the file is not touched at all.
+  locked_ = mutex_ != nullptr && mutex_->lock(g_fileMutexWaitMs);
 }
 
 FileMutexHold::~FileMutexHold() {
@@ -96,7 +106,9 @@ bool CKFolder::open_file_storage_at(const std::string& path) {
   auto hold = gallery::ShareExclusiveHold::acquire(path);
   if (!hold) return false;
   std::unique_ptr<CompoundFile> file;
-  if (CompoundFile::open(path, file, gallery::gallery_file_options()) != Status::Ok || !file) return false;
+  const Status s = m_bLinkReadOnly ? CompoundFile::open_read_only(path, file)
+                                   : CompoundFile::open(path, file, gallery::gallery_file_options());
+  if (s != Status::Ok || !file) return false;
   m_pFileStorage = std::move(file);
   m_pFileHold = std::move(hold);
   return true;
@@ -110,13 +122,23 @@ void CKFolder::release_file_storage() {
 int CKFolder::CreateFileA(const char* path) {
   release_file_storage();
   if (path == nullptr || *path == '\0') return 0;
+  const std::string file_path = path;
+  gallery::FileMutexHold lock(file_path);
+  if (!lock.locked()) return 0;
   std::unique_ptr<CompoundFile> file;
-  // The new file is written beside the path and renamed into place: a file already there stays whole
-  // until the new one is complete.
-  if (CompoundFile::create(path, file, gallery::gallery_file_options()) != Status::Ok ||
-      file->commit() != Status::Ok)
+  // The new file is written beside the path and renamed into place with its tree in the same commit: a
+  // file already there stays whole until the new one is complete, and is never seen without a tree.
+  m_strLinkPath = file_path;
+  std::vector<std::uint8_t> tree = tree_records();
+  try {
+    if (CompoundFile::create(file_path, file, gallery::gallery_file_options()) != Status::Ok) throw ArchiveException("create");
+    write_stream(file->root(), kTreeStream, tree);
+    check(file->commit(), "commit new gallery file");
+  } catch (const std::exception&) {
+    m_strLinkPath.clear();
     return 0;
-  m_strLinkPath = path;
+  }
+  m_committedTree = std::move(tree);
   return 1;
 }
 
@@ -178,9 +200,8 @@ CompoundFile* CKFolder::OpenFileStorage() {
 
 int CKFolder::CloseFileStorage() {
   if (!m_pFileStorage) return 0;
-  Status s = m_pFileStorage->read_only() ? Status::Ok : m_pFileStorage->commit();
+  // Only a save commits, under the file's mutex; closing never writes.
   release_file_storage();
-  if (s != Status::Ok) throw ArchiveException("gallery file could not be committed");
   return 1;
 }
 
@@ -220,8 +241,8 @@ Storage* CKFolder::GetStorage(CompoundFile* root) {
   GetFolderStorageName(name);
   std::unique_ptr<Storage> storage;
   Status s = root->root().open_storage(name, storage);
-  // A folder whose storage was never made gets it when something is first written into it.
-  if (s == Status::NotFound && !root->read_only()) s = root->root().create_storage(name, storage);
+  // A folder whose storage was never made gets it from the save that first writes into it.
+  if (s == Status::NotFound && m_bSaving && !root->read_only()) s = root->root().create_storage(name, storage);
   check(s, "open folder storage");
   m_pFolderStorage = std::move(storage);
   return m_pFolderStorage.get();
@@ -233,19 +254,8 @@ Storage* CKFolder::GetRootStorage() {
 }
 
 void CKFolder::GetFolderStorageCompound() {
-  CKFolder* file_root = GetFileRoot();
-  CompoundFile* file = file_root->OpenFileStorage();
-  if (file == nullptr) return;
-  if (m_dwStorageNumber == 0) {
-    CloseStorage(1);  // nothing to create; the file is not left open
-    return;
-  }
-  char name[32];
-  GetFolderStorageName(name);
-  std::unique_ptr<Storage> storage;
-  check(file->root().create_storage(name, storage), "create folder storage");
-  m_pFolderStorage = std::move(storage);
-  CloseStorage(1);
+  // The storage is made by the next save of the file, in the commit that writes the folder's record.
+  if (m_dwStorageNumber == 0) m_dwStorageNumber = GetFileRoot()->GetNewFolderStorageNumber();
 }
 
 void CKFolder::OpenFolderStorageCompound(CompoundFile* root) {
@@ -259,30 +269,190 @@ void CKFolder::OpenFolderStorageCompound(CompoundFile* root) {
 
 // ---- tree ----
 
-void CKFolder::SaveTreeToStorage() {
-  if (!m_pFileStorage) return;
-  std::vector<std::uint8_t> bytes;
-  auto ar = GalleryArchive::storing(bytes, 0);
-  FirstSerialize(ar);
-  write_stream(m_pFileStorage->root(), kTreeStream, bytes);
-  check(m_pFileStorage->commit(), "commit gallery file");
-}
+void CKFolder::SaveTreeToStorage() { SaveFile(); }
 
 void CKFolder::LoadTreeFromStorage() {
   if (!m_pFileStorage) throw ArchiveException("no file storage");
   bool found = false;
   auto bytes = read_stream(m_pFileStorage->root(), kTreeStream, &found);
-  if (!found && !m_pFileStorage->read_only()) {
-    std::unique_ptr<Stream> created;
-    check(m_pFileStorage->root().create_stream(kTreeStream, created), "create tree stream");
-  } else if (!found) {
-    throw ArchiveException("gallery file has no tree");
-  }
+  if (!found) throw ArchiveException("gallery file has no tree");
   if (!bytes.empty()) {
     auto ar = GalleryArchive::loading(bytes, 0);
     FirstSerialize(ar);
   }
   SetAllParent();
+  m_committedTree = std::move(bytes);
+}
+
+std::vector<std::uint8_t> CKFolder::tree_records() {
+  std::vector<std::uint8_t> bytes;
+  auto ar = GalleryArchive::storing(bytes, 0);
+  FirstSerialize(ar);
+  return bytes;
+}
+
+namespace {
+
+// Folders whose records and streams are in the same file as `root` (linked folders are files of their own).
+template <typename Fn>
+void for_each_in_file(CKFolder* f, Fn fn) {
+  fn(f);
+  for (CKFolder* sub : *f->GetFolderList())
+    if (sub->GetLinkPath().empty()) for_each_in_file(sub, fn);
+}
+
+template <typename Fn>
+void for_each_linked(CKFolder* f, Fn fn) {
+  for (CKFolder* sub : *f->GetFolderList()) {
+    if (!sub->GetLinkPath().empty()) fn(sub);
+    else for_each_linked(sub, fn);
+  }
+}
+
+bool number_after(const std::string& name, std::string_view prefix, DWORD& n) {
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  std::uint64_t v = 0;
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9' || v > 0xFFFFFFFFu) return false;
+    v = v * 10 + static_cast<unsigned>(name[i] - '0');
+  }
+  n = static_cast<DWORD>(v);
+  return v <= 0xFFFFFFFFu;
+}
+
+bool any_changed_item(CKFolder* root) {
+  bool changed = false;
+  for_each_in_file(root, [&](CKFolder* f) {
+    for (CKItem* item : *f->GetItemArray()) changed = changed || item->IsModified();
+  });
+  return changed;
+}
+
+// A file another process holds open is waited for as long as its mutex would be.
+std::unique_ptr<gallery::ShareExclusiveHold> hold_waiting(const std::string& path) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gallery::g_fileMutexWaitMs);
+  for (;;) {
+    if (auto hold = gallery::ShareExclusiveHold::acquire(path)) return hold;
+    if (std::chrono::steady_clock::now() >= deadline) return nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+}  // namespace
+
+void CKFolder::write_changed_items() {
+  for_each_in_file(this, [&](CKFolder* f) {
+    if (f->m_dwStorageNumber == 0) return;
+    f->m_bSaving = true;
+    Storage* storage = nullptr;
+    try {
+      storage = f->GetStorage(m_pFileStorage.get());
+    } catch (...) {
+      f->m_bSaving = false;
+      throw;
+    }
+    f->m_bSaving = false;
+    for (CKItem* item : *f->GetItemArray()) {
+      if (!item->IsModified()) continue;
+      // Write what is in memory: a body that was never loaded stays as its stream holds it.
+      if (item->IsBodyLoaded()) item->SaveBBToStream(storage);
+      if ((item->GetAttrib() & kItemHasFilm) && item->GetFilm() != nullptr) item->SaveFilmToStream(storage);
+    }
+  });
+}
+
+void CKFolder::remove_unused_elements() {
+  // What no record names any more goes in the commit that writes the records: a removed or moved item's
+  // streams, a removed folder's storage. Until then the old tree still finds everything it names.
+  std::set<DWORD> storages;
+  for_each_in_file(this, [&](CKFolder* f) {
+    if (f->m_dwStorageNumber == 0) return;
+    storages.insert(f->m_dwStorageNumber);
+    Storage* storage = f->GetStorage(m_pFileStorage.get());
+    std::set<DWORD> numbers;
+    for (CKItem* item : *f->GetItemArray()) numbers.insert(item->GetNumber());
+    for (const auto& e : storage->elements()) {
+      DWORD n = 0;
+      if (e.type == platform::storage::ElementType::Stream &&
+          (number_after(e.name, "CKItem ", n) || number_after(e.name, "CKItemFilm ", n)) && !numbers.count(n))
+        check(storage->destroy_element(e.name), "remove item stream");
+    }
+  });
+  for (const auto& e : m_pFileStorage->root().elements()) {
+    DWORD n = 0;
+    if (e.type == platform::storage::ElementType::Storage && number_after(e.name, "CKFolder ", n) && !storages.count(n))
+      check(m_pFileStorage->root().destroy_element(e.name), "remove folder storage");
+  }
+}
+
+bool CKFolder::HasUnsavedChanges() { return tree_records() != m_committedTree || any_changed_item(this); }
+
+int CKFolder::SaveFile() {
+  if (m_strLinkPath.empty() || m_bDelete || m_bLinkUnloaded || m_bLinkReadOnly) return 0;
+  const std::string path = m_strLinkPath;
+  const bool was_open = m_pFileStorage != nullptr;
+  // The mutex comes first, then the file: holding the file while waiting for the mutex would wait for
+  // a process that holds the mutex and waits for the file.
+  if (was_open) release_file_storage();
+  int wrote = 0;
+  {
+    gallery::FileMutexHold lock(path);
+    if (!lock.locked()) throw ArchiveException("gallery file is busy: " + path);
+    if (!m_pFileStorage) {
+      if (gallery::file_is_read_only_or_missing(path) || !CompoundFile::is_compound_file(path))
+        throw ArchiveException("cannot open gallery file " + path);
+      auto hold = hold_waiting(path);
+      std::unique_ptr<CompoundFile> file;
+      if (!hold || CompoundFile::open(path, file, gallery::gallery_file_options()) != Status::Ok || !file)
+        throw ArchiveException("cannot open gallery file " + path);
+      m_pFileStorage = std::move(file);
+      m_pFileHold = std::move(hold);
+    }
+    try {
+      if (!m_pFileStorage->read_only()) {
+        // Folders opened from the old state are closed: the merge may replace them.
+        for_each_in_file(this, [](CKFolder* f) { f->m_pFolderStorage.reset(); });
+        bool found = false;
+        std::vector<std::uint8_t> theirs = read_stream(m_pFileStorage->root(), kTreeStream, &found);
+        // Every gallery file has its tree from its first commit: a file without one is another program's.
+        if (!found) throw ArchiveException("not a gallery file: " + path);
+        if (theirs != m_committedTree) gallery::take_in_other_commit(this, m_committedTree, theirs);
+        std::vector<std::uint8_t> mine = tree_records();
+        if (mine != theirs || any_changed_item(this)) {
+          write_changed_items();
+          write_stream(m_pFileStorage->root(), kTreeStream, mine);
+          remove_unused_elements();
+          for_each_in_file(this, [](CKFolder* f) { f->m_pFolderStorage.reset(); });
+          check(m_pFileStorage->commit(), "commit gallery file");
+          wrote = 1;
+          for_each_in_file(this, [](CKFolder* f) {
+            for (CKItem* item : *f->GetItemArray())
+              if (item->IsModified()) {
+                item->FreePayloads();
+                item->SetModified(0);
+              }
+          });
+        }
+        m_committedTree = std::move(mine);
+      }
+    } catch (...) {
+      for_each_in_file(this, [](CKFolder* f) { f->m_pFolderStorage.reset(); });
+      // What was not committed is dropped from the file object; the changes stay in memory.
+      if (m_pFileStorage) m_pFileStorage->revert();
+      if (!was_open) release_file_storage();
+      throw;
+    }
+    if (!was_open) release_file_storage();
+  }
+  // A linked gallery that cannot be written keeps its file as it is; the host hears of it.
+  for_each_linked(this, [](CKFolder* sub) {
+    try {
+      sub->SaveFile();
+    } catch (const std::exception& e) {
+      gallery::save_conflicts().push_back(std::string("linked gallery not saved: ") + e.what());
+    }
+  });
+  return wrote;
 }
 
 void CKFolder::LoadFolderHeaderFromStorage() {
@@ -364,7 +534,8 @@ int CKFolder::LinkFile(const char* path) {
     delete f;
     return 0;
   }
-  f->m_strLinkPath = path;
+  // Stored whole: a relative link in the tree is read against the gallery's own folder.
+  f->m_strLinkPath = std::filesystem::absolute(path).lexically_normal().string();
   AddFolder(f, 0);
   f->CloseFileStorage();
   return 1;
@@ -399,29 +570,13 @@ int CKFolder::Reload(const std::string& path) {
 
 // ---- flushing ----
 
-int CKFolder::FlushToStorage(int all) {
-  if (!m_pItemArray) return 1;
-  int written = 0;
-  for (CKItem* item : *m_pItemArray) {
-    if (!all && written == 10) break;
-    if (item->IsModified()) {
-      Storage* storage = GetStorage();
-      if (storage == nullptr) return 0;
-      try {
-        // Write what is in memory: a body that was never loaded stays as its stream holds it.
-        if (item->IsBodyLoaded()) item->SaveBBToStream(storage);
-        if ((item->GetAttrib() & kItemHasFilm) && item->GetFilm() != nullptr) item->SaveFilmToStream(storage);
-      } catch (const std::exception&) {
-        return 0;
-      }
-      ++written;
-    } else if (!all) {
-      continue;
-    }
-    item->FreePayloads();
-    item->SetModified(0);
+int CKFolder::FlushToStorage(int) {
+  // Items are written with the tree that names them, never ahead of it.
+  try {
+    GetFileRoot()->SaveFile();
+  } catch (const std::exception&) {
+    return 0;
   }
-  if (m_pFolderStorage) CloseStorage(1);
   return 1;
 }
 
@@ -521,23 +676,6 @@ int CKItem::TryLoadFilm() {
 }
 
 int CKItem::DeleteIStream() {
-  CKFolder* parent = m_pParent;
-  if (parent == nullptr) return m_bModified ? 1 : 0;
-  Storage* storage = parent->GetStorage();
-  bool all = storage != nullptr;
-  if (storage != nullptr) {
-    char name[32];
-    GetItemStreamName(name);
-    if (storage->destroy_element(name) != Status::Ok) all = false;
-    if (m_dwAttrib & kItemHasFilm) {
-      GetItemFilmStreamName(name);
-      if (storage->destroy_element(name) != Status::Ok) all = false;
-    }
-  }
-  try {
-    parent->CloseStorage(1);
-  } catch (const std::exception&) {
-    all = false;
-  }
-  return m_bModified || all ? 1 : 0;
+  // The streams go with the next save of the folder's file, in the commit of the tree without the item.
+  return 1;
 }

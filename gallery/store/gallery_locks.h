@@ -16,11 +16,13 @@ constexpr int kFileMutexWaitMs = 10000;
 // The wait in force (kFileMutexWaitMs; tests shorten it).
 extern int g_fileMutexWaitMs;
 
-// The document's mutex for a gallery file: its path with every "\" replaced by "|"; null without a
-// document or when it cannot be made (the operations then go on without the lock).
+// The mutex name of a gallery file: its path with every "\" replaced by "|".
+std::string gallery_mutex_name(const std::string& path);
+// The document's mutex for a gallery file; null without a document or when it cannot be made.
 platform::win::NamedMutex* GetGalleryFileMutex(const std::string& path);
 
-// Holds a mutex for a scope; `locked()` is false when the wait timed out.
+// Holds a file's mutex for a scope (the document's, or one of its own without a document); `locked()` is
+// false when the wait timed out or the mutex cannot be made: the operation must then leave the file alone.
 class FileMutexHold {
  public:
   explicit FileMutexHold(const std::string& path);
@@ -30,8 +32,9 @@ class FileMutexHold {
   bool locked() const { return locked_; }
 
  private:
+  std::unique_ptr<platform::win::NamedMutex> own_;
   platform::win::NamedMutex* mutex_ = nullptr;
-  bool locked_ = true;
+  bool locked_ = false;
 };
 
 // An exclusive hold on a file while its storage is open: a second open, in this process or another,

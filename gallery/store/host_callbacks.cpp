@@ -1,5 +1,7 @@
 #include "gallery/store/host_callbacks.h"
 
+#include "gallery/store/ck_folder.h"
+
 #include <array>
 #include <map>
 
@@ -96,4 +98,16 @@ int AddKey(const std::string& name) {
 void DeleteKey(int id) {
   auto it = tables().keys.find(id);
   if (it != tables().keys.end()) it->second.clear();
+}
+
+int BuildFileTypeFilter(CKFolder* folder, std::string& filter) {
+  if (folder == nullptr) return 0;
+  int appended = 0;
+  for (int s = 0; s < 32; ++s) {
+    if ((folder->GetAdopt() >> s & 1u) && !gallery::file_type_text(s).empty()) {
+      filter += gallery::file_type_text(s);
+      ++appended;
+    }
+  }
+  return appended;
 }

@@ -28,6 +28,10 @@ KX_GALWIN_API int UnregisterItemProc(DWORD type);
 }
 KX_GALWIN_API int RegisterFileType(DWORD type, const std::string& text);
 KX_GALWIN_API int AddKey(const std::string& name);
+class CKFolder;
+// Appends the registered file-type texts of the folder's adopted types (slots 0 to 31 in order) to a
+// file dialog filter; answers how many were appended.
+KX_GALWIN_API int BuildFileTypeFilter(CKFolder* folder, std::string& filter);
 KX_GALWIN_API void DeleteKey(int id);
 
 namespace gallery {

@@ -114,7 +114,7 @@ TEST(GalleryReaders, OlefileStrictGsfAndZlibReadOurFiles) {
   EXPECT_EQ(items, 5) << py.output;
   EXPECT_TRUE(streams.count("kTreasureTree"));
 
-  if (!kx::testing::have_program("gsf")) GTEST_SKIP() << "gsf is not installed";
+  ASSERT_TRUE(kx::testing::have_program("gsf")) << "gsf missing: run scripts/install-deps.sh";
   auto list = kx::testing::run({"gsf", "list", file});
   ASSERT_EQ(list.status, 0) << list.output;
   for (const auto& [path, crc] : streams) {

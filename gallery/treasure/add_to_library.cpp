@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "gallery/store/host_callbacks.h"
+#include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/tw_settings.h"
 
@@ -91,8 +91,7 @@ bool AddToLibraryModel::Command(int command) {
       auto* folder = new CKFolder(text::kNewFolder, kTrustUserFolder, LibraryRelated(f) ? kLibraryFolderAdopt : 0xFFFFFFFF, 0);
       f->AddFolder(folder, 1);
       folder->GetFolderName() = UniqueFolderName(*folder);
-      if (TwGlobalProc proc = gallery::global_proc())
-        proc(kTwEnumFolder, reinterpret_cast<std::uintptr_t>(f), reinterpret_cast<std::intptr_t>(folder), nullptr);
+      CallHost(kTwFolderCreated, reinterpret_cast<std::uintptr_t>(f), reinterpret_cast<std::intptr_t>(folder));
       TreeItem item = tree_.insert(current, folder->GetFolderName(), kImageFolder, folder);
       tree_.select(item);
       tree_.edit_label(item);

@@ -1,7 +1,7 @@
 #include "gallery/treasure/annotation_edit.h"
 
 #include "gallery/store/ck_folder.h"
-#include "gallery/store/host_callbacks.h"
+#include "gallery/treasure/host_calls.h"
 
 namespace treasure {
 
@@ -18,7 +18,7 @@ bool CommitAnnotation(CKItem& item, const std::string& text) {
   CKFolder* folder = item.GetParentFolder();
   if (folder != nullptr && folder->CanMatchTrusty(kTrustKeepHostIds)) {
     if (TwGlobalProc proc = gallery::global_proc())
-      proc(0x1000000, reinterpret_cast<std::uintptr_t>(&item), item.GetItemId(), nullptr);
+      proc(kTwAnnotationEdited, reinterpret_cast<std::uintptr_t>(&item), item.GetItemId(), nullptr);
   }
   return true;
 }

@@ -6,7 +6,7 @@
 
 #include "gallery/store/gallery_locks.h"
 
-#include "gallery/store/host_callbacks.h"
+#include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/treasure_formats.h"
 #include "gallery/treasure/treasure_strings.h"
 
@@ -16,10 +16,6 @@ namespace {
 
 constexpr DWORD kTrustSaveFolder = 0x8000;
 constexpr DWORD kTrustLoadFolder = 0x4000;
-
-void call_host(DWORD code, std::uintptr_t param, std::intptr_t p1) {
-  if (TwGlobalProc proc = gallery::global_proc()) proc(code, param, p1, nullptr);
-}
 
 }  // namespace
 
@@ -76,6 +72,18 @@ int FolderDragEffect(CKFolder* s, CKFolder* t, bool control, bool shift) {
   if (!s->CanMatchTrusty(kTrustDeleteItems)) effect = 1;
   if (!t->CanMatchTrusty(kTrustAddItems)) effect = 0;
   if (!s->CanMatchTrusty(kTrustCopyFolder)) effect = 0;
+  return effect;
+}
+
+int ItemDragEffect(CKFolder& header, CKFolder* target, bool control, bool shift) {
+  if (target == nullptr || header.GetFolderName() != application_name()) return 0;
+  if (!target->CanMatchAdopt(header.GetAdopt())) return 0;
+  // Tested in this order; the last rule that applies wins.
+  int effect = 1;
+  if (control) effect = 1;
+  if (shift) effect = 2;
+  if (!header.CanMatchTrusty(kTrustDeleteItems)) effect = 1;
+  if (!target->CanMatchTrusty(kTrustAddItems)) effect = 0;
   return effect;
 }
 
@@ -199,7 +207,7 @@ bool FolderTree::CreateNewFolder() {
   auto* folder = new CKFolder(text::kNewFolder, kTrustUserFolder, parent->GetAdopt(), 0);
   parent->AddFolder(folder, 1);
   folder->GetFolderName() = UniqueFolderName(*folder);
-  call_host(kTwEnumFolder, reinterpret_cast<std::uintptr_t>(parent), reinterpret_cast<std::intptr_t>(folder));
+  CallHost(kTwFolderCreated, reinterpret_cast<std::uintptr_t>(parent), reinterpret_cast<std::intptr_t>(folder));
   TreeItem item = tree_.insert(current_, folder->GetFolderName(), kImageFolder, folder);
   tree_.select(item);
   current_ = item;
@@ -410,25 +418,38 @@ bool FolderTree::LoadFolderFrom(const std::string& path) {
   return true;
 }
 
-int FolderTree::DropItems(TreeItem target_item, std::span<const std::uint8_t> internal_form) {
+ItemDrop FolderTree::DropItems(TreeItem target_item, std::span<const std::uint8_t> internal_form, bool control, bool shift) {
   CKFolder* target = tree_.folder_of(target_item);
-  if (target == nullptr) return 0;
+  if (target == nullptr) return {};
   std::unique_ptr<CKFolder> temp = ReadTreasureItems(internal_form, TreasureFormat::Internal);
-  if (temp == nullptr) return 0;
+  if (temp == nullptr) return {};
+  // The data's own header decides again: it may come from another process, whose drag showed no rules.
+  const int effect = ItemDragEffect(*temp, target, control, shift);
+  if (effect == 0) return {};
   if (CKGallery* gallery = doc_.GetCurrentGallery()) gallery->SetCurrentFolder(target, 0);
   doc_.SetCurrentFolder(target);
   CKItemArray* items = temp->GetItemArray();
-  if (items->empty()) return 0;
+  if (items->empty()) return {};
   const bool keep_ids = temp->CanMatchTrusty(kTrustKeepHostIds);
   for (CKItem* item : *items) {
-    if (keep_ids) call_host(kTwItemCopied, reinterpret_cast<std::uintptr_t>(target), reinterpret_cast<std::intptr_t>(item));
+    if (keep_ids) CallHost(kTwItemCopied, reinterpret_cast<std::uintptr_t>(target), reinterpret_cast<std::intptr_t>(item));
     target->AddItem(item, 1);
   }
   const int added = static_cast<int>(items->size());
   items->clear();
   gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), target);
   doc_.UpdateAllViews(32);
-  return added;
+  return {effect, added};
+}
+
+int FolderTree::DropFiles(TreeItem target_item, const std::vector<std::string>& files) {
+  CKFolder* target = tree_.folder_of(target_item);
+  if (target == nullptr) return 0;
+  if (CKGallery* gallery = doc_.GetCurrentGallery()) gallery->SetCurrentFolder(target, 1);
+  doc_.SetCurrentFolder(target);
+  const int accepted = ImportDroppedFiles(files, target, ui_);
+  doc_.UpdateAllViews(32);
+  return accepted;
 }
 
 }  // namespace treasure

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "gallery/store/ck_gallery_doc.h"
 #include "gallery/treasure/ui_services.h"
@@ -57,6 +58,16 @@ bool DropMenuEnabled(int command, CKFolder* source, CKFolder* target);
 // The drop effect of dragging folder `source` over `target` with the left button: 0 none, 1 copy, 2 move.
 int FolderDragEffect(CKFolder* source, CKFolder* target, bool control, bool shift);
 
+// The drop effect of gallery items over `target`, `header` being the dragged data's folder header (the
+// source's name, item types and rights): none for another program's items or types the target does not
+// adopt; a move only when the source may delete them; none when the target takes no items.
+int ItemDragEffect(CKFolder& header, CKFolder* target, bool control, bool shift);
+
+struct ItemDrop {
+  int effect = 0;  // 0 refused, 1 copy, 2 move
+  int added = 0;
+};
+
 // A saved or opened file name completed with the chosen filter's extension (from the pattern's first
 // dot) unless the pattern is ".*" or the name already ends with it.
 std::string AppendFilterExtension(const std::string& path, const std::string& pattern);
@@ -92,8 +103,11 @@ class FolderTree : public GalleryView {
   bool SaveFolderAs(const std::string& path, const std::string& subject, const std::string& description);
   // A gallery file loaded as a sub-folder of the selected folder (command 32790 after the dialog).
   bool LoadFolderFrom(const std::string& path);
-  // Items dropped in the internal form onto `target`; answers how many were added.
-  int DropItems(TreeItem target, std::span<const std::uint8_t> internal_form);
+  // Items dropped in the internal form onto `target` under the rules of ItemDragEffect; the target becomes
+  // the current folder.
+  ItemDrop DropItems(TreeItem target, std::span<const std::uint8_t> internal_form, bool control, bool shift);
+  // Files dropped onto `target`, offered to the host one by one; answers how many it took.
+  int DropFiles(TreeItem target, const std::vector<std::string>& files);
 
  private:
   void fill(TreeItem parent, CKFolder* folder, CKFolder* current, TreeItem& found);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gallery/store/host_callbacks.h"
+#include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/item_painter.h"
 #include "gallery/treasure/treasure_strings.h"
 
@@ -91,15 +91,15 @@ void ItemGrid::Paint(DrawSurface& dc, const Rect& clip) {
     if (d.animate_all && timer_ != 0) {
       item->TryLoadBB();
       if (item->GetAttrib() & kItemHasFilm) {
-        DrawItemFrame(*item, dc, pic, static_cast<unsigned>(d.frame_counter % kFrameCount));
+        item->DrawOneFrame(nullptr, dc, pic, static_cast<unsigned>(d.frame_counter % kFrameCount));
         drawn = true;
       }
     }
-    if (!drawn) DrawItem(*item, dc, pic);
+    if (!drawn) item->Draw(nullptr, dc, pic);
     dc.frame_3d(pic.inflated(2), dc.system_colour(SysColour::Shadow), dc.system_colour(SysColour::Highlight));
-    if (layout_.single_column) ShowDescription(*item, dc, layout_.description_area(cell));
+    if (layout_.single_column) item->ShowDescription(dc, layout_.description_area(cell));
     Rect hil = layout_.thumbnail_area(cell, d);
-    DrawImageHilight(*item, dc, hil, selected || j == drop_hilite_);
+    item->DrawImageHilight(dc, hil, selected || j == drop_hilite_);
     if (d.borders_shown()) {
       Rect b = cell;
       if (d.names_shown()) b.bottom -= d.name_line_height;
@@ -108,7 +108,7 @@ void ItemGrid::Paint(DrawSurface& dc, const Rect& clip) {
     if (d.names_shown()) {
       Rect strip = layout_.name_strip(cell, d).inflated(-2);
       dc.rectangle(strip, selected ? kBlue : kWhite, selected ? kBlue : kWhite);
-      DrawTitleHilight(*item, dc, strip, selected);
+      item->DrawTitleHilight(dc, strip, selected);
     }
   }
   // Painting loaded items from the folder's storage: let other processes at the file again.
@@ -271,6 +271,13 @@ void ItemGrid::Scroll(ScrollCode code, int thumb_pos) {
 
 void ItemGrid::ScrollBy(int dy) { Scroll(dy > 0 ? ScrollCode::LineDown : ScrollCode::LineUp, 0); }
 
+void ItemGrid::LoseSelection() {
+  CommitNameEdit();
+  if (display().selection.empty()) return;
+  display().selection.clear();
+  window_.invalidate();
+}
+
 void ItemGrid::UpdateAnimationTimer(bool on) {
   const ItemDisplay& d = display();
   if (on && (d.animate_all || d.animated_item >= 0)) {
@@ -300,7 +307,7 @@ void ItemGrid::OnTimer(DrawSurface& dc) {
     item->TryLoadBB();
     if (!(item->GetAttrib() & kItemHasFilm)) return;
     Rect pic = layout_.thumbnail_area(layout_.cell_rects[static_cast<std::size_t>(j)], d);
-    DrawItemFrame(*item, dc, pic, static_cast<unsigned>(d.frame_counter));
+    item->DrawOneFrame(nullptr, dc, pic, static_cast<unsigned>(d.frame_counter));
   };
   if (d.animate_all) {
     for (int j = layout_.first_item; j < layout_.last_visible_end(n); ++j) draw(j);
@@ -370,7 +377,7 @@ int ItemGrid::DeleteSelectedItems(bool notify) {
   }
   if (notify) {
     if (TwGlobalProc proc = gallery::global_proc())
-      proc(0x20000, reinterpret_cast<std::uintptr_t>(ids.data()), static_cast<std::intptr_t>(ids.size()), nullptr);
+      proc(kTwItemsDeleted, reinterpret_cast<std::uintptr_t>(ids.data()), static_cast<std::intptr_t>(ids.size()), nullptr);
   }
   gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), folder());
   return 1;
@@ -400,7 +407,9 @@ int ItemGrid::FindNext(const std::string& needle, bool down) {
   }
   if (start != -1) ShowItem(start, true);
   ui_.enable_treasure_window(false);
+  ui_.enable_find_dialog(false);
   ui_.message_box(down ? text::kFindLast : text::kFindFirst, BoxKind::Ok, text::kFindCaption);
+  ui_.enable_find_dialog(true);
   ui_.enable_treasure_window(true);
   window_.invalidate();
   return 1;
@@ -413,9 +422,9 @@ void ItemGrid::Sort(const std::vector<int>& keys) {
   if (proc == nullptr || array == nullptr || array->empty()) return;
   for (CKItem* item : *array) item->TryLoadBB();
   sort_order() = keys;
-  proc(0x400, reinterpret_cast<std::uintptr_t>(keys.data()), static_cast<std::intptr_t>(keys.size()), nullptr);
+  proc(kTwSortBegins, reinterpret_cast<std::uintptr_t>(keys.data()), static_cast<std::intptr_t>(keys.size()), nullptr);
   folder()->Sorting(keys.data(), static_cast<int>(keys.size()), 0, static_cast<int>(array->size()) - 1);
-  proc(0x800, 0, 0, nullptr);
+  proc(kTwSortEnds, 0, 0, nullptr);
   doc_.UpdateAllViews(2);
 }
 

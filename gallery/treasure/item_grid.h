@@ -72,6 +72,9 @@ class ItemGrid : public GalleryView {
   void Scroll(ScrollCode code, int thumb_pos);
   void ScrollBy(int dy);
 
+  // A view of another kind became active: a visible name edit is committed and the selection emptied.
+  void LoseSelection();
+
   void UpdateAnimationTimer(bool on);
   void OnTimer(DrawSurface& dc);
   void ToggleAnimateAll();

@@ -9,8 +9,6 @@ namespace treasure {
 
 namespace {
 
-std::span<const std::uint8_t> cache_of(CKItem& item) { return {item.GetCache(), item.GetCacheSize()}; }
-
 void draw_missing(DrawSurface& dc, const Rect& r) {
   dc.fill_rect(r, kWhite);
   dc.line(r.left, r.top, r.right, r.bottom, kBlack);
@@ -63,58 +61,6 @@ std::span<const std::uint8_t> film_frame(const std::uint8_t* film, std::uint32_t
   return {film + index * frame_size, frame_size};
 }
 
-void DrawItem(CKItem& item, DrawSurface& dc, Rect& r) {
-  if (item.GetParentFolder() != nullptr) item.TryLoadBB();
-  if (item.GetCache() == nullptr || item.GetCacheSize() == 0) {
-    draw_missing(dc, r);
-    return;
-  }
-  draw_fitted(dc, cache_of(item), r);
-}
-
-void DrawItemFrame(CKItem& item, DrawSurface& dc, Rect& r, unsigned frame) {
-  if (item.GetParentFolder() != nullptr) item.TryLoadFilm();
-  auto bytes = film_frame(item.GetFilm(), item.GetFilmLength(), item.GetFrameSize(), frame);
-  if (bytes.empty()) {
-    draw_missing(dc, r);
-    return;
-  }
-  draw_fitted(dc, bytes, r);
-}
-
-void DrawImageHilight(CKItem& item, DrawSurface& dc, Rect& r, bool selected) {
-  if (item.GetCache() == nullptr && item.GetParentFolder() != nullptr) item.TryLoadBB();
-  int w = 0, h = 0;
-  if (!dib_size(cache_of(item), w, h)) return;
-  r = fit_picture(w, h, r);
-  dc.frame_rect(r.inflated(4), selected ? kBlue : dc.system_colour(SysColour::Face));
-}
-
-void DrawTitleHilight(CKItem& item, DrawSurface& dc, Rect& r, bool selected) {
-  const Colour bg = selected ? kBlue : kWhite;
-  const Colour fg = selected ? kWhite : kBlack;
-  dc.fill_rect(r, bg);
-  dc.text_centred(r, item.GetItemName(), fg, bg, true);
-  r = r.inflated(1);
-  dc.frame_3d(r, dc.system_colour(SysColour::Shadow), dc.system_colour(SysColour::Highlight));
-}
-
-void ShowAnnotation(DrawSurface& dc, const Rect& r) {
-  if (r.width() > 0) dc.frame_3d(r.inflated(1), dc.system_colour(SysColour::Shadow), dc.system_colour(SysColour::Highlight));
-}
-
-void ShowDescription(CKItem& item, DrawSurface& dc, const Rect& r) {
-  if (r.width() <= 0) return;
-  std::string text;
-  for (char c : item.GetDescription()) {
-    if (c == '\t')
-      text.append(8 - text.size() % 8, ' ');
-    else
-      text.push_back(c);
-  }
-  dc.text_at(r.left, r.top, text, dc.system_colour(SysColour::ButtonText));
-}
-
 void DrawCutCornerFrame(DrawSurface& dc, const Rect& r, Colour first, Colour second) {
   dc.line(r.right - 3, r.top, r.left + 3, r.top, first);
   dc.line(r.left + 3, r.top, r.left, r.top + 3, first);
@@ -127,3 +73,58 @@ void DrawCutCornerFrame(DrawSurface& dc, const Rect& r, Colour first, Colour sec
 }
 
 }  // namespace treasure
+
+using treasure::Colour;
+using treasure::SysColour;
+
+void CKItem::Draw(HDRAWDIB, treasure::DrawSurface& dc, treasure::Rect& r) {
+  if (GetParentFolder() != nullptr) TryLoadBB();
+  if (GetCache() == nullptr || GetCacheSize() == 0) {
+    treasure::draw_missing(dc, r);
+    return;
+  }
+  treasure::draw_fitted(dc, {GetCache(), GetCacheSize()}, r);
+}
+
+void CKItem::DrawOneFrame(HDRAWDIB, treasure::DrawSurface& dc, treasure::Rect& r, unsigned frame) {
+  if (GetParentFolder() != nullptr) TryLoadFilm();
+  auto bytes = treasure::film_frame(GetFilm(), GetFilmLength(), GetFrameSize(), frame);
+  if (bytes.empty()) {
+    treasure::draw_missing(dc, r);
+    return;
+  }
+  treasure::draw_fitted(dc, bytes, r);
+}
+
+void CKItem::DrawImageHilight(treasure::DrawSurface& dc, treasure::Rect& r, int selected) {
+  if (GetCache() == nullptr && GetParentFolder() != nullptr) TryLoadBB();
+  int w = 0, h = 0;
+  if (!treasure::dib_size({GetCache(), GetCacheSize()}, w, h)) return;
+  r = treasure::fit_picture(w, h, r);
+  dc.frame_rect(r.inflated(4), selected ? treasure::kBlue : dc.system_colour(SysColour::Face));
+}
+
+void CKItem::DrawTitleHilight(treasure::DrawSurface& dc, treasure::Rect& r, int selected) {
+  const Colour bg = selected ? treasure::kBlue : treasure::kWhite;
+  const Colour fg = selected ? treasure::kWhite : treasure::kBlack;
+  dc.fill_rect(r, bg);
+  dc.text_centred(r, GetItemName(), fg, bg, true);
+  r = r.inflated(1);
+  dc.frame_3d(r, dc.system_colour(SysColour::Shadow), dc.system_colour(SysColour::Highlight));
+}
+
+void CKItem::ShowAnnotation(treasure::DrawSurface& dc, const treasure::Rect& r) {
+  if (r.width() > 0) dc.frame_3d(r.inflated(1), dc.system_colour(SysColour::Shadow), dc.system_colour(SysColour::Highlight));
+}
+
+void CKItem::ShowDescription(treasure::DrawSurface& dc, const treasure::Rect& r) {
+  if (r.width() <= 0) return;
+  std::string text;
+  for (char c : GetDescription()) {
+    if (c == '\t')
+      text.append(8 - text.size() % 8, ' ');
+    else
+      text.push_back(c);
+  }
+  dc.text_at(r.left, r.top, text, dc.system_colour(SysColour::ButtonText));
+}

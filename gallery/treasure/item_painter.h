@@ -1,6 +1,6 @@
-// How an item draws itself: its thumbnail or one frame of its film fitted into a rectangle, the selection
-// frame round the picture, the name strip, the description and the annotation frame. The grid and the
-// editor view call these with their surface.
+// How an item draws itself (the CKItem drawing members are defined here, beside the views that call them):
+// its thumbnail or one frame of its film fitted into a rectangle, the selection frame round the picture,
+// the name strip, the description and the annotation frame; and the cell border the views add.
 #pragma once
 
 #include <cstdint>
@@ -19,13 +19,6 @@ bool dib_size(std::span<const std::uint8_t> dib, int& w, int& h);
 std::span<const std::uint8_t> film_frame(const std::uint8_t* film, std::uint32_t length, std::uint32_t frame_size,
                                          unsigned frame);
 
-// Each replaces `r` with the area actually drawn, as the callers frame exactly the picture.
-void DrawItem(CKItem& item, DrawSurface& dc, Rect& r);
-void DrawItemFrame(CKItem& item, DrawSurface& dc, Rect& r, unsigned frame);
-void DrawImageHilight(CKItem& item, DrawSurface& dc, Rect& r, bool selected);
-void DrawTitleHilight(CKItem& item, DrawSurface& dc, Rect& r, bool selected);
-void ShowAnnotation(DrawSurface& dc, const Rect& r);
-void ShowDescription(CKItem& item, DrawSurface& dc, const Rect& r);
 // The cell border with corners cut by 3 pixels: first colour up the left and top, second down the rest.
 void DrawCutCornerFrame(DrawSurface& dc, const Rect& r, Colour first, Colour second);
 

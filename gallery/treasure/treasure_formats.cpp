@@ -20,14 +20,20 @@ struct BorrowedItems {
 
 }  // namespace
 
+const std::vector<std::uint8_t>* g_local_drag_header = nullptr;
+
 const std::string& application_name() { return app_name_storage(); }
+const std::vector<std::uint8_t>* local_drag_header() { return g_local_drag_header; }
+void set_local_drag_header(const std::vector<std::uint8_t>* header) { g_local_drag_header = header; }
 void set_application_name(const std::string& name) { app_name_storage() = name; }
 
 std::vector<std::uint8_t> RenderTreasureFormat(CKFolder& source, const std::vector<int>& selection,
                                                TreasureFormat format, const std::string& app_name) {
   CKItemArray* array = source.GetItemArray();
   if (array == nullptr || array->empty()) return {};
-  CKFolder temp(app_name, 0, 0, source.GetExtra());
+  // The source's rights travel with its items, so that a target can tell whether a move may delete them
+  // there and whether their host ids are kept.
+  CKFolder temp(app_name, source.GetTrusty(), 0, source.GetExtra());
   BorrowedItems borrowed{temp};
   for (int index : selection) {
     if (index < 0 || index >= static_cast<int>(array->size())) continue;

@@ -34,4 +34,9 @@ std::unique_ptr<CKFolder> ReadTreasureItems(std::span<const std::uint8_t> bytes,
 const std::string& application_name();
 void set_application_name(const std::string& name);
 
+// The header form of a drag that this process runs, while it runs (null otherwise): the toolkit hands
+// drag data over only at the drop, so targets of this process read the header from here while dragging.
+const std::vector<std::uint8_t>* local_drag_header();
+void set_local_drag_header(const std::vector<std::uint8_t>* header);
+
 }  // namespace treasure

@@ -21,5 +21,12 @@ inline constexpr const char* kSortCaption = "Trier";
 inline constexpr const char* kSortLabel = "Ordre de clé de &tri :";
 inline constexpr const char* kPrefsCaption = "Préférences";
 inline constexpr const char* kAddToLibraryCaption = "Ajouter à la bibliothèque";
+// Tool tips of the tool bar: the tip, then the prompt shown in the host's message bar.
+inline constexpr const char* kTipItemMenu = "Menu surgissant\nMenu surgissant";      // 3801
+inline constexpr const char* kTipModeSwitch = "Changer de mode\nChanger de mode";    // 3802
+inline constexpr const char* kTipGalleries = "Changer de galerie\nChanger de galerie";  // 3803
+inline constexpr const char* kTipFind = "Rechercher\nRechercher";                   // 3804
+inline constexpr const char* kTipSort = "Trier\nTrier";                             // 3805
+inline constexpr const char* kHelpButton = "&Aide";
 
 }  // namespace treasure::text

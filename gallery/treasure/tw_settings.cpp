@@ -85,6 +85,16 @@ std::optional<std::vector<std::uint8_t>> parse_profile_struct(const std::string&
   return out;
 }
 
+LOGFONTA& interface_font() {
+  static LOGFONTA font;
+  return font;
+}
+
+std::string& help_file() {
+  static std::string path;
+  return path;
+}
+
 TwSettings& tw_settings() {
   static TwSettings s;
   return s;

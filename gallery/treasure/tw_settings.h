@@ -42,6 +42,9 @@ struct TwSettings {
 };
 
 TwSettings& tw_settings();
+// What the library obtained when it loaded: the interface font (shellcfg's code 200) and its help file.
+LOGFONTA& interface_font();
+std::string& help_file();
 // Defaults, then the stored block when it reads and its checksum holds, then [QR50_UI].
 void LoadTwSettings(const std::string& section);
 void SaveTwSettings(const std::string& section);

@@ -1,6 +1,8 @@
 #include "gallery/treasure/ui_services.h"
 
 #include "gallery/store/host_callbacks.h"
+#include "gallery/treasure/tw_settings.h"
+#include "platform/win/k32comm/win_help.h"
 
 namespace treasure {
 
@@ -14,6 +16,8 @@ BoxAnswer BracketedBox(UiServices& ui, const std::string& text, BoxKind kind, bo
   ui.enable_treasure_window(true);
   return a;
 }
+
+void ShowHelp(int context) { WinHelpA(nullptr, help_file().c_str(), HELP_CONTEXT, static_cast<DWORD>(context)); }
 
 std::string format_message(std::string text, const std::string& a1, const std::string& a2) {
   for (auto [key, value] : {std::pair<std::string, const std::string*>{"%1", &a1}, {"%2", &a2}}) {

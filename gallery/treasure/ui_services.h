@@ -18,11 +18,17 @@ class UiServices {
   // vhEnableWindow on the Treasure window.
   virtual void enable_treasure_window(bool enable) = 0;
   virtual void enable_host_window(bool enable) = 0;
+  // The find dialog, disabled while its end-of-search box shows.
+  virtual void enable_find_dialog(bool) {}
 };
 
 // A box the way the library shows its confirmations and refusals: the Treasure window disabled and the
 // host told through its global callback (0x800000, 1 before and 0 after).
 BoxAnswer BracketedBox(UiServices& ui, const std::string& text, BoxKind kind, bool disable_host = false);
+
+// The library's help file opened at a context number (the dialogs' "&Aide" buttons).
+void ShowHelp(int context);
+constexpr int kHelpPreferences = 1, kHelpSort = 2, kHelpFind = 3, kHelpAddToLibrary = 4, kHelpGalleryFile = 5;
 
 // "%1" and "%2" replaced in a message text.
 std::string format_message(std::string text, const std::string& a1, const std::string& a2 = {});

@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/item_painter.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/wx_draw_surface.h"
@@ -83,12 +84,12 @@ class WxAddToLibraryRunner::Dialog : public wxDialog {
       CKFolder* f = tree->folder_of(WxTreeControl::item_of(e.GetItem()));
       if (f == nullptr || model == nullptr) return;
       wxMenu menu;
-      menu.Append(kDlgCreate, utf8("&Créer"));
-      menu.Append(kDlgRename, utf8("&Renomer"));
-      menu.Append(kDlgDelete, utf8("&Supprimer"));
-      for (int id : {kDlgCreate, kDlgRename, kDlgDelete}) menu.Enable(id, model->MenuEnabled(id, f));
+      menu.Append(ToolkitCommandId(kDlgCreate), utf8("&Créer"));
+      menu.Append(ToolkitCommandId(kDlgRename), utf8("&Renomer"));
+      menu.Append(ToolkitCommandId(kDlgDelete), utf8("&Supprimer"));
+      for (int id : {kDlgCreate, kDlgRename, kDlgDelete}) menu.Enable(ToolkitCommandId(id), model->MenuEnabled(id, f));
       const int id = tree->GetPopupMenuSelectionFromUser(menu);
-      if (id != wxID_NONE) model->Command(id);
+      if (id != wxID_NONE) model->Command(CommandIdOf(id));
       ok->Enable(model->chosen() != nullptr);
     });
     picture->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
@@ -97,7 +98,7 @@ class WxAddToLibraryRunner::Dialog : public wxDialog {
       WxDrawSurface surface(dc);
       const wxSize size = picture->GetClientSize();
       Rect area{8, 8, size.x - 8, size.y - 8};
-      DrawItem(*item, surface, area);
+      item->Draw(nullptr, surface, area);
     });
   }
   WxTreeControl* tree;

@@ -11,61 +11,136 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include "gallery/store/host_callbacks.h"
+#include "gallery/treasure/command_ids.h"
+#include "gallery/treasure/host_calls.h"
+#include "gallery/treasure/wx_treasure_frame.h"
 #include "gallery/treasure/treasure_formats.h"
 
 namespace treasure {
 
 namespace {
 
-TreeItem item_of(const wxTreeItemId& id) { return WxTreeControl::item_of(id); }
+wxDragResult drag_result(int effect) { return effect == 2 ? wxDragMove : effect == 1 ? wxDragCopy : wxDragNone; }
 
-// Gallery items dropped on a folder: the internal form is read and added to the folder under the point.
-class TreeDropTarget : public wxDropTarget {
+}  // namespace
+
+// Gallery items and files dropped on a folder. The toolkit hands over one format per drop, so the
+// target takes the internal form (whose root record carries the header too) or a file list; while a
+// drag of this process runs, its header shows the rules before the drop.
+class FolderTreeCtrl::DropTarget : public wxDropTarget {
  public:
-  explicit TreeDropTarget(FolderTreeCtrl* tree) : tree_(tree) {
+  explicit DropTarget(FolderTreeCtrl* tree) : tree_(tree) {
     auto* data = new wxDataObjectComposite();
-    header_ = new wxCustomDataObject(wxDataFormat(kFormatHeader));
     internal_ = new wxCustomDataObject(wxDataFormat(kFormatInternal));
-    data->Add(header_, true);
-    data->Add(internal_);
+    files_ = new wxFileDataObject();
+    data->Add(internal_, true);
+    data->Add(files_);
+    composite_ = data;
     SetDataObject(data);
   }
-  wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override {
-    int flags = 0;
-    wxTreeItemId id = tree_->HitTest(wxPoint(x, y), flags);
-    if (!id.IsOk()) return wxDragNone;
-    return def == wxDragMove ? wxDragMove : wxDragCopy;
+  wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override {
+    tree_->logic_->set_no_sel_change(true);
+    header_known_ = false;
+    if (const auto* h = local_drag_header()) header_known_ = ReadTreasureHeader(header_, *h);
+    return OnDragOver(x, y, def);
   }
-  wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult def) override {
-    if (!GetData()) return wxDragNone;
+  wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override {
+    effect_ = evaluate(x, y);
+    // With Shift held the toolkit offers nothing but a move. A copy is then given as a move: the
+    // items land the same, and a source that may not delete them keeps them (it tests its own rights).
+    if (effect_ == 1 && def == wxDragMove && header_known_) return wxDragMove;
+    return drag_result(effect_);
+  }
+  void OnLeave() override {
+    tree_->logic_->set_no_sel_change(false);
+    highlight(wxTreeItemId());
+  }
+  bool OnDrop(wxCoord, wxCoord) override {
+    const wxDataFormat f = GetMatchingPair();
+    const bool take = effect_ != 0 && (f == wxDataFormat(kFormatInternal) || f == wxDataFormat(wxDF_FILENAME));
+    if (!take) end_drop();
+    return take;
+  }
+  wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult) override {
+    // The toolkit leaves the target before it drops: the item is the one under the drop point.
     int flags = 0;
-    wxTreeItemId id = tree_->HitTest(wxPoint(x, y), flags);
-    if (!id.IsOk()) return wxDragNone;
-    const auto* bytes = static_cast<const std::uint8_t*>(internal_->GetData());
-    CKFolder header;
-    auto* hb = static_cast<const std::uint8_t*>(header_->GetData());
-    if (hb != nullptr && ReadTreasureHeader(header, {hb, header_->GetSize()}) &&
-        header.GetFolderName() != application_name())
-      return wxDragNone;  // another host program's items
-    if (bytes == nullptr) return wxDragNone;
-    const int added = tree_->tree().DropItems(item_of(id), {bytes, internal_->GetSize()});
-    return added > 0 ? def : wxDragNone;
+    const wxTreeItemId target = tree_->HitTest(wxPoint(x, y), flags);
+    end_drop_highlight();
+    wxDragResult result = wxDragNone;
+    if (target.IsOk() && GetData()) {
+      tree_->logic_->set_no_sel_change(true);
+      tree_->SelectItem(target);
+      const TreeItem item = item_of(target);
+      const wxDataFormat received = composite_->GetReceivedFormat();
+      if (received == wxDataFormat(kFormatInternal)) {
+        const auto* bytes = static_cast<const std::uint8_t*>(internal_->GetData());
+        const ItemDrop drop = tree_->logic_->DropItems(item, {bytes, bytes ? internal_->GetSize() : 0},
+                                                       wxGetKeyState(WXK_CONTROL), wxGetKeyState(WXK_SHIFT));
+        if (drop.added > 0 && tree_->select_new_items) tree_->select_new_items(drop.added);
+        result = drag_result(drop.effect);
+      } else if (received == wxDataFormat(wxDF_FILENAME)) {
+        wxBusyCursor wait;
+        std::vector<std::string> names;
+        for (const wxString& f : files_->GetFilenames()) names.push_back(f.ToStdString(wxConvUTF8));
+        const int accepted = tree_->logic_->DropFiles(item, names);
+        if (tree_->select_new_items) tree_->select_new_items(accepted);
+      }
+    }
+    end_drop();
+    return result;
   }
 
  private:
+  int evaluate(wxCoord x, wxCoord y) {
+    int flags = 0;
+    const wxTreeItemId id = tree_->HitTest(wxPoint(x, y), flags);
+    if (!id.IsOk()) {
+      highlight(wxTreeItemId());
+      return 0;
+    }
+    highlight(id);
+    tree_->logic_->set_current(item_of(id));
+    CKFolder* target = tree_->folder_of(item_of(id));
+    if (target == nullptr) return 0;
+    const wxDataFormat f = GetMatchingPair();
+    if (f == wxDataFormat(kFormatInternal)) {
+      if (header_known_) return ItemDragEffect(header_, target, wxGetKeyState(WXK_CONTROL), wxGetKeyState(WXK_SHIFT));
+      // Another process's items: their rules are read at the drop, and a drag whose source cannot see
+      // the outcome is never a move.
+      return target->CanMatchTrusty(kTrustAddItems) ? 1 : 0;
+    }
+    if (f == wxDataFormat(wxDF_FILENAME)) return (target->GetAdopt() & kFileItemType) ? 1 : 0;
+    return 1;
+  }
+  void highlight(const wxTreeItemId& id) {
+    if (highlighted_.IsOk() && highlighted_ != id) tree_->SetItemDropHighlight(highlighted_, false);
+    if (id.IsOk()) tree_->SetItemDropHighlight(id, true);
+    highlighted_ = id;
+  }
+  void end_drop_highlight() { highlight(wxTreeItemId()); }
+  void end_drop() {
+    end_drop_highlight();
+    tree_->logic_->set_no_sel_change(false);
+  }
+
   FolderTreeCtrl* tree_;
-  wxCustomDataObject* header_;
+  wxDataObjectComposite* composite_;
   wxCustomDataObject* internal_;
+  wxFileDataObject* files_;
+  CKFolder header_;
+  bool header_known_ = false;
+  int effect_ = 0;
+  wxTreeItemId highlighted_;
 };
 
+namespace {
 }  // namespace
 
 FolderTreeCtrl::FolderTreeCtrl(wxWindow* parent, CKGalleryDoc& doc, UiServices& ui)
     : WxTreeControl(parent, wxID_ANY, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxBORDER_SUNKEN) {
   ui_ = &ui;
   logic_ = std::make_unique<FolderTree>(doc, *this, ui);
-  SetDropTarget(new TreeDropTarget(this));
+  SetDropTarget(new DropTarget(this));
   Bind(wxEVT_TREE_SEL_CHANGED, &FolderTreeCtrl::OnSelChanged, this);
   Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &FolderTreeCtrl::OnBeginLabelEdit, this);
   Bind(wxEVT_TREE_END_LABEL_EDIT, &FolderTreeCtrl::OnEndLabelEdit, this);
@@ -98,11 +173,11 @@ void FolderTreeCtrl::OnEndDrag(wxTreeEvent& e) {
     const std::pair<int, const char*> entries[] = {{kCmdMoveHere, "Déplacer ici"}, {kCmdCopyHere, "Copier ici"},
                                                    {kCmdMoveBefore, "Déplacer avant ici"}, {kCmdMoveAfter, "Déplacer après ici"}};
     for (auto [id, label] : entries) {
-      menu.Append(id, wxString::FromUTF8(label));
-      menu.Enable(id, DropMenuEnabled(id, s, t));
+      menu.Append(ToolkitCommandId(id), wxString::FromUTF8(label));
+      menu.Enable(ToolkitCommandId(id), DropMenuEnabled(id, s, t));
     }
     const int chosen = GetPopupMenuSelectionFromUser(menu);
-    command = chosen == wxID_NONE ? 0 : chosen;
+    command = chosen == wxID_NONE ? 0 : CommandIdOf(chosen);
   } else {
     const int effect = FolderDragEffect(s, t, wxGetKeyState(WXK_CONTROL), wxGetKeyState(WXK_SHIFT));
     command = effect == 1 ? kCmdCopyHere : effect == 2 ? kCmdMoveHere : 0;
@@ -145,10 +220,16 @@ void FolderTreeCtrl::ShowFolderMenu(CKFolder* folder) {
       {kCmdCreate, "&Créer"}, {kCmdRename, "&Renommer"}, {kCmdDelete, "&Supprimer"}, {kCmdCopy, "C&opier"},
       {kCmdPaste, "Co&ller"}, {kCmdSave, "&Enregistrer..."}, {kCmdLoad, "Char&ger..."}};
   for (auto [id, label] : entries) {
-    menu.Append(id, wxString::FromUTF8(label));
-    menu.Enable(id, FolderMenuEnabled(id, folder));
+    menu.Append(ToolkitCommandId(id), wxString::FromUTF8(label));
+    menu.Enable(ToolkitCommandId(id), FolderMenuEnabled(id, folder));
   }
-  if (TwGlobalProc proc = gallery::global_proc()) proc(0x80, reinterpret_cast<std::uintptr_t>(&menu), reinterpret_cast<std::intptr_t>(folder), nullptr);
+  CallHost(kTwFolderMenu, reinterpret_cast<std::uintptr_t>(&menu), reinterpret_cast<std::intptr_t>(folder));
+  PopupMenu(&menu);
+}
+
+void FolderTreeCtrl::ShowGlobalMenu() {
+  wxMenu menu;
+  menu.Append(ToolkitCommandId(kCmdPreferences), wxString::FromUTF8("&Préférences..."));
   PopupMenu(&menu);
 }
 
@@ -214,16 +295,24 @@ void FolderTreeCtrl::OnKeyDown(wxTreeEvent& e) {
 }
 
 void FolderTreeCtrl::OnMenu(wxCommandEvent& e) {
-  switch (e.GetId()) {
+  const int id = CommandIdOf(e.GetId());
+  switch (id) {
     case kCmdCopy: logic_->CopyFolder(); break;
     case kCmdPaste: logic_->PasteFolder(); break;
     case kCmdSave: SaveFolder(); break;
     case kCmdLoad: LoadFolder(); break;
     case kCmdCreate:
     case kCmdRename:
-    case kCmdDelete: logic_->OnFolderCommand(e.GetId()); break;
+    case kCmdDelete: logic_->OnFolderCommand(id); break;
     default:
-      if (forward_command) forward_command(e.GetId());
+      if (id >= kFirstHostFolderCommand && id <= kLastHostFolderCommand) {
+        wxBusyCursor wait;
+        logic_->set_current(selected());
+        if (CKFolder* f = folder_of(selected()))
+          CallHost(kTwFolderCommand, static_cast<std::uintptr_t>(id), reinterpret_cast<std::intptr_t>(f));
+      } else if (forward_command) {
+        forward_command(id);
+      }
   }
 }
 

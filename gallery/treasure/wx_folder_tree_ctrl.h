@@ -18,8 +18,13 @@ class FolderTreeCtrl : public WxTreeControl {
   FolderTree& tree() { return *logic_; }
   // Runs when a folder command wants the item view to do something (preferences and the like).
   std::function<void(int command)> forward_command;
+  // After a drop onto a folder that became current: the item view selects its last n items.
+  std::function<void(int n)> select_new_items;
+  // Command 3801: the global menu (3855) at the cursor.
+  void ShowGlobalMenu();
 
  private:
+  class DropTarget;
   void OnSelChanged(wxTreeEvent&);
   void OnBeginLabelEdit(wxTreeEvent&);
   void OnEndLabelEdit(wxTreeEvent&);

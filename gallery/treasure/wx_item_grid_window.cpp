@@ -5,10 +5,14 @@
 #include <wx/dnd.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/tooltip.h>
+#include <wx/utils.h>
 
-#include "gallery/store/host_callbacks.h"
+#include "gallery/treasure/command_ids.h"
+#include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/annotation_edit.h"
 #include "gallery/treasure/treasure_formats.h"
+#include "gallery/treasure/wx_treasure_data_object.h"
 #include "gallery/treasure/wx_draw_surface.h"
 
 namespace treasure {
@@ -23,12 +27,6 @@ constexpr int kEditorGap = 3;
 // The editor pane whose annotation edits must let go of items about to be deleted.
 ItemGridWindow* g_editor = nullptr;
 
-wxCustomDataObject* format_object(const char* name, const std::vector<std::uint8_t>& bytes) {
-  auto* obj = new wxCustomDataObject(wxDataFormat(name));
-  obj->SetData(bytes.size(), bytes.data());
-  return obj;
-}
-
 }  // namespace
 
 // Items dragged inside this grid are moved in front of or behind the cell under the point; file lists
@@ -36,14 +34,13 @@ wxCustomDataObject* format_object(const char* name, const std::vector<std::uint8
 class ItemGridWindow::DropTarget : public wxDropTarget {
  public:
   explicit DropTarget(ItemGridWindow* view) : view_(view) {
-    auto* data = new wxDataObjectComposite();
-    header_ = new wxCustomDataObject(wxDataFormat(kFormatHeader));
     files_ = new wxFileDataObject();
-    data->Add(header_, true);
-    data->Add(new wxCustomDataObject(wxDataFormat(kFormatTreasure)));
-    data->Add(files_);
-    composite_ = data;
-    SetDataObject(data);
+    SetDataObject(files_);
+  }
+  wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override {
+    header_known_ = false;
+    if (const auto* h = local_drag_header()) header_known_ = ReadTreasureHeader(header_, *h);
+    return OnDragOver(x, y, def);
   }
   wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult) override {
     int w = 0, h = 0;
@@ -51,36 +48,42 @@ class ItemGridWindow::DropTarget : public wxDropTarget {
     ItemGrid& grid = view_->grid();
     if (y > h - 10) grid.ScrollBy(1);
     else if (y < 10) grid.ScrollBy(-1);
-    if (view_->own_drag_) {
-      grid.SetDropHighlight(grid.layout().hit_test(grid.item_count(), x, y));
+    // Gallery items: only this program's (a drag of another process shows no header while it runs).
+    if (view_->own_drag_ || header_known_) {
+      if (header_.GetFolderName() != application_name()) return wxDragNone;
+      const int hit = grid.layout().hit_test(grid.item_count(), x, y);
+      if (hit >= 0) grid.SetDropHighlight(hit);
       return wxDragMove;
     }
     CKFolder* folder = grid.folder();
-    return view_->accepting_files_ && folder != nullptr && (folder->GetAdopt() & kFileItemType) ? wxDragCopy : wxDragNone;
+    const bool files = GetMatchingPair() == wxDataFormat(wxDF_FILENAME);
+    return files && view_->accepting_files_ && folder != nullptr && (folder->GetAdopt() & kFileItemType) ? wxDragCopy
+                                                                                                           : wxDragNone;
   }
   void OnLeave() override { view_->grid().SetDropHighlight(-1); }
-  wxDragResult OnData(wxCoord, wxCoord, wxDragResult) override {
+  bool OnDrop(wxCoord, wxCoord) override {
     ItemGrid& grid = view_->grid();
     const int target = grid.drop_highlight() >= 0 ? grid.drop_highlight() : 0;
     grid.SetDropHighlight(-1);
-    if (!GetData()) return wxDragNone;
-    const wxDataFormat received = composite_->GetReceivedFormat();
-    if (view_->own_drag_ && received != wxDF_FILENAME) {
+    if (view_->own_drag_) {
+      // Reordered here, and no data asked for: the drag source then deletes nothing.
       grid.MoveSelectionTo(target);
-      return wxDragNone;  // the source deletes nothing
+      view_->own_drop_ = true;
+      return false;
     }
-    if (received == wxDF_FILENAME) {
-      view_->ImportFiles(files_->GetFilenames());
-      return wxDragCopy;
-    }
-    return wxDragNone;
+    return !header_known_ && GetMatchingPair() == wxDataFormat(wxDF_FILENAME);
+  }
+  wxDragResult OnData(wxCoord, wxCoord, wxDragResult) override {
+    if (!GetData()) return wxDragNone;
+    view_->ImportFiles(files_->GetFilenames());
+    return wxDragCopy;
   }
 
  private:
   ItemGridWindow* view_;
-  wxDataObjectComposite* composite_;
-  wxCustomDataObject* header_;
   wxFileDataObject* files_;
+  CKFolder header_;
+  bool header_known_ = false;
 };
 
 ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& ui, bool single_column)
@@ -112,10 +115,7 @@ ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
       a->Hide();
       a->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
-        bool changed = false;
-        for (std::size_t i = 0; i < bound_.size(); ++i)
-          if (bound_[i] != nullptr) changed |= CommitAnnotation(*bound_[i], annotation_text(i));
-        if (changed) gallery::SaveGalleryAndNotify(grid_->folder() ? grid_->folder()->GetRoot() : nullptr, grid_->folder());
+        SaveAnnotations();
       });
       annotations_.push_back(a);
     }
@@ -164,6 +164,29 @@ void ItemGridWindow::SetItemFont(const wxFont& font, int lf_height) {
 
 void ItemGridWindow::accept_dropped_files(bool accept) { accepting_files_ = accept; }
 
+void ItemGridWindow::EnableNameTips(bool enable) {
+  name_tips_ = enable;
+  if (!enable) UnsetToolTip();
+}
+
+void ItemGridWindow::FinishPendingWork() {
+  grid_->CommitNameEdit();
+  SaveAnnotations();
+}
+
+void ItemGridWindow::UpdateNameTip(int x, int y) {
+  const int n = grid_->item_count();
+  const GridLayout& g = grid_->layout();
+  const int hit = name_tips_ ? g.hit_test(n, x, y) : -1;
+  CKItemArray* items = grid_->items();
+  if (hit < 0 || items == nullptr || !g.on_name_strip(g.cell_rects[static_cast<std::size_t>(hit)], display(), x, y)) {
+    if (GetToolTip() != nullptr) UnsetToolTip();
+    return;
+  }
+  const wxString name = wxString::FromUTF8((*items)[static_cast<std::size_t>(hit)]->GetItemName().c_str());
+  if (GetToolTip() == nullptr || GetToolTip()->GetTip() != name) SetToolTip(name);
+}
+
 void ItemGridWindow::client_size(int& w, int& h) { GetClientSize(&w, &h); }
 
 int ItemGridWindow::scroll_bar_width() { return wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this); }
@@ -210,6 +233,18 @@ std::string ItemGridWindow::annotation_text(std::size_t k) {
   std::string text = annotations_[k]->GetValue().ToStdString(wxConvUTF8);
   if (text.size() > 259) text.resize(259);
   return text;
+}
+
+bool ItemGridWindow::CommitAnnotations() {
+  // Every bound edit is asked, none skipped after a change.
+  bool changed = false;
+  for (std::size_t i = 0; i < bound_.size(); ++i)
+    if (bound_[i] != nullptr) changed |= CommitAnnotation(*bound_[i], annotation_text(i));
+  return changed;
+}
+
+void ItemGridWindow::SaveAnnotations() {
+  if (CommitAnnotations()) gallery::SaveGalleryAndNotify(gallery::g_pGalleryDoc ? gallery::g_pGalleryDoc->GetCurrentGallery() : nullptr, grid_->folder());
 }
 
 void ItemGridWindow::UpdateAnnotationEdits() {
@@ -263,6 +298,7 @@ void ItemGridWindow::OnSize(wxSizeEvent& e) {
 
 void ItemGridWindow::OnMotion(wxMouseEvent& e) {
   e.Skip();
+  if (tracking_ == 0) UpdateNameTip(e.GetX(), e.GetY());
   if (!grid_->layout().single_column || grid_->item_count() == 0) return;
   const int code = tracking_ != 0 ? tracking_ : bars_.hit_test(e.GetX(), e.GetY());
   SetCursor(wxCursor(code >= 301 ? wxCURSOR_SIZING : code >= 201 ? wxCURSOR_SIZEWE : code >= 101 ? wxCURSOR_SIZENS : wxCURSOR_ARROW));
@@ -312,19 +348,17 @@ void ItemGridWindow::OnRightDown(wxMouseEvent& e) {
 void ItemGridWindow::ShowItemMenu() {
   grid_->CommitNameEdit();
   wxMenu menu;
-  menu.Append(32772, wxString::FromUTF8("&Propriétés..."));
-  menu.Append(32786, wxString::FromUTF8("&Editer..."));
-  menu.Append(32774, wxString::FromUTF8("P&références..."));
-  menu.Append(32791, wxString::FromUTF8("&Supprimer"));
+  menu.Append(ToolkitCommandId(32772), wxString::FromUTF8("&Propriétés..."));
+  menu.Append(ToolkitCommandId(32786), wxString::FromUTF8("&Editer..."));
+  menu.Append(ToolkitCommandId(32774), wxString::FromUTF8("P&références..."));
+  menu.Append(ToolkitCommandId(32791), wxString::FromUTF8("&Supprimer"));
   CKFolder* folder = grid_->folder();
   const auto& sel = grid_->selection();
-  menu.Enable(32791, !sel.empty() && folder != nullptr && folder->CanMatchTrusty(kTrustDeleteItems));
-  menu.Enable(32786, sel.size() == 1);
-  menu.Enable(32772, sel.size() == 1);
-  if (TwGlobalProc proc = gallery::global_proc()) {
-    CKItem* single = sel.size() == 1 && grid_->items() ? (*grid_->items())[static_cast<std::size_t>(sel.front())] : nullptr;
-    proc(0x40, reinterpret_cast<std::uintptr_t>(&menu), reinterpret_cast<std::intptr_t>(folder), single);
-  }
+  menu.Enable(ToolkitCommandId(32791), !sel.empty() && folder != nullptr && folder->CanMatchTrusty(kTrustDeleteItems));
+  menu.Enable(ToolkitCommandId(32786), sel.size() == 1);
+  menu.Enable(ToolkitCommandId(32772), sel.size() == 1);
+  CKItem* single = sel.size() == 1 && grid_->items() ? (*grid_->items())[static_cast<std::size_t>(sel.front())] : nullptr;
+  CallHost(kTwItemMenu, reinterpret_cast<std::uintptr_t>(&menu), reinterpret_cast<std::intptr_t>(folder), single);
   PopupMenu(&menu);
 }
 
@@ -335,7 +369,8 @@ void ItemGridWindow::OnMenu(wxCommandEvent& e) {
                        ? (*grid_->items())[static_cast<std::size_t>(sel.front())]
                        : nullptr;
   CKGallery* gallery = folder != nullptr ? folder->GetRoot() : nullptr;
-  switch (e.GetId()) {
+  const int id = CommandIdOf(e.GetId());
+  switch (id) {
     case 32791: grid_->DeleteCommand(); break;
     case 32786:
       if (single != nullptr) single->OnItemEdit(gallery, folder);
@@ -351,11 +386,11 @@ void ItemGridWindow::OnMenu(wxCommandEvent& e) {
       if (single != nullptr) single->OnItemFind(gallery, folder);
       break;
     default:
-      if (e.GetId() >= 61010 && e.GetId() <= 61019) {
-        if (TwGlobalProc proc = gallery::global_proc())
-          proc(0x100000, static_cast<std::uintptr_t>(e.GetId()), reinterpret_cast<std::intptr_t>(folder), single);
+      if (id >= kFirstHostItemCommand && id <= kLastHostItemCommand) {
+        wxBusyCursor wait;
+        CallHost(kTwItemCommand, static_cast<std::uintptr_t>(id), reinterpret_cast<std::intptr_t>(folder), single);
       } else if (frame_command) {
-        frame_command(e.GetId());
+        frame_command(id);
       }
   }
 }
@@ -392,20 +427,9 @@ void ItemGridWindow::OnTimer(wxTimerEvent&) {
 void ItemGridWindow::ImportFiles(const wxArrayString& files) {
   CKFolder* folder = grid_->folder();
   if (folder == nullptr) return;
-  const std::string folder_path = GenerateFolderPath2(folder);
-  TwGlobalProc proc = gallery::global_proc();
-  int accepted = 0;
-  for (const wxString& file : files) {
-    std::string name = file.ToStdString(wxConvUTF8);
-    if (name.size() > 260) name.resize(260);
-    const bool ok = proc != nullptr && !folder_path.empty() &&
-                    proc(0x400000, reinterpret_cast<std::uintptr_t>(name.c_str()),
-                         reinterpret_cast<std::intptr_t>(folder_path.c_str()), nullptr) != 0;
-    if (ok)
-      ++accepted;
-    else
-      BracketedBox(ui_, format_message("Impossible d'accepter %1.", name), BoxKind::Ok);
-  }
+  std::vector<std::string> names;
+  for (const wxString& file : files) names.push_back(file.ToStdString(wxConvUTF8));
+  const int accepted = ImportDroppedFiles(names, folder, ui_);
   if (CKGalleryDoc* doc = gallery::g_pGalleryDoc) doc->UpdateAllViews(32);
   grid_->SelectLast(accepted);
 }
@@ -414,30 +438,38 @@ bool ItemGridWindow::StartDrag(int) {
   CKFolder* folder = grid_->folder();
   if (folder == nullptr) return false;
   const std::vector<int> kept = grid_->selection();
-  auto* data = new wxDataObjectComposite();
-  const std::string& app = application_name();
-  data->Add(format_object(kFormatHeader, RenderTreasureFormat(*folder, kept, TreasureFormat::Header, app)), true);
-  data->Add(format_object(kFormatTreasure, RenderTreasureFormat(*folder, kept, TreasureFormat::Treasure, app)));
-  data->Add(format_object(kFormatInternal, RenderTreasureFormat(*folder, kept, TreasureFormat::Internal, app)));
+  const std::string app = application_name();
+  // Typed annotations travel with their items.
+  SaveAnnotations();
+  auto render = [folder, kept, app](TreasureFormat f) { return RenderTreasureFormat(*folder, kept, f, app); };
+  const std::vector<std::uint8_t> header = render(TreasureFormat::Header);
+  if (header.empty()) return false;
+  TreasureDataObject data(render);
   own_drag_ = true;
-  wxDropSource source(this);
-  source.SetData(*data);
+  own_drop_ = false;
+  set_local_drag_header(&header);
+  wxDropSource source(data, this);
   const wxDragResult result = source.DoDragDrop(wxDrag_AllowMove);
+  set_local_drag_header(nullptr);
   own_drag_ = false;
-  delete data;
-  if (result == wxDragNone || result == wxDragCancel || result == wxDragError) return false;
-  if (result == wxDragMove) {
+  const bool dropped = own_drop_ || result == wxDragCopy || result == wxDragMove || result == wxDragLink;
+  if (!dropped) return false;
+  // A move takes the items out of here, unless this folder may not lose items: then they were copied.
+  if (result == wxDragMove && folder->CanMatchTrusty(kTrustDeleteItems)) {
     CKItemArray* items = folder->GetItemArray();
     for (std::size_t k = 0; k < kept.size(); ++k) {
       const std::size_t at = static_cast<std::size_t>(kept[k]) - k;
       if (at >= items->size()) break;
       CKItem* item = (*items)[at];
-      items->erase(items->begin() + static_cast<std::ptrdiff_t>(at));
       item->DeleteIStream();
       if (gallery::g_itemAboutToBeDeleted) gallery::g_itemAboutToBeDeleted(item);
+      items->erase(items->begin() + static_cast<std::ptrdiff_t>(at));
       delete item;
     }
-    grid_->selection().clear();
+    if (grid_->folder() == folder) grid_->selection().clear();
+    // The folder's record must stop naming the streams just destroyed.
+    gallery::SaveGalleryAndNotify(folder->GetRoot(), folder);
+    if (gallery::g_pGalleryDoc != nullptr) gallery::g_pGalleryDoc->UpdateAllViews(4);
   }
   folder->CloseStorage(1);
   Refresh(false);

@@ -28,6 +28,14 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   // An item is about to be deleted (null: every item): its annotation edit lets go of it, emptied.
   void UnbindItem(CKItem* item);
   void SetItemFont(const wxFont& font, int lf_height);
+  // Tips over the name strips (the item's full name), switched by TWEnableToolTips.
+  void EnableNameTips(bool enable);
+  // Before the pane is swapped out: the name edit and, in editor mode, the annotations committed and saved.
+  void FinishPendingWork();
+  // Editor mode: the bound edits' texts written to their items; whether any changed.
+  bool CommitAnnotations();
+  // The same, saving and announcing the gallery when something changed.
+  void SaveAnnotations();
 
   // GridWindow
   void client_size(int& w, int& h) override;
@@ -59,6 +67,7 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   void ImportFiles(const wxArrayString& files);
   class DropTarget;
   void UpdateAnnotationEdits();
+  void UpdateNameTip(int x, int y);
   bool StartDrag(int hit);
   void OnMenu(wxCommandEvent&);
   std::string annotation_text(std::size_t k);
@@ -69,7 +78,9 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   wxTimer timer_;
   wxFont font_;
   bool accepting_files_ = false;
+  bool name_tips_ = true;
   bool own_drag_ = false;
+  bool own_drop_ = false;  // the own drag ended on this grid (a reordering)
   // Editor mode: the row and column bars, and the bar being dragged (0 none).
   EditorBars bars_;
   int tracking_ = 0;

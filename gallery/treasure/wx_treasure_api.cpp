@@ -2,6 +2,7 @@
 #include "gallery/treasure/treasure_api.h"
 
 #include "gallery/galwin.h"
+#include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/item_display.h"
 #include "gallery/treasure/wx_item_grid_window.h"
 #include "gallery/treasure/wx_treasure_frame.h"
@@ -50,7 +51,7 @@ void ShowTreasureWindow(wxWindow*& wnd, wxWindow* top, RECT* rect, int treeWidth
 
 void CloseTreasureWindow(wxWindow*& wnd) {
   if (TreasureFrame* tw = frame_of(wnd)) tw->Hide();
-  if (TwGlobalProc proc = gallery::global_proc()) proc(0x8000, 0, 0, nullptr);
+  treasure::CallHost(treasure::kTwWindowClosed);
 }
 
 int TWEnableToolTips(int enable) {

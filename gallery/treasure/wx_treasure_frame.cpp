@@ -17,13 +17,15 @@
 
 #include <cstring>
 
-#include "gallery/store/host_callbacks.h"
+#include "gallery/treasure/command_ids.h"
+#include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/item_display.h"
 #include "gallery/treasure/treasure_formats.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/tw_settings.h"
 #include "gallery/treasure/wx_folder_tree_ctrl.h"
 #include "gallery/treasure/wx_item_grid_window.h"
+#include "gallery/treasure/wx_tool_bar_menu.h"
 
 namespace treasure {
 
@@ -32,6 +34,21 @@ namespace {
 TreasureFrame* g_window = nullptr;
 
 wxString utf8(const char* s) { return wxString::FromUTF8(s); }
+
+// The two halves of a tool bar text: the tip and the prompt.
+wxString tip_part(const char* text, int part) {
+  const wxString all = utf8(text);
+  return part == 0 ? all.BeforeFirst('\n') : all.AfterFirst('\n');
+}
+
+struct Tool {
+  int id;
+  const char* text;
+};
+constexpr Tool kTools[] = {{kCmdItemMenu, text::kTipItemMenu},
+                           {kCmdFind, text::kTipFind},
+                           {kCmdSort, text::kTipSort},
+                           {kCmdModeSwitch, text::kTipModeSwitch}};
 
 std::string settings_section() {
   std::string name = wxTheApp != nullptr ? wxTheApp->GetAppName().ToStdString(wxConvUTF8) : std::string();
@@ -70,29 +87,42 @@ TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryD
   VaultrySettings& s = tw_settings().block;
   display().set_flags_from(s.show_border != 0, s.show_name != 0);
   display().set_size_index(s.size_index);
+  // The interface font at 11 pixels: the gallery choice's font, and the item font until one is saved.
+  LOGFONTA ui_font = interface_font();
+  ui_font.lfHeight = -11;
   if (s.font.lfHeight != 0) {
     item_font_ = font_from_logfont(s.font);
     font_height_ = s.font.lfHeight;
   } else {
-    item_font_ = font_from_logfont(LOGFONTA{});
+    item_font_ = font_from_logfont(ui_font);
     font_height_ = -11;
-    s.font = logfont_from(item_font_, font_height_);
+    s.font = ui_font;
   }
   SetMinSize(wxSize(80, 80));
 
   wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_BOTTOM * 0, 3806);
   galleries_ = new wxChoice(bar, kGalleryCombo, wxDefaultPosition, wxSize(140, -1));
-  galleries_->SetFont(item_font_);
+  galleries_->SetFont(font_from_logfont(ui_font));
   bar->AddControl(galleries_);
   bar->AddSeparator();
   const wxSize icon(16, 15);
-  bar->AddTool(kCmdItemMenu, "", wxArtProvider::GetBitmap(wxART_LIST_VIEW, wxART_TOOLBAR, icon), utf8("Menu surgissant"));
+  auto add_tool = [&](int id, const wxArtID& art, wxItemKind kind) {
+    for (const Tool& t : kTools)
+      if (t.id == id)
+        bar->AddTool(id, "", wxArtProvider::GetBitmap(art, wxART_TOOLBAR, icon), wxNullBitmap, kind, tip_part(t.text, 0),
+                     tip_part(t.text, 1));
+  };
+  add_tool(kCmdItemMenu, wxART_LIST_VIEW, wxITEM_NORMAL);
   bar->AddSeparator();
-  bar->AddTool(kCmdFind, "", wxArtProvider::GetBitmap(wxART_FIND, wxART_TOOLBAR, icon), utf8("Rechercher"));
-  bar->AddTool(kCmdSort, "", wxArtProvider::GetBitmap(wxART_GO_DOWN, wxART_TOOLBAR, icon), utf8("Trier"));
-  bar->AddCheckTool(kCmdModeSwitch, "", wxArtProvider::GetBitmap(wxART_REPORT_VIEW, wxART_TOOLBAR, icon), wxNullBitmap,
-                    utf8("Changer de mode"));
+  add_tool(kCmdFind, wxART_FIND, wxITEM_NORMAL);
+  add_tool(kCmdSort, wxART_GO_DOWN, wxITEM_NORMAL);
+  add_tool(kCmdModeSwitch, wxART_REPORT_VIEW, wxITEM_CHECK);
   bar->Realize();
+  // A right click on the bar is the host's to answer (a menu of its own).
+  OnToolBarContextMenu(bar, [](const wxPoint& at) {
+    POINT pt{at.x, at.y};
+    CallHost(kTwToolBarMenu, 0, reinterpret_cast<std::intptr_t>(&pt));
+  });
 
   g_window = this;
   splitter_ = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
@@ -104,16 +134,29 @@ TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryD
   for (ItemGridWindow* v : {grid_, editor_}) {
     v->SetItemFont(item_font_, font_height_);
     v->frame_command = [this](int id) {
-      wxCommandEvent e(wxEVT_MENU, id);
+      wxCommandEvent e(wxEVT_MENU, ToolkitCommandId(id));
       OnCommand(e);
     };
   }
   tree_->forward_command = [this](int id) {
     if (id == kCmdPreferences && find_ == nullptr) Preferences();
   };
+  tree_->select_new_items = [this](int n) { item_view()->grid().SelectLast(n); };
+  // A view of another kind taking over: the item selection goes.
+  tree_->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+    e.Skip();
+    active_view_ = tree_;
+    for (ItemGridWindow* v : {grid_, editor_}) v->grid().LoseSelection();
+  });
+  for (ItemGridWindow* v : {grid_, editor_})
+    v->Bind(wxEVT_SET_FOCUS, [this, v](wxFocusEvent& e) {
+      e.Skip();
+      active_view_ = v;
+    });
   splitter_->SplitVertically(tree_, grid_, 150);
   doc_.AddView(this);
   FillGalleryChoice();
+  galleries_->SetToolTip(tip_part(text::kTipGalleries, 0));
   tree_->tree().RebuildTree();
   for (ItemGridWindow* v : {grid_, editor_}) v->grid().OnUpdate(2, 0);
   if (s.editor_mode == 1) SwitchMode();
@@ -122,7 +165,7 @@ TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryD
     if (e.GetSelection() != wxNOT_FOUND) doc_.ChangeGallery(e.GetSelection(), 64);
   });
   // Tab cycles the focus: gallery choice, folder tree, item pane.
-  wxAcceleratorEntry tab(wxACCEL_NORMAL, WXK_TAB, kCmdFocusCycle);
+  wxAcceleratorEntry tab(wxACCEL_NORMAL, WXK_TAB, ToolkitCommandId(kCmdFocusCycle));
   SetAcceleratorTable(wxAcceleratorTable(1, &tab));
   Bind(wxEVT_CLOSE_WINDOW, &TreasureFrame::OnClose, this);
   Bind(wxEVT_ACTIVATE, &TreasureFrame::OnActivate, this);
@@ -180,7 +223,7 @@ void TreasureFrame::SetThumbSizeIndex(int index) {
 
 void TreasureFrame::SwitchMode() {
   ItemGridWindow* old_view = item_view();
-  old_view->grid().CommitNameEdit();
+  old_view->FinishPendingWork();
   old_view->grid().UpdateAnimationTimer(false);
   editor_mode_ = !editor_mode_;
   ItemGridWindow* new_view = item_view();
@@ -193,8 +236,17 @@ void TreasureFrame::SwitchMode() {
 }
 
 void TreasureFrame::EnableToolTips(bool enable) {
-  GetToolBar()->SetToolShortHelp(kCmdFind, enable ? utf8("Rechercher") : wxString());
-  wxToolTip::Enable(enable);
+  // This window's tips only: other windows of the host keep theirs.
+  for (const Tool& t : kTools) GetToolBar()->SetToolShortHelp(t.id, enable ? tip_part(t.text, 0) : wxString());
+  if (enable)
+    galleries_->SetToolTip(tip_part(text::kTipGalleries, 0));
+  else
+    galleries_->UnsetToolTip();
+  for (ItemGridWindow* v : {grid_, editor_}) v->EnableNameTips(enable);
+}
+
+void TreasureFrame::enable_find_dialog(bool enable) {
+  if (find_ != nullptr) find_->Enable(enable);
 }
 
 BoxAnswer TreasureFrame::message_box(const std::string& text, BoxKind kind, const std::string& caption) {
@@ -225,7 +277,7 @@ void TreasureFrame::OnClose(wxCloseEvent& e) {
     find_ = nullptr;
     Enable(true);
   }
-  if (TwGlobalProc proc = gallery::global_proc()) proc(0x8000, 0, 0, nullptr);
+  CallHost(kTwWindowClosed);
 }
 
 void TreasureFrame::OnActivate(wxActivateEvent& e) {
@@ -236,12 +288,18 @@ void TreasureFrame::OnActivate(wxActivateEvent& e) {
 
 void TreasureFrame::OnCommand(wxCommandEvent& e) {
   ItemGrid& grid = item_view()->grid();
-  switch (e.GetId()) {
+  const int id = CommandIdOf(e.GetId());
+  switch (id) {
     case kCmdModeSwitch:
       if (find_ == nullptr) SwitchMode();
       else GetToolBar()->ToggleTool(kCmdModeSwitch, editor_mode_);
       break;
-    case kCmdItemMenu: item_view()->ShowItemMenu(); break;
+    case kCmdItemMenu:
+      if (active_view_ == tree_)
+        tree_->ShowGlobalMenu();
+      else
+        item_view()->ShowItemMenu();
+      break;
     case kCmdFind:
       if (find_ != nullptr) {
         find_->Destroy();
@@ -278,7 +336,14 @@ void TreasureFrame::OnCommand(wxCommandEvent& e) {
     }
     case kCmdAnimateAll: grid.ToggleAnimateAll(); break;
     case kCmdAnimateSelected: grid.ToggleAnimateSelected(); break;
-    default: e.Skip();
+    default:
+      // The host's own commands: on folders to the tree, on items to the item pane.
+      if (id >= kFirstHostFolderCommand && id <= kLastHostFolderCommand)
+        tree_->GetEventHandler()->ProcessEvent(e);
+      else if (id >= kFirstHostItemCommand && id <= kLastHostItemCommand)
+        item_view()->GetEventHandler()->ProcessEvent(e);
+      else
+        e.Skip();
   }
 }
 

@@ -48,6 +48,7 @@ class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
   BoxAnswer message_box(const std::string& text, BoxKind kind, const std::string& caption = {}) override;
   void enable_treasure_window(bool enable) override { Enable(enable); }
   void enable_host_window(bool enable) override;
+  void enable_find_dialog(bool enable) override;
   // GalleryView
   void OnUpdate(long hint, std::intptr_t info) override;
 
@@ -71,6 +72,7 @@ class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
   wxFindReplaceDialog* find_ = nullptr;
   wxFindReplaceData find_data_;
   wxFont item_font_;
+  wxWindow* active_view_ = nullptr;
   int font_height_ = -11;
 };
 

@@ -9,7 +9,9 @@
 
 #include "hosts/fiohost/fio_plugin.h"
 #include "hosts/viohost/bmp_frames.h"
+#include "platform/core/fd_io.h"
 #include "platform/core/handle_table.h"
+#include "platform/core/replace_file.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/k32comm/k32comm.h"
 #include "platform/win/win_records.h"
@@ -23,27 +25,19 @@ using platform::core::handle_release;
 using platform::core::HandleKind;
 using namespace platform::win;
 
-class File {
- public:
-  File(const std::string& path, int flags) : fd_(::open(path.c_str(), flags | O_CLOEXEC, 0644)) {}
-  ~File() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int fd() const { return fd_; }
+using platform::core::UniqueFd;
 
- private:
-  int fd_;
-};
+UniqueFd open_to_read(const std::string& path) { return UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)); }
 
 // The file data of a file, with the name and size a host fills in.
 HGLOBAL open_file_data(FioPlugin& plugin, const std::string& path, std::ostream& err) {
-  File f(path, O_RDONLY);
-  if (f.fd() < 0) {
+  UniqueFd f = open_to_read(path);
+  if (!f) {
     err << "cannot open " << path << ": " << std::strerror(errno) << "\n";
     return 0;
   }
   c32ResetDLLErrInfo();
-  HGLOBAL block = plugin.get_file_data(f.fd(), 0, 0, 0);
+  HGLOBAL block = plugin.get_file_data(f.get(), 0, 0, 0);
   if (block == 0) {
     err << "kfDLLGetFileData failed: " << recorded_error() << "\n";
     return 0;
@@ -179,9 +173,9 @@ int run_read(FioPlugin& plugin, const std::string& file, const std::string& bmp,
   g_picture = &p;
   std::int32_t result;
   {
-    File f(file, O_RDONLY);
+    UniqueFd f = open_to_read(file);
     c32ResetDLLErrInfo();
-    result = plugin.file_read(f.fd(), 0, block, request_handle, take_rows, 0);
+    result = plugin.file_read(f.get(), 0, block, request_handle, take_rows, 0);
   }
   g_picture = nullptr;
   handle_release(request_handle);
@@ -252,35 +246,27 @@ int run_write(FioPlugin& plugin, const std::string& bmp, const std::string& file
   GlobalUnlock(block);
 
   // A new file beside the target, renamed over it only when the write succeeded.
-  std::string temp = file + ".fiohost-" + std::to_string(::getpid());
+  platform::core::ReplacementFile target;
+  if (!target.open(file)) {
+    err << "cannot create a file beside " << file << ": " << std::strerror(target.error()) << "\n";
+    GlobalFree(block);
+    return 4;
+  }
   s.cell_handle = handle_register(&s.cell, HandleKind::HostRecord);
   g_source = &s;
-  std::int32_t result;
-  {
-    File f(temp, O_WRONLY | O_CREAT | O_TRUNC);
-    if (f.fd() < 0) {
-      err << "cannot create " << temp << ": " << std::strerror(errno) << "\n";
-      GlobalFree(block);
-      return 4;
-    }
-    c32ResetDLLErrInfo();
-    result = plugin.file_write(f.fd(), block, 0, give_row);
-    if (result == 1 && ::fsync(f.fd()) != 0) result = 0;
-  }
+  c32ResetDLLErrInfo();
+  std::int32_t result = plugin.file_write(target.fd(), block, 0, give_row);
   g_source = nullptr;
   if (s.row_handle != 0) handle_release(s.row_handle);
   handle_release(s.cell_handle);
   GlobalFree(block);
-  std::error_code ec;
   if (result != 1) {
-    std::filesystem::remove(temp, ec);
+    target.discard();
     err << "kfDLLFileWrite gave " << result << ": " << recorded_error() << "\n";
     return 3;
   }
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    err << "cannot replace " << file << "\n";
+  if (!target.commit()) {
+    err << "cannot replace " << file << ": " << std::strerror(target.error()) << "\n";
     return 4;
   }
   out << "wrote " << width << " x " << height << "\n";

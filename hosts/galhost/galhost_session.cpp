@@ -127,6 +127,8 @@ bool Session::run(const Words& w) {
   } catch (const std::exception& e) {
     ok = fail(std::string("failed: ") + e.what());
   }
+  // What a save could not take in from another process's commit.
+  for (const std::string& text : CKGalleryDoc::TakeSaveConflicts()) out_ << "conflict " << text << "\n";
   // Loading item bodies leaves the file open, and so share-exclusive; between commands this host lets
   // others at it, unless it was asked to hold it.
   if (!holding_) {
@@ -218,7 +220,9 @@ bool Session::open(const Words& w) {
 }
 
 bool Session::library_path(const Words&) {
-  out_ << "library-path " << GetLibraryPath() << "\n";
+  const std::string path = GetLibraryPath();
+  if (path.empty()) return fail("no library gallery: the settings folder is refused");
+  out_ << "library-path " << path << "\n";
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/packed_dib.h"
 #include "platform/core/byte_codec.h"
+#include "platform/core/replace_file.h"
 
 namespace viohost {
 
@@ -141,23 +142,13 @@ bool write_bmp24(const std::filesystem::path& path, const Dib& dib, std::string&
   platform::win::encode(file, fh);
   platform::win::encode(file, h);
   file.insert(file.end(), rgb.begin() + kBitmapInfoHeaderSize, rgb.end());
-  std::filesystem::path temp = path;
-  temp += ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    if (!out.flush()) {
-      why = "cannot write " + temp.string();
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
+  platform::core::ReplacementFile out;
+  if (!out.open(path)) {
+    why = "cannot create a file beside " + path.string() + ": " + std::strerror(out.error());
+    return false;
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    why = "cannot rename to " + path.string();
-    std::filesystem::remove(temp, ec);
+  if (!out.write(file.data(), file.size()) || !out.commit()) {
+    why = "cannot write " + path.string() + ": " + std::strerror(out.error());
     return false;
   }
   return true;

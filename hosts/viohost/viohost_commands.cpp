@@ -1,20 +1,22 @@
 #include "hosts/viohost/viohost_commands.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 
 #include "common/packed_dib.h"
 #include "hosts/viohost/bmp_frames.h"
 #include "platform/core/handle_table.h"
+#include "platform/core/leftovers.h"
 #include "platform/win/bitmap_info.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/private_profile.h"
+#include "plugins/aviplug/aviplug_api.h"
 
 namespace viohost {
 namespace fs = std::filesystem;
@@ -195,8 +197,123 @@ int run_read(const VioPlugin& plugin, const std::string& file, const std::string
   return status;
 }
 
+namespace {
+
+// kvDirectCompressVideo for every frame of the job, each written as the compressed bytes of its DIB.
+int direct_compress(const VioPlugin& plugin, vio::KvSaveInfo& job, const SaveHost& host, const std::string& outdir,
+                    std::ostream& out, std::ostream& err) {
+  auto compress = plugin.shared<vio::KvDirectCompressVideoFn>(vio::kOrdinalDirectCompressVideo);
+  if (compress == nullptr) {
+    err << "the plug-in has no direct compression\n";
+    return 1;
+  }
+  std::error_code ec;
+  fs::create_directories(outdir, ec);
+  BITMAPINFOHEADER want{};
+  want.biWidth = job.width;
+  want.biHeight = job.height;
+  want.biBitCount = 24;
+  for (std::size_t i = 0; i < host.files.size(); ++i) {
+    Dib raw, frame;
+    std::string why;
+    if (!read_bmp(host.files[i], raw, why) || !convert_to(raw, want, frame, why)) {
+      err << host.files[i].string() << ": " << why << "\n";
+      return 1;
+    }
+    const std::uint8_t* coded = nullptr;
+    if (compress(&job, frame.data(), &coded, static_cast<std::int32_t>(i), 1) != 1 || coded == nullptr) {
+      err << "frame " << i << ": " << recorded_error() << "\n";
+      return 1;
+    }
+    BITMAPINFOHEADER h;
+    platform::win::decode(std::span<const std::uint8_t>(coded, kBitmapInfoHeaderSize), h);
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%05zu.bin", i);
+    std::ofstream f(fs::path(outdir) / name, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(coded) + kBitmapInfoHeaderSize, static_cast<std::streamsize>(h.biSizeImage));
+    if (!f) {
+      err << "cannot write " << name << "\n";
+      return 1;
+    }
+    char tag[5] = {char(h.biCompression), char(h.biCompression >> 8), char(h.biCompression >> 16),
+                   char(h.biCompression >> 24), 0};
+    out << "frame " << i << ": " << tag << " " << h.biSizeImage << " bytes\n";
+  }
+  out << host.files.size() << " frames compressed\n";
+  return 0;
+}
+
+}  // namespace
+
+int run_fields(const VioPlugin& plugin, const std::string& file, const std::string& outdir, std::ostream& out,
+               std::ostream& err) {
+  OpenFile of(plugin);
+  if (!of.open(file, err)) return 1;
+  auto begin = plugin.shared<vio::KvReadFieldBeginFn>(vio::kOrdinalReadFieldBegin);
+  auto read = plugin.shared<vio::KvReadFieldFn>(vio::kOrdinalReadField);
+  auto end = plugin.shared<vio::KvReadFieldEndFn>(vio::kOrdinalReadFieldEnd);
+  if (!begin || !read || !end) {
+    err << "the plug-in has no field reading\n";
+    return 1;
+  }
+  std::error_code ec;
+  fs::create_directories(outdir, ec);
+  vio::KvReadHandle handle = 0;
+  if (begin(&of.info, &handle, 0) != 1) {
+    err << "fields: " << recorded_error() << "\n";
+    return 1;
+  }
+  BITMAPINFOHEADER want{};
+  want.biWidth = of.info.width;
+  want.biHeight = of.info.height / 2;
+  want.biBitCount = 24;
+  want.biSizeImage = static_cast<DWORD>(platform::win::dib_stride(want.biWidth, 24) * std::uint64_t(want.biHeight));
+  int status = 0, written = 0;
+  auto key_of = plugin.shared<vio::KvReadCompVideoFn>(vio::kOrdinalReadCompVideo);
+  vio::KvReadHandle video = 0;
+  if (key_of && plugin.op<vio::KvReadVideoBeginFn>(of.format, vio::kOpReadVideoBegin)(&of.info, &video) != 1) video = 0;
+  for (std::uint32_t i = 0; i < of.info.frame_count && status == 0; ++i) {
+    // Fields come from key frames only: the key flag of the frame's compressed sample says which are.
+    const std::uint8_t* sample = nullptr;
+    std::int32_t key = 1;
+    if (video != 0 && key_of(&of.info, static_cast<std::int32_t>(i), &sample, 0, &key, 0x0FFFFFFF, video) == 1 &&
+        key == 0) {
+      out << "frame " << i << ": not a key frame\n";
+      continue;
+    }
+    for (int field = 1; field <= 2 && status == 0; ++field) {
+      want.biXPelsPerMeter = field;
+      Dib dib;
+      platform::win::encode(dib, want);
+      dib.resize(kBitmapInfoHeaderSize + want.biSizeImage);
+      std::string why;
+      char name[40];
+      std::snprintf(name, sizeof name, "field%05u_%d.bmp", i, field);
+      BITMAPINFOHEADER plain = want;
+      plain.biXPelsPerMeter = 0;
+      std::vector<std::uint8_t> head;
+      if (read(&of.info, static_cast<std::int32_t>(i), &want, dib.data() + kBitmapInfoHeaderSize, handle) != 1) {
+        err << "frame " << i << " field " << field << ": " << recorded_error() << "\n";
+        status = 1;
+        break;
+      }
+      platform::win::encode(head, plain);
+      std::copy(head.begin(), head.end(), dib.begin());
+      if (!write_bmp24(fs::path(outdir) / name, dib, why)) {
+        err << name << ": " << why << "\n";
+        status = 1;
+      }
+      ++written;
+    }
+  }
+  if (video != 0) plugin.op<vio::KvReadVideoEndFn>(of.format, vio::kOpReadVideoEnd)(&of.info, video);
+  end(&of.info, handle);
+  if (status == 0) out << written << " fields\n";
+  return status;
+}
+
 int run_save(const VioPlugin& plugin, const std::string& out_file, int format, const std::string& indir,
-             const std::vector<std::string>& options, std::ostream& out, std::ostream& err) {
+             const std::vector<std::string>& options, std::ostream& out, std::ostream& err, bool direct) {
   if (format < 0 || format >= plugin.format_count()) {
     err << "format " << format << " is not one of the plug-in's 0 to " << plugin.format_count() - 1 << "\n";
     return 1;
@@ -250,24 +367,17 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
     return 1;
   }
 
-  // Without a settings file of the user's, the options live in a private one for this run only.
-  std::string private_dir;
+  // Without a settings file of the user's, the options live in a private one for this run only; a run that
+  // is killed leaves its folder to the next run to remove.
+  std::optional<platform::core::ScopedTempFolder> private_dir;
   if (settings.empty()) {
-    std::string tmpl = (fs::temp_directory_path() / "viohost.XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) {
+    private_dir.emplace("viohost-");
+    if (private_dir->path().empty()) {
       err << "cannot make a settings folder\n";
       return 1;
     }
-    private_dir = tmpl;
-    settings = (fs::path(private_dir) / "viohost.ini").string();
+    settings = (private_dir->path() / "viohost.ini").string();
   }
-  struct Cleanup {
-    std::string dir;
-    ~Cleanup() {
-      std::error_code e;
-      if (!dir.empty()) fs::remove_all(dir, e);
-    }
-  } cleanup{private_dir};
   const std::string section = active_section(plugin.format(format), program);
   for (const auto& [key, value] : plugin_keys) {
     if (!platform::win::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), settings.c_str())) {
@@ -295,6 +405,9 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
   int status = 1;
   if (plugin.op<vio::KvGetSaveOptionInfoFn>(format, vio::kOpGetSaveOptionInfo)(&job) != 1) {
     err << "save options: " << recorded_error() << "\n";
+  } else if (direct) {
+    status = direct_compress(plugin, job, host, out_file, out, err);
+    plugin.op<vio::KvFreeSaveOptionInfoFn>(format, vio::kOpFreeSaveOptionInfo)(&job);
   } else {
     g_save = &host;
     std::int32_t r = plugin.op<vio::KvSaveVideoFn>(format, vio::kOpSaveVideo)(0, &job, &save_proc);

@@ -1,7 +1,12 @@
-// The three commands of viohost, each driving a plug-in through its ordinals in the contract's order:
+// The commands of viohost, each driving a plug-in through its ordinals in the contract's order:
 //   info FILE                                  format and file information
 //   read FILE OUTDIR                           every frame as a 24-bit BMP frame00000.bmp, ...
+//   fields FILE OUTDIR                         both fields of every key frame, field00000_1.bmp, _2.bmp, ...
 //   save OUT FORMAT INDIR [KEY=VALUE ...]      the BMP files of INDIR, in name order, as format FORMAT
+//   compress OUTDIR FORMAT INDIR [KEY=VALUE ...]  the same frames compressed one by one as key frames
+//                                              (direct compression), frame00000.bin, ...
+//   play FILE [SECONDS]                        the file played in a window to its end (or stopped after
+//                                              SECONDS); prints how long it took and the frame it ended on
 // Save keys of the host: rate (frames per second), program (names the option sets), settings (settings
 // file; default a private one removed afterwards), temp (spool file for an optimised palette). Every other
 // key is written into the program's active option set of the plug-in before the save.
@@ -19,7 +24,12 @@ namespace viohost {
 int run_info(const VioPlugin& plugin, const std::string& file, std::ostream& out, std::ostream& err);
 int run_read(const VioPlugin& plugin, const std::string& file, const std::string& outdir, std::ostream& out,
              std::ostream& err);
+int run_play(const VioPlugin& plugin, const std::string& file, double stop_after, std::ostream& out,
+             std::ostream& err);
+int run_fields(const VioPlugin& plugin, const std::string& file, const std::string& outdir, std::ostream& out,
+               std::ostream& err);
+// `direct`: out_file is the folder of the compressed frames (kvDirectCompressVideo) instead of a file saved.
 int run_save(const VioPlugin& plugin, const std::string& out_file, int format, const std::string& indir,
-             const std::vector<std::string>& options, std::ostream& out, std::ostream& err);
+             const std::vector<std::string>& options, std::ostream& out, std::ostream& err, bool direct = false);
 
 }  // namespace viohost

@@ -29,7 +29,7 @@ std::string ppm_of(int n, std::set<Colour>& colours) {
 }
 
 TEST(PaletteFilesExternal, ImageMagickBitmapsLoadOrGiveTheirCodes) {
-  if (!kx::testing::have_program("convert")) GTEST_SKIP() << "ImageMagick missing";
+  ASSERT_TRUE(kx::testing::have_program("convert")) << "ImageMagick missing: run scripts/install-deps.sh";
   std::set<Colour> colours;
   std::string ppm = kx::testing::output_path("in.ppm").string();
   {
@@ -59,7 +59,7 @@ TEST(PaletteFilesExternal, ImageMagickBitmapsLoadOrGiveTheirCodes) {
 }
 
 TEST(PaletteFilesExternal, PythonRiffPalettesLoad) {
-  if (!kx::testing::have_program("python3")) GTEST_SKIP() << "python3 missing";
+  ASSERT_TRUE(kx::testing::have_program("python3")) << "python3 missing: run scripts/install-deps.sh";
   std::string path = kx::testing::output_path("py.pal").string();
   // An independent writer of the RIFF palette layout, with a chunk ahead of "data".
   const char* script =

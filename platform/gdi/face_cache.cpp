@@ -11,6 +11,8 @@
 #include <set>
 #include <tuple>
 
+#include "platform/gdi/face_substitutes.h"
+
 namespace platform::gdi {
 
 namespace {
@@ -53,6 +55,22 @@ bool ensure_library() {
 FcConfig* config() {
   if (!g_libs.config) g_libs.config = FcInitLoadConfigAndFonts();
   return g_libs.config;
+}
+
+// True when a scalable face of this family is installed (fontconfig compares family names without case).
+bool family_installed(FcConfig* cfg, std::string_view family) {
+  FcPattern* pat = FcPatternCreate();
+  if (!pat) return false;
+  const std::string name(family);
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* set = os ? FcFontList(cfg, pat, os) : nullptr;
+  const bool found = set && set->nfont > 0;
+  if (set) FcFontSetDestroy(set);
+  if (os) FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  return found;
 }
 
 FaceData* open_face(const std::string& path, int index) {
@@ -98,7 +116,8 @@ ResolvedFace resolve_face(const LOGFONTA& lf) {
   if (!cfg) return out;
   FcPattern* pat = FcPatternCreate();
   if (!pat) return out;
-  if (!name.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  const std::string family = choose_family(name, [cfg](std::string_view f) { return family_installed(cfg, f); });
+  if (!family.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(weight));
   FcPatternAddInteger(pat, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pat, FC_SCALABLE, FcTrue);

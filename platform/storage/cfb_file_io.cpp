@@ -8,53 +8,37 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/fd_io.h"
+#include "platform/core/replace_file.h"
+
 namespace platform::storage::detail {
 namespace {
 
 class PosixFile final : public FileIo {
  public:
-  PosixFile(int fd, std::shared_ptr<WriteFaults> faults) : fd_(fd), faults_(std::move(faults)) {}
-  ~PosixFile() override { ::close(fd_); }
+  PosixFile(core::UniqueFd fd, std::shared_ptr<WriteFaults> faults) : fd_(std::move(fd)), faults_(std::move(faults)) {}
 
   bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    std::size_t done = 0;
-    while (done < out.size()) {
-      ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    std::memset(out.data() + done, 0, out.size() - done);
+    ssize_t done = core::pread_full(fd_.get(), out.data(), out.size(), offset);
+    if (done < 0) return false;
+    std::memset(out.data() + done, 0, out.size() - static_cast<std::size_t>(done));
     return true;
   }
   bool write_at(std::uint64_t offset, std::span<const std::uint8_t> in) override {
-    if (!allow()) return false;
-    std::size_t done = 0;
-    while (done < in.size()) {
-      ssize_t n = ::pwrite(fd_, in.data() + done, in.size() - done, static_cast<off_t>(offset + done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return allow() && core::pwrite_full(fd_.get(), in.data(), in.size(), offset);
   }
-  bool sync() override { return allow() && ::fdatasync(fd_) == 0; }
-  bool truncate(std::uint64_t size) override { return allow() && ::ftruncate(fd_, static_cast<off_t>(size)) == 0; }
-  bool lock_exclusive() override { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+  bool sync() override { return allow() && ::fdatasync(fd_.get()) == 0; }
+  bool truncate(std::uint64_t size) override { return allow() && ::ftruncate(fd_.get(), static_cast<off_t>(size)) == 0; }
+  bool lock_exclusive() override { return ::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0; }
   std::uint64_t size() override {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) return 0;
+    if (::fstat(fd_.get(), &st) != 0) return 0;
     return static_cast<std::uint64_t>(st.st_size);
   }
 
  private:
   bool allow() { return !faults_ || faults_->allow(); }
-  int fd_;
+  core::UniqueFd fd_;
   std::shared_ptr<WriteFaults> faults_;
 };
 
@@ -84,19 +68,27 @@ std::unique_ptr<FileIo> open_posix_file(const std::filesystem::path& path, OpenM
   int flags = O_CLOEXEC;
   if (mode == OpenMode::ReadOnly) flags |= O_RDONLY;
   if (mode == OpenMode::ReadWrite) flags |= O_RDWR;
-  if (mode == OpenMode::CreateNew) flags |= O_RDWR | O_CREAT | O_EXCL;
-  int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0) {
+  core::UniqueFd fd(::open(path.c_str(), flags));
+  if (!fd) {
     if (error) *error = errno;
     return nullptr;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     if (error) *error = EISDIR;
     return nullptr;
   }
-  return std::make_unique<PosixFile>(fd, std::move(faults));
+  return std::make_unique<PosixFile>(std::move(fd), std::move(faults));
+}
+
+std::unique_ptr<FileIo> create_posix_file_beside(const std::filesystem::path& target, std::filesystem::path& temp,
+                                                 std::shared_ptr<WriteFaults> faults, int* error) {
+  core::UniqueFd fd = core::create_beside(target, temp);
+  if (!fd) {
+    if (error) *error = errno;
+    return nullptr;
+  }
+  return std::make_unique<PosixFile>(std::move(fd), std::move(faults));
 }
 
 std::unique_ptr<FileIo> open_memory_file(std::vector<std::uint8_t> bytes) {
@@ -106,17 +98,9 @@ std::unique_ptr<FileIo> open_memory_file(std::vector<std::uint8_t> bytes) {
 bool rename_durably(const std::filesystem::path& from, const std::filesystem::path& to, bool durable,
                     WriteFaults* faults) {
   if (faults && !faults->allow()) return false;
-  if (::rename(from.c_str(), to.c_str()) != 0) return false;
-  if (durable) {
-    std::filesystem::path dir = to.parent_path();
-    if (dir.empty()) dir = ".";
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-      ::fsync(fd);
-      ::close(fd);
-    }
-  }
-  return true;
+  // Once renamed, the new state is in place: a folder that cannot be synced does not undo the commit.
+  bool renamed = false;
+  return core::rename_into_place(from, to, durable, &renamed) || renamed;
 }
 
 }  // namespace platform::storage::detail

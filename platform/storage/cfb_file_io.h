@@ -25,12 +25,15 @@ class FileIo {
   virtual bool lock_exclusive() { return true; }
 };
 
-enum class OpenMode { ReadOnly, ReadWrite, CreateNew };
+enum class OpenMode { ReadOnly, ReadWrite };
 // `error` gets errno when the file cannot be opened.
 std::unique_ptr<FileIo> open_posix_file(const std::filesystem::path& path, OpenMode mode,
                                         std::shared_ptr<WriteFaults> faults, int* error);
+// A new file beside `target` that will replace it (see platform/core/replace_file.h); its path in `temp`.
+std::unique_ptr<FileIo> create_posix_file_beside(const std::filesystem::path& target, std::filesystem::path& temp,
+                                                 std::shared_ptr<WriteFaults> faults, int* error);
 std::unique_ptr<FileIo> open_memory_file(std::vector<std::uint8_t> bytes);
-// rename(2) plus a sync of the folder, counted by `faults`.
+// Renames the new file over the target and syncs the folder when durable; one step counted by `faults`.
 bool rename_durably(const std::filesystem::path& from, const std::filesystem::path& to, bool durable,
                     WriteFaults* faults);
 

@@ -150,7 +150,9 @@ class Loader {
   Status load_mini() {
     const DirEntry& root = dir_[0];
     std::uint64_t miniSize = stream_size(root);
-    if (miniSize % kMiniSectorSize != 0) miniSize -= miniSize % kMiniSectorSize;  // tail no mini sector uses
+    // Writers that record the mini stream's used bytes leave its last mini sector partly covered: that
+    // sector is whole in the file all the same.
+    if (miniSize % kMiniSectorSize != 0) miniSize += kMiniSectorSize - miniSize % kMiniSectorSize;
     if (miniSize > std::uint64_t(nsect_) * ss_ || miniSize > kMaxStreamSize) return Status::Corrupt;
     std::uint64_t need = (miniSize + ss_ - 1) / ss_;
     std::vector<std::uint32_t> chain;

@@ -1,10 +1,8 @@
 #include "platform/storage/compound_file.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -273,25 +271,16 @@ CompoundFile::~CompoundFile() {
 
 Status CompoundFile::create(const std::filesystem::path& path, std::unique_ptr<CompoundFile>& out,
                             const OpenOptions& options) {
-  static std::atomic<unsigned> serial{0};
   auto state = std::make_shared<CfbState>();
   std::filesystem::path temp;
   int error = 0;
-  for (int attempt = 0; attempt < 100 && !state->io; ++attempt) {
-    temp = path;
-    temp += ".~" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-    state->io = detail::open_posix_file(temp, detail::OpenMode::CreateNew, options.faults, &error);
-    if (!state->io && error != EEXIST) break;
-  }
+  state->io = detail::create_posix_file_beside(path, temp, options.faults, &error);
   if (!state->io) return error == ENOENT ? Status::NotFound : error == EACCES ? Status::AccessDenied : Status::IoError;
   if (options.exclusive && !state->io->lock_exclusive()) {
     state->io.reset();
     ::unlink(temp.c_str());
     return Status::AccessDenied;
   }
-  // A file that replaces an earlier one keeps its permissions.
-  struct stat previous {};
-  if (::stat(path.c_str(), &previous) == 0 && S_ISREG(previous.st_mode)) ::chmod(temp.c_str(), previous.st_mode & 07777);
   state->durable = options.durable;
   state->faults = options.faults;
   state->tempPath = temp;

@@ -10,32 +10,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/leftovers.h"
+
 extern char** environ;
 
 namespace kx::testing {
-namespace {
-
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kxtest-XXXXXX").string();
-    if (char* p = mkdtemp(tmpl.data())) path = p;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
-
-}  // namespace
 
 std::filesystem::path output_dir() {
   if (const char* env = std::getenv("KX_TEST_OUTPUT"); env != nullptr && *env != '\0') {
     std::filesystem::create_directories(env);
     return env;
   }
-  static TempDir temp;
-  return temp.path;
+  // Named after this process, so that the folder of a test killed on its way is removed by a later one.
+  static platform::core::ScopedTempFolder temp("kxtest-");
+  return temp.path();
 }
 
 std::filesystem::path output_path(const std::string& suffix) {
@@ -114,6 +102,14 @@ RunResult run(const std::vector<std::string>& argv, const std::string& input) {
   int status = 0;
   if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
   return result;
+}
+
+int gone_pid() {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return pid;
 }
 
 bool have_program(const std::string& name) {

@@ -22,6 +22,8 @@ struct RunResult {
 };
 // Runs a program with an argument vector (never a shell), optionally feeding standard input.
 RunResult run(const std::vector<std::string>& argv, const std::string& input = {});
+// The pid of a process that has exited and been reaped, so surely names no process.
+int gone_pid();
 // True when a program of this name is on PATH.
 bool have_program(const std::string& name);
 

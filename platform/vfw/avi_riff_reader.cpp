@@ -1,5 +1,6 @@
 #include "platform/vfw/avi_riff_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/core/byte_codec.h"
@@ -27,6 +28,12 @@ constexpr FOURCC kDisp = mmioFOURCC('D', 'I', 'S', 'P');
 constexpr FOURCC kIsbj = mmioFOURCC('I', 'S', 'B', 'J');
 constexpr FOURCC kIsmp = mmioFOURCC('I', 'S', 'M', 'P');
 constexpr FOURCC kRlnm = mmioFOURCC('R', 'L', 'N', 'M');
+constexpr FOURCC kAvix = mmioFOURCC('A', 'V', 'I', 'X');
+constexpr FOURCC kIndx = mmioFOURCC('i', 'n', 'd', 'x');
+constexpr FOURCC kOdml = mmioFOURCC('o', 'd', 'm', 'l');
+constexpr FOURCC kDmlh = mmioFOURCC('d', 'm', 'l', 'h');
+constexpr std::uint8_t kIndexOfIndexes = 0;
+constexpr std::uint8_t kIndexOfChunks = 1;
 
 // Header chunks larger than this are taken as damage rather than read into memory.
 constexpr std::uint64_t kMaxHeaderChunk = 16u << 20;
@@ -104,7 +111,12 @@ AviReadStatus AviRiffReader::open(const std::filesystem::path& path) {
     why_ = "no stream headers";
     return AviReadStatus::Damaged;
   }
-  if (!contents_.has_index && movi_end_ > movi_start_) walk_movi(movi_start_ + 4, movi_end_, 0);
+  walk_riff_parts(8 + padded(load_le32(head + 4)));
+  // The OpenDML index covers every part; "idx1" only the first.
+  if (!read_odml_index() && !contents_.has_index) {
+    if (movi_end_ > movi_start_) walk_movi(movi_start_ + 4, movi_end_, 0);
+    for (const auto& [begin, stop] : part_movi_) walk_movi(begin + 4, stop, 0);
+  }
   return AviReadStatus::Ok;
 }
 
@@ -179,7 +191,14 @@ bool AviRiffReader::walk_hdrl(std::uint64_t pos, std::uint64_t end) {
       seen_avih = true;
     } else if (id == kList && size >= 4) {
       if (!read_at(body, h + 8, 4)) return fail("short read");
-      if (load_le32(h + 8) == kStrl && !walk_strl(body + 4, body + size)) return false;
+      FOURCC type = load_le32(h + 8);
+      if (type == kStrl && !walk_strl(body + 4, body + size)) return false;
+      if (type == kOdml && size >= 16) {
+        // "dmlh": the frame count of all parts (the main header counts only the first).
+        std::uint8_t d[12];
+        if (read_at(body + 4, d, 12) && load_le32(d) == kDmlh && load_le32(d + 4) >= 4)
+          contents_.main.total_frames = std::max<DWORD>(contents_.main.total_frames, load_le32(d + 8));
+      }
     } else if (id == kIsmp || id == kRlnm) {
       std::vector<std::uint8_t> b;
       if (!read_block(body, size, b)) return false;
@@ -229,6 +248,23 @@ bool AviRiffReader::walk_strl(std::uint64_t pos, std::uint64_t end) {
       if (!read_block(body, size, s.format)) return false;
     } else if (id == kStrd) {
       if (!read_block(body, size, s.state)) return false;
+    } else if (id == kIndx && size >= 24) {
+      std::vector<std::uint8_t> b;
+      if (!read_block(body, size, b)) return false;
+      std::uint16_t longs = load_le16(&b[0]);
+      std::uint8_t type = b[3];
+      std::uint64_t count = load_le32(&b[4]);
+      if (type == kIndexOfIndexes && longs == 4) {
+        count = std::min<std::uint64_t>(count, (size - 24) / 16);
+        for (std::uint64_t i = 0; i < count; ++i) {
+          const std::uint8_t* e = &b[24 + i * 16];
+          std::uint64_t off = std::uint64_t(load_le32(e)) | std::uint64_t(load_le32(e + 4)) << 32;
+          s.odml_parts.push_back({off, load_le32(e + 8), false});
+        }
+      } else if (type == kIndexOfChunks && longs == 2) {
+        s.odml_parts.push_back({pos, std::uint32_t(size + 8), false});
+        s.odml_direct = true;
+      }
     }
     pos = body + padded(size);
   }
@@ -279,6 +315,69 @@ void AviRiffReader::walk_movi(std::uint64_t pos, std::uint64_t end, int depth) {
   }
 }
 
+void AviRiffReader::walk_riff_parts(std::uint64_t pos) {
+  while (pos + 12 <= contents_.file_size) {
+    std::uint8_t h[12];
+    if (!read_at(pos, h, 12) || load_le32(h) != kRiff || load_le32(h + 8) != kAvix) return;
+    std::uint64_t end = std::min<std::uint64_t>(pos + 8 + load_le32(h + 4), contents_.file_size);
+    for (std::uint64_t p = pos + 12; p + 12 <= end;) {
+      std::uint8_t c[12];
+      if (!read_at(p, c, 12)) return;
+      std::uint64_t size = load_le32(c + 4);
+      if (load_le32(c) == kList && load_le32(c + 8) == kMovi)
+        part_movi_.emplace_back(p + 8, std::min<std::uint64_t>(p + 8 + size, end));
+      p += 8 + padded(size);
+    }
+    pos += 8 + padded(load_le32(h + 4));
+  }
+}
+
+bool AviRiffReader::read_standard_index(std::uint64_t at, std::uint64_t, std::vector<AviSampleRef>& out) {
+  // "ix##": 8-byte chunk header, 24-byte index header with a 64-bit base, then offset and size per chunk.
+  // The chunk's own size counts, not the one the super index gives for it.
+  std::uint8_t head[8];
+  if (!read_at(at, head, 8)) return false;
+  std::uint64_t size = 8 + std::uint64_t(load_le32(head + 4));
+  if (size < 32 || size > contents_.file_size || at > contents_.file_size - size) return false;
+  std::vector<std::uint8_t> b(size);
+  if (!read_at(at, b.data(), size)) return false;
+  if (load_le16(&b[8]) != 2 || b[11] != kIndexOfChunks) return false;
+  std::uint64_t count = std::min<std::uint64_t>(load_le32(&b[12]), (size - 32) / 8);
+  std::uint64_t base = std::uint64_t(load_le32(&b[20])) | std::uint64_t(load_le32(&b[24])) << 32;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const std::uint8_t* e = &b[32 + i * 8];
+    std::uint64_t off = base + load_le32(e);
+    std::uint32_t raw = load_le32(e + 4);
+    std::uint32_t len = raw & 0x7FFFFFFFu;
+    // Offsets point at the data, behind the chunk header; a chunk outside the file stays, empty.
+    bool damaged = off < 8 || off > contents_.file_size || len > contents_.file_size - off;
+    out.push_back({off, damaged ? 0u : len, (raw & 0x80000000u) == 0, damaged});
+  }
+  return true;
+}
+
+bool AviRiffReader::read_odml_index() {
+  bool any = false;
+  for (const auto& s : contents_.streams) any = any || !s.odml_parts.empty();
+  if (!any) return false;
+  std::vector<std::vector<AviSampleRef>> samples(contents_.streams.size());
+  for (std::size_t n = 0; n < contents_.streams.size(); ++n) {
+    for (const auto& part : contents_.streams[n].odml_parts)
+      if (!read_standard_index(part.offset, part.size, samples[n])) return false;
+  }
+  AviIndexTotals totals;
+  for (std::size_t n = 0; n < contents_.streams.size(); ++n) {
+    auto& s = contents_.streams[n];
+    if (s.odml_parts.empty()) continue;  // such a stream keeps what "idx1" gave it
+    s.samples = std::move(samples[n]);
+  }
+  for (const auto& s : contents_.streams)
+    for (const auto& r : s.samples) (s.info.fccType == streamtypeAUDIO ? totals.audio_bytes : totals.video_bytes) += r.size;
+  contents_.totals = totals;
+  contents_.has_index = true;
+  return true;
+}
+
 bool AviRiffReader::read_index(std::uint64_t at, std::uint64_t size) {
   std::uint64_t count = size / 16;
   if (at + count * 16 > contents_.file_size) return fail("index beyond the end of the file");
@@ -313,8 +412,8 @@ bool AviRiffReader::read_index(std::uint64_t at, std::uint64_t size) {
       continue;
     }
     // An entry whose chunk lies outside the file is damage: the sample stays, empty, so numbering holds.
-    if (off + 8 + len > contents_.file_size) len = 0;
-    s.samples.push_back({off + 8, len, (flags & AVIIF_KEYFRAME) != 0});
+    bool damaged = off + 8 + len > contents_.file_size;
+    s.samples.push_back({off + 8, damaged ? 0u : len, (flags & AVIIF_KEYFRAME) != 0, damaged});
   }
   contents_.has_index = true;
   return true;

@@ -1,5 +1,6 @@
-// Our reader of AVI 1.0 files (RIFF 'AVI '): the main header, the streams with their headers and formats,
-// every sample's place from "idx1" (or from walking "movi" when there is none), and the extra chunks the
+// Our reader of AVI files (RIFF 'AVI ' and the 'AVIX' parts of OpenDML files): the main header, the streams
+// with their headers and formats, every sample's place from the OpenDML index ("indx" and its "ix##" chunks),
+// else "idx1", else from walking the "movi" lists, and the extra chunks the
 // video plug-in reads itself ("DISP", "INFO"/"ISBJ", "ISMP", "RLNM"). Every size is checked in 64 bits
 // against the bytes the file has before anything is read or allocated; a damaged file gives a reason.
 #pragma once
@@ -21,6 +22,7 @@ struct AviSampleRef {
   std::uint64_t offset = 0;  // file offset of the sample's data (behind its 8-byte chunk header)
   std::uint32_t size = 0;
   bool key = false;
+  bool damaged = false;  // the index points outside the file: the sample is kept, empty, so numbering holds
 };
 
 struct AviStreamRecord {
@@ -29,6 +31,8 @@ struct AviStreamRecord {
   std::vector<std::uint8_t> state;   // "strd", when present
   std::vector<AviSampleRef> samples; // video: one per frame; audio: one per chunk
   std::uint32_t palette_changes = 0; // "xxpc" chunks of this stream
+  std::vector<AviSampleRef> odml_parts;  // "indx": the standard index chunks ("ix##") of an OpenDML file
+  bool odml_direct = false;              // "indx" is itself a standard index (in odml_parts as one part)
 };
 
 struct AviIndexTotals {
@@ -86,6 +90,9 @@ class AviRiffReader {
   bool walk_info(std::uint64_t begin, std::uint64_t end);
   void walk_movi(std::uint64_t begin, std::uint64_t end, int depth);
   bool read_index(std::uint64_t begin, std::uint64_t size);
+  void walk_riff_parts(std::uint64_t from);
+  bool read_odml_index();
+  bool read_standard_index(std::uint64_t at, std::uint64_t size, std::vector<AviSampleRef>& out);
   bool read_block(std::uint64_t offset, std::uint64_t size, std::vector<std::uint8_t>& out);
   bool fail(const std::string& why);
 
@@ -93,6 +100,7 @@ class AviRiffReader {
   AviContents contents_;
   std::uint64_t movi_start_ = 0;  // offset of the 'movi' type field
   std::uint64_t movi_end_ = 0;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> part_movi_;  // 'movi' lists of the 'AVIX' parts
   std::string why_;
 };
 

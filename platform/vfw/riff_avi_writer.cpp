@@ -1,9 +1,7 @@
 #include "platform/vfw/riff_avi_writer.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -27,23 +25,10 @@ RiffAviWriter::~RiffAviWriter() { discard(); }
 
 bool RiffAviWriter::open(const std::filesystem::path& path) {
   discard();
-  static std::atomic<unsigned> counter{0};
-  if (path.filename().empty()) return false;
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) return false;
-  std::string name = "." + path.filename().string() + ".~" + std::to_string(getpid()) + "." +
-                     std::to_string(counter.fetch_add(1));
-  std::filesystem::path temp = path.has_parent_path() ? path.parent_path() / name : std::filesystem::path(name);
-  int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  file_ = fdopen(fd, "w+b");
-  if (file_ == nullptr) {
-    ::close(fd);
-    ::unlink(temp.c_str());
+  if (!out_.open(path) || (file_ = out_.stream()) == nullptr) {
+    out_.discard();
     return false;
   }
-  target_ = path;
-  temp_ = temp;
   index_.clear();
   format_.clear();
   data_start_ = 0;
@@ -198,23 +183,17 @@ bool RiffAviWriter::finish() {
          ftruncate(fileno(file_), off_t(end + idx.size())) == 0 && fseeko(file_, 0, SEEK_SET) == 0 &&
          std::fwrite(head.data(), 1, head.size(), file_) == head.size() && std::fflush(file_) == 0;
   }
-  ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
-  if (ok) ok = std::rename(temp_.c_str(), target_.c_str()) == 0;
-  if (!ok) ::unlink(temp_.c_str());
-  temp_.clear();
-  return ok;
+  if (!ok) {
+    out_.discard();
+    return false;
+  }
+  return out_.commit();
 }
 
 void RiffAviWriter::discard() {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
-  if (!temp_.empty()) {
-    ::unlink(temp_.c_str());
-    temp_.clear();
-  }
+  file_ = nullptr;
+  out_.discard();
 }
 
 }  // namespace platform::vfw

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/core/replace_file.h"
 #include "platform/vfw/vfw_types.h"
 
 namespace platform::vfw {
@@ -50,9 +51,8 @@ class RiffAviWriter {
   std::vector<std::uint8_t> encode_headers(std::uint64_t movi_bytes) const;
   bool start_data();
 
-  std::FILE* file_ = nullptr;
-  std::filesystem::path target_;
-  std::filesystem::path temp_;
+  core::ReplacementFile out_;
+  std::FILE* file_ = nullptr;  // out_'s stream while open
   AVISTREAMINFO info_{};
   std::vector<std::uint8_t> format_;
   std::vector<IndexEntry> index_;

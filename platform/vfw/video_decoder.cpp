@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/vfw/codec_tags.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
@@ -12,29 +14,7 @@ extern "C" {
 namespace platform::vfw {
 namespace {
 
-struct DecoderEntry {
-  FOURCC fcc;  // lower case
-  AVCodecID id;
-};
-
-FOURCC lower(FOURCC f) { return f | 0x20202020u; }
-
-const DecoderEntry kDecoders[] = {
-    {lower(mmioFOURCC('M', 'J', 'P', 'G')), AV_CODEC_ID_MJPEG}, {lower(mmioFOURCC('T', 'V', 'M', 'J')), AV_CODEC_ID_MJPEG},
-    {lower(mmioFOURCC('c', 'v', 'i', 'd')), AV_CODEC_ID_CINEPAK}, {lower(mmioFOURCC('M', 'S', 'V', 'C')), AV_CODEC_ID_MSVIDEO1},
-    {lower(mmioFOURCC('C', 'R', 'A', 'M')), AV_CODEC_ID_MSVIDEO1}, {lower(mmioFOURCC('Z', 'M', 'B', 'V')), AV_CODEC_ID_ZMBV},
-    {lower(mmioFOURCC('H', 'F', 'Y', 'U')), AV_CODEC_ID_HUFFYUV}, {lower(mmioFOURCC('F', 'M', 'P', '4')), AV_CODEC_ID_MPEG4},
-    {lower(mmioFOURCC('X', 'V', 'I', 'D')), AV_CODEC_ID_MPEG4}, {lower(mmioFOURCC('D', 'I', 'V', 'X')), AV_CODEC_ID_MPEG4},
-    {lower(mmioFOURCC('D', 'X', '5', '0')), AV_CODEC_ID_MPEG4}, {lower(mmioFOURCC('d', 'v', 's', 'd')), AV_CODEC_ID_DVVIDEO},
-    {lower(mmioFOURCC('d', 'v', 'c', 's')), AV_CODEC_ID_DVVIDEO}, {lower(mmioFOURCC('H', '2', '6', '4')), AV_CODEC_ID_H264},
-    {lower(mmioFOURCC('F', 'F', 'V', '1')), AV_CODEC_ID_FFV1},
-};
-
-const DecoderEntry* find(FOURCC fcc) {
-  for (const auto& e : kDecoders)
-    if (e.fcc == lower(fcc)) return &e;
-  return nullptr;
-}
+constexpr int kMaxSide = 16384;
 
 class AvDecoder final : public VideoDecoder {
  public:
@@ -59,52 +39,74 @@ class AvDecoder final : public VideoDecoder {
     ctx_->bits_per_coded_sample = h.biBitCount;
     ctx_->codec_tag = h.biCompression;
     ctx_->thread_count = 1;
-    ctx_->flags |= AV_CODEC_FLAG_LOW_DELAY;
     if (!extra.empty()) {
       ctx_->extradata = static_cast<std::uint8_t*>(av_mallocz(extra.size() + AV_INPUT_BUFFER_PADDING_SIZE));
       if (ctx_->extradata == nullptr) return false;
       std::memcpy(ctx_->extradata, extra.data(), extra.size());
       ctx_->extradata_size = int(extra.size());
     }
+    if (h.biBitCount <= 8 && h.biBitCount > 0) {
+      // The colour table ends the format block; the decoder takes it as packet side data (0xAARRGGBB).
+      std::size_t want = std::size_t(4) << h.biBitCount;
+      std::size_t n = extra.size() < want ? extra.size() & ~std::size_t(3) : want;
+      const std::uint8_t* src = extra.data() + extra.size() - n;
+      palette_.assign(AVPALETTE_SIZE, 0);
+      for (std::size_t i = 0; i < n / 4; ++i) {
+        std::uint32_t argb = 0xFF000000u | std::uint32_t(src[i * 4 + 2]) << 16 | std::uint32_t(src[i * 4 + 1]) << 8 |
+                             src[i * 4];
+        std::memcpy(palette_.data() + i * 4, &argb, 4);
+      }
+    }
     return avcodec_open2(ctx_, codec, nullptr) == 0;
   }
 
-  bool decode(std::span<const std::uint8_t> sample, std::vector<std::uint8_t>& out) override {
-    std::size_t stride = std::size_t(platform::win::dib_stride(width_, 24));
-    out.resize(stride * std::size_t(height_));
+  bool send(std::span<const std::uint8_t> sample, std::int64_t number) override {
     if (sample.empty()) {
-      if (last_.empty()) return false;
-      out = last_;
-      return true;
+      int r = avcodec_send_packet(ctx_, nullptr);
+      return r == 0 || r == AVERROR_EOF;
     }
+    if (sample.size() > std::size_t(INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE)) return false;
     if (av_new_packet(packet_, int(sample.size())) != 0) return false;
     std::memcpy(packet_->data, sample.data(), sample.size());
+    packet_->pts = number;
+    packet_->dts = AV_NOPTS_VALUE;
+    if (!palette_sent_ && !palette_.empty()) {
+      std::uint8_t* side = av_packet_new_side_data(packet_, AV_PKT_DATA_PALETTE, AVPALETTE_SIZE);
+      if (side != nullptr) std::memcpy(side, palette_.data(), AVPALETTE_SIZE);
+      palette_sent_ = true;
+    }
     int r = avcodec_send_packet(ctx_, packet_);
     av_packet_unref(packet_);
-    if (r < 0) return false;
-    if (avcodec_receive_frame(ctx_, frame_) != 0) return false;
-    if (frame_->width != width_ || frame_->height != height_) {
-      av_frame_unref(frame_);
-      return false;
+    return r >= 0;
+  }
+
+  DecodeStep receive(std::vector<std::uint8_t>& out, std::int64_t& number) override {
+    int r = avcodec_receive_frame(ctx_, frame_);
+    if (r == AVERROR(EAGAIN)) return DecodeStep::NeedInput;
+    if (r < 0) return DecodeStep::End;
+    number = frame_->pts == AV_NOPTS_VALUE ? kNoPicture : frame_->pts;
+    bool ok = frame_->width == width_ && frame_->height == height_;
+    if (ok) {
+      sws_ = sws_getCachedContext(sws_, width_, height_, AVPixelFormat(frame_->format), width_, height_,
+                                  AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
+      ok = sws_ != nullptr;
     }
-    sws_ = sws_getCachedContext(sws_, width_, height_, AVPixelFormat(frame_->format), width_, height_,
-                                AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
-    if (sws_ == nullptr) {
-      av_frame_unref(frame_);
-      return false;
+    if (ok) {
+      std::size_t stride = std::size_t(platform::win::dib_stride(width_, 24));
+      out.resize(stride * std::size_t(height_));
+      // Bottom-up: start at the last row and walk backwards.
+      std::uint8_t* dst[4] = {out.data() + stride * std::size_t(height_ - 1), nullptr, nullptr, nullptr};
+      int dst_stride[4] = {-int(stride), 0, 0, 0};
+      sws_scale(sws_, frame_->data, frame_->linesize, 0, height_, dst, dst_stride);
     }
-    // Bottom-up: start at the last row and walk backwards.
-    std::uint8_t* dst[4] = {out.data() + stride * std::size_t(height_ - 1), nullptr, nullptr, nullptr};
-    int dst_stride[4] = {-int(stride), 0, 0, 0};
-    sws_scale(sws_, frame_->data, frame_->linesize, 0, height_, dst, dst_stride);
     av_frame_unref(frame_);
-    last_ = out;
-    return true;
+    return ok ? DecodeStep::Picture : DecodeStep::End;
   }
 
   void reset() override {
+    // A decoder that was told the stream ended takes no more input until it is flushed.
     avcodec_flush_buffers(ctx_);
-    last_.clear();
+    palette_sent_ = false;
   }
 
  private:
@@ -113,32 +115,41 @@ class AvDecoder final : public VideoDecoder {
   AVPacket* packet_ = nullptr;
   SwsContext* sws_ = nullptr;
   int width_ = 0, height_ = 0;
-  std::vector<std::uint8_t> last_;
+  std::vector<std::uint8_t> palette_;
+  bool palette_sent_ = false;
 };
 
 }  // namespace
 
-bool ICDecompressorExists(FOURCC fcc) {
-  const DecoderEntry* e = find(fcc);
-  return e != nullptr && avcodec_find_decoder(e->id) != nullptr;
+bool VideoDecoder::decode_key(std::span<const std::uint8_t> sample, std::vector<std::uint8_t>& out) {
+  reset();
+  if (sample.empty() || !send(sample, 0)) return false;
+  std::int64_t n = 0;
+  DecodeStep s = receive(out, n);
+  if (s == DecodeStep::NeedInput) {
+    if (!send({}, 0)) return false;
+    s = receive(out, n);
+  }
+  return s == DecodeStep::Picture;
 }
+
+bool ICDecompressorExists(FOURCC fcc) { return DecoderCodecOf(fcc) != 0; }
 
 std::unique_ptr<VideoDecoder> ICOpenDecompressor(std::span<const std::uint8_t> format, FOURCC handler) {
   BITMAPINFOHEADER h;
-  if (!platform::win::decode(format, h) || h.biWidth <= 0 || h.biHeight == 0 || h.biWidth > 16384 ||
-      h.biHeight > 16384 || h.biHeight < -16384)
+  if (!platform::win::decode(format, h) || h.biWidth <= 0 || h.biHeight == 0 || h.biWidth > kMaxSide ||
+      h.biHeight > kMaxSide || h.biHeight < -kMaxSide || h.biSize < 40)
     return nullptr;
-  const DecoderEntry* e = find(h.biCompression);
-  if (e == nullptr) e = find(handler);
-  if (e == nullptr) return nullptr;
-  std::size_t head = h.biSize >= 40 && h.biSize <= format.size() ? h.biSize : 40;
+  int id = DecoderCodecOf(h.biCompression);
+  if (id == 0) id = DecoderCodecOf(handler);
+  if (id == 0) return nullptr;
   static const bool quiet = [] {
     av_log_set_level(AV_LOG_FATAL);  // damaged samples are reported through the results
     return true;
   }();
   (void)quiet;
   auto d = std::make_unique<AvDecoder>();
-  if (!d->open(e->id, h, format.subspan(head))) return nullptr;
+  if (!d->open(AVCodecID(id), h, format.subspan(40))) return nullptr;
   return d;
 }
 

@@ -8,52 +8,26 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "platform/core/byte_codec.h"
+#include "platform/win/private_folder.h"
 
 namespace platform::win {
 namespace {
 
 constexpr std::uint32_t kMaxField = 1 << 16;
+constexpr std::size_t kHeadSize = 16;
+// A connection that has not sent its whole message by then is dropped, so that silent peers cannot pile up.
+constexpr auto kIdleConnectionLimit = std::chrono::seconds(5);
+// How often a sender retries a peer whose backlog is full.
+constexpr int kConnectRetryMs = 10;
 
 std::filesystem::path runtime_base() {
   if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg != nullptr && *xdg == '/') return xdg;
   return std::filesystem::path("/tmp") / ("kestrix-" + std::to_string(getuid()));
-}
-
-bool private_dir(const std::filesystem::path& dir) {
-  ::mkdir(dir.c_str(), 0700);
-  struct stat st {};
-  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
-         (st.st_mode & 077) == 0;
-}
-
-bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool read_all(int fd, std::uint8_t* out, std::size_t n, int timeout_ms) {
-  std::size_t done = 0;
-  while (done < n) {
-    pollfd p{fd, POLLIN, 0};
-    int r = ::poll(&p, 1, timeout_ms);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    ssize_t got = ::recv(fd, out + done, n - done, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    done += static_cast<std::size_t>(got);
-  }
-  return true;
 }
 
 std::vector<std::uint8_t> encode_message(const std::string& name, const std::string& path, std::int64_t value) {
@@ -67,19 +41,23 @@ std::vector<std::uint8_t> encode_message(const std::string& name, const std::str
   return out;
 }
 
-// Reads one message from an accepted connection; false for a malformed or over-long one.
-bool read_message(int fd, BroadcastMessage& m) {
-  std::uint8_t head[16];
-  if (!read_all(fd, head, sizeof head, 2000)) return false;
-  std::uint32_t name_len = core::load_le32(head), path_len = core::load_le32(head + 4);
-  if (name_len > kMaxField || path_len > kMaxField) return false;
-  m.value = static_cast<std::int64_t>(std::uint64_t{core::load_le32(head + 8)} |
-                                      (std::uint64_t{core::load_le32(head + 12)} << 32));
-  std::vector<std::uint8_t> body(name_len + path_len);
-  if (!body.empty() && !read_all(fd, body.data(), body.size(), 2000)) return false;
-  m.name.assign(reinterpret_cast<const char*>(body.data()), name_len);
-  m.path.assign(reinterpret_cast<const char*>(body.data()) + name_len, path_len);
-  return true;
+// Parses a whole message at the front of `buffer`: 1 done, 0 more bytes needed, -1 malformed or over-long.
+int parse_message(const std::vector<std::uint8_t>& buffer, BroadcastMessage& m) {
+  if (buffer.size() < kHeadSize) return 0;
+  const std::uint32_t name_len = core::load_le32(buffer.data()), path_len = core::load_le32(buffer.data() + 4);
+  if (name_len > kMaxField || path_len > kMaxField) return -1;
+  if (buffer.size() < kHeadSize + name_len + path_len) return 0;
+  m.value = static_cast<std::int64_t>(std::uint64_t{core::load_le32(buffer.data() + 8)} |
+                                      (std::uint64_t{core::load_le32(buffer.data() + 12)} << 32));
+  const char* body = reinterpret_cast<const char*>(buffer.data()) + kHeadSize;
+  m.name.assign(body, name_len);
+  m.path.assign(body + name_len, path_len);
+  return 1;
+}
+
+int ms_until(std::chrono::steady_clock::time_point t) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t - std::chrono::steady_clock::now()).count();
+  return static_cast<int>(std::max<long long>(0, left));
 }
 
 bool peer_is_same_user(int fd, pid_t* pid) {
@@ -102,9 +80,11 @@ sockaddr_un address_of(const std::filesystem::path& path, bool* ok) {
 
 std::filesystem::path broadcast_directory() {
   std::filesystem::path base = runtime_base();
-  if (!private_dir(base) && base.native().rfind("/tmp/", 0) == 0) return {};
-  std::filesystem::path dir = base / "kestrix-bus";
-  return private_dir(dir) ? dir : std::filesystem::path();
+  // The runtime folder of the session is the user's; a fallback under /tmp is made here and checked.
+  std::string problem = base.native().rfind("/tmp/", 0) == 0 ? make_private_folder(base, "the bus folder") : "";
+  if (problem.empty()) problem = make_private_folder(base / "kestrix-bus", "the bus folder");
+  report_refused_folder(problem);
+  return problem.empty() ? base / "kestrix-bus" : std::filesystem::path();
 }
 
 BroadcastReceiver::BroadcastReceiver() {
@@ -125,6 +105,7 @@ BroadcastReceiver::BroadcastReceiver() {
 }
 
 BroadcastReceiver::~BroadcastReceiver() {
+  for (const Pending& c : pending_) ::close(c.fd);
   if (fd_ >= 0) {
     ::close(fd_);
     ::unlink(path_.c_str());
@@ -134,52 +115,177 @@ BroadcastReceiver::~BroadcastReceiver() {
 int BroadcastReceiver::dispatch(int timeout_ms, const std::function<void(const BroadcastMessage&)>& handler) {
   if (fd_ < 0) return 0;
   int handled = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
-    int wait = static_cast<int>(
-        std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   deadline - std::chrono::steady_clock::now()).count()));
-    pollfd p{fd_, POLLIN, 0};
-    int r = ::poll(&p, 1, handled > 0 ? 0 : wait);
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(pending_, [&](const Pending& c) {
+      if (now - c.since < kIdleConnectionLimit) return false;
+      ::close(c.fd);
+      return true;
+    });
+    // Nothing here ever waits on one peer: every connection is read as its bytes come, between the others.
+    std::vector<pollfd> fds{{fd_, POLLIN, 0}};
+    for (const Pending& c : pending_) fds.push_back({c.fd, POLLIN, 0});
+    int r = ::poll(fds.data(), fds.size(), handled > 0 ? 0 : ms_until(deadline));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return handled;
-    int conn = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (conn < 0) continue;
-    BroadcastMessage m;
-    if (peer_is_same_user(conn, &m.sender) && read_message(conn, m)) {
-      handler(m);
-      ++handled;
-      const std::uint8_t ack = 1;
-      ::send(conn, &ack, 1, MSG_NOSIGNAL);
+    for (std::size_t i = fds.size(); i-- > 1;) {
+      if (fds[i].revents == 0) continue;
+      Pending& c = pending_[i - 1];
+      std::uint8_t chunk[4096];
+      ssize_t got = ::recv(c.fd, chunk, sizeof chunk, 0);
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      BroadcastMessage m;
+      int parsed = -1;
+      if (got > 0) {
+        c.bytes.insert(c.bytes.end(), chunk, chunk + got);
+        parsed = parse_message(c.bytes, m);
+        if (parsed == 0) continue;
+      }
+      if (parsed == 1) {
+        m.sender = c.sender;
+        handler(m);
+        ++handled;
+        const std::uint8_t ack = 1;
+        ::send(c.fd, &ack, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+      }
+      ::close(c.fd);
+      pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i - 1));
     }
-    ::close(conn);
+    if (fds[0].revents != 0) {
+      int conn = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (conn < 0) continue;
+      Pending c{conn, 0, {}, std::chrono::steady_clock::now()};
+      if (peer_is_same_user(conn, &c.sender))
+        pending_.push_back(std::move(c));
+      else
+        ::close(conn);
+    }
   }
 }
+
+namespace {
+
+// One peer of a broadcast, from its connect to its answer.
+struct Outgoing {
+  int fd = -1;
+  std::filesystem::path path;
+  enum { Retry, Connecting, Sending, Waiting } state = Retry;
+  std::size_t sent = 0;
+};
+
+void start_connect(Outgoing& o) {
+  bool ok = false;
+  sockaddr_un addr = address_of(o.path, &ok);
+  if (!ok) return;
+  if (o.fd < 0) o.fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (o.fd < 0) return;
+  if (::connect(o.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+    o.state = Outgoing::Sending;
+    return;
+  }
+  if (errno == EINPROGRESS) {
+    o.state = Outgoing::Connecting;
+    return;
+  }
+  if (errno == EAGAIN) return;  // the peer's backlog is full: tried again until the deadline
+  // Nobody listens there any more: the process ended without removing its socket.
+  if (errno == ECONNREFUSED) ::unlink(o.path.c_str());
+  ::close(o.fd);
+  o.fd = -1;
+}
+
+std::function<void()>& wait_hook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+// Runs the wait hook unless it is already running further up the stack.
+void run_wait_hook() {
+  static bool running = false;
+  if (running || !wait_hook()) return;
+  running = true;
+  try {
+    wait_hook()();
+  } catch (...) {
+    running = false;
+    throw;
+  }
+  running = false;
+}
+
+}  // namespace
+
+void set_broadcast_wait_hook(std::function<void()> hook) { wait_hook() = std::move(hook); }
 
 int broadcast_message(const std::string& name, const std::string& path, std::int64_t value, int timeout_ms) {
   std::filesystem::path dir = broadcast_directory();
   if (dir.empty()) return 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   const std::string self = std::to_string(getpid()) + ".sock";
   const auto bytes = encode_message(name, path, value);
-  int answered = 0;
+  std::vector<Outgoing> peers;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     if (entry.path().filename() == self || entry.path().extension() != ".sock") continue;
-    bool ok = false;
-    sockaddr_un addr = address_of(entry.path(), &ok);
-    if (!ok) continue;
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) continue;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-      // Nobody listens there any more: the process ended without removing its socket.
-      if (errno == ECONNREFUSED) ::unlink(entry.path().c_str());
-      ::close(fd);
-      continue;
-    }
-    std::uint8_t ack = 0;
-    if (write_all(fd, bytes) && read_all(fd, &ack, 1, timeout_ms) && ack == 1) ++answered;
-    ::close(fd);
+    Outgoing o;
+    o.path = entry.path();
+    start_connect(o);
+    if (o.fd >= 0) peers.push_back(std::move(o));
   }
+  // All peers at once, under one deadline: a stopped peer costs the broadcast its deadline, never more.
+  int answered = 0;
+  for (;;) {
+    std::vector<pollfd> fds;
+    std::vector<Outgoing*> of;
+    bool retrying = false;
+    for (Outgoing& o : peers) {
+      if (o.fd < 0) continue;
+      if (o.state == Outgoing::Retry) {
+        start_connect(o);
+        if (o.fd < 0) continue;
+        retrying = retrying || o.state == Outgoing::Retry;
+        if (o.state == Outgoing::Retry) continue;
+      }
+      fds.push_back({o.fd, static_cast<short>(o.state == Outgoing::Waiting ? POLLIN : POLLOUT), 0});
+      of.push_back(&o);
+    }
+    if (fds.empty() && !retrying) break;
+    const int left = ms_until(deadline);
+    if (left == 0) break;
+    const bool serving = static_cast<bool>(wait_hook());
+    int r = ::poll(fds.data(), fds.size(), retrying || serving ? std::min(left, kConnectRetryMs) : left);
+    run_wait_hook();
+    if (r < 0 && errno != EINTR) break;
+    for (std::size_t i = 0; r > 0 && i < fds.size(); ++i) {
+      if (fds[i].revents == 0) continue;
+      Outgoing& o = *of[i];
+      bool failed = false;
+      if (o.state == Outgoing::Connecting) {
+        int err = 0;
+        socklen_t len = sizeof err;
+        failed = ::getsockopt(o.fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0;
+        if (!failed) o.state = Outgoing::Sending;
+      } else if (o.state == Outgoing::Sending) {
+        ssize_t n = ::send(o.fd, bytes.data() + o.sent, bytes.size() - o.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) o.sent += static_cast<std::size_t>(n);
+        failed = n < 0 && errno != EAGAIN && errno != EINTR;
+        if (o.sent == bytes.size()) o.state = Outgoing::Waiting;
+      } else {
+        std::uint8_t ack = 0;
+        ssize_t n = ::recv(o.fd, &ack, 1, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n == 1 && ack == 1) ++answered;
+        failed = true;  // answered or gone: either way this peer is done
+      }
+      if (failed) {
+        ::close(o.fd);
+        o.fd = -1;
+      }
+    }
+  }
+  for (Outgoing& o : peers)
+    if (o.fd >= 0) ::close(o.fd);
   return answered;
 }
 

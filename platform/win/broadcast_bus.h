@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace platform::win {
 
@@ -38,17 +39,31 @@ class BroadcastReceiver {
   bool listening() const { return fd_ >= 0; }
   int fd() const { return fd_; }
   // Handles the messages that arrive within timeout_ms (0: only those waiting), each answered after the
-  // handler returns. Gives the number handled.
+  // handler returns; a peer that connects and stays silent never holds it up. Gives the number handled.
   int dispatch(int timeout_ms, const std::function<void(const BroadcastMessage&)>& handler);
 
  private:
+  // An accepted connection whose message has not all arrived yet.
+  struct Pending {
+    int fd;
+    pid_t sender;
+    std::vector<std::uint8_t> bytes;
+    std::chrono::steady_clock::time_point since;
+  };
+
   int fd_ = -1;
   std::filesystem::path path_;
+  std::vector<Pending> pending_;
 };
 
-// Sends to every other listening process of this user and returns when all have answered (a peer that
-// does not answer within `timeout_ms` is skipped). Gives the number of peers that answered.
+// Sends to every other listening process of this user and returns when all have answered or `timeout_ms`
+// has passed, whichever comes first (one deadline for all peers; connecting never blocks). Gives the
+// number of peers that answered.
 int broadcast_message(const std::string& name, const std::string& path, std::int64_t value,
                       int timeout_ms = 5000);
+// Called while a broadcast waits for answers, as a sender of a synchronous broadcast still handles what is
+// sent to it: two processes that announce to each other at once both get their answers. Not called again
+// from inside itself.
+void set_broadcast_wait_hook(std::function<void()> hook);
 
 }  // namespace platform::win

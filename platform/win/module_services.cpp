@@ -78,6 +78,14 @@ HMODULE LoadLibraryA(const char* path) {
   if (h == nullptr) {
     const char* e = ::dlerror();
     g_last_error = e != nullptr ? e : "cannot load";
+    return nullptr;
+  }
+  // A library whose set-up at process attach failed refuses the load, as DllMain's FALSE does.
+  using Attach = int (*)();
+  if (auto attach = reinterpret_cast<Attach>(::dlsym(h, "kx_process_attach")); attach != nullptr && attach() == 0) {
+    ::dlclose(h);
+    g_last_error = "the library's set-up failed";
+    return nullptr;
   }
   return h;
 }

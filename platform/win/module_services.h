@@ -30,7 +30,8 @@ DWORD GetModuleFileNameA(HINSTANCE instance, char* buffer, DWORD size);
 // The folder of a module's file, with a trailing '/'.
 std::string module_directory(HINSTANCE instance);
 
-// dlopen with immediate binding, local symbols. nullptr on failure (last_module_error() says why).
+// dlopen with immediate binding, local symbols. nullptr on failure (last_module_error() says why), also when
+// the library exports "kx_process_attach" (int(), its set-up at load) and that answers 0.
 HMODULE LoadLibraryA(const char* path);
 BOOL FreeLibrary(HMODULE module);
 FARPROC GetProcAddress(HMODULE module, const char* name);

@@ -11,19 +11,19 @@
 #include <functional>
 #include <thread>
 
+#include "platform/win/private_folder.h"
+
 namespace platform::win {
 
-std::filesystem::path lock_directory() {
+std::filesystem::path lock_directory(std::string* problem) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   std::filesystem::path dir = (runtime != nullptr && *runtime == '/')
                                   ? std::filesystem::path(runtime) / "kestrix"
                                   : std::filesystem::path("/tmp") / ("kestrix-" + std::to_string(::getuid()));
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  struct stat st {};
-  // A folder someone else made, or one others can write into, is not ours to trust.
-  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return {};
-  if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return {};
-  return dir;
+  std::string why = make_private_folder(dir, "the lock folder");
+  report_refused_folder(why);
+  if (problem != nullptr) *problem = why;
+  return why.empty() ? dir : std::filesystem::path();
 }
 
 std::string lock_file_name(std::string_view name) {

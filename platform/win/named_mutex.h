@@ -11,9 +11,9 @@
 
 namespace platform::win {
 
-// The lock folder, created 0700 when missing; empty when it is missing and cannot be made, or when it is
-// not a folder of this user with no access for others.
-std::filesystem::path lock_directory();
+// The lock folder, created 0700 when missing; empty when it cannot be made, or when it is not a folder of
+// this user that nobody else can write into (the refusal is said on standard error and put in `problem`).
+std::filesystem::path lock_directory(std::string* problem = nullptr);
 
 class NamedMutex {
  public:

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/core/replace_file.h"
 #include "platform/win/profile_text.h"
 #include "platform/win/settings_root.h"
 
@@ -87,34 +87,9 @@ class FolderLock {
   int fd_ = -1;
 };
 
-bool write_replace(const std::filesystem::path& path, const std::string& text, bool existed) {
-  std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
-  struct stat st {};
-  mode_t mode = 0644;
-  if (existed && ::stat(path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0;
-  std::size_t done = 0;
-  while (ok && done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(name.data(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(name.data());
-  return ok;
+bool write_replace(const std::filesystem::path& path, const std::string& text) {
+  core::ReplacementFile out;
+  return out.open(path) && out.write(text.data(), text.size()) && out.commit();
 }
 
 }  // namespace
@@ -204,7 +179,7 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
   else if (value == nullptr) changed = text.delete_key(sec, key);
   else changed = text.set_value(sec, key, value);
   if (!changed) return kTrue;
-  return write_replace(path, text.text(), exists) ? kTrue : kFalse;
+  return write_replace(path, text.text()) ? kTrue : kFalse;
 }
 
 std::string profile_string(std::string_view section, std::string_view key, std::string_view default_value,

@@ -1,11 +1,16 @@
 #include "platform/win/settings_root.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <vector>
+
+#include "platform/win/private_folder.h"
 
 namespace platform::win {
 namespace {
@@ -66,26 +71,49 @@ std::string forward_slashes(std::string_view name) {
   return s;
 }
 
-}  // namespace
-
-std::filesystem::path settings_root() {
+// The folder the environment names, or the user's own home from the password database: never a folder
+// shared with other users.
+std::filesystem::path configured_root() {
   const char* root = std::getenv("KX_SETTINGS_ROOT");
   if (root != nullptr && *root != '\0') return with_slash(root);
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg != nullptr && *xdg == '/') return with_slash(std::filesystem::path(xdg) / "kestrix");
   const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0') return with_slash(std::filesystem::path(home) / ".config" / "kestrix");
-  return with_slash(std::filesystem::temp_directory_path() / "kestrix");
+  if (home != nullptr && *home == '/') return with_slash(std::filesystem::path(home) / ".config" / "kestrix");
+  passwd entry {};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr && found->pw_dir[0] == '/')
+    return with_slash(std::filesystem::path(found->pw_dir) / ".config" / "kestrix");
+  return {};
+}
+
+}  // namespace
+
+std::string settings_root_problem() {
+  std::filesystem::path root = configured_root();
+  if (root.empty()) return "no settings folder: the user has no home folder";
+  return private_folder_problem(root.parent_path(), "the settings folder");
+}
+
+std::filesystem::path settings_root() {
+  std::string problem = settings_root_problem();
+  if (!problem.empty()) {
+    report_refused_folder(problem);
+    return {};
+  }
+  return configured_root();
 }
 
 bool ensure_settings_root() {
   std::error_code ec;
   std::filesystem::path root = settings_root();
-  if (std::filesystem::is_directory(root, ec)) return true;
-  std::filesystem::path parent = root.parent_path().parent_path();
-  std::filesystem::create_directories(parent, ec);
-  if (::mkdir(root.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  return std::filesystem::is_directory(root, ec);
+  if (root.empty()) return false;
+  std::filesystem::create_directories(root.parent_path().parent_path(), ec);
+  std::string problem = make_private_folder(root.parent_path(), "the settings folder");
+  report_refused_folder(problem);
+  return problem.empty();
 }
 
 UINT GetWindowsDirectoryA(char* buffer, UINT size) {
@@ -98,7 +126,8 @@ UINT GetWindowsDirectoryA(char* buffer, UINT size) {
 std::filesystem::path resolve_settings_path(std::string_view name) {
   std::string s = forward_slashes(name);
   if (!s.empty() && s.front() == '/') return match_components("/", std::string_view(s).substr(1));
-  return match_components(settings_root(), s);
+  std::filesystem::path root = settings_root();
+  return root.empty() ? root : match_components(root, s);
 }
 
 std::filesystem::path resolve_path_nocase(std::string_view path) {

@@ -17,6 +17,7 @@
 #include "plugins/aviplug/advanced_page.h"
 #include "plugins/aviplug/advanced_page_factory.h"
 #include "plugins/aviplug/aviplug_state.h"
+#include "plugins/aviplug/up_down_edit_wx.h"
 
 namespace aviplug {
 namespace {
@@ -79,7 +80,10 @@ class WxAdvancedPage final : public wxPanel, public AdvancedPageControls {
     return t ? t->GetValue().utf8_string() : std::string();
   }
   void set_number(int id, int value) override {
-    if (auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(id))) t->ChangeValue(wxString::Format("%d", value));
+    if (auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(id))) {
+      t->ChangeValue(wxString::Format("%d", value));
+      sync_up_down(t);
+    }
   }
   void refuse(unsigned message, int low, int high, int id, int place) override {
     char text[512];
@@ -105,20 +109,11 @@ class WxAdvancedPage final : public wxPanel, public AdvancedPageControls {
  private:
   wxStaticText* label(int id, const char* text) { return new wxStaticText(this, id, wxString::FromUTF8(text)); }
   wxCheckBox* check(int id, const char* text) { return new wxCheckBox(this, id, wxString::FromUTF8(text)); }
-  // An edit with its up-down control, which steps the edit's number within the range.
   void number(wxBoxSizer* row, int edit_id, int spin_id, int low, int high, int chars) {
     auto* edit = new wxTextCtrl(this, edit_id, "", wxDefaultPosition, wxSize(12 * chars + 16, -1));
     edit->SetMaxLength(unsigned(chars));
-    auto* spin = new wxSpinButton(this, spin_id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-    spin->SetRange(low, high);
-    spin->Bind(wxEVT_SPIN, [edit, low, high](wxSpinEvent& e) {
-      long v = 0;
-      if (!edit->GetValue().ToLong(&v)) v = low;
-      v = e.GetPosition();
-      edit->ChangeValue(wxString::Format("%ld", v < low ? long(low) : v > high ? long(high) : v));
-    });
     row->Add(edit, 0, wxALIGN_CENTER_VERTICAL);
-    row->Add(spin, 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(attach_up_down(this, edit, spin_id, low, high), 0, wxALIGN_CENTER_VERTICAL);
   }
 
   AdvancedPage logic_;

@@ -1,7 +1,5 @@
 #include "plugins/aviplug/avi_chunk_writer.h"
 
-#include <unistd.h>
-
 #include "platform/core/byte_codec.h"
 
 namespace aviplug {
@@ -11,11 +9,9 @@ constexpr std::uint64_t kMaxFileBytes = 0x7FFFFFFF;
 
 bool AviChunkWriter::create(const std::filesystem::path& target) {
   discard();
-  target_ = target;
-  temp_ = target;
-  temp_ += ".part" + std::to_string(::getpid());
-  file_ = std::fopen(temp_.c_str(), "wb");
   position_ = 0;
+  if (out_.open(target)) file_ = out_.stream();
+  if (file_ == nullptr) out_.discard();
   return file_ != nullptr;
 }
 
@@ -65,25 +61,13 @@ bool AviChunkWriter::write_at(std::uint64_t offset, std::span<const std::uint8_t
 
 bool AviChunkWriter::finish() {
   if (file_ == nullptr) return false;
-  bool ok = std::fflush(file_) == 0 && ::fsync(fileno(file_)) == 0;
-  ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(temp_, target_, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(temp_, ec);
-    return false;
-  }
-  temp_.clear();
-  return true;
+  return out_.commit();
 }
 
 void AviChunkWriter::discard() {
-  if (file_) std::fclose(file_);
   file_ = nullptr;
-  std::error_code ec;
-  if (!temp_.empty()) std::filesystem::remove(temp_, ec);
-  temp_.clear();
+  out_.discard();
 }
 
 }  // namespace aviplug

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/replace_file.h"
+
 namespace aviplug {
 
 class AviChunkWriter {
@@ -34,8 +36,8 @@ class AviChunkWriter {
   void discard();
 
  private:
-  std::FILE* file_ = nullptr;
-  std::filesystem::path target_, temp_;
+  platform::core::ReplacementFile out_;
+  std::FILE* file_ = nullptr;  // out_'s stream while open
   std::uint64_t position_ = 0;
 };
 

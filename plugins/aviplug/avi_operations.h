@@ -32,6 +32,23 @@ std::int32_t read_audio(vio::KvFileInfo* info, std::int32_t first, std::int32_t 
                         vio::KvReadHandle handle);
 std::int32_t read_audio_end(vio::KvFileInfo* info, vio::KvReadHandle handle);
 
+// Fields of interlaced video from key frames (the wanted header's biXPelsPerMeter selects the field).
+std::int32_t read_field_begin(vio::KvFileInfo* info, vio::KvReadHandle* handle_out);
+std::int32_t read_field(vio::KvFileInfo* info, std::int32_t frame, const BITMAPINFOHEADER* want, std::uint8_t* buffer,
+                        vio::KvReadHandle handle);
+std::int32_t read_field_end(vio::KvFileInfo* info, vio::KvReadHandle handle);
+// A frame (or a field of it) compressed as a key frame with the job's compressor; the output is the plug-in's.
+std::int32_t direct_compress_video(vio::KvSaveInfo* job, const std::uint8_t* dib, const std::uint8_t** out,
+                                   std::int32_t frame, std::int32_t field);
+// Ends the compressor that direct compression opened for the job (with its option block).
+void end_direct_compression(vio::KvSaveInfo* job);
+
+// MCI-style playback of a file in a host window (kvPlayBegin, kvPlayAction, kvPlayEnd).
+std::int32_t play_begin(vio::KvFileInfo* info, vio::Handle32 window, vio::Handle32* handle_out);
+std::int32_t play_action(vio::KvFileInfo* info, std::int32_t action, std::intptr_t value1, std::intptr_t value2,
+                         vio::Handle32 handle);
+std::int32_t play_end(vio::KvFileInfo* info, vio::Handle32 handle);
+
 std::int32_t save_video(vio::Handle32 owner, vio::KvSaveInfo* job, vio::KvSaveProc proc);
 std::int32_t direct_modify(vio::KvFileInfo* info, std::int32_t query, std::uint32_t rate, std::int32_t unused);
 

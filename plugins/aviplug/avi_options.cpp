@@ -2,6 +2,8 @@
 // kvCheckData.
 #include "plugins/aviplug/avi_options.h"
 
+#include "plugins/aviplug/avi_operations.h"
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -271,6 +273,7 @@ std::int32_t get_save_option_info(vio::KvSaveInfo* job) {
 
 std::int32_t free_save_option_info(vio::KvSaveInfo* job) {
   if (job == nullptr || job->options == 0) return 1;
+  end_direct_compression(job);
   {
     Locked<KvSaveOptions> b(job->options);
     if (b) {

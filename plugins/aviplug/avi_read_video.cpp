@@ -26,6 +26,7 @@ struct VideoHandle {
   // kvReadVideoToBuffer: the decompressor located on its first call, and whether one was looked for.
   std::unique_ptr<platform::vfw::VideoDecoder> decompressor;
   bool located = false;
+  bool field_switch = false;  // this handle switched the field operation on
   std::vector<std::uint8_t> pixels;
 };
 
@@ -144,9 +145,15 @@ std::int32_t read_video_to_buffer(vio::KvFileInfo*, std::int32_t n, vio::KvReadH
   if (!v->located) {
     v->located = true;
     if (in.biCompression != BI_RGB) {
+      bool field_codec = is_field_codec(s.info.fccHandler) || is_field_codec(in.biCompression);
+      if (field_codec) field_operation_on();
       if (same_size && out.biBitCount == 24 && out.biCompression == BI_RGB)
         v->decompressor = platform::vfw::ICOpenDecompressor(s.format, s.info.fccHandler);
-      if (!v->decompressor) return report(kErrCodec, kModuleRead, 801);
+      if (!v->decompressor) {
+        if (field_codec) field_operation_off();
+        return report(kErrCodec, kModuleRead, 801);
+      }
+      v->field_switch = field_codec;
     }
   }
   if (in.biCompression != BI_RGB && !v->decompressor) return report(kErrCodec, kModuleRead, 801);
@@ -162,8 +169,7 @@ std::int32_t read_video_to_buffer(vio::KvFileInfo*, std::int32_t n, vio::KvReadH
     std::memcpy(buffer, data.data(), image);
     return 1;
   }
-  v->decompressor->reset();
-  if (!v->decompressor->decode(data, v->pixels) || v->pixels.size() < image) return report(kErrDecompress, kModuleRead, 805);
+  if (!v->decompressor->decode_key(data, v->pixels) || v->pixels.size() < image) return report(kErrDecompress, kModuleRead, 805);
   std::memcpy(buffer, v->pixels.data(), image);
   return 1;
 }
@@ -171,6 +177,7 @@ std::int32_t read_video_to_buffer(vio::KvFileInfo*, std::int32_t n, vio::KvReadH
 std::int32_t read_video_end(vio::KvFileInfo*, vio::KvReadHandle handle) {
   VideoHandle* v = video_of(handle);
   if (v != nullptr) {
+    if (v->field_switch) field_operation_off();
     platform::core::handle_release(handle);
     delete v;
   }

@@ -36,7 +36,10 @@ bool load_private_info(const vio::KvFileInfo& info, AviPrivateInfo& out);
 // First stream of a kind, or -1.
 int first_stream(const platform::vfw::AviContents& c, std::uint32_t type);
 
-// Delivers the frames of one video stream as packed DIBs.
+// Delivers the frames of one video stream as packed DIBs. A zero-length sample is a dropped frame: it shows
+// the frame before it. Compressed frames come from a decoder that may reorder: it is fed samples from the
+// key frame before the one asked for (so leading B-frames have their references) and read until the
+// asked frame comes out; reading on in order goes on from where it stopped.
 class FrameGetter {
  public:
   // `want_depth` 0: the stream's own choice (uncompressed: as stored; compressed: 24 bits).
@@ -47,13 +50,21 @@ class FrameGetter {
   bool compressed() const { return decoder_ != nullptr; }
 
  private:
-  bool sample(std::int32_t n, std::vector<std::uint8_t>& out);
+  bool decode_to(std::int32_t ordinal);
+  bool seek(std::int32_t ordinal);
   platform::vfw::AviRiffReader* reader_ = nullptr;
   int stream_ = -1;
   BITMAPINFOHEADER format_{};
   std::vector<std::uint8_t> colors_;
   std::unique_ptr<platform::vfw::VideoDecoder> decoder_;
-  std::int32_t last_decoded_ = -1;
+  // Compressed streams, counted over the samples that are not empty ("ordinals").
+  std::vector<std::int32_t> ordinal_of_;   // per sample: its ordinal, or that of the sample it repeats (-1)
+  std::vector<std::int32_t> sample_of_;    // per ordinal: the sample
+  std::int32_t next_feed_ = 0;             // ordinal of the next sample to send
+  bool ended_ = false;                     // the end of the stream was sent
+  std::int32_t from_ = 0;                  // pictures of ordinals below this one are skipped
+  std::int32_t next_out_ = -1;             // ordinal of the next picture that counts; -1 none counted yet
+  std::int32_t have_ = -1;                 // ordinal of the picture in pixels_
   std::vector<std::uint8_t> dib_;
   std::vector<std::uint8_t> pixels_;
 };

@@ -47,6 +47,24 @@ AVIPLUG_API std::int32_t kvQueryCodecCap(vio::KvFileInfo* info, const BITMAPINFO
 AVIPLUG_API std::int32_t kvDirectModify(vio::KvFileInfo* info, std::int32_t query, std::uint32_t rate,
                                         std::int32_t unused);
 
+AVIPLUG_API std::int32_t kvReadFieldBegin(vio::KvFileInfo* info, vio::KvReadHandle* handle_out, std::int32_t unused);
+// want: 24 bits, the file's width; height the frame's or half of it; biXPelsPerMeter 1 or 2 picks a field.
+AVIPLUG_API std::int32_t kvReadField(vio::KvFileInfo* info, std::int32_t frame, const BITMAPINFOHEADER* want,
+                                     std::uint8_t* buffer, vio::KvReadHandle handle);
+AVIPLUG_API std::int32_t kvReadFieldEnd(vio::KvFileInfo* info, vio::KvReadHandle handle);
+// out: the packed DIB of the compressed frame (header, data), the plug-in's until the next call.
+AVIPLUG_API std::int32_t kvDirectCompressVideo(vio::KvSaveInfo* job, const std::uint8_t* dib,
+                                               const std::uint8_t** out, std::int32_t frame, std::int32_t field);
+// Playback of a file in a host window (a window handle): actions 1 play (value 1: the window to notify at
+// the end), 2 stop, 3 pause, 4 seek to frame value 1, 5 position to the location value 1 points to,
+// 6 repaint, 7 video and audio on or off, 8 fit the window, 9 speed (1000 normal), 10 reverse, 11 step.
+AVIPLUG_API std::int32_t kvPlayBegin(vio::KvFileInfo* info, vio::Handle32 window, vio::Handle32* handle_out);
+AVIPLUG_API std::int32_t kvPlayAction(vio::KvFileInfo* info, std::int32_t action, std::intptr_t value1,
+                                      std::intptr_t value2, vio::Handle32 handle);
+AVIPLUG_API std::int32_t kvPlayEnd(vio::KvFileInfo* info, vio::Handle32 handle);
+// Answers the loader whether the set-up at load succeeded.
+AVIPLUG_API int kx_process_attach();
+
 namespace vio {
 using KvReadAudioBeginFn = std::int32_t (*)(KvFileInfo*, KvReadHandle*);
 using KvReadAudioFn = std::int32_t (*)(KvFileInfo*, std::int32_t, std::int32_t, const std::uint8_t**, KvReadHandle);
@@ -68,4 +86,19 @@ constexpr std::uint32_t kOrdinalQueryCodecCap = 29;
 constexpr std::uint32_t kOrdinalDirectModify = 43;
 constexpr std::uint32_t kOrdinalCheckData = 44;
 constexpr std::uint32_t kOrdinalSetSaveActiveOption = 63;
+using KvReadFieldBeginFn = std::int32_t (*)(KvFileInfo*, KvReadHandle*, std::int32_t);
+using KvReadFieldFn = std::int32_t (*)(KvFileInfo*, std::int32_t, const BITMAPINFOHEADER*, std::uint8_t*, KvReadHandle);
+using KvReadFieldEndFn = std::int32_t (*)(KvFileInfo*, KvReadHandle);
+using KvDirectCompressVideoFn = std::int32_t (*)(KvSaveInfo*, const std::uint8_t*, const std::uint8_t**, std::int32_t,
+                                                 std::int32_t);
+using KvPlayBeginFn = std::int32_t (*)(KvFileInfo*, Handle32, Handle32*);
+using KvPlayActionFn = std::int32_t (*)(KvFileInfo*, std::int32_t, std::intptr_t, std::intptr_t, Handle32);
+using KvPlayEndFn = std::int32_t (*)(KvFileInfo*, Handle32);
+constexpr std::uint32_t kOrdinalPlayBegin = 30;
+constexpr std::uint32_t kOrdinalPlayAction = 31;
+constexpr std::uint32_t kOrdinalPlayEnd = 32;
+constexpr std::uint32_t kOrdinalReadFieldBegin = 80;
+constexpr std::uint32_t kOrdinalReadField = 81;
+constexpr std::uint32_t kOrdinalReadFieldEnd = 82;
+constexpr std::uint32_t kOrdinalDirectCompressVideo = 83;
 }  // namespace vio

@@ -59,6 +59,22 @@ std::int32_t kvCheckData(vio::KvSaveInfo* j, std::int32_t q, std::int32_t w, std
 std::int32_t kvDirectModify(vio::KvFileInfo* i, std::int32_t q, std::uint32_t r, std::int32_t u) {
   return a::direct_modify(i, q, r, u);
 }
+std::int32_t kvReadFieldBegin(vio::KvFileInfo* i, vio::KvReadHandle* h, std::int32_t) { return a::read_field_begin(i, h); }
+std::int32_t kvReadField(vio::KvFileInfo* i, std::int32_t n, const BITMAPINFOHEADER* w, std::uint8_t* b,
+                         vio::KvReadHandle h) {
+  return a::read_field(i, n, w, b, h);
+}
+std::int32_t kvReadFieldEnd(vio::KvFileInfo* i, vio::KvReadHandle h) { return a::read_field_end(i, h); }
+std::int32_t kvDirectCompressVideo(vio::KvSaveInfo* j, const std::uint8_t* d, const std::uint8_t** o, std::int32_t n,
+                                   std::int32_t f) {
+  return a::direct_compress_video(j, d, o, n, f);
+}
+std::int32_t kvPlayBegin(vio::KvFileInfo* i, vio::Handle32 w, vio::Handle32* h) { return a::play_begin(i, w, h); }
+std::int32_t kvPlayAction(vio::KvFileInfo* i, std::int32_t a1, std::intptr_t v1, std::intptr_t v2, vio::Handle32 h) {
+  return a::play_action(i, a1, v1, v2, h);
+}
+std::int32_t kvPlayEnd(vio::KvFileInfo* i, vio::Handle32 h) { return a::play_end(i, h); }
+int kx_process_attach() { return a::library_ready() ? 1 : 0; }
 
 KX_ORDINAL_TABLE({11, "kvGetFormatInfo", KX_ORDINAL_FN(kvGetFormatInfo)},
                  {12, "kvGetFileInfo", KX_ORDINAL_FN(kvGetFileInfo)},
@@ -79,6 +95,9 @@ KX_ORDINAL_TABLE({11, "kvGetFormatInfo", KX_ORDINAL_FN(kvGetFormatInfo)},
                  {27, "kvReadVideoBeginEx", KX_ORDINAL_FN(kvReadVideoBeginEx)},
                  {28, "kvReadVideoToBuffer", KX_ORDINAL_FN(kvReadVideoToBuffer)},
                  {29, "kvQueryCodecCap", KX_ORDINAL_FN(kvQueryCodecCap)},
+                 {30, "kvPlayBegin", KX_ORDINAL_FN(kvPlayBegin)},
+                 {31, "kvPlayAction", KX_ORDINAL_FN(kvPlayAction)},
+                 {32, "kvPlayEnd", KX_ORDINAL_FN(kvPlayEnd)},
                  {40, "kvGetSaveOptionInfo", KX_ORDINAL_FN(kvGetSaveOptionInfo)},
                  {41, "kvFreeSaveOptionInfo", KX_ORDINAL_FN(kvFreeSaveOptionInfo)},
                  {42, "kvGetExtraSavePSPG", KX_ORDINAL_FN(kvGetExtraSavePSPG)},
@@ -86,4 +105,8 @@ KX_ORDINAL_TABLE({11, "kvGetFormatInfo", KX_ORDINAL_FN(kvGetFormatInfo)},
                  {44, "kvCheckData", KX_ORDINAL_FN(kvCheckData)},
                  {60, "kvSetActiveOption", KX_ORDINAL_FN(kvSetActiveOption)},
                  {61, "kvGetActiveOption", KX_ORDINAL_FN(kvGetActiveOption)},
-                 {63, "kvSetSaveActiveOption", KX_ORDINAL_FN(kvSetSaveActiveOption)});
+                 {63, "kvSetSaveActiveOption", KX_ORDINAL_FN(kvSetSaveActiveOption)},
+                 {80, "kvReadFieldBegin", KX_ORDINAL_FN(kvReadFieldBegin)},
+                 {81, "kvReadField", KX_ORDINAL_FN(kvReadField)},
+                 {82, "kvReadFieldEnd", KX_ORDINAL_FN(kvReadFieldEnd)},
+                 {83, "kvDirectCompressVideo", KX_ORDINAL_FN(kvDirectCompressVideo)});

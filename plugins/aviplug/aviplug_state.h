@@ -27,6 +27,9 @@ constexpr LONG kErrInvalidFile = -997;
 constexpr LONG kErrAudioCodec = -996;
 constexpr LONG kErrCompressVideo = -995;
 constexpr LONG kErrCompressAudio = -994;
+constexpr LONG kErrSpoolCreate = -992;
+constexpr LONG kErrSpoolOpen = -991;
+constexpr LONG kErrSpoolRead = -990;
 constexpr LONG kErrFrameSize = -988;
 constexpr LONG kErrOpen = -987;
 constexpr LONG kErrOpenWrite = -986;
@@ -74,6 +77,8 @@ constexpr std::uint32_t kCodecFastTemporal = 0x20;
 constexpr std::size_t kMaxCodecs = 32;
 
 const std::vector<CodecEntry>& codec_table();
+// The state a compressor's configure dialog leaves, kept in its table entry (replacing the older one).
+void set_codec_state(int index, std::vector<std::uint8_t> state);
 // Builds the table from the installed compressors (at most 32); gives the count.
 std::size_t build_codec_table();
 
@@ -113,8 +118,18 @@ void write_default_audio_format();
 // unknown (failure -996 recorded at places 801 to 804).
 bool make_job_audio_format(std::uint32_t tag, int channels, int bits, int rate, LONG& failure);
 
+// The field-operation switch of the capture codec "dmb1": a registry value that its decompressor and
+// compressor read, set to 1 before "dmb1" video is decompressed into a caller's buffer or compressed field by
+// field, and back to 0 when that reading handle or that compressor ends. Set once while it is on.
+bool is_field_codec(std::uint32_t fourcc);
+void field_operation_on();
+void field_operation_off();
+bool field_operation_is_on();
+
 // Set-up at load (codec table, hardware decompressors, default audio format). The process-wide state
 // releases everything when the library is unloaded.
 bool library_setup();
+// Whether the set-up at load succeeded; the loader refuses the library when it did not.
+bool library_ready();
 
 }  // namespace aviplug

@@ -38,6 +38,7 @@ enum StringId : unsigned {
   kStrStereoFormat = 105,
   kStrUncompressed = 107,
   kStrNoAccess = 108,
+  kStrMciAlias = 208,
   kStrNoCompressor = 209,
   kStrData8 = 210,
   kStrData16 = 211,

@@ -9,6 +9,10 @@ namespace aviplug {
 
 using platform::vfw::AviRiffReader;
 
+namespace {
+constexpr std::int32_t kDamaged = -2;  // ordinal of a sample whose index entry points outside the file
+}
+
 int first_stream(const platform::vfw::AviContents& c, std::uint32_t type) {
   for (std::size_t i = 0; i < c.streams.size(); ++i)
     if (c.streams[i].info.fccType == type) return int(i);
@@ -39,6 +43,12 @@ bool FrameGetter::open(AviRiffReader& reader, int stream, int want_depth) {
   if (format_.biWidth <= 0 || format_.biWidth > 16384 || format_.biHeight == 0 || format_.biHeight > 16384 ||
       format_.biHeight < -16384)
     return false;
+  ordinal_of_.assign(s.samples.size(), -1);
+  sample_of_.clear();
+  for (std::size_t i = 0; i < s.samples.size(); ++i) {
+    if (s.samples[i].size != 0) sample_of_.push_back(std::int32_t(i));
+    ordinal_of_[i] = s.samples[i].damaged ? kDamaged : std::int32_t(sample_of_.size()) - 1;
+  }
   if (format_.biCompression == BI_RGB) {
     if (want_depth != 0 && want_depth != format_.biBitCount) return false;
     if (format_.biBitCount != 8 && format_.biBitCount != 16 && format_.biBitCount != 24 && format_.biBitCount != 32)
@@ -55,16 +65,79 @@ bool FrameGetter::open(AviRiffReader& reader, int stream, int want_depth) {
   return decoder_ != nullptr;
 }
 
+bool FrameGetter::seek(std::int32_t ordinal) {
+  const auto& s = reader_->contents().streams[std::size_t(stream_)];
+  auto key = [&](std::int32_t o) { return s.samples[std::size_t(sample_of_[std::size_t(o)])].key; };
+  std::int32_t k = ordinal;
+  while (k > 0 && !key(k)) --k;
+  std::int32_t before = k > 0 ? k - 1 : 0;
+  while (before > 0 && !key(before)) --before;
+  decoder_->reset();
+  next_feed_ = before;
+  ended_ = false;
+  from_ = k;
+  next_out_ = -1;
+  return true;
+}
+
+bool FrameGetter::decode_to(std::int32_t want) {
+  const auto& s = reader_->contents().streams[std::size_t(stream_)];
+  auto key_before = [&](std::int32_t o) {
+    while (o > 0 && !s.samples[std::size_t(sample_of_[std::size_t(o)])].key) --o;
+    return o;
+  };
+  std::int32_t started = next_feed_;
+  if (next_out_ < 0 || next_out_ > want || key_before(want) > next_feed_) {
+    seek(want);
+    started = next_feed_;
+  }
+  std::vector<std::uint8_t> picture, sample;
+  for (;;) {
+    std::int64_t number = 0;
+    platform::vfw::DecodeStep step = decoder_->receive(picture, number);
+    if (step == platform::vfw::DecodeStep::Picture) {
+      if (next_out_ < 0) {
+        // Pictures of the key frame's group before the asked one only gave the references.
+        if (number != platform::vfw::kNoPicture && number < from_) continue;
+        next_out_ = number == platform::vfw::kNoPicture ? started : from_;
+      }
+      std::int32_t got = next_out_++;
+      if (got == want) {
+        pixels_.swap(picture);
+        have_ = want;
+        return true;
+      }
+      if (got > want) break;
+      continue;
+    }
+    if (step == platform::vfw::DecodeStep::End) break;
+    if (next_feed_ < std::int32_t(sample_of_.size())) {
+      std::int32_t n = next_feed_++;
+      if (!read_sample(*reader_, stream_, sample_of_[std::size_t(n)], sample) || !decoder_->send(sample, n)) break;
+    } else if (!ended_) {
+      ended_ = true;
+      if (!decoder_->send({}, 0)) break;
+    } else {
+      break;
+    }
+  }
+  next_out_ = -1;  // the next frame starts from a key frame again
+  return false;
+}
+
 const std::uint8_t* FrameGetter::get(std::int32_t frame) {
   const auto& s = reader_->contents().streams[std::size_t(stream_)];
   if (frame < 0 || std::size_t(frame) >= s.samples.size()) return nullptr;
+  std::int32_t ordinal = ordinal_of_[std::size_t(frame)];
+  if (ordinal < 0) return nullptr;  // damage, or dropped frames before any picture
   BITMAPINFOHEADER h = format_;
   h.biSize = 40;
   h.biHeight = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   std::vector<std::uint8_t> data;
   if (decoder_ == nullptr) {
     h.biSizeImage = DWORD(common::dib_image_bytes(h));
-    if (!read_sample(*reader_, stream_, frame, data) || data.size() < h.biSizeImage) return nullptr;
+    if (!read_sample(*reader_, stream_, sample_of_[std::size_t(ordinal)], data) || data.size() < h.biSizeImage)
+      return nullptr;
     data.resize(h.biSizeImage);
     // A top-down stored frame is handed out bottom-up, as every DIB of the contract is.
     if (format_.biHeight < 0) {
@@ -80,26 +153,15 @@ const std::uint8_t* FrameGetter::get(std::int32_t frame) {
     h.biBitCount = 24;
     h.biClrUsed = h.biClrImportant = 0;
     h.biSizeImage = DWORD(common::dib_image_bytes(h));
-    std::int32_t from = frame == last_decoded_ + 1 && last_decoded_ >= 0 ? frame : key_at_or_before(s, frame);
-    if (from < 0) from = 0;
-    if (from != frame || last_decoded_ < 0 || frame != last_decoded_ + 1) {
-      if (!(frame == last_decoded_ + 1 && last_decoded_ >= 0)) decoder_->reset();
-    }
-    for (std::int32_t n = from; n <= frame; ++n) {
-      std::vector<std::uint8_t> sample;
-      last_decoded_ = -1;
-      if (!read_sample(*reader_, stream_, n, sample) || !decoder_->decode(sample, pixels_)) return nullptr;
-      last_decoded_ = n;
-    }
-    data = pixels_;
+    if (have_ != ordinal && !decode_to(ordinal)) return nullptr;
+    if (pixels_.size() < h.biSizeImage) return nullptr;
   }
+  const std::vector<std::uint8_t>& pixels = decoder_ ? pixels_ : data;
   dib_.clear();
   platform::win::encode(dib_, h);
-  dib_.insert(dib_.end(), colors_.begin(), decoder_ ? colors_.begin() : colors_.end());
-  dib_.insert(dib_.end(), data.begin(), data.end());
+  if (!decoder_) dib_.insert(dib_.end(), colors_.begin(), colors_.end());
+  dib_.insert(dib_.end(), pixels.begin(), pixels.begin() + std::ptrdiff_t(h.biSizeImage));
   return dib_.data();
 }
-
-bool FrameGetter::sample(std::int32_t n, std::vector<std::uint8_t>& out) { return read_sample(*reader_, stream_, n, out); }
 
 }  // namespace aviplug

@@ -16,6 +16,8 @@
 
 #include "common/packed_dib.h"
 #include "platform/core/byte_codec.h"
+#include "platform/core/fd_io.h"
+#include "platform/core/replace_file.h"
 #include "palette/pal_api.h"
 #include "plugins/flicplug/codec/flic_frame_encoder.h"
 #include "plugins/flicplug/flic_operations.h"
@@ -50,8 +52,8 @@ struct SaveRun {
   std::vector<std::uint8_t> reduced_table;  // the output palette as RGBQUAD bytes
   int reduced_colors = 256;
   std::vector<std::uint8_t> scratch;  // a host frame brought to the wanted format
-  std::string out_path, temp_path;
-  int out_fd = -1;
+  std::string out_path;
+  platform::core::ReplacementFile out;
   std::uint64_t written = 0;
 };
 SaveRun* g_run = nullptr;
@@ -73,44 +75,6 @@ LONG pal_frame_proc(std::intptr_t user, LONG frame, const BYTE** dib) {
   std::int32_t result = send(*r, vio::kSaveFrame, frame, 1, &r->pair->wanted, &out);
   if (dib) *dib = out;
   return result;
-}
-
-bool write_all(int fd, const std::uint8_t* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t k = ::write(fd, p, n);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) return false;
-    p += k;
-    n -= static_cast<std::size_t>(k);
-  }
-  return true;
-}
-
-bool read_all(int fd, std::uint8_t* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t k = ::read(fd, p, n);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) return false;
-    p += k;
-    n -= static_cast<std::size_t>(k);
-  }
-  return true;
-}
-
-// A new file beside `path` (same folder, so that the rename stays on one file system), created with the
-// process's usual permissions; -1 when none can be made.
-int create_beside(const std::string& path, std::string& temp) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".~%ld.%u", static_cast<long>(::getpid()), counter++);
-    temp = path + suffix;
-    int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) break;
-  }
-  temp.clear();
-  return -1;
 }
 
 BITMAPINFOHEADER header_for(int width, int height, int bits) {
@@ -215,9 +179,9 @@ void release_palette(SaveRun& r) {
 // Reads the next spooled 24-bit frame: a 32-bit size, then a packed DIB of that size.
 std::int32_t read_spooled(SaveRun& r, common::PackedDib& d) {
   std::uint8_t size_bytes[4];
-  if (!read_all(r.spool_fd, size_bytes, 4)) return report(flic::kErrSpoolRead, kModuleWrite, 501);
+  if (platform::core::read_full(r.spool_fd, size_bytes, 4) != 4) return report(flic::kErrSpoolRead, kModuleWrite, 501);
   std::uint32_t size = platform::core::load_le32(size_bytes);
-  if (size > r.spool_buffer.size() || !read_all(r.spool_fd, r.spool_buffer.data(), size))
+  if (size > r.spool_buffer.size() || platform::core::read_full(r.spool_fd, r.spool_buffer.data(), size) != ssize_t(size))
     return report(flic::kErrSpoolRead, kModuleWrite, 502);
   if (!common::parse_packed_dib(std::span(r.spool_buffer).first(size), d))
     return report(flic::kErrSpoolRead, kModuleWrite, 502);
@@ -258,7 +222,7 @@ bool finish_header(SaveRun& r, std::uint32_t frames) {
   h.file_size = static_cast<std::uint32_t>(r.written);
   h.frame1 = flic::kHeaderSize;
   std::vector<std::uint8_t> bytes = flic::encode_header(h);
-  return ::pwrite(r.out_fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+  return platform::core::pwrite_full(r.out.fd(), bytes.data(), bytes.size(), 0);
 }
 
 // The frames of the job into the open output file. 1 done, 0 stopped by the host (frames_done says how far).
@@ -300,7 +264,7 @@ std::int32_t write_frames(SaveRun& r, std::int32_t count, std::int32_t& frames_d
     }
     const auto& chunk = encoder->encode(flic::ConstPicture(bits, r.width, r.height, pixel_bytes, stride), table,
                                         colors, stamp.empty() ? nullptr : &stamp);
-    if (!write_all(r.out_fd, chunk.data(), chunk.size())) return report(kErrWrite, kModuleWrite, 105);
+    if (!r.out.write(chunk.data(), chunk.size())) return report(kErrWrite, kModuleWrite, 105);
     r.written += chunk.size();
     frames_done = i + 1;
     r.job->progress = static_cast<std::uint32_t>(r.written);
@@ -349,13 +313,12 @@ std::int32_t run_save(SaveRun& r) {
         r.reduced_table[4 * k + 2] = o.bmiColors[k].rgbRed;
       }
     }
-    r.out_fd = create_beside(r.out_path, r.temp_path);
-    if (r.out_fd < 0) {
+    if (!r.out.open(r.out_path)) {
       result = report(kErrCreate, kModuleWrite, 102);
       break;
     }
     std::vector<std::uint8_t> head = flic::encode_header(flic::make_header(r.kind, r.width, r.height, count, job->frame_rate));
-    if (!write_all(r.out_fd, head.data(), head.size())) {
+    if (!r.out.write(head.data(), head.size())) {
       result = report(kErrWrite, kModuleWrite, 201);
       break;
     }
@@ -364,24 +327,16 @@ std::int32_t run_save(SaveRun& r) {
     if (result == 1 || (result == 0 && frames_done > 0)) {
       // Done, or stopped by the host: finished as an early close, with the frames written so far.
       std::uint32_t frames = result == 1 ? static_cast<std::uint32_t>(count) : static_cast<std::uint32_t>(frames_done);
-      if (!finish_header(r, frames) || ::fsync(r.out_fd) != 0) {
+      if (!finish_header(r, frames) || !r.out.commit()) {
         result = report(kErrWrite, kModuleWrite, 601);
         break;
       }
-      ::close(r.out_fd);
-      r.out_fd = -1;
-      if (::rename(r.temp_path.c_str(), r.out_path.c_str()) != 0) {
-        result = report(kErrWrite, kModuleWrite, 601);
-        break;
-      }
-      r.temp_path.clear();
     }
   } while (false);
 
   send(r, vio::kSaveVideoEnd, 0, 0, nullptr, nullptr);
   send(r, vio::kSaveEnd, 0, 0, nullptr, nullptr);
-  if (r.out_fd >= 0) ::close(r.out_fd);
-  if (!r.temp_path.empty()) ::unlink(r.temp_path.c_str());  // a failed save leaves the old file as it was
+  r.out.discard();  // a failed save leaves the old file as it was
   if (r.reducing) release_palette(r);
   return result;
 }

@@ -26,6 +26,7 @@
 #include <regex>
 #include <thread>
 
+#include "editor/app/wx/attribute_pages.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/output_commands.h"
 #include "editor/app/wx/title_document.h"
@@ -492,15 +493,15 @@ class OpenDialogScript : public wxTimer {
   bool done_ = false;
 };
 
-// Sends a command event, as a menu or a page button does from the event loop, while the open dialog is
-// answered with `file`; true when it was.
-bool open_with(wxEventType type, int id, const fs::path& file) {
+// Sends a command event from a window (a menu command of the frame, or a click of a page's button) from
+// the event loop, while the open dialog is answered with `file`; true when it was.
+bool open_with(wxWindow* source, wxEventType type, int id, const fs::path& file) {
   OpenDialogScript script(file);
   bool finished = false;
-  wxTheApp->CallAfter([type, id, &finished] {
+  wxTheApp->CallAfter([source, type, id, &finished] {
     wxCommandEvent e(type, id);
-    e.SetEventObject(app().mainFrame());
-    app().mainFrame()->GetEventHandler()->ProcessEvent(e);
+    e.SetEventObject(source);
+    source->GetEventHandler()->ProcessEvent(e);
     finished = true;
   });
   for (int waited = 0; !finished && waited < 20000; waited += 50) pump(50);
@@ -521,14 +522,19 @@ void TextureAndBackgroundImagesChangeThePicture() {
   CTitleForgeDoc& doc = document();
   const wxImage before = screenshot("before.png");
 
-  ASSERT_TRUE(open_with(wxEVT_MENU, kIdLoadTexture, dir / "texture.bmp"));
+  ASSERT_TRUE(open_with(app().mainFrame(), wxEVT_MENU, kIdLoadTexture, dir / "texture.bmp"));
   EXPECT_EQ(doc.current->texture.width, 64);
   EXPECT_TRUE(boxes().texts.empty()) << boxes().texts.back();
   const wxImage textured = screenshot("textured.png");
   EXPECT_GT(differing_pixels(before, textured), 320 * 120 / 20);
 
-  // The background page's button sends the same command.
-  ASSERT_TRUE(open_with(wxEVT_BUTTON, kIdLoadBackground, dir / "background.jpg"));
+  // The background page's button.
+  ASSERT_TRUE(app().mainFrame()->SelectAttribPage(136));
+  pump(200);
+  wxWindow* button = app().mainFrame()->AttributePanel()->control(kIdLoadBackground);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->IsShownOnScreen());
+  ASSERT_TRUE(open_with(button, wxEVT_BUTTON, kIdLoadBackground, dir / "background.jpg"));
   EXPECT_EQ(doc.current->backgroundImage.width, 320);
   EXPECT_EQ(doc.current->backgroundImageOn, 1);
   const wxImage background = screenshot("background.png");

@@ -61,24 +61,48 @@ TEST(TitleView, RendererFailureShowsItsMessageAndLeavesNoRenderer) {
   EXPECT_FALSE(doc.IsModified());
 }
 
-TEST(TitleView, SizingFollowsTheWindowIntoTheExtentWithOneUndoStep) {
+// Tabs take the size the toolkit gives them: the picture keeps the title's extent, centred when the tab
+// is larger and shrunk to fit when it is smaller, and none of it is an undo step.
+TEST(TitleView, WindowSizesFitThePictureWithoutUndoSteps) {
   ViewFixture f;
-  f.view.OnSize(300, 100);
-  EXPECT_EQ(f.log.joined(), "resize 300x100");
-  EXPECT_EQ(f.doc.current->extentX, 3000);
-  EXPECT_EQ(f.doc.current->extentY, 1000);
+  f.log.calls.clear();
+  for (SIZE client : {SIZE{300, 100}, SIZE{7885, 26}, SIZE{26, 26}, SIZE{2000, 1500}}) {
+    f.window.client = client;
+    f.view.OnSize(client.cx, client.cy);
+  }
+  EXPECT_EQ(f.log.joined(), "resize 300x100,resize 78x26,resize 26x8,resize 1524x508");
+  EXPECT_EQ(f.doc.current->extentX, 15240);
+  EXPECT_EQ(f.doc.current->extentY, 5080);
+  EXPECT_EQ(f.doc.undoHistory.undo_size(), 0u);
+  EXPECT_FALSE(f.doc.IsModified());
+  EXPECT_EQ(f.view.pictureWidth, 1524);
+  EXPECT_EQ(f.window.controls.size, std::make_pair(1524, 508));
+}
+
+TEST(TitleView, PictureSizesAreBoundedByTheScreenAndOnlyTheUsersRecord) {
+  ViewFixture f;
+  // An extent of a file or an undo step far beyond the screen.
+  f.view.SetPictureSizeFromExtent(332850, 260);
+  EXPECT_EQ(f.view.pictureWidth, 4096);
+  EXPECT_EQ(f.view.pictureHeight, 26);
+  EXPECT_EQ(f.doc.undoHistory.undo_size(), 0u);
+  f.view.SetPictureSizeFromExtent(-50, 0);
+  EXPECT_EQ(f.view.pictureWidth, 5);
+  EXPECT_EQ(f.view.pictureHeight, 1);
+  // A size the user asks for is one undo step of the dimensions group, and undo gives the old size back.
+  f.view.SetPictureSize(640, 480);
+  EXPECT_EQ(f.doc.current->extentX, 6400);
   EXPECT_EQ(f.doc.undoHistory.UndoMask(), kGroupDimensions);
-  EXPECT_TRUE(f.doc.IsModified());
-  // A programmatic frame move never grows the picture beyond what was asked.
-  f.view.followWindow = 0;
-  f.view.OnSize(800, 50);
-  EXPECT_EQ(f.view.pictureWidth, 300);
-  EXPECT_EQ(f.view.pictureHeight, 50);
+  f.view.OnUndo();
+  EXPECT_EQ(f.doc.current->extentX, 15240);
+  EXPECT_EQ(f.view.pictureWidth, 1524);
+  EXPECT_EQ(f.view.pictureHeight, 508);
 }
 
 TEST(TitleView, PictureIsCentredAndTheBorderFilled) {
   ViewFixture f;
   f.window.client = {1600, 600};
+  f.view.OnSize(1600, 600);
   RECT r{};
   bool fill = false;
   ASSERT_TRUE(f.view.PictureLayout(r, fill));

@@ -1,20 +1,29 @@
 #include "editor/app/wx/main_frame.h"
 
-#include <wx/artprov.h>
+#include <wx/accel.h>
+#include <wx/dnd.h>
 #include <wx/dcclient.h>
-#include <wx/settings.h>
-#include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
 #include <wx/menu.h>
-#include <wx/stattext.h>
+#include <wx/settings.h>
 #include <wx/statusbr.h>
-#include <wx/strconv.h>
 
-#include "editor/app/font_families.h"
+#include "editor/app/app_startup.h"
+#include "editor/app/frame_bars.h"
 #include "editor/app/frame_placement.h"
+#include "editor/app/help_request.h"
 #include "editor/app/quality_levels.h"
 #include "editor/app/title_view.h"
+#include "editor/app/wx/attribute_pages.h"
+#include "editor/app/wx/clipboard_wx.h"
+#include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/output_commands.h"
+#include "editor/app/wx/preset_bar_window.h"
 #include "editor/app/wx/title_forge_app.h"
+#include "editor/app/wx/tool_bars.h"
+#include "editor/app/wx/tool_hints.h"
 #include "editor/app/wx/wx_ids.h"
 #include "engine/support/app_strings.h"
 #include "shell/about/impl/about_api.h"
@@ -24,63 +33,77 @@ namespace editor::wxui {
 // The frame-count edit of the Animation tool bar as the view reads it.
 class IntEditWindow : public EditWindow, public EditFocus {
  public:
-  explicit IntEditWindow(wxTextCtrl*& edit) : edit_(edit) {}
-  bool IsVisible() const override { return edit_ != nullptr && edit_->IsShownOnScreen(); }
-  std::string EditText(int) const override { return edit_ != nullptr ? edit_->GetValue().ToStdString() : ""; }
+  explicit IntEditWindow(CMyAnimateBar* bar) : bar_(bar) {}
+  bool IsVisible() const override { return bar_->frameCountEdit()->IsShownOnScreen(); }
+  std::string EditText(int) const override { return bar_->frameCountEdit()->GetValue().ToStdString(); }
   void SetEditInt(int, std::int32_t value) override {
-    if (edit_ != nullptr) edit_->ChangeValue(wxString::Format("%d", value));
+    bar_->frameCountEdit()->ChangeValue(wxString::Format("%d", value));
+    bar_->spin()->SetValue(value);
   }
   EditFocus* Edit(int) override { return this; }
-  void FocusAndSelectAll() override {
-    if (edit_ == nullptr) return;
-    edit_->SetFocus();
-    edit_->SelectAll();
-    edit_->ShowPosition(edit_->GetLastPosition());
-  }
+  void FocusAndSelectAll() override { SelectAllOnFocus(bar_->frameCountEdit()); }
 
  private:
-  wxTextCtrl*& edit_;
+  CMyAnimateBar* bar_;
 };
 
 namespace {
 
-const wxCSConv& title_code_page() {
-  static const wxCSConv conv(wxFONTENCODING_CP1252);
-  return conv;
-}
-
-// A 16 by 15 button face with a short label, for commands without a stock picture.
-wxBitmap label_bitmap(const wxString& label, bool bold = false, bool italic = false) {
-  wxBitmap bmp(16, 15);
-  wxMemoryDC dc(bmp);
-  dc.SetBackground(*wxWHITE_BRUSH);
-  dc.Clear();
-  wxFont f(wxFontInfo(9).Family(wxFONTFAMILY_SWISS).Bold(bold).Italic(italic));
-  dc.SetFont(f);
-  dc.SetTextForeground(*wxBLACK);
-  const wxSize s = dc.GetTextExtent(label);
-  dc.DrawText(label, (16 - s.x) / 2, (15 - s.y) / 2);
-  dc.SelectObject(wxNullBitmap);
-  bmp.SetMask(new wxMask(bmp, *wxWHITE));
-  return bmp;
-}
-
-wxBitmap art(const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOLBAR, wxSize(16, 16)); }
-
 constexpr int kStatusPanes = 6;
 
+// ".z3d" files dropped from the desktop open as titles; other files are left alone.
+class TitleFileDrop : public wxFileDropTarget {
+ public:
+  explicit TitleFileDrop(wxDocManager* manager) : manager_(manager) {}
+  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override {
+    bool opened = false;
+    for (const wxString& f : files)
+      if (IsTitleFileName(f.utf8_string()) && manager_->CreateDocument(f, wxDOC_SILENT) != nullptr) opened = true;
+    return opened;
+  }
+
+ private:
+  wxDocManager* manager_;
+};
+
 int T(int commandId) { return ToolkitCommandId(commandId); }
+
+wxString S(std::uint32_t id) { return wxString::FromUTF8(engine::LoadAppString(id)); }
+
+// A menu item with its status-bar hint and, where the command has one, its picture.
+wxMenuItem* item(wxMenu* menu, int command, const wxString& text, wxItemKind kind = wxITEM_NORMAL) {
+  auto* i = new wxMenuItem(menu, T(command), text, wxString::FromUTF8(HintOf(command).status), kind);
+  if (kind == wxITEM_NORMAL) {
+    const wxBitmapBundle icon = CommandIcon(command);
+    if (icon.IsOk()) i->SetBitmap(icon);
+  }
+  return menu->Append(i);
+}
 
 }  // namespace
 
 CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
-    : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1120, 700)),
-      animationBar_(std::make_unique<IntEditWindow>(frameCountEdit_)) {
+    : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1120, 700)) {
+  // The view's commands reach this frame only when no view took them: there is no title to work on.
+  for (int id : std::initializer_list<int>{kCmdBold, kCmdItalic, kCmdLargerChars, kCmdSmallerChars, kCmdMoreSpacing, kCmdLessSpacing,
+                 kCmdTextureFilter, kCmdOutputPreview, kCmdResizeToBackground, kFrameworkUndo, kFrameworkRedo,
+                 kCmdFirstFrame, kCmdLastFrame, kCmdPingMode, kCmdPlay, kCmdStop, 57603, 57604})
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) {
+      e.Enable(false);
+      e.Check(false);
+    }, T(id));
+  aui_.SetManagedWindow(this);
   build_menus();
-  InstallOutputCommands(*this, *GetMenuBar()->GetMenu(GetMenuBar()->FindMenu("File")));
-  build_tool_bar();
+  InstallClipboardMenus(*this);
+  InstallOutputCommands(*this, *Menu(kMenuFile));
+  build_bars();
   build_status_bar();
-  DragAcceptFiles(true);
+  aui_.Update();
+  InstallPresetShelf(*this);
+  OnPresetFolder(0);
+  // Titles dropped on the frame or its tabs open.
+  GetClientWindow()->SetDropTarget(new TitleFileDrop(manager));
+  SetDropTarget(new TitleFileDrop(manager));
   Bind(wxEVT_MENU, &CMainFrame::on_about, this, wxID_ABOUT);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) {
@@ -88,13 +111,13 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     SendSizeEvent();
   }, kIdStatusBarToggle);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(GetStatusBar()->IsShown()); }, kIdStatusBarToggle);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-    GetToolBar()->Show(!GetToolBar()->IsShown());
-    SendSizeEvent();
-  }, kIdStandardBarToggle);
-  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(GetToolBar()->IsShown()); }, kIdStandardBarToggle);
+  bind_pane_toggle(kIdStandardBarToggle, kPaneStandard);
+  bind_pane_toggle(T(kCmdAnimationBar), kPaneAnimation);
+  bind_pane_toggle(T(kCmdLocationBar), kPaneLocation);
+  bind_pane_toggle(T(kCmdPresetShelf), kPanePresetShelf);  // disabled until SetPresetShelf gives the pane
   Bind(wxEVT_IDLE, &CMainFrame::on_idle, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::on_close, this);
+  Bind(wxEVT_ICONIZE, &CMainFrame::on_iconize, this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     track_normal_rect();
     e.Skip();
@@ -106,38 +129,68 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
   engine::ProgressReporter().SetMainFrame(this);
 }
 
-CMainFrame::~CMainFrame() { engine::ProgressReporter().SetMainFrame(nullptr); }
+CMainFrame::~CMainFrame() {
+  engine::ProgressReporter().SetMainFrame(nullptr);
+  aui_.UnInit();
+}
+
+wxMenu* CMainFrame::Menu(const char* englishTitle) {
+  wxMenuBar* bar = GetMenuBar();
+  if (bar == nullptr) return nullptr;
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+    if (bar->GetMenuLabelText(i) == englishTitle) return bar->GetMenu(i);
+  return nullptr;
+}
+
+void CMainFrame::bind_pane_toggle(int toolkitId, const char* pane) {
+  const wxString name = pane;
+  Bind(wxEVT_MENU, [this, name](wxCommandEvent&) {
+    wxAuiPaneInfo& p = aui_.GetPane(name);
+    if (!p.IsOk()) return;
+    p.Show(!p.IsShown());
+    aui_.Update();
+  }, toolkitId);
+  Bind(wxEVT_UPDATE_UI, [this, name](wxUpdateUIEvent& e) {
+    const wxAuiPaneInfo& p = aui_.GetPane(name);
+    e.Enable(p.IsOk());
+    e.Check(p.IsOk() && p.IsShown());
+  }, toolkitId);
+}
 
 void CMainFrame::build_menus() {
   auto* file = new wxMenu;
-  file->Append(wxID_NEW, "&New\tCtrl+N");
-  file->Append(wxID_OPEN, "&Open...\tCtrl+O");
+  item(file, 57600, "&New\tCtrl+N");
+  item(file, 57601, "&Open...\tCtrl+O");
   file->Append(wxID_CLOSE, "&Close");
-  file->Append(wxID_SAVE, "&Save\tCtrl+S");
-  file->Append(wxID_SAVEAS, "Save &As...");
+  item(file, 57603, "&Save\tCtrl+S");
+  item(file, 57604, "Save &As...");
   file->AppendSeparator();
   file->Append(wxID_EXIT, "E&xit");
   GetDocumentManager()->FileHistoryUseMenu(file);
   GetDocumentManager()->FileHistoryAddFilesToMenu(file);
 
   auto* edit = new wxMenu;
-  edit->Append(kIdUndo, "&Undo\tCtrl+Z");
-  edit->Append(kIdRedo, "&Redo\tCtrl+R");
+  item(edit, 57643, "&Undo\tCtrl+Z");
+  item(edit, 57644, "&Redo\tCtrl+R");
 
   auto* text = new wxMenu;
-  text->AppendCheckItem(T(kCmdBold), "&Bold");
-  text->AppendCheckItem(T(kCmdItalic), "&Italic");
+  item(text, kCmdBold, "&Bold", wxITEM_CHECK);
+  item(text, kCmdItalic, "&Italic", wxITEM_CHECK);
   text->AppendSeparator();
-  text->Append(T(kCmdLargerChars), "&Larger Characters");
-  text->Append(T(kCmdSmallerChars), "&Smaller Characters");
-  text->Append(T(kCmdMoreSpacing), "&More Spacing");
-  text->Append(T(kCmdLessSpacing), "L&ess Spacing");
+  item(text, kCmdLargerChars, "&Larger Characters");
+  item(text, kCmdSmallerChars, "&Smaller Characters");
+  item(text, kCmdMoreSpacing, "&More Spacing");
+  item(text, kCmdLessSpacing, "L&ess Spacing");
   text->AppendSeparator();
-  text->AppendCheckItem(T(kCmdTextureFilter), "&Texture Filter");
+  item(text, kCmdTextureFilter, "&Texture Filter", wxITEM_CHECK);
 
   auto* view = new wxMenu;
-  view->AppendCheckItem(kIdStandardBarToggle, "&Toolbar");
-  view->AppendCheckItem(kIdStatusBarToggle, "&Status Bar");
+  view->AppendCheckItem(kIdStandardBarToggle, "&Toolbar", S(9123));
+  item(view, kCmdAnimationBar, "&Animation Toolbar", wxITEM_CHECK);
+  item(view, kCmdLocationBar, "&Location Toolbar", wxITEM_CHECK);
+  item(view, kCmdPresetShelf, "Preset&Shelf", wxITEM_CHECK);
+  item(view, kCmdAttributePage, "Attribute &Page", wxITEM_CHECK);
+  view->AppendCheckItem(kIdStatusBarToggle, "Status &Bar");
   view->AppendSeparator();
   // Level 4 has a command but no menu item.
   static const char* const names[kQualityLevelCount] = {"Dra&ft", "F&air", "&Better", "Be&st", nullptr, "&Optimal"};
@@ -145,31 +198,34 @@ void CMainFrame::build_menus() {
   auto* output = new wxMenu;
   for (int level = 0; level < kQualityLevelCount; ++level) {
     if (names[level] == nullptr) continue;
-    display->AppendCheckItem(T(kCmdDisplayQualityFirst + level), names[level],
-                             engine::LoadAppString(kCmdDisplayQualityFirst + level));
-    output->AppendCheckItem(T(kCmdOutputQuality[level]), names[level], engine::LoadAppString(kCmdOutputQuality[level]));
+    display->AppendCheckItem(T(kCmdDisplayQualityFirst + level), names[level], S(kCmdDisplayQualityFirst + level));
+    output->AppendCheckItem(T(kCmdOutputQuality[level]), names[level], S(kCmdOutputQuality[level]));
   }
   view->AppendSubMenu(display, "&Display Quality");
   view->AppendSubMenu(output, "O&utput Quality");
-  view->Append(T(kCmdOutputPreview), "Output &Preview\tF8");
-
+  item(view, kCmdOutputPreview, "Output &Preview\tF8");
   view->AppendSeparator();
-  view->AppendCheckItem(T(kModeMoveObject), "&Move Object");
-  view->AppendCheckItem(T(kModeRotateObject), "&Rotate Object");
-  for (int mode : {kModeMoveObject, kModeRotateObject}) {
-    Bind(wxEVT_MENU, [this, mode](wxCommandEvent&) {
-      bars_.mouseMode = mode;
-      bars_.otherMode = 0;
-    }, T(mode));
-    Bind(wxEVT_UPDATE_UI, [this, mode](wxUpdateUIEvent& e) { e.Check(bars_.mouseMode == mode); }, T(mode));
+  item(view, kModeMoveObject, "&Move Object", wxITEM_CHECK);
+  item(view, kModeRotateObject, "&Rotate Object", wxITEM_CHECK);
+  item(view, kIdPositionLight, "Position Li&ght", wxITEM_CHECK);
+  item(view, kIdPositionTexture, "Position Te&xture", wxITEM_CHECK);
+  item(view, kIdRotateTexture, "Rotate T&exture", wxITEM_CHECK);
+  item(view, kIdResizeTexture, "Resi&ze Texture", wxITEM_CHECK);
+  for (int command : {kModeMoveObject, kModeRotateObject, kIdPositionLight, kIdPositionTexture, kIdRotateTexture,
+                      kIdResizeTexture}) {
+    const int mode = ModeOfCommand(command);
+    Bind(wxEVT_MENU, [this, mode](wxCommandEvent&) { on_mode(mode); }, T(command));
+    Bind(wxEVT_UPDATE_UI, [this, mode](wxUpdateUIEvent& e) { e.Check(bars_.mouseMode == mode); }, T(command));
   }
+  view->AppendSeparator();
+  item(view, kCmdResizeToBackground, "Resize Window to &Background Image");
 
   auto* animate = new wxMenu;
-  animate->AppendCheckItem(T(kCmdFirstFrame), "&First Frame");
-  animate->AppendCheckItem(T(kCmdLastFrame), "&Last Frame");
-  animate->AppendCheckItem(T(kCmdPingMode), "P&ing Mode");
-  animate->AppendCheckItem(T(kCmdPlay), "&Play");
-  animate->Append(T(kCmdStop), "&Stop\tEsc");
+  item(animate, kCmdFirstFrame, "&First Frame", wxITEM_CHECK);
+  item(animate, kCmdLastFrame, "&Last Frame", wxITEM_CHECK);
+  item(animate, kCmdPingMode, "P&ing Mode", wxITEM_CHECK);
+  item(animate, kCmdPlay, "&Play", wxITEM_CHECK);
+  item(animate, kCmdStop, "&Stop\tEsc");
   for (int id = kCmdDisplayQualityFirst; id <= kCmdDisplayQualityLast; ++id) {
     Bind(wxEVT_MENU, &CMainFrame::on_quality, this, T(id));
     Bind(wxEVT_UPDATE_UI, &CMainFrame::on_quality_ui, this, T(id));
@@ -181,7 +237,16 @@ void CMainFrame::build_menus() {
   }
 
   auto* help = new wxMenu;
+  item(help, 57670, "&Help Topics\tF1");
+  help->AppendSeparator();
   help->Append(wxID_ABOUT, "&About ZINNIA 3D...");
+  for (int id : {57670, 57669}) {
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+      const std::string file = HtmlHelpFile(TitleForgeApp::Get().ExecutablePath());
+      if (file.empty() || !wxLaunchDefaultBrowser(wxFileName::FileNameToURL(wxFileName(wxString::FromUTF8(file)))))
+        SetMessageText(NoHelpText());
+    }, T(id));
+  }
 
   auto* bar = new wxMenuBar;
   bar->Append(file, "&File");
@@ -191,109 +256,92 @@ void CMainFrame::build_menus() {
   bar->Append(animate, "&Animation");
   bar->Append(help, "&Help");
   SetMenuBar(bar);
+
+  // The main frame's accelerators; the menus show the rest of them.
+  wxAcceleratorEntry keys[] = {
+      {wxACCEL_CTRL, 'C', T(57634)},          {wxACCEL_CTRL, WXK_INSERT, T(57634)},
+      {wxACCEL_CTRL, 'N', T(57600)},          {wxACCEL_CTRL, 'O', T(57601)},
+      {wxACCEL_CTRL, 'P', T(57607)},          {wxACCEL_CTRL, 'R', T(57644)},
+      {wxACCEL_CTRL, 'S', T(57603)},          {wxACCEL_CTRL, 'V', T(57637)},
+      {wxACCEL_SHIFT, WXK_INSERT, T(57637)},  {wxACCEL_CTRL, 'Z', T(57643)},
+      {wxACCEL_ALT, WXK_BACK, T(57643)},      {wxACCEL_CTRL, 'X', T(57635)},
+      {wxACCEL_SHIFT, WXK_DELETE, T(57635)},  {wxACCEL_NORMAL, WXK_ESCAPE, T(kCmdStop)},
+      {wxACCEL_NORMAL, WXK_F1, T(57670)},     {wxACCEL_SHIFT, WXK_F1, T(57669)},
+      {wxACCEL_NORMAL, WXK_F8, T(kCmdOutputPreview)},
+  };
+  SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
 }
 
-void CMainFrame::build_tool_bar() {
-  wxToolBar* tb = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
-  tb->AddTool(wxID_NEW, "New", art(wxART_NEW), "New");
-  tb->AddTool(wxID_OPEN, "Open", art(wxART_FILE_OPEN), "Open");
-  tb->AddTool(wxID_SAVE, "Save", art(wxART_FILE_SAVE), "Save");
-  tb->AddSeparator();
-  tb->AddTool(kIdUndo, "Undo", art(wxART_UNDO), "Undo");
-  tb->AddTool(kIdRedo, "Redo", art(wxART_REDO), "Redo");
-  tb->AddSeparator();
+void CMainFrame::build_bars() {
+  standardBar_ = new CMyToolBar(this);
+  animateBar_ = new CMyAnimateBar(this);
+  positionBar_ = new CMyPositionBar(this);
+  animationEdits_ = std::make_unique<IntEditWindow>(animateBar_);
+  // Standard and Animation on rows of their own, so that neither loses tools in a narrow frame.
+  aui_.AddPane(standardBar_, wxAuiPaneInfo().Name(kPaneStandard).Caption(S(9123)).ToolbarPane().Top().Row(0)
+                                 .LeftDockable(false).RightDockable(false));
+  aui_.AddPane(animateBar_, wxAuiPaneInfo().Name(kPaneAnimation).Caption(S(9126)).ToolbarPane().Top().Row(1)
+                                .LeftDockable(false).RightDockable(false));
+  aui_.AddPane(positionBar_, wxAuiPaneInfo().Name(kPaneLocation).Caption(S(9127)).ToolbarPane().Top().Row(1)
+                                 .Position(1).LeftDockable(false).RightDockable(false).Hide());
+  // The attribute page docks along the bottom; the PresetShelf, when there is one, goes below it.
+  attributePanel_ = new AttributePagePanel(this, this);
+  page_ = attributePanel_;
+  aui_.AddPane(attributePanel_, wxAuiPaneInfo().Name(kPaneAttributePage).Caption("Attribute Page").Bottom().Layer(0)
+                                    .Row(1).BestSize(attributePanel_->GetBestSize()).MinSize(-1, 60)
+                                    .LeftDockable(false).RightDockable(false).CloseButton(true));
+  bind_pane_toggle(T(kCmdAttributePage), kPaneAttributePage);
+}
 
-  // The title edit and the font combo, sized from the interface font's average character.
-  wxClientDC dc(tb);
-  dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-  const int w = dc.GetCharWidth();
-  titleEdit_ = new wxTextCtrl(tb, kIdTitleEdit, "", wxDefaultPosition, wxSize(w * 74 / 4, -1), wxTE_PROCESS_ENTER);
-  titleEdit_->SetMaxLength(32);
-  tb->AddControl(titleEdit_);
-  wxArrayString faces;
-  for (const std::string& f : TitleFontFamilies()) faces.Add(wxString::FromUTF8(f));
-  fontCombo_ = new wxComboBox(tb, kIdFontCombo, "", wxDefaultPosition, wxSize(w * 78 / 4, -1), faces,
-                              wxCB_READONLY | wxCB_SORT);
-  tb->AddControl(fontCombo_);
-  tb->AddSeparator();
-  tb->AddTool(T(kCmdLargerChars), "Larger", label_bitmap("A+"), "Larger Characters");
-  tb->AddTool(T(kCmdSmallerChars), "Smaller", label_bitmap("A-"), "Smaller Characters");
-  tb->AddTool(T(kCmdMoreSpacing), "More spacing", label_bitmap("<>"), "More Spacing");
-  tb->AddTool(T(kCmdLessSpacing), "Less spacing", label_bitmap("><"), "Less Spacing");
-  tb->AddSeparator();
-  tb->AddCheckTool(T(kCmdBold), "Bold", label_bitmap("B", true), wxNullBitmap, "Bold (toggle)");
-  tb->AddCheckTool(T(kCmdItalic), "Italic", label_bitmap("I", false, true), wxNullBitmap, "Italic (toggle)");
-  tb->AddSeparator();
-  tb->AddCheckTool(T(kModeMoveObject), "Move", label_bitmap("+"), wxNullBitmap, "Move Object");
-  tb->AddCheckTool(T(kModeRotateObject), "Rotate", label_bitmap("@"), wxNullBitmap, "Rotate Object");
-  tb->AddSeparator();
-  tb->AddTool(T(kCmdOutputPreview), "Output preview", label_bitmap("F8"), "Output Preview");
-  tb->AddSeparator();
-  // The Animation tool bar's buttons and frame count.
-  tb->AddCheckTool(T(kCmdFirstFrame), "First frame", label_bitmap("|<"), wxNullBitmap, "First Frame");
-  tb->AddCheckTool(T(kCmdLastFrame), "Last frame", label_bitmap(">|"), wxNullBitmap, "Last Frame");
-  tb->AddSeparator();
-  tb->AddCheckTool(T(kCmdPingMode), "Ping mode", label_bitmap("<->"), wxNullBitmap, "Ping Mode On/Off");
-  tb->AddSeparator();
-  tb->AddCheckTool(T(kCmdPlay), "Play", label_bitmap(">"), wxNullBitmap, "Play");
-  tb->AddTool(T(kCmdStop), "Stop", label_bitmap("[]"), "Stop");
-  frameCountEdit_ = new wxTextCtrl(tb, kIdFrameCountEdit, "", wxDefaultPosition, wxSize(w * 38 / 4, -1),
-                                   wxTE_PROCESS_ENTER);
-  frameCountEdit_->SetMaxLength(16);
-  tb->AddControl(frameCountEdit_);
-  tb->AddControl(new wxStaticText(tb, wxID_ANY, wxString::FromUTF8(engine::LoadAppString(9129))));
-  tb->Realize();
-
-  frameCountEdit_->Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {
-    if (CTitleForgeView* v = TitleForgeApp::Get().state().activeView) v->OnEnter(kIdFrameCountEdit);
-  });
-  frameCountEdit_->Bind(wxEVT_KILL_FOCUS, [](wxFocusEvent& e) {
-    if (CTitleForgeView* v = TitleForgeApp::Get().state().activeView) v->OnFrameCountEdit();
-    e.Skip();
-  });
-  titleEdit_->Bind(wxEVT_TEXT_ENTER, &CMainFrame::on_title_enter, this);
-  titleEdit_->Bind(wxEVT_KILL_FOCUS, &CMainFrame::on_title_focus_lost, this);
-  fontCombo_->Bind(wxEVT_COMBOBOX, &CMainFrame::on_font_selected, this);
+void CMainFrame::SetPresetShelf(wxWindow* shelf) {
+  aui_.AddPane(shelf, wxAuiPaneInfo().Name(kPanePresetShelf).Caption(S(9125)).Bottom().Layer(0).Row(0)
+                          .TopDockable(true).BottomDockable(true).LeftDockable(false).RightDockable(false)
+                          .BestSize(-1, 160).CloseButton(true));
+  aui_.Update();
 }
 
 void CMainFrame::build_status_bar() {
   wxStatusBar* sb = CreateStatusBar(kStatusPanes);
   wxClientDC dc(sb);
   dc.SetFont(sb->GetFont());
-  savedPane1Width_ = dc.GetTextExtent(wxString::FromUTF8(engine::LoadAppString(9106))).x;
+  savedPane1Width_ = dc.GetTextExtent(S(9106)).x;
   paneWidths_[0] = -1;
   paneWidths_[1] = 0;
   paneWidths_[2] = 0;
-  paneWidths_[3] = dc.GetTextExtent(wxString::FromUTF8(engine::LoadAppString(9136))).x + 8;
+  paneWidths_[3] = dc.GetTextExtent(S(9136)).x + 8;
   paneWidths_[4] = dc.GetTextExtent("CAP").x + 8;
   paneWidths_[5] = dc.GetTextExtent("NUM").x + 8;
   sb->SetStatusWidths(kStatusPanes, paneWidths_);
-  progress_ = new wxGauge(sb, wxID_ANY, 100, wxPoint(0, 0), wxSize(0, 0));
+  // Hidden until an operation shows it; a zero size would reach the toolkit as a negative allocation.
+  progress_ = new wxGauge(sb, wxID_ANY, 100, wxPoint(0, 0), wxSize(8, 8));
   progress_->Hide();
-  SetStatusText(wxString::FromUTF8(engine::LoadAppString(engine::kIdsIdlePrompt)), 0);
+  SetStatusText(S(engine::kIdsIdlePrompt), 0);
 }
 
-std::string CMainFrame::TitleText() const {
-  const wxCharBuffer bytes = titleEdit_->GetValue().mb_str(title_code_page());
-  return bytes.data() != nullptr ? std::string(bytes.data()) : std::string();
-}
+wxTextCtrl* CMainFrame::titleEdit() { return standardBar_->titleEdit(); }
+wxComboBox* CMainFrame::fontCombo() { return standardBar_->fontCombo(); }
+wxTextCtrl* CMainFrame::frameCountEdit() { return animateBar_->frameCountEdit(); }
 
-void CMainFrame::SetTitleText(const std::string& bytes) {
-  titleEdit_->ChangeValue(wxString(bytes.c_str(), title_code_page()));
+std::string CMainFrame::TitleText() const { return standardBar_->titleEdit()->GetValue().utf8_string(); }
+
+void CMainFrame::SetTitleText(const std::string& utf8) {
+  standardBar_->titleEdit()->ChangeValue(wxString::FromUTF8(utf8));
 }
 
 bool CMainFrame::HasFace(const std::string& face) const {
-  return fontCombo_->FindString(wxString::FromUTF8(face), true) != wxNOT_FOUND;
+  return standardBar_->fontCombo()->FindString(wxString::FromUTF8(face), true) != wxNOT_FOUND;
 }
 
-std::string CMainFrame::SelectedFace() const { return fontCombo_->GetStringSelection().utf8_string(); }
+std::string CMainFrame::SelectedFace() const { return standardBar_->fontCombo()->GetStringSelection().utf8_string(); }
 
 void CMainFrame::SelectFace(const std::string& face) {
-  const int i = fontCombo_->FindString(wxString::FromUTF8(face), true);
-  fontCombo_->SetSelection(i);
+  wxComboBox* combo = standardBar_->fontCombo();
+  combo->SetSelection(combo->FindString(wxString::FromUTF8(face), true));
 }
 
-EditWindow& CMainFrame::AnimationBar() { return *animationBar_; }
+EditWindow& CMainFrame::AnimationBar() { return *animationEdits_; }
+
+LocationBar* CMainFrame::Location() { return positionBar_; }
 
 void CMainFrame::SetMessageText(const std::string& text) { SetStatusText(wxString::FromUTF8(text), 0); }
 
@@ -306,6 +354,49 @@ void CMainFrame::SetSizeIndicator(std::int32_t width, std::int32_t height) {
 void CMainFrame::SetAttributePage(AttributePage* page, int pageId) {
   page_ = page;
   bars_.currentPage = pageId;
+  refresh_view_from_bars();
+}
+
+bool CMainFrame::SelectAttribPage(int pageId) {
+  if (pageId < 131 || pageId > 137) return false;
+  SwapModesForPage(bars_, pageId);
+  bars_.currentPage = pageId;
+  if (auto* panel = dynamic_cast<AttributePagePanel*>(page_)) panel->ShowPage(pageId, bars_);
+  refresh_view_from_bars();
+  return true;
+}
+
+void CMainFrame::OnPresetFolder(int folderIndex) {
+  const int page = PageOfFolder(folderIndex, bars_);
+  if (page == 0) return;
+  attributePanel_->ShowFolder(folderIndex);
+  if (const int info = InfoTextOfFolder(folderIndex)) attributePanel_->SetInfoText(S(static_cast<std::uint32_t>(info)));
+  if (page != bars_.currentPage) SelectAttribPage(page);
+  else refresh_view_from_bars();
+}
+
+void CMainFrame::OnAdjustCombo(int selection) {
+  // The page changes after the combo's own notification is over.
+  if (OnAdjustedItem(bars_, selection) != 0) CallAfter([this] { SelectAttribPage(bars_.lightPage); });
+}
+
+void CMainFrame::SendCommand(int commandId) {
+  wxCommandEvent e(wxEVT_MENU, T(commandId));
+  e.SetEventObject(this);
+  ProcessWindowEvent(e);
+}
+
+void CMainFrame::refresh_view_from_bars() {
+  if (CTitleForgeView* v = TitleForgeApp::Get().state().activeView) {
+    v->RefreshAttributePage();
+    v->RefreshTitleControls();
+    v->RefreshLocationBar(true);
+  }
+}
+
+void CMainFrame::on_mode(int mode) {
+  SetMouseMode(bars_, mode);
+  refresh_view_from_bars();
 }
 
 void CMainFrame::BeginProgressPane(std::int32_t total, const std::string& hint) {
@@ -321,7 +412,7 @@ void CMainFrame::BeginProgressPane(std::int32_t total, const std::string& hint) 
   progress_->SetValue(0);
   wxRect r;
   sb->GetFieldRect(1, r);
-  progress_->SetSize(r);
+  if (r.width > 0 && r.height > 0) progress_->SetSize(r);
   progress_->Show();
   restoreStatus_ = false;
 }
@@ -340,29 +431,20 @@ void CMainFrame::restore_status_panes() {
   sb->SetStatusText("", 2);
   sb->SetStatusWidths(kStatusPanes, paneWidths_);
   progress_->Hide();
-  progress_->SetSize(wxRect());
   restoreStatus_ = false;
-  SetStatusText(wxString::FromUTF8(engine::LoadAppString(engine::kIdsIdlePrompt)), 0);
+  SetStatusText(S(engine::kIdsIdlePrompt), 0);
 }
 
 void CMainFrame::on_idle(wxIdleEvent& event) {
   if (restoreStatus_) restore_status_panes();
+  // The bars' edits work on the active title: without one there is nothing to type into.
+  const bool hasView = TitleForgeApp::Get().state().activeView != nullptr;
+  for (wxWindow* w : std::initializer_list<wxWindow*>{titleEdit(), fontCombo(), frameCountEdit(), animateBar_->spin(),
+                                                      positionBar_})
+    if (w->IsEnabled() != hasView) w->Enable(hasView);
   SetStatusText(wxGetKeyState(WXK_CAPITAL) ? "CAP" : "", 4);
   SetStatusText(wxGetKeyState(WXK_NUMLOCK) ? "NUM" : "", 5);
   event.Skip();
-}
-
-void CMainFrame::on_title_enter(wxCommandEvent&) {
-  if (CTitleForgeView* v = TitleForgeApp::Get().state().activeView) v->OnEnter(kIdTitleEdit);
-}
-
-void CMainFrame::on_title_focus_lost(wxFocusEvent& event) {
-  if (CTitleForgeView* v = TitleForgeApp::Get().state().activeView) v->OnTitleEditDone();
-  event.Skip();
-}
-
-void CMainFrame::on_font_selected(wxCommandEvent&) {
-  if (CTitleForgeView* v = TitleForgeApp::Get().state().activeView) v->OnFontSelected();
 }
 
 void CMainFrame::on_quality(wxCommandEvent& event) {
@@ -388,6 +470,34 @@ void CMainFrame::on_quality_ui(wxUpdateUIEvent& event) {
 
 void CMainFrame::on_about(wxCommandEvent&) { ShowAboutBox(static_cast<wxWindow*>(this)); }
 
+void CMainFrame::SaveBarState() {
+  SaveBarLayout(TitleForgeApp::Get().state().profile, aui_.SavePerspective().utf8_string());
+}
+
+bool CMainFrame::LoadBarState() {
+  const std::optional<std::string> layout = LoadBarLayout(TitleForgeApp::Get().state().profile);
+  if (!layout || !aui_.LoadPerspective(wxString::FromUTF8(*layout), false)) return false;
+  // A layout from another version keeps its places, but never the captions or a hidden set of tabs.
+  aui_.GetPane(kPaneStandard).Caption(S(9123));
+  aui_.GetPane(kPaneAnimation).Caption(S(9126));
+  aui_.GetPane(kPaneLocation).Caption(S(9127));
+  aui_.GetPane("mdiclient").Show();
+  aui_.Update();
+  return true;
+}
+
+void CMainFrame::on_iconize(wxIconizeEvent& event) {
+  // Docked bars come back where they were after the frame was minimised.
+  if (event.IsIconized()) {
+    SaveBarState();
+    layoutSavedOnMinimize_ = true;
+  } else if (layoutSavedOnMinimize_) {
+    LoadBarState();
+    layoutSavedOnMinimize_ = false;
+  }
+  event.Skip();
+}
+
 void CMainFrame::on_close(wxCloseEvent& event) {
   // The title edit's pending text belongs to the title before the documents are asked to close.
   if (CTitleForgeView* v = TitleForgeApp::Get().state().activeView) v->OnTitleEditDone();
@@ -398,6 +508,7 @@ void CMainFrame::on_close(wxCloseEvent& event) {
     SaveFramePlacement(TitleForgeApp::Get().state().profile, state, RECT{r.x, r.y, r.x + r.width, r.y + r.height},
                        wasMaximized_, wxSystemSettings::GetMetric(wxSYS_SCREEN_X),
                        wxSystemSettings::GetMetric(wxSYS_SCREEN_Y));
+    SaveBarState();
   }
   event.Skip();
 }
@@ -405,15 +516,23 @@ void CMainFrame::on_close(wxCloseEvent& event) {
 bool CMainFrame::RestorePlacement() {
   const std::optional<FramePlacement> p = ReadFramePlacement(TitleForgeApp::Get().state().profile);
   if (!p) return false;
-  const RECT& n = p->normal;
+  std::vector<RECT> displays;
+  for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+    const wxRect d = wxDisplay(i).GetClientArea();
+    displays.push_back(RECT{d.x, d.y, d.x + d.width, d.y + d.height});
+  }
+  const RECT n = PlaceOnDisplays(p->normal, displays);
   SetSize(wxRect(n.left, n.top, n.right - n.left, n.bottom - n.top));
   normalRect_ = GetRect();
   Show(true);
+  // The toolkit moves a newly shown frame where the window manager likes; ask once more.
+  Move(n.left, n.top);
   if (p->showCommand == kShowMaximized) Maximize(true);
   if (p->showCommand == kShowMinNoActive) {
     if (p->flags == kPlacementRestoreToMaximized) Maximize(true);
     Iconize(true);
   }
+  if (ProfileHasPresetVersion(TitleForgeApp::Get().state().profile)) LoadBarState();
   return true;
 }
 

@@ -1,19 +1,27 @@
-// CMainFrame: the multiple-document main window with the Standard tool bar (title edit 1210, font combo
-// 1211 and the title commands), the status bar whose progress pane shows the progress reporter, and the
-// FrameBars state the title view reads. CChildFrame holds one title view.
+// CMainFrame: the multiple-document main window. It docks the Standard, Animation and Location tool bars,
+// the attribute page and the PresetShelf as panes of one wxAuiManager around the tabbed child frames, owns
+// the status bar whose progress pane shows the progress reporter, and keeps the FrameBars state that the
+// title view reads. CChildFrame holds one title view.
 //
-// Hooks for the other parts of the editor: every menu and tool command reaches the active view through the
-// document manager (bind handlers on TitleViewAdapter or on the active CTitleForgeView of AppState);
-// SetMessageText/BeginProgressPane/SetProgressPos/EndProgressPane are the status bar and progress pane;
-// SetAttributePage installs the attribute page the PresetShelf bar shows.
+// Hooks for the other parts of the editor (add a line or two, not a copy of this file):
+// - Commands: every menu and tool command reaches the active view through the document manager's routing;
+//   bind handlers on TitleViewAdapter or on the frame (Bind(wxEVT_MENU, ..., ToolkitCommandId(id))).
+// - Menus: Menu(kMenuFile) ... Menu(kMenuHelp) give the menus by their English title; MenuBar() the bar.
+//   Insert items before the separator you want (FindChildItem) or Append at the end.
+// - Panes: Aui() is the docking manager; add a pane with a Name and call Aui().Update(). Pane names in
+//   use: kPaneStandard, kPaneAnimation, kPaneLocation, kPaneAttributePage, kPanePresetShelf ("mdiclient"
+//   is the tabs). SetPresetShelf puts the PresetShelf window into its reserved place (bottom, under the
+//   attribute page) and wires command 32812; the layout of every named pane is saved under "MainFrameBars".
+// - SetAttributePage(page, window, id) hands the attribute page to another host (the preset bar) and
+//   SelectAttribPage / OnPresetFolder choose the page; AttributePanel() is the page container.
+// - Status bar: SetMessageText / BeginProgressPane / SetProgressPos / EndProgressPane.
 #pragma once
 
+#include <wx/aui/aui.h>
 #include <wx/docmdi.h>
 #include <wx/gauge.h>
-#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/combobox.h>
-#include <wx/toolbar.h>
 
 #include <memory>
 #include <string>
@@ -24,6 +32,23 @@
 namespace editor::wxui {
 
 class IntEditWindow;
+class CMyToolBar;
+class CMyAnimateBar;
+class CMyPositionBar;
+class AttributePagePanel;
+
+inline constexpr char kPaneStandard[] = "Standard";
+inline constexpr char kPaneAnimation[] = "Animation";
+inline constexpr char kPaneLocation[] = "Location";
+inline constexpr char kPaneAttributePage[] = "AttributePage";
+inline constexpr char kPanePresetShelf[] = "PresetShelf";
+
+inline constexpr char kMenuFile[] = "File";
+inline constexpr char kMenuEdit[] = "Edit";
+inline constexpr char kMenuText[] = "Text";
+inline constexpr char kMenuView[] = "View";
+inline constexpr char kMenuAnimation[] = "Animation";
+inline constexpr char kMenuHelp[] = "Help";
 
 class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engine::ProgressStatusBar {
  public:
@@ -41,6 +66,7 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
   FrameBarsState& Bars() override { return bars_; }
   void SetMessageText(const std::string& text) override;
   void SetSizeIndicator(std::int32_t width, std::int32_t height) override;
+  LocationBar* Location() override;
 
   // engine::ProgressStatusBar.
   void SetMessageTextId(std::uint32_t stringId) override;
@@ -49,39 +75,67 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
   void EndProgressPane() override;
   void UpdateStatusBarNow() override;
 
-  // The page shown in the PresetShelf bar (none until that bar exists).
+  // Extension points.
+  wxAuiManager& Aui() { return aui_; }
+  wxMenu* Menu(const char* englishTitle);
+  wxMenuBar* MenuBar() { return GetMenuBar(); }
+  void SetPresetShelf(wxWindow* shelf);
+
+  // The attribute page the view reads and writes (page 131..137); another host (the preset bar) that
+  // shows the page container hands it over here.
   void SetAttributePage(AttributePage* page, int pageId);
+  // Shows attribute page 131..137, swapping the mouse mode with the kept one where the page asks for it.
+  bool SelectAttribPage(int pageId);
+  // The PresetShelf's folder changed (0 Gallery .. 6 Background): the page of that folder.
+  void OnPresetFolder(int folderIndex);
+  AttributePagePanel* AttributePanel() { return attributePanel_; }
+  // "Adjust:" combo 1121 of the light-and-colour pages chose an item.
+  void OnAdjustCombo(int selection);
+  // A command sent as a menu command would be, through the document manager to the active view.
+  void SendCommand(int commandId);
 
   // The placement saved at the last close ("MainFramePosition"); false when none was saved.
   bool RestorePlacement();
+  // The docking layout of "MainFrameBars"; false when none was saved or it did not fit the bars.
+  bool LoadBarState();
+  void SaveBarState();
 
-  wxTextCtrl* titleEdit() { return titleEdit_; }
+  wxTextCtrl* titleEdit();
   wxGauge* progressControl() { return progress_; }
-  wxComboBox* fontCombo() { return fontCombo_; }
+  wxComboBox* fontCombo();
+  wxTextCtrl* frameCountEdit();
+  CMyToolBar* standardBar() { return standardBar_; }
+  CMyAnimateBar* animateBar() { return animateBar_; }
+  CMyPositionBar* positionBar() { return positionBar_; }
 
  private:
   void build_menus();
-  void build_tool_bar();
+  void build_bars();
   void build_status_bar();
-  void on_title_enter(wxCommandEvent&);
-  void on_title_focus_lost(wxFocusEvent&);
-  void on_font_selected(wxCommandEvent&);
+  void bind_pane_toggle(int command, const char* pane);
   void on_quality(wxCommandEvent&);
   void on_quality_ui(wxUpdateUIEvent&);
+  void on_mode(int mode);
   void on_about(wxCommandEvent&);
   void on_idle(wxIdleEvent&);
   void on_close(wxCloseEvent&);
+  void on_iconize(wxIconizeEvent&);
   void restore_status_panes();
   void track_normal_rect();
+  // The active view refreshes the page, the bars and the location bar from the record.
+  void refresh_view_from_bars();
 
+  wxAuiManager aui_;
   FrameBarsState bars_;
   AttributePage* page_ = nullptr;
-  wxTextCtrl* titleEdit_ = nullptr;
-  wxComboBox* fontCombo_ = nullptr;
-  wxTextCtrl* frameCountEdit_ = nullptr;
-  std::unique_ptr<IntEditWindow> animationBar_;
+  CMyToolBar* standardBar_ = nullptr;
+  CMyAnimateBar* animateBar_ = nullptr;
+  CMyPositionBar* positionBar_ = nullptr;
+  AttributePagePanel* attributePanel_ = nullptr;
+  std::unique_ptr<IntEditWindow> animationEdits_;
   wxGauge* progress_ = nullptr;
   bool restoreStatus_ = false;
+  bool layoutSavedOnMinimize_ = false;
   int paneWidths_[6] = {-1, 0, 0, 0, 0, 0};
   int savedPane1Width_ = 0;
   wxRect normalRect_{10, 10, 490, 390};

@@ -56,9 +56,7 @@ class OutputCommands {
   void Save(int command);
   void Dimensions();
   void LoadImage(bool texture);
-  void ResizeToBackground();
   bool CanExportAnimation() const;
-  bool CanResizeToBackground() const;
 
  private:
   // The names the dialogs propose: the title's name in its folder, or in the user's documents.
@@ -169,24 +167,6 @@ bool OutputCommands::CanExportAnimation() const {
   return view != nullptr && exporting::CanExportAnimation(const_cast<CTitleForgeView*>(view)->document());
 }
 
-bool OutputCommands::CanResizeToBackground() const {
-  CTitleForgeView* view = active_view();
-  if (view == nullptr) return false;
-  const title::TitleRecord& r = *view->document().current;
-  const wxSize screen = wxGetDisplaySize();
-  const std::int32_t w = r.backgroundImage.width, h = r.backgroundImage.height;
-  return r.backgroundImageOn != 0 && (w != view->pictureWidth || h != view->pictureHeight) && w < screen.x &&
-         h < screen.y;
-}
-
-void OutputCommands::ResizeToBackground() {
-  if (!CanResizeToBackground()) return;
-  CTitleForgeView* view = active_view();
-  const title::TitleRecord& r = *view->document().current;
-  view->SetPictureSize(r.backgroundImage.width, r.backgroundImage.height);
-  refresh_canvas();
-}
-
 // The item after which the entries go: the document's "Save As...", else the end of the menu.
 size_t insert_position(wxMenu& file) {
   const wxMenuItemList& items = file.GetMenuItems();
@@ -232,16 +212,9 @@ void InstallOutputCommands(wxFrame& frame, wxMenu& file) {
     frame.Bind(wxEVT_UPDATE_UI, [commands](wxUpdateUIEvent& e) { e.Enable(commands->CanExportAnimation()); },
                T(command));
   frame.Bind(wxEVT_MENU, [commands](wxCommandEvent&) { commands->Dimensions(); }, T(kCmdDimensions));
-  // The page buttons and the menu entries send the same ids.
-  auto bind_both = [&frame](int id, auto handler) {
-    frame.Bind(wxEVT_MENU, handler, id);
-    frame.Bind(wxEVT_BUTTON, handler, id);
-  };
-  bind_both(exporting::kIdLoadTexture, [commands](wxCommandEvent&) { commands->LoadImage(true); });
-  bind_both(exporting::kIdLoadBackground, [commands](wxCommandEvent&) { commands->LoadImage(false); });
-  bind_both(kIdResizeToBackground, [commands](wxCommandEvent&) { commands->ResizeToBackground(); });
-  frame.Bind(wxEVT_UPDATE_UI, [commands](wxUpdateUIEvent& e) { e.Enable(commands->CanResizeToBackground()); },
-             kIdResizeToBackground);
+  // The attribute pages' buttons send the same commands as the menu entries.
+  frame.Bind(wxEVT_MENU, [commands](wxCommandEvent&) { commands->LoadImage(true); }, exporting::kIdLoadTexture);
+  frame.Bind(wxEVT_MENU, [commands](wxCommandEvent&) { commands->LoadImage(false); }, exporting::kIdLoadBackground);
 }
 
 }  // namespace editor::wxui

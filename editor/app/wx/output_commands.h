@@ -1,7 +1,6 @@
 // The title view's output commands as the main frame offers them: the "Save As" submenu of the File menu
 // (BMP, GIF, JPEG and TGA pictures or sequences, GIF animations, video), "Dimensions...", the texture and
-// background image commands of the attribute pages (1047, 1048) and the resize to the background image's
-// size (1140). Each runs on the application's active title view through editor/export, with the view's
+// background image commands of the attribute pages (1047, 1048) and printing. Each runs on the application's active title view through editor/export, with the view's
 // renderer, the application's one output-settings record and the progress reporter (Esc cancels).
 //   InstallOutputCommands(frame);   // once, from the main frame's construction
 #pragma once
@@ -24,7 +23,6 @@ constexpr const char* kMenuDimensions = "&Dimensions...";
 constexpr const char* kMenuLoadTexture = "Load &Texture Image File...";
 constexpr const char* kMenuLoadBackground = "Load Back&ground Image File...";
 constexpr int kCmdDimensions = 32831;
-constexpr int kIdResizeToBackground = 1140;
 
 // Adds the entries to `file` (before its last separator) and binds the commands on `frame`.
 void InstallOutputCommands(wxFrame& frame, wxMenu& file);

@@ -15,8 +15,8 @@
 #include <gtk/gtk.h>
 
 #include "editor/app/d3d_view_renderer.h"
+#include "editor/app/print_placement.h"
 #include "editor/app/title_view.h"
-#include "editor/app/wx/command_line.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/title_view_adapter.h"
@@ -49,16 +49,6 @@ constexpr int kPrintWaitTickMs = 50;
 constexpr int kPrintWaitTicks = 400;
 
 }  // namespace
-
-PrintPlacement PlaceOnPage(std::int32_t extentX, std::int32_t extentY, double pageWidthMm, double pageHeightMm) {
-  PrintPlacement p;
-  p.width = std::abs(extentX) / 100.0;
-  p.height = std::abs(extentY) / 100.0;
-  p.left = (pageWidthMm - p.width) / 2;
-  // Centred down the page, but its top never more than 20 mm below the page's top edge.
-  p.top = std::min((pageHeightMm - p.height) / 2, 20.0);
-  return p;
-}
 
 TitlePrintout::TitlePrintout(CTitleForgeView& view, const wxString& title) : wxPrintout(title), view_(view) {}
 
@@ -162,18 +152,7 @@ bool PrintActiveTitle(const std::string& printer) {
   return device.Print(app.mainFrame(), &printout, false);
 }
 
-void SchedulePrintSwitches(const wxArrayString& args) {
-  bool print = false;
-  std::vector<std::string> names;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const wxString& a = args[i];
-    if (!IsCommandLineSwitch(a))
-      names.push_back(a.utf8_string());
-    else if (a.Mid(1) == "p" || a.Mid(1) == "pt")
-      print = true;
-  }
-  if (!print || names.empty()) return;
-  const std::string printer = names.size() > 1 ? names[1] : std::string();
+void SchedulePrint(const std::string& printer) {
   // The title is printed once its view has made its renderer (at its first activation); the program ends
   // afterwards.
   static wxTimer timer;

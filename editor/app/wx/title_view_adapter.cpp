@@ -3,14 +3,18 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/settings.h>
 
 #include "editor/app/d3d_view_renderer.h"
+#include "editor/app/wx/clipboard_wx.h"
+#include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_document.h"
 #include "editor/app/wx/title_forge_app.h"
+#include "editor/app/wx/view_preset_binding.h"
 #include "editor/app/wx/wx_ids.h"
 #include "editor/document/undo_commands.h"
 
@@ -21,6 +25,12 @@ TitleCanvas::TitleCanvas(wxWindow* parent, TitleViewAdapter* view)
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &TitleCanvas::on_paint, this);
   Bind(wxEVT_SIZE, &TitleCanvas::on_size, this);
+  Bind(wxEVT_SET_CURSOR, &TitleCanvas::on_set_cursor, this);
+  Bind(wxEVT_DISPLAY_CHANGED, [this](wxDisplayChangedEvent& e) {
+    if (CTitleForgeView* v = view_ != nullptr ? view_->logic() : nullptr) v->OnDisplayChange(wxDisplayDepth());
+    Refresh(false);
+    e.Skip();
+  });
   auto down = [this](wxMouseEvent& e, bool right) {
     CTitleForgeView* v = view_ != nullptr ? view_->logic() : nullptr;
     SetFocus();
@@ -51,6 +61,8 @@ TitleCanvas::TitleCanvas(wxWindow* parent, TitleViewAdapter* view)
     if (v == nullptr || key == 0 || !v->OnKeyDown(key)) e.Skip();
   });
 }
+
+CTitleForgeView* TitleCanvas::logic() { return view_ != nullptr ? view_->logic() : nullptr; }
 
 void TitleCanvas::present(const std::uint8_t* pixels, long pitch, const platform::d3d::PixelFormat& format, int width,
                           int height, POINT origin) {
@@ -88,6 +100,27 @@ SIZE TitleCanvas::HimetricToPixels(SIZE h) const {
   const long dx = ppi.x > 0 ? ppi.x : 96, dy = ppi.y > 0 ? ppi.y : 96;
   return SIZE{static_cast<LONG>((std::labs(h.cx) * dx + 1270) / 2540),
               static_cast<LONG>((std::labs(h.cy) * dy + 1270) / 2540)};
+}
+
+SIZE TitleCanvas::MaxPictureSize() const {
+  const int d = wxDisplay::GetFromWindow(this);
+  const wxRect screen = wxDisplay(d == wxNOT_FOUND ? 0u : static_cast<unsigned>(d)).GetGeometry();
+  return SIZE{std::max(screen.width, 1), std::max(screen.height, 1)};
+}
+
+// The cursor of the frame's mouse mode over the whole view, looked up again only when the mode changed.
+void TitleCanvas::on_set_cursor(wxSetCursorEvent& event) {
+  CMainFrame* frame = TitleForgeApp::Get().mainFrame();
+  if (frame == nullptr) {
+    event.Skip();
+    return;
+  }
+  const int mode = frame->Bars().mouseMode;
+  if (mode != cursorMode_) {
+    cursorMode_ = mode;
+    SetCursor(ModeCursor(mode));
+  }
+  event.SetCursor(ModeCursor(mode));
 }
 
 void TitleCanvas::ResizeFrameToClient(std::int32_t width, std::int32_t height) {
@@ -141,15 +174,17 @@ bool TitleViewAdapter::OnCreate(wxDocument* doc, long flags) {
       [canvas](title::TitleRecord* record, std::int32_t depth, std::int32_t w, std::int32_t h) {
         return std::make_unique<D3DViewRenderer>(canvas, record, depth, w, h);
       });
-  core->SetPresetBarLocator(nullptr);
+  core->SetPresetBarLocator(PresetShelfLocator());
   logic_->SetFocusHook([canvas] { canvas->SetFocus(); });
 
   for (int id : std::initializer_list<int>{kCmdBold, kCmdItalic, kCmdLargerChars, kCmdSmallerChars, kCmdMoreSpacing, kCmdLessSpacing,
-                 kCmdTextureFilter, kCmdOutputPreview, kFrameworkUndo, kFrameworkRedo,
+                 kCmdTextureFilter, kCmdOutputPreview, kCmdResizeToBackground, kFrameworkUndo, kFrameworkRedo,
                                                   kCmdFirstFrame, kCmdLastFrame, kCmdPingMode, kCmdPlay, kCmdStop}) {
     Bind(wxEVT_MENU, &TitleViewAdapter::on_command, this, ToolkitCommandId(id));
     Bind(wxEVT_UPDATE_UI, &TitleViewAdapter::on_update_ui, this, ToolkitCommandId(id));
   }
+  BindPresetCommands(*this);
+  BindClipboardCommands(*this);
   frame->Show(true);
   return true;
 }
@@ -164,7 +199,8 @@ void TitleViewAdapter::OnUpdate(wxView*, wxObject*) {
     if (activationPending_) logic_->OnActivateView(true);
     return;
   }
-  // A file read into the document: the renderer shows the records it now holds.
+  // A file read into the document: the renderer shows the records it now holds, at their extent.
+  logic_->SetPictureSizeFromExtent(logic_->document().current->extentX, logic_->document().current->extentY);
   if (ViewRenderer* r = logic_->renderer()) {
     r->SetRecord(logic_->document().current);
     r->Rebuild(0);
@@ -209,6 +245,7 @@ void TitleViewAdapter::on_command(wxCommandEvent& event) {
     case kCmdLessSpacing: logic_->OnCharacterSpacing(id); break;
     case kCmdTextureFilter: logic_->OnTextureFilter(); break;
     case kCmdOutputPreview: logic_->OnOutputPreview(); break;
+    case kCmdResizeToBackground: logic_->OnResizeToBackground(); break;
     case kCmdFirstFrame: logic_->OnGoToKeyFrame(0); break;
     case kCmdLastFrame: logic_->OnGoToKeyFrame(1); break;
     case kCmdPingMode: logic_->OnPingMode(); break;

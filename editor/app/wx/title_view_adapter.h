@@ -21,6 +21,7 @@ class TitleCanvas : public wxWindow, public platform::d3d::Window, public ViewWi
  public:
   TitleCanvas(wxWindow* parent, TitleViewAdapter* view);
   void Detach() { view_ = nullptr; }
+  CTitleForgeView* logic();
 
   // platform::d3d::Window: the canvas's own coordinates stand for the screen.
   POINT client_to_screen(POINT p) const override { return p; }
@@ -33,6 +34,7 @@ class TitleCanvas : public wxWindow, public platform::d3d::Window, public ViewWi
   SIZE PixelsToHimetric(SIZE pixels) const override;
   SIZE HimetricToPixels(SIZE himetric) const override;
   void ResizeFrameToClient(std::int32_t width, std::int32_t height) override;
+  SIZE MaxPictureSize() const override;
   void Invalidate() override { Refresh(false); }
   bool EditedInPlace() const override { return false; }
   FrameControls* Controls() override;
@@ -43,6 +45,7 @@ class TitleCanvas : public wxWindow, public platform::d3d::Window, public ViewWi
 
  private:
   void on_paint(wxPaintEvent&);
+  void on_set_cursor(wxSetCursorEvent&);
   void on_size(wxSizeEvent&);
 
   TitleViewAdapter* view_;
@@ -51,6 +54,7 @@ class TitleCanvas : public wxWindow, public platform::d3d::Window, public ViewWi
   wxPoint pictureAt_;
   bool painting_ = false;
   int presents_ = 0;
+  int cursorMode_ = 0;
 };
 
 class TitleViewAdapter : public wxView {

@@ -1,36 +1,37 @@
 #include "editor/app/wx/wx_ids.h"
 
-#include <initializer_list>
-
 namespace editor::wxui {
+namespace {
+
+struct IdPair {
+  int framework;
+  int toolkit;
+};
+constexpr IdPair kFrameworkIds[] = {
+    {kFrameworkNew, wxID_NEW},         {kFrameworkOpen, wxID_OPEN},     {kFrameworkClose, wxID_CLOSE},
+    {kFrameworkSave, wxID_SAVE},       {kFrameworkSaveAs, wxID_SAVEAS}, {kFrameworkPrint, wxID_PRINT},
+    {kFrameworkPrintPreview, wxID_PREVIEW}, {kFrameworkCopy, wxID_COPY}, {kFrameworkCut, wxID_CUT},
+    {kFrameworkPaste, wxID_PASTE},     {kFrameworkUndo, kIdUndo},       {kFrameworkRedo, kIdRedo},
+    {kFrameworkAbout, wxID_ABOUT},     {kFrameworkExit, wxID_EXIT},     {kFrameworkContextHelp, wxID_CONTEXT_HELP},
+    {kFrameworkHelp, wxID_HELP},       {59392, kIdStandardBarToggle},   {59393, kIdStatusBarToggle},
+};
+
+}  // namespace
 
 int ToolkitCommandId(int frameworkId) {
   if (frameworkId < 0x7FFF) return frameworkId;
   if (frameworkId >= kEditorCommandBase && frameworkId <= kEditorCommandLast)
     return frameworkId - kEditorCommandBase + kToolkitCommandBase;
-  switch (frameworkId) {
-    case kFrameworkNew: return wxID_NEW;
-    case kFrameworkOpen: return wxID_OPEN;
-    case kFrameworkClose: return wxID_CLOSE;
-    case kFrameworkSave: return wxID_SAVE;
-    case kFrameworkSaveAs: return wxID_SAVEAS;
-    case kFrameworkUndo: return kIdUndo;
-    case kFrameworkRedo: return kIdRedo;
-    case kFrameworkAbout: return wxID_ABOUT;
-    case kFrameworkExit: return wxID_EXIT;
-    case kFrameworkHelp: return wxID_HELP;
-    case 59392: return kIdStandardBarToggle;
-    case 59393: return kIdStatusBarToggle;
-    default: return wxID_NONE;
-  }
+  for (const IdPair& p : kFrameworkIds)
+    if (p.framework == frameworkId) return p.toolkit;
+  return wxID_NONE;
 }
 
 int FrameworkCommandId(int toolkitId) {
   if (toolkitId >= kToolkitCommandBase && toolkitId <= kToolkitCommandBase + (kEditorCommandLast - kEditorCommandBase))
     return toolkitId - kToolkitCommandBase + kEditorCommandBase;
-  for (int id : {kFrameworkNew, kFrameworkOpen, kFrameworkClose, kFrameworkSave, kFrameworkSaveAs, kFrameworkUndo,
-                 kFrameworkRedo, kFrameworkAbout, kFrameworkExit, kFrameworkHelp, 59392, 59393})
-    if (ToolkitCommandId(id) == toolkitId) return id;
+  for (const IdPair& p : kFrameworkIds)
+    if (p.toolkit == toolkitId) return p.framework;
   return toolkitId;
 }
 

@@ -21,10 +21,16 @@ constexpr int kFrameworkOpen = 57601;
 constexpr int kFrameworkClose = 57602;
 constexpr int kFrameworkSave = 57603;
 constexpr int kFrameworkSaveAs = 57604;
+constexpr int kFrameworkPrint = 57607;
+constexpr int kFrameworkPrintPreview = 57609;
+constexpr int kFrameworkCopy = 57634;
+constexpr int kFrameworkCut = 57635;
+constexpr int kFrameworkPaste = 57637;
 constexpr int kFrameworkUndo = 57643;
 constexpr int kFrameworkRedo = 57644;
 constexpr int kFrameworkAbout = 57664;
 constexpr int kFrameworkExit = 57665;
+constexpr int kFrameworkContextHelp = 57669;
 constexpr int kFrameworkHelp = 57670;
 
 // The toolkit ids of undo and redo are our own: the document manager would take its stock ids for its

@@ -34,7 +34,7 @@ class RecordingScene : public editor::TitleScene {
   void ResizeInPlaceItem(std::int32_t x, std::int32_t y) override {
     calls.push_back("resize " + std::to_string(x) + "x" + std::to_string(y));
   }
-  void SetPictureSize(std::int32_t x, std::int32_t y) override {
+  void SetPictureSizeFromExtent(std::int32_t x, std::int32_t y) override {
     calls.push_back("picture " + std::to_string(x) + "x" + std::to_string(y));
   }
   void Redraw() override { calls.push_back("redraw"); }

@@ -3,14 +3,15 @@
 #include <clocale>
 
 #include "editor/writers/frame_rate_text.h"
+#include "platform/testing/scoped_env.h"
 
 using namespace editor::writers;
 
 TEST(FrameRateText, ParseAndFormatIgnoreTheLocale) {
-  // A decimal-comma locale must not change what "29.97" means (when the machine has one).
-  const char* old = std::setlocale(LC_ALL, nullptr);
-  std::string saved = old ? old : "C";
-  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  // A decimal-comma locale must not change what "29.97" means (scripts/install-deps.sh generates this one).
+  kx::testing::ScopedLocale de("de_DE.UTF-8");
+  ASSERT_TRUE(de.ok()) << "no de_DE.UTF-8 locale: run scripts/install-deps.sh";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   struct Case {
     const char* text;
     bool ok;
@@ -34,5 +35,4 @@ TEST(FrameRateText, ParseAndFormatIgnoreTheLocale) {
   EXPECT_EQ(FormatFrameRate(30000, 1001), "29.97");
   EXPECT_EQ(FormatFrameRate(24000, 1001), "23.976");
   EXPECT_EQ(FormatFrameRate(12500, 1000), "12.500");
-  std::setlocale(LC_ALL, saved.c_str());
 }

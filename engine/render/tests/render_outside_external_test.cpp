@@ -56,7 +56,7 @@ TEST_F(RenderTest, MatchesLlvmpipe) {
 
 // Packed DIBs of every quality level read by ImageMagick, which must see our pixels in our order.
 TEST_F(RenderTest, DibsReadByImageMagick) {
-  if (!kx::testing::have_program("convert")) GTEST_SKIP() << "ImageMagick not installed";
+  ASSERT_TRUE(kx::testing::have_program("convert")) << "ImageMagick missing: run scripts/install-deps.sh";
   for (int level : {0, 2}) {
     engine::SetQualityLevel(level);
     auto r = make(32, 61, 37);  // odd width: padded rows

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gallery/store/tests/gallery_fixture.h"
 #include "gallery/store/ck_gallery_doc.h"
 #include "gallery/store/gallery_file_options.h"
 #include "gallery/store/gallery_locks.h"
@@ -15,20 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class GalleryFiles : public ::testing::Test {
+class GalleryFiles : public GalleryTest {
  protected:
-  void SetUp() override {
-    dir_ = kx::testing::output_path("dir");
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "settings");
-    setenv("KX_SETTINGS_ROOT", (dir_ / "settings").c_str(), 1);
-    doc_ = std::make_unique<CKGalleryDoc>();
-  }
-  void TearDown() override {
-    doc_.reset();
-    unsetenv("KX_SETTINGS_ROOT");
-  }
-  std::string path(const char* name) { return (dir_ / name).string(); }
 
   static CKItem* item_with_payload(const std::string& name, std::size_t thumb_size, std::size_t film_frames) {
     auto* item = new CKItem(name);
@@ -48,8 +37,6 @@ class GalleryFiles : public ::testing::Test {
     return item;
   }
 
-  fs::path dir_;
-  std::unique_ptr<CKGalleryDoc> doc_;
 };
 
 }  // namespace
@@ -93,12 +80,17 @@ TEST_F(GalleryFiles, SaveReopenLoadOnDemandAndDelete) {
   folder->GetFolderStorageName(store);
   EXPECT_EQ(folder->RemoveItem2(two->GetNumber(), 1), 1);
   g.CloseStorage(1);
-  std::unique_ptr<platform::storage::CompoundFile> cf;
-  ASSERT_EQ(platform::storage::CompoundFile::open_read_only(file, cf), platform::storage::Status::Ok);
-  std::unique_ptr<platform::storage::Storage> st;
-  ASSERT_EQ(cf->root().open_storage(store, st), platform::storage::Status::Ok);
-  EXPECT_FALSE(st->exists(body));
-  EXPECT_FALSE(st->exists(film));
+  // They go in the commit of the tree without the item, so that the committed tree never lacks them.
+  auto streams_there = [&] {
+    std::unique_ptr<platform::storage::CompoundFile> cf;
+    EXPECT_EQ(platform::storage::CompoundFile::open_read_only(file, cf), platform::storage::Status::Ok);
+    std::unique_ptr<platform::storage::Storage> st;
+    EXPECT_EQ(cf->root().open_storage(store, st), platform::storage::Status::Ok);
+    return int(st->exists(body)) + int(st->exists(film));
+  };
+  EXPECT_EQ(streams_there(), 2);
+  gallery::SaveGalleryAndNotify(&g, nullptr);
+  EXPECT_EQ(streams_there(), 0);
 }
 
 TEST_F(GalleryFiles, OpenRefusesMissingReadOnlyForeignAndBusyFiles) {
@@ -136,14 +128,14 @@ TEST_F(GalleryFiles, OpenRefusesMissingReadOnlyForeignAndBusyFiles) {
   EXPECT_EQ(second.GetFolderName(), "RO");
 }
 
-TEST_F(GalleryFiles, CreatedFileOpensEmptyAndFlushWritesTenAtATime) {
+TEST_F(GalleryFiles, CreatedFileOpensWithItsTreeAndAFlushWritesEveryChangedItem) {
   const std::string file = path("b.gal");
   CKGallery g("B", 0xFFFFFFFF, 0xFFFFFFFF, 0);
   ASSERT_EQ(g.CreateFileA(file.c_str()), 1);
   {
     CKGallery early;
     EXPECT_EQ(early.OpenFile(file.c_str(), 0), 1);
-    EXPECT_EQ(early.GetFolderName(), "");
+    EXPECT_EQ(early.GetFolderName(), "B");  // the tree comes with the file's first commit
     early.SetDeleteFlag();
   }
   auto* folder = new CKFolder("F", kTrustUserFolder, 0, 0);
@@ -154,10 +146,8 @@ TEST_F(GalleryFiles, CreatedFileOpensEmptyAndFlushWritesTenAtATime) {
     for (CKItem* item : *folder->GetItemArray()) n += item->IsModified();
     return n;
   };
+  // Items are written with the tree that names them, all at once.
   EXPECT_EQ(folder->FlushToStorage(0), 1);
-  EXPECT_EQ(modified(), 15);
-  folder->FlushToStorage(0);
-  folder->FlushToStorage(0);
   EXPECT_EQ(modified(), 0);
   CKItem* last = folder->GetItemArray()->back();
   EXPECT_FALSE(last->IsBodyLoaded());

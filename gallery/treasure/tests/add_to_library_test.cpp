@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "gallery/store/host_callbacks.h"
 #include "gallery/treasure/add_to_library.h"
 #include "gallery/treasure/tests/treasure_fixture.h"
 #include "gallery/treasure/treasure_strings.h"
@@ -9,6 +10,15 @@
 
 using namespace treasure;
 using namespace treasure::testing;
+
+
+namespace {
+std::vector<std::pair<std::uintptr_t, std::intptr_t>> g_created;
+int record_created(DWORD code, std::uintptr_t param, std::intptr_t p1, void*) {
+  if (code == 0x4000) g_created.emplace_back(param, p1);
+  return 0;
+}
+}  // namespace
 
 namespace {
 
@@ -86,6 +96,8 @@ TEST_F(AddToLibraryTest, TargetIsTheFirstFolderThatTakesItemsAndOkFollowsTheType
 
 TEST_F(AddToLibraryTest, FoldersMadeInTheDialogAreKeptWhenTheUserCancels) {
   make_gallery(0);
+  g_created.clear();
+  RegisterGlobalProc(record_created);
   runner_.script = [&](AddToLibraryModel& m) {
     runner_.list.select(runner_.list.find(folder_));
     EXPECT_TRUE(m.Command(kDlgCreate));
@@ -101,6 +113,11 @@ TEST_F(AddToLibraryTest, FoldersMadeInTheDialogAreKeptWhenTheUserCancels) {
   ASSERT_EQ(folder_->GetFolderList()->size(), 2u);
   EXPECT_EQ((*folder_->GetFolderList())[0]->GetFolderName(), text::kNewFolder);
   EXPECT_EQ((*folder_->GetFolderList())[1]->GetFolderName(), std::string(text::kNewFolder) + "1");
+  // Each new folder was announced to the host with its parent.
+  ASSERT_EQ(g_created.size(), 2u);
+  EXPECT_EQ(g_created[0], (std::pair<std::uintptr_t, std::intptr_t>{reinterpret_cast<std::uintptr_t>(folder_),
+                                                                    reinterpret_cast<std::intptr_t>((*folder_->GetFolderList())[0])}));
+  RegisterGlobalProc(nullptr);
   EXPECT_TRUE(folder_->GetItemArray()->empty());
 }
 

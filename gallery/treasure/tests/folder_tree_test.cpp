@@ -203,21 +203,58 @@ TEST_F(FolderTreeTest, FolderMovesRefuseTheirOwnSubFolders) {
 
 TEST_F(FolderTreeTest, DroppedItemsJoinTheTargetFolder) {
   make_gallery(3);
-  auto* target = new CKFolder("T", kTrustUserFolder, 0xFFFFFFFF, 0);
+  // Adopts the items' type 4 and type 8: what the target adopts stays as it was after the drop.
+  auto* target = new CKFolder("T", kTrustUserFolder, 0xC, 0);
   gallery_->AddFolder(target, 1);
+  auto* refusing = new CKFolder("R", kTrustUserFolder, 0x8, 0);
+  gallery_->AddFolder(refusing, 1);
   FolderTree view(*doc_, tree_, ui_);
   view.RebuildTree();
   auto data = RenderTreasureFormat(*folder_, {0, 2}, TreasureFormat::Internal, application_name());
-  EXPECT_EQ(view.DropItems(tree_.find("T"), data), 2);
+  EXPECT_EQ(view.DropItems(tree_.find("R"), data, false, false).effect, 0);
+  EXPECT_TRUE(refusing->GetItemArray()->empty());
+  const ItemDrop drop = view.DropItems(tree_.find("T"), data, false, true);
+  EXPECT_EQ(drop.added, 2);
+  EXPECT_EQ(drop.effect, 2);
+  EXPECT_EQ(target->GetAdopt(), 0xCu);
   EXPECT_EQ(doc_->GetCurrentFolder(), target);
   std::vector<std::uint8_t> cut(data.begin(), data.begin() + 20);
-  EXPECT_EQ(view.DropItems(tree_.find("T"), cut), 0);
+  EXPECT_EQ(view.DropItems(tree_.find("T"), cut, false, false).added, 0);
   auto g = reread();
   CKFolder* t = g->GetFolderByName("T");
   ASSERT_EQ(t->GetItemArray()->size(), 2u);
   (*t->GetItemArray())[1]->TryLoadBB();
   EXPECT_EQ((*t->GetItemArray())[1]->GetItemName(), "item2");
   EXPECT_EQ(g->GetFolderByName("F")->GetItemArray()->size(), 3u);
+}
+
+TEST(ItemDrag, EffectsFollowTheProgramTheTypesAndBothFoldersRights) {
+  CKFolder open("T", kTrustUserFolder, 0xFFFFFFFF, 0);
+  CKFolder no_add("T", kTrustUserFolder & ~kTrustAddItems, 0xFFFFFFFF, 0);
+  CKFolder pictures_only("T", kTrustUserFolder, 0x4, 0);
+  struct Case {
+    const char* app;
+    DWORD source_trusty, types;
+    CKFolder* target;
+    bool control, shift;
+    int effect;
+  } cases[] = {
+      {"Kestrix", kTrustUserFolder, 0x4, &open, false, false, 1},
+      {"Kestrix", kTrustUserFolder, 0x4, &open, false, true, 2},
+      {"Kestrix", kTrustUserFolder, 0x4, &open, true, false, 1},
+      {"Kestrix", kTrustUserFolder & ~kTrustDeleteItems, 0x4, &open, false, true, 1},  // may not delete: copied
+      {"Kestrix", kTrustUserFolder, 0x4, &no_add, false, false, 0},
+      {"Kestrix", kTrustUserFolder, 0x4 | 0x10, &pictures_only, false, false, 0},      // a type not adopted
+      {"Kestrix", kTrustUserFolder, 0x4, &pictures_only, false, true, 2},
+      {"Autre", kTrustUserFolder, 0x4, &open, false, false, 0},                        // another program
+      {"Kestrix", kTrustUserFolder, 0x4, nullptr, false, false, 0},
+  };
+  set_application_name("Kestrix");
+  for (const Case& c : cases) {
+    CKFolder header(c.app, c.source_trusty, c.types, 0);
+    EXPECT_EQ(ItemDragEffect(header, c.target, c.control, c.shift), c.effect)
+        << c.app << " " << std::hex << c.source_trusty << " " << c.types << " " << c.shift;
+  }
 }
 
 TEST(FolderDrag, EffectsAndDropMenuFollowTheRights) {

@@ -152,6 +152,8 @@ TEST_F(ItemGridTest, FindSearchesFromTheSelectedItemInItsDirection) {
   EXPECT_TRUE(ui_.boxes.empty());
   EXPECT_EQ(grid.FindNext("sunset", true), 1);  // nothing after 6
   EXPECT_EQ(ui_.boxes.back(), text::kFindLast);
+  EXPECT_FALSE(ui_.find_enabled_at_box.back());  // the dialog waits for the box
+  EXPECT_TRUE(ui_.find_enabled);
   EXPECT_EQ(grid.selection(), (std::vector<int>{6}));
   grid.selection() = {2, 4};  // two selected: from item 0 down, nothing going up
   EXPECT_EQ(grid.FindNext("sunset", false), 1);

@@ -6,6 +6,20 @@
 using namespace treasure;
 using namespace treasure::testing;
 
+namespace {
+
+// Reaches the item's protected drawing members the way the library's own views do.
+struct ItemProbe : CKItem {
+  static void image_hilight(CKItem& item, DrawSurface& dc, Rect& r, bool selected) {
+    (item.*(&ItemProbe::DrawImageHilight))(dc, r, selected);
+  }
+  static void title_hilight(CKItem& item, DrawSurface& dc, Rect& r, bool selected) {
+    (item.*(&ItemProbe::DrawTitleHilight))(dc, r, selected);
+  }
+};
+
+}  // namespace
+
 TEST(ItemPainter, FitRuleKeepsTheAspectAndCentres) {
   EXPECT_EQ(fit_picture(100, 50, {0, 0, 40, 30}), (Rect{0, 5, 40, 25}));
   EXPECT_EQ(fit_picture(30, 60, {10, 10, 50, 40}), (Rect{22, 10, 37, 40}));
@@ -27,12 +41,12 @@ TEST(ItemPainter, ThumbnailIsDrawnFittedAndTheRectangleBecomesItsArea) {
   std::unique_ptr<CKItem> item(make_item("a", 4, 100, 50));
   RecordingSurface dc;
   Rect r{0, 0, 40, 30};
-  DrawItem(*item, dc, r);
+  item->Draw(nullptr, dc, r);
   EXPECT_EQ(r, (Rect{0, 5, 40, 25}));
   ASSERT_EQ(dc.stretched.size(), 1u);
 
   Rect h{0, 0, 40, 30};
-  DrawImageHilight(*item, dc, h, true);
+  ItemProbe::image_hilight(*item, dc, h, true);
   EXPECT_EQ(dc.calls.back(), "frame -4,1,44,29 " + std::to_string(kBlue));
 }
 
@@ -46,10 +60,10 @@ TEST(ItemPainter, MissingOrDamagedPicturesShowACross) {
   for (CKItem* item : {&empty, &damaged}) {
     RecordingSurface dc;
     Rect r{0, 0, 40, 30};
-    DrawItem(*item, dc, r);
+    item->Draw(nullptr, dc, r);
     EXPECT_EQ(dc.calls, (std::vector<std::string>{"fill 0,0,40,30 " + std::to_string(kWhite), "line 0,0-40,30", "line 40,0-0,30"}));
     RecordingSurface film_dc;
-    DrawItemFrame(*item, film_dc, r, 3);
+    item->DrawOneFrame(nullptr, film_dc, r, 3);
     EXPECT_EQ(film_dc.calls.size(), 3u);
   }
 }
@@ -58,7 +72,7 @@ TEST(ItemPainter, NameStripIsFilledAndFramedEvenWithoutAName) {
   CKItem item("");
   RecordingSurface dc;
   Rect r{0, 0, 50, 16};
-  DrawTitleHilight(item, dc, r, false);
+  ItemProbe::title_hilight(item, dc, r, false);
   EXPECT_EQ(dc.calls.front(), "fill 0,0,50,16 " + std::to_string(kWhite));
   EXPECT_EQ(dc.calls.back(), "frame3d -1,-1,51,17");
 }

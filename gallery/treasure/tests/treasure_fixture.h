@@ -41,10 +41,14 @@ struct FakeUi : UiServices {
   std::vector<std::string> boxes;
   BoxAnswer answer = BoxAnswer::Ok;
   int disabled = 0;
+  bool find_enabled = true;
+  std::vector<bool> find_enabled_at_box;
   BoxAnswer message_box(const std::string& text, BoxKind, const std::string& = {}) override {
     boxes.push_back(text);
+    find_enabled_at_box.push_back(find_enabled);
     return answer;
   }
+  void enable_find_dialog(bool enable) override { find_enabled = enable; }
   void enable_treasure_window(bool enable) override { disabled += enable ? -1 : 1; }
   void enable_host_window(bool) override {}
 };

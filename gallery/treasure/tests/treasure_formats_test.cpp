@@ -33,7 +33,7 @@ TEST_F(TreasureFormats, HeaderNamesTheProgramAndCarriesTheTypesAndCount) {
   EXPECT_EQ(bytes[0], 7);
   EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 8), "Kestrix");
   EXPECT_EQ(dword_at(bytes, 10), 0x14u);  // adopt: 4 | 0x10
-  EXPECT_EQ(dword_at(bytes, 14), 0u);     // trusty
+  EXPECT_EQ(dword_at(bytes, 14), folder_->GetTrusty());  // the source's rights
   EXPECT_EQ(dword_at(bytes, 18), 7u);     // extra of the source folder
   EXPECT_EQ(dword_at(bytes, 22), 2u);
   EXPECT_EQ(dword_at(bytes, 26), 0u);
@@ -94,4 +94,17 @@ TEST_F(TreasureFormats, DamagedDataIsRefused) {
   EXPECT_EQ(ReadTreasureItems(lying, TreasureFormat::Internal), nullptr);
   // The header form carries no items.
   EXPECT_EQ(ReadTreasureItems(header, TreasureFormat::Header), nullptr);
+}
+
+TEST(TreasureFolderTypes, OnlyACarryingFolderTakesTheTypesOfWhatItHolds) {
+  // The dragged selection's folder adopts what it carries; a real folder keeps the types it was given.
+  CKFolder real("R", kTrustUserFolder, 0x4, 0);
+  real.AddItem(make_item("x", 0x10, 4, 4), 1);
+  EXPECT_EQ(real.GetAdopt(), 0x4u);
+  CKFolder carrier("C", 0, 0, 0);
+  std::unique_ptr<CKItem> a(make_item("a", 0x10, 4, 4)), b(make_item("b", 0x4, 4, 4));
+  carrier.AddItem(a.get(), 0);
+  carrier.AddItem(b.get(), 0);
+  EXPECT_EQ(carrier.GetAdopt(), 0x14u);
+  carrier.GetItemArray()->clear();
 }

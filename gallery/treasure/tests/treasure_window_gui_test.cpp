@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "gallery/galwin.h"
+#include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/item_display.h"
 #include "gallery/treasure/tests/treasure_fixture.h"
 #include "gallery/treasure/treasure_api.h"
@@ -131,7 +132,7 @@ TEST_F(TreasureWindowGui, OpensOnASmallGalleryAndIsTunedByTheWindowFunctions) {
   pump(50);
   wxWindow* order[3];
   for (wxWindow*& w : order) {
-    wxCommandEvent tab(wxEVT_MENU, kCmdFocusCycle);
+    wxCommandEvent tab(wxEVT_MENU, ToolkitCommandId(kCmdFocusCycle));
     frame->ProcessWindowEvent(tab);
     pump(50);
     w = wxWindow::FindFocus();

@@ -191,6 +191,8 @@ TEST(AviplugReading, AudioInterleavedAndNot) {
     EXPECT_EQ(f.info.audio_length, 4000) << inter;
     EXPECT_EQ(misc_text(f.info, 4), "PCM");
     EXPECT_EQ(misc_text(f.info, 7), "8.000 kHz, 16 Bit, Mono ");
+    // Type 10 without a buffer answers as type 7: the description's length with its terminator.
+    EXPECT_EQ(op<vio::KvGetMiscDataFn>(vio::kOpGetMiscData)(&f.info, 10, nullptr, 0), 25);
     char rate_bits[6] = {9, 9, 9, 9, 9, 9};
     EXPECT_GT(op<vio::KvGetMiscDataFn>(vio::kOpGetMiscData)(&f.info, 10, rate_bits, 6), 0);
     EXPECT_EQ(load_le32(reinterpret_cast<std::uint8_t*>(rate_bits)), 8000u);

@@ -1,0 +1,169 @@
+#include "editor/app/wx/editor_icons.h"
+
+#include <wx/artprov.h>
+#include <wx/image.h>
+
+#include <map>
+#include <string>
+
+#include "editor/app/frame_controls.h"
+#include "editor/app/title_view.h"
+
+namespace editor::wxui {
+namespace {
+
+// Drawings on a 16 by 16 grid. Ink is dark grey, the moving part of a picture blue, light yellow.
+#define SVG(body) "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' viewBox='0 0 16 16'>" body "</svg>"
+#define INK "stroke='#303030' fill='none' stroke-linecap='round' stroke-linejoin='round'"
+#define BLUE "stroke='#1f63d6' fill='none' stroke-linecap='round' stroke-linejoin='round'"
+
+// A checker tile stands for a texture.
+#define CHECKER                                                                                     \
+  "<rect x='1.5' y='1.5' width='9' height='9' fill='#fff' stroke='#303030'/>"                       \
+  "<path fill='#808080' d='M2 2h4.5v4.5H2zM6.5 6.5H11V11H6.5z'/>"
+
+const std::map<int, const char*>& drawings() {
+  static const std::map<int, const char*> table = {
+      // Larger and smaller characters: an A with plus or minus.
+      {kCmdLargerChars, SVG("<path " INK " stroke-width='1.7' d='M1.5 14.5L6 2l4.5 12.5M3.2 10h5.6'/>"
+                            "<path " BLUE " stroke-width='1.7' d='M12.5 2.5v6M9.5 5.5h6'/>")},
+      {kCmdSmallerChars, SVG("<path " INK " stroke-width='1.5' d='M2.5 14.5l3.5-9 3.5 9M3.8 11.5h4.4'/>"
+                             "<path " BLUE " stroke-width='1.7' d='M10 4h5.5'/>")},
+      // Spacing: two letter stems with arrows pushing apart or together.
+      {kCmdMoreSpacing, SVG("<path " INK " stroke-width='1.6' d='M1.5 2v12M14.5 2v12'/>"
+                            "<path " BLUE " stroke-width='1.5' d='M4 8h8M6 6L4 8l2 2M10 6l2 2-2 2'/>")},
+      {kCmdLessSpacing, SVG("<path " INK " stroke-width='1.6' d='M1.5 2v12M14.5 2v12'/>"
+                            "<path " BLUE " stroke-width='1.5' d='M3.5 8H7M12.5 8H9M5 6l2 2-2 2M11 6L9 8l2 2'/>")},
+      {kCmdBold, SVG("<path fill='#303030' d='M3.5 1.5h5.2c2.5 0 3.8 1.2 3.8 3.1 0 1.3-.7 2.2-1.8 2.7 1.5.4 2.4 "
+                     "1.5 2.4 3 0 2.3-1.6 4.2-4.6 4.2h-5zm3.2 2.5v3h1.6c1 0 1.5-.6 1.5-1.5S9.3 4 8.3 4zm0 "
+                     "5.3v3.4h1.9c1.1 0 1.7-.7 1.7-1.7s-.6-1.7-1.7-1.7z'/>")},
+      {kCmdItalic, SVG("<path " INK " stroke-width='1.6' d='M7 2h6M3 14h6M10 2L6 14'/>")},
+      // Object modes: a cross of arrows, a turning arrow.
+      {kModeMoveObject, SVG("<path " INK " stroke-width='1.4' d='M8 1.5v13M1.5 8h13M6 3.5l2-2 2 2M6 12.5l2 2 2-2"
+                            "M3.5 6l-2 2 2 2M12.5 6l2 2-2 2'/>")},
+      {kModeRotateObject, SVG("<path " INK " stroke-width='1.5' d='M13.2 9.5A5.5 5.5 0 1 1 11.5 3.8'/>"
+                              "<path fill='#303030' d='M14.5 1.5l-.6 5.2-4.6-2.5z'/>")},
+      // Output preview: a screen with a spark; attribute page: a panel with two sliders.
+      {kCmdOutputPreview, SVG("<rect x='1.5' y='2.5' width='13' height='9' rx='1' " INK "/>"
+                              "<path " INK " d='M5.5 14.5h5M8 11.5v3'/>"
+                              "<path fill='#e0a800' d='M8 4l.9 2.1L11 7l-2.1.9L8 10l-.9-2.1L5 7l2.1-.9z'/>")},
+      {32771, SVG("<rect x='1.5' y='1.5' width='13' height='13' rx='1' " INK "/>"
+                  "<path " INK " d='M4 5.5h8M4 10.5h8'/>"
+                  "<rect x='8' y='3.5' width='2' height='4' fill='#1f63d6'/>"
+                  "<rect x='5' y='8.5' width='2' height='4' fill='#1f63d6'/>")},
+      // Key frames and playback.
+      {kCmdFirstFrame, SVG("<path " INK " stroke-width='1.8' d='M3 2.5v11'/><path fill='#303030' d='M13.5 2.5v11L5 8z'/>")},
+      {kCmdLastFrame, SVG("<path " INK " stroke-width='1.8' d='M13 2.5v11'/><path fill='#303030' d='M2.5 2.5v11L11 8z'/>")},
+      {kCmdPingMode, SVG("<path " BLUE " stroke-width='1.5' d='M2 5.5h11M10.5 3l2.5 2.5L10.5 8M14 10.5H3"
+                         "M5.5 8L3 10.5 5.5 13'/>")},
+      {kCmdPlay, SVG("<path fill='#1b8f2e' d='M4 2l10 6-10 6z'/>")},
+      {kCmdStop, SVG("<rect x='3' y='3' width='10' height='10' rx='1' fill='#c0261b'/>")},
+      // Light and texture modes, and the Location pictures of text position and orientation.
+      {1115, SVG("<path fill='#ffe14d' stroke='#303030' d='M8 1.5a4.5 4.5 0 0 1 2.6 8.2V11.5H5.4V9.7A4.5 4.5 0 0 1 8 "
+                 "1.5z'/><path " INK " d='M5.5 13h5M6.5 14.8h3'/>")},
+      {1110, SVG(CHECKER "<path " BLUE " stroke-width='1.4' d='M12 8.5v7M8.5 12h7'/>")},
+      {1111, SVG(CHECKER "<path " BLUE " stroke-width='1.4' d='M15 11.5a3 3 0 1 1-1-2.2'/>"
+                         "<path fill='#1f63d6' d='M15.5 8l-.3 3-2.7-1.4z'/>")},
+      {1112, SVG(CHECKER "<path " BLUE " stroke-width='1.4' d='M9 9l6 6M15 11v4h-4'/>")},
+      {183, SVG("<path " INK " stroke-width='1.8' d='M2 3h7M5.5 3v8'/>"
+                "<path " BLUE " stroke-width='1.3' d='M12 7v8M8 11h8M10.8 8.2L12 7l1.2 1.2'/>")},
+      {184, SVG("<path " INK " stroke-width='1.8' d='M2 3h7M5.5 3v8'/>"
+                "<path " BLUE " stroke-width='1.4' d='M15 12a3.2 3.2 0 1 1-1.2-2.5'/>"
+                "<path fill='#1f63d6' d='M15.6 8.2l-.4 3-2.6-1.5z'/>")},
+      // Add to the PresetShelf: a thumbnail with a plus.
+      {1130, SVG("<rect x='1.5' y='3.5' width='10' height='8' rx='1' " INK "/><path fill='#7ab0f0' d='M2 11l3-4 2 2 "
+                 "1.5-1.5L11 11z'/><path stroke='#1b8f2e' stroke-width='2' stroke-linecap='round' "
+                 "d='M13 9v6M10 12h6'/>")},
+      // Resize the window to the background image: a picture with corner arrows.
+      {1140, SVG("<rect x='3.5' y='3.5' width='9' height='9' " INK "/><path fill='#7ab0f0' d='M4 12l3-4 2 2 1.5-1.5L12 "
+                 "12z'/><path " BLUE " d='M1 4V1h3M15 12v3h-3'/>")},
+  };
+  return table;
+}
+
+#undef SVG
+#undef INK
+#undef BLUE
+#undef CHECKER
+
+const char* stock_art(int commandId) {
+  switch (commandId) {
+    case 57600: return wxART_NEW;
+    case 57601: return wxART_FILE_OPEN;
+    case 57603: return wxART_FILE_SAVE;
+    case 57604: return wxART_FILE_SAVE_AS;
+    case 57607: return wxART_PRINT;
+    case 57634: return wxART_COPY;
+    case 57635: return wxART_CUT;
+    case 57637: return wxART_PASTE;
+    case 57643: return wxART_UNDO;
+    case 57644: return wxART_REDO;
+    case 57665: return wxART_QUIT;
+    case 57669:
+    case 57670: return wxART_HELP;
+    case 1047:
+    case 1048: return wxART_FILE_OPEN;
+    case 1138:
+    case 1139: return wxART_PASTE;
+    default: return nullptr;
+  }
+}
+
+// A white rim around the ink, so that the cursor shows on the black picture as well as on the face colour.
+wxImage with_rim(const wxImage& ink) {
+  wxImage out = ink.Copy();
+  if (!out.HasAlpha()) out.InitAlpha();
+  const int w = out.GetWidth(), h = out.GetHeight();
+  const unsigned char* a = ink.GetAlpha();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (a[y * w + x] > 40) continue;
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy)
+        for (int dx = -1; dx <= 1 && !near; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          near = nx >= 0 && ny >= 0 && nx < w && ny < h && a[ny * w + nx] > 100;
+        }
+      if (near) {
+        out.SetRGB(x, y, 255, 255, 255);
+        out.SetAlpha(x, y, 255);
+      }
+    }
+  return out;
+}
+
+}  // namespace
+
+const char* CommandIconSvg(int commandId) {
+  const auto& t = drawings();
+  const auto it = t.find(commandId);
+  return it != t.end() ? it->second : nullptr;
+}
+
+wxBitmapBundle CommandIcon(int commandId, int size) {
+  if (const char* art = stock_art(commandId))
+    return wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, wxSize(size, size));
+  if (const char* svg = CommandIconSvg(commandId)) return wxBitmapBundle::FromSVG(svg, wxSize(size, size));
+  return wxBitmapBundle();
+}
+
+const wxCursor& ModeCursor(int mouseMode) {
+  static std::map<int, wxCursor> cursors;
+  const int mode = mouseMode == kModeMoveObject || mouseMode == kModeLight || mouseMode == kModeTexturePosition ||
+                           mouseMode == kModeTextureRotation || mouseMode == kModeTextureSize
+                       ? mouseMode
+                       : kModeRotateObject;
+  auto it = cursors.find(mode);
+  if (it != cursors.end()) return it->second;
+  const int picture = mode == kModeLight             ? 1115
+                      : mode == kModeTexturePosition ? 1110
+                      : mode == kModeTextureRotation ? 1111
+                      : mode == kModeTextureSize     ? 1112
+                                                     : mode;
+  wxImage image = with_rim(CommandIcon(picture, 24).GetBitmap(wxSize(24, 24)).ConvertToImage());
+  image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 12);
+  image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, 12);
+  return cursors.emplace(mode, wxCursor(image)).first->second;
+}
+
+}  // namespace editor::wxui

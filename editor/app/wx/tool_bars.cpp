@@ -1,0 +1,343 @@
+#include "editor/app/wx/tool_bars.h"
+
+#include <wx/dcclient.h>
+#include <wx/display.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+#include "editor/app/font_families.h"
+#include "editor/app/title_view.h"
+#include "editor/app/wx/editor_icons.h"
+#include "editor/app/wx/title_forge_app.h"
+#include "editor/app/wx/tool_hints.h"
+#include "editor/app/wx/wx_ids.h"
+#include "engine/support/app_strings.h"
+
+namespace editor::wxui {
+namespace {
+
+CTitleForgeView* active_view() { return TitleForgeApp::Get().state().activeView; }
+
+int T(int commandId) { return ToolkitCommandId(commandId); }
+
+constexpr long kBarStyle = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_PLAIN_BACKGROUND;
+
+void add_tool(wxAuiToolBar* bar, int command, wxItemKind kind = wxITEM_NORMAL) {
+  const CommandHint h = HintOf(command);
+  bar->AddTool(T(command), wxString::FromUTF8(h.tip), CommandIcon(command), wxString::FromUTF8(h.tip), kind);
+  if (wxAuiToolBarItem* item = bar->FindTool(T(command))) item->SetLongHelp(wxString::FromUTF8(h.status));
+}
+
+// A spin button acting for its edit: the edit shows the new value, then the view re-reads the edit.
+void attach_spin(wxSpinButton* spin, wxTextCtrl* edit, int low, int high, std::function<void()> reread) {
+  spin->SetRange(low, high);
+  spin->Bind(wxEVT_SPIN, [spin, edit, reread](wxSpinEvent&) {
+    edit->ChangeValue(wxString::Format("%d", spin->GetValue()));
+    reread();
+  });
+  // Typing moves the spin's own position, so that the next step starts from the typed number.
+  edit->Bind(wxEVT_TEXT, [spin, edit, low, high](wxCommandEvent& e) {
+    long v = 0;
+    if (edit->GetValue().ToLong(&v)) spin->SetValue(static_cast<int>(std::clamp<long>(v, low, high)));
+    e.Skip();
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The mark of an edit whose next focus-in selects its whole text.
+int g_selectOnFocus = 0;
+
+// A box that just closed hands the focus back later, and the toolkit puts the caret at the end then.
+void watch_focus(wxTextCtrl* edit) {
+  edit->Bind(wxEVT_SET_FOCUS, [edit](wxFocusEvent& e) {
+    e.Skip();
+    if (edit->GetClientData() != &g_selectOnFocus) return;
+    edit->SetClientData(nullptr);
+    edit->CallAfter([edit] { edit->SelectAll(); });
+  });
+}
+
+}  // namespace
+
+void SelectAllOnFocus(wxTextCtrl* edit) {
+  edit->SetClientData(&g_selectOnFocus);
+  edit->SetFocus();
+  edit->SelectAll();
+  edit->CallAfter([edit] { edit->SelectAll(); });
+}
+
+wxSize InterfaceCharSize(wxWindow* window) {
+  wxClientDC dc(window);
+  dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  return wxSize(std::max(dc.GetCharWidth(), 1), std::max(dc.GetCharHeight(), 1));
+}
+
+// The preview of the highlighted face while the font list is open: the title's text, or "ABCabc", in the
+// face at 30 points on light yellow.
+class FontPreviewPopup : public wxPopupWindow {
+ public:
+  explicit FontPreviewPopup(wxWindow* parent) : wxPopupWindow(parent, wxBORDER_SIMPLE) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+      wxPaintDC dc(this);
+      dc.SetBackground(wxBrush(wxColour(255, 255, 216)));
+      dc.Clear();
+      dc.SetFont(font_);
+      dc.SetTextForeground(*wxBLACK);
+      dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+      dc.DrawText(text_, 2, 1);
+    });
+  }
+  bool Prepare(const wxString& face, const wxString& text, bool bold, bool italic) {
+    wxFont f(wxFontInfo(30).FaceName(face).Bold(bold).Italic(italic));
+    if (!f.IsOk()) return false;
+    font_ = f;
+    text_ = text;
+    wxClientDC dc(this);
+    dc.SetFont(font_);
+    const wxSize s = dc.GetTextExtent(text_);
+    SetClientSize(std::max(s.x + (italic ? 16 : 6), 1), std::max(s.y + 4, 1));
+    Refresh();
+    return true;
+  }
+  const wxString& text() const { return text_; }
+
+ private:
+  wxFont font_;
+  wxString text_;
+};
+
+CMyToolBar::CMyToolBar(wxWindow* parent)
+    : wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kBarStyle), timer_(this, kIdPreviewTimer) {
+  add_tool(this, 57600);
+  add_tool(this, 57601);
+  add_tool(this, 57603);
+  AddSeparator();
+  add_tool(this, 57643);
+  add_tool(this, 57644);
+  AddSeparator();
+  CreateTitleControls();
+  AddSeparator();
+  for (int id : {kCmdLargerChars, kCmdSmallerChars, kCmdMoreSpacing, kCmdLessSpacing}) add_tool(this, id);
+  AddSeparator();
+  add_tool(this, kCmdBold, wxITEM_CHECK);
+  add_tool(this, kCmdItalic, wxITEM_CHECK);
+  AddSeparator();
+  add_tool(this, kModeMoveObject, wxITEM_CHECK);
+  add_tool(this, kModeRotateObject, wxITEM_CHECK);
+  AddSeparator();
+  add_tool(this, kCmdOutputPreview);
+  add_tool(this, kCmdAttributePage, wxITEM_CHECK);
+  AddSeparator();
+  add_tool(this, 57669);
+  Realize();
+  BindHints(this);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PreviewFace(fontCombo_->GetSelection()); }, kIdPreviewTimer);
+}
+
+CMyToolBar::~CMyToolBar() {
+  timer_.Stop();
+  if (popup_ != nullptr) popup_->Destroy();
+}
+
+void CMyToolBar::CreateTitleControls() {
+  const wxSize c = InterfaceCharSize(this);
+  titleEdit_ = new wxTextCtrl(this, kIdTitleEdit, "", wxDefaultPosition, wxSize(c.x * 74 / 4, -1), wxTE_PROCESS_ENTER);
+  titleEdit_->SetMaxLength(32);
+  titleEdit_->SetToolTip(wxString::FromUTF8(HintOf(kIdTitleEdit).tip));
+  AddControl(titleEdit_);
+  wxArrayString faces;
+  for (const std::string& f : TitleFontFamilies()) faces.Add(wxString::FromUTF8(f));
+  fontCombo_ = new wxComboBox(this, kIdFontCombo, "", wxDefaultPosition, wxSize(c.x * 78 / 4, -1), faces,
+                              wxCB_READONLY | wxCB_SORT);
+  fontCombo_->SetToolTip(wxString::FromUTF8(HintOf(kIdFontCombo).tip));
+  AddControl(fontCombo_);
+  popup_ = new FontPreviewPopup(this);
+
+  titleEdit_->Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {
+    if (CTitleForgeView* v = active_view()) v->OnEnter(kIdTitleEdit);
+  });
+  titleEdit_->Bind(wxEVT_KILL_FOCUS, [](wxFocusEvent& e) {
+    if (CTitleForgeView* v = active_view()) v->OnTitleEditDone();
+    e.Skip();
+  });
+  fontCombo_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
+    PreviewFace(-1);
+    if (CTitleForgeView* v = active_view()) v->OnFontSelected();
+  });
+  fontCombo_->Bind(wxEVT_COMBOBOX_DROPDOWN, &CMyToolBar::on_drop_down, this);
+  fontCombo_->Bind(wxEVT_COMBOBOX_CLOSEUP, &CMyToolBar::on_close_up, this);
+}
+
+void CMyToolBar::on_drop_down(wxCommandEvent& e) {
+  lastPreviewed_ = -1;
+  timer_.Start(500);
+  e.Skip();
+}
+
+void CMyToolBar::on_close_up(wxCommandEvent& e) {
+  if (popup_ != nullptr && popup_->IsShown()) popup_->Hide();
+  timer_.Stop();
+  lastPreviewed_ = -1;
+  e.Skip();
+}
+
+bool CMyToolBar::PreviewShown() const { return popup_ != nullptr && popup_->IsShown(); }
+
+void CMyToolBar::PreviewFace(int index) {
+  if (popup_ == nullptr) return;
+  if (index < 0 || index >= static_cast<int>(fontCombo_->GetCount())) {
+    popup_->Hide();
+    lastPreviewed_ = -1;
+    return;
+  }
+  if (index == lastPreviewed_) return;
+  const bool bold = GetToolToggled(T(kCmdBold));
+  const bool italic = GetToolToggled(T(kCmdItalic));
+  wxString text = titleEdit_->GetValue();
+  if (text.empty()) text = wxString::FromUTF8(engine::LoadAppString(9128));
+  if (!popup_->Prepare(fontCombo_->GetString(index), text, bold, italic)) return;
+  // Beside the combo, kept on the display that holds it.
+  const wxRect combo = fontCombo_->GetScreenRect();
+  wxPoint at(combo.GetRight() + 2, combo.GetBottom() + 2);
+  const int d = wxDisplay::GetFromWindow(fontCombo_);
+  const wxRect screen = wxDisplay(d == wxNOT_FOUND ? 0u : static_cast<unsigned>(d)).GetClientArea();
+  const wxSize s = popup_->GetSize();
+  at.x = std::max(screen.x, std::min(at.x, screen.GetRight() - s.x));
+  at.y = std::max(screen.y, std::min(at.y, screen.GetBottom() - s.y));
+  popup_->Position(at, wxSize(0, 0));
+  popup_->Show();
+  popup_->Raise();
+  lastPreviewed_ = index;
+}
+
+CMyAnimateBar::CMyAnimateBar(wxWindow* parent)
+    : wxAuiToolBar(parent, kIdAnimationBar, wxDefaultPosition, wxDefaultSize, kBarStyle) {
+  add_tool(this, kCmdFirstFrame, wxITEM_CHECK);
+  add_tool(this, kCmdLastFrame, wxITEM_CHECK);
+  AddSeparator();
+  add_tool(this, kCmdPingMode, wxITEM_CHECK);
+  AddSeparator();
+  add_tool(this, kCmdPlay, wxITEM_CHECK);
+  add_tool(this, kCmdStop);
+  AddSeparator();
+  const wxSize c = InterfaceCharSize(this);
+  edit_ = new wxTextCtrl(this, kIdFrameCountEdit, "", wxDefaultPosition, wxSize(c.x * 38 / 4, -1), wxTE_PROCESS_ENTER);
+  edit_->SetMaxLength(16);
+  watch_focus(edit_);
+  edit_->SetToolTip(wxString::FromUTF8(HintOf(kIdFrameCountEdit).tip));
+  AddControl(edit_);
+  spin_ = new wxSpinButton(this, kIdFramesSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+  AddControl(spin_);
+  AddControl(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(engine::LoadAppString(9129))));
+  Realize();
+  BindHints(this);
+
+  attach_spin(spin_, edit_, 2, 32767, [] {
+    if (CTitleForgeView* v = active_view()) v->OnFrameCountEdit();
+  });
+  edit_->Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {
+    if (CTitleForgeView* v = active_view()) v->OnEnter(kIdFrameCountEdit);
+  });
+  edit_->Bind(wxEVT_KILL_FOCUS, [](wxFocusEvent& e) {
+    if (CTitleForgeView* v = active_view()) v->OnFrameCountEdit();
+    e.Skip();
+  });
+}
+
+namespace {
+
+constexpr int kLocationContexts[6] = {1142, 1143, 1144, 1146, 1147, 1148};
+constexpr int kLocationPictures[6] = {183, 184, 1115, 1110, 1111, 1112};
+
+}  // namespace
+
+CMyPositionBar::CMyPositionBar(wxWindow* parent)
+    : wxAuiToolBar(parent, kIdLocationBar, wxDefaultPosition, wxDefaultSize, kBarStyle) {
+  for (int i = 0; i < 6; ++i) pictures_[i] = CommandIcon(kLocationPictures[i]);
+  picture_ = new wxStaticBitmap(this, 1143, pictures_[1]);
+  AddControl(picture_);
+  const wxSize c = InterfaceCharSize(this);
+  static const char* const names[3] = {"X:", "Y:", "Z:"};
+  for (int i = 0; i < 3; ++i) {
+    labels_[i] = new wxStaticText(this, 1080 + i, names[i]);
+    AddControl(labels_[i]);
+    edits_[i] = new wxTextCtrl(this, 1149 + i, "", wxDefaultPosition, wxSize(c.x * 7, -1), wxTE_PROCESS_ENTER);
+    AddControl(edits_[i]);
+    spins_[i] = new wxSpinButton(this, 1152 + i, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    AddControl(spins_[i]);
+    focus_[i].edit = edits_[i];
+    watch_focus(edits_[i]);
+    const int id = 1149 + i;
+    attach_spin(spins_[i], edits_[i], -32767, 32767, [id] {
+      if (CTitleForgeView* v = active_view()) v->OnLocationEdit(id);
+    });
+    edits_[i]->Bind(wxEVT_TEXT_ENTER, [id](wxCommandEvent&) {
+      if (CTitleForgeView* v = active_view()) v->OnEnter(id);
+    });
+    edits_[i]->Bind(wxEVT_KILL_FOCUS, [id](wxFocusEvent& e) {
+      if (CTitleForgeView* v = active_view()) v->OnLocationEdit(id);
+      e.Skip();
+    });
+  }
+  SetLocationContext(1143);
+  Realize();
+  BindHints(this);
+}
+
+bool CMyPositionBar::IsVisible() const { return IsShownOnScreen(); }
+
+wxTextCtrl* CMyPositionBar::edit(int id) {
+  return id >= 1149 && id <= 1151 ? edits_[static_cast<std::size_t>(id - 1149)] : nullptr;
+}
+
+std::string CMyPositionBar::EditText(int id) const {
+  return id >= 1149 && id <= 1151 ? edits_[static_cast<std::size_t>(id - 1149)]->GetValue().ToStdString() : "";
+}
+
+void CMyPositionBar::SetEditInt(int id, std::int32_t value) {
+  if (wxTextCtrl* e = edit(id)) e->ChangeValue(wxString::Format("%d", value));
+}
+
+EditFocus* CMyPositionBar::Edit(int id) {
+  return id >= 1149 && id <= 1151 ? &focus_[static_cast<std::size_t>(id - 1149)] : nullptr;
+}
+
+void CMyPositionBar::Focus::FocusAndSelectAll() { SelectAllOnFocus(edit); }
+
+void CMyPositionBar::SetLocationContext(int contextId) {
+  const int* at = std::find(std::begin(kLocationContexts), std::end(kLocationContexts), contextId);
+  if (at == std::end(kLocationContexts)) return;
+  const int position = static_cast<int>(at - std::begin(kLocationContexts));
+  if (position != shown_) {
+    picture_->SetBitmap(pictures_[static_cast<std::size_t>(position)]);
+    shown_ = position;
+  }
+  if (picture_->GetId() != contextId) picture_->SetId(contextId);
+  picture_->SetToolTip(wxString::FromUTF8(HintOf(contextId).tip));
+}
+
+void CMyPositionBar::EnableXY(bool enabled) {
+  for (int i = 0; i < 2; ++i) {
+    edits_[i]->Enable(enabled);
+    spins_[i]->Enable(enabled);
+    labels_[i]->Enable(enabled);
+  }
+}
+
+void CMyPositionBar::EnableZ(bool enabled) {
+  edits_[2]->Enable(enabled);
+  spins_[2]->Enable(enabled);
+  labels_[2]->Enable(enabled);
+}
+
+void CMyPositionBar::BlankEdit(int id) {
+  if (wxTextCtrl* e = edit(id)) e->ChangeValue("");
+}
+
+}  // namespace editor::wxui

@@ -1,0 +1,103 @@
+// The three tool bars of the main frame, each a dockable AUI tool bar: CMyToolBar (the Standard bar with
+// the title edit 1210, the font combo 1211 and the font preview popup), CMyAnimateBar (key frames,
+// playback and the frame-count edit 1305 with its spin 1306) and CMyPositionBar (the Location bar's
+// picture and its X, Y, Z edits 1149..1151 with spins 1152..1154). The bars only build their controls,
+// show the preview, switch the Location picture and pass spin ends and edit changes to the active view.
+#pragma once
+
+#include <wx/aui/auibar.h>
+#include <wx/combobox.h>
+#include <wx/popupwin.h>
+#include <wx/spinbutt.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <array>
+
+#include "editor/app/frame_controls.h"
+
+namespace editor::wxui {
+
+// Window ids of the bars (the frame's tool-bar id for the Standard bar).
+constexpr int kIdLocationBar = 202;
+constexpr int kIdAnimationBar = 203;
+constexpr int kIdFramesSpin = 1306;
+constexpr int kIdPreviewTimer = 20002;
+
+class FontPreviewPopup;
+
+class CMyToolBar : public wxAuiToolBar {
+ public:
+  explicit CMyToolBar(wxWindow* parent);
+  ~CMyToolBar() override;
+
+  wxTextCtrl* titleEdit() { return titleEdit_; }
+  wxComboBox* fontCombo() { return fontCombo_; }
+  // The preview of the face at list index i (the timer's tick); i < 0 hides it.
+  void PreviewFace(int index);
+  bool PreviewShown() const;
+
+ private:
+  void CreateTitleControls();
+  void on_drop_down(wxCommandEvent&);
+  void on_close_up(wxCommandEvent&);
+
+  wxTextCtrl* titleEdit_ = nullptr;
+  wxComboBox* fontCombo_ = nullptr;
+  int lastPreviewed_ = -1;
+  FontPreviewPopup* popup_ = nullptr;
+  wxTimer timer_;
+};
+
+class CMyAnimateBar : public wxAuiToolBar {
+ public:
+  explicit CMyAnimateBar(wxWindow* parent);
+  wxTextCtrl* frameCountEdit() { return edit_; }
+  wxSpinButton* spin() { return spin_; }
+
+ private:
+  wxTextCtrl* edit_ = nullptr;
+  wxSpinButton* spin_ = nullptr;
+};
+
+class CMyPositionBar : public wxAuiToolBar, public LocationBar {
+ public:
+  explicit CMyPositionBar(wxWindow* parent);
+
+  // LocationBar.
+  bool IsVisible() const override;
+  std::string EditText(int id) const override;
+  void SetEditInt(int id, std::int32_t value) override;
+  EditFocus* Edit(int id) override;
+  void SetLocationContext(int contextId) override;
+  void EnableXY(bool enabled) override;
+  void EnableZ(bool enabled) override;
+  void BlankEdit(int id) override;
+
+  int shownPicture() const { return shown_; }
+  int pictureId() const { return picture_->GetId(); }
+  wxTextCtrl* edit(int id);
+
+ private:
+  struct Focus : EditFocus {
+    wxTextCtrl* edit = nullptr;
+    void FocusAndSelectAll() override;
+  };
+  wxStaticBitmap* picture_ = nullptr;
+  std::array<wxBitmapBundle, 6> pictures_;
+  int shown_ = -1;
+  std::array<wxTextCtrl*, 3> edits_{};
+  std::array<wxSpinButton*, 3> spins_{};
+  std::array<wxStaticText*, 3> labels_{};
+  std::array<Focus, 3> focus_{};
+};
+
+// Focus into the edit with its whole text selected, also after the toolkit gives the focus back from a box.
+void SelectAllOnFocus(wxTextCtrl* edit);
+
+// The average character width and height of the interface font, as the bars size their controls by.
+wxSize InterfaceCharSize(wxWindow* window);
+
+}  // namespace editor::wxui

@@ -1,0 +1,38 @@
+#include "gallery/treasure/host_calls.h"
+
+#include "gallery/store/ck_folder.h"
+#include "gallery/treasure/treasure_strings.h"
+#include "gallery/treasure/ui_services.h"
+
+namespace treasure {
+
+namespace {
+constexpr std::size_t kMaxPath = 260;
+}  // namespace
+
+int CallHost(DWORD code, std::uintptr_t param, std::intptr_t p1, void* p2) {
+  TwGlobalProc proc = gallery::global_proc();
+  return proc != nullptr ? proc(code, param, p1, p2) : 0;
+}
+
+bool ImportDroppedFile(const std::string& file, const std::string& folder_path) {
+  if (gallery::global_proc() == nullptr || folder_path.empty()) return false;
+  return CallHost(kTwFileDropped, reinterpret_cast<std::uintptr_t>(file.c_str()),
+                  reinterpret_cast<std::intptr_t>(folder_path.c_str())) != 0;
+}
+
+int ImportDroppedFiles(const std::vector<std::string>& files, CKFolder* folder, UiServices& ui) {
+  if (folder == nullptr) return 0;
+  const std::string folder_path = GenerateFolderPath2(folder);
+  int accepted = 0;
+  for (std::string name : files) {
+    if (name.size() > kMaxPath) name.resize(kMaxPath);
+    if (ImportDroppedFile(name, folder_path))
+      ++accepted;
+    else
+      BracketedBox(ui, format_message(text::kCannotAccept, name), BoxKind::Ok);
+  }
+  return accepted;
+}
+
+}  // namespace treasure

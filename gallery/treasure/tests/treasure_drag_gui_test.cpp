@@ -1,0 +1,191 @@
+// Drags through the toolkit's real drag loop: gallery items from the grid onto folders of the tree
+// (with the rules of both folders), and files from another program onto the tree and the grid.
+#include <gtest/gtest.h>
+#include <wx/treectrl.h>
+
+#include <atomic>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "gallery/galwin.h"
+#include "gallery/treasure/item_display.h"
+#include "gallery/treasure/tests/gui_session.h"
+#include "gallery/treasure/tests/treasure_fixture.h"
+#include "gallery/treasure/treasure_api.h"
+#include "gallery/treasure/wx_folder_tree_ctrl.h"
+#include "gallery/treasure/wx_item_grid_window.h"
+#include "gallery/treasure/wx_treasure_frame.h"
+#include "platform/testing/test_support.h"
+
+using namespace treasure;
+using namespace treasure::testing;
+
+namespace {
+
+struct FileCall {
+  std::string file, folder_path;
+};
+std::vector<FileCall> g_files;
+int g_copied = 0;
+
+int recording_host(DWORD code, std::uintptr_t param, std::intptr_t p1, void*) {
+  if (code == 0x400000) {
+    g_files.push_back({reinterpret_cast<const char*>(param), reinterpret_cast<const char*>(p1)});
+    return 1;
+  }
+  if (code == 0x10000) ++g_copied;
+  return 0;
+}
+
+class TreasureDragGui : public TreasureTest {
+ protected:
+  static void SetUpTestSuite() { start_toolkit("treasure_drag_gui_test"); }
+  static void TearDownTestSuite() { wxEntryCleanup(); }
+
+  // F holds the items (with the rights given); T takes anything, N takes no items, P only type 8.
+  void open_window(DWORD source_trusty) {
+    make_gallery(4, source_trusty);
+    for (auto [name, trusty, adopt] : {std::tuple{"T", kTrustUserFolder, 0xFFFFFFFFu},
+                                       std::tuple{"N", kTrustUserFolder & ~kTrustAddItems, 0xFFFFFFFFu},
+                                       std::tuple{"P", kTrustUserFolder, 0x8u}})
+      gallery_->AddFolder(new CKFolder(name, trusty, adopt, 0), 1);
+    gallery::SaveGalleryAndNotify(gallery_, nullptr);
+    g_files.clear();
+    g_copied = 0;
+    RegisterGlobalProc(recording_host);
+    ASSERT_EQ(CreateTW(tw_, "Galerie", 0, 0, 820, 520, 260, nullptr, 1), 1);
+    frame_ = treasure_window();
+    if (frame_->editor_mode()) frame_->SwitchMode();
+    pump(400);
+    select_folder("F");
+  }
+  void TearDown() override {
+    RegisterGlobalProc(nullptr);
+    if (frame_ != nullptr) frame_->Destroy();
+    pump(100);
+    TreasureTest::TearDown();
+  }
+
+  wxTreeItemId item_named(const std::string& name) {
+    FolderTreeCtrl* tree = frame_->tree();
+    std::vector<wxTreeItemId> todo{tree->GetRootItem()};
+    while (!todo.empty()) {
+      wxTreeItemId id = todo.back();
+      todo.pop_back();
+      if (tree->GetItemText(id).ToStdString() == name) return id;
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId c = tree->GetFirstChild(id, cookie); c.IsOk(); c = tree->GetNextChild(id, cookie)) todo.push_back(c);
+    }
+    return {};
+  }
+  void select_folder(const std::string& name) {
+    frame_->tree()->SelectItem(item_named(name));
+    pump(200);
+  }
+  wxPoint folder_point(const std::string& name) {
+    wxRect r;
+    EXPECT_TRUE(frame_->tree()->GetBoundingRect(item_named(name), r, true));
+    return frame_->tree()->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+  }
+  wxPoint cell_point(int index) {
+    const GridLayout& g = frame_->item_view()->grid().layout();
+    const Rect& c = g.cell_rects.at(static_cast<std::size_t>(index));
+    // The picture, not the name strip: a press on a name does not drag.
+    return frame_->item_view()->ClientToScreen(wxPoint(c.left + c.width() / 2, c.top + 12));
+  }
+  std::size_t stored_items(const char* folder) {
+    CKGallery g;
+    EXPECT_EQ(g.OpenFile(path("g.gal").c_str(), 1), 1);
+    CKFolder* f = g.GetFolderByName(folder);
+    return f != nullptr && f->GetItemArray() != nullptr ? f->GetItemArray()->size() : 0;
+  }
+
+  wxWindow* tw_ = nullptr;
+  TreasureFrame* frame_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TreasureDragGui, ItemsLandOnAFolderThatTakesThemAndAreRefusedElsewhere) {
+  open_window(kTrustUserFolder | 0x10000 | 0x800);
+  ASSERT_EQ(frame_->item_view()->grid().item_count(), 4);
+
+  // Copied onto T: the items join it, T becomes current with them selected, and the file has them.
+  drag(cell_point(1), folder_point("T"));
+  CKFolder* t = gallery_->GetFolderByName("T");
+  ASSERT_EQ(t->GetItemArray()->size(), 1u);
+  (*t->GetItemArray())[0]->TryLoadBB();
+  EXPECT_EQ((*t->GetItemArray())[0]->GetItemName(), "item1");
+  EXPECT_EQ(doc_->GetCurrentFolder(), t);
+  EXPECT_EQ(display().selection, (std::vector<int>{0}));
+  EXPECT_EQ(folder_->GetItemArray()->size(), 4u);
+  EXPECT_EQ(stored_items("T"), 1u);
+  EXPECT_EQ(t->GetAdopt(), 0xFFFFFFFFu);
+
+  // N takes no items, P does not adopt their type: nothing lands, nothing leaves F.
+  for (const char* refusing : {"N", "P"}) {
+    select_folder("F");
+    drag(cell_point(2), folder_point(refusing), true);
+    EXPECT_TRUE(gallery_->GetFolderByName(refusing)->GetItemArray() == nullptr ||
+                gallery_->GetFolderByName(refusing)->GetItemArray()->empty())
+        << refusing;
+    EXPECT_EQ(folder_->GetItemArray()->size(), 4u) << refusing;
+    EXPECT_EQ(stored_items(refusing), 0u);
+  }
+}
+
+TEST_F(TreasureDragGui, AMoveTakesTheItemsOutOnlyWhereTheSourceMayDeleteThem) {
+  // F may not lose items: a drag with Shift copies.
+  open_window((kTrustUserFolder & ~kTrustDeleteItems) | 0x10000);
+  drag(cell_point(0), folder_point("T"), true);
+  EXPECT_EQ(gallery_->GetFolderByName("T")->GetItemArray()->size(), 1u);
+  EXPECT_EQ(folder_->GetItemArray()->size(), 4u);
+  EXPECT_EQ(stored_items("F"), 4u);
+  EXPECT_EQ(stored_items("T"), 1u);
+}
+
+TEST_F(TreasureDragGui, AMoveFromAFolderThatMayDeleteTakesTheItemsOut) {
+  // Keeps host ids (0x10): the host hears of each item copied in.
+  open_window(kTrustUserFolder | kTrustKeepHostIds | 0x10000);
+  drag(cell_point(3), folder_point("T"), true);
+  EXPECT_EQ(gallery_->GetFolderByName("T")->GetItemArray()->size(), 1u);
+  ASSERT_EQ(folder_->GetItemArray()->size(), 3u);
+  EXPECT_EQ(g_copied, 1);
+  EXPECT_EQ(stored_items("F"), 3u);
+  EXPECT_EQ(stored_items("T"), 1u);
+}
+
+TEST_F(TreasureDragGui, FilesDraggedInFromAnotherProgramGoToTheHost) {
+  open_window(kTrustUserFolder | 0x10000);
+  const std::string a = path("sunset.jpg"), b = path("notes.txt");
+  for (const std::string& f : {a, b}) std::ofstream(f) << "x";
+  auto drag_files_to = [&](const wxPoint& at) {
+    std::atomic<bool> done = false;
+    kx::testing::RunResult result;
+    std::thread source([&] {
+      result = kx::testing::run({KX_FILE_DRAG_SOURCE, std::to_string(at.x), std::to_string(at.y), a, b});
+      done = true;
+    });
+    pump_until([&] { return done.load(); }, 20000);
+    source.join();
+    pump(300);
+    EXPECT_EQ(result.status, 0) << result.output;
+  };
+  // Onto folder T of the tree: offered for T, which becomes current.
+  drag_files_to(folder_point("T"));
+  ASSERT_EQ(g_files.size(), 2u);
+  EXPECT_EQ(g_files[0].file, a);
+  EXPECT_EQ(g_files[1].file, b);
+  EXPECT_EQ(g_files[0].folder_path, GenerateFolderPath2(gallery_->GetFolderByName("T")));
+  EXPECT_EQ(doc_->GetCurrentFolder(), gallery_->GetFolderByName("T"));
+
+  // Onto the grid: offered for the folder it shows.
+  g_files.clear();
+  select_folder("F");
+  const wxRect grid = frame_->item_view()->GetScreenRect();
+  drag_files_to(grid.GetPosition() + wxPoint(grid.width / 2, grid.height - 40));
+  ASSERT_EQ(g_files.size(), 2u);
+  EXPECT_EQ(g_files[0].folder_path, GenerateFolderPath2(folder_));
+}

@@ -1,0 +1,197 @@
+// The per-user folders of settings, locks and the bus: another user's folder, or one others can write
+// into, is refused with a message; and a stopped or silent peer on the bus holds nobody up.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <filesystem>
+
+#include "platform/win/broadcast_bus.h"
+#include "platform/win/named_mutex.h"
+#include "platform/win/private_folder.h"
+#include "platform/win/private_profile.h"
+#include "platform/win/settings_root.h"
+
+using namespace platform::win;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A short folder of its own (socket paths have a 108-byte limit), removed at the end.
+struct ScratchFolder {
+  ScratchFolder() {
+    char tmpl[] = "/tmp/kxsf-XXXXXX";
+    path = ::mkdtemp(tmpl);
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+struct EnvVar {
+  EnvVar(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~EnvVar() { had_ ? (void)::setenv(name_, old_.c_str(), 1) : (void)::unsetenv(name_); }
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+// Folders that are not the user's own: writable by others, and (when the test may give files away) owned by
+// another user.
+std::vector<std::pair<std::string, std::function<bool(const fs::path&)>>> foreign_folders() {
+  return {{"others can write into it", [](const fs::path& p) { return ::mkdir(p.c_str(), 0700) == 0 && ::chmod(p.c_str(), 0777) == 0; }},
+          {"it belongs to another user", [](const fs::path& p) {
+             return ::mkdir(p.c_str(), 0700) == 0 && ::chown(p.c_str(), 65534, 65534) == 0;
+           }}};
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+}  // namespace
+
+TEST(SharedFolders, SettingsRootOfAnotherUserIsRefusedWithAMessage) {
+  for (auto& [reason, make] : foreign_folders()) {
+    ScratchFolder scratch;
+    const fs::path root = scratch.path / "shared";
+    if (!make(root)) {
+      std::cout << "skipped (" << reason << "): cannot make such a folder here\n";
+      continue;
+    }
+    // The planted section another user wrote there is never read, nor is anything written.
+    ASSERT_EQ(::chmod(root.c_str(), 0777), 0);
+    { std::FILE* f = std::fopen((root / "kestrix32.ini").c_str(), "w"); std::fputs("[Installer]\nPath=/x\n", f); std::fclose(f); }
+    if (reason.find("another") != std::string::npos) ::chmod(root.c_str(), 0755);
+    EnvVar env("KX_SETTINGS_ROOT", root.string());
+    EXPECT_NE(settings_root_problem().find(reason), std::string::npos) << settings_root_problem();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(settings_root().empty());
+    EXPECT_EQ(profile_string("Installer", "Path", "none", "kestrix32.ini"), "none");
+    EXPECT_EQ(WritePrivateProfileStringA("A", "b", "c", "kestrix32.ini"), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("refusing the settings folder " + root.string() + ": " + reason), std::string::npos) << said;
+  }
+}
+
+TEST(SharedFolders, SettingsRootFallsBackToTheHomeOfThePasswordDatabase) {
+  ScratchFolder scratch;
+  EnvVar root("KX_SETTINGS_ROOT", ""), xdg("XDG_CONFIG_HOME", ""), home("HOME", "");
+  const fs::path got = settings_root();
+  EXPECT_EQ(got.string().rfind(fs::temp_directory_path().string(), 0), std::string::npos) << got;
+  EXPECT_NE(got.string().find("/.config/kestrix/"), std::string::npos) << got;
+}
+
+TEST(SharedFolders, LockFolderOfAnotherUserIsRefusedWithAMessage) {
+  for (auto& [reason, make] : foreign_folders()) {
+    ScratchFolder scratch;
+    EnvVar env("XDG_RUNTIME_DIR", scratch.path.string());
+    if (!make(scratch.path / "kestrix")) continue;
+    testing::internal::CaptureStderr();
+    std::string problem;
+    EXPECT_TRUE(lock_directory(&problem).empty());
+    NamedMutex m("kx refused lock");
+    EXPECT_FALSE(m.valid());
+    EXPECT_FALSE(m.lock(0));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(problem.find("refusing the lock folder"), std::string::npos) << problem;
+    EXPECT_NE(said.find(problem), std::string::npos) << said;
+    EXPECT_NE(said.find(reason), std::string::npos) << said;
+  }
+}
+
+TEST(SharedFolders, BusFolderOthersCanWriteIsRefused) {
+  ScratchFolder scratch;
+  EnvVar env("XDG_RUNTIME_DIR", scratch.path.string());
+  ASSERT_EQ(::mkdir((scratch.path / "kestrix-bus").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod((scratch.path / "kestrix-bus").c_str(), 0777), 0);
+  testing::internal::CaptureStderr();
+  BroadcastReceiver rx;
+  EXPECT_FALSE(rx.listening());
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("refusing the bus folder"), std::string::npos) << said;
+}
+
+TEST(SharedFolders, StoppedPeerCostsEachBroadcastItsDeadlineAndNoMore) {
+  ScratchFolder scratch;
+  EnvVar env("XDG_RUNTIME_DIR", scratch.path.string());
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t peer = ::fork();
+  ASSERT_GE(peer, 0);
+  if (peer == 0) {
+    BroadcastReceiver rx;
+    (void)!::write(ready[1], "y", 1);
+    for (;;) ::pause();
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::kill(peer, SIGSTOP);
+  // More broadcasts than the peer's backlog holds: once it is full, a blocking connect would never return.
+  for (int i = 0; i < 24; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(broadcast_message("kx stopped peer", "p", i, 150), 0);
+    EXPECT_LT(seconds_since(start), 2.0) << "broadcast " << i;
+  }
+  ::kill(peer, SIGKILL);
+  ::waitpid(peer, nullptr, 0);
+}
+
+TEST(SharedFolders, SilentConnectionsDoNotHoldUpTheReceiver) {
+  ScratchFolder scratch;
+  EnvVar env("XDG_RUNTIME_DIR", scratch.path.string());
+  BroadcastReceiver rx;
+  ASSERT_TRUE(rx.listening());
+  // Five peers that connect and say nothing, as a stopped sender would.
+  std::vector<int> silent;
+  for (int i = 0; i < 5; ++i) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const fs::path sock = broadcast_directory() / (std::to_string(::getpid()) + ".sock");
+    std::strcpy(addr.sun_path, sock.c_str());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    silent.push_back(fd);
+  }
+  pid_t sender = ::fork();
+  if (sender == 0) _exit(broadcast_message("kx after silence", "q", 7, 5000) == 1 ? 0 : 1);
+  const auto start = std::chrono::steady_clock::now();
+  std::string got;
+  for (int i = 0; i < 100 && got.empty(); ++i)
+    rx.dispatch(50, [&](const BroadcastMessage& m) { got = m.name + "|" + std::to_string(m.value); });
+  EXPECT_EQ(got, "kx after silence|7");
+  EXPECT_LT(seconds_since(start), 3.0);
+  int status = 0;
+  ::waitpid(sender, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : silent) ::close(fd);
+}
+
+TEST(SharedFolders, GroupMayWriteOnlyWhenItIsTheUsersOwn) {
+  ScratchFolder scratch;
+  const fs::path dir = scratch.path / "grouped";
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 0770), 0);
+  // The user's primary group with no other members: as private as the user (systems with a group per user).
+  group* own = ::getgrgid(::getgid());
+  if (own != nullptr && (own->gr_mem == nullptr || own->gr_mem[0] == nullptr)) {
+    EXPECT_EQ(private_folder_problem(dir, "the folder"), "");
+  }
+  if (::chown(dir.c_str(), ::getuid(), 65534) == 0) {
+    EXPECT_NE(private_folder_problem(dir, "the folder").find("others can write into it"), std::string::npos);
+  }
+}

@@ -1,0 +1,9 @@
+// Builds without a toolkit have no playback window.
+#include "plugins/aviplug/player_window.h"
+
+namespace aviplug {
+
+std::unique_ptr<PlayerWindow> create_player_window(HWND, PlayerWindowHost&) { return nullptr; }
+void notify_window(HWND, int) {}
+
+}  // namespace aviplug
