@@ -26,6 +26,7 @@
 #include <regex>
 #include <thread>
 
+#include "editor/app/tests/gui_harness.h"
 #include "editor/app/wx/attribute_pages.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/output_commands.h"
@@ -48,20 +49,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace editor::exporting;
 
-void pump(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  static wxGUIEventLoop loop;
-  wxEventLoopActivator activate(&loop);
-  while (std::chrono::steady_clock::now() < end) {
-    wxTheApp->ProcessPendingEvents();
-    while (loop.Pending()) loop.Dispatch();
-    wxTheApp->ProcessIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
+using gui::app;
+using gui::current_view;
+using gui::pump;
+using gui::wait_for_picture;
 
 // Boxes are recorded, never shown; a question is answered "Yes".
-class RecordingBoxes : public engine::MessageBoxSink {
+class AnsweringBoxes : public engine::MessageBoxSink {
  public:
   int ShowMessageBox(const std::string& text, std::uint32_t style, std::uint32_t) override {
     texts.push_back(text);
@@ -70,48 +64,19 @@ class RecordingBoxes : public engine::MessageBoxSink {
   std::vector<std::string> texts;
 };
 
-RecordingBoxes& boxes() {
-  static RecordingBoxes b;
+AnsweringBoxes& boxes() {
+  static AnsweringBoxes b;
   return b;
 }
 
-fs::path settings_dir() { return kx::testing::output_dir() / "settings"; }
-
-TitleForgeApp& app() {
-  static TitleForgeApp* started = [] {
-    fs::remove_all(settings_dir());
-    fs::create_directories(settings_dir());
-    setenv("KX_SETTINGS_ROOT", settings_dir().c_str(), 1);
-    static int argc = 1;
-    static char name[] = "titleforge";
-    static char* argv[] = {name, nullptr};
-    auto* a = new TitleForgeApp;
-    wxApp::SetInstance(a);
-    wxEntryStart(argc, argv);
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                          const wxString& msg) {
-      ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
-    });
-    EXPECT_TRUE(wxTheApp->CallOnInit());
-    engine::SetMessageBoxSink(&boxes());
-    return a;
-  }();
-  return *started;
+// The application of the test, its boxes answered here.
+TitleForgeApp& start() {
+  TitleForgeApp& a = app();
+  engine::SetMessageBoxSink(&boxes());
+  return a;
 }
 
-TitleViewAdapter* current_view() { return dynamic_cast<TitleViewAdapter*>(app().docManager()->GetCurrentView()); }
 CTitleForgeDoc& document() { return static_cast<TitleDocument*>(current_view()->GetDocument())->core(); }
-
-bool wait_for_picture(TitleViewAdapter* view, int before, int ms = 20000) {
-  for (int waited = 0; waited < ms; waited += 100) {
-    pump(100);
-    if (view->canvas() != nullptr && view->canvas()->presents() > before) {
-      pump(300);
-      return true;
-    }
-  }
-  return false;
-}
 
 // The answers to the modal dialogs a command shows, in order. An answer gets the dialog on top once it is
 // shown; it gives false while it waits for the dialog (it is asked again), true when it has answered.
@@ -233,20 +198,16 @@ void set_picture_size_in_pixels(int width, int height) {
 
 // A title whose last key frame is moved, ten frames long.
 void make_animation() {
-  auto send = [](int command) {
-    wxCommandEvent e(wxEVT_MENU, ToolkitCommandId(command));
-    app().mainFrame()->GetEventHandler()->ProcessEvent(e);
-  };
   CTitleForgeDoc& doc = document();
-  send(kCmdLastFrame);
+  gui::send_command(kCmdLastFrame);
   ASSERT_EQ(doc.current, &doc.lastFrame);
   doc.current->position[0] = 2.0f;
-  send(kCmdFirstFrame);
+  gui::send_command(kCmdFirstFrame);
   doc.settings.frameCount = 10;
 }
 
 void StartsAndTakesASmallPictureSize() {
-  TitleForgeApp& a = app();
+  TitleForgeApp& a = start();
   ASSERT_NE(a.mainFrame(), nullptr);
   TitleViewAdapter* view = current_view();
   ASSERT_NE(view, nullptr);
@@ -417,7 +378,7 @@ void EscStopsASequenceLeavingWholeFiles() {
 
 // What the dialogs chose is in the profile under the program's keys, as another program reads it.
 void OptionsReachTheProfile() {
-  const fs::path profile = settings_dir() / app().state().profile;
+  const fs::path profile = kx::testing::output_path("settings") / app().state().profile;
   ASSERT_TRUE(fs::exists(profile)) << profile;
   const char* script =
       "import configparser, sys\n"
@@ -435,27 +396,9 @@ void OptionsReachTheProfile() {
   EXPECT_EQ(r.output.find("JpgQuality"), std::string::npos) << r.output;
 }
 
-// The picture as the X server shows it: the canvas's rectangle of a root-window screenshot.
 wxImage screenshot(const std::string& name) {
-  wxWindow* canvas = current_view()->canvas();
-  canvas->Refresh();
-  canvas->Update();
-  pump(300);
-  const auto png = kx::testing::output_path(name);
-  EXPECT_EQ(run({"import", "-window", "root", png.string()}).status, 0);
-  wxImage shot(png.string(), wxBITMAP_TYPE_PNG);
-  EXPECT_TRUE(shot.IsOk());
-  return shot.GetSubImage(canvas->GetScreenRect());
-}
-
-int differing_pixels(const wxImage& a, const wxImage& b) {
-  if (a.GetSize() != b.GetSize()) return a.GetWidth() * a.GetHeight();
-  int n = 0;
-  for (int i = 0, count = a.GetWidth() * a.GetHeight(); i < count; ++i)
-    if (std::abs(a.GetData()[i * 3] - b.GetData()[i * 3]) + std::abs(a.GetData()[i * 3 + 1] - b.GetData()[i * 3 + 1]) +
-            std::abs(a.GetData()[i * 3 + 2] - b.GetData()[i * 3 + 2]) > 60)
-      ++n;
-  return n;
+  current_view()->canvas()->Refresh();
+  return gui::screenshot(name, current_view()->canvas());
 }
 
 // Answers the platform's open dialog (a toolkit-native chooser, no window of ours): the file is chosen in
@@ -526,7 +469,7 @@ void TextureAndBackgroundImagesChangeThePicture() {
   EXPECT_EQ(doc.current->texture.width, 64);
   EXPECT_TRUE(boxes().texts.empty()) << boxes().texts.back();
   const wxImage textured = screenshot("textured.png");
-  EXPECT_GT(differing_pixels(before, textured), 320 * 120 / 20);
+  EXPECT_GT(gui::differing_pixels(before, textured), 320 * 120 / 20);
 
   // The background page's button.
   ASSERT_TRUE(app().mainFrame()->SelectAttribPage(136));
@@ -539,7 +482,7 @@ void TextureAndBackgroundImagesChangeThePicture() {
   EXPECT_EQ(doc.current->backgroundImageOn, 1);
   const wxImage background = screenshot("background.png");
   // The background fills the picture around the letters.
-  EXPECT_GT(differing_pixels(textured, background), 320 * 120 / 3);
+  EXPECT_GT(gui::differing_pixels(textured, background), 320 * 120 / 3);
   EXPECT_TRUE(boxes().texts.empty()) << boxes().texts.back();
 
   // An undo takes the background image back.
@@ -605,7 +548,7 @@ void PrintsToAPdfFileFromTheCommandLine() {
 }
 
 TEST(OutputCommandsGui, ImagesAndPrinting) {
-  TitleViewAdapter* view = (app(), current_view());
+  TitleViewAdapter* view = (start(), current_view());
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(wait_for_picture(view, 0));
   TextureAndBackgroundImagesChangeThePicture();
