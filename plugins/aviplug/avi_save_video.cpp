@@ -11,6 +11,7 @@
 #include "palette/pal_api.h"
 #include "platform/core/byte_codec.h"
 #include "platform/core/handle_table.h"
+#include "platform/core/mul_div.h"
 #include "platform/vfw/audio_codec.h"
 #include "platform/vfw/video_encoder.h"
 #include "platform/win/global_memory.h"
@@ -33,11 +34,7 @@ namespace {
 
 constexpr std::uint32_t kMovieData = 4096;  // the first chunk of "movi" starts here
 
-std::int64_t mul_div(std::int64_t a, std::int64_t b, std::int64_t c) {
-  if (c == 0) return -1;
-  std::int64_t p = a * b;
-  return (p + (p >= 0 ? c / 2 : -c / 2)) / c;
-}
+using platform::core::mul_div;
 
 struct IndexRecord {
   std::uint32_t id = 0;

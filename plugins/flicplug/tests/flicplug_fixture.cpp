@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/core/byte_codec.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/win_records.h"
 
@@ -25,11 +26,7 @@ void* bind(std::uint32_t ordinal) {
 }
 
 std::filesystem::path fresh_settings() {
-  auto dir = kx::testing::output_path("settings");
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  ::setenv("KX_SETTINGS_ROOT", dir.c_str(), 1);
-  return dir;
+  return kx::testing::fresh_settings_root();
 }
 
 std::vector<std::uint8_t> make_dib(int width, int height, int bits, const std::vector<std::uint8_t>& rows,
