@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "editor/app/presets_location.h"
+
 #include "engine/support/dither_tables.h"
 #include "engine/support/message_box.h"
 
@@ -48,7 +50,7 @@ bool RunStartup(StartupHost& host, AppState& state) {
   state.previewPages = settings.previewPages;
 
   if (host.InitAboutDll() == 0) return false;
-  state.presetsFolder = PresetsFolderOf(host.ExecutablePath());
+  state.presetsFolder = ChoosePresetsFolder(PresetsFolderOf(host.ExecutablePath()), UserPresetsFolder());
 
   const int bits = host.ScreenBitsPerPixel();
   if (bits != 16 && bits != 24 && bits != 32) {

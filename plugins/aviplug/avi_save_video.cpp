@@ -80,6 +80,10 @@ struct Run {
   std::vector<std::uint8_t> palette_record;
   std::vector<std::uint8_t> reduced, frame24;
   bool heap = false;
+  // The optimised palette's spool: the frames the palette build pulled, kept for the save to read back.
+  std::string spool_path;
+  std::FILE* spool = nullptr;
+  std::vector<std::uint8_t> spooled;  // the 24-bit packed DIB of the frame read back
   WAVEFORMATEX audio_format;                  // the chosen format, as written to "strf"
   std::vector<std::uint8_t> audio_extra;      // its extra bytes
   WAVEFORMATEX deliver;                       // the PCM the host delivers
@@ -236,6 +240,28 @@ std::vector<std::uint8_t> headers(Run& r, std::uint32_t total_frames, std::uint3
   return b;
 }
 
+// Appends a frame's 24-bit rows to the spool; every frame takes the same number of bytes.
+bool spool_frame(Run& r, const std::uint8_t* dib) {
+  Frame f;
+  if (!view_frame(dib, f) || f.header.biBitCount != 24 || f.header.biCompression != BI_RGB) return false;
+  std::uint64_t bytes = dib_stride(r.job->width, 24) * r.job->height;
+  if (f.image < bytes) return false;
+  return std::fwrite(f.bits, 1, bytes, r.spool) == bytes;
+}
+
+// Frame q read back from the spool as a packed DIB; nullptr on a short read.
+const std::uint8_t* spooled_frame(Run& r, std::int32_t q) {
+  BITMAPINFOHEADER h = frame_header(r.job->width, r.job->height, 24);
+  std::uint64_t bytes = dib_stride(r.job->width, 24) * r.job->height;
+  r.spooled.clear();
+  encode(r.spooled, h);
+  r.spooled.resize(40 + bytes);
+  if (fseeko(r.spool, off_t(std::uint64_t(q) * bytes), SEEK_SET) != 0 ||
+      std::fread(r.spooled.data() + 40, 1, bytes, r.spool) != bytes)
+    return nullptr;
+  return r.spooled.data();
+}
+
 std::int32_t prepare_palette(Run& r) {
   try {
     r.reduced.assign(dib_stride(r.job->width, 8) * r.job->height, 0);
@@ -248,13 +274,24 @@ std::int32_t prepare_palette(Run& r) {
     if (LONG h = pal_CreateNodeHeap(); h <= 0) return h;
     r.heap = true;
     g_run = &r;
+    if (!r.spool_path.empty()) {
+      r.spool = std::fopen(r.spool_path.c_str(), "w+b");
+      if (r.spool == nullptr) return report(kErrSpoolCreate, kModuleWrite, 303);
+    }
     result = pal_GetOTCommPal(out, 0, r.frames - 1, -1, reinterpret_cast<std::intptr_t>(r.job),
                               [](std::intptr_t, LONG frame, const BYTE** dib) -> LONG {
                                 Run& run = *g_run;
+                                if (run.spool != nullptr) {
+                                  run.job->progress = std::uint32_t(std::ftell(run.spool));
+                                  send(run, vio::kSaveProgress, 0, 0, nullptr, nullptr);
+                                }
                                 BITMAPINFO want{};
                                 want.bmiHeader = frame_header(run.job->width, run.job->height, 24);
-                                return send(run, vio::kSaveFrame, frame, 1, &want, dib);
+                                LONG got = send(run, vio::kSaveFrame, frame, 1, &want, dib);
+                                if (got > 0 && run.spool != nullptr && !spool_frame(run, *dib)) return 0;
+                                return got;
                               });
+    if (result > 0 && r.spool != nullptr && std::fflush(r.spool) != 0) return report(kErrSpoolOpen, kModuleWrite, 305);
   } else if (r.opts->comm_pal == 4) {
     std::string file(r.opts->custom_pal_file, strnlen(r.opts->custom_pal_file, sizeof r.opts->custom_pal_file));
     result = pal_GetPal(out, file.c_str());
@@ -265,6 +302,11 @@ std::int32_t prepare_palette(Run& r) {
 }
 
 void release_palette(Run& r) {
+  if (r.spool != nullptr) {
+    std::fclose(r.spool);
+    r.spool = nullptr;
+    std::remove(r.spool_path.c_str());
+  }
   if (r.heap) pal_FreeNodeHeap();
   r.heap = false;
   g_run = nullptr;
@@ -555,7 +597,12 @@ std::int32_t run_slots(Run& r) {
       r.job->frame_budget = r.video_budget == 0 ? 0 : r.key_budget ? (want_key ? 3 * r.key_budget : r.key_budget) : r.video_budget;
       BITMAPINFO want = r.pair->wanted;
       const std::uint8_t* dib = nullptr;
-      if (send(r, vio::kSaveFrame, q, 1, &want, &dib) <= 0 || dib == nullptr) return early(0);
+      if (r.spool != nullptr) {
+        dib = spooled_frame(r, q);
+        if (dib == nullptr) return early(report(kErrSpoolRead, kModuleWrite, 501));
+      } else if (send(r, vio::kSaveFrame, q, 1, &want, &dib) <= 0 || dib == nullptr) {
+        return early(0);
+      }
       Frame f;
       if (!view_frame(dib, f)) return early(report(kErrReadVideo, kModuleWrite, 701));
       if (f.header.biCompression == BI_RGB &&
@@ -676,7 +723,13 @@ std::int32_t save_video(vio::Handle32 owner, vio::KvSaveInfo* job, vio::KvSavePr
   }
   job->audio_deliveries = r.audio ? std::uint32_t(r.slots / opts->pack_audio) : 0;
   job->frame_deliveries = r.video ? std::uint32_t(r.frames) : 0;
-  if (r.reduce && opts->comm_pal == 3) job->frame_deliveries *= 2;  // the palette build pulls every frame once more
+  if (r.reduce && opts->comm_pal == 3) {
+    // The palette build pulls every frame; with a spool file the save reads them back from there.
+    const char* temp = nullptr;
+    send(r, vio::kSaveTempFile, 0, 0, nullptr, &temp);
+    if (temp != nullptr && *temp != '\0') r.spool_path.assign(temp, strnlen(temp, kPathChars));
+    else job->frame_deliveries *= 2;
+  }
   pair->wanted.bmiHeader = frame_header(job->width, job->height, r.reduce ? 24 : opts->out_depth);
   BITMAPINFO frame_format = pair->wanted;
 

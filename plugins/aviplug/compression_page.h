@@ -68,6 +68,8 @@ class CompressionPageControls {
   // The compressor's dialogs: an about box; the configure dialog (false when cancelled).
   virtual void show_about(const std::string& title, const std::string& text) = 0;
   virtual bool configure_codec(const std::string& title, CodecSettings& settings) = 0;
+  // The compression preview dialog (107) over the job; true when it ended after a successful compression.
+  virtual bool run_preview(vio::KvSaveInfo* job) = 0;
 };
 
 class CompressionPage {
@@ -81,6 +83,7 @@ class CompressionPage {
   // "Laden...": a palette file loaded into the output header (by PAL's dialog) becomes the fifth entry.
   void on_palette_loaded(const std::string& path);
   void on_about();
+  void on_preview();
   void on_configure();
   // After the audio format dialog: the default audio format becomes the job's chosen one.
   void on_audio_chosen();
@@ -89,12 +92,13 @@ class CompressionPage {
  private:
   void fill_data_types(const KvSaveOptions& o);
   void output_depth_and_palette(KvSaveOptions& o);
-  void compressor_controls(const KvSaveOptions& o);
+  void compressor_controls(const KvSaveOptions& o, bool size_check = false);
   void read_all(KvSaveOptions& o);
   void audio_texts();
   vio::KvSaveInfo* job_;
   CompressionPageControls& c_;
   bool lite_;
+  bool preview_failed_ = false;  // a failed preview disables the button for the page's life
 };
 
 }  // namespace aviplug

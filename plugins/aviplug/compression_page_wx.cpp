@@ -23,6 +23,7 @@
 #include "plugins/aviplug/choice_controls_wx.h"
 #include "plugins/aviplug/aviplug_state.h"
 #include "plugins/aviplug/compression_page.h"
+#include "plugins/aviplug/compression_preview_wx.h"
 #include "plugins/aviplug/up_down_edit_wx.h"
 
 namespace aviplug {
@@ -72,6 +73,7 @@ class WxCompressionPage final : public wxPanel, public CompressionPageControls {
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
       if (e.GetId() == kIdAbout) return logic_.on_about();
       if (e.GetId() == kIdConfigure) return logic_.on_configure();
+      if (e.GetId() == kIdPreview) return logic_.on_preview();
       if (e.GetId() == kIdAudioButton) {
         choose_audio_format(static_cast<wxWindow*>(this));
         logic_.on_audio_chosen();
@@ -95,6 +97,7 @@ class WxCompressionPage final : public wxPanel, public CompressionPageControls {
   void show_about(const std::string& title, const std::string& text) override {
     wxMessageDialog(this, wxString::FromUTF8(text), wxString::FromUTF8(title), wxOK | wxICON_INFORMATION).ShowModal();
   }
+  bool run_preview(vio::KvSaveInfo* job) override { return run_preview_dialog(this, job); }
   bool configure_codec(const std::string& title, CodecSettings& s) override {
     wxDialog d(this, wxID_ANY, wxString::FromUTF8(title), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
                "CodecConfigure");

@@ -11,6 +11,7 @@
 #include "common/packed_dib.h"
 #include "plugins/aviplug/aviplug_state.h"
 #include "plugins/aviplug/aviplug_strings.h"
+#include "plugins/aviplug/dib_image_wx.h"
 #include "plugins/aviplug/player_window.h"
 
 namespace aviplug {
@@ -42,18 +43,7 @@ class WxPlayerWindow final : public wxWindow {
     std::vector<std::uint8_t> rows(common::dib_image_bytes(h24));
     if (d.header.biBitCount == 24) std::memcpy(rows.data(), d.bits.data(), std::min(rows.size(), d.bits.size()));
     else if (!common::dib_to_24(d, rows.data())) return;
-    const int w = h24.biWidth, h = int(common::dib_rows(h24));
-    const std::size_t stride = (std::size_t(w) * 3 + 3) & ~std::size_t(3);
-    wxImage image(w, h, false);
-    unsigned char* out = image.GetData();
-    for (int y = 0; y < h; ++y) {
-      const std::uint8_t* src = rows.data() + std::size_t(h - 1 - y) * stride;  // bottom-up rows
-      for (int x = 0; x < w; ++x) {
-        out[(std::size_t(y) * w + x) * 3] = src[x * 3 + 2];
-        out[(std::size_t(y) * w + x) * 3 + 1] = src[x * 3 + 1];
-        out[(std::size_t(y) * w + x) * 3 + 2] = src[x * 3];
-      }
-    }
+    wxImage image = image_of_rows(rows.data(), h24.biWidth, int(common::dib_rows(h24)));
     frame_ = image;
     Refresh(false);
     Update();

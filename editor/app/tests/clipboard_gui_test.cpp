@@ -288,6 +288,51 @@ TEST(ClipboardGui, TitleDataCrossesToASecondProcess) {
   }
 }
 
+// The titleforge program itself pastes the title copied here (Ctrl+V in its view) and copies its own title
+// back (Ctrl+C): what comes back is this title, in the other program's size.
+TEST(ClipboardGui, TitleforgeProgramPastesAndCopiesBack) {
+  TitleViewAdapter* view = started_view();
+  ASSERT_NE(view, nullptr);
+  CTitleForgeDoc& doc = current_doc();
+  type_and_enter(app().mainFrame()->titleEdit(), "ROUND");
+  pump(300);
+  doc.current->extrusion = 1.75;
+  doc.current->surfaceColor = {300, 120, 200};
+  doc.current->extentX = 1234;
+  menu(ToolkitCommandId(kCmdCopy));
+
+  const auto settings = kx::testing::output_path("program-settings");
+  fs::create_directories(settings);
+  TitleForgeProcess other(settings, {}, kx::testing::output_path("program-stderr.txt"));
+  ASSERT_TRUE(other.WaitForWindow());
+  Display* d = XOpenDisplay(nullptr);
+  int x = 0, y = 0;
+  Window child = 0;
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, other.window(), &a);
+  XTranslateCoordinates(d, other.window(), DefaultRootWindow(d), a.width / 2, a.height * 2 / 3, &x, &y, &child);
+  XCloseDisplay(d);
+  wxUIActionSimulator input;
+  input.MouseMove(x, y);
+  pump(200);
+  input.MouseClick();
+  pump(300);
+  input.Char('v', wxMOD_CONTROL);
+  pump(2500);  // the other program asks this one for the data meanwhile
+  input.Char('c', wxMOD_CONTROL);
+  pump(1500);
+
+  std::optional<std::vector<std::uint8_t>> back = WxClipboard::Get().Read(ClipFormat::TitleData);
+  ASSERT_TRUE(back.has_value()) << file_text(kx::testing::output_path("program-stderr.txt"));
+  PastedTitle p;
+  ASSERT_EQ(ReadTitleData(*back, p), TitleDataCheck::Ok);
+  EXPECT_EQ(p.record.charCount, 5);
+  EXPECT_EQ(p.record.chars[0], 'R');
+  EXPECT_EQ(p.record.extrusion, 1.75);
+  EXPECT_EQ(p.record.surfaceColor, doc.current->surfaceColor);
+  EXPECT_NE(p.record.extentX, 1234);  // the paste keeps the other title's extent
+}
+
 // Copy As Bitmap: any program reads the picture as image/png (and image/bmp); it is the rendered title.
 TEST(ClipboardGui, CopiedPictureIsReadByXclipAsPng) {
   TitleViewAdapter* view = started_view();
@@ -331,6 +376,20 @@ TEST(ClipboardGui, CopiedPictureIsReadByXclipAsPng) {
   ASSERT_EQ(run_serving({"xclip", "-selection", "clipboard", "-t", "image/bmp", "-o"}, bmp), 0);
   EXPECT_EQ(kx::testing::run({"identify", "-format", "%w %h", bmp.string()}).output,
             std::to_string(w) + " " + std::to_string(h));
+
+  // Copy As OLE Object: the embedded item's drawing, the extent in the screen's pixels.
+  CTitleForgeDoc& doc = current_doc();
+  doc.current->extentX = 5080;  // 2 by 1 inches
+  doc.current->extentY = 2540;
+  menu(ToolkitCommandId(kCmdCopyAsOleObject));
+  const auto item = kx::testing::output_path("item.png");
+  ASSERT_EQ(run_serving({"xclip", "-selection", "clipboard", "-t", "image/png", "-o"}, item), 0);
+  const wxSize ppi = wxGetDisplayPPI();
+  EXPECT_EQ(kx::testing::run({"identify", "-format", "%w %h", item.string()}).output,
+            std::to_string(ppi.x * 2) + " " + std::to_string(ppi.y));
+  const wxImage picture(item.string(), wxBITMAP_TYPE_PNG);
+  ASSERT_TRUE(picture.IsOk());
+  EXPECT_GT(lit_pixels(picture), picture.GetWidth() * picture.GetHeight() / 50);
 }
 
 // xclip offers a PNG; Paste Background makes it the title's background image.

@@ -19,6 +19,7 @@
 #include "editor/app/wx/attribute_pages.h"
 #include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/editor_icons.h"
+#include "editor/app/wx/preset_bar_window.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/tool_bars.h"
 #include "editor/app/wx/tool_hints.h"
@@ -96,6 +97,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
   build_bars();
   build_status_bar();
   aui_.Update();
+  InstallPresetShelf(*this);
   OnPresetFolder(0);
   // Titles dropped on the frame or its tabs open.
   GetClientWindow()->SetDropTarget(new TitleFileDrop(manager));
@@ -110,6 +112,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
   bind_pane_toggle(kIdStandardBarToggle, kPaneStandard);
   bind_pane_toggle(T(kCmdAnimationBar), kPaneAnimation);
   bind_pane_toggle(T(kCmdLocationBar), kPaneLocation);
+  bind_pane_toggle(T(kCmdPresetShelf), kPanePresetShelf);  // disabled until SetPresetShelf gives the pane
   Bind(wxEVT_IDLE, &CMainFrame::on_idle, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::on_close, this);
   Bind(wxEVT_ICONIZE, &CMainFrame::on_iconize, this);
@@ -292,7 +295,6 @@ void CMainFrame::SetPresetShelf(wxWindow* shelf) {
   aui_.AddPane(shelf, wxAuiPaneInfo().Name(kPanePresetShelf).Caption(S(9125)).Bottom().Layer(0).Row(0)
                           .TopDockable(true).BottomDockable(true).LeftDockable(false).RightDockable(false)
                           .BestSize(-1, 160).CloseButton(true));
-  bind_pane_toggle(T(kCmdPresetShelf), kPanePresetShelf);
   aui_.Update();
 }
 
@@ -357,7 +359,7 @@ bool CMainFrame::SelectAttribPage(int pageId) {
   if (pageId < 131 || pageId > 137) return false;
   SwapModesForPage(bars_, pageId);
   bars_.currentPage = pageId;
-  if (page_ == attributePanel_) attributePanel_->ShowPage(pageId, bars_);
+  if (auto* panel = dynamic_cast<AttributePagePanel*>(page_)) panel->ShowPage(pageId, bars_);
   refresh_view_from_bars();
   return true;
 }

@@ -2,12 +2,15 @@
 
 #include "engine/support/message_box.h"
 
+#include "editor/app/wx/view_preset_binding.h"
+
 namespace editor::wxui {
 
 wxIMPLEMENT_DYNAMIC_CLASS(TitleDocument, wxDocument);
 
 bool TitleDocument::OnNewDocument() {
   if (!wxDocument::OnNewDocument()) return false;
+  core_.SetPresetBarLocator(PresetShelfLocator());  // a new title takes the Gallery folder's look
   core_.OnNewDocument();
   core_.SetModifiedFlag(false);
   UpdateAllViews();

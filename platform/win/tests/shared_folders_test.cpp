@@ -1,5 +1,6 @@
 // The per-user folders of settings, locks and the bus: another user's folder, or one others can write
 // into, is refused with a message; and a stopped or silent peer on the bus holds nobody up.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -168,4 +169,19 @@ TEST(SharedFolders, SilentConnectionsDoNotHoldUpTheReceiver) {
   ::waitpid(sender, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   for (int fd : silent) ::close(fd);
+}
+
+TEST(SharedFolders, GroupMayWriteOnlyWhenItIsTheUsersOwn) {
+  ScratchFolder scratch;
+  const fs::path dir = scratch.path / "grouped";
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 0770), 0);
+  // The user's primary group with no other members: as private as the user (systems with a group per user).
+  group* own = ::getgrgid(::getgid());
+  if (own != nullptr && (own->gr_mem == nullptr || own->gr_mem[0] == nullptr)) {
+    EXPECT_EQ(private_folder_problem(dir, "the folder"), "");
+  }
+  if (::chown(dir.c_str(), ::getuid(), 65534) == 0) {
+    EXPECT_NE(private_folder_problem(dir, "the folder").find("others can write into it"), std::string::npos);
+  }
 }

@@ -95,8 +95,11 @@ std::int32_t FakeHost::proc(vio::KvSaveInfo*, std::int32_t code, std::int32_t a,
       *static_cast<const std::uint8_t**>(out) = h.pcm.data() + std::size_t(a) * h.block;
       return 1;
     }
-    case vio::kSaveKeyFrameList:
     case vio::kSaveTempFile:
+      if (h.temp.empty()) return 0;
+      *static_cast<const char**>(out) = h.temp.c_str();
+      return 1;
+    case vio::kSaveKeyFrameList:
       return 0;
     default:
       return 1;

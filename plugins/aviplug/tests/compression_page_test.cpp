@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "platform/core/handle_table.h"
 #include "platform/testing/test_support.h"
 #include "platform/vfw/video_encoder.h"
 #include "platform/win/private_profile.h"
@@ -11,6 +12,7 @@
 #include "plugins/aviplug/avi_operations.h"
 #include "plugins/aviplug/aviplug_state.h"
 #include "plugins/aviplug/compression_page.h"
+#include "plugins/aviplug/compression_preview.h"
 #include "plugins/aviplug/tests/aviplug_fixture.h"
 
 using namespace aviplug;
@@ -42,6 +44,12 @@ struct FakeControls : CompressionPageControls {
   void show_about(const std::string& title, const std::string& text) override {
     about_title = title;
     about_text = text;
+  }
+  bool preview_answer = false;
+  int previews = 0;
+  bool run_preview(vio::KvSaveInfo*) override {
+    ++previews;
+    return preview_answer;
   }
   bool configure_codec(const std::string&, CodecSettings& s) override {
     shown = s;
@@ -155,6 +163,100 @@ TEST(CompressionPage, AboutAndConfigureOfTheCompressor) {
   auto bytes = aviplug::testing::read_file(kx::testing::output_path("page.avi"));
   EXPECT_TRUE(aviplug::testing::contains(bytes, std::string("strd\x08\0\0\0KXCS", 12)));
   set_codec_state(mjpg, {});
+}
+
+// A host's frame callback for the compression page: code 28 says frames can be had, 21 gives frame n.
+std::vector<std::int32_t> g_frame_codes;
+std::vector<std::uint8_t> g_frame = aviplug::testing::make_dib(32, 16, 24, aviplug::testing::pattern_rows(32, 16, 24, 1));
+std::int32_t frame_proc(vio::Handle32, vio::KvSaveInfo*, std::int32_t code, std::intptr_t value) {
+  g_frame_codes.push_back(code);
+  if (code == 21) *reinterpret_cast<std::intptr_t*>(value) = reinterpret_cast<std::intptr_t>(g_frame.data());
+  return 1;
+}
+
+struct FramedJob : PageJob {
+  vio::KvPageHost host{};
+  FramedJob() {
+    host.frame_proc = platform::core::handle_register(reinterpret_cast<void*>(&frame_proc), platform::core::HandleKind::Other);
+    info.page_host = platform::core::handle_register(&host, platform::core::HandleKind::HostRecord);
+  }
+  ~FramedJob() {
+    platform::core::handle_release(info.page_host);
+    platform::core::handle_release(host.frame_proc);
+  }
+};
+
+TEST(CompressionPage, PreviewButtonSizeCheckAndEndOfFrames) {
+  auto ini = aviplug::testing::fresh_settings();
+  set_settings_file(ini.c_str());
+  FramedJob job;
+  job.settings_path = ini.string();
+  ASSERT_EQ(job.options(), 1);
+  g_frame_codes.clear();
+  FakeControls c;
+  CompressionPage page(&job.info, c, false);
+  page.init();
+  EXPECT_FALSE(c.removed[kIdPreview]);  // the host has frames (code 28)
+  EXPECT_EQ(g_frame_codes, std::vector<std::int32_t>{28});
+  EXPECT_FALSE(c.enabled(kIdPreview));   // no compressor: nothing to preview
+  c.selection[kIdCompressor] = codec_lookup(0x47504A4D) + 1;
+  page.on_compressor_selected();
+  EXPECT_TRUE(c.enabled(kIdPreview));
+  EXPECT_TRUE(c.refused.empty());
+  // A frame size the compressor cannot take: message 7011 at place 801, the button off.
+  job.info.width = 20000;
+  page.on_compressor_selected();
+  ASSERT_EQ(c.refused.size(), 1u);
+  EXPECT_EQ(c.refused[0], (std::pair<unsigned, int>{7011, 801}));
+  EXPECT_FALSE(c.enabled(kIdPreview));
+  job.info.width = 32;
+  // A preview that fails turns the button off for the page's life.
+  page.on_compressor_selected();
+  EXPECT_TRUE(c.enabled(kIdPreview));
+  page.on_preview();
+  EXPECT_EQ(c.previews, 1);
+  EXPECT_FALSE(c.enabled(kIdPreview));
+  page.on_compressor_selected();
+  EXPECT_FALSE(c.enabled(kIdPreview));
+  // Apply, Reset and Cancel end the host's frames with code 29; leaving the page does not.
+  g_frame_codes.clear();
+  page.notify(kPsnKillActive);
+  page.notify(kPsnApply);
+  page.notify(kPsnReset);
+  page.notify(kPsnQueryCancel);
+  EXPECT_EQ(g_frame_codes, (std::vector<std::int32_t>{29, 29, 29}));
+}
+
+TEST(CompressionPage, PreviewCompressesTheHostsFrame) {
+  auto ini = aviplug::testing::fresh_settings();
+  set_settings_file(ini.c_str());
+  FramedJob job;
+  job.settings_path = ini.string();
+  ASSERT_EQ(job.options(), 1);
+  {
+    Locked<KvSaveOptions> o(job.info.options);
+    o->combo = std::int16_t(codec_lookup(0x47504A4D) + 1);
+    o->fourcc = 0x47504A4D;
+    o->quality = 50;
+  }
+  g_frame_codes.clear();
+  CompressionPreview preview(&job.info);
+  ASSERT_TRUE(preview.open());
+  EXPECT_EQ(g_frame_codes, (std::vector<std::int32_t>{25, 21}));
+  EXPECT_EQ(preview.picture().size(), std::size_t(96 * 16));
+  // The decompressed frame is near the host's on average (JPEG at quality 50 of a busy pattern).
+  double sum = 0;
+  for (std::size_t i = 0; i < preview.picture().size(); ++i)
+    sum += std::abs(int(preview.picture()[i]) - int(g_frame[40 + i]));
+  EXPECT_LT(sum / double(preview.picture().size()), 40.0);
+  EXPECT_NE(preview.ratio_text().find('%'), std::string::npos);
+  preview.set_quality(90);
+  EXPECT_TRUE(preview.show(0));
+  preview.close(false);  // Cancel: the quality goes back
+  EXPECT_EQ(g_frame_codes.back(), 29);
+  Locked<KvSaveOptions> o(job.info.options);
+  EXPECT_EQ(o->quality, 50);
+  EXPECT_EQ(preview.time_text(37), "00:00:03:07");
 }
 
 }  // namespace
