@@ -5,6 +5,7 @@
 
 #include "engine/render/antialias_settings.h"
 #include "engine/render/d3d_render.h"
+#include "engine/render/exact_divider.h"
 #include "engine/support/dither_tables.h"
 #include "engine/support/dx_error_text.h"
 #include "engine/support/message_box.h"
@@ -154,10 +155,23 @@ std::int32_t CD3DRender::RenderMultipass(bool keepSums) {
   const float m = float(std::max(t.viewport->GetWidth(), t.viewport->GetHeight()));
   ProgressOperation progress(std::int32_t(points.size()), false);
   bool first = true;
+  // On 24- and 32-bit targets the surface holds the colour buffer's bytes unchanged, so each pass is summed
+  // straight from the tiles as they are drawn, without writing and re-reading the surface.
+  const bool direct = t.surface->format().bytes_per_pixel() >= 3;
+  struct SinkGuard {
+    Device* device;
+    ~SinkGuard() {
+      if (device) device->set_tile_sink({});
+    }
+  } guard{direct ? t.device.get() : nullptr};
+  if (direct)
+    t.device->set_tile_sink([&t, &first](const RECT& tile, const std::uint32_t* color, int stride) {
+      SumTile(t, tile, color, stride, first);
+    });
   for (const JitterPoint& j : points) {
     const float sx = float(j.x) / m * (plane.right - plane.left), sy = float(j.y) / m * (plane.top - plane.bottom);
     t.viewport->SetPlane(plane.left - sx, plane.right - sx, plane.bottom - sy, plane.top - sy);
-    if (!Render(t) || !ToAccBuffer(*t.surface, first, nullptr)) {
+    if (!Render(t) || !ToAccBuffer(*t.surface, first, nullptr, direct)) {
       t.viewport->SetPlane(plane.left, plane.right, plane.bottom, plane.top);
       return 0;
     }
@@ -224,12 +238,37 @@ RowFn pick_row(int bytes, bool bgr) {
 
 }  // namespace
 
-bool CD3DRender::ToAccBuffer(Surface& surface, bool first, const std::uint8_t* mask) {
+void CD3DRender::SumTile(RenderTarget& t, const RECT& tile, const std::uint32_t* color, int stride, bool first) {
+  const int x0 = tile.left, x1 = std::min<int>(tile.right, t.allocatedWidth);
+  const int y1 = std::min<int>(tile.bottom, t.allocatedHeight);
+  for (int y = tile.top; y < y1; ++y) {
+    const std::uint32_t* c = color + std::size_t(y) * stride;
+    std::uint16_t* a = t.accumulation.data() + std::size_t(y) * t.allocatedWidth * 3;
+    if (first) {
+      for (int x = x0; x < x1; ++x) {
+        const std::uint32_t v = c[x];
+        a[3 * x] = std::uint16_t(v & 0xFF);
+        a[3 * x + 1] = std::uint16_t((v >> 8) & 0xFF);
+        a[3 * x + 2] = std::uint16_t((v >> 16) & 0xFF);
+      }
+    } else {
+      for (int x = x0; x < x1; ++x) {
+        const std::uint32_t v = c[x];
+        a[3 * x] = std::uint16_t(a[3 * x] + (v & 0xFF));
+        a[3 * x + 1] = std::uint16_t(a[3 * x + 1] + ((v >> 8) & 0xFF));
+        a[3 * x + 2] = std::uint16_t(a[3 * x + 2] + ((v >> 16) & 0xFF));
+      }
+    }
+  }
+}
+
+bool CD3DRender::ToAccBuffer(Surface& surface, bool first, const std::uint8_t* mask, bool summedWhileDrawn) {
   Locked l;
   if (HRESULT hr = l.lock(surface, DDLOCK_READONLY); hr != DD_OK) {
     ShowFailure("ToAccBuffer(Lock)", hr);
     return false;
   }
+  if (summedWhileDrawn) return true;
   RenderTarget& t = m_antiAlias;
   const int w = std::min(l.desc.width, t.allocatedWidth), h = std::min(l.desc.height, t.allocatedHeight);
   const int stride = t.allocatedWidth;
@@ -270,7 +309,7 @@ bool CD3DRender::GetAccBuffer(Surface& surface, int passes) {
   const int w = std::min(l.desc.width, t.allocatedWidth), h = std::min(l.desc.height, t.allocatedHeight);
   const ChannelLayout out(l.desc.format);
   const int bpp = l.desc.format.bytes_per_pixel();
-  const int n = std::max(passes, 1);
+  const ExactDivider n{std::uint32_t(std::max(passes, 1))};
   const bool bgr = l.desc.format.bgr_order();
   for_rows(h, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
@@ -279,15 +318,15 @@ bool CD3DRender::GetAccBuffer(Surface& surface, int passes) {
       if (bpp >= 3) {
         const int ri = bgr ? 2 : 0, bi = bgr ? 0 : 2;
         for (int x = 0; x < w; ++x, p += bpp, a += 3) {
-          p[bi] = std::uint8_t(a[0] / n);
-          p[1] = std::uint8_t(a[1] / n);
-          p[ri] = std::uint8_t(a[2] / n);
+          p[bi] = std::uint8_t(n(a[0]));
+          p[1] = std::uint8_t(n(a[1]));
+          p[ri] = std::uint8_t(n(a[2]));
           if (bpp == 4) p[3] = 0xFF;
         }
         continue;
       }
       for (int x = 0; x < w; ++x, p += bpp, a += 3)
-        out.write(p, Rgb8{std::uint8_t(a[2] / n), std::uint8_t(a[1] / n), std::uint8_t(a[0] / n), 0xFF});
+        out.write(p, Rgb8{std::uint8_t(n(a[2])), std::uint8_t(n(a[1])), std::uint8_t(n(a[0])), 0xFF});
     }
   });
   return true;
@@ -313,6 +352,35 @@ std::int32_t CD3DRender::SubsampleAndConvert(Surface& destination, Surface& sour
   const int sb = sf.bytes_per_pixel(), db = df.bytes_per_pixel();
   const bool sbgr = sf.bgr_order();
   const int area = scale * scale;
+  const ExactDivider by_area{std::uint32_t(area)};
+  if (sb >= 3 && db >= 3) {
+    // 24 and 32 bits on both sides: byte positions fixed per format, no per-pixel branches.
+    const int sr = sbgr ? 2 : 0, sbl = sbgr ? 0 : 2, dr = df.bgr_order() ? 2 : 0, dbl = df.bgr_order() ? 0 : 2;
+    for_rows(h, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        std::uint8_t* d = dst.desc.surface + std::size_t(y) * dst.desc.pitch;
+        const std::uint8_t* row = src.desc.surface + std::size_t(y * scale) * src.desc.pitch;
+        for (int x = 0; x < w; ++x, d += db) {
+          std::uint32_t r = 0, g = 0, b = 0, x4 = 0;
+          const std::uint8_t* q = row + std::size_t(x * scale) * sb;
+          for (int j = 0; j < scale; ++j, q += src.desc.pitch) {
+            const std::uint8_t* p = q;
+            for (int i = 0; i < scale; ++i, p += sb) {
+              b += p[sbl];
+              g += p[1];
+              r += p[sr];
+              if (sb == 4) x4 += p[3];
+            }
+          }
+          d[dr] = std::uint8_t(by_area(r));
+          d[1] = std::uint8_t(by_area(g));
+          d[dbl] = std::uint8_t(by_area(b));
+          if (db == 4) d[3] = std::uint8_t(sb == 4 ? by_area(x4) : 0xFF);
+        }
+      }
+    });
+    return 1;
+  }
   for_rows(h, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       std::uint8_t* d = dst.desc.surface + std::size_t(y) * dst.desc.pitch;
@@ -334,12 +402,12 @@ std::int32_t CD3DRender::SubsampleAndConvert(Surface& destination, Surface& sour
             }
           }
         }
-        r /= area;
-        g /= area;
-        b /= area;
+        r = int(by_area(std::uint32_t(r)));
+        g = int(by_area(std::uint32_t(g)));
+        b = int(by_area(std::uint32_t(b)));
         if (db >= 3) {
           // By the destination's own byte order.
-          out.write(d, Rgb8{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), std::uint8_t(sb == 4 ? x4 / area : 0xFF)});
+          out.write(d, Rgb8{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), std::uint8_t(sb == 4 ? by_area(std::uint32_t(x4)) : 0xFF)});
         } else {
           const std::uint32_t v = DitherChannel16(r, x, y, df.red_mask) | DitherChannel16(g, x, y, df.green_mask) |
                                   DitherChannel16(b, x, y, df.blue_mask);

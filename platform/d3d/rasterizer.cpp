@@ -542,7 +542,7 @@ void rasterize_scene(Device& device, const SceneInput& s) {
         else
           draw_line(p, tile, target);
       }
-    device.resolve(tile);
+    device.deliver(tile);
   });
   device.finish_clear();
 }

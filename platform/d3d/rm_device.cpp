@@ -42,7 +42,7 @@ HRESULT Device::Update() {
   if (HRESULT hr = check_fault("Device::Update"); hr != DD_OK) return hr;
   if (clear_pending_) {
     clear_tile(clear_rect_);
-    resolve(clear_rect_);
+    deliver(clear_rect_);
     finish_clear();
   }
   return D3DRM_OK;
@@ -100,6 +100,13 @@ void resolve_row(const std::uint32_t* c, std::uint8_t* p, int n) {
 }
 
 }  // namespace
+
+void Device::deliver(const RECT& r) {
+  if (tile_sink_)
+    tile_sink_(r, color_.data(), GetWidth());
+  else
+    resolve(r);
+}
 
 void Device::resolve(const RECT& r) {
   Surface& s = *surface_;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,12 @@ class Device {
   // Writes the colour buffer of a rectangle into the surface in its format (ordered dither on 16 bits
   // when dithering is on).
   void resolve(const RECT& r);
+  // While set, each drawn tile's colour buffer goes to the sink instead of into the surface (a caller that
+  // sums passes reads the tile while it is still in cache); an empty function restores the surface writes.
+  using TileSink = std::function<void(const RECT& tile, const std::uint32_t* color, int stride)>;
+  void set_tile_sink(TileSink sink) { tile_sink_ = std::move(sink); }
+  // Hands a drawn rectangle on: to the sink when one is set, else into the surface.
+  void deliver(const RECT& r);
 
  private:
   std::shared_ptr<Surface> surface_;
@@ -83,6 +90,7 @@ class Device {
   std::uint32_t clear_color_ = 0;
   std::shared_ptr<Texture> clear_image_;
   std::vector<LightingCache> lighting_cache_;
+  TileSink tile_sink_;
 };
 
 struct Plane {
