@@ -50,8 +50,15 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
   const int R = round ? round_steps() : 0;
   try {
     const int count = static_cast<int>(contours_.size());
+    // Buffers of one group, kept across groups so that each group reuses their memory.
+    Group grp;
+    std::vector<char> sharp;
+    std::vector<MeshVector> verts, norms;
+    std::vector<std::int32_t> faces;
+    std::vector<V3> ring, leave, arrive, edge, ringLeave, ringArrive;  // rows of v entries
     for (int g = 0; g < count;) {
-      Group grp;
+      grp.next.clear();
+      grp.prev.clear();
       grp.firstContour = g;
       int end = g + 1;
       while (end < count && contours_[static_cast<std::size_t>(end)].hole) ++end;
@@ -71,7 +78,7 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
       auto VX = [&](int i) -> const OutlineVertex& { return vertices_[static_cast<std::size_t>(grp.firstVertex + i)]; };
 
       // Creases: a corner stays sharp unless nearly straight, a curve point turns sharp when it bends enough.
-      std::vector<char> sharp(static_cast<std::size_t>(v));
+      sharp.assign(static_cast<std::size_t>(v), 0);
       for (int i = 0; i < v; ++i) {
         const auto& P = VX(i);
         const auto& Q = VX(grp.prev[static_cast<std::size_t>(i)]);
@@ -79,8 +86,9 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
         sharp[static_cast<std::size_t>(i)] = P.corner ? !(c > kCreaseSharp) : c < kCreaseSmooth;
       }
 
-      std::vector<MeshVector> verts, norms;
-      std::vector<std::int32_t> faces;
+      verts.clear();
+      norms.clear();
+      faces.clear();
       verts.reserve(static_cast<std::size_t>(2 * v));
       norms.reserve(static_cast<std::size_t>(4 * v));
       faces.reserve(static_cast<std::size_t>(9 * v + 1));
@@ -110,12 +118,13 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
 
       // Bevel rings from the face (ring 0, inset outline) to the wall (ring R + 1, outset outline).
       const int rings = R + 2;
-      std::vector<std::vector<V3>> ring(static_cast<std::size_t>(rings), std::vector<V3>(static_cast<std::size_t>(v)));
+      const auto row = [v](int j, int i) { return static_cast<std::size_t>(j) * static_cast<std::size_t>(v) + static_cast<std::size_t>(i); };
+      ring.resize(static_cast<std::size_t>(rings) * static_cast<std::size_t>(v));
       for (int j = 0; j < rings; ++j) {
         const double t = static_cast<double>(j) / (R + 1), t2 = t * t;
         for (int i = 0; i < v; ++i) {
           const auto& P = VX(i);
-          ring[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = {
+          ring[row(j, i)] = {
               P.insetX + 2 * t * (P.outsetX - P.insetX) + t2 * (P.insetX - P.outsetX),
               P.insetY + 2 * t * (P.outsetY - P.insetY) + t2 * (P.insetY - P.outsetY), -(h + d) + t2 * d};
         }
@@ -124,25 +133,24 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
         const bool back = side == 1;
         const double zs = back ? -1.0 : 1.0;
         auto at = [&](int j, int i) {
-          V3 p = ring[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)];
+          V3 p = ring[row(j, i)];
           p.z *= zs;
           return p;
         };
         // Strip normals, leaving and arriving per vertex, smoothed at smooth vertices.
         const int strips = rings - 1;
-        std::vector<std::vector<V3>> leave(static_cast<std::size_t>(strips)), arrive(static_cast<std::size_t>(strips));
+        leave.resize(static_cast<std::size_t>(strips) * static_cast<std::size_t>(v));
+        arrive.resize(leave.size());
+        edge.resize(static_cast<std::size_t>(v));
         for (int s = 0; s < strips; ++s) {
-          std::vector<V3> edge(static_cast<std::size_t>(v));
           for (int p = 0; p < v; ++p) {
             const int r = grp.next[static_cast<std::size_t>(p)];
             const V3 A = sub3(at(s, r), at(s + 1, r));
             const V3 B = sub3(at(s + 1, r), at(s + 1, p));
             edge[static_cast<std::size_t>(p)] = normalize3(back ? cross3(B, A) : cross3(A, B));
           }
-          auto& L = leave[static_cast<std::size_t>(s)];
-          auto& Ar = arrive[static_cast<std::size_t>(s)];
-          L.resize(static_cast<std::size_t>(v));
-          Ar.resize(static_cast<std::size_t>(v));
+          V3* L = &leave[row(s, 0)];
+          V3* Ar = &arrive[row(s, 0)];
           for (int i = 0; i < v; ++i) {
             L[static_cast<std::size_t>(i)] = edge[static_cast<std::size_t>(i)];
             Ar[static_cast<std::size_t>(i)] = edge[static_cast<std::size_t>(grp.prev[static_cast<std::size_t>(i)])];
@@ -167,8 +175,8 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
           for (int j = 0; j < 2; ++j)
             for (int i = 0; i < v; ++i) verts.push_back(mv(at(j, i)));
           for (int i = 0; i < v; ++i) {
-            norms.push_back(mv(leave[0][static_cast<std::size_t>(i)]));
-            norms.push_back(mv(arrive[0][static_cast<std::size_t>(i)]));
+            norms.push_back(mv(leave[row(0, i)]));
+            norms.push_back(mv(arrive[row(0, i)]));
           }
           for (int p = 0; p < v; ++p) {
             const int r = grp.next[static_cast<std::size_t>(p)];
@@ -180,24 +188,23 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
         }
         // Round profile: normals smoothed along the profile, the face normal at the face, the wall's at the wall.
         const V3 faceNormal{0, 0, back ? 1.0 : -1.0};
-        std::vector<std::vector<V3>> ringLeave(static_cast<std::size_t>(rings)), ringArrive(static_cast<std::size_t>(rings));
+        ringLeave.resize(static_cast<std::size_t>(rings) * static_cast<std::size_t>(v));
+        ringArrive.resize(ringLeave.size());
         for (int j = 0; j < rings; ++j) {
-          auto& L = ringLeave[static_cast<std::size_t>(j)];
-          auto& A = ringArrive[static_cast<std::size_t>(j)];
-          L.resize(static_cast<std::size_t>(v));
-          A.resize(static_cast<std::size_t>(v));
+          V3* L = &ringLeave[row(j, 0)];
+          V3* A = &ringArrive[row(j, 0)];
           for (int i = 0; i < v; ++i) {
             const auto k = static_cast<std::size_t>(i);
             if (j == 0) {
               L[k] = A[k] = faceNormal;
             } else if (j == rings - 1) {
-              L[k] = leave[static_cast<std::size_t>(strips - 1)][k];
-              A[k] = arrive[static_cast<std::size_t>(strips - 1)][k];
+              L[k] = leave[row(strips - 1, i)];
+              A[k] = arrive[row(strips - 1, i)];
               L[k].z = 0;
               A[k].z = 0;
             } else {
-              L[k] = normalize3(add3(leave[static_cast<std::size_t>(j - 1)][k], leave[static_cast<std::size_t>(j)][k]));
-              A[k] = normalize3(add3(arrive[static_cast<std::size_t>(j - 1)][k], arrive[static_cast<std::size_t>(j)][k]));
+              L[k] = normalize3(add3(leave[row(j - 1, i)], leave[row(j, i)]));
+              A[k] = normalize3(add3(arrive[row(j - 1, i)], arrive[row(j, i)]));
             }
           }
         }
@@ -209,8 +216,8 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
             for (int i = 0; i < v; ++i) verts.push_back(mv(at(j, i)));
           for (int j = s; j <= s + 1; ++j)
             for (int i = 0; i < v; ++i) {
-              norms.push_back(mv(ringLeave[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)]));
-              norms.push_back(mv(ringArrive[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)]));
+              norms.push_back(mv(ringLeave[row(j, i)]));
+              norms.push_back(mv(ringArrive[row(j, i)]));
             }
           for (int p = 0; p < v; ++p) {
             const int r = grp.next[static_cast<std::size_t>(p)];
@@ -263,11 +270,10 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
       for (int side = 0; side < 2; ++side) {
         const bool back = side == 1;
         const double z = back ? h + d : -(h + d);
-        std::vector<MeshVector> verts;
-        verts.reserve(static_cast<std::size_t>(b));
+        verts.clear();
         for (int k = 1; k <= b; ++k) verts.push_back(mv({pts[static_cast<std::size_t>(k)][0], pts[static_cast<std::size_t>(k)][1], z}));
-        const std::vector<MeshVector> norms{MeshVector{0, 0, back ? 1.0f : -1.0f}};
-        std::vector<std::int32_t> faces;
+        norms.assign(1, MeshVector{0, 0, back ? 1.0f : -1.0f});
+        faces.clear();
         faces.reserve(static_cast<std::size_t>(7 * ntri + 1));
         for (int k = 0; k < ntri; ++k) {
           const auto& t = tris[static_cast<std::size_t>(k)];
