@@ -71,6 +71,8 @@ void flush_and_save(CKGallery* gallery, CKFolder* folder) {
   // One save of the gallery's file writes the folder's items with the tree (and linked files after it).
   if (folder != nullptr && folder->GetFileRoot() != gallery) folder->GetFileRoot()->SaveFile();
   gallery->SaveFile();
+  // Saved, the file is let go, so that other processes can open it.
+  gallery->CloseStorage(1);
 }
 
 }  // namespace

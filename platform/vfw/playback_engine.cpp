@@ -7,6 +7,12 @@ namespace {
 constexpr std::int64_t kAudioAheadMicro = 500000;  // audio queued ahead of the clock
 }
 
+PacketRange packet_samples(std::int64_t packet, std::int64_t rate, std::int64_t frame_rate, std::int64_t length) {
+  if (frame_rate <= 0) return {};
+  auto at = [&](std::int64_t p) { return std::clamp<std::int64_t>(p * rate * 1000 / frame_rate, 0, length); };
+  return {at(packet), at(packet + 1)};
+}
+
 bool PlaybackEngine::start(const PlaybackSetup& setup, PlaybackSource* source, std::int32_t from, bool reverse,
                            std::int32_t speed) {
   stop();

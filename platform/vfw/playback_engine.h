@@ -25,6 +25,13 @@ class PlaybackSource {
   virtual bool audio(std::int32_t packet, std::vector<std::uint8_t>& out) = 0;
 };
 
+// The samples of audio packet p, one frame's worth: [first, end) at `rate` samples per second and
+// `frame_rate` frames per 1000 seconds, at most to `length`.
+struct PacketRange {
+  std::int64_t first = 0, end = 0;
+};
+PacketRange packet_samples(std::int64_t packet, std::int64_t rate, std::int64_t frame_rate, std::int64_t length);
+
 struct PlaybackSetup {
   std::int32_t frames = 0;
   std::int64_t micro_per_frame = 40000;

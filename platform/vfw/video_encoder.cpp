@@ -95,6 +95,7 @@ class AvEncoder final : public VideoEncoder {
     ctx_->framerate = AVRational{int(rate), int(scale)};
     ctx_->max_b_frames = 0;  // one coded frame per frame, in order
     if (entry.id == AV_CODEC_ID_MJPEG) ctx_->color_range = AVCOL_RANGE_JPEG;
+    stand_alone_ = entry.id == AV_CODEC_ID_MJPEG;
     if ((o.dwFlags & AVICOMPRESSF_KEYFRAMES) && o.dwKeyFrameEvery > 0) {
       ctx_->gop_size = int(std::min<DWORD>(o.dwKeyFrameEvery, 100000));
       ctx_->keyint_min = ctx_->gop_size;
@@ -155,6 +156,7 @@ class AvEncoder final : public VideoEncoder {
 
   const std::vector<std::uint8_t>& output_format() const override { return format_; }
   void want_key() override { key_wanted_ = true; }
+  void limit_next(std::size_t bytes) override { limit_ = bytes; }
 
   bool encode(const std::uint8_t* bits, std::size_t size, const std::function<bool(CodedFrame&)>& sink) override {
     if (size < stride_ * std::size_t(height_) || av_frame_make_writable(frame_) < 0) return false;
@@ -162,12 +164,33 @@ class AvEncoder final : public VideoEncoder {
     source_->data[0] = const_cast<std::uint8_t*>(bits) + stride_ * std::size_t(height_ - 1);  // read only
     source_->linesize[0] = -int(stride_);
     if (sws_scale_frame(sws_, frame_, source_) < 0) return false;
-    frame_->pts = pts_++;
+    const std::size_t limit = limit_;
+    limit_ = 0;
     frame_->pict_type = key_wanted_ ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     key_wanted_ = false;
-    if (quality_ > 0) frame_->quality = quality_;
-    if (avcodec_send_frame(ctx_, frame_) < 0) return false;
-    return drain(sink);
+    if (limit == 0 || !stand_alone_ || quality_ <= 0) {
+      frame_->pts = pts_++;
+      if (quality_ > 0) frame_->quality = quality_;
+      if (avcodec_send_frame(ctx_, frame_) < 0) return false;
+      return drain(sink);
+    }
+    // Frames that stand alone: coarser quantisers until the frame fits its limit.
+    CodedFrame kept;
+    for (int q = quality_; ; q += 2 * FF_QP2LAMBDA) {
+      frame_->pts = pts_++;
+      frame_->quality = std::min(q, 31 * FF_QP2LAMBDA);
+      if (avcodec_send_frame(ctx_, frame_) < 0) return false;
+      bool got = false;
+      if (!drain([&](CodedFrame& f) {
+            kept = std::move(f);
+            got = true;
+            return true;
+          }))
+        return false;
+      if (!got) return false;
+      if (kept.data.size() <= limit || frame_->quality >= 31 * FF_QP2LAMBDA) break;
+    }
+    return sink(kept);
   }
 
   bool flush(const std::function<bool(CodedFrame&)>& sink) override {
@@ -203,6 +226,8 @@ class AvEncoder final : public VideoEncoder {
   int quality_ = 0;
   bool flushed_ = false;
   bool key_wanted_ = false;
+  bool stand_alone_ = false;  // every frame coded on its own (Motion JPEG)
+  std::size_t limit_ = 0;
 };
 
 }  // namespace

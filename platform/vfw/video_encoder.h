@@ -30,6 +30,9 @@ class VideoEncoder {
   virtual bool flush(const std::function<bool(CodedFrame&)>& sink) = 0;
   // The next frame encoded becomes a key frame (a request of the caller's, besides the key-frame interval).
   virtual void want_key() {}
+  // Bytes the next frame should not exceed (0: none). Compressors whose frames stand alone code a frame
+  // that comes out larger again at coarser quality until it fits or the coarsest is reached.
+  virtual void limit_next(std::size_t bytes) { (void)bytes; }
 };
 
 // The state a compressor keeps from its configure dialog (AVICOMPRESSOPTIONS lpParms, the AVI "strd" chunk):

@@ -17,6 +17,7 @@
 #include "plugins/aviplug/advanced_page.h"
 #include "plugins/aviplug/advanced_page_factory.h"
 #include "plugins/aviplug/aviplug_state.h"
+#include "plugins/aviplug/aviplug_strings.h"
 #include "plugins/aviplug/up_down_edit_wx.h"
 
 namespace aviplug {
@@ -26,28 +27,29 @@ class WxAdvancedPage final : public wxPanel, public AdvancedPageControls {
  public:
   WxAdvancedPage(wxWindow* parent, vio::KvSaveInfo* job)
       : wxPanel(parent, int(kAdvancedDialogId)), logic_(job, *this) {
-    SetName(wxString::FromUTF8("Komplex"));
+    const PageTexts& t = page_texts();
+    SetName(wxString::FromUTF8(t.advanced_caption));
     auto* col = new wxBoxSizer(wxVERTICAL);
     auto* drive_row = new wxBoxSizer(wxHORIZONTAL);
-    drive_row->Add(label(1003, "&Zielwiedergabelaufwerk:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    drive_row->Add(label(1003, t.target_drive), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     drive_ = new wxChoice(this, kIdTargetDrive);
     drive_row->Add(drive_, 1);
     col->Add(drive_row, 0, wxEXPAND | wxALL, 8);
     auto* rate_row = new wxBoxSizer(wxHORIZONTAL);
-    rate_row->Add(check(kIdCheckDataRate, "&Datenrate prüfen:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    rate_row->Add(check(kIdCheckDataRate, t.check_rate), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     number(rate_row, kIdDataRate, kIdDataRateSpin, 50, 32767, 5);
-    rate_row->Add(label(kIdDataRateUnit, "kB/Sek."), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-    rate_row->Add(label(kIdToleranceLabel, "T&oleranz:"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 12);
+    rate_row->Add(label(kIdDataRateUnit, t.rate_unit), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+    rate_row->Add(label(kIdToleranceLabel, t.tolerance), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 12);
     number(rate_row, kIdTolerance, kIdToleranceSpin, 0, 99, 2);
     rate_row->Add(label(kIdToleranceUnit, "%"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     col->Add(rate_row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
-    col->Add(check(kIdInterleave, "Audio-Video-&Interleave"), 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    col->Add(check(kIdInterleave, t.interleave), 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
     auto* pack_row = new wxBoxSizer(wxHORIZONTAL);
-    pack_row->Add(label(kIdPackLabel, "&Audiodaten verpacken alle"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    pack_row->Add(label(kIdPackLabel, t.pack_every), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     number(pack_row, kIdPackAudio, kIdPackSpin, 1, 30, 2);
-    pack_row->Add(label(kIdPackUnit, "Bilder"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+    pack_row->Add(label(kIdPackUnit, t.frames), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     col->Add(pack_row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
-    col->Add(check(kIdPadFrame, "&Füllbilder für CD-ROM"), 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    col->Add(check(kIdPadFrame, t.pad_frame), 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizerAndFit(col);
     drive_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { logic_.on_drive_selected(); });
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/byte_codec.h"
+#include "platform/core/mul_div.h"
 #include "platform/vfw/compressor_choice.h"
 #include "platform/win/global_memory.h"
 #include "plugins/aviplug/audio_format_texts.h"
@@ -34,11 +35,7 @@ bool load_private_info(const vio::KvFileInfo& info, AviPrivateInfo& out) {
 
 namespace {
 
-std::int64_t mul_div(std::int64_t a, std::int64_t b, std::int64_t c) {
-  if (c == 0) return -1;
-  std::int64_t p = a * b;
-  return (p + (p >= 0 ? c / 2 : -c / 2)) / c;
-}
+using platform::core::mul_div;
 
 HGLOBAL block_of(const std::vector<std::uint8_t>& bytes, std::size_t extra) {
   HGLOBAL h = GlobalAlloc(GHND, bytes.size() + extra);

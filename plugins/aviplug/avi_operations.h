@@ -49,6 +49,9 @@ std::int32_t play_action(vio::KvFileInfo* info, std::int32_t action, std::intptr
                          vio::Handle32 handle);
 std::int32_t play_end(vio::KvFileInfo* info, vio::Handle32 handle);
 
+// The save job played as the save would compress it, in a child window of `parent`; 1 when it started.
+std::int32_t preview_video(vio::Handle32 parent, vio::KvSaveInfo* job, vio::KvSaveProc proc);
+
 std::int32_t save_video(vio::Handle32 owner, vio::KvSaveInfo* job, vio::KvSaveProc proc);
 std::int32_t direct_modify(vio::KvFileInfo* info, std::int32_t query, std::uint32_t rate, std::int32_t unused);
 

@@ -11,6 +11,7 @@
 #include "palette/pal_api.h"
 #include "platform/core/byte_codec.h"
 #include "platform/core/handle_table.h"
+#include "platform/core/mul_div.h"
 #include "platform/vfw/audio_codec.h"
 #include "platform/vfw/video_encoder.h"
 #include "platform/win/global_memory.h"
@@ -33,11 +34,7 @@ namespace {
 
 constexpr std::uint32_t kMovieData = 4096;  // the first chunk of "movi" starts here
 
-std::int64_t mul_div(std::int64_t a, std::int64_t b, std::int64_t c) {
-  if (c == 0) return -1;
-  std::int64_t p = a * b;
-  return (p + (p >= 0 ? c / 2 : -c / 2)) / c;
-}
+using platform::core::mul_div;
 
 struct IndexRecord {
   std::uint32_t id = 0;
@@ -350,8 +347,12 @@ std::int32_t compression_setup(Run& r) {
     r.video_budget = std::uint32_t(mul_div(n, 1000, r.rate));
     std::int64_t f = r.rate;
     if (temporal) r.key_budget = std::uint32_t(mul_div(n, 1000, f + f / r.opts->key_frame * 2));
-    o.dwBytesPerSecond = DWORD(n);
-    o.dwFlags |= AVICOMPRESSF_DATARATE;
+    // A compressor of key frames only keeps each frame within its budget itself (the size limit of each
+    // frame); a temporal one gets the rate for its own rate control.
+    if (temporal) {
+      o.dwBytesPerSecond = DWORD(n);
+      o.dwFlags |= AVICOMPRESSF_DATARATE;
+    }
   }
   BITMAPINFOHEADER in = frame_header(r.job->width, r.job->height, 24);
   if (CreateVideoEncoder(o, in, r.rate, 1000, r.encoder) != AVIERR_OK || !r.encoder)
@@ -415,6 +416,12 @@ std::int32_t compress(Run& r, const Frame& f, bool want_key, std::vector<std::ui
   else if (!common::dib_to_24(d, r.frame24.data())) return report(kErrCompressVideo, kModuleCompress, 302);
   bool got = false;
   if (want_key) r.encoder->want_key();
+  // The size limit: the frame's budget (temporal: 3 x Bk for a key frame, else Bk; else B), without one
+  // the frame's image size.
+  std::size_t limit = r.video_budget == 0 ? r.frame24.size()
+                      : r.key_budget     ? (want_key ? 3 * std::size_t(r.key_budget) : r.key_budget)
+                                         : r.video_budget;
+  r.encoder->limit_next(limit);
   bool ok = r.encoder->encode(r.frame24.data(), r.frame24.size(), [&](platform::vfw::CodedFrame& c) {
     data = std::move(c.data);
     key = c.key;

@@ -62,6 +62,9 @@ AVIPLUG_API std::int32_t kvPlayBegin(vio::KvFileInfo* info, vio::Handle32 window
 AVIPLUG_API std::int32_t kvPlayAction(vio::KvFileInfo* info, std::int32_t action, std::intptr_t value1,
                                       std::intptr_t value2, vio::Handle32 handle);
 AVIPLUG_API std::int32_t kvPlayEnd(vio::KvFileInfo* info, vio::Handle32 handle);
+// The save job played in a child window of the host's window (a window handle): frames and audio asked
+// through the KvSaveProc, compressed as the save would; codes 29, 31 and 26 when playback ends.
+AVIPLUG_API std::int32_t kvPreviewVideo(vio::Handle32 parent, vio::KvSaveInfo* job, vio::KvSaveProc proc);
 // Answers the loader whether the set-up at load succeeded.
 AVIPLUG_API int kx_process_attach();
 
@@ -94,6 +97,8 @@ using KvDirectCompressVideoFn = std::int32_t (*)(KvSaveInfo*, const std::uint8_t
 using KvPlayBeginFn = std::int32_t (*)(KvFileInfo*, Handle32, Handle32*);
 using KvPlayActionFn = std::int32_t (*)(KvFileInfo*, std::int32_t, std::intptr_t, std::intptr_t, Handle32);
 using KvPlayEndFn = std::int32_t (*)(KvFileInfo*, Handle32);
+using KvPreviewVideoFn = std::int32_t (*)(Handle32, KvSaveInfo*, KvSaveProc);
+constexpr std::uint32_t kOrdinalPreviewVideo = 36;
 constexpr std::uint32_t kOrdinalPlayBegin = 30;
 constexpr std::uint32_t kOrdinalPlayAction = 31;
 constexpr std::uint32_t kOrdinalPlayEnd = 32;

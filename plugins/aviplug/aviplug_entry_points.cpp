@@ -74,6 +74,7 @@ std::int32_t kvPlayAction(vio::KvFileInfo* i, std::int32_t a1, std::intptr_t v1,
   return a::play_action(i, a1, v1, v2, h);
 }
 std::int32_t kvPlayEnd(vio::KvFileInfo* i, vio::Handle32 h) { return a::play_end(i, h); }
+std::int32_t kvPreviewVideo(vio::Handle32 w, vio::KvSaveInfo* j, vio::KvSaveProc p) { return a::preview_video(w, j, p); }
 int kx_process_attach() { return a::library_ready() ? 1 : 0; }
 
 KX_ORDINAL_TABLE({11, "kvGetFormatInfo", KX_ORDINAL_FN(kvGetFormatInfo)},
@@ -98,6 +99,7 @@ KX_ORDINAL_TABLE({11, "kvGetFormatInfo", KX_ORDINAL_FN(kvGetFormatInfo)},
                  {30, "kvPlayBegin", KX_ORDINAL_FN(kvPlayBegin)},
                  {31, "kvPlayAction", KX_ORDINAL_FN(kvPlayAction)},
                  {32, "kvPlayEnd", KX_ORDINAL_FN(kvPlayEnd)},
+                 {36, "kvPreviewVideo", KX_ORDINAL_FN(kvPreviewVideo)},
                  {40, "kvGetSaveOptionInfo", KX_ORDINAL_FN(kvGetSaveOptionInfo)},
                  {41, "kvFreeSaveOptionInfo", KX_ORDINAL_FN(kvFreeSaveOptionInfo)},
                  {42, "kvGetExtraSavePSPG", KX_ORDINAL_FN(kvGetExtraSavePSPG)},

@@ -22,6 +22,7 @@
 #include "plugins/aviplug/audio_format_chooser.h"
 #include "plugins/aviplug/choice_controls_wx.h"
 #include "plugins/aviplug/aviplug_state.h"
+#include "plugins/aviplug/aviplug_strings.h"
 #include "plugins/aviplug/compression_page.h"
 #include "plugins/aviplug/compression_preview_wx.h"
 #include "plugins/aviplug/up_down_edit_wx.h"
@@ -33,7 +34,8 @@ class WxCompressionPage final : public wxPanel, public CompressionPageControls {
  public:
   WxCompressionPage(wxWindow* parent, vio::KvSaveInfo* job, bool lite)
       : wxPanel(parent, int(lite ? kCompressionLiteDialogId : kCompressionDialogId)), logic_(job, *this, lite), job_(job) {
-    SetName(wxString::FromUTF8("Komprimierung"));
+    const PageTexts& t = page_texts();
+    SetName(wxString::FromUTF8(t.compression_caption));
     auto* grid = new wxFlexGridSizer(3, 6, 6);
     grid->AddGrowableCol(1);
     auto add_row = [&](int label_id, const char* label, wxWindow* control, wxWindow* extra) {
@@ -42,25 +44,25 @@ class WxCompressionPage final : public wxPanel, public CompressionPageControls {
       if (extra) grid->Add(extra, 0, wxALIGN_CENTER_VERTICAL);
       else grid->AddSpacer(0);
     };
-    add_row(1040, "Ko&mprimierung:", new wxChoice(this, kIdCompressor), new wxButton(this, kIdAbout, wxString::FromUTF8("&Info...")));
-    add_row(1044, "", new wxButton(this, kIdConfigure, wxString::FromUTF8("Kon&figurieren...")),
-            lite ? nullptr : new wxButton(this, kIdPreview, wxString::FromUTF8("&Vorschau...")));
-    add_row(kIdQualityLabel, "&Qualität:", new wxSlider(this, kIdQuality, 100, 1, 100), new wxStaticText(this, kIdQualityText, "100%"));
+    add_row(1040, t.compressor, new wxChoice(this, kIdCompressor), new wxButton(this, kIdAbout, wxString::FromUTF8(t.about)));
+    add_row(1044, "", new wxButton(this, kIdConfigure, wxString::FromUTF8(t.configure)),
+            lite ? nullptr : new wxButton(this, kIdPreview, wxString::FromUTF8(t.preview)));
+    add_row(kIdQualityLabel, t.quality, new wxSlider(this, kIdQuality, 100, 1, 100), new wxStaticText(this, kIdQualityText, "100%"));
     auto* key = new wxBoxSizer(wxHORIZONTAL);
     auto* key_edit = new wxTextCtrl(this, kIdKeyFrame, "", wxDefaultPosition, wxSize(60, -1));
     key->Add(key_edit);
     key->Add(attach_up_down(this, key_edit, kIdKeySpin, 1, 999));
-    grid->Add(new wxStaticText(this, kIdKeyLabel, wxString::FromUTF8("&Schlüsselbild alle")), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, kIdKeyLabel, wxString::FromUTF8(t.key_every)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(key);
-    grid->Add(new wxStaticText(this, kIdKeyUnit, wxString::FromUTF8("Bilder")), 0, wxALIGN_CENTER_VERTICAL);
-    add_row(kIdDataTypeLabel, "&Datentyp:", new wxChoice(this, kIdDataType), nullptr);
-    grid->Add(new wxCheckBox(this, kIdUseCommPal, wxString::FromUTF8("&Gemeinsame Palette")), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, kIdKeyUnit, wxString::FromUTF8(t.frames)), 0, wxALIGN_CENTER_VERTICAL);
+    add_row(kIdDataTypeLabel, t.data_type, new wxChoice(this, kIdDataType), nullptr);
+    grid->Add(new wxCheckBox(this, kIdUseCommPal, wxString::FromUTF8(t.common_palette)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxChoice(this, kIdCommPal), 1, wxEXPAND);
-    if (!lite) grid->Add(new wxButton(this, kIdLoadPal, wxString::FromUTF8("&Laden...")));
+    if (!lite) grid->Add(new wxButton(this, kIdLoadPal, wxString::FromUTF8(t.load)));
     else grid->AddSpacer(0);
-    add_row(kIdAudioTagLabel, "Format:", new wxStaticText(this, kIdAudioTag, ""),
-            new wxButton(this, kIdAudioButton, wxString::FromUTF8("A&udio...")));
-    add_row(kIdAudioAttrLabel, "Attribute:", new wxStaticText(this, kIdAudioAttr, ""), nullptr);
+    add_row(kIdAudioTagLabel, t.format, new wxStaticText(this, kIdAudioTag, ""),
+            new wxButton(this, kIdAudioButton, wxString::FromUTF8(t.audio)));
+    add_row(kIdAudioAttrLabel, t.attributes, new wxStaticText(this, kIdAudioAttr, ""), nullptr);
     auto* col = new wxBoxSizer(wxVERTICAL);
     col->Add(grid, 1, wxEXPAND | wxALL, 8);
     SetSizerAndFit(col);
@@ -108,9 +110,10 @@ class WxCompressionPage final : public wxPanel, public CompressionPageControls {
       grid->Add(c);
       return c;
     };
-    auto* quality = row(1, "&Qualität:", 1, 100, s.quality);
-    auto* key = row(2, "&Schlüsselbild alle", 1, 999, s.key_frame);
-    auto* rate = row(3, "&Datenrate (kBit/Sek.):", 0, 2000000, s.bit_rate_kbit);
+    const PageTexts& t = page_texts();
+    auto* quality = row(1, t.quality, 1, 100, s.quality);
+    auto* key = row(2, t.key_every, 1, 999, s.key_frame);
+    auto* rate = row(3, t.bit_rate, 0, 2000000, s.bit_rate_kbit);
     auto* col = new wxBoxSizer(wxVERTICAL);
     col->Add(grid, 0, wxALL, 8);
     col->Add(d.CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/win/win_window.h"
@@ -37,5 +38,9 @@ constexpr int kMciNotify = 0x03B9;
 constexpr int kMciNotifySuccessful = 1;
 constexpr int kMciNotifyAborted = 4;
 void notify_window(HWND window, int result);
+// Runs a task once the current event is handled (a window may not go inside its own event).
+void run_later(std::function<void()> task);
+// Destroys a window that way.
+void dispose_later(std::unique_ptr<PlayerWindow> window);
 
 }  // namespace aviplug

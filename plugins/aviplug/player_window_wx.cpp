@@ -1,5 +1,6 @@
 // The wx adapter of the playback window "AVIPLUGPNW": a child window over the parent's client area that
 // paints the current frame scaled to fit, and a timer that drives the playback engine on the GUI thread.
+#include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/event.h>
 #include <wx/image.h>
@@ -95,6 +96,15 @@ std::unique_ptr<PlayerWindow> create_player_window(HWND parent, PlayerWindowHost
     void run_timer(bool on) override { w->run_timer(on); }
   };
   return std::make_unique<Owned>(new WxPlayerWindow(p, host));
+}
+
+void run_later(std::function<void()> task) {
+  if (wxTheApp) wxTheApp->CallAfter(std::move(task));
+  else task();
+}
+
+void dispose_later(std::unique_ptr<PlayerWindow> window) {
+  run_later([w = window.release()] { delete w; });
 }
 
 void notify_window(HWND window, int result) {

@@ -37,6 +37,7 @@
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/app/wx/wx_ids.h"
 #include "engine/support/message_box.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 
 extern char** environ;
@@ -71,11 +72,9 @@ inline RecordingBoxes& boxes() {
 
 inline TitleForgeApp& app() {
   static TitleForgeApp* started = [] {
-    // A first start: nothing kept from an earlier run of the same test.
-    const auto settings = kx::testing::output_path("settings");
-    std::filesystem::remove_all(settings);
-    std::filesystem::create_directories(settings);
-    setenv("KX_SETTINGS_ROOT", settings.c_str(), 1);
+    // A first start: nothing kept from an earlier run of the same test. One program per process: its
+    // settings folder lasts as long.
+    static kx::testing::ScopedSettingsRoot settings;
     static int argc = 1;
     static char name[] = "titleforge";
     static char* argv[] = {name, nullptr};

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "editor/app/presets_location.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 
 namespace editor {
@@ -63,11 +66,18 @@ TEST_F(PresetsLocation, WithNothingShippedTheUsersFolderStartsEmpty) {
   EXPECT_TRUE(fs::is_empty(user));
 }
 
+TEST_F(PresetsLocation, AFolderWithoutWritePermissionIsNotWritable) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write anywhere";
+  fs::permissions(shipped, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_FALSE(FolderWritable(shipped));
+  EXPECT_EQ(ChoosePresetsFolder(shipped, user), user.string() + "/");
+  EXPECT_TRUE(fs::exists(user / "Gallery.kpf"));
+  fs::permissions(shipped, fs::perms::owner_all);
+}
+
 TEST(UserPresets, LiveUnderTheSettingsRoot) {
-  const auto root = kx::testing::output_path("settings");
-  setenv("KX_SETTINGS_ROOT", root.c_str(), 1);
-  EXPECT_EQ(UserPresetsFolder(), root / "Presets");
-  unsetenv("KX_SETTINGS_ROOT");
+  kx::testing::ScopedSettingsRoot settings;
+  EXPECT_EQ(UserPresetsFolder(), settings.path() / "Presets");
 }
 
 }  // namespace

@@ -64,7 +64,9 @@ TEST(TessaroObject, BlockReadBackHasHeaderAndCoverageAlpha) {
   for (std::size_t at = 0; at < 308; at += 4) {
     bool listed = at == 96 || at == 100;
     for (const auto& f : fields) listed |= f.at == at;
-    if (!listed) EXPECT_EQ(u32(b, at), 0u) << "offset " << at;
+    if (!listed) {
+      EXPECT_EQ(u32(b, at), 0u) << "offset " << at;
+    }
   }
   // Walk the tiles in storage order, as the sibling editor reads them.
   std::size_t i = 0;

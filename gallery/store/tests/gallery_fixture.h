@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gallery/store/ck_gallery_doc.h"
+#include "platform/testing/scoped_env.h"
 
 class GalleryTest : public ::testing::Test {
  protected:
@@ -18,4 +19,5 @@ class GalleryTest : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::unique_ptr<CKGalleryDoc> doc_;
+  std::optional<kx::testing::ScopedSettingsRoot> settings_;
 };

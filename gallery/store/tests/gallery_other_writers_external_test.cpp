@@ -7,6 +7,7 @@
 
 #include "gallery/store/ck_gallery_doc.h"
 #include "platform/storage/compound_file.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 
 namespace fs = std::filesystem;
@@ -48,10 +49,8 @@ void unpack(Storage& storage, const fs::path& dir) {
 }  // namespace
 
 TEST(GalleryOtherWriters, GalleryWrittenByGsfOpensAndTakesOurSaves) {
-  const fs::path dir = kx::testing::output_path("dir");
-  fs::remove_all(dir);
-  fs::create_directories(dir / "settings");
-  setenv("KX_SETTINGS_ROOT", (dir / "settings").c_str(), 1);
+  const fs::path dir = kx::testing::fresh_output_dir("dir");
+  kx::testing::ScopedSettingsRoot settings(dir / "settings");
   auto doc = std::make_unique<CKGalleryDoc>();
   const std::string ours = (dir / "ours.gal").string(), theirs = (dir / "theirs.gal").string();
   const std::size_t sizes[] = {100, 3000, 9000};  // in the mini stream and in whole sectors
@@ -99,5 +98,4 @@ TEST(GalleryOtherWriters, GalleryWrittenByGsfOpensAndTakesOurSaves) {
   EXPECT_EQ(list.status, 0) << list.output;
   EXPECT_NE(list.output.find("kTreasureTree"), std::string::npos) << list.output;
   doc.reset();
-  unsetenv("KX_SETTINGS_ROOT");
 }

@@ -31,7 +31,9 @@ TEST(AviplugPaletteSpool, FramesComeOnceThroughTheSpool) {
     EXPECT_EQ(count(24), 1);
     EXPECT_EQ(count(21), with_spool ? kFrames : 2 * kFrames);
     EXPECT_EQ(job.info.frame_deliveries, std::uint32_t(with_spool ? kFrames : 2 * kFrames));
-    if (with_spool) EXPECT_FALSE(std::filesystem::exists(host.temp));
+    if (with_spool) {
+      EXPECT_FALSE(std::filesystem::exists(host.temp));
+    }
     OpenedFile f(file);
     ASSERT_EQ(f.info_result, 1);
     EXPECT_EQ(f.info.frame_count, std::uint32_t(kFrames));

@@ -1,6 +1,7 @@
 // Playback of an AVI file in a host window through kvPlayBegin, kvPlayAction and kvPlayEnd, with SDL's
 // dummy audio driver: a 2-second clip plays to its end at the stream's pace and shows its last frame in
-// the "AVIPLUGPNW" window (checked on a screenshot); stopping half-way releases the audio device.
+// the "AVIPLUGPNW" window (checked on a screenshot); stopping half-way releases the audio device. And
+// kvPreviewVideo: a save job played compressed as it would be saved, ending with the job's end codes.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -8,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -148,6 +150,53 @@ TEST_F(AviplugPlaybackGui, StoppingHalfWayReleasesTheAudioDevice) {
   EXPECT_GE(position, 0);
   EXPECT_LT(position, 19);
   EXPECT_EQ(entry<vio::KvPlayEndFn>(vio::kOrdinalPlayEnd)(&f.info, play), 0);
+}
+
+TEST_F(AviplugPlaybackGui, PreviewPlaysTheSaveJobCompressed) {
+  auto ini = fresh_settings();
+  Host host;
+  FakeHost job_host;
+  constexpr int kFrames = 20;  // two seconds at 10 frames per second
+  for (int i = 0; i < kFrames; ++i) job_host.frames.push_back(make_dib(160, 120, 24, pattern_rows(160, 120, 24, i)));
+  job_host.block = 2;
+  job_host.pcm.assign(11025 * 2 * 2, 0);
+  Job job(160, 120, kFrames, kx::testing::output_path("never_written.avi"), 0x47504A4D, 24);
+  job.settings_path = ini.string();
+  job.info.has_audio = 1;
+  job.info.streams |= vio::kStreamAudio;
+  job.info.audio_tag = 1;
+  job.info.audio_channels = 1;
+  job.info.audio_bits = 16;
+  job.info.audio_rate = 11025;
+  job.info.audio_length = 11025 * 2;
+  ASSERT_EQ(job.options(), 1);
+  set_host(&job_host);
+  auto t0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(entry<vio::KvPreviewVideoFn>(vio::kOrdinalPreviewVideo)(host.window, &job.info, &FakeHost::proc), 1);
+  EXPECT_NE(wxWindow::FindWindowByName("AVIPLUGPNW", host.frame), nullptr);
+  while (std::find(job_host.codes.begin(), job_host.codes.end(), vio::kSaveEnd) == job_host.codes.end()) {
+    if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(20)) break;
+    wxTheApp->Yield(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  set_host(nullptr);
+  EXPECT_GE(took, 1.8);
+  EXPECT_LE(took, 12.0);
+  auto has = [&](std::int32_t code) {
+    return std::find(job_host.codes.begin(), job_host.codes.end(), code) != job_host.codes.end();
+  };
+  for (std::int32_t code : {vio::kSaveBegin, vio::kSaveVideoFormat, vio::kSaveCompressedFormat, vio::kSaveAudioBegin,
+                            vio::kSaveFrame, vio::kSaveAudio, vio::kSaveVideoEnd, vio::kSaveAudioEnd, vio::kSaveEnd})
+    EXPECT_TRUE(has(code)) << code;
+  // Frames are dropped rather than the pace lost: never more asked than the job has.
+  auto frames_asked = std::count(job_host.codes.begin(), job_host.codes.end(), vio::kSaveFrame);
+  EXPECT_LE(frames_asked, kFrames);
+  EXPECT_GE(frames_asked, 2);
+  EXPECT_EQ(job_host.codes.back(), vio::kSaveEnd);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  Host::pump(std::chrono::milliseconds(100));
+  EXPECT_EQ(wxWindow::FindWindowByName("AVIPLUGPNW", host.frame), nullptr);  // the window went with the job
 }
 
 TEST_F(AviplugPlaybackGui, ViohostPlaysAndStops) {
