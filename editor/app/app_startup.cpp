@@ -20,12 +20,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   for (const std::string& a : arguments) {
     const bool dash = a.size() > 1 && a[0] == '-';
     const std::string name = a.size() > 1 ? a.substr(1) : std::string();
-    const bool known = name == "Embedding" || name == "Automation";
+    const bool known = name == "Embedding" || name == "Automation" || name == "p" || name == "pt";
     if (dash || (a[0] == '/' && known)) {
       if (name == "Embedding") c.embedding = true;
       if (name == "Automation") c.automation = true;
+      if (name == "p" || name == "pt") c.print = true;
     } else if (c.file.empty() && !a.empty()) {
       c.file = a;
+    } else if (c.printer.empty() && !a.empty()) {
+      c.printer = a;
     }
   }
   return c;

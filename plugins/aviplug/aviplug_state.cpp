@@ -15,18 +15,14 @@
 #include "platform/win/private_profile.h"
 #include "platform/win/registry_values.h"
 #include "plugins/aviplug/aviplug_strings.h"
+#include "plugins/vio_support/plugin_basics.h"
 
 namespace aviplug {
 namespace {
 
 struct State {
-  State()
-      : settings_file(kStrings.text(kStrSettingsFile)),
-        help_path(platform::win::module_directory(KX_THIS_MODULE) + kStrings.text(kStrHelpFile)) {}
+  vio_support::PluginBasics basics{kStrings, kStrSettingsFile, kStrHelpFile, KX_THIS_MODULE};
   std::mutex lock;
-  std::string settings_file;
-  std::string help_path;
-  void* engine = nullptr;
   std::vector<CodecEntry> codecs;
   std::vector<std::uint32_t> hardware;
   bool disable1 = false, disable2 = false;
@@ -61,29 +57,11 @@ int read_int(const char* section, unsigned key, int def) {
 
 bool library_ready() { return state().ready; }
 
-std::string settings_file() {
-  std::lock_guard guard(state().lock);
-  return state().settings_file;
-}
+}  // namespace aviplug
 
-void set_settings_file(const char* path) {
-  if (path == nullptr || *path == '\0') return;
-  std::lock_guard guard(state().lock);
-  state().settings_file.assign(path, strnlen(path, kPathChars - 1));
-}
+vio_support::PluginBasics& vio_support::plugin_basics() { return aviplug::state().basics; }
 
-const std::string& help_path() { return state().help_path; }
-void* engine_pointer() { return state().engine; }
-void set_engine_pointer(void* engine) { state().engine = engine; }
-
-LONG report(LONG code, LONG module, LONG place) { return ReportDllError(kStrings, code, module, place); }
-
-void copy_text(char* buffer, std::int64_t size, const std::string& text) {
-  if (buffer == nullptr || size <= 0) return;
-  std::size_t n = text.size() < std::uint64_t(size - 1) ? text.size() : std::size_t(size - 1);
-  std::memcpy(buffer, text.data(), n);
-  buffer[n] = '\0';
-}
+namespace aviplug {
 
 std::string string_text(unsigned id) { return kStrings.text(id); }
 

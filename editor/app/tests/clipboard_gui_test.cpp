@@ -57,7 +57,9 @@ TitleViewAdapter* started_view() {
   app();
   TitleViewAdapter* view = current_view();
   EXPECT_NE(view, nullptr);
-  if (view != nullptr) EXPECT_TRUE(wait_for_picture(view, 0));
+  if (view != nullptr) {
+    EXPECT_TRUE(wait_for_picture(view, 0));
+  }
   return view;
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "editor/app/presets_location.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 
 namespace editor {
@@ -75,10 +76,8 @@ TEST_F(PresetsLocation, AFolderWithoutWritePermissionIsNotWritable) {
 }
 
 TEST(UserPresets, LiveUnderTheSettingsRoot) {
-  const auto root = kx::testing::output_path("settings");
-  setenv("KX_SETTINGS_ROOT", root.c_str(), 1);
-  EXPECT_EQ(UserPresetsFolder(), root / "Presets");
-  unsetenv("KX_SETTINGS_ROOT");
+  kx::testing::ScopedSettingsRoot settings;
+  EXPECT_EQ(UserPresetsFolder(), settings.path() / "Presets");
 }
 
 }  // namespace

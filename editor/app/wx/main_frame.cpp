@@ -19,6 +19,7 @@
 #include "editor/app/wx/attribute_pages.h"
 #include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/editor_icons.h"
+#include "editor/app/wx/output_commands.h"
 #include "editor/app/wx/preset_bar_window.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/tool_bars.h"
@@ -94,6 +95,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
   aui_.SetManagedWindow(this);
   build_menus();
   InstallClipboardMenus(*this);
+  InstallOutputCommands(*this, *Menu(kMenuFile));
   build_bars();
   build_status_bar();
   aui_.Update();

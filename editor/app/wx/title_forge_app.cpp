@@ -11,6 +11,7 @@
 #include "editor/app/idle_step.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_document.h"
+#include "editor/app/wx/title_printout.h"
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/document/preset_commands.h"
 #include "engine/support/app_strings.h"
@@ -50,6 +51,7 @@ bool TitleForgeApp::OnInit() {
   fileToOpen_ = wxString::FromUTF8(command.file);
   state_.profile = ProfileFileName(ExecutablePath());
   Bind(wxEVT_IDLE, &TitleForgeApp::on_idle, this);
+  if (command.print) SchedulePrint(command.printer);
   return RunStartup(*this, state_);
 }
 

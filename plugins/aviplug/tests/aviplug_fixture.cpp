@@ -28,25 +28,6 @@ std::filesystem::path fresh_settings() {
   return kx::testing::fresh_settings_root() / "avi.ini";
 }
 
-std::vector<std::uint8_t> make_dib(int width, int height, int bits, const std::vector<std::uint8_t>& rows,
-                                   const std::vector<std::uint8_t>& colors) {
-  BITMAPINFOHEADER h;
-  h.biWidth = width;
-  h.biHeight = height;
-  h.biBitCount = WORD(bits);
-  h.biSizeImage = DWORD(rows.size());
-  h.biClrUsed = bits == 8 ? 256 : 0;
-  std::vector<std::uint8_t> out;
-  platform::win::encode(out, h);
-  if (bits == 8) {
-    std::vector<std::uint8_t> table = colors;
-    table.resize(1024, 0);
-    out.insert(out.end(), table.begin(), table.end());
-  }
-  out.insert(out.end(), rows.begin(), rows.end());
-  return out;
-}
-
 std::vector<std::uint8_t> pattern_rows(int width, int height, int bits, int frame) {
   std::size_t stride = std::size_t(platform::win::dib_stride(width, bits));
   std::vector<std::uint8_t> rows(stride * std::size_t(height), 0);

@@ -29,25 +29,6 @@ std::filesystem::path fresh_settings() {
   return kx::testing::fresh_settings_root();
 }
 
-std::vector<std::uint8_t> make_dib(int width, int height, int bits, const std::vector<std::uint8_t>& rows,
-                                   const std::vector<std::uint8_t>& colors) {
-  BITMAPINFOHEADER h;
-  h.biWidth = width;
-  h.biHeight = height;
-  h.biBitCount = static_cast<WORD>(bits);
-  h.biSizeImage = static_cast<DWORD>(rows.size());
-  h.biClrUsed = bits == 8 ? 256 : 0;
-  std::vector<std::uint8_t> out;
-  platform::win::encode(out, h);
-  if (bits == 8) {
-    std::vector<std::uint8_t> table = colors;
-    table.resize(1024, 0);
-    out.insert(out.end(), table.begin(), table.end());
-  }
-  out.insert(out.end(), rows.begin(), rows.end());
-  return out;
-}
-
 std::vector<std::uint8_t> dib_rows(const std::uint8_t* dib) {
   BITMAPINFOHEADER h;
   platform::win::decode(std::span<const std::uint8_t>(dib, 40), h);
