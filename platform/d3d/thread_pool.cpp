@@ -10,6 +10,15 @@
 namespace platform::d3d {
 namespace {
 
+// One loop's items. A worker that wakes after the loop has finished finds no item left and never calls fn,
+// so the caller waits for the items to be done, not for every worker to be scheduled.
+struct Loop {
+  const std::function<void(int)>* fn = nullptr;
+  int count = 0;
+  std::atomic<int> next{0};
+  std::atomic<int> done{0};
+};
+
 class Pool {
  public:
   explicit Pool(int threads) {
@@ -31,49 +40,54 @@ class Pool {
       for (int i = 0; i < count; ++i) fn(i);
       return;
     }
+    auto loop = std::make_shared<Loop>();
+    loop->fn = &fn;
+    loop->count = count;
     {
       std::lock_guard lock(mutex_);
-      fn_ = &fn;
-      count_ = count;
-      next_.store(0);
-      active_ = int(workers_.size());
+      loop_ = loop;
       ++generation_;
     }
-    wake_.notify_all();
-    drain();
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return active_ == 0; });
-    fn_ = nullptr;
+    // Wake no more workers than there are items for besides the caller.
+    if (count - 1 >= int(workers_.size()))
+      wake_.notify_all();
+    else
+      for (int i = 0; i < count - 1; ++i) wake_.notify_one();
+    drain(*loop);
+    if (loop->done.load(std::memory_order_acquire) != count) {
+      std::unique_lock lock(mutex_);
+      done_.wait(lock, [&] { return loop->done.load(std::memory_order_acquire) == count; });
+    }
   }
 
  private:
-  void drain() {
-    for (int i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1)) (*fn_)(i);
+  void drain(Loop& loop) {
+    int finished = 0;
+    for (int i = loop.next.fetch_add(1); i < loop.count; i = loop.next.fetch_add(1), ++finished) (*loop.fn)(i);
+    if (finished && loop.done.fetch_add(finished, std::memory_order_acq_rel) + finished == loop.count) {
+      std::lock_guard lock(mutex_);
+      done_.notify_one();
+    }
   }
   void work() {
     std::uint64_t seen = 0;
     for (;;) {
+      std::shared_ptr<Loop> loop;
       {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
         if (stop_) return;
         seen = generation_;
+        loop = loop_;
       }
-      drain();
-      {
-        std::lock_guard lock(mutex_);
-        if (--active_ == 0) done_.notify_one();
-      }
+      drain(*loop);
     }
   }
 
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  const std::function<void(int)>* fn_ = nullptr;
-  int count_ = 0;
-  std::atomic<int> next_{0};
-  int active_ = 0;
+  std::shared_ptr<Loop> loop_;
   std::uint64_t generation_ = 0;
   bool stop_ = false;
 };
