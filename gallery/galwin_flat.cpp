@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "gallery/treasure/add_to_library.h"
 #include "gallery/galwin.h"
 #include "gallery/store/gallery_locks.h"
 #include "gallery/store/gallery_strings.h"
@@ -418,6 +419,7 @@ GalleryAnnouncementProc g_seen = nullptr;
 int dispatch_announcements(int timeout_ms) {
   return announcement_receiver().dispatch(timeout_ms, [](const platform::win::BroadcastMessage& m) {
     HandleBroadcast(m.name, m.path, m.value);
+    treasure::AnnouncementArrived(m.name, m.path, m.value);
     if (g_seen != nullptr) g_seen(m.name.c_str(), m.path.c_str(), m.value, static_cast<int>(m.sender));
   });
 }

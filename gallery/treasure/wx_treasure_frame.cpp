@@ -25,6 +25,7 @@
 #include "gallery/treasure/tw_settings.h"
 #include "gallery/treasure/wx_folder_tree_ctrl.h"
 #include "gallery/treasure/wx_item_grid_window.h"
+#include "gallery/treasure/wx_message_boxes.h"
 #include "gallery/treasure/wx_tool_bar_menu.h"
 
 namespace treasure {
@@ -250,17 +251,10 @@ void TreasureFrame::enable_find_dialog(bool enable) {
 }
 
 BoxAnswer TreasureFrame::message_box(const std::string& text, BoxKind kind, const std::string& caption) {
-  long style = kind == BoxKind::Ok ? wxOK : kind == BoxKind::OkCancel ? (wxOK | wxCANCEL) : (wxYES_NO);
-  wxWindow* owner = GetParent() != nullptr ? GetParent() : this;
-  const int r = wxMessageBox(wxString::FromUTF8(text.c_str()), wxString::FromUTF8(caption.empty() ? "Galerie" : caption.c_str()),
-                             style | wxCENTRE, owner);
-  switch (r) {
-    case wxOK: return BoxAnswer::Ok;
-    case wxYES: return BoxAnswer::Yes;
-    case wxNO: return BoxAnswer::No;
-    default: return BoxAnswer::Cancel;
-  }
+  return ShowMessageBox(GetParent() != nullptr ? GetParent() : this, text, kind, caption);
 }
+
+void TreasureFrame::report_load_failure(const std::string& path) { ShowLoadFailure(*this, path); }
 
 void TreasureFrame::enable_host_window(bool enable) {
   if (GetParent() != nullptr) GetParent()->Enable(enable);

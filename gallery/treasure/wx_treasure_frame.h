@@ -49,6 +49,7 @@ class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
   void enable_treasure_window(bool enable) override { Enable(enable); }
   void enable_host_window(bool enable) override;
   void enable_find_dialog(bool enable) override;
+  void report_load_failure(const std::string& path) override;
   // GalleryView
   void OnUpdate(long hint, std::intptr_t info) override;
 
