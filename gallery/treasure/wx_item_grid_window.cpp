@@ -374,6 +374,7 @@ void ItemGridWindow::OnMenu(wxCommandEvent& e) {
     case 32791: grid_->DeleteCommand(); break;
     case 32786:
       if (single != nullptr) single->OnItemEdit(gallery, folder);
+      Reactivate();
       break;
     case 32772:
       if (single != nullptr && single->OnItemShowInfo(gallery, folder)) {
@@ -381,6 +382,7 @@ void ItemGridWindow::OnMenu(wxCommandEvent& e) {
         if (gallery::g_pGalleryDoc && gallery::g_pGalleryDoc->GetCurrentGallery() == gallery)
           gallery::g_pGalleryDoc->UpdateAllViews(4);
       }
+      Reactivate();
       break;
     case 32792:
       if (single != nullptr) single->OnItemFind(gallery, folder);
@@ -395,7 +397,15 @@ void ItemGridWindow::OnMenu(wxCommandEvent& e) {
   }
 }
 
-void ItemGridWindow::OnDoubleClick(wxMouseEvent& e) { grid_->DoubleClick(e.GetX(), e.GetY()); }
+void ItemGridWindow::OnDoubleClick(wxMouseEvent& e) {
+  grid_->DoubleClick(e.GetX(), e.GetY());
+  Reactivate();
+}
+
+void ItemGridWindow::Reactivate() {
+  // The host's item action may have brought a window of its own to the front.
+  if (wxWindow* top = wxGetTopLevelParent(this)) top->Raise();
+}
 
 void ItemGridWindow::OnScroll(wxScrollWinEvent& e) {
   const wxEventType t = e.GetEventType();

@@ -68,6 +68,8 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   class DropTarget;
   void UpdateAnnotationEdits();
   void UpdateNameTip(int x, int y);
+  // After the host acted on an item: the Treasure window active again.
+  void Reactivate();
   bool StartDrag(int hit);
   void OnMenu(wxCommandEvent&);
   std::string annotation_text(std::size_t k);

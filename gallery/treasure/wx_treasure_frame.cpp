@@ -42,6 +42,13 @@ wxString tip_part(const char* text, int part) {
   return part == 0 ? all.BeforeFirst('\n') : all.AfterFirst('\n');
 }
 
+// The dialogs' "&Aide" button (id 9), opening the library's help at the dialog's context.
+wxButton* help_button(wxWindow* dialog, int context) {
+  auto* b = new wxButton(dialog, 9, utf8(text::kHelpButton));
+  b->Bind(wxEVT_BUTTON, [context](wxCommandEvent&) { ShowHelp(context); });
+  return b;
+}
+
 struct Tool {
   int id;
   const char* text;
@@ -305,6 +312,10 @@ void TreasureFrame::OnCommand(wxCommandEvent& e) {
       find_data_.SetFlags(wxFR_DOWN);
       find_data_.SetFindString("");
       find_ = new wxFindReplaceDialog(this, &find_data_, utf8(text::kFindCaption), wxFR_NOMATCHCASE | wxFR_NOWHOLEWORD);
+      if (wxSizer* sizer = find_->GetSizer()) {
+        sizer->Add(help_button(find_, kHelpFind), 0, wxALL, 5);
+        find_->Fit();
+      }
       find_->Centre();
       find_->Show();
       Enable(false);
@@ -365,6 +376,7 @@ void TreasureFrame::Sort() {
   }
   Enable(false);
   wxRearrangeDialog dlg(this, utf8(text::kSortLabel), utf8(text::kSortCaption), order, names);
+  dlg.AddExtraControls(help_button(&dlg, kHelpSort));
   const bool ok = dlg.ShowModal() == wxID_OK;
   Enable(true);
   if (!ok) return;
@@ -395,6 +407,7 @@ void TreasureFrame::Preferences() {
   buttons->Add(new wxButton(&dlg, wxID_CANCEL, "Annuler"), 0, wxLEFT, 4);
   auto* font_button = new wxButton(&dlg, 4, utf8("&Police..."));
   buttons->Add(font_button, 0, wxLEFT, 4);
+  buttons->Add(help_button(&dlg, kHelpPreferences), 0, wxLEFT, 4);
   sizer->Add(buttons, 0, wxALL, 8);
   dlg.SetSizerAndFit(sizer);
   dlg.Centre();
