@@ -36,6 +36,8 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   bool CommitAnnotations();
   // The same, saving and announcing the gallery when something changed.
   void SaveAnnotations();
+  // Saved, then every edit let go of its item (emptied).
+  void ReleaseAnnotations();
 
   // GridWindow
   void client_size(int& w, int& h) override;
@@ -50,6 +52,7 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   std::string name_edit_text() override { return edit_->GetValue().ToStdString(wxConvUTF8); }
   void hide_name_edit() override { edit_->Hide(); }
   void accept_dropped_files(bool accept) override;
+  void after_update(long hint) override;
 
  private:
   void OnPaint(wxPaintEvent&);
@@ -58,6 +61,8 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   void OnMouseUp(wxMouseEvent&);
   void OnMotion(wxMouseEvent&);
   void ApplyBars(int code);
+  void StopTracking(bool apply);
+  Rect inside_rect();
   void OnRightDown(wxMouseEvent&);
   void OnDoubleClick(wxMouseEvent&);
   void OnScroll(wxScrollWinEvent&);
@@ -85,7 +90,7 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   bool own_drop_ = false;  // the own drag ended on this grid (a reordering)
   // Editor mode: the row and column bars, and the bar being dragged (0 none).
   EditorBars bars_;
-  int tracking_ = 0;
+  BarTracker tracker_;
   // Editor mode: one annotation edit per visible row, bound to the item shown there.
   std::vector<wxTextCtrl*> annotations_;
   std::vector<CKItem*> bound_;
