@@ -12,13 +12,9 @@
 #include <string>
 
 #include "gallery/treasure/command_ids.h"
-#include "gallery/treasure/tests/gui_session.h"
-#include "gallery/treasure/tests/treasure_fixture.h"
-#include "gallery/treasure/treasure_api.h"
+#include "gallery/treasure/tests/treasure_window_fixture.h"
 #include "gallery/treasure/treasure_strings.h"
-#include "gallery/treasure/wx_folder_tree_ctrl.h"
 #include "gallery/treasure/wx_gallery_file_dialog.h"
-#include "gallery/treasure/wx_treasure_frame.h"
 #include "platform/win/k32comm/win_help.h"
 
 using namespace treasure;
@@ -33,26 +29,14 @@ T* modal_window() {
   return nullptr;
 }
 
-class TreasureDialogsGui : public TreasureTest {
+class TreasureDialogsGui : public TreasureWindowTest {
  protected:
   static void SetUpTestSuite() { start_toolkit("treasure_dialogs_gui_test"); }
   static void TearDownTestSuite() { wxEntryCleanup(); }
   void SetUp() override {
-    TreasureTest::SetUp();
+    TreasureWindowTest::SetUp();
     make_gallery(2);
-    ASSERT_EQ(CreateTW(tw_, "Galerie", 0, 0, 700, 460, 220, nullptr, 1), 1);
-    frame_ = treasure_window();
-    if (frame_->editor_mode()) frame_->SwitchMode();
-    pump(300);
-    FolderTreeCtrl* tree = frame_->tree();
-    wxTreeItemIdValue cookie;
-    tree->SelectItem(tree->GetFirstChild(tree->GetRootItem(), cookie));
-    pump(100);
-  }
-  void TearDown() override {
-    frame_->Destroy();
-    pump(100);
-    TreasureTest::TearDown();
+    open_window(700, 460, 220);
   }
   // Sends a command to a window while `steps` run from a timer inside the modal loops it opens.
   void command_with(wxWindow* target, int command, std::vector<std::function<void()>> steps) {
@@ -68,8 +52,6 @@ class TreasureDialogsGui : public TreasureTest {
     click.SetEventObject(dialog->FindWindow(id));
     dialog->FindWindow(id)->GetEventHandler()->ProcessEvent(click);
   }
-  wxWindow* tw_ = nullptr;
-  TreasureFrame* frame_ = nullptr;
 };
 
 }  // namespace

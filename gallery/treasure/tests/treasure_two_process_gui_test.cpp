@@ -2,16 +2,9 @@
 // host program (galhost) adds an item of its own to the same file; after the drop and its save the file
 // holds both.
 #include <gtest/gtest.h>
-#include <wx/treectrl.h>
-
 #include <string>
 
-#include "gallery/treasure/tests/gui_session.h"
-#include "gallery/treasure/tests/treasure_fixture.h"
-#include "gallery/treasure/treasure_api.h"
-#include "gallery/treasure/wx_folder_tree_ctrl.h"
-#include "gallery/treasure/wx_item_grid_window.h"
-#include "gallery/treasure/wx_treasure_frame.h"
+#include "gallery/treasure/tests/treasure_window_fixture.h"
 #include "platform/testing/test_support.h"
 
 using namespace treasure;
@@ -19,22 +12,10 @@ using namespace treasure::testing;
 
 namespace {
 
-class TreasureTwoProcessGui : public TreasureTest {
+class TreasureTwoProcessGui : public TreasureWindowTest {
  protected:
   static void SetUpTestSuite() { start_toolkit("treasure_two_process_gui_test"); }
   static void TearDownTestSuite() { wxEntryCleanup(); }
-  void TearDown() override {
-    if (frame_ != nullptr) frame_->Destroy();
-    pump(100);
-    TreasureTest::TearDown();
-  }
-  wxTreeItemId child_named(const std::string& name) {
-    FolderTreeCtrl* tree = frame_->tree();
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId c = tree->GetFirstChild(tree->GetRootItem(), cookie); c.IsOk(); c = tree->GetNextChild(tree->GetRootItem(), cookie))
-      if (tree->GetItemText(c).ToStdString() == name) return c;
-    return {};
-  }
   std::string galhost(const std::vector<std::string>& words) {
     std::vector<std::string> argv{KX_GALHOST};
     argv.insert(argv.end(), words.begin(), words.end());
@@ -42,7 +23,6 @@ class TreasureTwoProcessGui : public TreasureTest {
     EXPECT_EQ(r.status, 0) << r.output;
     return r.output;
   }
-  TreasureFrame* frame_ = nullptr;
 };
 
 }  // namespace
@@ -51,19 +31,8 @@ TEST_F(TreasureTwoProcessGui, ADragAndASaveInOneProcessLoseNothingTheOtherAdded)
   make_gallery(3);
   gallery_->AddFolder(new CKFolder("T", kTrustUserFolder, 0xFFFFFFFF, 0), 1);
   gallery::SaveGalleryAndNotify(gallery_, nullptr);
-  wxWindow* tw = nullptr;
-  ASSERT_EQ(CreateTW(tw, "Galerie", 0, 0, 760, 480, 240, nullptr, 1), 1);
-  frame_ = treasure_window();
-  if (frame_->editor_mode()) frame_->SwitchMode();
-  pump(400);
-  frame_->tree()->SelectItem(child_named("F"));
-  pump(200);
-
-  const Rect& cell = frame_->item_view()->grid().layout().cell_rects.at(2);
-  const wxPoint from = frame_->item_view()->ClientToScreen(wxPoint(cell.left + cell.width() / 2, cell.top + 12));
-  wxRect r;
-  ASSERT_TRUE(frame_->tree()->GetBoundingRect(child_named("T"), r, true));
-  const wxPoint to = frame_->tree()->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+  open_window();
+  const wxPoint from = cell_point(2), to = folder_point("T");
   std::string added;
   // Over the target, before the release: the other program writes the file.
   drag(from, to, false, [&] { added = galhost({"open", path("g.gal"), ";", "add", "H", "theirs"}); });
