@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "gallery/galwin.h"
 #include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/wx_treasure_frame.h"
@@ -226,6 +227,19 @@ void FolderTreeCtrl::ShowFolderMenu(CKFolder* folder) {
   }
   CallHost(kTwFolderMenu, reinterpret_cast<std::uintptr_t>(&menu), reinterpret_cast<std::intptr_t>(folder));
   PopupMenu(&menu);
+}
+
+int FolderTreeCtrl::FolderPathQuery(char* buffer) {
+  int flags = 0;
+  const wxTreeItemId id = HitTest(ScreenToClient(wxGetMousePosition()), flags);
+  const int on_item = wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMSTATEICON;
+  logic_->set_current(id.IsOk() ? item_of(id) : 0);
+  if (!id.IsOk() || (flags & on_item) == 0) {
+    Unselect();
+    return 0;
+  }
+  SelectItem(id);
+  return GenerateFolderPath(folder_of(item_of(id)), buffer);
 }
 
 void FolderTreeCtrl::ShowGlobalMenu() {

@@ -6,6 +6,8 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/tooltip.h>
+#include <wx/app.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 
 #include "gallery/treasure/command_ids.h"
@@ -419,6 +421,20 @@ void ItemGridWindow::OnMouseDown(wxMouseEvent& e) {
     // Points in the annotation column belong to the edit boxes.
     if (e.GetX() >= bars_.columns[0].current + bars_.gap) return;
   }
+  // The toolkit's drag, begun at the press, keeps the second press of a double click to itself: a
+  // second press on the same cell within the double-click time is taken as one.
+  const wxLongLong now = wxGetLocalTimeMillis();
+  const int hit = grid_->layout().hit_test(grid_->item_count(), e.GetX(), e.GetY());
+  const long limit = std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, this), 200);
+  if (hit >= 0 && hit == last_press_hit_ && (now - last_press_time_).GetValue() <= limit) {
+    last_press_hit_ = -1;
+    double_clicked_ = now;
+    grid_->DoubleClick(e.GetX(), e.GetY());
+    Reactivate();
+    return;
+  }
+  last_press_hit_ = hit;
+  last_press_time_ = now;
   grid_->PressItem(e.GetX(), e.GetY(), {e.ShiftDown(), e.ControlDown()});
 }
 
@@ -480,6 +496,8 @@ void ItemGridWindow::OnMenu(wxCommandEvent& e) {
 }
 
 void ItemGridWindow::OnDoubleClick(wxMouseEvent& e) {
+  // Taken already by the press that made it.
+  if ((wxGetLocalTimeMillis() - double_clicked_).GetValue() < 1000) return;
   grid_->DoubleClick(e.GetX(), e.GetY());
   Reactivate();
 }
@@ -526,9 +544,25 @@ void ItemGridWindow::ImportFiles(const wxArrayString& files) {
   grid_->SelectLast(accepted);
 }
 
+bool ItemGridWindow::DragDetect() {
+  // The toolkit's drag takes the pointer at once, so it begins only once the pointer moved far enough
+  // with the button held; a release first (a click, half a double click) is no drag. The pointer is
+  // asked directly, without handling events, so that the drag still starts from this press.
+  const wxPoint start = wxGetMousePosition();
+  const int dx = std::max(wxSystemSettings::GetMetric(wxSYS_DRAG_X, this), 1);
+  const int dy = std::max(wxSystemSettings::GetMetric(wxSYS_DRAG_Y, this), 1);
+  for (;;) {
+    const wxMouseState state = wxGetMouseState();
+    if (!state.LeftIsDown()) return false;
+    const wxPoint now = state.GetPosition();
+    if (std::abs(now.x - start.x) > dx || std::abs(now.y - start.y) > dy) return true;
+    wxMilliSleep(5);
+  }
+}
+
 bool ItemGridWindow::StartDrag(int) {
   CKFolder* folder = grid_->folder();
-  if (folder == nullptr) return false;
+  if (folder == nullptr || !DragDetect()) return false;
   const std::vector<int> kept = grid_->selection();
   const std::string app = application_name();
   // Typed annotations travel with their items.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <wx/textctrl.h>
+#include <wx/longlong.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -76,6 +77,7 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   // After the host acted on an item: the Treasure window active again.
   void Reactivate();
   bool StartDrag(int hit);
+  bool DragDetect();
   void OnMenu(wxCommandEvent&);
   std::string annotation_text(std::size_t k);
 
@@ -87,6 +89,9 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   bool accepting_files_ = false;
   bool name_tips_ = true;
   bool own_drag_ = false;
+  int last_press_hit_ = -1;
+  wxLongLong last_press_time_ = 0;
+  wxLongLong double_clicked_ = 0;
   bool own_drop_ = false;  // the own drag ended on this grid (a reordering)
   // Editor mode: the row and column bars, and the bar being dragged (0 none).
   EditorBars bars_;

@@ -17,6 +17,7 @@
 
 #include <cstring>
 
+#include "gallery/galwin.h"
 #include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/item_display.h"
@@ -251,6 +252,15 @@ void TreasureFrame::EnableToolTips(bool enable) {
   else
     galleries_->UnsetToolTip();
   for (ItemGridWindow* v : {grid_, editor_}) v->EnableNameTips(enable);
+}
+
+int TreasureFrame::FolderPathQuery(const POINT* at, char* buffer) {
+  if (at == nullptr || buffer == nullptr) return 0;
+  for (wxWindow* w = wxFindWindowAtPoint(wxPoint(at->x, at->y)); w != nullptr && w != this; w = w->GetParent()) {
+    if (w == tree_) return tree_->FolderPathQuery(buffer);
+    if (w == item_view()) return GenerateFolderPath(doc_.GetCurrentFolder(), buffer);
+  }
+  return 0;
 }
 
 void TreasureFrame::enable_find_dialog(bool enable) {
