@@ -1,20 +1,58 @@
 # Helpers shared by every folder's CMakeLists.txt.
 #
 #   kx_library(NAME [SHARED] [DIR d] LIBS ...)     sources: DIR/*.cpp|*.c (default: the current folder)
-#   kx_tests(NAME LIBS ...)                         tests/*_test.cpp; *_gui_test.cpp get label gui,
-#                                                   *_external_test.cpp label external, the rest unit
+#     TOOLKIT                                       *_wx.cpp and the toolkit with KX_GUI, else *_headless.cpp
+#     HEADLESS                                      never *_wx.cpp, whatever KX_GUI says (a folder of
+#                                                   wx code only, such as wx/, takes neither)
+#   kx_tests(NAME LIBS ... LOADS MACRO=target ...)  tests/*_test.cpp; *_gui_test.cpp get label gui and the toolkit,
+#                                                   *_external_test.cpp label external, the rest unit;
+#                                                   LOADS: each test program gets MACRO="<target's file>"
+#                                                   and is built after the target (plug-ins, hosts)
 #   kx_exports(TARGET NAME VERSION_SCRIPT file)     export only the listed C entry points
 #   kx_fuzz(NAME SOURCES ... LIBS ...)              libFuzzer target plus a short ctest run (KX_FUZZ only)
-#   kx_bench(NAME SOURCES ... LIBS ...)             benchmark program (not run by ctest)
+#   kx_bench(NAME SOURCES ... LIBS ... LOADS ...)   benchmark program (not run by ctest)
+#   kx_version_block(TARGET description)           the version block compiled from a description
+#   kx_embed_file(TARGET file symbol)               a file's bytes as `const unsigned char symbol[]`
+#   kx_wxwidgets                                    the toolkit target (KX_GUI only)
 
 include(test_fonts)
 
+# The toolkit, for every folder that has wx adapters.
+if(KX_GUI)
+  find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base)
+  add_library(kx_wxwidgets INTERFACE)
+  target_include_directories(kx_wxwidgets SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(kx_wxwidgets INTERFACE ${wxWidgets_DEFINITIONS})
+  target_compile_options(kx_wxwidgets INTERFACE ${wxWidgets_CXX_FLAGS})
+  target_link_libraries(kx_wxwidgets INTERFACE ${wxWidgets_LIBRARIES})
+endif()
+
+# MACRO=target pairs: the target is built first and its file's path reaches the code as MACRO.
+function(kx_loads exe)
+  foreach(load IN LISTS ARGN)
+    string(REGEX MATCH "^([A-Za-z_][A-Za-z0-9_]*)=(.+)$" ok "${load}")
+    if(NOT ok)
+      message(FATAL_ERROR "LOADS ${load}: expected MACRO=target")
+    endif()
+    add_dependencies(${exe} ${CMAKE_MATCH_2})
+    target_compile_definitions(${exe} PRIVATE ${CMAKE_MATCH_1}="$<TARGET_FILE:${CMAKE_MATCH_2}>")
+  endforeach()
+endfunction()
+
 function(kx_library name)
-  cmake_parse_arguments(A "SHARED;MODULE;INTERFACE" "DIR;OUTPUT_NAME;SUFFIX" "LIBS;PUBLIC_LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(A "SHARED;MODULE;INTERFACE;TOOLKIT;HEADLESS" "DIR;OUTPUT_NAME;SUFFIX" "LIBS;PUBLIC_LIBS;EXCLUDE"
+    ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp ${A_DIR}/*.c)
+  # One convention for the toolkit split: foo_wx.cpp and foo_headless.cpp are the two builds of one part.
+  if(A_TOOLKIT AND KX_GUI)
+    list(FILTER srcs EXCLUDE REGEX "_headless\\.cpp$")
+    list(APPEND A_LIBS kx_wxwidgets)
+  elseif(A_TOOLKIT OR A_HEADLESS)
+    list(FILTER srcs EXCLUDE REGEX "_wx\\.cpp$")
+  endif()
   foreach(ex IN LISTS A_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${ex}")
   endforeach()
@@ -55,6 +93,7 @@ endfunction()
 
 function(kx_add_test_exe exe label srcs libs)
   add_executable(${exe} ${srcs})
+  kx_loads(${exe} ${ARGN})
   target_link_libraries(${exe} PRIVATE ${libs} kx_testing GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${exe} PRIVATE KX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KX_BINARY_DIR="${PROJECT_BINARY_DIR}")
   # Tests that open windows share one display: one at a time, so that focus and screenshots are their own.
@@ -67,7 +106,7 @@ function(kx_add_test_exe exe label srcs libs)
 endfunction()
 
 function(kx_tests name)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "LIBS;LOADS" ${ARGN})
   # The fuzzing build runs only the fuzz targets; the unit tests have their own sanitizer build.
   if(KX_FUZZ)
     return()
@@ -81,13 +120,13 @@ function(kx_tests name)
   set(unit ${all})
   list(FILTER unit EXCLUDE REGEX "_(gui|external)_test\\.cpp$")
   if(unit)
-    kx_add_test_exe(${name}_tests unit "${unit};${helpers}" "${A_LIBS}")
+    kx_add_test_exe(${name}_tests unit "${unit};${helpers}" "${A_LIBS}" ${A_LOADS})
   endif()
   if(ext AND NOT KX_SANITIZE)
-    kx_add_test_exe(${name}_external_tests external "${ext};${helpers}" "${A_LIBS}")
+    kx_add_test_exe(${name}_external_tests external "${ext};${helpers}" "${A_LIBS}" ${A_LOADS})
   endif()
   if(gui AND KX_GUI AND NOT KX_SANITIZE)
-    kx_add_test_exe(${name}_gui_tests gui "${gui};${helpers}" "${A_LIBS}")
+    kx_add_test_exe(${name}_gui_tests gui "${gui};${helpers}" "${A_LIBS};kx_wxwidgets" ${A_LOADS})
   endif()
 endfunction()
 
@@ -108,11 +147,29 @@ function(kx_fuzz name)
 endfunction()
 
 function(kx_bench name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LOADS" ${ARGN})
   if(NOT KX_BENCH OR KX_SANITIZE)
     return()
   endif()
   add_executable(bench_${name} ${A_SOURCES})
   target_link_libraries(bench_${name} PRIVATE ${A_LIBS})
+  kx_loads(bench_${name} ${A_LOADS})
   set_target_properties(bench_${name} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+endfunction()
+
+# Build-time resources, compiled by kx_rescomp (shell/shellcfg/tools).
+function(kx_version_block target desc)
+  get_filename_component(desc_abs ${desc} ABSOLUTE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_block.cpp)
+  add_custom_command(OUTPUT ${out} COMMAND kx_rescomp version ${desc_abs} ${out}
+    DEPENDS kx_rescomp ${desc_abs} VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+endfunction()
+
+function(kx_embed_file target file symbol)
+  get_filename_component(file_abs ${file} ABSOLUTE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${symbol}.cpp)
+  add_custom_command(OUTPUT ${out} COMMAND kx_rescomp blob ${file_abs} ${out} ${symbol}
+    DEPENDS kx_rescomp ${file_abs} VERBATIM)
+  target_sources(${target} PRIVATE ${out})
 endfunction()

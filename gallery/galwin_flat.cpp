@@ -91,7 +91,7 @@ int CreateGalleryFile(const char* name, const char* path, DWORD adopt, DWORD tru
     gallery.SetDeleteFlag();
     return 0;
   }
-  return 1;  // the destructor writes the tree into the new file
+  return 1;  // the new file holds the tree from its first commit
 }
 
 int SetCurrentGallery(DWORD handle, const char* path) {
@@ -285,21 +285,26 @@ namespace {
 CKGallery* open_or_create_library(const std::string& path, DWORD adopt) {
   if (path.empty()) return nullptr;
   BroadcastLibraryWillUpdate(path);
-  if (file_is_read_only_or_missing(path)) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    // Only a missing library is created: a read-only one is the user's and stays as it is.
+  {
+    // Made once, by whichever process finds it missing first; the others open what it made.
+    FileMutexHold lock(path);
+    if (!lock.locked()) return nullptr;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return nullptr;
-    auto g = std::make_unique<CKGallery>(gallery_string(kStrLibraryName), kTrustLibraryRoot, adopt, 0);
-    if (g->CreateFileA(path.c_str()) != 1) {
-      g->SetDeleteFlag();
-      return nullptr;
+    if (::stat(path.c_str(), &st) != 0) {
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+      auto g = std::make_unique<CKGallery>(gallery_string(kStrLibraryName), kTrustLibraryRoot, adopt, 0);
+      if (g->CreateFileA(path.c_str()) != 1) {
+        g->SetDeleteFlag();
+        return nullptr;
+      }
+      g->SetStorageNumber(g->GetNewFolderStorageNumber());
+      g->GetFolderStorageCompound();
+      return g.release();
     }
-    g->SetStorageNumber(g->GetNewFolderStorageNumber());
-    g->GetFolderStorageCompound();
-    return g.release();
   }
+  // A read-only library is the user's and stays as it is.
+  if (file_is_read_only_or_missing(path)) return nullptr;
   auto g = std::make_unique<CKGallery>();
   if (g->OpenFile(path.c_str(), 0) != 1) {
     g->SetDeleteFlag();
@@ -401,22 +406,35 @@ platform::win::BroadcastReceiver& announcement_receiver() {
 
 namespace {
 
-GalleryAnnouncementProc g_seen = nullptr;
+// Announcements answered while this process's own broadcast waited, handled at the next dispatch.
+std::vector<platform::win::BroadcastMessage>& deferred_announcements() {
+  static std::vector<platform::win::BroadcastMessage> list;
+  return list;
+}
 
-int dispatch_announcements(int timeout_ms) {
-  return announcement_receiver().dispatch(timeout_ms, [](const platform::win::BroadcastMessage& m) {
-    HandleBroadcast(m.name, m.path, m.value);
-    treasure::AnnouncementArrived(m.name, m.path, m.value);
-    if (g_seen != nullptr) g_seen(m.name.c_str(), m.path.c_str(), m.value, static_cast<int>(m.sender));
-  });
+void handle_announcement(const platform::win::BroadcastMessage& m, GalleryAnnouncementProc seen) {
+  HandleBroadcast(m.name, m.path, m.value);
+  treasure::AnnouncementArrived(m.name, m.path, m.value);
+  if (seen != nullptr) seen(m.name.c_str(), m.path.c_str(), m.value, static_cast<int>(m.sender));
 }
 
 }  // namespace
 
 int DispatchGalleryAnnouncements(int timeout_ms, GalleryAnnouncementProc seen) {
-  g_seen = seen;
-  // While this process's own announcements wait for answers it answers others, so that two hosts that
-  // announce at once do not wait out each other's deadline.
-  platform::win::set_broadcast_wait_hook([] { dispatch_announcements(0); });
-  return dispatch_announcements(timeout_ms);
+  // While this process's own announcement waits for answers it answers others at once, so that two
+  // hosts that announce at the same time do not wait out each other's deadline. What they announced is
+  // acted on here, between the host's own operations, never in the middle of one; nothing is lost by
+  // the wait, since every save takes in what others committed.
+  platform::win::set_broadcast_wait_hook([] {
+    announcement_receiver().dispatch(0, [](const platform::win::BroadcastMessage& m) {
+      deferred_announcements().push_back(m);
+    });
+  });
+  std::vector<platform::win::BroadcastMessage> waiting;
+  waiting.swap(deferred_announcements());
+  for (const auto& m : waiting) handle_announcement(m, seen);
+  return static_cast<int>(waiting.size()) +
+         announcement_receiver().dispatch(timeout_ms, [seen](const platform::win::BroadcastMessage& m) {
+           handle_announcement(m, seen);
+         });
 }

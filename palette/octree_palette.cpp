@@ -11,6 +11,7 @@
 #include "palette/pal_api.h"
 #include "palette/pal_strings.h"
 #include "platform/core/byte_codec.h"
+#include "platform/core/fd_io.h"
 
 using namespace pal;
 
@@ -18,16 +19,7 @@ namespace {
 
 constexpr std::uint32_t kCommonEntries = 236;
 
-bool write_all(int fd, const std::uint8_t* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
+using platform::core::write_full;
 
 // Makes the logical palette from the tree and copies it into the caller's table. Errors are recorded
 // only: the build keeps its result.
@@ -109,10 +101,10 @@ LONG pal_GetOTCommPal(BITMAPINFO* out, LONG first, LONG last, int spool, std::in
       std::vector<std::uint8_t> head;
       platform::core::ByteWriter w(head);
       w.u32(static_cast<std::uint32_t>(bytes + 40));
-      if (!write_all(spool, head.data(), head.size())) return report(kErrSpool, kModuleDiffusion, 202);
+      if (!write_full(spool, head.data(), head.size())) return report(kErrSpool, kModuleDiffusion, 202);
       head.clear();
       platform::win::encode(head, h24);
-      if (!write_all(spool, head.data(), head.size()) || !write_all(spool, pixels, static_cast<std::size_t>(bytes)))
+      if (!write_full(spool, head.data(), head.size()) || !write_full(spool, pixels, static_cast<std::size_t>(bytes)))
         return report(kErrSpool, kModuleDiffusion, 203);
     }
     std::size_t width = static_cast<std::size_t>(h24.biWidth);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "palette/pal_strings.h"
+#include "platform/core/fd_io.h"
 #include "platform/win/settings_root.h"
 
 namespace pal {
@@ -29,14 +30,8 @@ class FileSource : public ByteSource {
   }
   bool open() const { return fd_ >= 0; }
   std::size_t read(std::uint8_t* out, std::size_t n) override {
-    std::size_t done = 0;
-    while (done < n) {
-      ssize_t r = ::read(fd_, out + done, n - done);
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) break;
-      done += static_cast<std::size_t>(r);
-    }
-    return done;
+    const ssize_t done = platform::core::read_full(fd_, out, n);
+    return done < 0 ? 0 : static_cast<std::size_t>(done);
   }
   bool seek(std::uint64_t position) override {
     return ::lseek(fd_, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Installs what the project needs, builds it, and runs every test: the full suite (GUI tests under a
-# virtual display), the unit tests again under AddressSanitizer and UBSan, and short fuzzing runs.
+# Installs what the project needs, checks the include layering, builds it, and runs every test: the full
+# suite (GUI tests under a virtual display), the unit tests again under AddressSanitizer and UBSan, and
+# short fuzzing runs. The build kinds are the presets of CMakePresets.json.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
-jobs=$(nproc)
+python3 "$root/scripts/check_layers.py"
+jobs=${KX_JOBS:-$(nproc)}
 
-bash "$root/scripts/build.sh" release
-(cd "$root/build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" --timeout 600)
+cd "$root"
+bash scripts/build.sh release
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release -j "$jobs"
 
-bash "$root/scripts/build.sh" sanitize
-(cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j "$jobs" -L unit --timeout 900)
+bash scripts/build.sh sanitize
+ctest --preset sanitize -j "$jobs"
 
-bash "$root/scripts/build.sh" fuzz
-(cd "$root/build-fuzz" && ctest --output-on-failure -j "$jobs" -L fuzz --timeout 300 --no-tests=ignore)
+bash scripts/build.sh fuzz
+ctest --preset fuzz -j "$jobs"

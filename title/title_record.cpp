@@ -13,7 +13,8 @@ using platform::core::ByteWriter;
 namespace {
 
 // Offsets of the stored layout that the codec must land on; checked as it goes.
-constexpr std::size_t kOffLights = 340, kOffTexture = 544, kOffBackground = 672, kOffExtent = 792;
+constexpr std::size_t kOffLights = 340, kOffTexture = kTextureHeaderOffset, kOffBackground = kBackgroundHeaderOffset,
+                      kOffExtent = 792;
 static_assert(kOffLights + 4 * kTitleLightStoredSize == 516);
 static_assert(kOffTexture + kImageBufferStoredSize == 568);
 static_assert(kOffBackground + kImageBufferStoredSize + 96 == kOffExtent);

@@ -38,6 +38,9 @@ constexpr std::uint32_t kTitleRecordSize = 840;
 constexpr int kMaxTitleChars = 32;
 constexpr std::size_t kFaceNameSize = 32;
 constexpr int kMaxSubdivisionSteps = 64;
+// Where the two stored ImageBuffer headers lie in the 840 bytes (their pixel-pointer word is the last word).
+constexpr std::size_t kTextureHeaderOffset = 544;
+constexpr std::size_t kBackgroundHeaderOffset = 672;
 
 // renderFlags bits
 constexpr std::uint32_t kRenderFlat = 0x01;

@@ -1,15 +1,19 @@
 // AVI writing benchmark: 300 frames of 640 x 480 (a title animation made here) written as Motion JPEG and
-// as uncompressed AVI by our AVI writer (AVIFile stand-in, RIFF writer, libavcodec's MJPEG encoder), and
-// by ffmpeg muxing the same raw frames with the same codec settings (quantiser, pixel format, threads).
-// Prints seconds and sizes per codec; last line "ratio: X" = ffmpeg's total time / ours (goal >= 1).
-#include <unistd.h>
-
+// as uncompressed AVI by our AVI writer (AVIFile stand-in, RIFF writer, libavcodec's MJPEG encoder), and by
+// libavformat and libavcodec in process with the same codec settings (quantiser, pixel format, threads),
+// both from frames in memory. Interleaved rounds, median times; both files are decoded and compared.
+// Prints seconds and sizes per codec; last line "ratio: X" = the peer's MJPEG time / ours.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/common/interleaved.h"
+#include "bench/common/libav_peer.h"
+#include "bench/common/temp_dir.h"
 #include "bench/gif/title_frames.h"
 #include "editor/writers/avi_writer.h"
 #include "platform/vfw/compressor_choice.h"
@@ -54,88 +58,91 @@ HGLOBAL make_dib(const title::ImageBuffer& image) {
   return dib;
 }
 
-double ours(const std::vector<HGLOBAL>& dibs, const std::filesystem::path& out, platform::vfw::FOURCC handler) {
+bool ours(const std::vector<HGLOBAL>& dibs, const std::filesystem::path& out, platform::vfw::FOURCC handler) {
   Dialogs d;
   d.path = out.string();
   d.handler = handler;
-  auto t0 = std::chrono::steady_clock::now();
+  bool ok = true;
   {
     editor::writers::AviWriter w;
     std::int32_t rate = 30, scale = 1;
     w.ChooseOptions(d, rate, scale);
     for (HGLOBAL dib : dibs)
       if (!w.WriteFrame(dib)) {
-        std::fprintf(stderr, "our writer failed\n");
+        ok = false;
         break;
       }
     w.Finish();
   }
-  return bench::seconds_since(t0);
+  return ok;
 }
 
-double ffmpeg(const std::filesystem::path& raw, const std::filesystem::path& out, const std::vector<std::string>& codec) {
-  std::vector<std::string> argv{"ffmpeg", "-y", "-v", "error", "-f", "rawvideo", "-pix_fmt", "bgr24", "-s",
-                                std::to_string(kWidth) + "x" + std::to_string(kHeight), "-r", "30", "-i",
-                                raw.string()};
-  argv.insert(argv.end(), codec.begin(), codec.end());
-  argv.push_back(out.string());
-  auto t0 = std::chrono::steady_clock::now();
-  bool ok = bench::run_quiet(argv);
-  double s = bench::seconds_since(t0);
-  return ok ? s : 0;
+// Decodes both files and compares them frame by frame: the count of frames each holds, and the largest
+// difference of any decoded sample between the two.
+struct Compared {
+  int ours = 0, peer = 0, largest = 0;
+};
+
+Compared compare_files(const std::filesystem::path& a, const std::filesystem::path& b) {
+  Compared c;
+  std::vector<std::vector<std::uint8_t>> first;
+  std::vector<std::uint8_t> frame;
+  c.ours = bench::peer_read_avi(a.string(), frame, [&] { first.push_back(frame); });
+  int i = 0;
+  c.peer = bench::peer_read_avi(b.string(), frame, [&] {
+    if (std::size_t(i) < first.size())
+      for (std::size_t k = 0; k < frame.size(); ++k) c.largest = std::max(c.largest, std::abs(int(frame[k]) - int(first[std::size_t(i)][k])));
+    ++i;
+  });
+  return c;
 }
+
 
 }  // namespace
 
 int main() {
-  auto dir = std::filesystem::temp_directory_path() / ("kx-bench-avi-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const bench::TempDir temp("kx-bench-avi");
+  const auto& dir = temp.path();
   // 60 distinct frames, repeated: generating 300 would dominate the set-up, not the measurement.
   std::vector<title::ImageBuffer> frames;
   for (int i = 0; i < 60; ++i) frames.push_back(bench::title_frame(kWidth, kHeight, i, 60));
   std::vector<HGLOBAL> dibs;
-  std::vector<std::uint8_t> raw;
-  raw.reserve(std::size_t(kFrames) * kWidth * kHeight * 3);
+  std::vector<const std::uint8_t*> rows;  // the peer's frames: the same pictures, top-down
   for (int i = 0; i < kFrames; ++i) {
     const auto& f = frames[std::size_t(i % 60)];
     dibs.push_back(make_dib(f));
-    for (int y = 0; y < kHeight; ++y) raw.insert(raw.end(), f.row(y), f.row(y) + kWidth * 3);
+    rows.push_back(f.row(0));
   }
-  const auto raw_path = dir / "frames.bgr";
-  bench::write_bytes(raw_path, raw.data(), raw.size());
-  const std::string threads = std::to_string(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+  const int threads = int(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
   const int q = 31 - int(kQuality) * 30 / 10000;
 
-  struct Row {
+  struct Case {
     const char* name;
-    double ours, ffmpeg;
-    std::uintmax_t ours_bytes, ffmpeg_bytes;
+    platform::vfw::FOURCC handler;
+    bench::PeerCodec peer;
   };
-  std::vector<Row> rows;
-  {
-    auto a = dir / "ours_mjpg.avi", b = dir / "ffmpeg_mjpg.avi";
-    double to = ours(dibs, a, platform::vfw::mmioFOURCC('M', 'J', 'P', 'G'));
-    double tf = ffmpeg(raw_path, b, {"-c:v", "mjpeg", "-q:v", std::to_string(q), "-pix_fmt", "yuvj420p", "-threads",
-                                     threads});
-    rows.push_back({"MJPG", to, tf, std::filesystem::file_size(a), tf > 0 ? std::filesystem::file_size(b) : 0});
-  }
-  {
-    auto a = dir / "ours_dib.avi", b = dir / "ffmpeg_dib.avi";
-    double to = ours(dibs, a, platform::vfw::kHandlerDib);
-    double tf = ffmpeg(raw_path, b, {"-c:v", "rawvideo", "-pix_fmt", "bgr24"});
-    rows.push_back({"uncompressed", to, tf, std::filesystem::file_size(a), tf > 0 ? std::filesystem::file_size(b) : 0});
+  const Case cases[] = {{"MJPG", platform::vfw::mmioFOURCC('M', 'J', 'P', 'G'), {true, q, threads}},
+                        {"uncompressed", platform::vfw::kHandlerDib, {false, 0, 1}}};
+  std::printf("%-14s %10s %10s %8s %12s %12s %s\n", "codec", "ours s", "peer s", "ratio", "ours bytes", "peer bytes",
+              "frames (ours/peer), largest difference");
+  double mjpg_ratio = 0;
+  for (const Case& c : cases) {
+    const auto a = dir / (std::string("ours_") + c.name + ".avi"), b = dir / (std::string("peer_") + c.name + ".avi");
+    bool ok = true;
+    bench::Interleaved t(2);
+    t.run(3, [&] { ok = ok && ours(dibs, a, c.handler); },
+          [&] { ok = ok && bench::peer_write_avi(b.string(), rows, kWidth, kHeight, c.peer); });
+    const Compared cmp = compare_files(a, b);
+    if (!ok || cmp.ours != kFrames || cmp.peer != kFrames) {
+      std::fprintf(stderr, "%s: a writer failed (frames %d and %d)\n", c.name, cmp.ours, cmp.peer);
+      return 1;
+    }
+    const double o = t.median(0) / 1000, p = t.median(1) / 1000;
+    if (c.handler != platform::vfw::kHandlerDib) mjpg_ratio = p / o;
+    std::printf("%-14s %10.3f %10.3f %8.2f %12ju %12ju %d/%d, %d\n", c.name, o, p, p / o, std::filesystem::file_size(a),
+                std::filesystem::file_size(b), cmp.ours, cmp.peer, cmp.largest);
   }
   for (HGLOBAL dib : dibs) platform::win::GlobalFree(dib);
-
-  std::printf("%-14s %12s %12s %14s %14s\n", "codec", "ours s", "ffmpeg s", "ours bytes", "ffmpeg bytes");
-  double sum_ours = 0, sum_ffmpeg = 0;
-  for (const Row& r : rows) {
-    std::printf("%-14s %12.3f %12.3f %14ju %14ju\n", r.name, r.ours, r.ffmpeg, r.ours_bytes, r.ffmpeg_bytes);
-    std::printf("%-14s ratio %.3f\n", r.name, r.ours > 0 ? r.ffmpeg / r.ours : 0);
-    sum_ours += r.ours;
-    sum_ffmpeg += r.ffmpeg;
-  }
-  std::filesystem::remove_all(dir);
-  std::printf("ratio: %.3f\n", sum_ours > 0 ? sum_ffmpeg / sum_ours : 0);
+  std::printf("ratio: %.3f\n", mjpg_ratio);
   return 0;
 }

@@ -1,8 +1,11 @@
 // Benchmark of the FLIC codec: reads a 1000-frame 320x200 FLC and a 300-frame 640x480 FLC with our frame
-// reader and with FFmpeg's FLIC decoder (libavformat + libavcodec, decode only) in the same run, then times
-// the writer on a static, a panning and a noisy clip and prints their file sizes.
-// Last line: "ratio: X" with X = FFmpeg's reading time / ours (X > 1: ours is faster).
+// reader and with FFmpeg's FLIC decoder (libavformat + libavcodec, decode only) in interleaved rounds
+// (median times), after checking that both decode every frame to the same pixels; then times the writer
+// on a static, a panning and a noisy clip and prints their file sizes.
+// Last line: "ratio: X", the smaller of the two clips' FFmpeg time / ours (X > 1: ours is faster).
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "bench/common/interleaved.h"
+#include "bench/common/temp_dir.h"
 #include "plugins/flicplug/codec/byte_source.h"
 #include "plugins/flicplug/codec/flic_frame_encoder.h"
 #include "plugins/flicplug/codec/flic_frame_reader.h"
@@ -91,8 +96,19 @@ Written write_clip(const std::filesystem::path& path, Content c, int w, int h, i
   return {file.size(), encode};
 }
 
+// A frame's pixels, top row first, hashed (FNV-1a), so the two decoders' frames can be compared.
+std::uint64_t hash_rows(const std::uint8_t* top, std::ptrdiff_t step, int w, int h) {
+  std::uint64_t v = 1469598103934665603ull;
+  for (int y = 0; y < h; ++y, top += step)
+    for (int x = 0; x < w; ++x) v = (v ^ top[x]) * 1099511628211ull;
+  return v;
+}
+
+using FrameHashes = std::vector<std::uint64_t>;
+
 // Our reader: open, index, every frame in order onto one picture. Returns seconds, or -1 on failure.
-double read_ours(const std::filesystem::path& path, std::uint64_t& checksum) {
+// With `hashes`, each frame's hash is kept.
+double read_ours(const std::filesystem::path& path, std::uint64_t& checksum, FrameHashes* hashes = nullptr) {
   auto t0 = Clock::now();
   flic::FileSource src;
   if (!src.open(path.string())) return -1;
@@ -107,12 +123,15 @@ double read_ours(const std::filesystem::path& path, std::uint64_t& checksum) {
   for (int i = 0; i < h.frames; ++i) {
     if (reader.read(i)) return -1;
     checksum += area[static_cast<std::size_t>(i) % area.size()];
+    if (hashes)  // rows are stored bottom-up
+      hashes->push_back(hash_rows(area.data() + stride * (h.height - 1), -static_cast<std::ptrdiff_t>(stride),
+                                  h.width, h.height));
   }
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
 // FFmpeg: demux and decode every frame (no conversion). Returns seconds, or -1 on failure.
-double read_ffmpeg(const std::filesystem::path& path, int& frames) {
+double read_ffmpeg(const std::filesystem::path& path, int& frames, FrameHashes* hashes = nullptr) {
   auto t0 = Clock::now();
   AVFormatContext* fmt = nullptr;
   if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) return -1;
@@ -129,13 +148,17 @@ double read_ffmpeg(const std::filesystem::path& path, int& frames) {
     ctx = avcodec_alloc_context3(codec);
     if (!ctx || avcodec_parameters_to_context(ctx, fmt->streams[stream]->codecpar) < 0) break;
     if (avcodec_open2(ctx, codec, nullptr) < 0) break;
+    auto got = [&] {
+      ++frames;
+      if (hashes) hashes->push_back(hash_rows(frame->data[0], frame->linesize[0], frame->width, frame->height));
+    };
     while (av_read_frame(fmt, pkt) >= 0) {
       if (pkt->stream_index == stream && avcodec_send_packet(ctx, pkt) >= 0)
-        while (avcodec_receive_frame(ctx, frame) >= 0) ++frames;
+        while (avcodec_receive_frame(ctx, frame) >= 0) got();
       av_packet_unref(pkt);
     }
     avcodec_send_packet(ctx, nullptr);
-    while (avcodec_receive_frame(ctx, frame) >= 0) ++frames;
+    while (avcodec_receive_frame(ctx, frame) >= 0) got();
     result = std::chrono::duration<double>(Clock::now() - t0).count();
   } while (false);
   av_frame_free(&frame);
@@ -150,35 +173,39 @@ double read_ffmpeg(const std::filesystem::path& path, int& frames) {
 int main() {
   av_log_set_level(AV_LOG_ERROR);
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("flic_bench_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const bench::TempDir temp("flic-bench");
+  const fs::path& dir = temp.path();
 
   struct Input {
     const char* name;
     int w, h, frames;
   };
   const Input inputs[] = {{"320x200x1000.flc", 320, 200, 1000}, {"640x480x300.flc", 640, 480, 300}};
-  std::printf("%-18s %10s %12s %12s %8s\n", "reading", "bytes", "ours (ms)", "ffmpeg (ms)", "ratio");
-  double ours_total = 0, ffmpeg_total = 0;
+  std::printf("%-18s %10s %12s %12s %8s %s\n", "reading", "bytes", "ours (ms)", "ffmpeg (ms)", "ratio", "frames equal");
+  double worst = 1e300;
   for (const Input& in : inputs) {
     fs::path p = dir / in.name;
     Written w = write_clip(p, Content::Animation, in.w, in.h, in.frames);
-    double best_ours = 1e9, best_ff = 1e9;
     std::uint64_t sum = 0;
     int ff_frames = 0;
-    for (int round = 0; round < 3; ++round) {
-      double a = read_ours(p, sum), b = read_ffmpeg(p, ff_frames);
-      if (a < 0 || b < 0 || ff_frames != in.frames) {
-        std::fprintf(stderr, "reading %s failed (ffmpeg frames %d)\n", in.name, ff_frames);
-        return 1;
-      }
-      best_ours = std::min(best_ours, a);
-      best_ff = std::min(best_ff, b);
+    FrameHashes ours_hashes, ff_hashes;
+    if (read_ours(p, sum, &ours_hashes) < 0 || read_ffmpeg(p, ff_frames, &ff_hashes) < 0 || ff_frames != in.frames) {
+      std::fprintf(stderr, "reading %s failed (ffmpeg frames %d)\n", in.name, ff_frames);
+      return 1;
     }
-    ours_total += best_ours;
-    ffmpeg_total += best_ff;
-    std::printf("%-18s %10llu %12.1f %12.1f %8.2f\n", in.name, static_cast<unsigned long long>(w.bytes),
-                best_ours * 1e3, best_ff * 1e3, best_ff / best_ours);
+    long equal = 0;
+    for (std::size_t i = 0; i < ours_hashes.size() && i < ff_hashes.size(); ++i) equal += ours_hashes[i] == ff_hashes[i];
+    bool ok = true;
+    bench::Interleaved t(2);
+    t.run(5, [&] { ok = ok && read_ours(p, sum) >= 0; }, [&] { ok = ok && read_ffmpeg(p, ff_frames) >= 0; });
+    if (!ok || equal != in.frames) {
+      std::fprintf(stderr, "%s: %ld of %d frames decode alike\n", in.name, equal, in.frames);
+      return 1;
+    }
+    const double ours = t.median(0), ff = t.median(1);
+    worst = std::min(worst, ff / ours);
+    std::printf("%-18s %10llu %12.1f %12.1f %8.2f %ld/%d\n", in.name, static_cast<unsigned long long>(w.bytes), ours, ff,
+                ff / ours, equal, in.frames);
   }
 
   std::printf("\n%-18s %10s %12s %12s\n", "writing 320x200", "bytes", "frames/s", "bytes/frame");
@@ -189,7 +216,6 @@ int main() {
     std::printf("%-18s %10llu %12.0f %12.0f\n", name, static_cast<unsigned long long>(w.bytes), 200 / w.seconds,
                 static_cast<double>(w.bytes) / 200);
   }
-  fs::remove_all(dir);
-  std::printf("ratio: %.2f\n", ffmpeg_total / ours_total);
+  std::printf("ratio: %.2f\n", worst);
   return 0;
 }

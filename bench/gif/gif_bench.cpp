@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/temp_dir.h"
 #include "bench/gif/title_frames.h"
 #include "editor/writers/gif_writer.h"
 
@@ -86,8 +87,8 @@ struct Row {
 }  // namespace
 
 int main() {
-  auto dir = std::filesystem::temp_directory_path() / ("kx-bench-gif-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const bench::TempDir temp("kx-bench-gif");
+  const auto& dir = temp.path();
   std::vector<title::ImageBuffer> frames;
   std::vector<std::uint8_t> rgb;
   for (int i = 0; i < kFrames; ++i) {
@@ -145,7 +146,6 @@ int main() {
 
   std::printf("%-48s %10s %12s %10s\n", "writer", "seconds", "bytes", "PSNR dB");
   for (const Row& r : rows) std::printf("%-48s %10.3f %12ju %10.2f\n", r.name.c_str(), r.seconds, r.bytes, r.db);
-  std::filesystem::remove_all(dir);
   const double ratio = rows[0].seconds > 0 ? rows[1].seconds / rows[0].seconds : 0;
   std::printf("PSNR ours - ffmpeg: %.2f dB\n", rows[0].db - rows[1].db);
   std::printf("ratio: %.3f\n", ratio);

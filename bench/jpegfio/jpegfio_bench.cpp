@@ -1,11 +1,12 @@
 // Benchmark: a 4000 x 3000 photo-like picture written (quality 75, baseline) and read back (full size and
-// at 1/8) through jpegfio.fio as a host drives it, against cjpeg and djpeg on the same files in the same
-// run. Both sides include their file input and output; the tools also start a process. Best of five.
-// Last line: "ratio: X", the geometric mean of tool time / plug-in time (above 1: the plug-in is faster).
+// at 1/8) through jpegfio.fio as a host drives it, against libjpeg driven directly in the same process,
+// as cjpeg and djpeg drive it: rows from memory, the file written or read, rows into a buffer made before
+// timing on both sides. Interleaved rounds, median times; both decodes are compared. Last line:
+// "ratio: X", the geometric mean of libjpeg time / plug-in time (above 1: the plug-in is faster).
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csetjmp>
 
 #include <algorithm>
 #include <chrono>
@@ -19,12 +20,16 @@
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <jpeglib.h>
+}
+
+#include "bench/common/interleaved.h"
+#include "bench/common/temp_dir.h"
 #include "platform/core/handle_table.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/module_services.h"
 #include "plugins/fio_contract.h"
-
-extern char** environ;
 
 namespace {
 
@@ -36,26 +41,71 @@ using platform::core::HandleKind;
 
 constexpr std::uint32_t kWidth = 4000, kHeight = 3000;
 
-bool spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// The peer: libjpeg as cjpeg and djpeg use it, errors ending the call instead of the process.
+struct PeerError {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+};
+void peer_error_exit(j_common_ptr c) { std::longjmp(reinterpret_cast<PeerError*>(c->err)->jump, 1); }
+
+bool peer_write(const std::vector<std::uint8_t>& rgb, std::uint32_t w, std::uint32_t h, const char* path) {
+  FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  jpeg_compress_struct c{};
+  PeerError err{};
+  c.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = peer_error_exit;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&c);
+    std::fclose(f);
+    return false;
+  }
+  jpeg_create_compress(&c);
+  jpeg_stdio_dest(&c, f);
+  c.image_width = w;
+  c.image_height = h;
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 75, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < h) {
+    JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + std::size_t{w} * 3 * c.next_scanline);
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  return std::fclose(f) == 0;
 }
 
-double best_of(int runs, const std::function<bool()>& f) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    auto t0 = std::chrono::steady_clock::now();
-    if (!f()) return -1;
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    best = std::min(best, s);
+bool peer_read(const char* path, int denominator, std::vector<std::uint8_t>& out) {
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  jpeg_decompress_struct d{};
+  PeerError err{};
+  d.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = peer_error_exit;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&d);
+    std::fclose(f);
+    return false;
   }
-  return best;
+  jpeg_create_decompress(&d);
+  jpeg_stdio_src(&d, f);
+  jpeg_read_header(&d, TRUE);
+  d.scale_num = 1;
+  d.scale_denom = static_cast<unsigned>(denominator);
+  jpeg_start_decompress(&d);
+  const std::size_t stride = std::size_t{d.output_width} * 3;
+  if (out.size() < stride * d.output_height) out.resize(stride * d.output_height);
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW row = out.data() + stride * d.output_scanline;
+    jpeg_read_scanlines(&d, &row, 1);
+  }
+  jpeg_finish_decompress(&d);
+  jpeg_destroy_decompress(&d);
+  std::fclose(f);
+  return true;
 }
 
 std::vector<std::uint8_t> g_pixels;
@@ -86,8 +136,8 @@ std::int32_t take_rows(fio::Handle32, std::int32_t, std::int32_t row, std::int32
 }  // namespace
 
 int main() {
-  fs::path dir = fs::temp_directory_path() / ("jpegfio-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const bench::TempDir temp("jpegfio-bench");
+  const fs::path& dir = temp.path();
   ::setenv("KX_SETTINGS_ROOT", dir.c_str(), 1);
   HMODULE m = platform::win::LoadLibraryA(KX_JPEGFIO_LIBRARY);
   if (m == nullptr) {
@@ -110,12 +160,7 @@ int main() {
       p[1] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(128 + 100 * std::sin(x * 0.01 + y * 0.02)) + noise, 0, 255));
       p[2] = static_cast<std::uint8_t>(((x / 200 + y / 200) % 2) ? 210 : 40);
     }
-  fs::path ppm = dir / "in.ppm", ours = dir / "ours.jpg", theirs = dir / "theirs.jpg";
-  {
-    std::ofstream out(ppm, std::ios::binary);
-    out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
-    out.write(reinterpret_cast<const char*>(g_pixels.data()), static_cast<std::streamsize>(g_pixels.size()));
-  }
+  fs::path ours = dir / "ours.jpg", theirs = dir / "theirs.jpg";
 
   using namespace platform::win;
   HGLOBAL data = GlobalAlloc(GHND, sizeof(fio::FioFileData));
@@ -127,16 +172,18 @@ int main() {
   GlobalUnlock(data);
   g_cell_handle = handle_register(&g_cell, HandleKind::HostRecord);
 
-  double write_ours = best_of(5, [&] {
+  bool ok = true;
+  auto write_ours = [&] {
     int fd = ::open(ours.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::int32_t r = write(fd, data, 0, give_row);
     ::close(fd);
-    return r == 1;
-  });
-  double write_tool = best_of(5, [&] {
-    return spawn({"cjpeg", "-quality", "75", "-baseline", "-outfile", theirs.string(), ppm.string()});
-  });
+    ok = ok && r == 1;
+  };
+  auto write_peer = [&] { ok = ok && peer_write(g_pixels, kWidth, kHeight, theirs.c_str()); };
 
+  // Host buffers for the decoded rows, made once before timing, one per size.
+  std::vector<std::uint8_t> full(std::size_t{kWidth} * 3 * kHeight), eighth(std::size_t{kWidth / 8} * 3 * (kHeight / 8));
+  std::vector<std::uint8_t> peer_full(full.size()), peer_eighth(eighth.size());
   auto read_at = [&](int denominator) {
     int fd = ::open(ours.c_str(), O_RDONLY);
     fio::Handle32 fdata = get_data(fd, 0, 0, 0);
@@ -150,36 +197,43 @@ int main() {
     std::uint32_t w = denominator > 1 ? request.target_width : kWidth;
     std::uint32_t h = denominator > 1 ? request.target_height : kHeight;
     g_out_stride = std::size_t{w} * 3;
-    g_out.assign(g_out_stride * h, 0);
+    std::vector<std::uint8_t>& target = denominator > 1 ? eighth : full;
+    if (target.size() != g_out_stride * h) return false;
+    g_out.swap(target);
     fio::Handle32 rh = handle_register(&request, HandleKind::HostRecord);
     fd = ::open(ours.c_str(), O_RDONLY);
     std::int32_t r = read(fd, 0, fdata, rh, take_rows, 0);
     ::close(fd);
     handle_release(rh);
     GlobalFree(fdata);
+    g_out.swap(target);
     return r == 1;
   };
-  double read_ours = best_of(5, [&] { return read_at(1); });
-  double read_tool = best_of(5, [&] { return spawn({"djpeg", "-outfile", "/dev/null", ours.string()}); });
-  double scaled_ours = best_of(5, [&] { return read_at(8); });
-  double scaled_tool =
-      best_of(5, [&] { return spawn({"djpeg", "-scale", "1/8", "-outfile", "/dev/null", ours.string()}); });
+  bench::Interleaved t(6);
+  t.run(
+      7, write_ours, write_peer, [&] { ok = ok && read_at(1); }, [&] { ok = ok && peer_read(ours.c_str(), 1, peer_full); },
+      [&] { ok = ok && read_at(8); }, [&] { ok = ok && peer_read(ours.c_str(), 8, peer_eighth); });
   GlobalFree(data);
-
-  if (write_ours <= 0 || write_tool <= 0 || read_ours <= 0 || read_tool <= 0 || scaled_ours <= 0 ||
-      scaled_tool <= 0) {
-    std::fprintf(stderr, "a run failed (are cjpeg and djpeg installed?)\n");
+  if (!ok) {
+    std::fprintf(stderr, "a run failed\n");
     return 1;
   }
-  bool same = fs::file_size(ours) == fs::file_size(theirs);
-  std::printf("%-28s %12s %12s %8s\n", "4000 x 3000 RGB", "jpegfio s", "tool s", "ratio");
-  std::printf("%-28s %12.4f %12.4f %8.2f\n", "write q75 (cjpeg)", write_ours, write_tool, write_tool / write_ours);
-  std::printf("%-28s %12.4f %12.4f %8.2f\n", "read full (djpeg)", read_ours, read_tool, read_tool / read_ours);
-  std::printf("%-28s %12.4f %12.4f %8.2f\n", "read 1/8 (djpeg -scale)", scaled_ours, scaled_tool,
-              scaled_tool / scaled_ours);
-  std::printf("file sizes %s (%ju bytes)\n", same ? "equal" : "differ", static_cast<std::uintmax_t>(fs::file_size(ours)));
-  double ratio = std::cbrt((write_tool / write_ours) * (read_tool / read_ours) * (scaled_tool / scaled_ours));
-  fs::remove_all(dir);
+  auto max_difference = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int worst = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    return worst;
+  };
+  const double w_ours = t.median(0) / 1000, w_peer = t.median(1) / 1000, r_ours = t.median(2) / 1000,
+               r_peer = t.median(3) / 1000, s_ours = t.median(4) / 1000, s_peer = t.median(5) / 1000;
+  std::printf("%-28s %12s %12s %8s\n", "4000 x 3000 RGB", "jpegfio s", "libjpeg s", "ratio");
+  std::printf("%-28s %12.4f %12.4f %8.2f\n", "write q75", w_ours, w_peer, w_peer / w_ours);
+  std::printf("%-28s %12.4f %12.4f %8.2f\n", "read full", r_ours, r_peer, r_peer / r_ours);
+  std::printf("%-28s %12.4f %12.4f %8.2f\n", "read 1/8", s_ours, s_peer, s_peer / s_ours);
+  std::printf("file sizes %s (%ju and %ju bytes)\n", fs::file_size(ours) == fs::file_size(theirs) ? "equal" : "differ",
+              static_cast<std::uintmax_t>(fs::file_size(ours)), static_cast<std::uintmax_t>(fs::file_size(theirs)));
+  std::printf("decoded pictures: largest difference %d (full), %d (1/8)\n", max_difference(full, peer_full),
+              max_difference(eighth, peer_eighth));
+  const double ratio = std::cbrt((w_peer / w_ours) * (r_peer / r_ours) * (s_peer / s_ours));
   std::printf("ratio: %.2f\n", ratio);
   return 0;
 }

@@ -1,12 +1,13 @@
 // Building the meshes of a 32-character title (default style, round bevel, extrusion 2) character by
 // character, against the GLU tessellator alone triangulating the same flattened contours twice (front and
-// back faces). Prints milliseconds per title and per character; last line: ratio (GLU-alone time / ours).
-#include <algorithm>
-#include <chrono>
+// back faces). Both sides run in interleaved rounds; a time is the median round. Prints milliseconds per
+// title and per character; last line: ratio (GLU-alone median / our median).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "bench/common/interleaved.h"
 #include "../triangulate/glu_peer.h"
 #include "../triangulate/glyph_contours.h"
 #include "engine/glyph/build_hooks.h"
@@ -17,7 +18,6 @@
 #include "title/title_record.h"
 
 using namespace engine::glyph;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -46,18 +46,16 @@ int main() {
   std::vector<CD3DFont> title(chars);
   for (auto& ch : title) apply_title_shape(ch, record);
   std::vector<bench::PolygonInput> caps;
-  double best_ours = 1e300;
   long vertices = 0;
-  for (int run = 0; run < 10; ++run) {
+  auto build_title = [&] {
     CountingSink sink;
-    const auto t0 = Clock::now();
     for (int i = 0; i < chars; ++i)
       if (title[static_cast<std::size_t>(i)].Build(0, &sink, static_cast<unsigned char>(kText[i]), i == 0) != kBuildOk)
-        return 1;
+        std::exit(1);
     free_triangulator();
-    best_ours = std::min(best_ours, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     vertices = sink.vertices;
-  }
+  };
+  build_title();
   // The same flattened contours (the faces' bevel contours), grouped as the faces get them.
   for (const auto& ch : title) {
     const auto& bc = ch.bevelContours();
@@ -77,18 +75,17 @@ int main() {
     }
   }
   bench::GluTessellator tess;
-  double best_glu = 1e300;
   long triangles = 0;
-  for (int run = 0; run < 10; ++run) {
+  bench::Interleaved t(2);
+  t.run(200, build_title, [&] {
     triangles = 0;
-    const auto t0 = Clock::now();
     for (int side = 0; side < 2; ++side)
       for (const auto& in : caps) triangles += tess.triangulate(in.counts, in.points);
-    best_glu = std::min(best_glu, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-  }
+  });
+  const double ours_ms = t.median(0), glu_ms = t.median(1);
   std::printf("%-34s %12s %14s\n", "", "ms per title", "ms per char");
-  std::printf("%-34s %12.3f %14.4f   (%ld vertices)\n", "ours: full character builds", best_ours, best_ours / chars, vertices);
-  std::printf("%-34s %12.3f %14.4f   (%ld triangles)\n", "GLU: front and back caps only", best_glu, best_glu / chars, triangles);
-  std::printf("ratio: %.2f\n", best_glu / best_ours);
+  std::printf("%-34s %12.3f %14.4f   (%ld vertices)\n", "ours: full character builds", ours_ms, ours_ms / chars, vertices);
+  std::printf("%-34s %12.3f %14.4f   (%ld triangles)\n", "GLU: front and back caps only", glu_ms, glu_ms / chars, triangles);
+  std::printf("ratio: %.2f\n", glu_ms / ours_ms);
   return 0;
 }

@@ -1,12 +1,15 @@
 // Palette benchmark: three generated 640x480 clips of 30 frames; (a) the fixed 6-6-6 palette with
 // diffusion and (b) the 236-colour octree palette with octree diffusion, each against FFmpeg's
-// palettegen/paletteuse and libimagequant on the same frames. Prints time per frame and PSNR, then
-// "ratio: X" = the fastest peer's total time for (b) / ours.
+// palettegen/paletteuse and libimagequant, in process on the same frames. Contenders run in interleaved
+// rounds; a time is the median round. Prints time per frame and PSNR of every contender, and per clip the
+// fastest peer's time for (b) over ours; "ratio: X" is the smallest of those per-clip ratios, so no one clip
+// where a peer is slow decides it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 
+#include "bench/common/interleaved.h"
 #include "clip_frames.h"
 #include "palette/pal_api.h"
 #include "peers.h"
@@ -16,7 +19,7 @@ using namespace bench;
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480, kFrames = 30, kRuns = 2;
+constexpr int kWidth = 640, kHeight = 480, kFrames = 30, kRounds = 3;
 
 struct Packed {
   std::vector<std::vector<std::uint8_t>> dibs;
@@ -78,21 +81,22 @@ std::vector<Mapped> ours_octree(const Clip& clip, Packed& packed) {
 }
 
 struct Result {
-  double seconds = 1e300;
+  double seconds = 0;
   double psnr = 0;
 };
 
-Result measure(const Clip& clip, const std::function<std::vector<Mapped>()>& run) {
-  Result r;
-  std::vector<Mapped> mapped;
-  for (int i = 0; i < kRuns; ++i) {
-    auto t0 = std::chrono::steady_clock::now();
-    mapped = run();
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    r.seconds = std::min(r.seconds, s);
-  }
-  r.psnr = psnr(clip, mapped);
-  return r;
+using Run = std::function<std::vector<Mapped>()>;
+
+// The contenders of one path on one clip, interleaved; PSNR of each one's last output.
+std::vector<Result> measure(const Clip& clip, const std::vector<Run>& runs) {
+  std::vector<std::vector<Mapped>> last(runs.size());
+  Interleaved t(runs.size());
+  std::vector<std::function<void()>> fns;
+  for (std::size_t i = 0; i < runs.size(); ++i) fns.push_back([&, i] { last[i] = runs[i](); });
+  t.run_all(kRounds, fns);
+  std::vector<Result> out;
+  for (std::size_t i = 0; i < runs.size(); ++i) out.push_back({t.median(i) / 1000.0, psnr(clip, last[i])});
+  return out;
 }
 
 void row(const Clip& clip, const char* path, const char* who, const Result& r) {
@@ -104,7 +108,7 @@ void row(const Clip& clip, const char* path, const char* who, const Result& r) {
 
 int main() {
   std::printf("%-10s %-14s %-22s %9s %8s\n", "clip", "path", "contender", "ms/frame", "PSNR dB");
-  double ours_b = 0, ffmpeg_b = 0, liq_b = 0;
+  double worst = 1e300;
   for (int kind = 0; kind < 3; ++kind) {
     Clip clip = make_clip(kind, kWidth, kHeight, kFrames);
     auto rgba = to_rgba(clip);
@@ -120,22 +124,23 @@ int main() {
     std::vector<std::uint8_t> fixed;
     for (int i = 0; i < 216; ++i) fixed.insert(fixed.end(), {bi.bmiColors[i].rgbBlue, bi.bmiColors[i].rgbGreen, bi.bmiColors[i].rgbRed});
 
-    row(clip, "(a) fixed 666", "PAL", measure(clip, [&] { return ours_fixed(clip); }));
-    row(clip, "(a) fixed 666", "ffmpeg paletteuse", measure(clip, [&] { return ffmpeg_fixed_palette(clip, fixed); }));
-    row(clip, "(a) fixed 666", "libimagequant", measure(clip, [&] { return liq_fixed_palette(clip, rgba, fixed); }));
-    Result o = measure(clip, [&] { return ours_octree(clip, packed); });
-    Result f = measure(clip, [&] { return ffmpeg_clip_palette(clip, 236); });
-    Result l = measure(clip, [&] { return liq_clip_palette(clip, rgba, 236); });
-    row(clip, "(b) octree 236", "PAL", o);
-    row(clip, "(b) octree 236", "ffmpeg palettegen+use", f);
-    row(clip, "(b) octree 236", "libimagequant", l);
-    std::printf("%-10s (b) fastest peer / PAL: %.2f\n", clip.name.c_str(), std::min(f.seconds, l.seconds) / o.seconds);
-    ours_b += o.seconds;
-    ffmpeg_b += f.seconds;
-    liq_b += l.seconds;
+    const auto a = measure(clip, {[&] { return ours_fixed(clip); }, [&] { return ffmpeg_fixed_palette(clip, fixed); },
+                                  [&] { return liq_fixed_palette(clip, rgba, fixed); }});
+    row(clip, "(a) fixed 666", "PAL", a[0]);
+    row(clip, "(a) fixed 666", "ffmpeg paletteuse", a[1]);
+    row(clip, "(a) fixed 666", "libimagequant", a[2]);
+    const auto b = measure(clip, {[&] { return ours_octree(clip, packed); }, [&] { return ffmpeg_clip_palette(clip, 236); },
+                                  [&] { return liq_clip_palette(clip, rgba, 236); }});
+    row(clip, "(b) octree 236", "PAL", b[0]);
+    row(clip, "(b) octree 236", "ffmpeg palettegen+use", b[1]);
+    row(clip, "(b) octree 236", "libimagequant", b[2]);
+    const bool ffmpeg_faster = b[1].seconds < b[2].seconds;
+    const Result& peer = ffmpeg_faster ? b[1] : b[2];
+    const double r = peer.seconds / b[0].seconds;
+    std::printf("%-10s (b) fastest peer (%s) / PAL: %.2f   PSNR PAL %.2f dB, peer %.2f dB\n", clip.name.c_str(),
+                ffmpeg_faster ? "ffmpeg" : "libimagequant", r, b[0].psnr, peer.psnr);
+    worst = std::min(worst, r);
   }
-  double fastest_peer = std::min(ffmpeg_b, liq_b);
-  std::printf("(b) totals: PAL %.3f s, ffmpeg %.3f s, libimagequant %.3f s\n", ours_b, ffmpeg_b, liq_b);
-  std::printf("ratio: %.2f\n", fastest_peer / ours_b);
+  std::printf("ratio: %.2f\n", worst);
   return 0;
 }

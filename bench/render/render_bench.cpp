@@ -1,7 +1,9 @@
 // Rendering benchmark: our renderer (CD3DRender on the stand-in's software rasterizer) against Mesa's
-// llvmpipe through EGL on the same title meshes at 640x480: one solid Gouraud pass, and quality level 5
-// (scale 3, 8 jittered passes accumulated, box-filtered down), all cores and then one core for both.
-// Both produce the picture in memory. Prints frames per second and last "ratio: X" (ours / llvmpipe at
+// llvmpipe through EGL on the same title meshes at 640x480, titles scaled to cover about a third of the
+// frame: one solid Gouraud pass, and quality level 5 (scale 3, 8 jittered passes accumulated, box-filtered
+// down), all cores and then one core for both. Both produce the picture in memory, and the two pictures
+// are compared (silhouette overlap, share of the frame covered). Frames of the two sides are timed in
+// interleaved rounds, median frame time. Prints frames per second and last "ratio: X" (ours / llvmpipe at
 // level 5 on all cores, geometric mean over the two titles).
 //
 //   render_bench [--seconds S]          (llvmpipe's one-core figures come from a child run with LP_NUM_THREADS=1)
@@ -9,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,8 +19,10 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "bench/common/interleaved.h"
 #include "engine/glyph/crt_random.h"
 #include "engine/render/antialias_settings.h"
 #include "engine/render/d3d_render.h"
@@ -31,25 +36,52 @@ namespace {
 constexpr int kW = 640, kH = 480;
 double g_seconds = 1.5;
 
-double fps(const std::function<void()>& frame) {
-  frame();  // warm-up: buffers, caches
-  int frames = 0;
-  const auto start = std::chrono::steady_clock::now();
-  double elapsed = 0;
-  while (frames < 3 || elapsed < g_seconds) {
-    frame();
-    ++frames;
-    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  return frames / elapsed;
+// Rounds of one frame of each side, as many as fit in about g_seconds; frames per second of each side's
+// median frame.
+std::pair<double, double> fps_pair(const std::function<void()>& a, const std::function<void()>& b) {
+  const auto t0 = std::chrono::steady_clock::now();
+  a();
+  b();
+  const double one = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const int rounds = std::max(5, int(g_seconds / std::max(one, 1e-6)));
+  bench::Interleaved t(2);
+  t.run(rounds, a, b);
+  return {1000.0 / t.median(0), 1000.0 / t.median(1)};
 }
 
+// Lit pixels of a top-down blue, green, red picture of kW x kH.
+std::vector<bool> silhouette(const std::uint8_t* p, long pitch) {
+  std::vector<bool> lit(std::size_t(kW) * kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const std::uint8_t* q = p + y * pitch + x * 3;
+      lit[std::size_t(y) * kW + x] = q[0] + q[1] + q[2] > 24;
+    }
+  return lit;
+}
+
+struct Overlap {
+  double iou = 0, covered = 0;
+};
+
+Overlap compare(const std::vector<bool>& a, const std::vector<bool>& b) {
+  long both = 0, either = 0, lit = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    both += a[i] && b[i];
+    either += a[i] || b[i];
+    lit += a[i];
+  }
+  return {either ? double(both) / double(either) : 0, double(lit) / double(a.size())};
+}
+
+// Scales that make each title cover about a third of the frame, as a title sized for the screen does.
 title::TitleRecord make_title(int which) {
   title::TitleRecord r;
+  r.scale = {2.4f, 2.4f, 2.4f};
   if (which == 1) {
     r.set_text("KESTRIX TITLES IN 3D WITH BEVELS");  // 32 cells, round bevel (the default edge style)
     r.edgeStyle = title::kEdgeRound;
-    r.titleSize = 0.6;
+    r.scale = {1.1f, 3.0f, 2.0f};  // two lines' worth of height across the width
   }
   return r;
 }
@@ -66,32 +98,38 @@ struct Figures {
 
 // Our renderer: off screen, the anti-aliasing target at the settings, the picture box-filtered into a
 // 640x480 surface in memory.
-Figures ours(title::TitleRecord& rec) {
-  engine::CD3DRender r(nullptr, &rec, 24, kW, kH, false);
-  if (!r.m_initialised) {
-    std::fprintf(stderr, "renderer failed: %d %s\n", r.m_messageId, r.m_logText.c_str());
-    std::exit(1);
+class Ours {
+ public:
+  explicit Ours(title::TitleRecord& rec) : r_(nullptr, &rec, 24, kW, kH, false) {
+    if (!r_.m_initialised) {
+      std::fprintf(stderr, "renderer failed: %d %s\n", r_.m_messageId, r_.m_logText.c_str());
+      std::exit(1);
+    }
+    platform::d3d::SurfaceDesc d;
+    d.caps = platform::d3d::DDSCAPS_OFFSCREENPLAIN | platform::d3d::DDSCAPS_SYSTEMMEMORY;
+    d.width = kW;
+    d.height = kH;
+    d.format = platform::d3d::format_bgr24();
+    r_.m_dd->CreateSurface(d, &out_);
   }
-  std::shared_ptr<platform::d3d::Surface> out;
-  platform::d3d::SurfaceDesc d;
-  d.caps = platform::d3d::DDSCAPS_OFFSCREENPLAIN | platform::d3d::DDSCAPS_SYSTEMMEMORY;
-  d.width = kW;
-  d.height = kH;
-  d.format = platform::d3d::format_bgr24();
-  r.m_dd->CreateSurface(d, &out);
-  Figures f;
-  auto run = [&](int scale, int level) {
-    return fps([&] {
-      r.m_scaleInUse = scale;
-      r.m_multipassInUse = level;
-      if (!r.RenderOffscreen(kW, kH) || !r.SubsampleAndConvert(*out, *r.m_antiAlias.surface, r.m_scaleInUse))
-        std::exit(1);
-    });
-  };
-  f.solid = run(1, 0);
-  f.level5 = run(3, 4);
-  return f;
-}
+  void frame(int scale, int level) {
+    r_.m_scaleInUse = scale;
+    r_.m_multipassInUse = level;
+    if (!r_.RenderOffscreen(kW, kH) || !r_.SubsampleAndConvert(*out_, *r_.m_antiAlias.surface, r_.m_scaleInUse))
+      std::exit(1);
+  }
+  std::vector<bool> picture() {
+    platform::d3d::SurfaceDesc d;
+    if (out_->Lock(nullptr, &d, platform::d3d::DDLOCK_READONLY) != 0) std::exit(1);
+    auto lit = silhouette(d.surface, d.pitch);
+    out_->Unlock();
+    return lit;
+  }
+
+ private:
+  engine::CD3DRender r_;
+  std::shared_ptr<platform::d3d::Surface> out_;
+};
 
 std::vector<glref::GlScene> scenes_for_gl() {
   std::vector<glref::GlScene> out;
@@ -106,12 +144,18 @@ std::vector<glref::GlScene> scenes_for_gl() {
   return out;
 }
 
+// llvmpipe alone, for the child run on one core.
 Figures theirs(glref::GlReference& gl, const glref::GlScene& scene) {
   gl.load(scene);
-  Figures f;
-  f.solid = fps([&] { gl.render(kW, kH, 1, {{0.0, 0.0}}); });
   const auto j8 = jitter(4);
-  f.level5 = fps([&] { gl.render(kW, kH, 3, j8); });
+  Figures f;
+  for (int level = 0; level < 2; ++level) {
+    auto frame = [&] { level ? gl.render(kW, kH, 3, j8) : gl.render(kW, kH, 1, {{0.0, 0.0}}); };
+    frame();
+    bench::Interleaved t(1);
+    t.run(std::max(5, int(g_seconds * 20)), frame);
+    (level ? f.level5 : f.solid) = 1000.0 / t.median(0);
+  }
   return f;
 }
 
@@ -189,14 +233,31 @@ int main(int argc, char** argv) {
   const auto scenes = scenes_for_gl();
   const char* names[2] = {"default title (ZINNIA 3D)", "32 characters, round bevel"};
   std::vector<Figures> ours_all, gl_all, ours_one;
+  std::vector<Overlap> overlap;
+  const auto j8 = jitter(4);
   for (int t = 0; t < 2; ++t) {
     platform::d3d::set_render_threads(0);
     title::TitleRecord rec = make_title(t);
-    ours_all.push_back(ours(rec));
-    gl_all.push_back(theirs(gl, scenes[t]));
+    Ours o(rec);
+    gl.load(scenes[t]);
+    Figures mine, peer;
+    std::tie(mine.solid, peer.solid) = fps_pair([&] { o.frame(1, 0); }, [&] { gl.render(kW, kH, 1, {{0.0, 0.0}}); });
+    std::tie(mine.level5, peer.level5) = fps_pair([&] { o.frame(3, 4); }, [&] { gl.render(kW, kH, 3, j8); });
+    // The level-5 pictures of both, compared.
+    o.frame(3, 4);
+    const auto theirs_picture = gl.render(kW, kH, 3, j8);
+    overlap.push_back(compare(o.picture(), silhouette(theirs_picture.data(), kW * 3)));
+    ours_all.push_back(mine);
+    gl_all.push_back(peer);
     platform::d3d::set_render_threads(1);
     title::TitleRecord rec1 = make_title(t);
-    ours_one.push_back(ours(rec1));
+    Ours one(rec1);
+    Figures single;
+    bench::Interleaved t1(2);
+    t1.run(std::max(5, int(g_seconds * 4)), [&] { one.frame(1, 0); }, [&] { one.frame(3, 4); });
+    single.solid = 1000.0 / t1.median(0);
+    single.level5 = 1000.0 / t1.median(1);
+    ours_one.push_back(single);
   }
   platform::d3d::set_render_threads(0);
   const std::vector<Figures> gl_one = gl_single();
@@ -215,6 +276,12 @@ int main(int argc, char** argv) {
     row("solid Gouraud pass", "one", ours_one[t].solid, g1.solid);
     row("level 5 (3x, 8 passes)", "one", ours_one[t].level5, g1.level5);
     log_sum += std::log(ours_all[t].level5 / gl_all[t].level5);
+    std::printf("%-28s pictures: silhouettes overlap %.3f (IoU), title covers %.1f %% of the frame\n", names[t],
+                overlap[std::size_t(t)].iou, 100 * overlap[std::size_t(t)].covered);
+    if (overlap[std::size_t(t)].iou < 0.95) {
+      std::fprintf(stderr, "the two pictures differ\n");
+      return 1;
+    }
   }
   std::printf("ratio: %.3f\n", std::exp(log_sum / 2));
   return 0;

@@ -1,7 +1,8 @@
 // Compound-file saving: a file of 1000 streams of 20 KB written once, then one stream changed and
-// committed in place, against libgsf, which can only write a compound file anew. Both sides flush the file
-// to disk as a crash-safe save must; the unflushed figures are shown too. Last line: ratio = libgsf's whole
-// re-write / our one-stream commit.
+// committed in place, against libgsf, which can only write a compound file anew, and against the floor of
+// any such save: a plain write of the stream's bytes into a file and fdatasync. Both sides flush the file
+// to disk as a crash-safe save must; the unflushed figures are shown too. Interleaved rounds, medians.
+// Last line: ratio = the floor / our one-stream commit (1 would be a commit as cheap as a bare write).
 #include <fcntl.h>
 #include <gsf/gsf.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/interleaved.h"
+#include "bench/common/temp_dir.h"
 #include "platform/storage/compound_file.h"
 
 namespace {
@@ -33,9 +36,18 @@ std::vector<std::uint8_t> content(int i, int version) {
 
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+using bench::median_of;
+
+// The floor: the changed stream's bytes written over their place in an existing file, then fdatasync.
+double plain_write(const std::filesystem::path& path, int round) {
+  auto data = content(round * 37 % kStreams, round + 1);
+  auto t = Clock::now();
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  if (fd < 0 || ::pwrite(fd, data.data(), data.size(), off_t(round * 37 % kStreams) * off_t(kStreamSize)) != ssize_t(data.size()) ||
+      ::fdatasync(fd) != 0)
+    std::abort();
+  ::close(fd);
+  return ms_since(t);
 }
 
 void fsync_path(const std::filesystem::path& p) {
@@ -102,36 +114,44 @@ bool ours_reads_back(const std::filesystem::path& path) {
 }  // namespace
 
 int main() {
-  auto dir = std::filesystem::temp_directory_path() / ("kx-storage-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const bench::TempDir temp("kx-storage-bench");
+  const auto& dir = temp.path();
   auto ours = dir / "ours.cfb";
   auto theirs = dir / "gsf.cfb";
-
-  std::vector<double> oursAll, oursOne, oursOneNoSync, gsfAll, gsfAllNoSync;
-  for (int r = 0; r < 3; ++r) oursAll.push_back(ours_write_all(ours, true));
-  // Blocks of rounds alternate between the two sides, so both meet the same load on a shared disk without
-  // one side's flush landing inside the other's timing.
-  for (int block = 0; block < 3; ++block) {
-    for (int r = 0; r < kRounds; ++r) oursOne.push_back(ours_change_one(ours, block * kRounds + r, true));
-    for (int r = 0; r < kRounds; ++r) gsfAll.push_back(gsf_write_all(theirs, true, r));
-    for (int r = 0; r < kRounds; ++r) oursOneNoSync.push_back(ours_change_one(ours, 100 + block * kRounds + r, false));
-    for (int r = 0; r < kRounds; ++r) gsfAllNoSync.push_back(gsf_write_all(theirs, false, r));
+  auto plain = dir / "plain.bin";
+  {
+    std::vector<std::uint8_t> zeros(kStreamSize * kStreams);
+    const int fd = ::open(plain.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, zeros.data(), zeros.size()) != ssize_t(zeros.size())) std::abort();
+    ::fsync(fd);
+    ::close(fd);
   }
+
+  std::vector<double> oursAll;
+  for (int r = 0; r < 3; ++r) oursAll.push_back(ours_write_all(ours, true));
+  int round = 0, gsfRound = 0;
+  bench::Interleaved flushed(3), unflushed(2);
+  flushed.run(3 * kRounds, [&] { ours_change_one(ours, round, true); }, [&] { plain_write(plain, round++); },
+              [&] { gsf_write_all(theirs, true, gsfRound++ % kRounds); });
+  unflushed.run(3 * kRounds, [&] { ours_change_one(ours, 100 + round++, false); },
+                [&] { gsf_write_all(theirs, false, gsfRound++ % kRounds); });
   bool ok = ours_reads_back(ours) && ours_reads_back(theirs);
   auto oursSize = std::filesystem::file_size(ours);
   auto gsfSize = std::filesystem::file_size(theirs);
 
-  std::printf("compound file: %d streams of %zu bytes (median of %d runs)\n", kStreams, kStreamSize, 3 * kRounds);
-  std::printf("%-44s %10s\n", "operation", "ms");
-  std::printf("%-44s %10.2f\n", "ours: write whole file, flushed", median(oursAll));
-  std::printf("%-44s %10.2f\n", "ours: change one stream, commit, flushed", median(oursOne));
-  std::printf("%-44s %10.2f\n", "ours: change one stream, commit, unflushed", median(oursOneNoSync));
-  std::printf("%-44s %10.2f\n", "libgsf: write whole file anew, flushed", median(gsfAll));
-  std::printf("%-44s %10.2f\n", "libgsf: write whole file anew, unflushed", median(gsfAllNoSync));
+  std::printf("compound file: %d streams of %zu bytes (median of %d interleaved rounds)\n", kStreams, kStreamSize,
+              3 * kRounds);
+  std::printf("%-48s %10s\n", "operation", "ms");
+  std::printf("%-48s %10.2f\n", "ours: write whole file, flushed", median_of(oursAll));
+  std::printf("%-48s %10.2f\n", "ours: change one stream, commit, flushed", flushed.median(0));
+  std::printf("%-48s %10.2f\n", "ours: change one stream, commit, unflushed", unflushed.median(0));
+  std::printf("%-48s %10.2f\n", "floor: write the stream's bytes, fdatasync", flushed.median(1));
+  std::printf("%-48s %10.2f\n", "libgsf: write whole file anew, flushed", flushed.median(2));
+  std::printf("%-48s %10.2f\n", "libgsf: write whole file anew, unflushed", unflushed.median(1));
   std::printf("file sizes after the runs: ours %ju bytes, libgsf %ju bytes; both read back: %s\n",
               static_cast<std::uintmax_t>(oursSize), static_cast<std::uintmax_t>(gsfSize), ok ? "yes" : "NO");
-  std::printf("unflushed ratio: %.2f\n", median(gsfAllNoSync) / median(oursOneNoSync));
-  std::filesystem::remove_all(dir);
-  std::printf("ratio: %.2f\n", median(gsfAll) / median(oursOne));
+  std::printf("libgsf re-write / our commit: %.2f flushed, %.2f unflushed\n", flushed.median(2) / flushed.median(0),
+              unflushed.median(1) / unflushed.median(0));
+  std::printf("ratio: %.2f\n", flushed.median(1) / flushed.median(0));
   return ok ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 
 #include <GL/glu.h>
 
+#include <utility>
+
 namespace bench {
 
 namespace {
@@ -45,7 +47,8 @@ GluTessellator::GluTessellator() : tess_(gluNewTess()) {
 
 GluTessellator::~GluTessellator() { gluDeleteTess(static_cast<GLUtesselator*>(tess_)); }
 
-int GluTessellator::triangulate(const std::vector<int>& counts, const std::vector<engine::glyph::TriPoint>& points) {
+int GluTessellator::triangulate(const std::vector<int>& counts, const std::vector<engine::glyph::TriPoint>& points,
+                                std::vector<int>* triangles) {
   auto* t = static_cast<GLUtesselator*>(tess_);
   Output out;
   out.indices.reserve(points.size() * 3);
@@ -64,7 +67,9 @@ int GluTessellator::triangulate(const std::vector<int>& counts, const std::vecto
     gluTessEndContour(t);
   }
   gluTessEndPolygon(t);
-  return static_cast<int>(out.indices.size() / 3);
+  const int n = static_cast<int>(out.indices.size() / 3);
+  if (triangles) *triangles = std::move(out.indices);
+  return n;
 }
 
 }  // namespace bench

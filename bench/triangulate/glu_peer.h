@@ -11,8 +11,10 @@ class GluTessellator {
  public:
   GluTessellator();
   ~GluTessellator();
-  // Same input as triangulate_contours (points numbered from 1); gives the number of triangles.
-  int triangulate(const std::vector<int>& counts, const std::vector<engine::glyph::TriPoint>& points);
+  // Same input as triangulate_contours (points numbered from 1); gives the number of triangles. With
+  // `triangles`, also their point numbers (negative for points GLU made where edges cross).
+  int triangulate(const std::vector<int>& counts, const std::vector<engine::glyph::TriPoint>& points,
+                  std::vector<int>* triangles = nullptr);
 
  private:
   void* tess_;

@@ -1,13 +1,15 @@
 // Memory of the undo history: a title with a 1024x1024 texture and a 1920x1080 background, then 99 edits,
-// each recording a snapshot (whole-title and image snapshots among them). Snapshots share unchanged pixel
-// blocks, so the budget is twice one copy of the images; the peer figure is what copying the pixels into
-// every snapshot would take. Last line: ratio = budget / memory used.
+// each recording a snapshot (whole-title and image snapshots among them); one edit in five paints into the
+// texture or the background, as loading or pasting a picture does. Snapshots share unchanged pixel blocks,
+// so only a painted image costs a copy. The peer is a history that copies the pixels into every snapshot
+// that names them, measured the same way. Last line: ratio = peer's resident growth / ours.
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "editor/document/title_forge_doc.h"
 #include "editor/document/title_groups.h"
@@ -33,6 +35,12 @@ void fill(title::ImageBuffer& img, std::uint8_t seed) {
   for (std::uint64_t i = 0; i < img.byte_size(); ++i) p[i] = static_cast<std::uint8_t>(seed + i * 13);
 }
 
+// One edit of the 99: its snapshot mask, and which image (if any) it paints into.
+struct Edit {
+  std::int32_t mask;
+  int paints;  // 0 none, 1 texture, 2 background
+};
+
 }  // namespace
 
 int main() {
@@ -49,38 +57,55 @@ int main() {
   const std::uint64_t images = doc.current->texture.byte_size() + doc.current->backgroundImage.byte_size();
   std::uint64_t withImages = resident();
 
-  const std::int32_t masks[] = {0,
-                                kGroupTextureImage,
-                                kGroupBackgroundImage,
-                                kGroupShape,
-                                kGroupLightColour,
-                                kGroupTexture | kGroupTextureImage,
-                                kGroupPlacement,
-                                kGroupBackgroundColour | kGroupBackgroundImage,
-                                kGroupText,
-                                kGroupCamera | (kGroupCamera << 16)};
-  std::uint64_t copyingPeer = 0;
+  const Edit edits[] = {{0, 0},
+                        {editor::kGroupTextureImage, 1},
+                        {editor::kGroupBackgroundImage, 0},
+                        {editor::kGroupShape, 0},
+                        {editor::kGroupLightColour, 0},
+                        {editor::kGroupTexture | editor::kGroupTextureImage, 0},
+                        {editor::kGroupPlacement, 0},
+                        {editor::kGroupBackgroundColour | editor::kGroupBackgroundImage, 2},
+                        {editor::kGroupText, 0},
+                        {editor::kGroupCamera | (editor::kGroupCamera << 16), 0}};
+  auto paint = [](title::ImageBuffer& img, int i) {
+    std::uint8_t* p = img.mutable_pixels();
+    for (std::uint64_t k = 0; k < img.byte_size(); k += 4096) p[k] = static_cast<std::uint8_t>(i);
+  };
   for (int i = 0; i < 99; ++i) {
-    std::int32_t mask = masks[i % 10];
-    doc.PushUndo(mask);
-    if (mask == 0 || (mask & kGroupTextureImage)) copyingPeer += doc.current->texture.byte_size();
-    if (mask == 0 || (mask & kGroupBackgroundImage)) copyingPeer += doc.current->backgroundImage.byte_size();
-    doc.current->extrusion = 0.1 * i;  // the edit itself leaves the pixels alone
+    const Edit& e = edits[i % 10];
+    doc.PushUndo(e.mask);
+    doc.current->extrusion = 0.1 * i;
     doc.current->position[0] = static_cast<float>(i);
+    if (e.paints == 1) paint(doc.current->texture, i);
+    if (e.paints == 2) paint(doc.current->backgroundImage, i);
   }
-  std::uint64_t after = resident();
-  std::uint64_t used = after > base ? after - base : 1;
-  std::uint64_t budget = 2 * images;
+  const std::uint64_t after = resident();
+  const std::uint64_t used = after > base ? after - base : 1;
+  const std::size_t held = doc.undoHistory.undo_size();
 
-  std::printf("undo memory: 99 snapshots of a title with a 1024x1024 and a 1920x1080 24-bit image\n");
+  // The peer: the same edits on plain pixel arrays, copied into each snapshot that names them.
+  const std::uint64_t peerBase = resident();
+  std::vector<std::uint8_t> texture(doc.current->texture.byte_size(), 1), background(doc.current->backgroundImage.byte_size(), 2);
+  std::vector<std::vector<std::uint8_t>> history;
+  for (int i = 0; i < 99; ++i) {
+    const Edit& e = edits[i % 10];
+    if (e.mask == 0 || (e.mask & editor::kGroupTextureImage)) history.push_back(texture);
+    if (e.mask == 0 || (e.mask & editor::kGroupBackgroundImage)) history.push_back(background);
+    std::vector<std::uint8_t>& target = e.paints == 1 ? texture : background;
+    if (e.paints)
+      for (std::size_t k = 0; k < target.size(); k += 4096) target[k] = static_cast<std::uint8_t>(i);
+  }
+  const std::uint64_t peerAfter = resident();
+  const std::uint64_t peerUsed = (peerAfter > peerBase ? peerAfter - peerBase : 0) + (withImages - base);
+
+  std::printf("undo memory: 99 snapshots of a title with a 1024x1024 and a 1920x1080 24-bit image, 20 edits painting\n");
   std::printf("%-52s %12s\n", "", "MiB");
   std::printf("%-52s %12.2f\n", "one copy of the two images", images / 1048576.0);
-  std::printf("%-52s %12.2f\n", "resident after loading the images (above start)", (withImages - base) / 1048576.0);
-  std::printf("%-52s %12.2f\n", "resident after 99 snapshots (above start)", used / 1048576.0);
-  std::printf("%-52s %12.2f\n", "snapshots copying their pixels would add", copyingPeer / 1048576.0);
-  std::printf("%-52s %12.2f\n", "budget (twice one copy)", budget / 1048576.0);
+  std::printf("%-52s %12.2f\n", "ours: resident after loading the images", (withImages - base) / 1048576.0);
+  std::printf("%-52s %12.2f\n", "ours: resident after 99 snapshots", used / 1048576.0);
+  std::printf("%-52s %12.2f\n", "peer (copying snapshots): resident after 99", peerUsed / 1048576.0);
   std::printf("%-52s %12.2f\n", "peak resident memory of the process", peak_resident() / 1048576.0);
-  std::printf("snapshots held: %zu\n", doc.undoHistory.undo_size());
-  std::printf("ratio: %.2f\n", static_cast<double>(budget) / static_cast<double>(used));
+  std::printf("snapshots held: %zu (peer: %zu image copies)\n", held, history.size());
+  std::printf("ratio: %.2f\n", static_cast<double>(peerUsed) / static_cast<double>(used));
   return 0;
 }

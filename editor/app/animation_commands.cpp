@@ -16,6 +16,9 @@ void CTitleForgeView::StopPlayback() {
     renderer_->SetRecord(doc_.current);
     renderer_->ApplyChanges(static_cast<std::uint32_t>(doc_.interpolator->difference));
   }
+  // The controls show the key frame the picture shows again.
+  RefreshAttributePage();
+  RefreshLocationBar(false);
 }
 
 void CTitleForgeView::OnStop() {
@@ -33,6 +36,7 @@ void CTitleForgeView::GoToKeyFrame() {
   if (m != 0) {
     renderer_->ApplyChanges(static_cast<std::uint32_t>(m));
     RefreshAttributePage();
+    RefreshLocationBar(false);
     renderer_->Redraw();
   }
 }

@@ -14,8 +14,6 @@ std::int32_t read_int(const std::string& profile, const char* key, int def) {
       platform::win::GetPrivateProfileIntA(kSectionRenderSetting, key, def, profile.c_str()));
 }
 
-std::int32_t switch_value(std::int32_t v) { return v != 0 ? 1 : 0; }
-
 }  // namespace
 
 std::string ProfileFileName(const std::string& executablePath) {
@@ -29,19 +27,9 @@ AppSettings ReadAppSettings(const std::string& profile) {
   s.aaScale = std::clamp(read_int(profile, "AAScale", 2), 1, 3);
   s.aaMulti = std::clamp(read_int(profile, "AAMulti", 0), 0, 7);
   s.outputQuality = read_int(profile, "OutputQuality", 2);
-  OutputSettings& o = s.output;
-  o.unit = std::clamp(read_int(profile, "Unit", 0), 0, 2);
-  o.gifInterlace = switch_value(read_int(profile, "GifInterlace", 1));
-  o.gifDither = switch_value(read_int(profile, "GifDither", 1));
-  o.gifColors = std::clamp(read_int(profile, "GifColors", 236), 16, 256);
-  o.gifDelay = std::max(read_int(profile, "GifDelay", 10), 0);
-  o.jpgProgressive = switch_value(read_int(profile, "JpgProgressive", 1));
-  o.jpgSubsampling = std::clamp(read_int(profile, "JpgSubsampling", 2), 0, 2);
-  o.jpgQuality = std::clamp(read_int(profile, "JpgQuality", 80), 0, 100);
-  o.aviRate = read_int(profile, "AviRate", 15);
-  o.aviScale = read_int(profile, "AviScale", 1);
-  o.imageTransparent = switch_value(read_int(profile, "ImageTransparent", 1));
-  o.imageSequence = switch_value(read_int(profile, "ImageSequence", 0));
+  s.output = exporting::ReadOutputSettings(profile);
+  s.previewPages = static_cast<std::int32_t>(
+      platform::win::GetPrivateProfileIntA("Settings", "PreviewPages", 0, profile.c_str()));
   for (int i = 0; i < 16; ++i) {
     char key[16];
     std::snprintf(key, sizeof key, "Color%02d", i);

@@ -8,25 +8,15 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/export/output_settings.h"
+
 namespace editor {
 
 constexpr char kSectionRenderSetting[] = "RenderSetting";
 constexpr char kSectionUserColor[] = "UserColor";
 
-struct OutputSettings {
-  std::int32_t unit = 0;
-  std::int32_t gifInterlace = 1;
-  std::int32_t gifDither = 1;
-  std::int32_t gifColors = 236;
-  std::int32_t gifDelay = 10;
-  std::int32_t jpgProgressive = 1;
-  std::int32_t jpgSubsampling = 2;
-  std::int32_t jpgQuality = 80;
-  std::int32_t aviRate = 15;
-  std::int32_t aviScale = 1;
-  std::int32_t imageTransparent = 1;
-  std::int32_t imageSequence = 0;
-};
+// The one output-settings record of the program (the export commands and the Dimensions dialog use it).
+using OutputSettings = exporting::OutputSettings;
 
 struct AppSettings {
   std::int32_t aaScale = 2;
@@ -34,6 +24,7 @@ struct AppSettings {
   std::int32_t outputQuality = 2;  // as stored; QualityLevels raises it to the display level
   OutputSettings output;
   std::array<std::uint32_t, 16> userColors{};
+  std::int32_t previewPages = 0;  // "Settings" "PreviewPages": pages the print preview shows
 };
 
 // The profile file of a program: its executable's file name with ".INI" (in the settings root).

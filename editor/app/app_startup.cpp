@@ -1,5 +1,9 @@
 #include "editor/app/app_startup.h"
 
+#include <cctype>
+
+#include "editor/app/presets_location.h"
+
 #include "engine/support/dither_tables.h"
 #include "engine/support/message_box.h"
 
@@ -11,14 +15,45 @@ std::string PresetsFolderOf(const std::string& executablePath) {
   return dir + "Presets/";
 }
 
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine c;
+  for (const std::string& a : arguments) {
+    const bool dash = a.size() > 1 && a[0] == '-';
+    const std::string name = a.size() > 1 ? a.substr(1) : std::string();
+    const bool known = name == "Embedding" || name == "Automation" || name == "p" || name == "pt";
+    if (dash || (a[0] == '/' && known)) {
+      if (name == "Embedding") c.embedding = true;
+      if (name == "Automation") c.automation = true;
+      if (name == "p" || name == "pt") c.print = true;
+    } else if (c.file.empty() && !a.empty()) {
+      c.file = a;
+    } else if (c.printer.empty() && !a.empty()) {
+      c.printer = a;
+    }
+  }
+  return c;
+}
+
+bool IsTitleFileName(const std::string& path) {
+  if (path.size() < 5) return false;
+  std::string ext = path.substr(path.size() - 4);
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return ext == ".z3d";
+}
+
+const char* NoEmbeddingText() {
+  return "ZINNIA 3D: embedding titles in the documents of other programs does not exist on this system.";
+}
+
 bool RunStartup(StartupHost& host, AppState& state) {
   const AppSettings settings = ReadAppSettings(state.profile);
   state.quality.Load(settings.aaScale, settings.aaMulti, settings.outputQuality);
   state.output = settings.output;
   state.userColors = settings.userColors;
+  state.previewPages = settings.previewPages;
 
   if (host.InitAboutDll() == 0) return false;
-  state.presetsFolder = PresetsFolderOf(host.ExecutablePath());
+  state.presetsFolder = ChoosePresetsFolder(PresetsFolderOf(host.ExecutablePath()), UserPresetsFolder());
 
   const int bits = host.ScreenBitsPerPixel();
   if (bits != 16 && bits != 24 && bits != 32) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/app/app_state.h"
 
@@ -41,6 +42,21 @@ class StartupHost {
 std::string PresetsFolderOf(const std::string& executablePath);
 
 // Start-up; false ends the program. `state.profile` names the profile file to read.
+// The command line: switches begin with '-', or with '/' when they name a switch of the program
+// ("/Embedding", "/Automation"); anything else names a title file (an absolute path begins with '/' too).
+struct CommandLine {
+  std::string file;  // the first file named, or empty
+  bool embedding = false;
+  bool automation = false;
+  bool print = false;    // "p" or "pt": print the file and end
+  std::string printer;   // the second name, the printer of "pt"
+};
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+// A title file by its name: ".z3d" in any case.
+bool IsTitleFileName(const std::string& path);
+// Said on the error stream when a container starts the program for embedding or automation.
+const char* NoEmbeddingText();
+
 bool RunStartup(StartupHost& host, AppState& state);
 
 // Exit: the custom colours, the anti-aliasing pair and the output level go to the profile.

@@ -27,6 +27,7 @@ struct PendingRangeError {
   std::int32_t high = 0;
   std::int32_t low = 0;
   bool badValue = false;
+  bool showing = false;  // the range message is on the screen
   const CTitleForgeView* view = nullptr;
 };
 
@@ -42,6 +43,7 @@ struct AppState {
   QualityLevels quality;
   OutputSettings output;
   std::array<std::uint32_t, 16> userColors{};
+  std::int32_t previewPages = 0;  // pages shown by the print preview
   std::string presetsFolder;
   std::uint32_t dataFormat = 0;    // "Kestrix_3D_Data"
   std::uint32_t presetFormat = 0;  // "Kestrix_3D_Preset"

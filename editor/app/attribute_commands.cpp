@@ -179,7 +179,7 @@ void CTitleForgeView::RefreshAttributePage() {
       page->SetSlider(1055, l.color.saturation);
       page->SetSlider(1056, l.color.hue);
       page->SetSwatch(engine::HSBToRGB(l.color));
-      page->SetComboSelection(1053, l.type);
+      page->SetComboSelection(1053, l.type != 0 ? 1 : 0);
       for (int id : {1053, 1122, 1054, 1055, 1056, 1115, 1077, 1074, 1071, 1072, 1073, 1083})
         page->EnableControl(id, l.on != 0);
       break;
@@ -202,6 +202,7 @@ void CTitleForgeView::RefreshAttributePage() {
       page->SetCheck(1064, applied);
       page->SetComboSelection(1049, static_cast<int>(r.texture_wrap()));
       for (int id : {1049, 1089, 1083, 1110, 1111, 1112}) page->EnableControl(id, applied);
+      page->EnableControl(1109, CanClearTint());
       break;
     }
     default: break;
@@ -212,7 +213,14 @@ void CTitleForgeView::RefreshAttributePage() {
 void CTitleForgeView::OnTitleEditDone() {
   FrameControls* c = window_.Controls();
   if (!renderer_ || !active() || c == nullptr) return;
-  const TitleCells t = TitleTextToCells(c->TitleText());
+  const TitleBytes bytes = TitleTextToBytes(c->TitleText());
+  if (!bytes.refused.empty()) {
+    // The title keeps its text; the edit shows it again.
+    engine::AppMessageBox(kMsgCharacterNotInCodePage, bytes.refused);
+    RefreshTitleControls();
+    return;
+  }
+  const TitleCells t = TitleTextToCells(bytes.bytes);
   title::TitleRecord& r = *doc_.current;
   const bool same = t.count == r.charCount &&
                     std::equal(t.cells.begin(), t.cells.begin() + t.count, r.chars.begin()) &&

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "platform/core/utf16_text.h"
+#include "platform/gdi/code_page.h"
+
 namespace editor {
 
 std::optional<std::int32_t> ParseDialogInt(std::string_view text) {
@@ -27,16 +30,43 @@ std::optional<std::int32_t> ParseDialogInt(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-bool IsLeadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+namespace {
+
+void append_utf8(std::string& out, char32_t c) {
+  std::u16string u;
+  platform::core::append_utf16(u, c);
+  out += platform::core::utf16_to_utf8(u);
+}
+
+}  // namespace
+
+TitleBytes TitleTextToBytes(std::string_view utf8) {
+  TitleBytes out;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::size_t start = i;
+    char32_t c = 0;
+    const bool ok = platform::core::decode_utf8(utf8, i, c);
+    const UINT code = ok ? platform::gdi::UnicodeToCharCode(c) : 0;
+    if (code == 0) {
+      out.refused = std::string(utf8.substr(start, std::max<std::size_t>(i - start, 1)));
+      return out;
+    }
+    if (code > 0xFF) out.bytes.push_back(static_cast<char>(code >> 8));
+    out.bytes.push_back(static_cast<char>(code & 0xFF));
+  }
+  return out;
+}
 
 TitleCells TitleTextToCells(std::string_view bytes) {
   TitleCells out;
   if (bytes.size() > kTitleTextReadBytes) bytes = bytes.substr(0, kTitleTextReadBytes);
+  const UINT codePage = platform::gdi::GetAnsiCodePage();
   std::size_t i = 0;
   while (i < bytes.size() && out.count < 32) {
     const auto b = static_cast<std::uint8_t>(bytes[i]);
     if (b == 0) break;
-    if (IsLeadByte(b)) {
+    if (platform::gdi::IsLeadByte(codePage, b)) {
       if (i + 1 >= bytes.size() || bytes[i + 1] == 0) break;  // lead byte without its trail byte
       out.cells[out.count++] = b * 256 + static_cast<std::uint8_t>(bytes[i + 1]);
       i += 2;
@@ -51,13 +81,8 @@ TitleCells TitleTextToCells(std::string_view bytes) {
 std::string CellsToTitleText(const std::int32_t* cells, std::int32_t count) {
   std::string s;
   for (std::int32_t i = 0; i < count; ++i) {
-    const std::int32_t c = cells[i];
-    if (c >= 256) {
-      s.push_back(static_cast<char>((c >> 8) & 0xFF));
-      s.push_back(static_cast<char>(c & 0xFF));
-    } else {
-      s.push_back(static_cast<char>(c & 0xFF));
-    }
+    const char32_t c = cells[i] > 0 && cells[i] <= 0xFFFF ? platform::gdi::CharCodeToUnicode(static_cast<UINT>(cells[i])) : 0;
+    append_utf8(s, c != 0 ? c : U'\uFFFD');
   }
   return s;
 }

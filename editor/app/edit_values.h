@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace editor {
@@ -16,17 +17,24 @@ constexpr int kTitleTextReadBytes = 128;
 // Leading blanks, an optional '-', decimal digits, trailing blanks; nothing else, and within 32 bits.
 std::optional<std::int32_t> ParseDialogInt(std::string_view text);
 
-// The platform's lead bytes of the double-byte code page the title text uses (0x81..0x9F, 0xE0..0xFC).
-bool IsLeadByte(std::uint8_t byte);
+// The title edit's text (UTF-8) as bytes of the title's code page (the process's ANSI code page, which the
+// font functions read the cells in). `refused` is the first character the code page cannot hold (then
+// `bytes` is not to be used), empty when every character fits.
+struct TitleBytes {
+  std::string bytes;
+  std::string refused;
+};
+TitleBytes TitleTextToBytes(std::string_view utf8);
 
 struct TitleCells {
   std::array<std::int32_t, 32> cells{};
   std::int32_t count = 0;
 };
-// Up to 128 bytes of the edit: lead and trail byte give lead * 256 + trail, a lead byte without a trail ends
-// the text, any other byte is a cell of its value; at most 32 cells.
+// Up to 128 bytes of the edit: in a double-byte code page lead and trail byte give lead * 256 + trail and a
+// lead byte without a trail ends the text; any other byte is a cell of its value; at most 32 cells.
 TitleCells TitleTextToCells(std::string_view bytes);
-// The other way, for showing a title in the edit.
+// The other way, for showing a title in the edit: UTF-8, a cell the code page has no character for as
+// U+FFFD.
 std::string CellsToTitleText(const std::int32_t* cells, std::int32_t count);
 
 }  // namespace editor

@@ -7,6 +7,15 @@ namespace {
 
 const std::map<std::uint32_t, const char*>& texts() {
   static const std::map<std::uint32_t, const char*> table = {
+      {8040, "The character \"%1\" cannot be used in a title with this font."},
+      {9000, "Style"},
+      {9001, "Light & Color"},
+      {9002, "Texture"},
+      {9003, "Camera"},
+      {9004, "Background"},
+      {9005, "Gallery"},
+      {9006, "Animation"},
+      {9007, "More"},
       {9106, "MMMMMMMMMMMM"},
       {9107, "Title Position (X, Y, Z) = (%d, %d, %d)"},
       {9108, "Title Orientation (X, Y, Z) = (%d, %d, %d) degree"},
@@ -71,6 +80,9 @@ const std::map<std::uint32_t, const char*>& texts() {
       {1047, "Load a texture image from a file\nLoad Texture Image File"},
       {1048, "Load a background image from a file\nLoad Background Image File"},
       {1109, "Take the tint out of the surface, specular and light colours\nClear Tint"},
+      {1130, "Add the current settings to the PresetShelf\nAdd to PresetShelf"},
+      {1138, "Paste the image on the Clipboard as the texture\nPaste Texture"},
+      {1139, "Paste the image on the Clipboard as the background\nPaste Background"},
       {1140, "Resize the window to the background image's dimensions\nResize Window to Background Image Size"},
       {1142, "What the numbers mean\nText Position"},
       {1143, "What the numbers mean\nText Orientation"},

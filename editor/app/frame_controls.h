@@ -75,8 +75,8 @@ struct FrameBarsState {
 class FrameControls {
  public:
   virtual ~FrameControls() = default;
-  virtual std::string TitleText() const = 0;  // the title edit's bytes in the title's code page
-  virtual void SetTitleText(const std::string& bytes) = 0;
+  virtual std::string TitleText() const = 0;  // the title edit's text, UTF-8
+  virtual void SetTitleText(const std::string& utf8) = 0;
   virtual bool HasFace(const std::string& face) const = 0;
   virtual std::string SelectedFace() const = 0;
   virtual void SelectFace(const std::string& face) = 0;

@@ -60,10 +60,7 @@ RECT PlaceOnDisplays(const RECT& normal, const std::vector<RECT>& displays) {
     const LONG h = std::clamp<LONG>(normal.bottom - normal.top, 1, dh);
     const bool grip = normal.top >= d.top && normal.top + kGrip <= d.bottom &&
                       std::min(normal.left + w, d.right) - std::max(normal.left, d.left) >= kGrip;
-    if (!grip) continue;
-    const LONG left = std::clamp<LONG>(normal.left, d.left, d.right - w);
-    const LONG top = std::clamp<LONG>(normal.top, d.top, d.bottom - h);
-    return RECT{left, top, left + w, top + h};
+    if (grip) return RECT{normal.left, normal.top, normal.left + w, normal.top + h};
   }
   const RECT& d = displays.front();
   const LONG w = std::min<LONG>(fallback.normal.right - fallback.normal.left, d.right - d.left);

@@ -35,9 +35,8 @@ void SaveFramePlacement(const std::string& profile, int showState, const RECT& n
 std::optional<FramePlacement> ReadFramePlacement(const std::string& profile);
 // "PresetVersion" 1: the docking layout was saved with the placement.
 bool ProfileHasPresetVersion(const std::string& profile);
-// The normal rectangle kept when at least a title-bar's worth of it lies on one of the displays, moved
-// inside that display when it sticks out; else the default rectangle on the first display. Sizes are
-// bounded by the display.
+// The normal rectangle kept when its title bar lies on one of the displays far enough to be dragged,
+// its size bounded by that display; else the default rectangle on the first display.
 RECT PlaceOnDisplays(const RECT& normal, const std::vector<RECT>& displays);
 
 // The docking layout is one text of the toolkit's; nothing when none was saved.

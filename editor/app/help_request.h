@@ -1,5 +1,6 @@
 // Help requests of the title editor (F1, Shift+F1, the Help menu): the help is an HTML file beside the
-// executable, named as the executable with ".html" in place of the platform's help file. Without one the
+// executable (share/titleforge/ when installed), named as the executable with ".html" in place of the
+// platform's help file. Without one the
 // request is answered in the status bar.
 #pragma once
 

@@ -15,7 +15,10 @@ bool RunIdleStep(AppState& state, const std::function<bool()>& frameworkIdle,
       p.view = nullptr;
       EditFocus* edit = p.edit;
       p.edit = nullptr;
+      // The box takes the focus from the edit: that focus loss reads the same bad value and is no new error.
+      p.showing = true;
       engine::AppMessageBoxInt(kMsgIntegerRange, p.low, p.high);
+      p.showing = false;
       if (edit != nullptr) edit->FocusAndSelectAll();
       return true;
     }
@@ -37,7 +40,7 @@ bool RunIdleStep(AppState& state, const std::function<bool()>& frameworkIdle,
 void RecordRangeError(AppState& state, const CTitleForgeView* view, EditFocus* edit, std::int32_t low,
                       std::int32_t high) {
   PendingRangeError& p = state.pending;
-  if (p.view != nullptr || view != state.activeView) return;
+  if (p.view != nullptr || p.showing || view != state.activeView) return;
   p.view = view;
   p.edit = edit;
   p.low = low;

@@ -22,18 +22,16 @@ int OutputLevelOfCommand(int id) {
 }
 
 void QualityLevels::Load(std::int32_t scale, std::int32_t multipass, std::int32_t outputQuality) {
-  pair_ = {scale, multipass};
+  engine::SetAntiAliasSettings(scale, multipass);
   display_ = DisplayLevelOfPair(scale, multipass);
   output_ = std::clamp<std::int32_t>(outputQuality, display_, 5);
-  publish();
 }
 
 bool QualityLevels::SetDisplayQuality(int level) {
   if (level < 0 || level >= kQualityLevelCount || level == display_) return false;
   display_ = level;
-  pair_ = engine::QualityLevelSettings(level);
+  engine::SetQualityLevel(level);
   output_ = std::max(output_, display_);
-  publish();
   return true;
 }
 
@@ -47,16 +45,8 @@ CommandState QualityLevels::OutputCommandState(int level) const {
   return {level == 5 || display_ <= level, level == output_};
 }
 
-void QualityLevels::BeginOutputQuality() {
-  pair_ = engine::QualityLevelSettings(output_);
-  publish();
-}
+void QualityLevels::BeginOutputQuality() { engine::SetQualityLevel(output_); }
 
-void QualityLevels::EndOutputQuality() {
-  pair_ = engine::QualityLevelSettings(display_);
-  publish();
-}
-
-void QualityLevels::publish() const { engine::SetAntiAliasSettings(pair_.scale, pair_.multipass); }
+void QualityLevels::EndOutputQuality() { engine::SetQualityLevel(display_); }
 
 }  // namespace editor

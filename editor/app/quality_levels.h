@@ -42,17 +42,15 @@ class QualityLevels {
   int displayLevel() const { return display_; }
   int outputLevel() const { return output_; }
   // The pair the engine renders with: the values read at start-up until a command or an export sets them.
-  engine::AntiAliasSettings pair() const { return pair_; }
+  // The engine's settings are the one place that holds it.
+  engine::AntiAliasSettings pair() const { return engine::GetAntiAliasSettings(); }
   // Export bracket: the output level's pair, then the display level's.
   void BeginOutputQuality();
   void EndOutputQuality();
 
  private:
-  void publish() const;
-
   int display_ = 2;
   int output_ = 2;
-  engine::AntiAliasSettings pair_{2, 0};
 };
 
 }  // namespace editor

@@ -70,6 +70,7 @@ constexpr std::uint32_t kMsgNoText = 8032;
 constexpr std::uint32_t kMsgSlowAnimation = 8034;
 
 constexpr std::uint32_t kMsgFaceMissing = 8031;
+constexpr std::uint32_t kMsgCharacterNotInCodePage = 8040;
 constexpr std::uint32_t kMsgOutOfMemory = 8001;
 constexpr std::uint32_t kMsgNoDevice = 8007;
 
@@ -121,6 +122,21 @@ class CTitleForgeView : public TitleScene {
   void OnEdgeStyle();
   // Sliders of pages 133..136; `endTracking` at the end of a drag.
   void OnSliderScroll(int sliderId, std::int32_t position, bool endTracking);
+  // Page 134: combo 1053, check boxes 1093..1096 (light 0..3), radios 1101..1104.
+  void OnLightType();
+  void OnLightSwitch(int light, bool checked);
+  void OnCurrentLight(int light);
+  // Page 137: combo 1049; "Use Image" 1064 and 1065 of page 136: true when there are no pixels yet and
+  // the image file command is to follow.
+  void OnWrapMode();
+  bool OnUseTexture(bool checked);
+  bool OnUseBackground(bool checked);
+  // 1109 "Clear Tint".
+  void OnClearTint();
+  bool CanClearTint() const;
+  // Button 1122: the colour the colour dialog edits on the current page (nullptr: none), and its result.
+  title::HsbColor* ColourTarget();
+  void OnColourChosen(engine::RgbColor rgb);
   // A scroll message from a control that is no slider.
   void OnOtherScroll();
   // The Location tool bar: numbers (and with `redraw` the picture and enabling) by mouse mode; edits
@@ -193,6 +209,9 @@ class CTitleForgeView : public TitleScene {
   void record(std::int32_t group);
   void store_extent_from_pixels(std::int32_t width, std::int32_t height);
   void apply_picture_size(std::int32_t width, std::int32_t height);
+  // The attribute page when it is `pageId` and there is a renderer, else nullptr.
+  AttributePage* page_on(int pageId);
+  void switch_light(int light, bool on);
   void fit_renderer();
   void show_status(std::uint32_t id);
   void update_size_indicator();

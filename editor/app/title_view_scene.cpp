@@ -8,6 +8,7 @@ namespace editor {
 void CTitleForgeView::RefreshControls() {
   RefreshAttributePage();
   RefreshTitleControls();
+  RefreshLocationBar(false);
 }
 
 void CTitleForgeView::ShowSettingsKeyFrame() { GoToKeyFrame(); }

@@ -6,6 +6,7 @@
 #include "editor/document/title_forge_doc.h"
 #include "editor/document/title_groups.h"
 #include "engine/support/message_box.h"
+#include "platform/core/trace.h"
 
 namespace editor {
 
@@ -101,26 +102,32 @@ bool CTitleForgeDoc::read_pixels(ByteReader& in, title::ImageBuffer& image) {
 bool CTitleForgeDoc::LoadContents(std::span<const std::uint8_t> bytes) {
   clear_for_load();
   ByteReader in(bytes);
+  auto refuse = [](const char* why) {
+    platform::core::trace(platform::core::TraceArea::Reader, "title contents refused: %s", why);
+    return false;
+  };
   std::uint32_t first = in.u32();
-  if (!in.ok()) return false;
+  if (!in.ok()) return refuse("empty");
   if (first == kAnimationSettingsSize) {
-    if (!decode_animation_settings(in.take(kAnimationSettingsSize), settings)) return false;
+    if (!decode_animation_settings(in.take(kAnimationSettingsSize), settings))
+      return refuse("animation settings out of range");
     if (in.u32() != title::kTitleRecordSize) {
       firstFrame.recordSize = 0xFFFFFFFF;
-      return false;
+      return refuse("first key frame of the wrong size");
     }
     if (title::read_title_record(in.take(title::kTitleRecordSize), firstFrame) != title::TitleRecordCheck::Ok)
-      return false;
+      return refuse("first key frame does not decode");
     if (in.u32() != title::kTitleRecordSize) {
       lastFrame.recordSize = 0xFFFFFFFF;
-      return false;
+      return refuse("last key frame of the wrong size");
     }
     auto last = in.take(title::kTitleRecordSize);
-    if (last.size() != title::kTitleRecordSize) return false;
+    if (last.size() != title::kTitleRecordSize) return refuse("last key frame cut short");
     // A last key frame never set up is stored with the size 0: all zero, or holding only the shared
     // attributes that edits of the first key frame copied into it.
     const bool lastUnset = all_zero(last) || (last[0] | last[1] | last[2] | last[3]) == 0;
-    if (!lastUnset && title::read_title_record(last, lastFrame) != title::TitleRecordCheck::Ok) return false;
+    if (!lastUnset && title::read_title_record(last, lastFrame) != title::TitleRecordCheck::Ok)
+      return refuse("last key frame does not decode");
     settings.frameCount = std::clamp(settings.frameCount, kMinFrameCount, kMaxFrameCount);
     settings.currentKeyFrame = settings.currentKeyFrame != 0 ? 1 : 0;
     if (lastFrame.recordSize != title::kTitleRecordSize) settings.currentKeyFrame = 0;
@@ -131,25 +138,26 @@ bool CTitleForgeDoc::LoadContents(std::span<const std::uint8_t> bytes) {
       KeyFrameInterpolator::CopySharedAttributes(other, *current, false);
   } else if (first == title::kTitleRecordSize) {
     if (title::read_title_record(in.take(title::kTitleRecordSize), firstFrame) != title::TitleRecordCheck::Ok)
-      return false;
+      return refuse("key frame does not decode");
     shownKeyFrame = 0;
     current = &firstFrame;
   } else {
     // 0 leaves an empty document that its first view completes; anything else is refused.
     firstFrame.recordSize = first;
-    return sizes_valid();
+    return sizes_valid() || refuse("unknown first record size");
   }
 
   TitleRecord& c = *current;
-  if (c.texture_applied() && c.texture.tag == title::kImageBufferTag && !read_pixels(in, c.texture)) return false;
+  if (c.texture_applied() && c.texture.tag == title::kImageBufferTag && !read_pixels(in, c.texture))
+    return refuse("texture pixels missing or too large");
   if (c.backgroundImageOn != 0 && c.backgroundImage.tag == title::kImageBufferTag &&
       !read_pixels(in, c.backgroundImage))
-    return false;
+    return refuse("background pixels missing or too large");
   if (std::bit_cast<std::int32_t>(c.legacyAmbient) > 0) {
     c.ambientColor = {0, 0, saturate_to_int32(double(c.legacyAmbient) * 255.0)};
     c.legacyAmbient = -1.0f;
   }
-  return sizes_valid();
+  return sizes_valid() || refuse("record sizes do not match");
 }
 
 bool CTitleForgeDoc::StoreTo(storage::Storage& st) {

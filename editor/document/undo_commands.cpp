@@ -54,8 +54,10 @@ void ApplyGroupChanges(CTitleForgeDoc& doc, TitleScene& scene, std::int32_t mask
     if (groups & (kGroupTexture | kGroupTextureImage)) {
       scene.UpdateTextureWrap();
       if (mask & kGroupTextureImage) {
+        // Reloading a picture applies it: the restored state decides whether it shows.
+        const bool applied = c.texture_applied();
         scene.ReloadTexture();
-        if (!c.texture_applied()) scene.ShowTexture(false);
+        if (!applied) scene.ShowTexture(false);
       } else {
         scene.ShowTexture(c.texture_applied());
       }

@@ -1,3 +1,5 @@
+#include <cerrno>
+
 #include "editor/export/export_commands.h"
 #include "editor/export/image_sequence.h"
 #include "editor/writers/writer_messages.h"
@@ -42,9 +44,10 @@ ExportResult SaveGifAnimation(ExportContext& ctx) {
   after.gifDelay = v.delay;
   ctx.settings.Settings() = after;
   WriteChangedSettings(ctx.settings, before, after);
+  if (!PictureSizeFits(ctx)) return ExportResult::Failed;
 
   WaitCursorScope cursor(ctx);
-  OutputQualityScope quality(ctx.outputQuality);
+  OutputQualityScope quality(ctx);
   CTitleForgeDoc& doc = ctx.doc;
   const std::int32_t n = doc.settings.frameCount;
   const std::uint32_t d = std::uint32_t(doc.UpdateDifference());
@@ -79,10 +82,9 @@ ExportResult SaveGifAnimation(ExportContext& ctx) {
     walk.advance();
   }
   // A one-frame animation, or Esc during a read-back, leaves the file open: end it as it stands.
-  if (result == 0 && !wroteLast && options.file && !writers::FinishGif(options)) {
-    engine::AppMessageBox(writers::kMsgUnableToWrite, path);
-    result = writers::kMsgUnableToWrite;
-  }
+  errno = 0;
+  if (result == 0 && !wroteLast && options.file && !writers::FinishGif(options))
+    result = ShowWriteFailure(writers::kMsgUnableToWrite, path);
   const bool cancelled = ctx.progress.Cancelled();
   restore(ctx, d, cancelled);
   if (result != 0) return ExportResult::Failed;
@@ -101,9 +103,10 @@ ExportResult SaveVideo(ExportContext& ctx, writers::AviOptionsDialogs& dialogs) 
   after.aviScale = scale;
   ctx.settings.Settings() = after;
   WriteChangedSettings(ctx.settings, before, after);
+  if (!PictureSizeFits(ctx)) return ExportResult::Failed;
 
   WaitCursorScope cursor(ctx);
-  OutputQualityScope quality(ctx.outputQuality);
+  OutputQualityScope quality(ctx);
   CTitleForgeDoc& doc = ctx.doc;
   const std::int32_t n = doc.settings.frameCount;
   const std::uint32_t d = std::uint32_t(doc.UpdateDifference());
@@ -127,11 +130,12 @@ ExportResult SaveVideo(ExportContext& ctx, writers::AviOptionsDialogs& dialogs) 
       platform::win::GlobalFree(dib);
       break;
     }
+    errno = 0;
     const int ok = writer.WriteFrame(dib);
     platform::win::GlobalFree(dib);
     if (!ok) {
       const writers::WriterMessage m = writer.errorMessage();
-      if (m.id != 0) engine::AppMessageBox(std::uint32_t(m.id), writer.path());
+      if (m.id != 0) ShowWriteFailure(m.id, writer.path());
       failed = true;
       break;
     }
@@ -139,8 +143,9 @@ ExportResult SaveVideo(ExportContext& ctx, writers::AviOptionsDialogs& dialogs) 
     walk.advance();
   }
   // Closing the file finishes its index; a failure there is a failed write too.
+  errno = 0;
   if (!writer.Finish() && !failed) {
-    engine::AppMessageBox(writers::kMsgUnableToWrite, writer.path());
+    ShowWriteFailure(writers::kMsgUnableToWrite, writer.path());
     failed = true;
   }
   const bool cancelled = ctx.progress.Cancelled();

@@ -9,21 +9,15 @@
 
 #include "editor/export/save_dialog_values.h"
 #include "engine/support/app_strings.h"
+#include "platform/core/mul_div.h"
 
 namespace editor::exporting {
 namespace {
 
-// a * b / c rounded half away from zero, as the platform's MulDiv; 0 for c 0.
-std::int32_t mul_div(std::int64_t a, std::int64_t b, std::int64_t c) {
-  if (c == 0) return 0;
-  const std::int64_t p = a * b;
-  const std::int64_t q = (std::llabs(p) + std::llabs(c) / 2) / std::llabs(c);
-  const std::int64_t r = (p < 0) != (c < 0) ? -q : q;
-  return std::int32_t(std::clamp<std::int64_t>(r, INT32_MIN, INT32_MAX));
-}
+using platform::core::MulDiv;
 
-std::int32_t to_himetric(std::int32_t pixels, std::int32_t dpi) { return std::abs(mul_div(pixels, 2540, dpi)); }
-std::int32_t to_pixels(std::int32_t himetric, std::int32_t dpi) { return std::abs(mul_div(himetric, dpi, 2540)); }
+std::int32_t to_himetric(std::int32_t pixels, std::int32_t dpi) { return std::abs(MulDiv(pixels, 2540, dpi)); }
+std::int32_t to_pixels(std::int32_t himetric, std::int32_t dpi) { return std::abs(MulDiv(himetric, dpi, 2540)); }
 
 // A decimal number as the edit holds it (C locale); 0 when it is not one.
 double number(const std::string& text) {

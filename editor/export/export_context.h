@@ -25,7 +25,8 @@ struct ExportContext {
   OutputSettingsStore& settings;
   engine::CProgressReporter& progress;
   PictureSize pictureSize;
-  std::int32_t outputQuality = 2;  // 0..5
+  std::int32_t outputQuality = 2;   // 0..5: the level every export renders at
+  std::int32_t displayQuality = 2;  // 0..5: the level whose pair comes back afterwards
   // The view: true while its animation plays; stop it (and redraw); wait cursor on and off.
   std::function<bool()> isPlaying;
   std::function<void()> stopPlaybackAndRedraw;
@@ -35,10 +36,19 @@ struct ExportContext {
 // True when the last key frame has been set up, so that an animation can be exported.
 bool CanExportAnimation(const CTitleForgeDoc& doc);
 
-// The output quality level's anti-aliasing while it lives; the earlier settings come back afterwards.
+// The largest picture an export asks the renderer for: each side 1..kMaxPictureSide, and the supersampled
+// target of the output level at most kMaxTargetSamples samples.
+constexpr std::int32_t kMaxPictureSide = 8192;
+constexpr std::int64_t kMaxTargetSamples = std::int64_t{1} << 26;
+// Checked before any buffer is made: false, after the renderer's out-of-resources message (8001), when the
+// picture size is outside those bounds.
+bool PictureSizeFits(const ExportContext& ctx);
+
+// The output quality level's anti-aliasing while it lives; afterwards the display level's pair (also when
+// the pair before was one read from the profile that is no level of its own).
 class OutputQualityScope {
  public:
-  explicit OutputQualityScope(std::int32_t outputLevel);
+  explicit OutputQualityScope(const ExportContext& ctx);
   ~OutputQualityScope();
   OutputQualityScope(const OutputQualityScope&) = delete;
   OutputQualityScope& operator=(const OutputQualityScope&) = delete;
@@ -47,7 +57,7 @@ class OutputQualityScope {
   int multipass() const { return multipass_; }
 
  private:
-  std::int32_t savedScale_, savedMultipass_;
+  std::int32_t displayLevel_;
   int passes_, multipass_;
 };
 

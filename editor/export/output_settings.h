@@ -1,6 +1,7 @@
-// The export options that outlive a run (section "RenderSetting" of the editor's profile): GIF, JPEG,
-// AVI, transparency and image-sequence choices. The application reads them at start-up; the export
-// commands hand them to the option dialogs and write back every value a dialog changed.
+// The output options that outlive a run (section "RenderSetting" of the editor's profile): the Dimensions
+// dialog's unit and the GIF, JPEG, AVI, transparency and image-sequence choices. The one record of the
+// program: the application reads it at start-up and keeps it; the export commands and the Dimensions
+// command hand it to their dialogs and write back every value a dialog changed.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@ namespace editor::exporting {
 constexpr char kRenderSettingSection[] = "RenderSetting";
 
 struct OutputSettings {
+  std::int32_t unit = 0;  // 0 inches, 1 centimetres, 2 pixels
   std::int32_t gifInterlace = 1;
   std::int32_t gifDither = 1;
   std::int32_t gifColours = 236;
@@ -34,20 +36,20 @@ class OutputSettingsStore {
   virtual void Write(const char* key, std::int32_t value) = 0;
 };
 
-// Reads the settings from a profile file with the start-up clamps: switches become 0/1, colours 16..256,
-// a negative delay 0, subsampling 0..2, quality 0..100; rate and scale as stored.
+// Reads the settings from a profile file with the start-up clamps: unit 0..2, switches become 0/1, colours
+// 16..256, a negative delay 0, subsampling 0..2, quality 0..100, rate and scale at least 1.
 OutputSettings ReadOutputSettings(const std::string& profileFile);
 
-// The settings of a profile file, written back key by key.
+// A settings record kept elsewhere (the application's) whose changed keys go to a profile file.
 class ProfileOutputSettings : public OutputSettingsStore {
  public:
-  explicit ProfileOutputSettings(std::string profileFile);
+  ProfileOutputSettings(std::string profileFile, OutputSettings& settings);
   OutputSettings& Settings() override { return settings_; }
   void Write(const char* key, std::int32_t value) override;
 
  private:
   std::string file_;
-  OutputSettings settings_;
+  OutputSettings& settings_;
 };
 
 // Writes each field that differs between `before` and `after` to the store, under its key.

@@ -90,9 +90,10 @@ ExportResult SavePicture(ExportContext& ctx, PictureKind kind) {
   std::string path;
   bool sequence = false;
   if (!run_dialog(ctx, kind, format, path, sequence)) return ExportResult::Cancelled;
+  if (!PictureSizeFits(ctx)) return ExportResult::Failed;
 
   WaitCursorScope cursor(ctx);
-  OutputQualityScope quality(ctx.outputQuality);
+  OutputQualityScope quality(ctx);
   const std::int32_t frames = sequence ? ctx.doc.settings.frameCount : 1;
   const bool doubled = (kind == PictureKind::Gif && format.gif.transparency) ||
                        (kind == PictureKind::Tga && format.withAlpha);

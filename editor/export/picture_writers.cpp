@@ -1,5 +1,7 @@
 #include "editor/export/picture_writers.h"
 
+#include <cerrno>
+
 #include "editor/writers/bmp_file.h"
 #include "editor/writers/tga_writer.h"
 #include "editor/writers/writer_messages.h"
@@ -7,21 +9,19 @@
 #include "platform/win/global_memory.h"
 
 namespace editor::exporting {
-namespace {
-
-int failed(int id, const std::string& path) {
-  engine::AppMessageBox(std::uint32_t(id), path);
+int ShowWriteFailure(int id, const std::string& path) {
+  const bool full = errno == ENOSPC || errno == EDQUOT;
+  engine::AppMessageBox(std::uint32_t(id), full ? path + " (the disk is full)" : path);
   return id;
 }
-
-}  // namespace
 
 int WriteBmpFile(ExportContext& ctx, const std::string& path) {
   HGLOBAL dib = ctx.renderer->CreateDIB(ctx.pictureSize.width, ctx.pictureSize.height);
   if (!dib) return -1;
+  errno = 0;
   const int result = writers::WriteBmpFile(path, dib);
   platform::win::GlobalFree(dib);
-  if (result != 0) return failed(result == writers::kMsgUnableToCreate ? result : writers::kMsgUnableToWrite, path);
+  if (result != 0) return ShowWriteFailure(result == writers::kMsgUnableToCreate ? result : writers::kMsgUnableToWrite, path);
   ctx.progress.Step();
   return 0;
 }
@@ -30,8 +30,9 @@ int WriteGifFrame(ExportContext& ctx, const std::string& path, writers::GifOptio
   title::ImageBuffer colour, mask;
   if (!ctx.renderer->GetImage24(colour)) return -1;
   if (options.transparency && !ctx.renderer->GetMask8(mask)) return -1;
+  errno = 0;
   if (!writers::WriteGif(path, options, colour, options.transparency ? &mask : nullptr))
-    return failed(writers::kMsgUnableToWrite, path);
+    return ShowWriteFailure(writers::kMsgUnableToWrite, path);
   ctx.progress.Step();
   return 0;
 }
@@ -39,7 +40,8 @@ int WriteGifFrame(ExportContext& ctx, const std::string& path, writers::GifOptio
 int WriteJpegFile(ExportContext& ctx, const std::string& path, const writers::JpegOptions& options) {
   title::ImageBuffer image;
   if (!ctx.renderer->GetImage24(image)) return -1;
-  if (!writers::WriteJpeg(path, options, image)) return failed(writers::kMsgUnableToWrite, path);
+  errno = 0;
+  if (!writers::WriteJpeg(path, options, image)) return ShowWriteFailure(writers::kMsgUnableToWrite, path);
   ctx.progress.Step();
   return 0;
 }
@@ -47,7 +49,8 @@ int WriteJpegFile(ExportContext& ctx, const std::string& path, const writers::Jp
 int WriteTgaFile(ExportContext& ctx, const std::string& path, bool withAlpha) {
   title::ImageBuffer image;
   if (!(withAlpha ? ctx.renderer->GetImage32(image) : ctx.renderer->GetImage24(image))) return -1;
-  if (!writers::WriteTga(path, image)) return failed(writers::kMsgUnableToWrite, path);
+  errno = 0;
+  if (!writers::WriteTga(path, image)) return ShowWriteFailure(writers::kMsgUnableToWrite, path);
   ctx.progress.Step();
   return 0;
 }

@@ -29,4 +29,8 @@ int WriteJpegFile(ExportContext& ctx, const std::string& path, const writers::Jp
 int WriteTgaFile(ExportContext& ctx, const std::string& path, bool withAlpha);
 int WritePicture(ExportContext& ctx, const std::string& path, PictureFormat& format);
 
+// Shows message `id` (8009, 8010 or 8035) for `path` and gives `id` back. When the write failed because the
+// disk is full (errno ENOSPC, cleared by the caller before writing) the box says so after the name.
+int ShowWriteFailure(int id, const std::string& path);
+
 }  // namespace editor::exporting

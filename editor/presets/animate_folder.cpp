@@ -67,8 +67,8 @@ void CAnimateFolder::AddItem(std::int32_t index, const PresetSource& source) {
     else if (a.lastFrame.texture.pixels())
       picture = &a.lastFrame.texture;
   }
-  if (picture) {
-    CTextureFile(dir_, a.textureName).Store(*picture);
+  // A picture that could not be stored would be gone at the next start: the item goes without it now.
+  if (picture && CTextureFile(dir_, a.textureName).Store(*picture)) {
     a.firstFrame.texture = *picture;
   } else {
     a.firstFrame.textureState |= title::kTextureNotApplied;

@@ -201,7 +201,9 @@ void CPresetFolder::Load() {
 }
 
 bool CPresetFolder::Save() {
-  if (!dirty_ || items_.empty() || !sample_) return true;
+  // A folder emptied by the user is written too: its old file would still name the texture files that
+  // deleting the items gave up.
+  if (!dirty_ || !sample_) return true;
   const std::vector<std::uint8_t> bytes = encode_folder_file(kind_, SampleForSave(), items_);
   platform::core::ReplacementFile file;
   if (!file.open(path_)) {

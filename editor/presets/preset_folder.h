@@ -52,7 +52,8 @@ class CPresetFolder {
   // `blit` false asks an animated folder to advance the preview by one frame first.
   virtual const title::ImageBuffer* RenderThumbnail(std::int32_t index, bool blit = true);
   virtual void Load();
-  // Writes the folder when it is dirty, has items and a sample. False when a write failed (message shown).
+  // Writes the folder when it is dirty and has a sample (also with no items left). False when a write
+  // failed (message shown).
   virtual bool Save();
   // Puts the item's fields into the sample and renders its thumbnail; 0 without renderer or item.
   virtual std::int32_t ApplyItem(std::int32_t index) = 0;

@@ -1,5 +1,7 @@
 #include "editor/presets/preset_folders.h"
 
+#include "editor/presets/animate_folder.h"
+
 #include "editor/presets/preset_apply.h"
 #include "editor/presets/scene_update.h"
 #include "editor/presets/texture_file.h"
@@ -7,6 +9,19 @@
 namespace editor::presets {
 
 using title::TitleRecord;
+
+std::unique_ptr<CPresetFolder> make_folder(FolderKind kind, const std::filesystem::path& dir) {
+  switch (kind) {
+    case FolderKind::Gallery: return std::make_unique<CGalleryFolder>(dir);
+    case FolderKind::Animation: return std::make_unique<CAnimateFolder>(dir);
+    case FolderKind::Style: return std::make_unique<CStyleFolder>(dir);
+    case FolderKind::Color: return std::make_unique<CColorFolder>(dir);
+    case FolderKind::Texture: return std::make_unique<CTextureFolder>(dir);
+    case FolderKind::Camera: return std::make_unique<CCameraFolder>(dir);
+    case FolderKind::Background: return std::make_unique<CBkgndFolder>(dir);
+  }
+  return nullptr;
+}
 
 TextureName* texture_name_of(PresetItem& item) {
   switch (item.kind) {
@@ -20,12 +35,12 @@ TextureName* texture_name_of(PresetItem& item) {
 
 namespace {
 
-// The texture part of adding a Texture or Gallery item.
+// The texture part of adding a Texture or Gallery item; a picture the store could not write leaves the
+// item without one.
 void store_texture(WrapFields& wrap, TextureName& name, const TitleRecord& r, const std::filesystem::path& dir) {
   wrap.take(r);
-  if (!(r.textureState & title::kTextureNotApplied) && r.texture.pixels()) {
-    CTextureFile(dir, name).Store(r.texture);
-  } else {
+  const bool picture = !(r.textureState & title::kTextureNotApplied) && r.texture.pixels();
+  if (!picture || !CTextureFile(dir, name).Store(r.texture)) {
     wrap.textureState |= title::kTextureNotApplied;
     name.fill(0);
   }
@@ -89,9 +104,8 @@ void CBkgndFolder::Fill(PresetItem& item, const TitleRecord& r) {
   auto& b = static_cast<BackgroundItem&>(item);
   b.backgroundImageOn = r.backgroundImageOn;
   b.backgroundColor = r.backgroundColor;
-  if (r.backgroundImageOn && r.backgroundImage.pixels()) {
-    CTextureFile(dir_, b.backgroundName).Store(r.backgroundImage);
-  } else {
+  const bool picture = r.backgroundImageOn && r.backgroundImage.pixels();
+  if (!picture || !CTextureFile(dir_, b.backgroundName).Store(r.backgroundImage)) {
     b.backgroundImageOn = 0;
     b.backgroundName.fill(0);
   }

@@ -77,6 +77,9 @@ class CGalleryFolder : public CAttributeFolder {
   void Fill(PresetItem& item, const title::TitleRecord& record) override;
 };
 
+// The folder class of a kind, loaded from the presets folder.
+std::unique_ptr<CPresetFolder> make_folder(FolderKind kind, const std::filesystem::path& dir);
+
 // The texture store name an item holds (Texture, Gallery, Background and Animation items), or nullptr.
 TextureName* texture_name_of(PresetItem& item);
 

@@ -158,8 +158,8 @@ void CTextureFile::Release() {
   WriteHeader(header);
 }
 
-void CTextureFile::Store(const title::ImageBuffer& image) {
-  if (!image.pixels()) return;
+bool CTextureFile::Store(const title::ImageBuffer& image) {
+  if (!image.pixels()) return false;
   MakeName(image);
   bool free_name = false;
   for (std::uint32_t candidate = 0; candidate < kTextureNameCandidates; ++candidate) {
@@ -170,17 +170,11 @@ void CTextureFile::Store(const title::ImageBuffer& image) {
     }
     if (IsSame(image)) {
       AddRef();
-      return;
+      return true;
     }
   }
-  if (!free_name) {
-    // Every candidate holds another picture: naming one of them would give its count away on release.
-    const std::string path = path_.string();
-    name_.fill(0);
-    RebuildPath();
-    engine::AppMessageBox(8009, path);
-    return;
-  }
+  // Every candidate holds another picture: naming one of them would give its count away on release.
+  if (!free_name) return Fail(8009);
   std::vector<std::uint8_t> bytes;
   bytes.reserve(kTextureFileHeaderSize + image.byte_size());
   ByteWriter w(bytes);
@@ -192,11 +186,17 @@ void CTextureFile::Store(const title::ImageBuffer& image) {
   w.u32(1);  // reference count in place of the pixel pointer
   w.bytes({image.pixels(), static_cast<std::size_t>(image.byte_size())});
   platform::core::ReplacementFile file;
-  if (!file.open(path_)) {
-    engine::AppMessageBox(8009, path_.string());
-    return;
-  }
-  if (!file.write(bytes.data(), bytes.size()) || !file.commit()) engine::AppMessageBox(8010, path_.string());
+  if (!file.open(path_)) return Fail(8009);
+  if (!file.write(bytes.data(), bytes.size()) || !file.commit()) return Fail(8010);
+  return true;
+}
+
+bool CTextureFile::Fail(std::uint32_t message) {
+  const std::string path = path_.string();
+  name_.fill(0);
+  RebuildPath();
+  engine::AppMessageBox(message, path);
+  return false;
 }
 
 }  // namespace editor::presets

@@ -24,8 +24,9 @@ class CTextureFile {
   CTextureFile(std::filesystem::path presetsDir, std::array<char, 16>& name);
 
   // Makes the name field name a file holding exactly the image, sharing an equal one (count + 1) or writing
-  // a new one. An image without pixels changes nothing. Failures show 8009 or 8010; the name is kept.
-  void Store(const title::ImageBuffer& image);
+  // a new one; true when it does. An image without pixels changes nothing (false). Failures show 8009 or
+  // 8010 and leave the name empty, so that no item names a file that was never written.
+  bool Store(const title::ImageBuffer& image);
   // 0 when the name is empty or the file cannot be opened; else 1, with the loaded header and pixels set
   // when the file held a sound picture (unchanged otherwise).
   int Read();
@@ -48,6 +49,8 @@ class CTextureFile {
   bool ReadCount(std::uint32_t& count, std::array<std::uint8_t, kTextureFileHeaderSize>& header) const;
   bool WriteHeader(const std::array<std::uint8_t, kTextureFileHeaderSize>& header) const;
   void RebuildPath();
+  // Releases the name and reports the file that could not be written (message 8009 or 8010); false.
+  bool Fail(std::uint32_t message);
 
   std::filesystem::path dir_;
   std::array<char, 16>& name_;

@@ -7,8 +7,6 @@
 #include "editor/presets/preset_folders.h"
 #include "editor/presets/texture_file.h"
 #include "engine/support/message_box.h"
-#include "platform/core/byte_codec.h"
-#include "platform/core/handle_table.h"
 
 namespace editor::presets {
 
@@ -17,55 +15,22 @@ namespace {
 constexpr int kSaveOrder[kFolderCount] = {1, 0, 2, 3, 4, 5, 6};
 constexpr std::int32_t kScrollExtra = 2;  // below the last row
 
-// The panels alive in this process: a dropped block is trusted only when it names one of them.
-std::vector<const CThumbWnd*>& live_panels() {
-  static std::vector<const CThumbWnd*> panels;
-  return panels;
-}
-
 }  // namespace
 
 CThumbWnd::CThumbWnd(ThumbWndHost& host, const std::filesystem::path& dir, std::int32_t profileWidth,
                      std::int32_t profileHeight)
     : host_(host) {
-  folders_[0] = std::make_unique<CGalleryFolder>(dir);
-  folders_[1] = std::make_unique<CAnimateFolder>(dir);
-  folders_[2] = std::make_unique<CStyleFolder>(dir);
-  folders_[3] = std::make_unique<CColorFolder>(dir);
-  folders_[4] = std::make_unique<CTextureFolder>(dir);
-  folders_[5] = std::make_unique<CCameraFolder>(dir);
-  folders_[6] = std::make_unique<CBkgndFolder>(dir);
+  for (int k = 0; k < kFolderCount; ++k)
+    folders_[static_cast<std::size_t>(k)] = make_folder(static_cast<FolderKind>(k), dir);
   SetCellMetrics();
   clientWidth_ = profileWidth;
   clientHeight_ = profileHeight;
   columns_ = std::max(1, profileWidth / cellWidth_);
   rows_ = std::max(1, profileHeight / cellHeight_);
-  dragHandle_ = platform::core::handle_register(this, platform::core::HandleKind::Other);
-  live_panels().push_back(this);
 }
 
 // The folders save themselves as they are destroyed.
-CThumbWnd::~CThumbWnd() {
-  auto& panels = live_panels();
-  panels.erase(std::remove(panels.begin(), panels.end(), this), panels.end());
-  if (dragHandle_) platform::core::handle_release(dragHandle_);
-}
-
-std::array<std::uint8_t, 4> CThumbWnd::DragBlock() const {
-  std::array<std::uint8_t, 4> block{};
-  platform::core::store_le32(block.data(), dragHandle_);
-  return block;
-}
-
-CThumbWnd* CThumbWnd::FromDragBlock(std::span<const std::uint8_t> block) {
-  if (block.size() < 4) return nullptr;
-  const std::uint32_t handle = platform::core::load_le32(block.data());
-  if (handle == 0) return nullptr;
-  void* object = platform::core::handle_lookup(handle, platform::core::HandleKind::Other);
-  const auto& panels = live_panels();
-  if (std::find(panels.begin(), panels.end(), object) == panels.end()) return nullptr;
-  return static_cast<CThumbWnd*>(object);
-}
+CThumbWnd::~CThumbWnd() = default;
 
 void CThumbWnd::SetRendererFactory(ThumbnailRendererFactory* factory) {
   for (auto& f : folders_) f->SetRendererFactory(factory);

@@ -24,8 +24,6 @@ constexpr int kCmdGetFromPresetShelf = 32818;
 constexpr std::int32_t kDefaultPanelWidth = 592;   // profile "PresetShelf" "Columns"
 constexpr std::int32_t kDefaultPanelHeight = 74;   // profile "PresetShelf" "Rows"
 constexpr std::int32_t kCellBorder = 10;           // cell = thumbnail + 10 each way
-// The clipboard format of a dragged thumbnail: 4 bytes naming the panel, valid inside this process only.
-constexpr char kPresetClipboardFormat[] = "Kestrix_3D_Preset";
 
 // The window side of the panel.
 class ThumbWndHost {
@@ -113,13 +111,6 @@ class CThumbWnd : public editor::PresetShelfPanel {
   std::int32_t MaxScroll() const { return maxScroll_; }
   std::int32_t FirstVisibleRow() const { return firstRow_; }
   std::int32_t LastVisibleRow() const { return lastRow_; }
-  // The drag source's 4-byte block (a handle of this panel, little-endian); the panel cannot be created
-  // when no handle could be had (DragSourceReady false).
-  bool DragSourceReady() const { return dragHandle_ != 0; }
-  std::array<std::uint8_t, 4> DragBlock() const;
-  // The live panel a dropped block names, or nullptr (another process's block, a panel gone, a bad size).
-  static CThumbWnd* FromDragBlock(std::span<const std::uint8_t> block);
-
   std::int32_t ClientWidth() const { return clientWidth_; }
   std::int32_t ClientHeight() const { return clientHeight_; }
   bool HasFocus() const { return focus_; }
@@ -144,7 +135,6 @@ class CThumbWnd : public editor::PresetShelfPanel {
   std::int32_t firstRow_ = 0, lastRow_ = 0;
   bool focus_ = false;
   bool previewPanel_ = false;
-  std::uint32_t dragHandle_ = 0;
 };
 
 }  // namespace editor::presets

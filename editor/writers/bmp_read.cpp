@@ -7,6 +7,8 @@
 
 #include "editor/writers/bmp_file.h"
 #include "platform/core/byte_codec.h"
+#include "platform/core/fd_io.h"
+#include "platform/core/trace.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/win_records.h"
 
@@ -25,7 +27,12 @@ constexpr std::uint64_t kMaxDibBytes = title::kMaxImageBytes;
 // Reads exactly n bytes at an offset; false on a short read.
 using ReadAt = std::function<bool(std::uint64_t offset, std::uint8_t* out, std::size_t n)>;
 
-DibFromFile fail(int id, const std::string& insert) { return DibFromFile{0, WriterMessage{id, insert}}; }
+// `file` names the file in the trace when the message's insert does not.
+DibFromFile fail(int id, const std::string& insert, const char* why, const std::string& file = {}) {
+  platform::core::trace(platform::core::TraceArea::Reader, "BMP %s refused: %s", (file.empty() ? insert : file).c_str(),
+                        why);
+  return DibFromFile{0, WriterMessage{id, insert}};
+}
 
 // Colour-table entries that belong to a DIB of this depth; -1 when the count is impossible.
 std::int64_t colour_table_entries(const BITMAPINFOHEADER& h) {
@@ -42,34 +49,36 @@ DibFromFile read_dib(std::uint64_t file_size, const ReadAt& read_at, const std::
   BITMAPFILEHEADER fh;
   if (!read_at(0, head, kBitmapFileHeaderSize) || !platform::win::decode(std::span(head, 14), fh) ||
       fh.bfType != 0x4D42)
-    return fail(kMsgNotBmp, name);
+    return fail(kMsgNotBmp, name, "no bitmap file header");
   BITMAPINFOHEADER ih;
   if (!read_at(kBitmapFileHeaderSize, head + 14, kBitmapInfoHeaderSize) ||
       !platform::win::decode(std::span(head + 14, 40), ih) || ih.biSize != 40)
-    return fail(kMsgNotBmp, name);
-  if (ih.biCompression != BI_RGB) return fail(kMsgUnsupportedFeature, name);
+    return fail(kMsgNotBmp, name, "no 40-byte info header");
+  if (ih.biCompression != BI_RGB) return fail(kMsgUnsupportedFeature, name, "compressed pixels");
 
   // Everything below is the file's word against the bytes it has, in 64-bit arithmetic.
   const std::int64_t width = ih.biWidth;
   const std::int64_t rows = ih.biHeight < 0 ? -std::int64_t{ih.biHeight} : std::int64_t{ih.biHeight};
   const int bits = ih.biBitCount;
   if (width < 1 || rows < 1 || width > kMaxSide || rows > kMaxSide || ih.biPlanes != 1)
-    return fail(kMsgNotBmp, name);
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return fail(kMsgNotBmp, name);
+    return fail(kMsgNotBmp, name, "impossible size or planes");
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+    return fail(kMsgNotBmp, name, "unsupported bit depth");
   const std::int64_t entries = colour_table_entries(ih);
-  if (entries < 0) return fail(kMsgNotBmp, name);
+  if (entries < 0) return fail(kMsgNotBmp, name, "colour table larger than the depth allows");
   const std::uint64_t table_bytes = std::uint64_t(entries) * 4;
   const std::uint64_t stride = platform::win::dib_stride(width, bits);
   const std::uint64_t pixel_bytes = stride * std::uint64_t(rows);
   const std::uint64_t table_end = kBitmapFileHeaderSize + kBitmapInfoHeaderSize + table_bytes;
   // Rows are read at the file's pixel offset, which may lie beyond the table but never inside it.
   if (fh.bfOffBits < table_end || std::uint64_t{fh.bfOffBits} + pixel_bytes > file_size)
-    return fail(kMsgNotBmp, name);
+    return fail(kMsgNotBmp, name, "pixels outside the file or inside the colour table");
   const std::uint64_t block_bytes = kBitmapInfoHeaderSize + table_bytes + pixel_bytes;
-  if (block_bytes > kMaxDibBytes) return fail(kMsgOutOfResources, "CTitleForgeView::CreateDIBFromFile()");
+  if (block_bytes > kMaxDibBytes)
+    return fail(kMsgOutOfResources, "CTitleForgeView::CreateDIBFromFile()", "larger than the memory limit", name);
 
   HGLOBAL dib = GlobalAlloc(platform::win::GHND, block_bytes);
-  if (dib == 0) return fail(kMsgOutOfResources, "CTitleForgeView::CreateDIBFromFile()");
+  if (dib == 0) return fail(kMsgOutOfResources, "CTitleForgeView::CreateDIBFromFile()", "no memory for it", name);
   auto* block = static_cast<std::uint8_t*>(GlobalLock(dib));
   std::memcpy(block, head + 14, kBitmapInfoHeaderSize);
   // A file's biClrImportant is a count, but in a packed DIB values other than 0 and 1 mean a pixel handle.
@@ -79,7 +88,7 @@ DibFromFile read_dib(std::uint64_t file_size, const ReadAt& read_at, const std::
   GlobalUnlock(dib);
   if (!ok) {
     GlobalFree(dib);
-    return fail(kMsgNotBmp, name);
+    return fail(kMsgNotBmp, name, "the file ends inside the pixels");
   }
   return DibFromFile{dib, {}};
 }
@@ -88,27 +97,15 @@ DibFromFile read_dib(std::uint64_t file_size, const ReadAt& read_at, const std::
 
 DibFromFile CreateDIBFromFile(const std::filesystem::path& path) {
   const std::string name = path.string();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(kMsgUnableToOpen, name);
+  platform::core::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return fail(kMsgUnableToOpen, name, "it does not open");
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail(kMsgUnableToOpen, name);
-  }
-  auto read_at = [fd](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
-    while (n > 0) {
-      ssize_t got = ::pread(fd, out, n, static_cast<off_t>(offset));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return false;
-      out += got;
-      offset += std::uint64_t(got);
-      n -= std::size_t(got);
-    }
-    return true;
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    return fail(kMsgUnableToOpen, name, "not a regular file");
+  auto read_at = [&fd](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
+    return platform::core::pread_full(fd.get(), out, n, offset) == static_cast<ssize_t>(n);
   };
-  DibFromFile result = read_dib(std::uint64_t(st.st_size), read_at, name);
-  ::close(fd);
-  return result;
+  return read_dib(std::uint64_t(st.st_size), read_at, name);
 }
 
 DibFromFile CreateDIBFromBytes(std::span<const std::uint8_t> file, const std::string& name) {

@@ -3,6 +3,7 @@
 
 #include "editor/writers/jpeg_glue.h"
 #include "editor/writers/jpeg_io.h"
+#include "platform/core/trace.h"
 
 namespace editor::writers {
 namespace {
@@ -62,6 +63,11 @@ int decode(const std::function<void(j_decompress_ptr)>& attach_source, title::Im
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
   } catch (const JpegLibraryError&) {
+    if (platform::core::trace_on(platform::core::TraceArea::Reader)) {
+      char why[JMSG_LENGTH_MAX];
+      (*cinfo.err->format_message)(reinterpret_cast<j_common_ptr>(&cinfo), why);
+      platform::core::trace(platform::core::TraceArea::Reader, "JPEG refused: %s", why);
+    }
     if (created) jpeg_destroy_decompress(&cinfo);
     return 0;
   }

@@ -7,8 +7,12 @@
 
 #include "engine/glyph/d3d_font.h"
 #include "engine/glyph/triangulator.h"
+#include "platform/core/trace.h"
 
 namespace engine::glyph {
+
+using platform::core::trace;
+using platform::core::TraceArea;
 
 namespace {
 
@@ -245,11 +249,17 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
         ntri = 1;
       } else {
         const int room = b + 2 * cc - 4;
-        if (room <= 0) continue;
+        if (room <= 0) {
+          trace(TraceArea::Mesh, "character mesh: group of %d contours, %d points dropped: too few points", cc, b);
+          continue;
+        }
         tris.resize(static_cast<std::size_t>(room));
         ntri = triangulate_contours(cc, perContour.data(), pts.data(), room, tris.data());
       }
-      if (ntri <= 0) continue;  // no faces for a group the triangulator cannot handle
+      if (ntri <= 0) {  // no faces for a group the triangulator cannot handle
+        trace(TraceArea::Mesh, "character mesh: group of %d contours, %d points dropped: no triangles", cc, b);
+        continue;
+      }
       for (int side = 0; side < 2; ++side) {
         const bool back = side == 1;
         const double z = back ? h + d : -(h + d);

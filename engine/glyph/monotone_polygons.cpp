@@ -21,13 +21,20 @@ bool inside_polygon(Tables& tb, const Trapezoid& t) {
 }
 
 // How far (v0 -> vp1) turns counter-clockwise from (v0 -> vpnext), negated so that the smallest turn is the
-// largest value. atan2 keeps nearly collinear diagonals apart, which cosines of tiny angles do not.
+// largest value. The turn is a pseudo-angle in [0, 4) that grows with the true angle in [0, 2 pi): it keeps
+// nearly collinear diagonals apart as the angle does, which cosines of tiny angles do not, without atan2.
 double get_angle(const Point& vp0, const Point& vpnext, const Point& vp1) {
   const double ax = vpnext.x - vp0.x, ay = vpnext.y - vp0.y;
   const double bx = vp1.x - vp0.x, by = vp1.y - vp0.y;
-  double phi = std::atan2(ax * by - ay * bx, ax * bx + ay * by);
-  if (phi < 0) phi += 2 * M_PI;
-  return -phi;
+  const double y = ax * by - ay * bx, x = ax * bx + ay * by;
+  double turn;
+  if (x == 0 && y == 0)
+    turn = 0;
+  else if (y >= 0)
+    turn = x >= 0 ? y / (x + y) : 1 - x / (y - x);
+  else
+    turn = x < 0 ? 2 + y / (x + y) : 3 + x / (x - y);
+  return -turn;
 }
 
 }  // namespace

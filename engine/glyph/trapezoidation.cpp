@@ -13,6 +13,7 @@ namespace {
 
 constexpr double kInfinity = 1073741824.0;  // beyond any outline coordinate
 constexpr int kGrowBy = 100;
+constexpr int kRelocateFrom = 64;  // segments
 
 int logstar(int n) {
   int i = 0;
@@ -486,7 +487,10 @@ bool Tables::build_trapezoidation(int n) {
     const int from = phase_end(n, h - 1) + 1, to = phase_end(n, h);
     for (int i = from; i <= to; ++i)
       if (!add_segment(next_random_segment())) return false;
-    for (int i = 1; i <= n; ++i) find_new_roots(i);
+    // Re-locating every end point only shortens later searches: below a few dozen segments the searches
+    // from the old roots are cheaper than the re-location, and either way each point lands where it lies.
+    if (n >= kRelocateFrom)
+      for (int i = 1; i <= n; ++i) find_new_roots(i);
     if (failed) return false;
   }
   for (int i = phase_end(n, phases) + 1, to = n; i <= to; ++i)

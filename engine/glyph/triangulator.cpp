@@ -6,8 +6,12 @@
 #include <new>
 
 #include "engine/glyph/triangulator_tables.h"
+#include "platform/core/trace.h"
 
 namespace engine::glyph {
+
+using platform::core::trace;
+using platform::core::TraceArea;
 
 namespace tri {
 
@@ -78,10 +82,16 @@ int triangulate_contours(int contour_count, const int* points_per_contour, const
   if (contour_count <= 0 || !points_per_contour || !points || max_triangles <= 0 || !triangles_out) return 0;
   std::int64_t total = 0;
   for (int c = 0; c < contour_count; ++c) {
-    if (points_per_contour[c] < 3) return 0;  // a contour needs three points to bound anything
+    if (points_per_contour[c] < 3) {  // a contour needs three points to bound anything
+      trace(TraceArea::Mesh, "triangulator: contour %d of %d has %d points", c + 1, contour_count, points_per_contour[c]);
+      return 0;
+    }
     total += points_per_contour[c];
   }
-  if (total > (1 << 24)) return 0;
+  if (total > (1 << 24)) {
+    trace(TraceArea::Mesh, "triangulator: %lld points are more than it takes", static_cast<long long>(total));
+    return 0;
+  }
   const int n = static_cast<int>(total);
   tri::Tables& tb = tri::tables();
   if (!tb.reserve_for(n)) return 0;
@@ -104,12 +114,21 @@ int triangulate_contours(int contour_count, const int* points_per_contour, const
   }
   for (int k = 1; k <= n; ++k) {  // coordinates beyond the structure's bounds cannot be placed
     const tri::Point& p = tb.seg[static_cast<std::size_t>(k)].v0;
-    if (!(std::fabs(p.x) < 1e9) || !(std::fabs(p.y) < 1e9)) return 0;
+    if (!(std::fabs(p.x) < 1e9) || !(std::fabs(p.y) < 1e9)) {
+      trace(TraceArea::Mesh, "triangulator: point %d (%g, %g) is out of range", k, p.x, p.y);
+      return 0;
+    }
   }
   if (init_triangulator(n) != 0) return 0;
-  if (!tb.build_trapezoidation(n)) return 0;
+  if (!tb.build_trapezoidation(n)) {
+    trace(TraceArea::Mesh, "triangulator: no trapezoidation of %d contours, %d points (crossing edges?)", contour_count, n);
+    return 0;
+  }
   const int polygons = tb.split_into_monotone_polygons(n);
-  if (polygons <= 0) return 0;
+  if (polygons <= 0) {
+    trace(TraceArea::Mesh, "triangulator: %d contours, %d points gave no monotone polygons", contour_count, n);
+    return 0;
+  }
   const int count = tb.triangulate_monotone_pieces(n, polygons, max_triangles, triangles_out);
   tb.failed = false;
   return count;

@@ -135,6 +135,8 @@ class KX_GALWIN_API CKFolder {
   std::string& GetLinkPath() { return m_strLinkPath; }
   // A linked folder whose file could not be opened: it keeps its record and stores only the link.
   bool IsLinkUnloaded() const { return m_bLinkUnloaded; }
+  // A linked folder read from clipboard or drag data: its file is read, never written.
+  bool IsLinkReadOnly() const { return m_bLinkReadOnly; }
 
   // Files and storages
   int CreateFileA(const char* path);
@@ -157,6 +159,8 @@ class KX_GALWIN_API CKFolder {
   // this one read or wrote the file, its changes are taken in first (gallery_merge.cpp). Nothing is
   // written when nothing changed. Linked galleries below are saved after it. 1 when it wrote the file.
   int SaveFile();
+  // Whether this file root holds changes its file does not have yet.
+  bool HasUnsavedChanges();
   // The tree stream as this process last read or wrote it.
   const std::vector<std::uint8_t>& GetCommittedTree() const { return m_committedTree; }
   void LoadFolderHeaderFromStorage();
@@ -210,6 +214,8 @@ class KX_GALWIN_API CKFolder {
   int m_bDelete = 0;
   bool m_bLinkUnloaded = false;
   bool m_bSaving = false;  // a save may create the folder's storage
+  bool m_bLinkReadOnly = false;
+  std::string m_strLinkRecord;  // a link as its record gave it, written back as it was
   std::vector<std::uint8_t> m_committedTree;
 };
 

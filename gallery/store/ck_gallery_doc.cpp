@@ -71,6 +71,8 @@ void flush_and_save(CKGallery* gallery, CKFolder* folder) {
   // One save of the gallery's file writes the folder's items with the tree (and linked files after it).
   if (folder != nullptr && folder->GetFileRoot() != gallery) folder->GetFileRoot()->SaveFile();
   gallery->SaveFile();
+  // Saved, the file is let go, so that other processes can open it.
+  gallery->CloseStorage(1);
 }
 
 }  // namespace
@@ -224,6 +226,17 @@ void CKGalleryDoc::TryReloadGallery(const std::string& path, std::intptr_t sende
     if (sender == 1) {
       if (current) UpdateAllViews(kHintRedraw);
       continue;
+    }
+    // Changes not saved yet are not dropped by a reload: the save takes in the other's commit under them.
+    if (g->HasUnsavedChanges()) {
+      try {
+        g->SaveFile();
+        if (current) UpdateAllViews(kHintRedraw);
+        continue;
+      } catch (const std::exception&) {
+        // The file cannot be read or written now: reloading would lose the changes as well.
+        continue;
+      }
     }
     const std::string folder_path = GenerateFolderPath2(g->GetCurrentFolder());
     const std::string own_path = g->GetLinkPath();

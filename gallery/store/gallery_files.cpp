@@ -106,7 +106,9 @@ bool CKFolder::open_file_storage_at(const std::string& path) {
   auto hold = gallery::ShareExclusiveHold::acquire(path);
   if (!hold) return false;
   std::unique_ptr<CompoundFile> file;
-  if (CompoundFile::open(path, file, gallery::gallery_file_options()) != Status::Ok || !file) return false;
+  const Status s = m_bLinkReadOnly ? CompoundFile::open_read_only(path, file)
+                                   : CompoundFile::open(path, file, gallery::gallery_file_options());
+  if (s != Status::Ok || !file) return false;
   m_pFileStorage = std::move(file);
   m_pFileHold = std::move(hold);
   return true;
@@ -383,8 +385,10 @@ void CKFolder::remove_unused_elements() {
   }
 }
 
+bool CKFolder::HasUnsavedChanges() { return tree_records() != m_committedTree || any_changed_item(this); }
+
 int CKFolder::SaveFile() {
-  if (m_strLinkPath.empty() || m_bDelete || m_bLinkUnloaded) return 0;
+  if (m_strLinkPath.empty() || m_bDelete || m_bLinkUnloaded || m_bLinkReadOnly) return 0;
   const std::string path = m_strLinkPath;
   const bool was_open = m_pFileStorage != nullptr;
   // The mutex comes first, then the file: holding the file while waiting for the mutex would wait for
@@ -410,6 +414,8 @@ int CKFolder::SaveFile() {
         for_each_in_file(this, [](CKFolder* f) { f->m_pFolderStorage.reset(); });
         bool found = false;
         std::vector<std::uint8_t> theirs = read_stream(m_pFileStorage->root(), kTreeStream, &found);
+        // Every gallery file has its tree from its first commit: a file without one is another program's.
+        if (!found) throw ArchiveException("not a gallery file: " + path);
         if (theirs != m_committedTree) gallery::take_in_other_commit(this, m_committedTree, theirs);
         std::vector<std::uint8_t> mine = tree_records();
         if (mine != theirs || any_changed_item(this)) {
@@ -528,7 +534,8 @@ int CKFolder::LinkFile(const char* path) {
     delete f;
     return 0;
   }
-  f->m_strLinkPath = path;
+  // Stored whole: a relative link in the tree is read against the gallery's own folder.
+  f->m_strLinkPath = std::filesystem::absolute(path).lexically_normal().string();
   AddFolder(f, 0);
   f->CloseFileStorage();
   return 1;

@@ -13,9 +13,10 @@ namespace gallery {
 namespace {
 
 // A tree read from stream bytes for comparison: no linked file opened, no payload loaded.
-std::unique_ptr<CKGallery> read_records(const std::vector<std::uint8_t>& bytes) {
+std::unique_ptr<CKGallery> read_records(const std::vector<std::uint8_t>& bytes, const std::string& path) {
   auto g = std::make_unique<CKGallery>();
   g->SetDeleteFlag();  // it never writes anything, not even when it goes
+  g->GetLinkPath() = path;  // relative links resolve as they do for the file's own tree
   if (bytes.empty()) return g;
   const bool saved = g_bRecordsOnly;
   g_bRecordsOnly = true;
@@ -74,6 +75,11 @@ class Merge {
     B_ = index_of(base_);
     T_ = index_of(theirs_);
     M_ = index_of(mine_);
+    // Their orders as the file has them, before folders and items are taken over from their tree.
+    for (auto& [key, t] : T_) {
+      theirs_order_[t] = *t->GetItemArray();
+      for (CKFolder* sub : *t->GetFolderList()) theirs_folders_[t].push_back(key_of(sub, theirs_));
+    }
     drop_folders_they_removed();
     for (auto& [key, t] : T_) {
       auto b = B_.find(key);
@@ -89,6 +95,8 @@ class Merge {
       auto b = B_.find(key);
       take_items(m->second, b == B_.end() ? nullptr : b->second, t);
     }
+    M_ = index_of(mine_);
+    order_folders();
   }
 
  private:
@@ -299,35 +307,58 @@ class Merge {
       items.push_back(item);
     }
     m->SetNextItemNumber(next);
-    // Their new order of the items both had, unless this process reordered them too.
-    if (b != nullptr) reorder(m, b, t);
+    order_items(m, b, t);
   }
 
-  static std::vector<DWORD> order_of(CKFolder* f, const std::set<DWORD>& only) {
+  static std::vector<DWORD> order_of(const std::vector<CKItem*>& items, const std::set<DWORD>& only) {
     std::vector<DWORD> out;
-    for (CKItem* item : *f->GetItemArray())
+    for (CKItem* item : items)
       if (only.count(item->GetNumber())) out.push_back(item->GetNumber());
     return out;
   }
 
-  void reorder(CKFolder* m, CKFolder* b, CKFolder* t) {
+  // Items the other's file has come in its order, those only here after them, so that two processes
+  // that took in each other's changes hold the same tree. Only an order changed here too stays (and the
+  // other's is reported lost).
+  void order_items(CKFolder* m, CKFolder* b, CKFolder* t) {
+    auto& items = *m->GetItemArray();
+    const std::vector<CKItem*>& theirs = theirs_order_[t];
     std::set<DWORD> common;
-    const std::set<DWORD> in_theirs = numbers_of(t), in_mine = numbers_of(m);
-    for (DWORD n : numbers_of(b))
-      if (in_theirs.count(n) && in_mine.count(n)) common.insert(n);
-    const auto bo = order_of(b, common), to = order_of(t, common), mo = order_of(m, common);
-    if (to == bo || mo == to) return;
-    if (mo != bo) {
-      conflict("the order of " + shown_path(m) + " was changed by another program too; its order is kept");
+    const std::set<DWORD> in_mine = numbers_of(m);
+    std::set<DWORD> in_theirs;
+    for (CKItem* item : theirs) in_theirs.insert(item->GetNumber());
+    if (b != nullptr)
+      for (CKItem* item : *b->GetItemArray())
+        if (in_theirs.count(item->GetNumber()) && in_mine.count(item->GetNumber())) common.insert(item->GetNumber());
+    if (b != nullptr) {
+      const auto bo = order_of(*b->GetItemArray(), common), to = order_of(theirs, common), mo = order_of(items, common);
+      if (mo != bo) {
+        if (to != bo) conflict("the order of " + shown_path(m) + " was changed by another program too; the order made here is kept");
+        return;
+      }
     }
     std::map<DWORD, std::size_t> rank;
-    for (std::size_t i = 0; i < t->GetItemArray()->size(); ++i) rank[(*t->GetItemArray())[i]->GetNumber()] = i;
-    auto& items = *m->GetItemArray();
+    for (std::size_t i = 0; i < theirs.size(); ++i) rank[theirs[i]->GetNumber()] = i;
     std::stable_sort(items.begin(), items.end(), [&](CKItem* x, CKItem* y) {
       auto rx = rank.find(x->GetNumber()), ry = rank.find(y->GetNumber());
-      const std::size_t a = rx == rank.end() ? SIZE_MAX : rx->second, c = ry == rank.end() ? SIZE_MAX : ry->second;
-      return a < c;
+      return (rx == rank.end() ? SIZE_MAX : rx->second) < (ry == rank.end() ? SIZE_MAX : ry->second);
     });
+  }
+
+  // The same for sub-folders: the other's order first, folders made here after them.
+  void order_folders() {
+    for (auto& [key, t] : T_) {
+      auto m = M_.find(key);
+      if (m == M_.end() || adopted_.count(t)) continue;
+      std::map<std::string, std::size_t> rank;
+      const auto& subs = theirs_folders_[t];
+      for (std::size_t i = 0; i < subs.size(); ++i) rank[subs[i]] = i;
+      auto& list = *m->second->GetFolderList();
+      std::stable_sort(list.begin(), list.end(), [&](CKFolder* x, CKFolder* y) {
+        auto rx = rank.find(key_of(x, mine_)), ry = rank.find(key_of(y, mine_));
+        return (rx == rank.end() ? SIZE_MAX : rx->second) < (ry == rank.end() ? SIZE_MAX : ry->second);
+      });
+    }
   }
 
   CKFolder* mine_;
@@ -335,13 +366,15 @@ class Merge {
   CKFolder* theirs_;
   Index B_, T_, M_;
   std::set<CKFolder*> adopted_;
+  std::map<CKFolder*, std::vector<CKItem*>> theirs_order_;
+  std::map<CKFolder*, std::vector<std::string>> theirs_folders_;
 };
 
 }  // namespace
 
 void take_in_other_commit(CKFolder* mine, const std::vector<std::uint8_t>& base,
                           const std::vector<std::uint8_t>& theirs) {
-  std::unique_ptr<CKGallery> b = read_records(base), t = read_records(theirs);
+  std::unique_ptr<CKGallery> b = read_records(base, mine->GetLinkPath()), t = read_records(theirs, mine->GetLinkPath());
   Merge(mine, b.get(), t.get()).run();
   // The other's root header stands where this process did not change it.
   mine->SetNextItemNumber(std::max(mine->GetNextItemNumber(), t->GetNextItemNumber()));

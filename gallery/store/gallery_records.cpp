@@ -1,5 +1,7 @@
 // The records of gallery archives: RootRecord, FolderHeader, FolderRecord, ItemRecord, ItemBodyRecord,
 // BlackBoxRecord, ThumbnailRecord and FilmRecord, each written or read according to the archive.
+#include <filesystem>
+
 #include "gallery/store/ck_folder.h"
 #include "gallery/store/gallery_archive.h"
 #include "gallery/store/payload_codec.h"
@@ -9,6 +11,15 @@ using gallery::ArchiveException;
 using gallery::GalleryArchive;
 
 namespace {
+
+// The file a link names: an absolute path as it is, a relative one in the folder of the gallery file that
+// holds the link; empty when there is no such file to resolve against.
+std::string resolve_link(const std::string& link, CKFolder* parent) {
+  if (link.empty() || link.front() == '/') return link;
+  const std::string base = parent != nullptr ? parent->GetFileRoot()->GetLinkPath() : std::string();
+  if (base.empty() || base.front() != '/') return {};
+  return (std::filesystem::path(base).parent_path() / link).lexically_normal().string();
+}
 
 constexpr std::string_view kItemClass = "CKItem";
 constexpr std::string_view kFolderClass = "CKFolder";
@@ -252,7 +263,7 @@ void CKFolder::Serialize(GalleryArchive& ar) {
     ar.write_dword(m_dwExtra);
     ar.write_dword(m_dwItemCount);
     ar.write_dword(m_dwFolderCount);
-    ar.write_text(linked ? m_strLinkPath : std::string());
+    ar.write_text(!linked ? std::string() : m_strLinkRecord.empty() ? m_strLinkPath : m_strLinkRecord);
     ar.write_dword(m_dwNextItemNumber);
     ar.write_dword(m_dwStorageNumber);
     // A linked folder keeps its content in its own file, saved after this one.
@@ -266,13 +277,20 @@ void CKFolder::Serialize(GalleryArchive& ar) {
   m_dwExtra = ar.read_dword();
   m_dwItemCount = ar.read_dword();
   m_dwFolderCount = ar.read_dword();
-  m_strLinkPath = ar.read_text();
+  m_strLinkRecord = ar.read_text();
   m_dwNextItemNumber = ar.read_dword();
   m_dwStorageNumber = ar.read_dword();
   m_pCurrentFolder = this;
-  if (!m_strLinkPath.empty() && gallery::g_bRecordsOnly) {
+  // A relative link names a file beside the gallery that holds it, never one beside the working folder.
+  m_strLinkPath = resolve_link(m_strLinkRecord, m_pParent);
+  if (!m_strLinkRecord.empty() && m_strLinkPath.empty()) {
+    m_strLinkPath = m_strLinkRecord;  // nothing to resolve it against: kept as a name only
+    m_bLinkUnloaded = true;
+  } else if (!m_strLinkPath.empty() && gallery::g_bRecordsOnly) {
     m_bLinkUnloaded = true;  // a tree read for comparison only: the link is a name, not a file to open
   } else if (!m_strLinkPath.empty()) {
+    // A link in clipboard or drag data is someone else's text: its file is only ever read.
+    m_bLinkReadOnly = ar.record_mode() != 0;
     // The linked file's root replaces the record's values; when it cannot be opened they stay.
     const std::string link = m_strLinkPath, name = m_strName;
     const DWORD adopt = m_dwAdopt, trusty = m_dwTrusty, extra = m_dwExtra;

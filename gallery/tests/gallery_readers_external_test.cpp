@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "gallery/galwin.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 
 namespace fs = std::filesystem;
@@ -47,13 +48,11 @@ std::vector<std::string> lines_of(const std::string& text) {
 }  // namespace
 
 TEST(GalleryReaders, OlefileStrictGsfAndZlibReadOurFiles) {
-  const fs::path dir = kx::testing::output_path("dir");
-  fs::remove_all(dir);
-  fs::create_directories(dir / "settings");
-  setenv("KX_SETTINGS_ROOT", (dir / "settings").c_str(), 1);
+  const fs::path dir = kx::testing::fresh_output_dir("dir");
+  kx::testing::ScopedSettingsRoot settings(dir / "settings");
   fs::create_directories(dir / "run");
   fs::permissions(dir / "run", fs::perms::owner_all);
-  setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);  // no announcement leaves the test
+  kx::testing::ScopedEnv runtime("XDG_RUNTIME_DIR", (dir / "run").string());  // no announcement leaves the test
   CreateGalleryDoc();
   const std::string file = (dir / "readers.gal").string();
   DWORD g = CreateGallery("Biblioth\u00e8que", file.c_str(), 0xFFFFFFFF, kTrustUserFolder, 0);
@@ -126,5 +125,4 @@ TEST(GalleryReaders, OlefileStrictGsfAndZlibReadOurFiles) {
         << path;
   }
   delete GetGalleryDoc();
-  unsetenv("KX_SETTINGS_ROOT");
 }

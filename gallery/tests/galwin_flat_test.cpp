@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "gallery/galwin.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 
 namespace fs = std::filesystem;
@@ -15,22 +16,18 @@ class GalwinFlat : public ::testing::Test {
   void SetUp() override {
     dir_ = kx::testing::output_path("dir");
     fs::remove_all(dir_);
-    fs::create_directories(dir_ / "settings");
-    setenv("KX_SETTINGS_ROOT", (dir_ / "settings").c_str(), 1);
+    settings_.emplace(dir_ / "settings");
     // Announcements and file locks of this test stay among its own files.
     fs::create_directories(dir_ / "run");
     fs::permissions(dir_ / "run", fs::perms::owner_all);
-    saved_runtime_ = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
-    setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
+    runtime_.emplace("XDG_RUNTIME_DIR", (dir_ / "run").string());
     CreateGalleryDoc();
   }
   void TearDown() override {
     delete GetGalleryDoc();
-    unsetenv("KX_SETTINGS_ROOT");
-    if (saved_runtime_.empty()) unsetenv("XDG_RUNTIME_DIR");
-    else setenv("XDG_RUNTIME_DIR", saved_runtime_.c_str(), 1);
   }
-  std::string saved_runtime_;
+  std::optional<kx::testing::ScopedSettingsRoot> settings_;
+  std::optional<kx::testing::ScopedEnv> runtime_;
   std::string path(const char* name) { return (dir_ / name).string(); }
   fs::path dir_;
 };

@@ -220,7 +220,9 @@ bool Session::open(const Words& w) {
 }
 
 bool Session::library_path(const Words&) {
-  out_ << "library-path " << GetLibraryPath() << "\n";
+  const std::string path = GetLibraryPath();
+  if (path.empty()) return fail("no library gallery: the settings folder is refused");
+  out_ << "library-path " << path << "\n";
   return true;
 }
 

@@ -5,6 +5,8 @@
 //   save OUT FORMAT INDIR [KEY=VALUE ...]      the BMP files of INDIR, in name order, as format FORMAT
 //   compress OUTDIR FORMAT INDIR [KEY=VALUE ...]  the same frames compressed one by one as key frames
 //                                              (direct compression), frame00000.bin, ...
+//   play FILE [SECONDS]                        the file played in a window to its end (or stopped after
+//                                              SECONDS); prints how long it took and the frame it ended on
 // Save keys of the host: rate (frames per second), program (names the option sets), settings (settings
 // file; default a private one removed afterwards), temp (spool file for an optimised palette). Every other
 // key is written into the program's active option set of the plug-in before the save.
@@ -21,6 +23,8 @@ namespace viohost {
 
 int run_info(const VioPlugin& plugin, const std::string& file, std::ostream& out, std::ostream& err);
 int run_read(const VioPlugin& plugin, const std::string& file, const std::string& outdir, std::ostream& out,
+             std::ostream& err);
+int run_play(const VioPlugin& plugin, const std::string& file, double stop_after, std::ostream& out,
              std::ostream& err);
 int run_fields(const VioPlugin& plugin, const std::string& file, const std::string& outdir, std::ostream& out,
                std::ostream& err);

@@ -2,8 +2,10 @@
 //   viohost PLUGIN info FILE
 //   viohost PLUGIN read FILE OUTDIR
 //   viohost PLUGIN fields FILE OUTDIR
+//   viohost PLUGIN play FILE [SECONDS]
 //   viohost PLUGIN save OUT FORMAT INDIR [KEY=VALUE ...]
 //   viohost PLUGIN compress OUTDIR FORMAT INDIR [KEY=VALUE ...]
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@ int usage() {
   std::cerr << "usage: viohost PLUGIN info FILE\n"
                "       viohost PLUGIN read FILE OUTDIR\n"
                "       viohost PLUGIN fields FILE OUTDIR\n"
+               "       viohost PLUGIN play FILE [SECONDS]\n"
                "       viohost PLUGIN save OUT FORMAT INDIR [KEY=VALUE ...]\n"
                "       viohost PLUGIN compress OUTDIR FORMAT INDIR [KEY=VALUE ...]\n"
                "save keys: rate=FPS program=NAME settings=FILE temp=FILE, others go to the plug-in's options\n";
@@ -37,6 +40,8 @@ int main(int argc, char** argv) {
   }
   if (command == "info" && args.size() == 3) return viohost::run_info(plugin, args[2], std::cout, std::cerr);
   if (command == "read" && args.size() == 4) return viohost::run_read(plugin, args[2], args[3], std::cout, std::cerr);
+  if (command == "play" && (args.size() == 3 || args.size() == 4))
+    return viohost::run_play(plugin, args[2], args.size() == 4 ? std::atof(args[3].c_str()) : 0, std::cout, std::cerr);
   if (command == "fields" && args.size() == 4) return viohost::run_fields(plugin, args[2], args[3], std::cout, std::cerr);
   if ((command == "save" || command == "compress") && args.size() >= 5) {
     char* end = nullptr;

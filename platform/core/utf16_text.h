@@ -10,6 +10,8 @@ namespace platform::core {
 // surrogate or out-of-range sequence.
 bool decode_utf8(std::string_view s, std::size_t& i, char32_t& cp);
 void append_utf16(std::u16string& out, char32_t cp);
+// The UTF-8 form of a code point; surrogates and values past U+10FFFF become U+FFFD.
+void append_utf8(std::string& out, char32_t cp);
 
 // Invalid sequences become U+FFFD, one byte at a time.
 std::u16string utf8_to_utf16(std::string_view s);

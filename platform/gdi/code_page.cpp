@@ -12,6 +12,7 @@ namespace {
 std::mutex g_mutex;
 UINT g_code_page = 1252;
 iconv_t g_cd = reinterpret_cast<iconv_t>(-1);
+iconv_t g_back = reinterpret_cast<iconv_t>(-1);  // Unicode to the code page, opened when first needed
 
 std::string iconv_name(UINT cp) {
   switch (cp) {
@@ -37,6 +38,8 @@ bool SetAnsiCodePage(UINT code_page) {
   iconv_t cd = open_cd(code_page);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   if (g_cd != reinterpret_cast<iconv_t>(-1)) iconv_close(g_cd);
+  if (g_back != reinterpret_cast<iconv_t>(-1)) iconv_close(g_back);
+  g_back = reinterpret_cast<iconv_t>(-1);
   g_cd = cd;
   g_code_page = code_page;
   return true;
@@ -48,6 +51,31 @@ UINT GetAnsiCodePage() {
 }
 
 bool IsDoubleByteCodePage(UINT cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
+
+bool IsLeadByte(UINT cp, std::uint8_t b) {
+  if (cp == 932) return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+  if (cp == 936 || cp == 949 || cp == 950) return b >= 0x81 && b <= 0xFE;
+  return false;
+}
+
+UINT UnicodeToCharCode(char32_t c) {
+  std::lock_guard lock(g_mutex);
+  if (c == 0 || c > 0x10FFFF) return 0;
+  if (g_back == reinterpret_cast<iconv_t>(-1)) g_back = iconv_open(iconv_name(g_code_page).c_str(), "UTF-32LE");
+  if (g_back == reinterpret_cast<iconv_t>(-1)) return 0;
+  unsigned char in[4] = {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
+                         static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 24)};
+  char out[4] = {};
+  char* ip = reinterpret_cast<char*>(in);
+  char* op = out;
+  std::size_t in_len = sizeof in, out_len = sizeof out;
+  iconv(g_back, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(g_back, &ip, &in_len, &op, &out_len) == static_cast<std::size_t>(-1) || in_len != 0) return 0;
+  const std::size_t n = sizeof out - out_len;
+  if (n == 1) return static_cast<unsigned char>(out[0]);
+  if (n == 2) return static_cast<UINT>(static_cast<unsigned char>(out[0])) * 256 + static_cast<unsigned char>(out[1]);
+  return 0;
+}
 
 char32_t CharCodeToUnicode(UINT code) {
   std::lock_guard lock(g_mutex);

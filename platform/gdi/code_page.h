@@ -16,5 +16,10 @@ bool IsDoubleByteCodePage(UINT code_page);
 
 // The Unicode scalar of a character code, or 0 when the code page has no character for it.
 char32_t CharCodeToUnicode(UINT code);
+// The other way: the character code of a Unicode scalar (a byte, or lead byte x 256 + trail byte), or 0
+// when the code page cannot hold it.
+UINT UnicodeToCharCode(char32_t c);
+// Lead bytes of a double-byte code page; a single-byte code page has none.
+bool IsLeadByte(UINT code_page, std::uint8_t byte);
 
 }  // namespace platform::gdi

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/trace.h"
 #include "platform/storage/cfb_format.h"
 #include "platform/storage/cfb_names.h"
 #include "platform/storage/cfb_state.h"
@@ -306,7 +307,10 @@ static Status open_with(const std::filesystem::path& path, std::unique_ptr<Compo
   if (options.exclusive && !state->io->lock_exclusive()) return Status::AccessDenied;
   state->durable = options.durable;
   state->faults = options.faults;
-  if (Status st = detail::load_state(*state); st != Status::Ok) return st;
+  if (Status st = detail::load_state(*state); st != Status::Ok) {
+    platform::core::trace(platform::core::TraceArea::Reader, "compound file %s refused: %s", path.c_str(), to_string(st));
+    return st;
+  }
   return make(std::move(state), out);
 }
 

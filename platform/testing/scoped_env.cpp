@@ -8,12 +8,12 @@
 namespace kx::testing {
 namespace {
 
-std::filesystem::path fresh_folder(const std::string& suffix) {
-  std::filesystem::path dir = output_path(suffix);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-  return dir;
+std::filesystem::path fresh_folder(const std::filesystem::path& folder) {
+  if (!folder.is_absolute()) return fresh_output_dir(folder.string());
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  return folder;
 }
 
 }  // namespace
@@ -41,12 +41,14 @@ ScopedLocale::ScopedLocale(const char* name) {
 
 ScopedLocale::~ScopedLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
 
-ScopedSettingsRoot::ScopedSettingsRoot(const std::string& name, bool private_runtime) : path_(fresh_folder(name)) {
-  root_.emplace("KX_SETTINGS_ROOT", path_.string());
-  if (private_runtime) {
-    runtime_ = fresh_folder(name + ".run");
-    run_.emplace("XDG_RUNTIME_DIR", runtime_.string());
-  }
+ScopedSettingsRoot::ScopedSettingsRoot(const std::filesystem::path& folder)
+    : path_(fresh_folder(folder)), root_("KX_SETTINGS_ROOT", path_.string()) {}
+
+std::filesystem::path fresh_settings_root() {
+  static std::optional<ScopedSettingsRoot> current;
+  current.reset();
+  current.emplace();
+  return current->path();
 }
 
 }  // namespace kx::testing

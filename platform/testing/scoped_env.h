@@ -41,16 +41,18 @@ class ScopedLocale {
 
 class ScopedSettingsRoot {
  public:
-  // An empty folder named after the running test (`name` tells apart several in one test); with
-  // `private_runtime`, XDG_RUNTIME_DIR points at an empty folder of the test too (announcements and locks
-  // stay among its own files).
-  explicit ScopedSettingsRoot(const std::string& name = "settings", bool private_runtime = false);
+  // An empty folder for KX_SETTINGS_ROOT: a relative `folder` is a name, made unique to the running test
+  // by output_path(); an absolute one (inside a folder of the test's own) is used as it is.
+  explicit ScopedSettingsRoot(const std::filesystem::path& folder = "settings");
   const std::filesystem::path& path() const { return path_; }
-  const std::filesystem::path& runtime() const { return runtime_; }
 
  private:
-  std::filesystem::path path_, runtime_;
-  std::optional<ScopedEnv> root_, run_;
+  std::filesystem::path path_;
+  ScopedEnv root_;
 };
+
+// For fixtures that hand out a settings folder by function rather than by scope: a fresh ScopedSettingsRoot
+// for the running test, replacing the one of the previous call; the last one lasts until the process ends.
+std::filesystem::path fresh_settings_root();
 
 }  // namespace kx::testing

@@ -36,6 +36,14 @@ std::filesystem::path output_path(const std::string& suffix) {
   return output_dir() / (name + "." + suffix);
 }
 
+std::filesystem::path fresh_output_dir(const std::string& suffix) {
+  std::filesystem::path dir = output_path(suffix);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+  return dir;
+}
+
 std::filesystem::path source_dir() {
 #ifdef KX_SOURCE_DIR
   return KX_SOURCE_DIR;

@@ -13,6 +13,8 @@ namespace kx::testing {
 std::filesystem::path output_dir();
 // A path in output_dir() named "<Suite>.<Test>.<suffix>" after the running GoogleTest test.
 std::filesystem::path output_path(const std::string& suffix);
+// An empty folder named like output_path(suffix), made (or emptied) now, readable by the user only.
+std::filesystem::path fresh_output_dir(const std::string& suffix);
 // The repository's source folder (for fixtures) and shared data folder beside it.
 std::filesystem::path source_dir();
 

@@ -3,6 +3,7 @@
 #include "platform/core/byte_codec.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -94,12 +95,16 @@ class AvEncoder final : public VideoEncoder {
     ctx_->framerate = AVRational{int(rate), int(scale)};
     ctx_->max_b_frames = 0;  // one coded frame per frame, in order
     if (entry.id == AV_CODEC_ID_MJPEG) ctx_->color_range = AVCOL_RANGE_JPEG;
+    stand_alone_ = entry.id == AV_CODEC_ID_MJPEG;
     if ((o.dwFlags & AVICOMPRESSF_KEYFRAMES) && o.dwKeyFrameEvery > 0) {
       ctx_->gop_size = int(std::min<DWORD>(o.dwKeyFrameEvery, 100000));
       ctx_->keyint_min = ctx_->gop_size;
     }
+    const DWORD configured = CodecStateBitRate(o.lpParms, o.cbParms);
     if ((o.dwFlags & AVICOMPRESSF_DATARATE) && o.dwBytesPerSecond > 0) {
       ctx_->bit_rate = std::int64_t(o.dwBytesPerSecond) * 8;
+    } else if (configured > 0) {
+      ctx_->bit_rate = configured;
     } else if (entry.id == AV_CODEC_ID_MJPEG || entry.id == AV_CODEC_ID_MPEG4) {
       // Quality 0..10000 onto the quantiser scale 31..1; the compressor's default is 7500.
       const int quality = o.dwQuality <= DWORD(ICQUALITY_HIGH) ? int(o.dwQuality) : 7500;
@@ -151,6 +156,7 @@ class AvEncoder final : public VideoEncoder {
 
   const std::vector<std::uint8_t>& output_format() const override { return format_; }
   void want_key() override { key_wanted_ = true; }
+  void limit_next(std::size_t bytes) override { limit_ = bytes; }
 
   bool encode(const std::uint8_t* bits, std::size_t size, const std::function<bool(CodedFrame&)>& sink) override {
     if (size < stride_ * std::size_t(height_) || av_frame_make_writable(frame_) < 0) return false;
@@ -158,12 +164,33 @@ class AvEncoder final : public VideoEncoder {
     source_->data[0] = const_cast<std::uint8_t*>(bits) + stride_ * std::size_t(height_ - 1);  // read only
     source_->linesize[0] = -int(stride_);
     if (sws_scale_frame(sws_, frame_, source_) < 0) return false;
-    frame_->pts = pts_++;
+    const std::size_t limit = limit_;
+    limit_ = 0;
     frame_->pict_type = key_wanted_ ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     key_wanted_ = false;
-    if (quality_ > 0) frame_->quality = quality_;
-    if (avcodec_send_frame(ctx_, frame_) < 0) return false;
-    return drain(sink);
+    if (limit == 0 || !stand_alone_ || quality_ <= 0) {
+      frame_->pts = pts_++;
+      if (quality_ > 0) frame_->quality = quality_;
+      if (avcodec_send_frame(ctx_, frame_) < 0) return false;
+      return drain(sink);
+    }
+    // Frames that stand alone: coarser quantisers until the frame fits its limit.
+    CodedFrame kept;
+    for (int q = quality_; ; q += 2 * FF_QP2LAMBDA) {
+      frame_->pts = pts_++;
+      frame_->quality = std::min(q, 31 * FF_QP2LAMBDA);
+      if (avcodec_send_frame(ctx_, frame_) < 0) return false;
+      bool got = false;
+      if (!drain([&](CodedFrame& f) {
+            kept = std::move(f);
+            got = true;
+            return true;
+          }))
+        return false;
+      if (!got) return false;
+      if (kept.data.size() <= limit || frame_->quality >= 31 * FF_QP2LAMBDA) break;
+    }
+    return sink(kept);
   }
 
   bool flush(const std::function<bool(CodedFrame&)>& sink) override {
@@ -199,9 +226,37 @@ class AvEncoder final : public VideoEncoder {
   int quality_ = 0;
   bool flushed_ = false;
   bool key_wanted_ = false;
+  bool stand_alone_ = false;  // every frame coded on its own (Motion JPEG)
+  std::size_t limit_ = 0;
 };
 
 }  // namespace
+
+std::vector<std::uint8_t> EncodeCodecState(DWORD bit_rate) {
+  std::vector<std::uint8_t> out = {'K', 'X', 'C', 'S', 0, 0, 0, 0};
+  platform::core::store_le32(out.data() + 4, bit_rate);
+  return out;
+}
+
+DWORD CodecStateBitRate(const void* state, std::size_t size) {
+  const auto* p = static_cast<const std::uint8_t*>(state);
+  if (p == nullptr || size < 8 || std::memcmp(p, "KXCS", 4) != 0) return 0;
+  return platform::core::load_le32(p + 4);
+}
+
+std::string ICCompressorAbout(FOURCC fccHandler) {
+  for (const CodecEntry& entry : kCodecs) {
+    if (entry.fcc != fccHandler) continue;
+    const AVCodec* c = avcodec_find_encoder(entry.id);
+    if (c == nullptr) return {};
+    unsigned v = avcodec_version();
+    char text[256];
+    std::snprintf(text, sizeof text, "%s (%s)\nlibavcodec %u.%u.%u", c->long_name ? c->long_name : c->name, c->name,
+                  v >> 16, (v >> 8) & 0xFF, v & 0xFF);
+    return text;
+  }
+  return {};
+}
 
 HRESULT CreateVideoEncoder(const AVICOMPRESSOPTIONS& options, const BITMAPINFOHEADER& input, DWORD rate,
                            DWORD scale, std::unique_ptr<VideoEncoder>& encoder) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/vfw/vfw_types.h"
@@ -29,7 +30,18 @@ class VideoEncoder {
   virtual bool flush(const std::function<bool(CodedFrame&)>& sink) = 0;
   // The next frame encoded becomes a key frame (a request of the caller's, besides the key-frame interval).
   virtual void want_key() {}
+  // Bytes the next frame should not exceed (0: none). Compressors whose frames stand alone code a frame
+  // that comes out larger again at coarser quality until it fits or the coarsest is reached.
+  virtual void limit_next(std::size_t bytes) { (void)bytes; }
 };
+
+// The state a compressor keeps from its configure dialog (AVICOMPRESSOPTIONS lpParms, the AVI "strd" chunk):
+// "KXCS" and the bit rate in bits per second (0: the quality decides).
+std::vector<std::uint8_t> EncodeCodecState(DWORD bit_rate);
+// The bit rate of a state, 0 for none or a state that is not ours.
+DWORD CodecStateBitRate(const void* state, std::size_t size);
+// The compressor's about text: its codec's long name and the libavcodec release, empty for none.
+std::string ICCompressorAbout(FOURCC fccHandler);
 
 // Opens the compressor for a 24-bit uncompressed input format: AVIERR_OK, AVIERR_NOCOMPRESSOR for an unknown
 // handler, AVIERR_BADFORMAT when the compressor refuses the format (a frame size it cannot code).

@@ -1,5 +1,6 @@
 #include "platform/win/private_folder.h"
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,8 +8,23 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace platform::win {
+namespace {
+
+// A user's own group (the private group many systems give each user): its only member is the user, so
+// a folder its group may write into is still the user's alone.
+bool group_is_only_the_user(gid_t gid) {
+  if (gid != ::getgid()) return false;
+  group entry {};
+  group* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return false;
+  return found->gr_mem == nullptr || found->gr_mem[0] == nullptr;
+}
+
+}  // namespace
 
 std::string private_folder_problem(const std::filesystem::path& dir, std::string_view what) {
   struct stat st {};
@@ -16,7 +32,8 @@ std::string private_folder_problem(const std::filesystem::path& dir, std::string
   const std::string head = "refusing " + std::string(what) + " " + dir.string() + ": ";
   if (!S_ISDIR(st.st_mode)) return head + "it is not a folder";
   if (st.st_uid != ::getuid()) return head + "it belongs to another user (uid " + std::to_string(st.st_uid) + ")";
-  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return head + "others can write into it";
+  if ((st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && !group_is_only_the_user(st.st_gid)))
+    return head + "others can write into it";
   return {};
 }
 

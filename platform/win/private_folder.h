@@ -10,7 +10,8 @@
 namespace platform::win {
 
 // Why `dir` cannot serve as a private folder ("what" names it in the text), or empty when it is a folder
-// (not a link) of this user that no one else can write into. A missing folder is no problem.
+// (not a link) of this user that no one else can write into (its group may, when that group is the
+// user's own private one). A missing folder is no problem.
 std::string private_folder_problem(const std::filesystem::path& dir, std::string_view what);
 // Creates `dir` with mode 0700 when it is missing, then checks it as above.
 std::string make_private_folder(const std::filesystem::path& dir, std::string_view what);

@@ -34,6 +34,7 @@ enum AdvancedControl : int {
 };
 
 // Property-sheet notifications a host sends to a page (the platform's values).
+constexpr std::int32_t kPsnSetActive = -200;
 constexpr std::int32_t kPsnKillActive = -201;
 constexpr std::int32_t kPsnApply = -202;
 constexpr std::int32_t kPsnReset = -203;

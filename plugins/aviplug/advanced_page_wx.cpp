@@ -17,6 +17,8 @@
 #include "plugins/aviplug/advanced_page.h"
 #include "plugins/aviplug/advanced_page_factory.h"
 #include "plugins/aviplug/aviplug_state.h"
+#include "plugins/aviplug/aviplug_strings.h"
+#include "plugins/aviplug/up_down_edit_wx.h"
 
 namespace aviplug {
 namespace {
@@ -25,28 +27,29 @@ class WxAdvancedPage final : public wxPanel, public AdvancedPageControls {
  public:
   WxAdvancedPage(wxWindow* parent, vio::KvSaveInfo* job)
       : wxPanel(parent, int(kAdvancedDialogId)), logic_(job, *this) {
-    SetName(wxString::FromUTF8("Komplex"));
+    const PageTexts& t = page_texts();
+    SetName(wxString::FromUTF8(t.advanced_caption));
     auto* col = new wxBoxSizer(wxVERTICAL);
     auto* drive_row = new wxBoxSizer(wxHORIZONTAL);
-    drive_row->Add(label(1003, "&Zielwiedergabelaufwerk:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    drive_row->Add(label(1003, t.target_drive), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     drive_ = new wxChoice(this, kIdTargetDrive);
     drive_row->Add(drive_, 1);
     col->Add(drive_row, 0, wxEXPAND | wxALL, 8);
     auto* rate_row = new wxBoxSizer(wxHORIZONTAL);
-    rate_row->Add(check(kIdCheckDataRate, "&Datenrate prüfen:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    rate_row->Add(check(kIdCheckDataRate, t.check_rate), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     number(rate_row, kIdDataRate, kIdDataRateSpin, 50, 32767, 5);
-    rate_row->Add(label(kIdDataRateUnit, "kB/Sek."), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-    rate_row->Add(label(kIdToleranceLabel, "T&oleranz:"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 12);
+    rate_row->Add(label(kIdDataRateUnit, t.rate_unit), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+    rate_row->Add(label(kIdToleranceLabel, t.tolerance), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 12);
     number(rate_row, kIdTolerance, kIdToleranceSpin, 0, 99, 2);
     rate_row->Add(label(kIdToleranceUnit, "%"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     col->Add(rate_row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
-    col->Add(check(kIdInterleave, "Audio-Video-&Interleave"), 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    col->Add(check(kIdInterleave, t.interleave), 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
     auto* pack_row = new wxBoxSizer(wxHORIZONTAL);
-    pack_row->Add(label(kIdPackLabel, "&Audiodaten verpacken alle"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    pack_row->Add(label(kIdPackLabel, t.pack_every), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     number(pack_row, kIdPackAudio, kIdPackSpin, 1, 30, 2);
-    pack_row->Add(label(kIdPackUnit, "Bilder"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+    pack_row->Add(label(kIdPackUnit, t.frames), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     col->Add(pack_row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
-    col->Add(check(kIdPadFrame, "&Füllbilder für CD-ROM"), 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    col->Add(check(kIdPadFrame, t.pad_frame), 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizerAndFit(col);
     drive_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { logic_.on_drive_selected(); });
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) {
@@ -79,7 +82,10 @@ class WxAdvancedPage final : public wxPanel, public AdvancedPageControls {
     return t ? t->GetValue().utf8_string() : std::string();
   }
   void set_number(int id, int value) override {
-    if (auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(id))) t->ChangeValue(wxString::Format("%d", value));
+    if (auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(id))) {
+      t->ChangeValue(wxString::Format("%d", value));
+      sync_up_down(t);
+    }
   }
   void refuse(unsigned message, int low, int high, int id, int place) override {
     char text[512];
@@ -105,20 +111,11 @@ class WxAdvancedPage final : public wxPanel, public AdvancedPageControls {
  private:
   wxStaticText* label(int id, const char* text) { return new wxStaticText(this, id, wxString::FromUTF8(text)); }
   wxCheckBox* check(int id, const char* text) { return new wxCheckBox(this, id, wxString::FromUTF8(text)); }
-  // An edit with its up-down control, which steps the edit's number within the range.
   void number(wxBoxSizer* row, int edit_id, int spin_id, int low, int high, int chars) {
     auto* edit = new wxTextCtrl(this, edit_id, "", wxDefaultPosition, wxSize(12 * chars + 16, -1));
     edit->SetMaxLength(unsigned(chars));
-    auto* spin = new wxSpinButton(this, spin_id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-    spin->SetRange(low, high);
-    spin->Bind(wxEVT_SPIN, [edit, low, high](wxSpinEvent& e) {
-      long v = 0;
-      if (!edit->GetValue().ToLong(&v)) v = low;
-      v = e.GetPosition();
-      edit->ChangeValue(wxString::Format("%ld", v < low ? long(low) : v > high ? long(high) : v));
-    });
     row->Add(edit, 0, wxALIGN_CENTER_VERTICAL);
-    row->Add(spin, 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(attach_up_down(this, edit, spin_id, low, high), 0, wxALIGN_CENTER_VERTICAL);
   }
 
   AdvancedPage logic_;

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "platform/core/byte_codec.h"
+#include "platform/core/mul_div.h"
 #include "platform/vfw/compressor_choice.h"
 #include "platform/win/global_memory.h"
+#include "plugins/aviplug/audio_format_texts.h"
 #include "plugins/aviplug/avi_operations.h"
 #include "plugins/aviplug/avi_reading.h"
 #include "plugins/aviplug/aviplug_state.h"
@@ -33,11 +35,7 @@ bool load_private_info(const vio::KvFileInfo& info, AviPrivateInfo& out) {
 
 namespace {
 
-std::int64_t mul_div(std::int64_t a, std::int64_t b, std::int64_t c) {
-  if (c == 0) return -1;
-  std::int64_t p = a * b;
-  return (p + (p >= 0 ? c / 2 : -c / 2)) / c;
-}
+using platform::core::mul_div;
 
 HGLOBAL block_of(const std::vector<std::uint8_t>& bytes, std::size_t extra) {
   HGLOBAL h = GlobalAlloc(GHND, bytes.size() + extra);
@@ -70,15 +68,6 @@ std::int32_t give_text(const std::optional<std::string>& text, std::int32_t extr
   if (!text) return 0;
   if (buffer != nullptr) copy_text(buffer, size, *text);
   return std::int32_t(text->size()) + extra;
-}
-
-// The description of a PCM or other audio format, as the audio compression manager gives it.
-std::string audio_description(const WAVEFORMATEX& w) {
-  char out[96];
-  std::string fmt = string_text(w.nChannels == 2 ? kStrStereoFormat : kStrMonoFormat);
-  std::snprintf(out, sizeof out, fmt.c_str(), int(w.nSamplesPerSec / 1000), int(w.nSamplesPerSec % 1000),
-                int(w.wBitsPerSample));
-  return out;
 }
 
 // Digits of the first word (the decimal point skipped) and of the next word that starts with a digit.
@@ -331,7 +320,7 @@ std::int32_t get_misc_data(vio::KvFileInfo* info, std::int32_t type, char* buffe
       return std::int32_t(text.size()) + 1;
     }
     case 4: {
-      std::string text = string_text(info->audio_tag == 1 ? kStrPcm : kStrUnknownAcm);
+      std::string text = audio_tag_name(WORD(info->audio_tag));
       if (buffer) copy_text(buffer, size, text);
       return std::int32_t(text.size()) + 1;
     }
@@ -355,8 +344,8 @@ std::int32_t get_misc_data(vio::KvFileInfo* info, std::int32_t type, char* buffe
       const auto* p = static_cast<const std::uint8_t*>(GlobalLock(pi.audio_format));
       bool ok = p && decode(std::span<const std::uint8_t>(p, 18), w);
       GlobalUnlock(pi.audio_format);
-      if (!ok || w.wFormatTag != 1) return 0;
-      std::string text = audio_description(w);
+      if (!ok) return 0;
+      std::string text = audio_format_description(w);
       // Type 10 answers as type 7 does, also when asked for the size.
       if (type == 7 || buffer == nullptr) {
         if (type == 7 && buffer) copy_text(buffer, size, text);

@@ -43,6 +43,15 @@ std::int32_t direct_compress_video(vio::KvSaveInfo* job, const std::uint8_t* dib
 // Ends the compressor that direct compression opened for the job (with its option block).
 void end_direct_compression(vio::KvSaveInfo* job);
 
+// MCI-style playback of a file in a host window (kvPlayBegin, kvPlayAction, kvPlayEnd).
+std::int32_t play_begin(vio::KvFileInfo* info, vio::Handle32 window, vio::Handle32* handle_out);
+std::int32_t play_action(vio::KvFileInfo* info, std::int32_t action, std::intptr_t value1, std::intptr_t value2,
+                         vio::Handle32 handle);
+std::int32_t play_end(vio::KvFileInfo* info, vio::Handle32 handle);
+
+// The save job played as the save would compress it, in a child window of `parent`; 1 when it started.
+std::int32_t preview_video(vio::Handle32 parent, vio::KvSaveInfo* job, vio::KvSaveProc proc);
+
 std::int32_t save_video(vio::Handle32 owner, vio::KvSaveInfo* job, vio::KvSaveProc proc);
 std::int32_t direct_modify(vio::KvFileInfo* info, std::int32_t query, std::uint32_t rate, std::int32_t unused);
 

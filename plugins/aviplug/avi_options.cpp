@@ -53,12 +53,6 @@ BOOL write_int(const std::string& section, unsigned key_id, int v, const std::st
   return WritePrivateProfileStringA(section.c_str(), string_text(key_id).c_str(), num, file.c_str());
 }
 
-std::string text_at(std::uint32_t handle) {
-  if (handle == 0) return {};
-  const char* p = static_cast<const char*>(platform::core::handle_lookup(handle));
-  return p ? std::string(p, strnlen(p, kPathChars - 1)) : std::string();
-}
-
 std::string fourcc_text(std::uint32_t f) {
   if (f == 0) return {};
   std::string s;
@@ -129,17 +123,6 @@ std::int32_t write_option_set(const std::string& s, const OptionSet& o, bool wit
   write_int(s, kStrKeyCommPal, o.comm_pal, file);
   return WritePrivateProfileStringA(s.c_str(), string_text(kStrKeyCustomPalFile).c_str(), o.custom_pal_file.c_str(),
                                     file.c_str());
-}
-
-HostSettings host_settings_of(const vio::KvSaveInfo& job) {
-  HostSettings s;
-  if (job.host_settings == 0) return s;
-  const auto* hs = static_cast<const vio::KvHostSettings*>(
-      platform::core::handle_lookup(job.host_settings, platform::core::HandleKind::HostRecord));
-  if (hs == nullptr) return s;
-  s.program = text_at(hs->program_name);
-  s.settings_path = text_at(hs->settings_path);
-  return s;
 }
 
 OptionSet options_of_block(const KvSaveOptions& b) {

@@ -9,6 +9,7 @@
 #include "platform/win/bitmap_info.h"
 #include "platform/win/global_memory.h"
 #include "plugins/vio_contract.h"
+#include "plugins/vio_support/plugin_basics.h"
 
 namespace aviplug {
 
@@ -95,11 +96,8 @@ class Locked {
   T* p_;
 };
 
-struct HostSettings {
-  std::string program;
-  std::string settings_path;
-};
-HostSettings host_settings_of(const vio::KvSaveInfo& job);
+using vio_support::host_settings_of;
+using vio_support::HostSettings;
 
 OptionSet options_of_block(const KvSaveOptions& b);
 // The persistent values of a set into a block (combo index from the codec table, output depth).

@@ -11,6 +11,8 @@
 #include "palette/pal_api.h"
 #include "platform/core/byte_codec.h"
 #include "platform/core/handle_table.h"
+#include "platform/core/mul_div.h"
+#include "platform/vfw/audio_codec.h"
 #include "platform/vfw/video_encoder.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/k32comm/k32comm.h"
@@ -32,11 +34,7 @@ namespace {
 
 constexpr std::uint32_t kMovieData = 4096;  // the first chunk of "movi" starts here
 
-std::int64_t mul_div(std::int64_t a, std::int64_t b, std::int64_t c) {
-  if (c == 0) return -1;
-  std::int64_t p = a * b;
-  return (p + (p >= 0 ? c / 2 : -c / 2)) / c;
-}
+using platform::core::mul_div;
 
 struct IndexRecord {
   std::uint32_t id = 0;
@@ -75,13 +73,22 @@ struct Run {
   std::uint64_t movi_at = 0, movi_type = 0;
   std::uint32_t largest_video = 0, largest_audio = 0;
   std::vector<std::uint8_t> output_format;  // header and colour table, or the compressor's format
+  std::vector<std::uint8_t> codec_state;    // the compressor's state data ("strd")
   std::unique_ptr<platform::vfw::VideoEncoder> encoder;
   std::vector<std::uint8_t> previous_colors;
   bool palette_changed = false, palette_ever_changed = false;
   std::vector<std::uint8_t> palette_record;
   std::vector<std::uint8_t> reduced, frame24;
   bool heap = false;
-  WAVEFORMATEX audio_format;
+  // The optimised palette's spool: the frames the palette build pulled, kept for the save to read back.
+  std::string spool_path;
+  std::FILE* spool = nullptr;
+  std::vector<std::uint8_t> spooled;  // the 24-bit packed DIB of the frame read back
+  WAVEFORMATEX audio_format;                  // the chosen format, as written to "strf"
+  std::vector<std::uint8_t> audio_extra;      // its extra bytes
+  WAVEFORMATEX deliver;                       // the PCM the host delivers
+  std::unique_ptr<platform::vfw::AudioEncoder> audio_encoder;  // none for PCM
+  bool audio_flushed = false;
   std::uint32_t samples_per_packet = 0;
   std::vector<std::uint8_t> audio_pending;
   std::vector<std::uint32_t> key_list;
@@ -183,6 +190,7 @@ std::vector<std::uint8_t> headers(Run& r, std::uint32_t total_frames, std::uint3
   u32(0);
   for (int i = 0; i < 4; ++i) u32(0);
   chunk(fourcc("strf"), r.output_format);
+  if (!r.codec_state.empty()) chunk(fourcc("strd"), r.codec_state);
   store_le32(&b[strl_at + 4], std::uint32_t(b.size() - strl_at - 8));
   if (r.audio) {
     const WAVEFORMATEX& w = r.audio_format;
@@ -208,7 +216,8 @@ std::vector<std::uint8_t> headers(Run& r, std::uint32_t total_frames, std::uint3
     for (int i = 0; i < 4; ++i) u32(0);
     std::vector<std::uint8_t> f;
     encode(f, w);
-    f.resize(16);  // PCM
+    if (w.wFormatTag == 1) f.resize(16);
+    else f.insert(f.end(), r.audio_extra.begin(), r.audio_extra.end());
     chunk(fourcc("strf"), f);
     store_le32(&b[at + 4], std::uint32_t(b.size() - at - 8));
   }
@@ -231,6 +240,28 @@ std::vector<std::uint8_t> headers(Run& r, std::uint32_t total_frames, std::uint3
   return b;
 }
 
+// Appends a frame's 24-bit rows to the spool; every frame takes the same number of bytes.
+bool spool_frame(Run& r, const std::uint8_t* dib) {
+  Frame f;
+  if (!view_frame(dib, f) || f.header.biBitCount != 24 || f.header.biCompression != BI_RGB) return false;
+  std::uint64_t bytes = dib_stride(r.job->width, 24) * r.job->height;
+  if (f.image < bytes) return false;
+  return std::fwrite(f.bits, 1, bytes, r.spool) == bytes;
+}
+
+// Frame q read back from the spool as a packed DIB; nullptr on a short read.
+const std::uint8_t* spooled_frame(Run& r, std::int32_t q) {
+  BITMAPINFOHEADER h = frame_header(r.job->width, r.job->height, 24);
+  std::uint64_t bytes = dib_stride(r.job->width, 24) * r.job->height;
+  r.spooled.clear();
+  encode(r.spooled, h);
+  r.spooled.resize(40 + bytes);
+  if (fseeko(r.spool, off_t(std::uint64_t(q) * bytes), SEEK_SET) != 0 ||
+      std::fread(r.spooled.data() + 40, 1, bytes, r.spool) != bytes)
+    return nullptr;
+  return r.spooled.data();
+}
+
 std::int32_t prepare_palette(Run& r) {
   try {
     r.reduced.assign(dib_stride(r.job->width, 8) * r.job->height, 0);
@@ -243,13 +274,24 @@ std::int32_t prepare_palette(Run& r) {
     if (LONG h = pal_CreateNodeHeap(); h <= 0) return h;
     r.heap = true;
     g_run = &r;
+    if (!r.spool_path.empty()) {
+      r.spool = std::fopen(r.spool_path.c_str(), "w+b");
+      if (r.spool == nullptr) return report(kErrSpoolCreate, kModuleWrite, 303);
+    }
     result = pal_GetOTCommPal(out, 0, r.frames - 1, -1, reinterpret_cast<std::intptr_t>(r.job),
                               [](std::intptr_t, LONG frame, const BYTE** dib) -> LONG {
                                 Run& run = *g_run;
+                                if (run.spool != nullptr) {
+                                  run.job->progress = std::uint32_t(std::ftell(run.spool));
+                                  send(run, vio::kSaveProgress, 0, 0, nullptr, nullptr);
+                                }
                                 BITMAPINFO want{};
                                 want.bmiHeader = frame_header(run.job->width, run.job->height, 24);
-                                return send(run, vio::kSaveFrame, frame, 1, &want, dib);
+                                LONG got = send(run, vio::kSaveFrame, frame, 1, &want, dib);
+                                if (got > 0 && run.spool != nullptr && !spool_frame(run, *dib)) return 0;
+                                return got;
                               });
+    if (result > 0 && r.spool != nullptr && std::fflush(r.spool) != 0) return report(kErrSpoolOpen, kModuleWrite, 305);
   } else if (r.opts->comm_pal == 4) {
     std::string file(r.opts->custom_pal_file, strnlen(r.opts->custom_pal_file, sizeof r.opts->custom_pal_file));
     result = pal_GetPal(out, file.c_str());
@@ -260,6 +302,11 @@ std::int32_t prepare_palette(Run& r) {
 }
 
 void release_palette(Run& r) {
+  if (r.spool != nullptr) {
+    std::fclose(r.spool);
+    r.spool = nullptr;
+    std::remove(r.spool_path.c_str());
+  }
   if (r.heap) pal_FreeNodeHeap();
   r.heap = false;
   g_run = nullptr;
@@ -289,6 +336,9 @@ std::int32_t compression_setup(Run& r) {
   o.dwFlags = AVICOMPRESSF_KEYFRAMES | AVICOMPRESSF_FRAME_BY_FRAME;
   int index = codec_lookup(r.opts->fourcc);
   if (index < 0) return report(kErrCodec, kModuleCodecs, 301);
+  // The state its configure dialog left goes to the compressor (and into "strd").
+  o.lpParms = r.codec_state.empty() ? nullptr : r.codec_state.data();
+  o.cbParms = DWORD(r.codec_state.size());
   bool temporal = (codec_table()[std::size_t(index)].flags & (kCodecTemporal | kCodecFastTemporal)) != 0;
   if (r.opts->check_data_rate) {
     std::int64_t n = mul_div(std::int64_t(r.opts->data_rate) * 1024, r.opts->tolerance + 100, 100);
@@ -297,8 +347,12 @@ std::int32_t compression_setup(Run& r) {
     r.video_budget = std::uint32_t(mul_div(n, 1000, r.rate));
     std::int64_t f = r.rate;
     if (temporal) r.key_budget = std::uint32_t(mul_div(n, 1000, f + f / r.opts->key_frame * 2));
-    o.dwBytesPerSecond = DWORD(n);
-    o.dwFlags |= AVICOMPRESSF_DATARATE;
+    // A compressor of key frames only keeps each frame within its budget itself (the size limit of each
+    // frame); a temporal one gets the rate for its own rate control.
+    if (temporal) {
+      o.dwBytesPerSecond = DWORD(n);
+      o.dwFlags |= AVICOMPRESSF_DATARATE;
+    }
   }
   BITMAPINFOHEADER in = frame_header(r.job->width, r.job->height, 24);
   if (CreateVideoEncoder(o, in, r.rate, 1000, r.encoder) != AVIERR_OK || !r.encoder)
@@ -362,6 +416,12 @@ std::int32_t compress(Run& r, const Frame& f, bool want_key, std::vector<std::ui
   else if (!common::dib_to_24(d, r.frame24.data())) return report(kErrCompressVideo, kModuleCompress, 302);
   bool got = false;
   if (want_key) r.encoder->want_key();
+  // The size limit: the frame's budget (temporal: 3 x Bk for a key frame, else Bk; else B), without one
+  // the frame's image size.
+  std::size_t limit = r.video_budget == 0 ? r.frame24.size()
+                      : r.key_budget     ? (want_key ? 3 * std::size_t(r.key_budget) : r.key_budget)
+                                         : r.video_budget;
+  r.encoder->limit_next(limit);
   bool ok = r.encoder->encode(r.frame24.data(), r.frame24.size(), [&](platform::vfw::CodedFrame& c) {
     data = std::move(c.data);
     key = c.key;
@@ -399,15 +459,26 @@ bool write_data_chunk(Run& r, std::uint32_t id, std::span<const std::uint8_t> da
   return true;
 }
 
-// Audio of [first, first + count) from the host, written as one "01wb" chunk or appended to `pending`.
-std::int32_t get_audio(Run& r, std::uint32_t first, std::uint32_t count, std::vector<std::uint8_t>& pending) {
-  if (count == 0) return 1;
-  WAVEFORMATEX w = r.audio_format;
-  const std::uint8_t* samples = nullptr;
-  std::int32_t a = send(r, vio::kSaveAudio, std::int32_t(first), std::int32_t(count), &w, &samples);
-  if (a <= 0 || samples == nullptr) return 0;
-  pending.insert(pending.end(), samples, samples + std::size_t(count) * w.nBlockAlign);
-  return 1;
+// Audio of [first, first + count) from the host, converted to the chosen format and appended to `pending`;
+// `last` also takes out what the encoder still holds. 0 when the host stops; a failure code.
+std::int32_t get_audio(Run& r, std::uint32_t first, std::uint32_t count, std::vector<std::uint8_t>& pending,
+                       bool last = false) {
+  std::span<const std::uint8_t> pcm;
+  if (count != 0) {
+    WAVEFORMATEX w = r.deliver;
+    const std::uint8_t* samples = nullptr;
+    std::int32_t a = send(r, vio::kSaveAudio, std::int32_t(first), std::int32_t(count), &w, &samples);
+    if (a <= 0 || samples == nullptr) return 0;
+    pcm = std::span<const std::uint8_t>(samples, std::size_t(count) * r.deliver.nBlockAlign);
+  }
+  if (!r.audio_encoder) {
+    pending.insert(pending.end(), pcm.begin(), pcm.end());
+    return 1;
+  }
+  bool end = last && !r.audio_flushed;
+  r.audio_flushed = r.audio_flushed || end;
+  if ((pcm.empty() && !end) || r.audio_encoder->encode(pcm, end, pending)) return 1;
+  return report(kErrCompressAudio, kModuleCompress, 501);
 }
 
 std::int32_t write_index(Run& r) {
@@ -536,7 +607,12 @@ std::int32_t run_slots(Run& r) {
       r.job->frame_budget = r.video_budget == 0 ? 0 : r.key_budget ? (want_key ? 3 * r.key_budget : r.key_budget) : r.video_budget;
       BITMAPINFO want = r.pair->wanted;
       const std::uint8_t* dib = nullptr;
-      if (send(r, vio::kSaveFrame, q, 1, &want, &dib) <= 0 || dib == nullptr) return early(0);
+      if (r.spool != nullptr) {
+        dib = spooled_frame(r, q);
+        if (dib == nullptr) return early(report(kErrSpoolRead, kModuleWrite, 501));
+      } else if (send(r, vio::kSaveFrame, q, 1, &want, &dib) <= 0 || dib == nullptr) {
+        return early(0);
+      }
       Frame f;
       if (!view_frame(dib, f)) return early(report(kErrReadVideo, kModuleWrite, 701));
       if (f.header.biCompression == BI_RGB &&
@@ -583,7 +659,9 @@ std::int32_t run_slots(Run& r) {
       from = std::min<std::uint64_t>(from, r.job->audio_length);
       to = std::min<std::uint64_t>(to, r.job->audio_length);
       std::vector<std::uint8_t> pcm;
-      if (get_audio(r, std::uint32_t(from), std::uint32_t(to - from), pcm) <= 0) return early(0);
+      bool last = to >= r.job->audio_length || (p + 1) * r.opts->pack_audio >= r.frames;
+      if (std::int32_t v = get_audio(r, std::uint32_t(from), std::uint32_t(to - from), pcm, last); v <= 0)
+        return early(v);
       if (!pcm.empty()) {
         if (!write_data_chunk(r, fourcc("01wb"), pcm, slot.audio, slot)) return early(report(kErrHeaders, kModuleWrite, 801));
         r.largest_audio = std::max<std::uint32_t>(r.largest_audio, std::uint32_t(pcm.size()));
@@ -630,6 +708,8 @@ std::int32_t save_video(vio::Handle32 owner, vio::KvSaveInfo* job, vio::KvSavePr
   r.owner = owner ? platform::core::handle_lookup(owner) : nullptr;
   r.opts = opts.get();
   r.pair = pair.get();
+  if (int index = opts->combo > 0 ? codec_lookup(opts->fourcc) : -1; index >= 0)
+    r.codec_state = codec_table()[std::size_t(index)].state;
   r.rate = job->frame_rate ? job->frame_rate : 25000;
   r.video = (job->streams & vio::kStreamVideo) && job->has_video;
   r.reduce = opts->out_depth == 8 && opts->use_comm_pal != 0;
@@ -653,7 +733,13 @@ std::int32_t save_video(vio::Handle32 owner, vio::KvSaveInfo* job, vio::KvSavePr
   }
   job->audio_deliveries = r.audio ? std::uint32_t(r.slots / opts->pack_audio) : 0;
   job->frame_deliveries = r.video ? std::uint32_t(r.frames) : 0;
-  if (r.reduce && opts->comm_pal == 3) job->frame_deliveries *= 2;  // the palette build pulls every frame once more
+  if (r.reduce && opts->comm_pal == 3) {
+    // The palette build pulls every frame; with a spool file the save reads them back from there.
+    const char* temp = nullptr;
+    send(r, vio::kSaveTempFile, 0, 0, nullptr, &temp);
+    if (temp != nullptr && *temp != '\0') r.spool_path.assign(temp, strnlen(temp, kPathChars));
+    else job->frame_deliveries *= 2;
+  }
   pair->wanted.bmiHeader = frame_header(job->width, job->height, r.reduce ? 24 : opts->out_depth);
   BITMAPINFO frame_format = pair->wanted;
 
@@ -687,18 +773,33 @@ std::int32_t save_video(vio::Handle32 owner, vio::KvSaveInfo* job, vio::KvSavePr
     if (r.audio) {
       {
         Locked<std::uint8_t> a(opts->audio_format);
-        if (!a || !decode(std::span<const std::uint8_t>(a.get(), 18), r.audio_format)) return report(kErrAudioCodec, kModuleCompress, 401);
+        std::size_t have = a ? std::size_t(platform::win::GlobalSize(opts->audio_format)) : 0;
+        if (have < 18 || !decode(std::span<const std::uint8_t>(a.get(), 18), r.audio_format))
+          return report(kErrAudioCodec, kModuleCompress, 401);
+        std::size_t extra = r.audio_format.wFormatTag == 1 ? 0 : std::min<std::size_t>(r.audio_format.cbSize, have - 18);
+        r.audio_extra.assign(a.get() + 18, a.get() + 18 + extra);
       }
-      if (r.audio_format.wFormatTag != 1) return report(kErrAudioCodec, kModuleCompress, 402);
-      if (r.audio_format.nChannels != job->audio_channels || r.audio_format.nSamplesPerSec != job->audio_rate ||
-          r.audio_format.wBitsPerSample != job->audio_bits) {
+      if (job->audio_tag == 0) job->audio_tag = 1;
+      if (r.audio_format.wFormatTag != job->audio_tag || r.audio_format.nChannels != job->audio_channels ||
+          r.audio_format.nSamplesPerSec != job->audio_rate || r.audio_format.wBitsPerSample != job->audio_bits) {
         LONG failure = 0;
         if (!make_job_audio_format(job->audio_tag, job->audio_channels, job->audio_bits, int(job->audio_rate), failure))
           return failure;
         r.audio_format = default_audio_format().wave;
+        r.audio_extra = default_audio_format().extra;
+      }
+      r.deliver = r.audio_format;
+      if (r.audio_format.wFormatTag != 1) {
+        // The host delivers the PCM the format suggests; the encoder makes the chosen format from it.
+        std::string why;
+        if (!platform::vfw::acmSuggestPcm(r.audio_format, r.deliver)) return report(kErrAudioCodec, kModuleCompress, 402);
+        r.audio_encoder = platform::vfw::AudioEncoder::open(r.audio_format, r.deliver, why);
+        if (!r.audio_encoder) return report(kErrAudioCodec, kModuleCompress, 403);
+        r.audio_format = r.audio_encoder->wave();
+        r.audio_extra.assign(r.audio_encoder->format().begin() + 18, r.audio_encoder->format().end());
       }
       r.samples_per_packet = std::uint32_t(std::uint64_t(opts->pack_audio) * job->audio_rate * 1000 / r.rate);
-      WAVEFORMATEX deliver = r.audio_format;
+      WAVEFORMATEX deliver = r.deliver;
       if (send(r, vio::kSaveAudioBegin, 0, 0, &deliver, nullptr) <= 0) return 0;
     }
     std::string name(job->file_name, strnlen(job->file_name, sizeof job->file_name));
@@ -713,10 +814,10 @@ std::int32_t save_video(vio::Handle32 owner, vio::KvSaveInfo* job, vio::KvSavePr
       std::uint32_t piece = std::uint32_t(std::uint64_t(job->audio_rate) * 1000 / r.rate);
       std::uint32_t at = 0;
       while (piece != 0 && at + piece <= job->audio_length) {
-        if (get_audio(r, at, piece, all) <= 0) return 0;
+        if (std::int32_t v = get_audio(r, at, piece, all); v <= 0) return v;
         at += piece;
       }
-      if (at < job->audio_length && get_audio(r, at, job->audio_length - at, all) <= 0) return 0;
+      if (std::int32_t v = get_audio(r, at, job->audio_length - at, all, true); v <= 0) return v;
       Slot none;
       if (!write_data_chunk(r, fourcc("01wb"), all, r.all_audio, none)) return report(kErrChunks, kModuleWrite, 102);
       r.largest_audio = std::uint32_t(all.size());

@@ -55,6 +55,16 @@ AVIPLUG_API std::int32_t kvReadFieldEnd(vio::KvFileInfo* info, vio::KvReadHandle
 // out: the packed DIB of the compressed frame (header, data), the plug-in's until the next call.
 AVIPLUG_API std::int32_t kvDirectCompressVideo(vio::KvSaveInfo* job, const std::uint8_t* dib,
                                                const std::uint8_t** out, std::int32_t frame, std::int32_t field);
+// Playback of a file in a host window (a window handle): actions 1 play (value 1: the window to notify at
+// the end), 2 stop, 3 pause, 4 seek to frame value 1, 5 position to the location value 1 points to,
+// 6 repaint, 7 video and audio on or off, 8 fit the window, 9 speed (1000 normal), 10 reverse, 11 step.
+AVIPLUG_API std::int32_t kvPlayBegin(vio::KvFileInfo* info, vio::Handle32 window, vio::Handle32* handle_out);
+AVIPLUG_API std::int32_t kvPlayAction(vio::KvFileInfo* info, std::int32_t action, std::intptr_t value1,
+                                      std::intptr_t value2, vio::Handle32 handle);
+AVIPLUG_API std::int32_t kvPlayEnd(vio::KvFileInfo* info, vio::Handle32 handle);
+// The save job played in a child window of the host's window (a window handle): frames and audio asked
+// through the KvSaveProc, compressed as the save would; codes 29, 31 and 26 when playback ends.
+AVIPLUG_API std::int32_t kvPreviewVideo(vio::Handle32 parent, vio::KvSaveInfo* job, vio::KvSaveProc proc);
 // Answers the loader whether the set-up at load succeeded.
 AVIPLUG_API int kx_process_attach();
 
@@ -84,6 +94,14 @@ using KvReadFieldFn = std::int32_t (*)(KvFileInfo*, std::int32_t, const BITMAPIN
 using KvReadFieldEndFn = std::int32_t (*)(KvFileInfo*, KvReadHandle);
 using KvDirectCompressVideoFn = std::int32_t (*)(KvSaveInfo*, const std::uint8_t*, const std::uint8_t**, std::int32_t,
                                                  std::int32_t);
+using KvPlayBeginFn = std::int32_t (*)(KvFileInfo*, Handle32, Handle32*);
+using KvPlayActionFn = std::int32_t (*)(KvFileInfo*, std::int32_t, std::intptr_t, std::intptr_t, Handle32);
+using KvPlayEndFn = std::int32_t (*)(KvFileInfo*, Handle32);
+using KvPreviewVideoFn = std::int32_t (*)(Handle32, KvSaveInfo*, KvSaveProc);
+constexpr std::uint32_t kOrdinalPreviewVideo = 36;
+constexpr std::uint32_t kOrdinalPlayBegin = 30;
+constexpr std::uint32_t kOrdinalPlayAction = 31;
+constexpr std::uint32_t kOrdinalPlayEnd = 32;
 constexpr std::uint32_t kOrdinalReadFieldBegin = 80;
 constexpr std::uint32_t kOrdinalReadField = 81;
 constexpr std::uint32_t kOrdinalReadFieldEnd = 82;

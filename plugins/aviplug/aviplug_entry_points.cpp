@@ -69,6 +69,12 @@ std::int32_t kvDirectCompressVideo(vio::KvSaveInfo* j, const std::uint8_t* d, co
                                    std::int32_t f) {
   return a::direct_compress_video(j, d, o, n, f);
 }
+std::int32_t kvPlayBegin(vio::KvFileInfo* i, vio::Handle32 w, vio::Handle32* h) { return a::play_begin(i, w, h); }
+std::int32_t kvPlayAction(vio::KvFileInfo* i, std::int32_t a1, std::intptr_t v1, std::intptr_t v2, vio::Handle32 h) {
+  return a::play_action(i, a1, v1, v2, h);
+}
+std::int32_t kvPlayEnd(vio::KvFileInfo* i, vio::Handle32 h) { return a::play_end(i, h); }
+std::int32_t kvPreviewVideo(vio::Handle32 w, vio::KvSaveInfo* j, vio::KvSaveProc p) { return a::preview_video(w, j, p); }
 int kx_process_attach() { return a::library_ready() ? 1 : 0; }
 
 KX_ORDINAL_TABLE({11, "kvGetFormatInfo", KX_ORDINAL_FN(kvGetFormatInfo)},
@@ -90,6 +96,10 @@ KX_ORDINAL_TABLE({11, "kvGetFormatInfo", KX_ORDINAL_FN(kvGetFormatInfo)},
                  {27, "kvReadVideoBeginEx", KX_ORDINAL_FN(kvReadVideoBeginEx)},
                  {28, "kvReadVideoToBuffer", KX_ORDINAL_FN(kvReadVideoToBuffer)},
                  {29, "kvQueryCodecCap", KX_ORDINAL_FN(kvQueryCodecCap)},
+                 {30, "kvPlayBegin", KX_ORDINAL_FN(kvPlayBegin)},
+                 {31, "kvPlayAction", KX_ORDINAL_FN(kvPlayAction)},
+                 {32, "kvPlayEnd", KX_ORDINAL_FN(kvPlayEnd)},
+                 {36, "kvPreviewVideo", KX_ORDINAL_FN(kvPreviewVideo)},
                  {40, "kvGetSaveOptionInfo", KX_ORDINAL_FN(kvGetSaveOptionInfo)},
                  {41, "kvFreeSaveOptionInfo", KX_ORDINAL_FN(kvFreeSaveOptionInfo)},
                  {42, "kvGetExtraSavePSPG", KX_ORDINAL_FN(kvGetExtraSavePSPG)},

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "common/report_dll_error.h"
+#include "platform/vfw/audio_codec.h"
 #include "platform/vfw/compressor_choice.h"
 #include "platform/vfw/video_decoder.h"
 #include "platform/vfw/video_encoder.h"
@@ -14,18 +15,14 @@
 #include "platform/win/private_profile.h"
 #include "platform/win/registry_values.h"
 #include "plugins/aviplug/aviplug_strings.h"
+#include "plugins/vio_support/plugin_basics.h"
 
 namespace aviplug {
 namespace {
 
 struct State {
-  State()
-      : settings_file(kStrings.text(kStrSettingsFile)),
-        help_path(platform::win::module_directory(KX_THIS_MODULE) + kStrings.text(kStrHelpFile)) {}
+  vio_support::PluginBasics basics{kStrings, kStrSettingsFile, kStrHelpFile, KX_THIS_MODULE};
   std::mutex lock;
-  std::string settings_file;
-  std::string help_path;
-  void* engine = nullptr;
   std::vector<CodecEntry> codecs;
   std::vector<std::uint32_t> hardware;
   bool disable1 = false, disable2 = false;
@@ -60,35 +57,20 @@ int read_int(const char* section, unsigned key, int def) {
 
 bool library_ready() { return state().ready; }
 
-std::string settings_file() {
-  std::lock_guard guard(state().lock);
-  return state().settings_file;
-}
+}  // namespace aviplug
 
-void set_settings_file(const char* path) {
-  if (path == nullptr || *path == '\0') return;
-  std::lock_guard guard(state().lock);
-  state().settings_file.assign(path, strnlen(path, kPathChars - 1));
-}
+vio_support::PluginBasics& vio_support::plugin_basics() { return aviplug::state().basics; }
 
-const std::string& help_path() { return state().help_path; }
-void* engine_pointer() { return state().engine; }
-void set_engine_pointer(void* engine) { state().engine = engine; }
-
-LONG report(LONG code, LONG module, LONG place) { return ReportDllError(kStrings, code, module, place); }
-
-void copy_text(char* buffer, std::int64_t size, const std::string& text) {
-  if (buffer == nullptr || size <= 0) return;
-  std::size_t n = text.size() < std::uint64_t(size - 1) ? text.size() : std::size_t(size - 1);
-  std::memcpy(buffer, text.data(), n);
-  buffer[n] = '\0';
-}
+namespace aviplug {
 
 std::string string_text(unsigned id) { return kStrings.text(id); }
 
 // --- codec table ---
 
 const std::vector<CodecEntry>& codec_table() { return state().codecs; }
+namespace {
+std::vector<CodecEntry>& state_codecs() { return state().codecs; }
+}  // namespace
 
 std::size_t build_codec_table() {
   using namespace platform::vfw;
@@ -126,12 +108,20 @@ std::size_t build_codec_table() {
     }
     if (e.data_types == 0 || c.description.empty()) continue;
     e.description = c.description.substr(0, 127);
+    // Every compressor of this port has an about text and a configure dialog (quality, key frames, bit rate).
+    e.has_about = ICCompressorAbout(c.fccHandler).empty() ? 0 : 1;
+    e.has_configure = e.has_about;
     if (e.flags & (kCodecTemporal | kCodecFastTemporal)) e.default_key_rate = std::uint32_t(c.defaultKeyRate);
     if (e.flags & kCodecQuality) e.default_quality = std::uint32_t(c.defaultQuality);
     table.push_back(std::move(e));
   }
   state().codecs = std::move(table);
   return state().codecs.size();
+}
+
+void set_codec_state(int index, std::vector<std::uint8_t> state) {
+  auto& t = state_codecs();
+  if (index >= 0 && std::size_t(index) < t.size()) t[std::size_t(index)].state = std::move(state);
 }
 
 bool same_fourcc(std::uint32_t a, std::uint32_t b) { return (a | 0x20202020u) == (b | 0x20202020u); }
@@ -308,8 +298,7 @@ void write_default_audio_format() {
 
 bool make_job_audio_format(std::uint32_t tag, int channels, int bits, int rate, LONG& failure) {
   if (tag == 0) tag = 1;
-  // The audio compression manager of this port knows PCM only.
-  if (tag != 1) {
+  if (tag > 0xFFFF || (tag != 1 && !platform::vfw::acmTagEncodes(WORD(tag)))) {
     failure = report(kErrAudioCodec, kModuleSetup, 803);
     return false;
   }
@@ -318,14 +307,26 @@ bool make_job_audio_format(std::uint32_t tag, int channels, int bits, int rate, 
     return false;
   }
   int bytes = (bits + 7) / 8;
+  if (bytes <= 0) bytes = 2;  // a compressed format's bits say nothing of the PCM it comes from
   AudioFormat f;
-  f.wave.wFormatTag = 1;
-  f.wave.nChannels = WORD(channels);
-  f.wave.nSamplesPerSec = DWORD(rate);
-  f.wave.wBitsPerSample = WORD(bytes * 8);
-  f.wave.nBlockAlign = WORD(channels * bytes);
-  f.wave.nAvgBytesPerSec = DWORD(rate) * f.wave.nBlockAlign;
-  f.wave.cbSize = 0;
+  f.wave = platform::vfw::acmPcmFormat(channels, rate, bytes * 8);
+  if (tag != 1) {
+    // The encoder suggests the format of the tag for this PCM; with the other of 8 and 16 bits once more.
+    std::string why;
+    WAVEFORMATEX target = f.wave;
+    target.wFormatTag = WORD(tag);
+    auto e = platform::vfw::AudioEncoder::open(target, f.wave, why);
+    if (!e) {
+      f.wave = platform::vfw::acmPcmFormat(channels, rate, bytes == 1 ? 16 : 8);
+      e = platform::vfw::AudioEncoder::open(target, f.wave, why);
+    }
+    if (!e || e->wave().nSamplesPerSec == 0) {
+      failure = report(kErrAudioCodec, kModuleSetup, 804);
+      return false;
+    }
+    f.wave = e->wave();
+    f.extra.assign(e->format().begin() + 18, e->format().end());
+  }
   state().audio = f;
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/win/win_records.h"
 #include "platform/win/win_types.h"
+#include "plugins/vio_support/plugin_basics.h"
 
 namespace aviplug {
 
@@ -27,6 +28,9 @@ constexpr LONG kErrInvalidFile = -997;
 constexpr LONG kErrAudioCodec = -996;
 constexpr LONG kErrCompressVideo = -995;
 constexpr LONG kErrCompressAudio = -994;
+constexpr LONG kErrSpoolCreate = -992;
+constexpr LONG kErrSpoolOpen = -991;
+constexpr LONG kErrSpoolRead = -990;
 constexpr LONG kErrFrameSize = -988;
 constexpr LONG kErrOpen = -987;
 constexpr LONG kErrOpenWrite = -986;
@@ -39,19 +43,15 @@ constexpr LONG kErrNotFormat = 4005;
 constexpr LONG kErrReadData = 4020;
 constexpr LONG kErrChunks = 4021;
 
-constexpr std::size_t kPathChars = 260;
-
-std::string settings_file();
-// A non-empty path replaces the settings file for the rest of the process (cut to 259 characters).
-void set_settings_file(const char* path);
-const std::string& help_path();
-void* engine_pointer();
-void set_engine_pointer(void* engine);
-
-// ReportDllError with the plug-in's string table.
-LONG report(LONG code, LONG module, LONG place);
-// Copies at most size - 1 characters and terminates; nothing when there is no room at all.
-void copy_text(char* buffer, std::int64_t size, const std::string& text);
+// The plug-in's basics (see plugins/vio_support/plugin_basics.h).
+using vio_support::copy_text;
+using vio_support::engine_pointer;
+using vio_support::help_path;
+using vio_support::kPathChars;
+using vio_support::report;
+using vio_support::set_engine_pointer;
+using vio_support::set_settings_file;
+using vio_support::settings_file;
 // The text of a string-table entry formatted with printf-style arguments.
 std::string string_text(unsigned id);
 
@@ -74,6 +74,8 @@ constexpr std::uint32_t kCodecFastTemporal = 0x20;
 constexpr std::size_t kMaxCodecs = 32;
 
 const std::vector<CodecEntry>& codec_table();
+// The state a compressor's configure dialog leaves, kept in its table entry (replacing the older one).
+void set_codec_state(int index, std::vector<std::uint8_t> state);
 // Builds the table from the installed compressors (at most 32); gives the count.
 std::size_t build_codec_table();
 

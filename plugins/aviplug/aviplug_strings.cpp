@@ -1,5 +1,7 @@
 #include "plugins/aviplug/aviplug_strings.h"
 
+#include <string_view>
+
 namespace aviplug {
 namespace {
 
@@ -118,7 +120,25 @@ constexpr platform::win::StringEntry kFrench[] = {
 
 constexpr platform::win::StringLanguage kLanguages[] = {{"de", kGerman}, {"fr", kFrench}};
 
+constexpr PageTexts kGermanPages = {
+    "Komplex", "&Zielwiedergabelaufwerk:", "&Datenrate prüfen:", "kB/Sek.", "T&oleranz:", "Audio-Video-&Interleave",
+    "&Audiodaten verpacken alle", "Bilder", "&Füllbilder für CD-ROM", "Komprimierung", "Ko&mprimierung:", "&Info...",
+    "Kon&figurieren...", "&Vorschau...", "&Qualität:", "&Schlüsselbild alle", "&Datentyp:", "&Gemeinsame Palette",
+    "&Laden...", "A&udio...", "Format:", "Attribute:", "&Datenrate (kBit/Sek.):"};
+constexpr PageTexts kFrenchPages = {
+    "Avancé", "&Lecteur de lecture cible :", "&Vérifier le débit :", "Ko/s", "T&olérance :",
+    "&Entrelacement audio-vidéo", "&Regrouper l'audio toutes les", "images", "&Remplissage pour CD-ROM",
+    "Compression", "Co&mpression :", "&Info...", "Con&figurer...", "&Aperçu...", "&Qualité :",
+    "&Image clé toutes les", "&Type de données :", "Palette &commune", "&Charger...", "A&udio...", "Format :",
+    "Attributs :", "&Débit (kbit/s) :"};
+
 }  // namespace
+
+const PageTexts& page_texts() {
+  const platform::win::StringLanguage* chosen = kStrings.chosen();
+  if (chosen != nullptr && std::string_view(chosen->language) == "fr") return kFrenchPages;
+  return kGermanPages;
+}
 
 const platform::win::StringTable kStrings{kLanguages};
 

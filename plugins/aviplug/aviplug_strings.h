@@ -38,6 +38,7 @@ enum StringId : unsigned {
   kStrStereoFormat = 105,
   kStrUncompressed = 107,
   kStrNoAccess = 108,
+  kStrMciAlias = 208,
   kStrNoCompressor = 209,
   kStrData8 = 210,
   kStrData16 = 211,
@@ -54,5 +55,34 @@ enum StringId : unsigned {
 };
 
 extern const platform::win::StringTable kStrings;
+
+// The control texts of the save-option pages "Komplex" (192) and "Komprimierung" (193, 194) as the German
+// and the French build name them.
+struct PageTexts {
+  const char* advanced_caption;
+  const char* target_drive;
+  const char* check_rate;
+  const char* rate_unit;
+  const char* tolerance;
+  const char* interleave;
+  const char* pack_every;
+  const char* frames;
+  const char* pad_frame;
+  const char* compression_caption;
+  const char* compressor;
+  const char* about;
+  const char* configure;
+  const char* preview;
+  const char* quality;
+  const char* key_every;
+  const char* data_type;
+  const char* common_palette;
+  const char* load;
+  const char* audio;
+  const char* format;
+  const char* attributes;
+  const char* bit_rate;  // the compressors' configure dialog
+};
+const PageTexts& page_texts();
 
 }  // namespace aviplug

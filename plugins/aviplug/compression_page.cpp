@@ -6,8 +6,12 @@
 #include <cstring>
 
 #include "platform/win/k32comm/win_help.h"
+#include "platform/vfw/video_encoder.h"
+#include "platform/win/k32comm/k32comm.h"
 #include "plugins/aviplug/advanced_page.h"
+#include "plugins/aviplug/audio_format_texts.h"
 #include "plugins/aviplug/aviplug_state.h"
+#include "plugins/aviplug/compression_preview.h"
 #include "plugins/aviplug/aviplug_strings.h"
 
 namespace aviplug {
@@ -72,9 +76,18 @@ void CompressionPage::init() {
     c_.enable(kIdCommPal, c_.checked(kIdUseCommPal));
     c_.enable(kIdLoadPal, c_.checked(kIdUseCommPal));
   }
-  // The compression preview needs the host's frames through KvPageHost; this port has no preview dialog,
-  // so the button goes as it does for a host without a frame callback.
-  if (!lite_) c_.remove(kIdPreview);
+  // The preview needs the host's frames: without a frame callback, or one that has none, the button goes.
+  if (!lite_) {
+    vio::KvPageFrameProc proc = page_frame_proc(job_);
+    if (!video) {
+      c_.enable(kIdPreview, false);
+    } else if (proc == nullptr || proc(0, job_, kPageFrameAvailable, 0) <= 0) {
+      c_.remove(kIdPreview);
+    } else {
+      Locked<KvSaveOptions> again(job_->options);
+      if (again) compressor_controls(*again.get(), true);
+    }
+  }
 }
 
 void CompressionPage::fill_data_types(const KvSaveOptions& o) {
@@ -95,11 +108,19 @@ void CompressionPage::output_depth_and_palette(KvSaveOptions& o) {
   c_.enable(kIdLoadPal, pal && c_.checked(kIdUseCommPal));
 }
 
-void CompressionPage::compressor_controls(const KvSaveOptions& o) {
+void CompressionPage::compressor_controls(const KvSaveOptions& o, bool size_check) {
   const CodecEntry* e = entry_of(o.combo);
   c_.enable(kIdConfigure, e && e->has_configure);
   c_.enable(kIdAbout, e && e->has_about);
   bool quality = e && (e->flags & kCodecQuality);
+  if (!lite_) {
+    bool preview = quality && !preview_failed_;
+    if (preview && size_check && check_data(job_, 0x80000, job_->width, job_->height) != 1) {
+      c_.refuse(7011, 0, 0, kIdPreview, 801);
+      preview = false;
+    }
+    c_.enable(kIdPreview, preview);
+  }
   for (int id : {kIdQualityLabel, kIdQuality, kIdQualityText}) c_.enable(id, quality);
   bool temporal = e && (e->flags & (kCodecTemporal | kCodecFastTemporal));
   for (int id : {kIdKeyLabel, kIdKeyFrame, kIdKeySpin, kIdKeyUnit}) c_.enable(id, temporal);
@@ -124,11 +145,8 @@ void CompressionPage::audio_texts() {
   Locked<std::uint8_t> a(o->audio_format);
   WAVEFORMATEX w;
   if (!a || !platform::win::decode(std::span<const std::uint8_t>(a.get(), 18), w)) return;
-  c_.set_text(kIdAudioTag, string_text(w.wFormatTag == 1 ? kStrPcm : kStrUnknownAcm));
-  char text[96];
-  std::snprintf(text, sizeof text, string_text(w.nChannels == 2 ? kStrStereoFormat : kStrMonoFormat).c_str(),
-                int(w.nSamplesPerSec / 1000), int(w.nSamplesPerSec % 1000), int(w.wBitsPerSample));
-  c_.set_text(kIdAudioAttr, text);
+  c_.set_text(kIdAudioTag, audio_tag_name(w.wFormatTag));
+  c_.set_text(kIdAudioAttr, audio_format_description(w));
 }
 
 void CompressionPage::on_compressor_selected() {
@@ -146,8 +164,24 @@ void CompressionPage::on_compressor_selected() {
   c_.set_text(kIdQualityText, percent(o->quality));
   c_.set_text(kIdKeyFrame, std::to_string(o->key_frame));
   output_depth_and_palette(*o.get());
-  compressor_controls(*o.get());
+  compressor_controls(*o.get(), true);
   read_all(*o.get());
+}
+
+void CompressionPage::on_preview() {
+  if (job_ == nullptr) return;
+  if (c_.run_preview(job_)) {
+    Locked<KvSaveOptions> o(job_->options);
+    if (!o) return;
+    c_.set_position(kIdQuality, o->quality);
+    c_.set_text(kIdQualityText, percent(o->quality));
+    return;
+  }
+  // The failure recorded by the preview, then the button stays off.
+  LONG code = c32GetDLLErrInfo() ? c32GetDLLErrInfo()->error : kErrCompressVideo;
+  c_.refuse(code < 0 ? unsigned(7999 + code) : unsigned(7999 - kErrCompressVideo), 0, 0, kIdPreview, 801);
+  preview_failed_ = true;
+  c_.enable(kIdPreview, false);
 }
 
 void CompressionPage::on_data_type_selected() {
@@ -184,6 +218,62 @@ void CompressionPage::on_palette_loaded(const std::string& path) {
   read_all(*o.get());
 }
 
+void CompressionPage::on_about() {
+  Locked<KvSaveOptions> o(job_ ? job_->options : 0);
+  const CodecEntry* e = o ? entry_of(o->combo) : nullptr;
+  if (e == nullptr || !e->has_about) return;
+  std::string text = platform::vfw::ICCompressorAbout(e->fourcc);
+  o.unlock();
+  c_.show_about(e->description, text);
+}
+
+void CompressionPage::on_configure() {
+  Locked<KvSaveOptions> o(job_ ? job_->options : 0);
+  const CodecEntry* e = o ? entry_of(o->combo) : nullptr;
+  if (e == nullptr || !e->has_configure) return;
+  CodecSettings s;
+  s.quality = o->quality;
+  s.key_frame = o->key_frame;
+  s.bit_rate_kbit = int(platform::vfw::CodecStateBitRate(e->state.data(), e->state.size()) / 1000);
+  int index = o->combo - 1;
+  std::string title = e->description;
+  o.unlock();
+  if (!c_.configure_codec(title, s)) return;
+  Locked<KvSaveOptions> again(job_->options);
+  if (!again) return;
+  again->quality = std::int16_t(std::clamp(s.quality, 1, 100));
+  again->key_frame = std::int16_t(std::clamp(s.key_frame, 1, 999));
+  set_codec_state(index, platform::vfw::EncodeCodecState(DWORD(std::clamp(s.bit_rate_kbit, 0, 2000000)) * 1000));
+  c_.set_position(kIdQuality, again->quality);
+  c_.set_text(kIdQualityText, percent(again->quality));
+  c_.set_text(kIdKeyFrame, std::to_string(again->key_frame));
+}
+
+void CompressionPage::on_audio_chosen() {
+  Locked<KvSaveOptions> o(job_ ? job_->options : 0);
+  if (!o) return;
+  const AudioFormat& a = default_audio_format();
+  std::vector<std::uint8_t> bytes;
+  platform::win::encode(bytes, a.wave);
+  bytes.insert(bytes.end(), a.extra.begin(), a.extra.end());
+  if (o->audio_format == 0 || platform::win::GlobalSize(o->audio_format) < bytes.size()) {
+    HGLOBAL bigger = platform::win::GlobalAlloc(platform::win::GHND, bytes.size() + 256);
+    if (bigger == 0) return;
+    if (o->audio_format) platform::win::GlobalFree(o->audio_format);
+    o->audio_format = bigger;
+  }
+  {
+    Locked<std::uint8_t> p(o->audio_format);
+    if (p) std::memcpy(p.get(), bytes.data(), bytes.size());
+  }
+  job_->audio_tag = a.wave.wFormatTag;
+  job_->audio_channels = a.wave.nChannels;
+  job_->audio_rate = a.wave.nSamplesPerSec;
+  job_->audio_bits = a.wave.wBitsPerSample;
+  o.unlock();
+  audio_texts();
+}
+
 std::int32_t CompressionPage::notify(std::int32_t code) {
   if (job_ == nullptr || job_->options == 0) return 0;
   std::int32_t answer = 0;
@@ -213,10 +303,29 @@ std::int32_t CompressionPage::notify(std::int32_t code) {
       if (code == kPsnApply) write_option_set(active_section(host_settings_of(*job_).program), options_of_block(*o.get()), true);
       break;
     }
+    case kPsnSetActive:
+      if (lite_) {
+        // Dialog 194: a job of audio only has no video controls; otherwise audio follows the streams.
+        bool audio_only = job_->streams == vio::kStreamAudio;
+        for (int id : kVideoControls) c_.enable(id, !audio_only && job_->has_video);
+        if (!audio_only) {
+          Locked<KvSaveOptions> o(job_->options);
+          if (o) {
+            output_depth_and_palette(*o.get());
+            compressor_controls(*o.get());
+          }
+        }
+        bool audio_on = job_->streams != vio::kStreamVideo && job_->has_audio;
+        for (int id : kAudioControls) c_.enable(id, audio_on);
+      }
+      return 0;
     default:
       return 0;
   }
   WinHelpA(nullptr, help_path().c_str(), HELP_QUIT, 0);
+  // The host's preview frames end with the page's changes taken or dropped.
+  if (!lite_ && code != kPsnKillActive)
+    if (vio::KvPageFrameProc proc = page_frame_proc(job_)) proc(0, job_, kPageFrameEnd, 0);
   bool audio_on = job_->streams != vio::kStreamVideo && job_->has_audio;
   for (int id : kAudioControls) c_.enable(id, audio_on);
   return answer;

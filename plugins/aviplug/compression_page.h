@@ -42,6 +42,13 @@ enum CompressionControl : int {
   kIdLoadPal = 1018,
 };
 
+// What a compressor's configure dialog shows and keeps.
+struct CodecSettings {
+  int quality = 100;      // 1 to 100 (the option set's Quality)
+  int key_frame = 15;     // 1 to 999 (its KeyFrame)
+  int bit_rate_kbit = 0;  // kbit/s, 0: the quality decides (the compressor's state, "strd")
+};
+
 class CompressionPageControls {
  public:
   virtual ~CompressionPageControls() = default;
@@ -58,6 +65,11 @@ class CompressionPageControls {
   virtual void set_position(int id, int value) = 0;  // the quality trackbar
   virtual int position(int id) const = 0;
   virtual void refuse(unsigned message, int low, int high, int id, int place) = 0;
+  // The compressor's dialogs: an about box; the configure dialog (false when cancelled).
+  virtual void show_about(const std::string& title, const std::string& text) = 0;
+  virtual bool configure_codec(const std::string& title, CodecSettings& settings) = 0;
+  // The compression preview dialog (107) over the job; true when it ended after a successful compression.
+  virtual bool run_preview(vio::KvSaveInfo* job) = 0;
 };
 
 class CompressionPage {
@@ -70,17 +82,23 @@ class CompressionPage {
   void on_quality_moved();
   // "Laden...": a palette file loaded into the output header (by PAL's dialog) becomes the fifth entry.
   void on_palette_loaded(const std::string& path);
+  void on_about();
+  void on_preview();
+  void on_configure();
+  // After the audio format dialog: the default audio format becomes the job's chosen one.
+  void on_audio_chosen();
   std::int32_t notify(std::int32_t code);
 
  private:
   void fill_data_types(const KvSaveOptions& o);
   void output_depth_and_palette(KvSaveOptions& o);
-  void compressor_controls(const KvSaveOptions& o);
+  void compressor_controls(const KvSaveOptions& o, bool size_check = false);
   void read_all(KvSaveOptions& o);
   void audio_texts();
   vio::KvSaveInfo* job_;
   CompressionPageControls& c_;
   bool lite_;
+  bool preview_failed_ = false;  // a failed preview disables the button for the page's life
 };
 
 }  // namespace aviplug

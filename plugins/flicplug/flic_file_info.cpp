@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/byte_codec.h"
+#include "platform/core/mul_div.h"
 #include "platform/win/global_memory.h"
 #include "plugins/flicplug/codec/byte_source.h"
 #include "plugins/flicplug/codec/flic_chunks.h"
@@ -41,8 +42,7 @@ bool load_private_info(const vio::KvFileInfo& info, FlcPrivateInfo& out) {
 
 namespace {
 
-// MulDiv(a, b, c) rounded half away from zero.
-std::int64_t mul_div(std::int64_t a, std::int64_t b, std::int64_t c) { return c == 0 ? -1 : (a * b + c / 2) / c; }
+using platform::core::mul_div;
 
 void free_block(vio::Handle32& h) {
   if (h != 0) GlobalFree(h);

@@ -20,9 +20,6 @@ constexpr int kIdPaletteChoice = 1017;
 constexpr int kIdLoadPalette = 1018;
 constexpr std::uint32_t kPaletteHelpContext = 8;
 // Dialog texts of page 193.
-constexpr const char* kPaletteCaption = "Palette";
-constexpr const char* kUseCommonPaletteText = "Use Commo&n Palette";
-constexpr const char* kLoadPaletteText = "&Load...";
 
 // Property-sheet notifications a host sends to a page (the platform's values).
 constexpr std::int32_t kPsnKillActive = -201;

@@ -8,6 +8,7 @@
 
 #include "platform/core/handle_table.h"
 #include "plugins/flicplug/flic_palette_page.h"
+#include "plugins/flicplug/flicplug_strings.h"
 
 namespace flicplug {
 namespace {
@@ -16,10 +17,11 @@ class WxPalettePage final : public wxPanel, public PalettePageControls {
  public:
   WxPalettePage(wxWindow* parent, vio::KvSaveInfo* job)
       : wxPanel(parent, static_cast<int>(kPaletteDialogId)), logic_(job, *this, default_page_services()) {
-    SetName(kPaletteCaption);
-    use_ = new wxCheckBox(this, kIdUseCommonPalette, wxString::FromUTF8(kUseCommonPaletteText));
+    const PalettePageTexts& t = palette_page_texts();
+    SetName(wxString::FromUTF8(t.caption));
+    use_ = new wxCheckBox(this, kIdUseCommonPalette, wxString::FromUTF8(t.use_common_palette));
     choice_ = new wxChoice(this, kIdPaletteChoice);
-    load_ = new wxButton(this, kIdLoadPalette, wxString::FromUTF8(kLoadPaletteText));
+    load_ = new wxButton(this, kIdLoadPalette, wxString::FromUTF8(t.load));
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(choice_, 1, wxRIGHT | wxALIGN_CENTER_VERTICAL, 6);
     row->Add(load_, 0, wxALIGN_CENTER_VERTICAL);

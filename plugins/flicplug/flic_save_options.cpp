@@ -36,12 +36,6 @@ std::int32_t read_clamped(const std::string& section, unsigned key_id, int def, 
   return v < lo ? lo : (v > hi ? hi : v);
 }
 
-std::string text_at(std::uint32_t handle) {
-  if (handle == 0) return {};
-  const char* p = static_cast<const char*>(platform::core::handle_lookup(handle));
-  return p ? std::string(p, strnlen(p, kPathChars - 1)) : std::string();
-}
-
 void fill_output_header(FlcFormatPair& pair, int width, int height, int depth) {
   BITMAPINFOHEADER& h = pair.output.bmiHeader;
   h = BITMAPINFOHEADER{};
@@ -62,17 +56,6 @@ std::int32_t copy_set(const char* path, const char* set_name, const char* progra
 }
 
 }  // namespace
-
-HostSettings host_settings_of(const vio::KvSaveInfo& job) {
-  HostSettings s;
-  if (job.host_settings == 0) return s;
-  const auto* hs = static_cast<const vio::KvHostSettings*>(
-      platform::core::handle_lookup(job.host_settings, platform::core::HandleKind::HostRecord));
-  if (hs == nullptr) return s;
-  s.program = text_at(hs->program_name);
-  s.settings_path = text_at(hs->settings_path);
-  return s;
-}
 
 std::string active_section(const std::string& program) { return format_section(kStrActiveSection, program, nullptr); }
 std::string named_section(const std::string& set, const std::string& program) {

@@ -8,6 +8,7 @@
 #include "platform/win/bitmap_info.h"
 #include "platform/win/global_memory.h"
 #include "plugins/vio_contract.h"
+#include "plugins/vio_support/plugin_basics.h"
 
 namespace flicplug {
 
@@ -55,12 +56,8 @@ class Locked {
   T* p_;
 };
 
-// The program name and settings path of a job's KvHostSettings (empty when not given).
-struct HostSettings {
-  std::string program;
-  std::string settings_path;
-};
-HostSettings host_settings_of(const vio::KvSaveInfo& job);
+using vio_support::host_settings_of;
+using vio_support::HostSettings;
 
 // "Active_%s_FLC" with the program name, and "%s_%s_FLC" with set and program.
 std::string active_section(const std::string& program);

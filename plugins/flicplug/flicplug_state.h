@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win/win_types.h"
+#include "plugins/vio_support/plugin_basics.h"
 
 namespace flicplug {
 
@@ -13,21 +14,14 @@ constexpr LONG kModuleInfo = 17201;
 constexpr LONG kModuleRead = 17202;
 constexpr LONG kModuleOptions = 17204;
 constexpr LONG kModuleWrite = 17205;
-constexpr std::size_t kPathChars = 260;
-
-// The settings file named by string 13 until a host passes a path.
-std::string settings_file();
-// A non-empty path replaces the settings file for the rest of the process (cut to 259 characters).
-void set_settings_file(const char* path);
-// The plug-in's folder followed by string 18.
-const std::string& help_path();
-void* engine_pointer();
-void set_engine_pointer(void* engine);
-
-// ReportDllError with the plug-in's string table.
-LONG report(LONG code, LONG module, LONG place);
-
-// Copies at most size - 1 characters and terminates; nothing when there is no room at all.
-void copy_text(char* buffer, std::int64_t size, const std::string& text);
+// The plug-in's basics (see plugins/vio_support/plugin_basics.h).
+using vio_support::copy_text;
+using vio_support::engine_pointer;
+using vio_support::help_path;
+using vio_support::kPathChars;
+using vio_support::report;
+using vio_support::set_engine_pointer;
+using vio_support::set_settings_file;
+using vio_support::settings_file;
 
 }  // namespace flicplug

@@ -1,4 +1,5 @@
-// String table of the FLIC plug-in (format names, settings keys and sections, palette names, failure texts).
+// String tables of the FLIC plug-in in English, German and French (format names, settings keys and sections,
+// palette names, failure texts), and the texts of its palette page in the chosen language.
 #pragma once
 
 #include "platform/win/resource_strings.h"
@@ -27,5 +28,13 @@ enum StringId : unsigned {
 };
 
 extern const platform::win::StringTable kStrings;
+
+// The controls of the palette page (dialog 193) as each language's build names them.
+struct PalettePageTexts {
+  const char* caption;
+  const char* use_common_palette;
+  const char* load;
+};
+const PalettePageTexts& palette_page_texts();
 
 }  // namespace flicplug

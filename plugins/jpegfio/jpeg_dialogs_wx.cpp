@@ -60,7 +60,8 @@ class WxSaveOptionDialog final : public wxDialog, public SaveOptionControls {
 
     slider_->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { logic_.on_slider_moved(); });
     edit_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { logic_.on_edit_changed(); });
-    spin_->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) { set_edit_text(std::to_string(e.GetPosition())); });
+    // The arrows change the edit as typing does (its change reaches the logic), from the edit's value on.
+    spin_->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) { edit_->SetValue(wxString::Format("%d", e.GetPosition())); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { finish(true); }, kIdOk);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { finish(false); }, kIdCancel);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { logic_.on_help(); }, kIdHelp);
@@ -82,7 +83,11 @@ class WxSaveOptionDialog final : public wxDialog, public SaveOptionControls {
     spin_->SetRange(low, high);
     spin_->SetValue(position);
   }
-  void set_edit_text(const std::string& text) override { edit_->ChangeValue(u8(text)); }
+  void set_edit_text(const std::string& text) override {
+    edit_->ChangeValue(u8(text));
+    long v = 0;
+    if (edit_->GetValue().ToLong(&v)) spin_->SetValue(int(v));
+  }
   std::string edit_text() const override { return edit_->GetValue().utf8_string(); }
   void set_progressive(bool on) override { check_->SetValue(on); }
   bool progressive() const override { return check_->GetValue(); }

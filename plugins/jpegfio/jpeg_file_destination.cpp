@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "platform/core/fd_io.h"
 #include "plugins/jpegfio/jpeg_glue.h"
 
 namespace jpegfio {
@@ -14,16 +15,7 @@ struct FileDestination {
   JOCTET* buffer;
 };
 
-bool write_all(int file, const JOCTET* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(file, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
+using platform::core::write_full;
 
 void init_destination(j_compress_ptr cinfo) {
   auto* dest = reinterpret_cast<FileDestination*>(cinfo->dest);
@@ -33,7 +25,7 @@ void init_destination(j_compress_ptr cinfo) {
 
 boolean empty_output_buffer(j_compress_ptr cinfo) {
   auto* dest = reinterpret_cast<FileDestination*>(cinfo->dest);
-  if (!write_all(dest->file, dest->buffer, kFileBufferSize)) ERREXIT(cinfo, JERR_FILE_WRITE);
+  if (!write_full(dest->file, dest->buffer, kFileBufferSize)) ERREXIT(cinfo, JERR_FILE_WRITE);
   dest->pub.next_output_byte = dest->buffer;
   dest->pub.free_in_buffer = kFileBufferSize;
   return TRUE;
@@ -42,7 +34,7 @@ boolean empty_output_buffer(j_compress_ptr cinfo) {
 void term_destination(j_compress_ptr cinfo) {
   auto* dest = reinterpret_cast<FileDestination*>(cinfo->dest);
   std::size_t rest = kFileBufferSize - dest->pub.free_in_buffer;
-  if (rest > 0 && !write_all(dest->file, dest->buffer, rest)) ERREXIT(cinfo, JERR_FILE_WRITE);
+  if (rest > 0 && !write_full(dest->file, dest->buffer, rest)) ERREXIT(cinfo, JERR_FILE_WRITE);
 }
 
 }  // namespace

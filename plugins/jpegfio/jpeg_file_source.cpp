@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "platform/core/fd_io.h"
 #include "plugins/jpegfio/jpeg_glue.h"
 
 namespace jpegfio {
@@ -19,10 +20,7 @@ void init_source(j_decompress_ptr cinfo) { reinterpret_cast<FileSource*>(cinfo->
 
 boolean fill_input_buffer(j_decompress_ptr cinfo) {
   auto* src = reinterpret_cast<FileSource*>(cinfo->src);
-  ssize_t n;
-  do {
-    n = ::read(src->file, src->buffer, kFileBufferSize);
-  } while (n < 0 && errno == EINTR);
+  ssize_t n = platform::core::read_full(src->file, src->buffer, kFileBufferSize);
   if (n <= 0) {
     if (src->start_of_file) ERREXIT(cinfo, JERR_INPUT_EMPTY);
     WARNMS(cinfo, JWRN_JPEG_EOF);

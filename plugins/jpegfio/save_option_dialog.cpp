@@ -72,6 +72,7 @@ void SaveOptionDialog::on_edit_changed() {
   }
   settings_.quality = q;
   controls_.set_slider_position(q);
+  controls_.set_spin(0, 100, q);
 }
 
 void SaveOptionDialog::on_help() {

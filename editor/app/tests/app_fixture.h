@@ -110,6 +110,24 @@ class FakeEditWindow : public AttributePage {
   engine::RgbColor swatch;
 };
 
+class FakeLocationBar : public LocationBar {
+ public:
+  bool IsVisible() const override { return true; }
+  std::string EditText(int id) const override {
+    auto it = edits.find(id);
+    return it != edits.end() ? it->second : "";
+  }
+  void SetEditInt(int id, std::int32_t v) override { edits[id] = std::to_string(v); }
+  EditFocus* Edit(int) override { return nullptr; }
+  void SetLocationContext(int id) override { context = id; }
+  void EnableXY(bool e) override { xy = e; }
+  void EnableZ(bool e) override { z = e; }
+  void BlankEdit(int id) override { edits[id] = ""; }
+  std::map<int, std::string> edits;
+  int context = 0;
+  bool xy = true, z = true;
+};
+
 class FakeControls : public FrameControls {
  public:
   std::string TitleText() const override { return title; }
@@ -126,8 +144,10 @@ class FakeControls : public FrameControls {
   FrameBarsState& Bars() override { return bars; }
   void SetMessageText(const std::string& t) override { message = t; }
   void SetSizeIndicator(std::int32_t w, std::int32_t h) override { size = {w, h}; }
+  LocationBar* Location() override { return &location; }
 
   std::string title;
+  FakeLocationBar location;
   std::string face;
   std::vector<std::string> faces{"Arial", "DejaVu Sans"};
   FakeEditWindow animation;

@@ -40,7 +40,11 @@ struct Startup : ::testing::Test {
   void SetUp() override {
     state.profile = kx::testing::output_path("titleforge.INI").string();
     std::filesystem::remove(state.profile);
+    program = kx::testing::output_path("program");
+    std::filesystem::create_directories(program / "Presets");
+    host.exe = (program / "titleforge").string();
   }
+  std::filesystem::path program;
   testing::RecordingBoxes boxes;
   RecordingHost host;
   AppState state;
@@ -53,7 +57,7 @@ TEST_F(Startup, RunsEveryStepInOrderAndKeepsTheFormatIds) {
             "template;frame;shell;placement;show");
   EXPECT_EQ(state.dataFormat, 0xC001u);
   EXPECT_EQ(state.presetFormat, 0xC002u);
-  EXPECT_EQ(state.presetsFolder, "/opt/kestrix/Presets/");
+  EXPECT_EQ(state.presetsFolder, (program / "Presets/").string());
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -77,6 +81,7 @@ TEST_F(Startup, RefusalsEndStartUp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingHost h;
+    h.exe = host.exe;
     c.arrange(h);
     testing::RecordingBoxes local;
     EXPECT_FALSE(RunStartup(h, state));
@@ -96,6 +101,7 @@ TEST_F(Startup, ServerStartStaysHiddenAndSavedPlacementIsNotShownAgain) {
   ASSERT_TRUE(RunStartup(host, state));
   EXPECT_EQ(host.calls.substr(host.calls.rfind(';') + 1), "frame");
   RecordingHost placed;
+  placed.exe = host.exe;
   placed.placed = true;
   ASSERT_TRUE(RunStartup(placed, state));
   EXPECT_EQ(placed.calls.substr(placed.calls.rfind(';') + 1), "placement");

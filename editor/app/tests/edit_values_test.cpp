@@ -22,19 +22,5 @@ TEST(ParseDialogInt, ReadsSignedIntegersOnly) {
   }
 }
 
-TEST(TitleTextToCells, DoubleByteCharactersTakeOneCell) {
-  const TitleCells t = TitleTextToCells("A\x82\xA0Z");
-  ASSERT_EQ(t.count, 3);
-  EXPECT_EQ(t.cells[0], 'A');
-  EXPECT_EQ(t.cells[1], 0x82A0);
-  EXPECT_EQ(t.cells[2], 'Z');
-  EXPECT_EQ(CellsToTitleText(t.cells.data(), t.count), "A\x82\xA0Z");
-  // A lead byte without its trail byte ends the text.
-  EXPECT_EQ(TitleTextToCells("AB\x82").count, 2);
-  // At most 32 cells.
-  EXPECT_EQ(TitleTextToCells(std::string(40, 'x')).count, 32);
-  EXPECT_EQ(TitleTextToCells("").count, 0);
-}
-
 }  // namespace
 }  // namespace editor

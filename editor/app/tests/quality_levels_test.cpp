@@ -79,15 +79,18 @@ TEST(QualityLevels, OutputBracketRendersAtTheOutputPair) {
 
 TEST(AppSettings, OutputSettingsAreClampedAndExitWritesThePair) {
   const std::string path = profile_with(
-      "[RenderSetting]\nUnit=7\nGifColors=3\nGifDelay=-5\nJpgQuality=400\nJpgSubsampling=-1\nAviRate=-9\n"
-      "GifInterlace=5\n[UserColor]\nColor03=255\n");
+      "[RenderSetting]\nUnit=7\nGifColors=3\nGifDelay=-5\nJpgQality=400\nJpgSubsampling=-1\nAviRate=-9\n"
+      "AviScale=0\nGifInterlace=5\n[UserColor]\nColor03=255\n[Settings]\nPreviewPages=2\n");
   const AppSettings s = ReadAppSettings(path);
   EXPECT_EQ(s.output.unit, 2);
-  EXPECT_EQ(s.output.gifColors, 16);
+  EXPECT_EQ(s.output.gifColours, 16);
   EXPECT_EQ(s.output.gifDelay, 0);
   EXPECT_EQ(s.output.jpgQuality, 100);
   EXPECT_EQ(s.output.jpgSubsampling, 0);
-  EXPECT_EQ(s.output.aviRate, -9);
+  // A rate or scale below 1 would divide the frame rate by zero: 1 at least.
+  EXPECT_EQ(s.output.aviRate, 1);
+  EXPECT_EQ(s.output.aviScale, 1);
+  EXPECT_EQ(s.previewPages, 2);
   EXPECT_EQ(s.output.gifInterlace, 1);
   EXPECT_EQ(s.userColors[3], 255u);
   EXPECT_EQ(s.userColors[4], 16777215u);

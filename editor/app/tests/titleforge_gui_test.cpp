@@ -18,109 +18,13 @@
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/app/wx/wx_ids.h"
 #include "engine/support/message_box.h"
+#include "editor/app/tests/gui_harness.h"
 #include "platform/testing/test_support.h"
 
 namespace editor::wxui {
 namespace {
 
-void pump(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  static wxGUIEventLoop loop;
-  wxEventLoopActivator activate(&loop);
-  while (std::chrono::steady_clock::now() < end) {
-    wxTheApp->ProcessPendingEvents();
-    while (loop.Pending()) loop.Dispatch();
-    wxTheApp->ProcessIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-class RecordingBoxes : public engine::MessageBoxSink {
- public:
-  int ShowMessageBox(const std::string& text, std::uint32_t, std::uint32_t) override {
-    texts.push_back(text);
-    return engine::kIdOk;
-  }
-  std::vector<std::string> texts;
-};
-
-RecordingBoxes& boxes() {
-  static RecordingBoxes b;
-  return b;
-}
-
-TitleForgeApp& app() {
-  static TitleForgeApp* started = [] {
-    const auto settings = kx::testing::output_dir() / "settings";
-    std::filesystem::create_directories(settings);
-    setenv("KX_SETTINGS_ROOT", settings.c_str(), 1);
-    static int argc = 1;
-    static char name[] = "titleforge";
-    static char* argv[] = {name, nullptr};
-    auto* a = new TitleForgeApp;
-    wxApp::SetInstance(a);
-    wxEntryStart(argc, argv);
-    // A failed toolkit check fails the test instead of waiting in a dialog.
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                          const wxString& msg) {
-      ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
-    });
-    EXPECT_TRUE(wxTheApp->CallOnInit());
-    // Boxes are recorded, never shown: a modal box would stop the test.
-    engine::SetMessageBoxSink(&boxes());
-    return a;
-  }();
-  return *started;
-}
-
-TitleViewAdapter* current_view() { return dynamic_cast<TitleViewAdapter*>(app().docManager()->GetCurrentView()); }
-
-// Waits until the view has shown a picture.
-bool wait_for_picture(TitleViewAdapter* view, int before, int ms = 20000) {
-  for (int waited = 0; waited < ms; waited += 100) {
-    pump(100);
-    if (view->canvas() != nullptr && view->canvas()->presents() > before) {
-      pump(300);
-      return true;
-    }
-  }
-  return false;
-}
-
-// The picture as the X server shows it: the rendered rectangle of a root-window screenshot.
-wxImage screenshot(const std::string& name, TitleCanvas* canvas) {
-  canvas->Update();
-  pump(200);
-  const auto png = kx::testing::output_path(name);
-  EXPECT_EQ(kx::testing::run({"import", "-window", "root", png.string()}).status, 0);
-  wxImage shot(png.string(), wxBITMAP_TYPE_PNG);
-  EXPECT_TRUE(shot.IsOk());
-  RECT r{};
-  bool fill = false;
-  wxRect area = canvas->GetScreenRect();
-  if (canvas->logic() != nullptr && canvas->logic()->PictureLayout(r, fill))
-    area = wxRect(area.x + r.left, area.y + r.top, r.right - r.left, r.bottom - r.top);
-  return shot.GetSubImage(area);
-}
-
-// Pixels that stand out from the black background.
-int lit_pixels(const wxImage& image) {
-  int lit = 0;
-  const unsigned char* p = image.GetData();
-  for (int i = 0, n = image.GetWidth() * image.GetHeight(); i < n; ++i)
-    if (p[i * 3] + p[i * 3 + 1] + p[i * 3 + 2] > 150) ++lit;
-  return lit;
-}
-
-int differing_pixels(const wxImage& a, const wxImage& b) {
-  if (a.GetSize() != b.GetSize()) return a.GetWidth() * a.GetHeight();
-  int n = 0;
-  for (int i = 0, count = a.GetWidth() * a.GetHeight(); i < count; ++i)
-    if (std::abs(a.GetData()[i * 3] - b.GetData()[i * 3]) + std::abs(a.GetData()[i * 3 + 1] - b.GetData()[i * 3 + 1]) +
-            std::abs(a.GetData()[i * 3 + 2] - b.GetData()[i * 3 + 2]) > 60)
-      ++n;
-  return n;
-}
+using namespace gui;
 
 wxImage g_startPicture;
 
@@ -234,10 +138,7 @@ void MenuIdsStayBelowTheToolkitLimit() {
 namespace editor::wxui {
 namespace {
 
-void send_command(int command) {
-  wxCommandEvent e(wxEVT_MENU, ToolkitCommandId(command));
-  app().mainFrame()->GetEventHandler()->ProcessEvent(e);
-}
+using namespace gui;
 
 void AnimationPlaysInIdleTimeUntilStopped() {
   TitleForgeApp& a = app();

@@ -70,6 +70,10 @@ const std::map<int, const char*>& drawings() {
       {184, SVG("<path " INK " stroke-width='1.8' d='M2 3h7M5.5 3v8'/>"
                 "<path " BLUE " stroke-width='1.4' d='M15 12a3.2 3.2 0 1 1-1.2-2.5'/>"
                 "<path fill='#1f63d6' d='M15.6 8.2l-.4 3-2.6-1.5z'/>")},
+      // Add to the PresetShelf: a thumbnail with a plus.
+      {1130, SVG("<rect x='1.5' y='3.5' width='10' height='8' rx='1' " INK "/><path fill='#7ab0f0' d='M2 11l3-4 2 2 "
+                 "1.5-1.5L11 11z'/><path stroke='#1b8f2e' stroke-width='2' stroke-linecap='round' "
+                 "d='M13 9v6M10 12h6'/>")},
       // Resize the window to the background image: a picture with corner arrows.
       {1140, SVG("<rect x='3.5' y='3.5' width='9' height='9' " INK "/><path fill='#7ab0f0' d='M4 12l3-4 2 2 1.5-1.5L12 "
                  "12z'/><path " BLUE " d='M1 4V1h3M15 12v3h-3'/>")},
@@ -99,6 +103,8 @@ const char* stock_art(int commandId) {
     case 57670: return wxART_HELP;
     case 1047:
     case 1048: return wxART_FILE_OPEN;
+    case 1138:
+    case 1139: return wxART_PASTE;
     default: return nullptr;
   }
 }

@@ -1,6 +1,7 @@
 #include "editor/app/wx/main_frame.h"
 
 #include <wx/accel.h>
+#include <wx/dnd.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/filename.h>
@@ -8,14 +9,18 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/statusbr.h>
-#include <wx/strconv.h>
 
+#include "editor/app/app_startup.h"
 #include "editor/app/frame_bars.h"
 #include "editor/app/frame_placement.h"
 #include "editor/app/help_request.h"
 #include "editor/app/quality_levels.h"
 #include "editor/app/title_view.h"
+#include "editor/app/wx/attribute_pages.h"
+#include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/editor_icons.h"
+#include "editor/app/wx/output_commands.h"
+#include "editor/app/wx/preset_bar_window.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/tool_bars.h"
 #include "editor/app/wx/tool_hints.h"
@@ -36,12 +41,7 @@ class IntEditWindow : public EditWindow, public EditFocus {
     bar_->spin()->SetValue(value);
   }
   EditFocus* Edit(int) override { return this; }
-  void FocusAndSelectAll() override {
-    wxTextCtrl* edit = bar_->frameCountEdit();
-    edit->SetFocus();
-    edit->SelectAll();
-    edit->ShowPosition(edit->GetLastPosition());
-  }
+  void FocusAndSelectAll() override { SelectAllOnFocus(bar_->frameCountEdit()); }
 
  private:
   CMyAnimateBar* bar_;
@@ -49,12 +49,22 @@ class IntEditWindow : public EditWindow, public EditFocus {
 
 namespace {
 
-const wxCSConv& title_code_page() {
-  static const wxCSConv conv(wxFONTENCODING_CP1252);
-  return conv;
-}
-
 constexpr int kStatusPanes = 6;
+
+// ".z3d" files dropped from the desktop open as titles; other files are left alone.
+class TitleFileDrop : public wxFileDropTarget {
+ public:
+  explicit TitleFileDrop(wxDocManager* manager) : manager_(manager) {}
+  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override {
+    bool opened = false;
+    for (const wxString& f : files)
+      if (IsTitleFileName(f.utf8_string()) && manager_->CreateDocument(f, wxDOC_SILENT) != nullptr) opened = true;
+    return opened;
+  }
+
+ private:
+  wxDocManager* manager_;
+};
 
 int T(int commandId) { return ToolkitCommandId(commandId); }
 
@@ -74,12 +84,26 @@ wxMenuItem* item(wxMenu* menu, int command, const wxString& text, wxItemKind kin
 
 CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1120, 700)) {
+  // The view's commands reach this frame only when no view took them: there is no title to work on.
+  for (int id : std::initializer_list<int>{kCmdBold, kCmdItalic, kCmdLargerChars, kCmdSmallerChars, kCmdMoreSpacing, kCmdLessSpacing,
+                 kCmdTextureFilter, kCmdOutputPreview, kCmdResizeToBackground, kFrameworkUndo, kFrameworkRedo,
+                 kCmdFirstFrame, kCmdLastFrame, kCmdPingMode, kCmdPlay, kCmdStop, 57603, 57604})
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) {
+      e.Enable(false);
+      e.Check(false);
+    }, T(id));
   aui_.SetManagedWindow(this);
   build_menus();
+  InstallClipboardMenus(*this);
+  InstallOutputCommands(*this, *Menu(kMenuFile));
   build_bars();
   build_status_bar();
   aui_.Update();
-  DragAcceptFiles(true);
+  InstallPresetShelf(*this);
+  OnPresetFolder(0);
+  // Titles dropped on the frame or its tabs open.
+  GetClientWindow()->SetDropTarget(new TitleFileDrop(manager));
+  SetDropTarget(new TitleFileDrop(manager));
   Bind(wxEVT_MENU, &CMainFrame::on_about, this, wxID_ABOUT);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) {
@@ -90,6 +114,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
   bind_pane_toggle(kIdStandardBarToggle, kPaneStandard);
   bind_pane_toggle(T(kCmdAnimationBar), kPaneAnimation);
   bind_pane_toggle(T(kCmdLocationBar), kPaneLocation);
+  bind_pane_toggle(T(kCmdPresetShelf), kPanePresetShelf);  // disabled until SetPresetShelf gives the pane
   Bind(wxEVT_IDLE, &CMainFrame::on_idle, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::on_close, this);
   Bind(wxEVT_ICONIZE, &CMainFrame::on_iconize, this);
@@ -259,13 +284,19 @@ void CMainFrame::build_bars() {
                                 .LeftDockable(false).RightDockable(false));
   aui_.AddPane(positionBar_, wxAuiPaneInfo().Name(kPaneLocation).Caption(S(9127)).ToolbarPane().Top().Row(1)
                                  .Position(1).LeftDockable(false).RightDockable(false).Hide());
+  // The attribute page docks along the bottom; the PresetShelf, when there is one, goes below it.
+  attributePanel_ = new AttributePagePanel(this, this);
+  page_ = attributePanel_;
+  aui_.AddPane(attributePanel_, wxAuiPaneInfo().Name(kPaneAttributePage).Caption("Attribute Page").Bottom().Layer(0)
+                                    .Row(1).BestSize(attributePanel_->GetBestSize()).MinSize(-1, 60)
+                                    .LeftDockable(false).RightDockable(false).CloseButton(true));
+  bind_pane_toggle(T(kCmdAttributePage), kPaneAttributePage);
 }
 
 void CMainFrame::SetPresetShelf(wxWindow* shelf) {
   aui_.AddPane(shelf, wxAuiPaneInfo().Name(kPanePresetShelf).Caption(S(9125)).Bottom().Layer(0).Row(0)
                           .TopDockable(true).BottomDockable(true).LeftDockable(false).RightDockable(false)
                           .BestSize(-1, 160).CloseButton(true));
-  bind_pane_toggle(T(kCmdPresetShelf), kPanePresetShelf);
   aui_.Update();
 }
 
@@ -291,13 +322,10 @@ wxTextCtrl* CMainFrame::titleEdit() { return standardBar_->titleEdit(); }
 wxComboBox* CMainFrame::fontCombo() { return standardBar_->fontCombo(); }
 wxTextCtrl* CMainFrame::frameCountEdit() { return animateBar_->frameCountEdit(); }
 
-std::string CMainFrame::TitleText() const {
-  const wxCharBuffer bytes = standardBar_->titleEdit()->GetValue().mb_str(title_code_page());
-  return bytes.data() != nullptr ? std::string(bytes.data()) : std::string();
-}
+std::string CMainFrame::TitleText() const { return standardBar_->titleEdit()->GetValue().utf8_string(); }
 
-void CMainFrame::SetTitleText(const std::string& bytes) {
-  standardBar_->titleEdit()->ChangeValue(wxString(bytes.c_str(), title_code_page()));
+void CMainFrame::SetTitleText(const std::string& utf8) {
+  standardBar_->titleEdit()->ChangeValue(wxString::FromUTF8(utf8));
 }
 
 bool CMainFrame::HasFace(const std::string& face) const {
@@ -326,11 +354,14 @@ void CMainFrame::SetSizeIndicator(std::int32_t width, std::int32_t height) {
 void CMainFrame::SetAttributePage(AttributePage* page, int pageId) {
   page_ = page;
   bars_.currentPage = pageId;
+  refresh_view_from_bars();
 }
 
 bool CMainFrame::SelectAttribPage(int pageId) {
+  if (pageId < 131 || pageId > 137) return false;
   SwapModesForPage(bars_, pageId);
   bars_.currentPage = pageId;
+  if (auto* panel = dynamic_cast<AttributePagePanel*>(page_)) panel->ShowPage(pageId, bars_);
   refresh_view_from_bars();
   return true;
 }
@@ -338,8 +369,21 @@ bool CMainFrame::SelectAttribPage(int pageId) {
 void CMainFrame::OnPresetFolder(int folderIndex) {
   const int page = PageOfFolder(folderIndex, bars_);
   if (page == 0) return;
+  attributePanel_->ShowFolder(folderIndex);
+  if (const int info = InfoTextOfFolder(folderIndex)) attributePanel_->SetInfoText(S(static_cast<std::uint32_t>(info)));
   if (page != bars_.currentPage) SelectAttribPage(page);
   else refresh_view_from_bars();
+}
+
+void CMainFrame::OnAdjustCombo(int selection) {
+  // The page changes after the combo's own notification is over.
+  if (OnAdjustedItem(bars_, selection) != 0) CallAfter([this] { SelectAttribPage(bars_.lightPage); });
+}
+
+void CMainFrame::SendCommand(int commandId) {
+  wxCommandEvent e(wxEVT_MENU, T(commandId));
+  e.SetEventObject(this);
+  ProcessWindowEvent(e);
 }
 
 void CMainFrame::refresh_view_from_bars() {
@@ -393,6 +437,11 @@ void CMainFrame::restore_status_panes() {
 
 void CMainFrame::on_idle(wxIdleEvent& event) {
   if (restoreStatus_) restore_status_panes();
+  // The bars' edits work on the active title: without one there is nothing to type into.
+  const bool hasView = TitleForgeApp::Get().state().activeView != nullptr;
+  for (wxWindow* w : std::initializer_list<wxWindow*>{titleEdit(), fontCombo(), frameCountEdit(), animateBar_->spin(),
+                                                      positionBar_})
+    if (w->IsEnabled() != hasView) w->Enable(hasView);
   SetStatusText(wxGetKeyState(WXK_CAPITAL) ? "CAP" : "", 4);
   SetStatusText(wxGetKeyState(WXK_NUMLOCK) ? "NUM" : "", 5);
   event.Skip();

@@ -81,13 +81,18 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
   wxMenuBar* MenuBar() { return GetMenuBar(); }
   void SetPresetShelf(wxWindow* shelf);
 
-  // The attribute page the view reads and writes (page 131..137); `window` is shown by its host.
+  // The attribute page the view reads and writes (page 131..137); another host (the preset bar) that
+  // shows the page container hands it over here.
   void SetAttributePage(AttributePage* page, int pageId);
   // Shows attribute page 131..137, swapping the mouse mode with the kept one where the page asks for it.
   bool SelectAttribPage(int pageId);
   // The PresetShelf's folder changed (0 Gallery .. 6 Background): the page of that folder.
   void OnPresetFolder(int folderIndex);
   AttributePagePanel* AttributePanel() { return attributePanel_; }
+  // "Adjust:" combo 1121 of the light-and-colour pages chose an item.
+  void OnAdjustCombo(int selection);
+  // A command sent as a menu command would be, through the document manager to the active view.
+  void SendCommand(int commandId);
 
   // The placement saved at the last close ("MainFramePosition"); false when none was saved.
   bool RestorePlacement();

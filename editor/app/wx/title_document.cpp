@@ -1,6 +1,8 @@
 #include "editor/app/wx/title_document.h"
 
-#include <wx/log.h>
+#include "engine/support/message_box.h"
+
+#include "editor/app/wx/view_preset_binding.h"
 
 namespace editor::wxui {
 
@@ -8,6 +10,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(TitleDocument, wxDocument);
 
 bool TitleDocument::OnNewDocument() {
   if (!wxDocument::OnNewDocument()) return false;
+  core_.SetPresetBarLocator(PresetShelfLocator());  // a new title takes the Gallery folder's look
   core_.OnNewDocument();
   core_.SetModifiedFlag(false);
   UpdateAllViews();
@@ -30,7 +33,10 @@ bool TitleDocument::DoSaveDocument(const wxString& file) {
 bool TitleDocument::DoOpenDocument(const wxString& file) {
   const TitleFileStatus status = core_.OnOpenDocument(std::filesystem::path(file.utf8_string()));
   // A refused file has had its message (8030); one that cannot be opened gets the framework's.
-  if (status == TitleFileStatus::CannotOpen) wxLogError("Unable to open file %s.", file);
+  if (status == TitleFileStatus::CannotOpen) {
+    if (engine::MessageBoxSink* boxes = engine::GetMessageBoxSink())
+      boxes->ShowMessageBox(wxString::Format("Unable to open file %s.", file).utf8_string(), engine::kMbOk, 0);
+  }
   return status == TitleFileStatus::Ok;
 }
 

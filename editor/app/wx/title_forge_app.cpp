@@ -5,10 +5,13 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
+#include <cstdio>
+
 #include "editor/app/editor_strings.h"
 #include "editor/app/idle_step.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_document.h"
+#include "editor/app/wx/title_printout.h"
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/document/preset_commands.h"
 #include "engine/support/app_strings.h"
@@ -33,21 +36,22 @@ class TitleDocManager : public wxDocManager {
 
 bool TitleForgeApp::OnInit() {
   SetAppName("titleforge");
+  // Every box and dialog of the program has the product's caption.
+  SetAppDisplayName(kProductCaption);
   wxInitAllImageHandlers();
   engine::SetAppStringTable(&EditorStrings());
   engine::SetMessageBoxSink(&boxes_);
-  // Switches begin with '/' or '-' and compare case-sensitively; the first other argument names a title.
-  for (int i = 1; i < argc; ++i) {
-    const wxString a = argv[i];
-    if (a.StartsWith("/") || a.StartsWith("-")) {
-      const wxString s = a.Mid(1);
-      if (s == "Embedding" || s == "Automation") server_ = true;
-    } else if (fileToOpen_.empty()) {
-      fileToOpen_ = a;
-    }
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(argv[i].utf8_string());
+  const CommandLine command = ParseCommandLine(arguments);
+  if (command.embedding || command.automation) {
+    std::fprintf(stderr, "%s\n", NoEmbeddingText());
+    return false;
   }
+  fileToOpen_ = wxString::FromUTF8(command.file);
   state_.profile = ProfileFileName(ExecutablePath());
   Bind(wxEVT_IDLE, &TitleForgeApp::on_idle, this);
+  if (command.print) SchedulePrint(command.printer);
   return RunStartup(*this, state_);
 }
 
@@ -81,7 +85,7 @@ void TitleForgeApp::ShowFrameworkMessage(std::uint32_t id) {
   if (id == kMsgOleFailed)
     wxMessageBox("Unable to perform an OLE operation. Please make sure that you have the latest version of OLE "
                  "libraries installed.",
-                 "ZINNIA 3D", wxOK | wxICON_EXCLAMATION);
+                 kProductCaption, wxOK | wxICON_EXCLAMATION);
 }
 
 void TitleForgeApp::RegisterDocumentTemplate() {
@@ -92,7 +96,7 @@ void TitleForgeApp::RegisterDocumentTemplate() {
 }
 
 bool TitleForgeApp::CreateMainFrame() {
-  mainFrame_ = new CMainFrame(docManager_, "ZINNIA 3D");
+  mainFrame_ = new CMainFrame(docManager_, kProductCaption);
   SetTopWindow(mainFrame_);
   return true;
 }

@@ -36,7 +36,8 @@ class TitleForgeApp : public wxApp, public StartupHost {
   void ShowFrameworkMessage(std::uint32_t id) override;
   void RegisterDocumentTemplate() override;
   bool CreateMainFrame() override;
-  bool StartedAsServer() override { return server_; }
+  // Embedding and automation end the program at the command line.
+  bool StartedAsServer() override { return false; }
   bool ProcessShellCommand() override;
   bool RestorePlacement() override;
   void ShowMainFrame() override;
@@ -51,7 +52,6 @@ class TitleForgeApp : public wxApp, public StartupHost {
   wxDocManager* docManager_ = nullptr;
   CMainFrame* mainFrame_ = nullptr;
   wxString fileToOpen_;
-  bool server_ = false;
   std::uint32_t nextFormat_ = 0xC000;
 };
 

@@ -9,10 +9,12 @@
 #include <wx/settings.h>
 
 #include "editor/app/d3d_view_renderer.h"
+#include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_document.h"
 #include "editor/app/wx/title_forge_app.h"
+#include "editor/app/wx/view_preset_binding.h"
 #include "editor/app/wx/wx_ids.h"
 #include "editor/document/undo_commands.h"
 
@@ -172,7 +174,7 @@ bool TitleViewAdapter::OnCreate(wxDocument* doc, long flags) {
       [canvas](title::TitleRecord* record, std::int32_t depth, std::int32_t w, std::int32_t h) {
         return std::make_unique<D3DViewRenderer>(canvas, record, depth, w, h);
       });
-  core->SetPresetBarLocator(nullptr);
+  core->SetPresetBarLocator(PresetShelfLocator());
   logic_->SetFocusHook([canvas] { canvas->SetFocus(); });
 
   for (int id : std::initializer_list<int>{kCmdBold, kCmdItalic, kCmdLargerChars, kCmdSmallerChars, kCmdMoreSpacing, kCmdLessSpacing,
@@ -181,6 +183,8 @@ bool TitleViewAdapter::OnCreate(wxDocument* doc, long flags) {
     Bind(wxEVT_MENU, &TitleViewAdapter::on_command, this, ToolkitCommandId(id));
     Bind(wxEVT_UPDATE_UI, &TitleViewAdapter::on_update_ui, this, ToolkitCommandId(id));
   }
+  BindPresetCommands(*this);
+  BindClipboardCommands(*this);
   frame->Show(true);
   return true;
 }

@@ -67,6 +67,7 @@ class TitleViewAdapter : public wxView {
   void OnUpdate(wxView* sender, wxObject* hint) override;
   bool OnClose(bool deleteWindow) override;
   void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
+  wxPrintout* OnCreatePrintout() override;  // title_printout.cpp
 
   CTitleForgeView* logic() { return logic_.get(); }
   TitleCanvas* canvas() { return canvas_; }

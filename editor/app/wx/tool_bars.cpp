@@ -47,6 +47,30 @@ void attach_spin(wxSpinButton* spin, wxTextCtrl* edit, int low, int high, std::f
 
 }  // namespace
 
+namespace {
+
+// The mark of an edit whose next focus-in selects its whole text.
+int g_selectOnFocus = 0;
+
+// A box that just closed hands the focus back later, and the toolkit puts the caret at the end then.
+void watch_focus(wxTextCtrl* edit) {
+  edit->Bind(wxEVT_SET_FOCUS, [edit](wxFocusEvent& e) {
+    e.Skip();
+    if (edit->GetClientData() != &g_selectOnFocus) return;
+    edit->SetClientData(nullptr);
+    edit->CallAfter([edit] { edit->SelectAll(); });
+  });
+}
+
+}  // namespace
+
+void SelectAllOnFocus(wxTextCtrl* edit) {
+  edit->SetClientData(&g_selectOnFocus);
+  edit->SetFocus();
+  edit->SelectAll();
+  edit->CallAfter([edit] { edit->SelectAll(); });
+}
+
 wxSize InterfaceCharSize(wxWindow* window) {
   wxClientDC dc(window);
   dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
@@ -205,6 +229,7 @@ CMyAnimateBar::CMyAnimateBar(wxWindow* parent)
   const wxSize c = InterfaceCharSize(this);
   edit_ = new wxTextCtrl(this, kIdFrameCountEdit, "", wxDefaultPosition, wxSize(c.x * 38 / 4, -1), wxTE_PROCESS_ENTER);
   edit_->SetMaxLength(16);
+  watch_focus(edit_);
   edit_->SetToolTip(wxString::FromUTF8(HintOf(kIdFrameCountEdit).tip));
   AddControl(edit_);
   spin_ = new wxSpinButton(this, kIdFramesSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
@@ -247,6 +272,7 @@ CMyPositionBar::CMyPositionBar(wxWindow* parent)
     spins_[i] = new wxSpinButton(this, 1152 + i, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     AddControl(spins_[i]);
     focus_[i].edit = edits_[i];
+    watch_focus(edits_[i]);
     const int id = 1149 + i;
     attach_spin(spins_[i], edits_[i], -32767, 32767, [id] {
       if (CTitleForgeView* v = active_view()) v->OnLocationEdit(id);
@@ -282,10 +308,7 @@ EditFocus* CMyPositionBar::Edit(int id) {
   return id >= 1149 && id <= 1151 ? &focus_[static_cast<std::size_t>(id - 1149)] : nullptr;
 }
 
-void CMyPositionBar::Focus::FocusAndSelectAll() {
-  edit->SetFocus();
-  edit->SelectAll();
-}
+void CMyPositionBar::Focus::FocusAndSelectAll() { SelectAllOnFocus(edit); }
 
 void CMyPositionBar::SetLocationContext(int contextId) {
   const int* at = std::find(std::begin(kLocationContexts), std::end(kLocationContexts), contextId);

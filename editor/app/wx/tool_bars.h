@@ -94,6 +94,9 @@ class CMyPositionBar : public wxAuiToolBar, public LocationBar {
   std::array<Focus, 3> focus_{};
 };
 
+// Focus into the edit with its whole text selected, also after the toolkit gives the focus back from a box.
+void SelectAllOnFocus(wxTextCtrl* edit);
+
 // The average character width and height of the interface font, as the bars size their controls by.
 wxSize InterfaceCharSize(wxWindow* window);
 

@@ -15,7 +15,7 @@ int WxMessageBoxSink::ShowMessageBox(const std::string& text, std::uint32_t styl
   if ((style & 0xF0) == engine::kMbIconExclamation) flags |= wxICON_EXCLAMATION;
   if (style & engine::kMbDefButton2) flags |= wxNO_DEFAULT | wxCANCEL_DEFAULT;
   wxWindow* owner = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
-  wxMessageDialog box(owner, wxString::FromUTF8(text), "ZINNIA 3D", flags);
+  wxMessageDialog box(owner, wxString::FromUTF8(text), kProductCaption, flags);
   switch (box.ShowModal()) {
     case wxID_OK: return engine::kIdOk;
     case wxID_CANCEL: return engine::kIdCancel;

@@ -5,6 +5,9 @@
 
 namespace editor::wxui {
 
+// The caption of every box and dialog of the program: the product's name.
+inline constexpr char kProductCaption[] = "ZINNIA 3D";
+
 class WxMessageBoxSink : public engine::MessageBoxSink {
  public:
   int ShowMessageBox(const std::string& text, std::uint32_t style, std::uint32_t helpContext) override;

@@ -136,7 +136,7 @@ void ExportTest::TearDown() {
 }
 
 ExportContext ExportTest::context(ExportRenderer* renderer) {
-  return ExportContext{doc, renderer, dialogs, settings, engine::ProgressReporter(), {40, 20}, 0, {}, {}, {}};
+  return ExportContext{doc, renderer, dialogs, settings, engine::ProgressReporter(), {40, 20}, 0, 0, {}, {}, {}};
 }
 
 std::vector<std::uint8_t> read_file(const std::filesystem::path& p) {

@@ -93,19 +93,21 @@ TEST(OutputSettingsProfile, DefaultsClampsAndWrites) {
   EXPECT_EQ(ReadOutputSettings(file.string()), OutputSettings{});
   {
     std::ofstream out(file);
-    out << "[RenderSetting]\nGifColors=9\nGifDelay=-4\nJpgQuality=300\nJpgSubsampling=7\nGifDither=5\n"
+    out << "[RenderSetting]\nGifColors=9\nGifDelay=-4\nJpgQality=300\nJpgQuality=5\nUnit=9\nJpgSubsampling=7\nGifDither=5\n"
            "AviRate=30000\nAviScale=1001\n";
   }
   const OutputSettings s = ReadOutputSettings(file.string());
   EXPECT_EQ(s.gifColours, 16);
   EXPECT_EQ(s.gifDelay, 0);
-  EXPECT_EQ(s.jpgQuality, 100);
+  EXPECT_EQ(s.jpgQuality, 100);  // "JpgQality" is the key; the misspelt one is another key
+  EXPECT_EQ(s.unit, 2);
   EXPECT_EQ(s.jpgSubsampling, 2);
   EXPECT_EQ(s.gifDither, 1);
   EXPECT_EQ(s.aviRate, 30000);
   EXPECT_EQ(s.aviScale, 1001);
 
-  ProfileOutputSettings store(file.string());
+  OutputSettings kept = s;
+  ProfileOutputSettings store(file.string(), kept);
   OutputSettings after = store.Settings();
   after.jpgQuality = 55;
   after.imageSequence = 1;

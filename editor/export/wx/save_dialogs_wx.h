@@ -27,6 +27,7 @@ class SaveOptionsDialog : public wxDialog {
   bool Accept();
   std::string path() const { return path_; }
   void SetPath(const std::string& path);
+  wxTextCtrl* fileEdit() const { return file_; }
   // The sequence check (1137) for a member that is 0/1, disabled for -1.
   void AddSequenceCheck(wxSizer* sizer, std::int32_t member);
   std::int32_t SequenceValue(std::int32_t member) const;
@@ -141,10 +142,18 @@ class CompressorDialog : public wxDialog {
   wxSpinCtrl* dataRate_ = nullptr;
 };
 
+// The names the dialogs start from: a save dialog proposes `stem` plus its extension in the folder last
+// saved to (else `folder`); the image dialog opens in the folder an image was last read from.
+struct DialogFolders {
+  std::string folder;  // the title's folder, or the user's documents
+  std::string stem;    // the title's name without its extension
+  std::string lastSaveFolder, lastImageFolder;
+};
+
 // Everything the export and image commands show, owned by the view's window.
 class WxExportDialogs : public ExportDialogs, public writers::AviOptionsDialogs, public ImageFileDialog {
  public:
-  explicit WxExportDialogs(wxWindow* parent) : parent_(parent) {}
+  explicit WxExportDialogs(wxWindow* parent, DialogFolders* folders = nullptr) : parent_(parent), folders_(folders) {}
   bool SaveGif(const SaveDialogSetup& setup, GifDialogValues& values, std::string& path) override;
   bool SaveJpeg(const SaveDialogSetup& setup, JpegDialogValues& values, std::string& path) override;
   bool SaveTga(const SaveDialogSetup& setup, TgaDialogValues& values, std::string& path) override;
@@ -155,7 +164,13 @@ class WxExportDialogs : public ExportDialogs, public writers::AviOptionsDialogs,
   bool ChooseImageFile(std::string& path) override;
 
  private:
+  template <typename Dialog, typename Values>
+  bool run(const SaveDialogSetup& setup, Values& values, std::string& path);
+  // The proposed name of a save dialog, and the folder kept after OK.
+  std::string proposed(const std::string& path, const std::string& extension) const;
+  void chosen(const std::string& path);
   wxWindow* parent_;
+  DialogFolders* folders_;
 };
 
 // wx's wildcard form of a filter string ("Text|*.x" pairs joined by '|').

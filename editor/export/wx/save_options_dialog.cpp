@@ -69,8 +69,12 @@ void SaveOptionsDialog::ShowRangeError(const RangeError& e) {
 }
 
 bool SaveOptionsDialog::ConfirmReplace(const std::string& path) {
-  const wxString text = wxString::FromUTF8(path) + " already exists.\nDo you want to replace it?";
-  return wxMessageBox(text, GetTitle(), wxYES_NO | wxICON_EXCLAMATION, this) == wxYES;
+  const std::string text = path + " already exists.\nDo you want to replace it?";
+  const std::uint32_t style = engine::kMbYesNo | engine::kMbIconExclamation | engine::kMbDefButton2;
+  if (engine::MessageBoxSink* sink = engine::GetMessageBoxSink())
+    return sink->ShowMessageBox(text, style, 0) == engine::kIdYes;
+  return wxMessageBox(wxString::FromUTF8(text), GetTitle(), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, this) ==
+         wxYES;
 }
 
 void SaveOptionsDialog::OnBrowse(wxCommandEvent&) {

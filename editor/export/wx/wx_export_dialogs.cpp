@@ -1,42 +1,56 @@
+#include <filesystem>
+
 #include <wx/filedlg.h>
 
 #include "editor/export/wx/save_dialogs_wx.h"
 
 namespace editor::exporting {
-namespace {
+
+std::string WxExportDialogs::proposed(const std::string& path, const std::string& extension) const {
+  if (!path.empty() || folders_ == nullptr || folders_->stem.empty()) return path;
+  const std::string& folder = folders_->lastSaveFolder.empty() ? folders_->folder : folders_->lastSaveFolder;
+  std::filesystem::path p = folders_->stem + (extension.empty() ? "" : "." + extension);
+  return folder.empty() ? p.string() : (std::filesystem::path(folder) / p).string();
+}
+
+void WxExportDialogs::chosen(const std::string& path) {
+  if (folders_ == nullptr) return;
+  const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
+  folders_->lastSaveFolder = folder.string();
+}
 
 template <typename Dialog, typename Values>
-bool run(wxWindow* parent, const SaveDialogSetup& setup, Values& values, std::string& path) {
-  Dialog dlg(parent, setup, values);
-  dlg.SetPath(path);
+bool WxExportDialogs::run(const SaveDialogSetup& setup, Values& values, std::string& path) {
+  Dialog dlg(parent_, setup, values);
+  dlg.SetPath(proposed(path, setup.defaultExtension));
   if (dlg.ShowModal() != wxID_OK) return false;
   values = dlg.values();
   path = dlg.path();
+  chosen(path);
   return true;
 }
 
-}  // namespace
-
 bool WxExportDialogs::SaveGif(const SaveDialogSetup& setup, GifDialogValues& values, std::string& path) {
-  return run<GifSaveDialog>(parent_, setup, values, path);
+  return run<GifSaveDialog>(setup, values, path);
 }
 bool WxExportDialogs::SaveJpeg(const SaveDialogSetup& setup, JpegDialogValues& values, std::string& path) {
-  return run<JpegSaveDialog>(parent_, setup, values, path);
+  return run<JpegSaveDialog>(setup, values, path);
 }
 bool WxExportDialogs::SaveTga(const SaveDialogSetup& setup, TgaDialogValues& values, std::string& path) {
-  return run<TgaSaveDialog>(parent_, setup, values, path);
+  return run<TgaSaveDialog>(setup, values, path);
 }
 bool WxExportDialogs::SaveBmp(const SaveDialogSetup& setup, BmpDialogValues& values, std::string& path) {
-  return run<BmpSaveDialog>(parent_, setup, values, path);
+  return run<BmpSaveDialog>(setup, values, path);
 }
 
 bool WxExportDialogs::ChooseFile(std::string& path, std::int32_t& rate, std::int32_t& scale) {
   AviSaveDialog dlg(parent_, rate, scale);
-  dlg.SetPath(path);
+  dlg.SetPath(proposed(path, AviSaveSetup().defaultExtension));
   if (dlg.ShowModal() != wxID_OK) return false;
   path = dlg.path();
   rate = dlg.rate();
   scale = dlg.scale();
+  chosen(path);
   return true;
 }
 
@@ -46,10 +60,13 @@ bool WxExportDialogs::ChooseCompressor(UINT flags, const BITMAPINFOHEADER& input
 }
 
 bool WxExportDialogs::ChooseImageFile(std::string& path) {
-  wxFileDialog dlg(parent_, wxFileSelectorPromptStr, wxEmptyString, kImageFileInitialName,
+  const std::string folder =
+      folders_ == nullptr ? std::string() : !folders_->lastImageFolder.empty() ? folders_->lastImageFolder : folders_->folder;
+  wxFileDialog dlg(parent_, wxFileSelectorPromptStr, wxString::FromUTF8(folder), kImageFileInitialName,
                    WildcardOf(kImageFileFilter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (dlg.ShowModal() != wxID_OK) return false;
   path = dlg.GetPath().utf8_string();
+  if (folders_ != nullptr) folders_->lastImageFolder = std::filesystem::path(path).parent_path().string();
   return true;
 }
 

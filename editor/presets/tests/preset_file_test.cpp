@@ -295,7 +295,7 @@ TEST_F(PresetFileTest, DamagedFilesLoadEmptyOrShorter) {
   EXPECT_EQ(read_file(dir / "Style.kpf"), bad);
 }
 
-TEST_F(PresetFileTest, SavesKeepThePreviousFileWhenNothingToWrite) {
+TEST_F(PresetFileTest, FoldersWithoutSampleAreNeverSavedAndEmptiedOnesAre) {
   const title::TitleRecord r = rich_record();
   {
     CCameraFolder f(dir);
@@ -304,21 +304,26 @@ TEST_F(PresetFileTest, SavesKeepThePreviousFileWhenNothingToWrite) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "Camera.kpf"));
   {
-    CCameraFolder f(dir);
+    CTextureFolder f(dir);
     f.LoadSampleRecord(r);
     PresetSource src{&r};
     f.AddItem(0, src);
   }
-  const auto saved = read_file(dir / "Camera.kpf");
+  ASSERT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);  // folder and texture file
   {
-    CCameraFolder f(dir);
+    CTextureFolder f(dir);
     ASSERT_EQ(f.Count(), 1);
     f.DeleteItem();
     EXPECT_TRUE(f.Dirty());
   }
-  EXPECT_EQ(read_file(dir / "Camera.kpf"), saved);  // the items return at the next start
-  CCameraFolder f(dir);
-  EXPECT_EQ(f.Count(), 1);
+  // The deleted item stays deleted, and no file names the texture it gave up.
+  const auto bytes = read_file(dir / "Texture.kpf");
+  ASSERT_GE(bytes.size(), 12u);
+  EXPECT_EQ(platform::core::load_le32(bytes.data() + 4), 0u);
+  CTextureFolder f(dir);
+  EXPECT_EQ(f.Count(), 0);
+  ASSERT_NE(f.Sample(), nullptr);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
 
 TEST_F(PresetFileTest, WriteFailuresShowTheMessageAndStayDirty) {
@@ -341,18 +346,7 @@ TEST_F(PresetFileTest, EveryFolderWritesItsFileAndReadsItBack) {
   for (int k = 0; k < kFolderCount; ++k) {
     const FolderKind kind = static_cast<FolderKind>(k);
     const FolderInfo& info = kFolderInfo[k];
-    auto make = [&]() -> std::unique_ptr<CPresetFolder> {
-      switch (kind) {
-        case FolderKind::Gallery: return std::make_unique<CGalleryFolder>(dir);
-        case FolderKind::Animation: return std::make_unique<CAnimateFolder>(dir);
-        case FolderKind::Style: return std::make_unique<CStyleFolder>(dir);
-        case FolderKind::Color: return std::make_unique<CColorFolder>(dir);
-        case FolderKind::Texture: return std::make_unique<CTextureFolder>(dir);
-        case FolderKind::Camera: return std::make_unique<CCameraFolder>(dir);
-        case FolderKind::Background: return std::make_unique<CBkgndFolder>(dir);
-      }
-      return nullptr;
-    };
+    auto make = [&] { return make_folder(kind, dir); };
     {
       auto f = make();
       f->LoadSampleRecord(r);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/presets/animate_folder.h"
+#include "editor/presets/preset_folders.h"
 #include "editor/presets/preset_items.h"
 #include "editor/presets/texture_file.h"
 #include "editor/presets/tests/presets_fixture.h"
@@ -143,15 +145,46 @@ TEST_F(TextureStoreTest, AllCandidatesTakenGivesUpWithoutNamingAnother) {
   EXPECT_EQ(boxes.texts[0].rfind("Unable to create file ", 0), 0u);
 }
 
-TEST_F(TextureStoreTest, CreateFailureShowsTheMessageAndKeepsTheName) {
+TEST_F(TextureStoreTest, CreateFailureShowsTheMessageAndReleasesTheName) {
   title::ImageBuffer img = picture(24, 4, 4, 17);
+  TextureName probe{};
+  CTextureFile(dir / "missing", probe).MakeName(img);
   TextureName name{};
   CTextureFile f(dir / "missing", name);
-  f.Store(img);
-  EXPECT_NE(name_text(name), "");
+  EXPECT_FALSE(f.Store(img));
+  EXPECT_EQ(name_text(name), "");  // no item may name a file that was never written
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], "Unable to create file " + (dir / "missing" / name_text(name)).string() + ".");
+  EXPECT_EQ(boxes.texts[0], "Unable to create file " + (dir / "missing" / name_text(probe)).string() + ".");
   EXPECT_EQ(boxes.contexts[0], 0x30000u + 8009u);
+}
+
+// An item added while its picture cannot be written goes without the picture, in every kind that stores one.
+TEST_F(TextureStoreTest, ItemsWhosePictureCouldNotBeWrittenHaveNone) {
+  using namespace editor::presets;
+  title::TitleRecord r = rich_record();
+  const auto missing = dir / "missing";
+  PresetSource src{&r, &r, &r, 10, 0};
+  CTextureFolder texture(missing);
+  texture.AddItem(0, src);
+  const auto& t = static_cast<const TextureItem&>(*texture.Item(0));
+  EXPECT_EQ(name_text(t.textureName), "");
+  EXPECT_NE(t.wrap.textureState & title::kTextureNotApplied, 0u);
+  CGalleryFolder gallery(missing);
+  gallery.AddItem(0, src);
+  const auto& g = static_cast<const GalleryItem&>(*gallery.Item(0));
+  EXPECT_EQ(name_text(g.textureName), "");
+  EXPECT_NE(g.wrap.textureState & title::kTextureNotApplied, 0u);
+  CBkgndFolder background(missing);
+  background.AddItem(0, src);
+  const auto& b = static_cast<const BackgroundItem&>(*background.Item(0));
+  EXPECT_EQ(name_text(b.backgroundName), "");
+  EXPECT_EQ(b.backgroundImageOn, 0);
+  CAnimateFolder animation(missing);
+  animation.AddItem(0, src);
+  const auto& a = static_cast<const AnimationItem&>(*animation.Item(0));
+  EXPECT_EQ(name_text(a.textureName), "");
+  EXPECT_NE(a.firstFrame.textureState & title::kTextureNotApplied, 0u);
+  EXPECT_EQ(boxes.texts.size(), 4u);
 }
 
 TEST(TextureStoreNames, OnlyStoreNamesAreAccepted) {

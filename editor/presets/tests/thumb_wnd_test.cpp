@@ -190,13 +190,3 @@ TEST_F(ThumbWndTest, PaintRendersVisibleThumbnailsOnce) {
   EXPECT_EQ(panel->GallerySample(), nullptr);
 }
 
-TEST_F(ThumbWndTest, DragBlockNamesOnlyALivePanel) {
-  ASSERT_TRUE(panel->DragSourceReady());
-  const auto block = panel->DragBlock();
-  EXPECT_EQ(CThumbWnd::FromDragBlock(block), panel.get());
-  EXPECT_EQ(CThumbWnd::FromDragBlock(std::span(block).first(3)), nullptr);
-  const std::array<std::uint8_t, 4> foreign{0x78, 0x56, 0x34, 0x12};
-  EXPECT_EQ(CThumbWnd::FromDragBlock(foreign), nullptr);
-  panel.reset();
-  EXPECT_EQ(CThumbWnd::FromDragBlock(block), nullptr);
-}

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "gallery/store/tests/gallery_fixture.h"
 #include "gallery/store/ck_gallery_doc.h"
 #include "gallery/store/gallery_archive.h"
 #include "gallery/store/gallery_locks.h"
@@ -56,21 +57,12 @@ std::vector<std::uint8_t> root_with_one_item() {
   return bytes;
 }
 
-class GalleryDamage : public ::testing::Test {
+class GalleryDamage : public GalleryTest {
  protected:
-  void SetUp() override {
-    dir_ = kx::testing::output_path("dir");
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "settings");
-    setenv("KX_SETTINGS_ROOT", (dir_ / "settings").c_str(), 1);
-    doc_ = std::make_unique<CKGalleryDoc>();
-  }
   void TearDown() override {
-    doc_.reset();
+    GalleryTest::TearDown();
     gallery::g_fileMutexWaitMs = gallery::kFileMutexWaitMs;
-    unsetenv("KX_SETTINGS_ROOT");
   }
-  std::string path(const char* name) { return (dir_ / name).string(); }
 
   // Opens the file, expects the failed load with the error record, and the file unchanged afterwards.
   void expect_failed_load_and_file_untouched(const std::string& file, const char* what) {
@@ -90,8 +82,6 @@ class GalleryDamage : public ::testing::Test {
     EXPECT_EQ(file_bytes(file), before) << what;
   }
 
-  fs::path dir_;
-  std::unique_ptr<CKGalleryDoc> doc_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gallery/store/tests/gallery_fixture.h"
 #include "gallery/store/ck_gallery_doc.h"
 #include "gallery/store/gallery_file_options.h"
 #include "gallery/store/gallery_locks.h"
@@ -15,20 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class GalleryFiles : public ::testing::Test {
+class GalleryFiles : public GalleryTest {
  protected:
-  void SetUp() override {
-    dir_ = kx::testing::output_path("dir");
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "settings");
-    setenv("KX_SETTINGS_ROOT", (dir_ / "settings").c_str(), 1);
-    doc_ = std::make_unique<CKGalleryDoc>();
-  }
-  void TearDown() override {
-    doc_.reset();
-    unsetenv("KX_SETTINGS_ROOT");
-  }
-  std::string path(const char* name) { return (dir_ / name).string(); }
 
   static CKItem* item_with_payload(const std::string& name, std::size_t thumb_size, std::size_t film_frames) {
     auto* item = new CKItem(name);
@@ -48,8 +37,6 @@ class GalleryFiles : public ::testing::Test {
     return item;
   }
 
-  fs::path dir_;
-  std::unique_ptr<CKGalleryDoc> doc_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "gallery/store/tests/gallery_fixture.h"
 #include "gallery/store/ck_gallery_doc.h"
 #include "gallery/store/gallery_file_options.h"
 #include "platform/testing/test_support.h"
@@ -41,14 +42,10 @@ std::set<std::string> state_of(const std::string& file) {
   return out;
 }
 
-class GalleryOperationFaults : public ::testing::Test {
+class GalleryOperationFaults : public GalleryTest {
  protected:
   void SetUp() override {
-    dir_ = kx::testing::output_path("dir");
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "settings");
-    setenv("KX_SETTINGS_ROOT", (dir_ / "settings").c_str(), 1);
-    doc_ = std::make_unique<CKGalleryDoc>();
+    GalleryTest::SetUp();
     saved_ = (dir_ / "saved.gal").string();
     CKGallery g("Kept", 0xFFFFFFFF, 0xFFFFFFFF, 0);
     ASSERT_EQ(g.CreateFileA(saved_.c_str()), 1);
@@ -61,8 +58,7 @@ class GalleryOperationFaults : public ::testing::Test {
   }
   void TearDown() override {
     gallery::gallery_file_options().faults.reset();
-    doc_.reset();
-    unsetenv("KX_SETTINGS_ROOT");
+    GalleryTest::TearDown();
   }
 
   // Runs the operation on a copy of the saved file with every stopping point in turn.
@@ -89,6 +85,7 @@ class GalleryOperationFaults : public ::testing::Test {
       g.reset();
       gallery::gallery_file_options().faults.reset();
       const auto state = state_of(work);
+      for (const auto& line : state) EXPECT_EQ(line.find("(damaged)"), std::string::npos) << line << " at " << stop;
       if (!tripped) {
         new_state = state;  // the whole operation ran
         EXPECT_NE(new_state, old_state);
@@ -106,9 +103,7 @@ class GalleryOperationFaults : public ::testing::Test {
     EXPECT_GT(outcomes[0], 0);
   }
 
-  fs::path dir_;
   std::string saved_;
-  std::unique_ptr<CKGalleryDoc> doc_;
 };
 
 std::unique_ptr<CKGallery> open(const std::string& file) {
@@ -162,4 +157,26 @@ TEST_F(GalleryOperationFaults, CreateOverAFileLeavesTheOldOrTheNewGallery) {
   EXPECT_EQ(back.GetFolderName(), "New");
   EXPECT_EQ(back.GetTrusty(), kTrustUserFolder);
   back.SetDeleteFlag();
+}
+
+TEST_F(GalleryOperationFaults, FolderMovedByCopyingKeepsItsItemsInOnePlace) {
+  // The folder tree's move: a copy of the folder and its items under the new parent, the old one
+  // removed, new storage numbers, then the save of the gallery.
+  stop_everywhere([](std::unique_ptr<CKGallery>& g, const std::string& file) {
+    g = open(file);
+    CKFolder* source = g->GetFolderByName("A");
+    source->EnumerateItems(0);
+    auto* copy = new CKFolder(*source);
+    copy->CopyItems(source);
+    copy->CopyRecursive(source);
+    g->GetFolderByName("B")->AddFolder(copy, 0);
+    source->RemoveSubFolder();
+    source->DetachParent();
+    delete source;
+    copy->ResetFolderStorageNumber();
+    copy->RearrangeStorageNumber(copy->GetFileRoot());
+    g->SetCurrentFolder(copy, 1);
+    gallery::SaveGalleryAndNotify(g.get(), nullptr);
+  });
+  EXPECT_EQ(state_of((dir_ / "work.gal").string()).count("\\B\\A/A1"), 1u);
 }

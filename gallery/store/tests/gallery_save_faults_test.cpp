@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "gallery/store/tests/gallery_fixture.h"
 #include "gallery/store/ck_gallery_doc.h"
 #include "gallery/store/gallery_file_options.h"
 #include "platform/testing/test_support.h"
@@ -42,22 +43,12 @@ bool item_reads_whole(CKItem* item, unsigned seed) {
          item->GetFilmLength() == 6000 && std::equal(film.begin(), film.end(), item->GetFilm());
 }
 
-class GallerySaveFaults : public ::testing::Test {
+class GallerySaveFaults : public GalleryTest {
  protected:
-  void SetUp() override {
-    dir_ = kx::testing::output_path("dir");
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "settings");
-    setenv("KX_SETTINGS_ROOT", (dir_ / "settings").c_str(), 1);
-    doc_ = std::make_unique<CKGalleryDoc>();
-  }
   void TearDown() override {
     gallery::gallery_file_options().faults.reset();
-    doc_.reset();
-    unsetenv("KX_SETTINGS_ROOT");
+    GalleryTest::TearDown();
   }
-  fs::path dir_;
-  std::unique_ptr<CKGalleryDoc> doc_;
 };
 
 }  // namespace

@@ -62,25 +62,20 @@ CKItem* make_item(const std::string& name, DWORD type, int w, int h, int frames)
 void TreasureTest::SetUp() {
   dir_ = kx::testing::output_path("dir");
   fs::remove_all(dir_);
-  fs::create_directories(dir_ / "settings");
-  setenv("KX_SETTINGS_ROOT", (dir_ / "settings").c_str(), 1);
+  settings_.emplace(dir_ / "settings");
   fs::create_directories(dir_ / "run");
   fs::permissions(dir_ / "run", fs::perms::owner_all);
-  saved_runtime_ = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
-  setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
-  setenv("TMPDIR", (dir_ / "run").c_str(), 1);
+  runtime_.emplace("XDG_RUNTIME_DIR", (dir_ / "run").string());
+  tmpdir_.emplace("TMPDIR", (dir_ / "run").string());
   display() = ItemDisplay{};
   doc_ = new CKGalleryDoc();
 }
 
 void TreasureTest::TearDown() {
   delete doc_;
-  unsetenv("KX_SETTINGS_ROOT");
-  unsetenv("TMPDIR");
-  if (saved_runtime_.empty())
-    unsetenv("XDG_RUNTIME_DIR");
-  else
-    setenv("XDG_RUNTIME_DIR", saved_runtime_.c_str(), 1);
+  tmpdir_.reset();
+  runtime_.reset();
+  settings_.reset();
 }
 
 CKGallery* TreasureTest::make_gallery(int n, DWORD trusty, DWORD adopt) {

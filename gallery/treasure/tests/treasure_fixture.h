@@ -14,6 +14,7 @@
 #include "gallery/treasure/draw_surface.h"
 #include "gallery/treasure/item_grid.h"
 #include "gallery/treasure/ui_services.h"
+#include "platform/testing/scoped_env.h"
 
 namespace treasure::testing {
 
@@ -31,7 +32,8 @@ class TreasureTest : public ::testing::Test {
   CKGallery* make_gallery(int n, DWORD trusty = kTrustUserFolder | 0x10000 | 0x800, DWORD adopt = 0xFFFFFFFF);
   std::string path(const char* name) const { return (dir_ / name).string(); }
   std::filesystem::path dir_;
-  std::string saved_runtime_;
+  std::optional<kx::testing::ScopedSettingsRoot> settings_;
+  std::optional<kx::testing::ScopedEnv> runtime_, tmpdir_;
   CKGalleryDoc* doc_ = nullptr;
   CKGallery* gallery_ = nullptr;
   CKFolder* folder_ = nullptr;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "hosts/viohost/bmp_frames.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/win_records.h"
 
@@ -22,13 +23,8 @@ using kx::testing::run;
 
 class FiohostExternal : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto dir = output_path("settings");
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    ::setenv("KX_SETTINGS_ROOT", dir.c_str(), 1);
-    ::setenv("KX_UI_LANGUAGE", "de", 1);
-  }
+  kx::testing::ScopedSettingsRoot settings_;
+  kx::testing::ScopedEnv language_{"KX_UI_LANGUAGE", "de"};
   kx::testing::RunResult host(std::vector<std::string> args) {
     args.insert(args.begin(), {FIOHOST_PROGRAM, KX_JPEGFIO_LIBRARY});
     return run(args);

@@ -1,6 +1,7 @@
 // Several long-lived hosts on one gallery file, and on the library gallery with its announcements: every
 // item each of them adds is there afterwards, and a host that only reads writes nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -95,4 +96,50 @@ TEST(GalhostSharing, AHostThatOnlyReadsWritesNothing) {
   reader.await("never", std::chrono::milliseconds(500));
   EXPECT_EQ(file_bytes(file), changed);
   EXPECT_EQ(item_names(run_galhost(env, {"open", file, ";", "list"}).lines).size(), 3u);
+}
+
+TEST(GalhostSharing, AChangeThatCannotStandIsReportedAndTheOthersKept) {
+  Environment env;
+  const std::string file = (env.settings / "both.gal").string();
+  ASSERT_EQ(run_galhost(env, {"create", "Both", file, ";", "add", "F", "one", ";", "add", "G", "two"}).status, 0);
+  ServingHost host(env);
+  ASSERT_FALSE(host.ask("open " + file).empty());
+  ASSERT_EQ(host.ask("add F late batch"), (std::vector<std::string>{"item 1"}));  // in memory only
+  // Meanwhile another host removes the folder, and adds beside it.
+  ASSERT_EQ(run_galhost(env, {"open", file, ";", "rmdir", "F", ";", "add", "G", "three"}).status, 0);
+  auto saved = host.ask("save");
+  EXPECT_NE(joined(saved).find("conflict folder \\F was removed by another program"), std::string::npos)
+      << joined(saved);
+  host.send("quit");
+  auto listed = run_galhost(env, {"open", file, ";", "list"});
+  const std::string all = joined(listed.lines);
+  EXPECT_EQ(all.find("folder \\F "), std::string::npos) << all;
+  EXPECT_NE(all.find("name=\"two\""), std::string::npos) << all;
+  EXPECT_NE(all.find("name=\"three\""), std::string::npos) << all;
+}
+
+TEST(GalhostSharing, FoldersOthersCanWriteStopTheHostWithTheirMessage) {
+  {
+    Environment env;
+    ASSERT_EQ(::mkdir((env.runtime / "kestrix").c_str(), 0700), 0);
+    ASSERT_EQ(::chmod((env.runtime / "kestrix").c_str(), 0777), 0);
+    const std::string file = (env.settings / "x.gal").string();
+    auto r = run_galhost(env, {"create", "X", file});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(joined(r.lines).find("kestrix: refusing the lock folder " + (env.runtime / "kestrix").string() +
+                                   ": others can write into it"),
+              std::string::npos)
+        << joined(r.lines);
+    EXPECT_FALSE(std::filesystem::exists(file));  // nothing done without the lock
+  }
+  {
+    Environment env;
+    ASSERT_EQ(::chmod(env.settings.c_str(), 0777), 0);
+    auto r = run_galhost(env, {"library-path"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(joined(r.lines).find("kestrix: refusing the settings folder " + env.settings.string() +
+                                   ": others can write into it"),
+              std::string::npos)
+        << joined(r.lines);
+  }
 }

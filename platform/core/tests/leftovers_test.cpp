@@ -13,11 +13,11 @@ namespace fs = std::filesystem;
 using platform::core::ScopedTempFolder;
 
 TEST(ScopedTempFolder, IsPrivateGoneAfterwardsAndSweepsWhatKilledRunsLeft) {
-  kx::testing::ScopedSettingsRoot tmp("tmp");
-  kx::testing::ScopedEnv env("TMPDIR", tmp.path().string());
-  const fs::path killed = tmp.path() / ("viohost-" + std::to_string(kx::testing::gone_pid()) + ".Ab12Cd");
-  const fs::path running = tmp.path() / ("viohost-" + std::to_string(::getppid()) + ".Ab12Cd");
-  const fs::path unrelated = tmp.path() / ("viohostx-" + std::to_string(kx::testing::gone_pid()) + ".Ab12Cd");
+  const fs::path tmp = kx::testing::fresh_output_dir("tmp");
+  kx::testing::ScopedEnv env("TMPDIR", tmp.string());
+  const fs::path killed = tmp / ("viohost-" + std::to_string(kx::testing::gone_pid()) + ".Ab12Cd");
+  const fs::path running = tmp / ("viohost-" + std::to_string(::getppid()) + ".Ab12Cd");
+  const fs::path unrelated = tmp / ("viohostx-" + std::to_string(kx::testing::gone_pid()) + ".Ab12Cd");
   for (const fs::path& d : {killed, running, unrelated}) {
     fs::create_directories(d / "inner");
     std::ofstream(d / "inner" / "viohost.ini") << "[x]\n";
@@ -27,7 +27,7 @@ TEST(ScopedTempFolder, IsPrivateGoneAfterwardsAndSweepsWhatKilledRunsLeft) {
     ScopedTempFolder folder("viohost-");
     made = folder.path();
     ASSERT_FALSE(made.empty());
-    EXPECT_EQ(made.parent_path(), tmp.path());
+    EXPECT_EQ(made.parent_path(), tmp);
     EXPECT_EQ(made.filename().string().rfind(platform::core::leftover_name_prefix("viohost-"), 0), 0u);
     struct stat st {};
     ASSERT_EQ(::stat(made.c_str(), &st), 0);

@@ -14,12 +14,7 @@ using namespace platform::core;
 
 namespace {
 
-fs::path fresh_dir() {
-  fs::path dir = kx::testing::output_path("dir");
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+fs::path fresh_dir() { return kx::testing::fresh_output_dir("dir"); }
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

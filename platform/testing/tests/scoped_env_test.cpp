@@ -7,6 +7,7 @@
 namespace fs = std::filesystem;
 
 TEST(ScopedEnv, PutsBackWhatWasThereAlsoAfterAFailedAssertion) {
+  ::unsetenv("KX_SETTINGS_ROOT");
   ::setenv("KX_SCOPED_ENV_PROBE", "before", 1);
   ::unsetenv("KX_SCOPED_ENV_ABSENT");
   [] {
@@ -19,10 +20,13 @@ TEST(ScopedEnv, PutsBackWhatWasThereAlsoAfterAFailedAssertion) {
   EXPECT_STREQ(std::getenv("KX_SCOPED_ENV_PROBE"), "before");
   EXPECT_EQ(std::getenv("KX_SCOPED_ENV_ABSENT"), nullptr);
   {
-    kx::testing::ScopedSettingsRoot root("settings", true);
+    kx::testing::ScopedSettingsRoot root;
     EXPECT_EQ(std::getenv("KX_SETTINGS_ROOT"), root.path().string());
-    EXPECT_EQ(std::getenv("XDG_RUNTIME_DIR"), root.runtime().string());
+    EXPECT_EQ(root.path().filename(), "ScopedEnv.PutsBackWhatWasThereAlsoAfterAFailedAssertion.settings");
     EXPECT_TRUE(fs::is_empty(root.path()));
+    kx::testing::ScopedSettingsRoot inner(root.path() / "inner");
+    EXPECT_EQ(std::getenv("KX_SETTINGS_ROOT"), (root.path() / "inner").string());
   }
+  EXPECT_EQ(std::getenv("KX_SETTINGS_ROOT"), nullptr);
   ::unsetenv("KX_SCOPED_ENV_PROBE");
 }

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/settings_root.h"
 
@@ -18,13 +19,8 @@ namespace {
 
 class Profile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = kx::testing::output_path("root");
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-    setenv("KX_SETTINGS_ROOT", root_.c_str(), 1);
-  }
-  void TearDown() override { unsetenv("KX_SETTINGS_ROOT"); }
+  kx::testing::ScopedSettingsRoot settings_{"root"};
+  const std::filesystem::path root_ = settings_.path();
   void put(const std::string& name, const std::string& text) {
     std::ofstream(root_ / name, std::ios::binary) << text;
   }
@@ -37,7 +33,6 @@ class Profile : public ::testing::Test {
     DWORD n = GetPrivateProfileStringA(s, k, def, buf, size, "kestrix32.ini");
     return std::string(buf, n);
   }
-  std::filesystem::path root_;
 };
 
 const char* kSample =
@@ -195,13 +190,8 @@ TEST_F(Profile, WindowsDirectoryIsTheSettingsRoot) {
   UINT n = GetWindowsDirectoryA(buf, sizeof buf);
   EXPECT_EQ(std::string(buf, n), root_.string() + "/");
   EXPECT_EQ(GetWindowsDirectoryA(buf, 3), n + 1);  // too small: the size needed
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  std::string kept = old != nullptr ? old : "";
-  setenv("KX_SETTINGS_ROOT", "", 1);
-  setenv("XDG_CONFIG_HOME", "/xdg/home", 1);
+  kx::testing::ScopedEnv root("KX_SETTINGS_ROOT", ""), xdg("XDG_CONFIG_HOME", "/xdg/home");
   EXPECT_EQ(settings_root(), "/xdg/home/kestrix/");
-  if (old != nullptr) setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
-  else unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(Profile, TwoProcessesWritingAtOnceLoseNothing) {

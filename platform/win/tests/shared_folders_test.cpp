@@ -1,5 +1,6 @@
 // The per-user folders of settings, locks and the bus: another user's folder, or one others can write
 // into, is refused with a message; and a stopped or silent peer on the bus holds nobody up.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <filesystem>
 
+#include "platform/testing/scoped_env.h"
 #include "platform/win/broadcast_bus.h"
 #include "platform/win/named_mutex.h"
 #include "platform/win/private_folder.h"
@@ -36,17 +38,6 @@ struct ScratchFolder {
     fs::remove_all(path, ec);
   }
   fs::path path;
-};
-
-struct EnvVar {
-  EnvVar(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~EnvVar() { had_ ? (void)::setenv(name_, old_.c_str(), 1) : (void)::unsetenv(name_); }
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
 };
 
 // Folders that are not the user's own: writable by others, and (when the test may give files away) owned by
@@ -76,7 +67,7 @@ TEST(SharedFolders, SettingsRootOfAnotherUserIsRefusedWithAMessage) {
     ASSERT_EQ(::chmod(root.c_str(), 0777), 0);
     { std::FILE* f = std::fopen((root / "kestrix32.ini").c_str(), "w"); std::fputs("[Installer]\nPath=/x\n", f); std::fclose(f); }
     if (reason.find("another") != std::string::npos) ::chmod(root.c_str(), 0755);
-    EnvVar env("KX_SETTINGS_ROOT", root.string());
+    kx::testing::ScopedEnv env("KX_SETTINGS_ROOT", root.string());
     EXPECT_NE(settings_root_problem().find(reason), std::string::npos) << settings_root_problem();
     testing::internal::CaptureStderr();
     EXPECT_TRUE(settings_root().empty());
@@ -89,7 +80,7 @@ TEST(SharedFolders, SettingsRootOfAnotherUserIsRefusedWithAMessage) {
 
 TEST(SharedFolders, SettingsRootFallsBackToTheHomeOfThePasswordDatabase) {
   ScratchFolder scratch;
-  EnvVar root("KX_SETTINGS_ROOT", ""), xdg("XDG_CONFIG_HOME", ""), home("HOME", "");
+  kx::testing::ScopedEnv root("KX_SETTINGS_ROOT", ""), xdg("XDG_CONFIG_HOME", ""), home("HOME", "");
   const fs::path got = settings_root();
   EXPECT_EQ(got.string().rfind(fs::temp_directory_path().string(), 0), std::string::npos) << got;
   EXPECT_NE(got.string().find("/.config/kestrix/"), std::string::npos) << got;
@@ -98,7 +89,7 @@ TEST(SharedFolders, SettingsRootFallsBackToTheHomeOfThePasswordDatabase) {
 TEST(SharedFolders, LockFolderOfAnotherUserIsRefusedWithAMessage) {
   for (auto& [reason, make] : foreign_folders()) {
     ScratchFolder scratch;
-    EnvVar env("XDG_RUNTIME_DIR", scratch.path.string());
+    kx::testing::ScopedEnv env("XDG_RUNTIME_DIR", scratch.path.string());
     if (!make(scratch.path / "kestrix")) continue;
     testing::internal::CaptureStderr();
     std::string problem;
@@ -115,7 +106,7 @@ TEST(SharedFolders, LockFolderOfAnotherUserIsRefusedWithAMessage) {
 
 TEST(SharedFolders, BusFolderOthersCanWriteIsRefused) {
   ScratchFolder scratch;
-  EnvVar env("XDG_RUNTIME_DIR", scratch.path.string());
+  kx::testing::ScopedEnv env("XDG_RUNTIME_DIR", scratch.path.string());
   ASSERT_EQ(::mkdir((scratch.path / "kestrix-bus").c_str(), 0777), 0);
   ASSERT_EQ(::chmod((scratch.path / "kestrix-bus").c_str(), 0777), 0);
   testing::internal::CaptureStderr();
@@ -127,7 +118,7 @@ TEST(SharedFolders, BusFolderOthersCanWriteIsRefused) {
 
 TEST(SharedFolders, StoppedPeerCostsEachBroadcastItsDeadlineAndNoMore) {
   ScratchFolder scratch;
-  EnvVar env("XDG_RUNTIME_DIR", scratch.path.string());
+  kx::testing::ScopedEnv env("XDG_RUNTIME_DIR", scratch.path.string());
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   pid_t peer = ::fork();
@@ -152,7 +143,7 @@ TEST(SharedFolders, StoppedPeerCostsEachBroadcastItsDeadlineAndNoMore) {
 
 TEST(SharedFolders, SilentConnectionsDoNotHoldUpTheReceiver) {
   ScratchFolder scratch;
-  EnvVar env("XDG_RUNTIME_DIR", scratch.path.string());
+  kx::testing::ScopedEnv env("XDG_RUNTIME_DIR", scratch.path.string());
   BroadcastReceiver rx;
   ASSERT_TRUE(rx.listening());
   // Five peers that connect and say nothing, as a stopped sender would.
@@ -178,4 +169,19 @@ TEST(SharedFolders, SilentConnectionsDoNotHoldUpTheReceiver) {
   ::waitpid(sender, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   for (int fd : silent) ::close(fd);
+}
+
+TEST(SharedFolders, GroupMayWriteOnlyWhenItIsTheUsersOwn) {
+  ScratchFolder scratch;
+  const fs::path dir = scratch.path / "grouped";
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 0770), 0);
+  // The user's primary group with no other members: as private as the user (systems with a group per user).
+  group* own = ::getgrgid(::getgid());
+  if (own != nullptr && (own->gr_mem == nullptr || own->gr_mem[0] == nullptr)) {
+    EXPECT_EQ(private_folder_problem(dir, "the folder"), "");
+  }
+  if (::chown(dir.c_str(), ::getuid(), 65534) == 0) {
+    EXPECT_NE(private_folder_problem(dir, "the folder").find("others can write into it"), std::string::npos);
+  }
 }

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/core/handle_table.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/bitmap_info.h"
 #include "platform/win/k32comm/k32comm.h"
@@ -24,30 +25,7 @@ void* bind(std::uint32_t ordinal) {
 }
 
 std::filesystem::path fresh_settings() {
-  auto dir = kx::testing::output_path("settings");
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  ::setenv("KX_SETTINGS_ROOT", dir.c_str(), 1);
-  return dir / "avi.ini";
-}
-
-std::vector<std::uint8_t> make_dib(int width, int height, int bits, const std::vector<std::uint8_t>& rows,
-                                   const std::vector<std::uint8_t>& colors) {
-  BITMAPINFOHEADER h;
-  h.biWidth = width;
-  h.biHeight = height;
-  h.biBitCount = WORD(bits);
-  h.biSizeImage = DWORD(rows.size());
-  h.biClrUsed = bits == 8 ? 256 : 0;
-  std::vector<std::uint8_t> out;
-  platform::win::encode(out, h);
-  if (bits == 8) {
-    std::vector<std::uint8_t> table = colors;
-    table.resize(1024, 0);
-    out.insert(out.end(), table.begin(), table.end());
-  }
-  out.insert(out.end(), rows.begin(), rows.end());
-  return out;
+  return kx::testing::fresh_settings_root() / "avi.ini";
 }
 
 std::vector<std::uint8_t> pattern_rows(int width, int height, int bits, int frame) {
@@ -98,8 +76,11 @@ std::int32_t FakeHost::proc(vio::KvSaveInfo*, std::int32_t code, std::int32_t a,
       *static_cast<const std::uint8_t**>(out) = h.pcm.data() + std::size_t(a) * h.block;
       return 1;
     }
-    case vio::kSaveKeyFrameList:
     case vio::kSaveTempFile:
+      if (h.temp.empty()) return 0;
+      *static_cast<const char**>(out) = h.temp.c_str();
+      return 1;
+    case vio::kSaveKeyFrameList:
       return 0;
     default:
       return 1;

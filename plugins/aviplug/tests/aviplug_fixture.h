@@ -9,6 +9,7 @@
 
 #include "plugins/aviplug/aviplug_api.h"
 #include "plugins/vio_contract.h"
+#include "plugins/vio_support/testing/vio_fixture.h"
 
 namespace aviplug::testing {
 
@@ -25,9 +26,7 @@ F op(vio::KvOperation o) {
 // Points the settings root at an empty folder of this test and gives the settings file path there.
 std::filesystem::path fresh_settings();
 
-// A packed DIB: header, colour table (8 bits: 256 entries), bottom-up rows.
-std::vector<std::uint8_t> make_dib(int width, int height, int bits, const std::vector<std::uint8_t>& rows,
-                                   const std::vector<std::uint8_t>& colors = {});
+using vio_support::testing::make_dib;
 // Rows of a test picture: a pattern that differs per frame.
 std::vector<std::uint8_t> pattern_rows(int width, int height, int bits, int frame);
 
@@ -43,6 +42,7 @@ struct FakeHost {
   std::uint32_t block = 2;
   std::string description, subject;
   std::int32_t stop_frame = -1;                   // answer 0 to code 21 for this frame
+  std::string temp;                               // answer to code 24 (none when empty)
   std::vector<std::int32_t> codes;
   std::vector<std::pair<std::int32_t, std::int32_t>> audio_asked;
 

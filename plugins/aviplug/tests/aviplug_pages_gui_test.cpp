@@ -27,6 +27,7 @@ class AviplugPagesGui : public ::testing::Test {
   static void SetUpTestSuite() {
     static int argc = 1;
     static char name[] = "aviplug_pages_gui_test";
+    ::setenv("KX_UI_LANGUAGE", "de", 1);  // the German build's texts, whatever the machine's locale
     static char* argv[] = {name, nullptr};
     wxApp::SetInstance(new wxApp());
     ASSERT_TRUE(wxEntryStart(argc, argv));

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/fd_io.h"
+
 namespace flic {
 
 bool MemorySource::read_at(std::uint64_t offset, std::span<std::uint8_t> out) {
@@ -36,14 +38,7 @@ bool FileSource::open(const std::string& path) {
 }
 
 bool FileSource::read_direct(std::uint64_t offset, std::uint8_t* out, std::size_t n) {
-  std::size_t done = 0;
-  while (done < n) {
-    ssize_t k = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) return false;
-    done += static_cast<std::size_t>(k);
-  }
-  return true;
+  return platform::core::pread_full(fd_, out, n, offset) == static_cast<ssize_t>(n);
 }
 
 bool FileSource::read_at(std::uint64_t offset, std::span<std::uint8_t> out) {

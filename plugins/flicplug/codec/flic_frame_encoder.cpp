@@ -3,19 +3,10 @@
 #include <cstring>
 
 #include "platform/core/byte_codec.h"
+#include "platform/core/mul_div.h"
 
 namespace flic {
-namespace {
-
-// MulDiv(a, b, c): a * b / c rounded half away from zero; -1 when c is 0.
-std::int64_t mul_div(std::int64_t a, std::int64_t b, std::int64_t c) {
-  if (c == 0) return -1;
-  std::int64_t p = a * b;
-  std::int64_t q = (p + (c / 2)) / c;
-  return q;
-}
-
-}  // namespace
+using platform::core::mul_div;
 
 std::uint32_t header_delay(Kind kind, std::uint32_t frame_rate) {
   std::int64_t d = kind == Kind::Fli ? mul_div(1000, 70, frame_rate) : mul_div(1000, 1000, frame_rate);

@@ -2,6 +2,7 @@
 // FLI's fixed frame size and the shared entry points.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -39,6 +40,7 @@ TEST(FlicplugEntryPoints, OrdinalsAndNamesGiveTheSameFunction) {
 }
 
 TEST(FlicplugEntryPoints, FormatInformation) {
+  ::setenv("KX_UI_LANGUAGE", "en", 1);  // the English build's texts, whatever the machine's locale
   EXPECT_EQ(entry<vio::KvGetFileFmtNumFn>(vio::kOrdinalGetFileFmtNum)(), 3);
   struct Want {
     Kind kind;

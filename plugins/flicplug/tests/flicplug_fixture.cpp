@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/core/byte_codec.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/win_records.h"
 
@@ -25,30 +26,7 @@ void* bind(std::uint32_t ordinal) {
 }
 
 std::filesystem::path fresh_settings() {
-  auto dir = kx::testing::output_path("settings");
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  ::setenv("KX_SETTINGS_ROOT", dir.c_str(), 1);
-  return dir;
-}
-
-std::vector<std::uint8_t> make_dib(int width, int height, int bits, const std::vector<std::uint8_t>& rows,
-                                   const std::vector<std::uint8_t>& colors) {
-  BITMAPINFOHEADER h;
-  h.biWidth = width;
-  h.biHeight = height;
-  h.biBitCount = static_cast<WORD>(bits);
-  h.biSizeImage = static_cast<DWORD>(rows.size());
-  h.biClrUsed = bits == 8 ? 256 : 0;
-  std::vector<std::uint8_t> out;
-  platform::win::encode(out, h);
-  if (bits == 8) {
-    std::vector<std::uint8_t> table = colors;
-    table.resize(1024, 0);
-    out.insert(out.end(), table.begin(), table.end());
-  }
-  out.insert(out.end(), rows.begin(), rows.end());
-  return out;
+  return kx::testing::fresh_settings_root();
 }
 
 std::vector<std::uint8_t> dib_rows(const std::uint8_t* dib) {

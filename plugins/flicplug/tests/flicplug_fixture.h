@@ -10,6 +10,7 @@
 #include "platform/win/module_services.h"
 #include "plugins/flicplug/codec/flic_format.h"
 #include "plugins/vio_contract.h"
+#include "plugins/vio_support/testing/vio_fixture.h"
 
 namespace flicplug::testing {
 
@@ -30,9 +31,7 @@ F op(Kind k, vio::KvOperation o) {
 // Points the settings root at an empty folder of this test.
 std::filesystem::path fresh_settings();
 
-// A packed DIB: header, colour table (8 bits: 256 entries), bottom-up rows.
-std::vector<std::uint8_t> make_dib(int width, int height, int bits, const std::vector<std::uint8_t>& rows,
-                                   const std::vector<std::uint8_t>& colors = {});
+using vio_support::testing::make_dib;
 // The pixel rows of a packed DIB made by the plug-in (header, table of biClrUsed entries, rows).
 std::vector<std::uint8_t> dib_rows(const std::uint8_t* dib);
 

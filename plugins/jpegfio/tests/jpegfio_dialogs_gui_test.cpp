@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/k32comm/win_help.h"
@@ -136,10 +137,8 @@ void press_when_shown(int dialog_id, int button) {
 }
 
 TEST_F(JpegfioDialogsGui, EntryPointsShowTheDialogsModally) {
-  auto root = kx::testing::output_path("settings");
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root);
-  ::setenv("KX_SETTINGS_ROOT", root.c_str(), 1);
+  kx::testing::ScopedSettingsRoot settings;
+  const auto root = settings.path();
   std::ofstream(root / "Kestrix32.INI") << "[JPEGFIO]\nQuality=55\nProgressive=0\n";
   auto* frame = new wxFrame(nullptr, wxID_ANY, "host");
   frame->Show();

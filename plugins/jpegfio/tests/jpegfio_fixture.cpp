@@ -12,6 +12,7 @@
 #include <jpeglib.h>
 
 #include "platform/core/handle_table.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/global_memory.h"
 
@@ -23,11 +24,7 @@ using platform::core::handle_release;
 using platform::core::HandleKind;
 
 std::filesystem::path fresh_settings() {
-  auto dir = kx::testing::output_dir() / "jpegfio-settings";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  ::setenv("KX_SETTINGS_ROOT", dir.c_str(), 1);
-  return dir;
+  return kx::testing::fresh_settings_root();
 }
 
 HMODULE plugin() {
@@ -127,10 +124,7 @@ std::vector<std::uint8_t> decode_direct(const std::vector<std::uint8_t>& jpeg, i
   return out;
 }
 
-OpenFile::OpenFile(const std::filesystem::path& path, int flags) : fd_(::open(path.c_str(), flags, 0644)) {}
-OpenFile::~OpenFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+OpenFile::OpenFile(const std::filesystem::path& path, int flags) : UniqueFd(::open(path.c_str(), flags, 0644)) {}
 
 fio::Handle32 file_data_of(const std::filesystem::path& path) {
   OpenFile f(path, O_RDONLY);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/fd_io.h"
 #include "platform/win/module_services.h"
 #include "plugins/fio_contract.h"
 
@@ -44,14 +45,10 @@ std::vector<std::uint8_t> decode_direct(const std::vector<std::uint8_t>& jpeg, i
                                         int* height, int* components);
 
 // An open file descriptor closed at the end of the scope.
-class OpenFile {
+class OpenFile : public platform::core::UniqueFd {
  public:
   OpenFile(const std::filesystem::path& path, int flags);
-  ~OpenFile();
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
+  int fd() const { return get(); }
 };
 
 // The file data of a file through kfDLLGetFileData (0 when refused).

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "platform/core/byte_codec.h"
+#include "platform/core/fd_io.h"
 
 namespace shellcfg {
 namespace {
@@ -20,29 +21,18 @@ constexpr std::uint32_t kShtNobits = 8;
 class File {
  public:
   explicit File(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~File() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  bool ok() const { return fd_ >= 0; }
+  bool ok() const { return static_cast<bool>(fd_); }
   std::uint64_t size() const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    if (::fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
     return static_cast<std::uint64_t>(st.st_size);
   }
   bool read_at(std::uint64_t offset, std::uint8_t* out, std::size_t n) const {
-    std::size_t done = 0;
-    while (done < n) {
-      const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
-      if (got <= 0) return false;
-      done += static_cast<std::size_t>(got);
-    }
-    return true;
+    return platform::core::pread_full(fd_.get(), out, n, offset) == static_cast<ssize_t>(n);
   }
 
  private:
-  int fd_;
+  platform::core::UniqueFd fd_;
 };
 
 struct SectionHeader {

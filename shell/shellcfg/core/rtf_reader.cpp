@@ -3,6 +3,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/core/utf16_text.h"
+#include "platform/core/windows_1252.h"
+
 namespace shellcfg {
 namespace {
 
@@ -16,26 +19,10 @@ struct State {
   int unicode_skip = 1;
 };
 
-void append_utf8(std::string& out, unsigned cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
+using platform::core::append_utf8;
 
-unsigned cp1252(unsigned char c) {
-  static constexpr unsigned short kHigh[32] = {
-      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-  return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
-}
+// The undefined bytes of the code page show as the replacement character.
+char32_t cp1252(unsigned char c) { return platform::core::cp1252_to_unicode(c).value_or(0xFFFD); }
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -13,6 +13,7 @@
 #include "platform/win/k32comm/k32comm.h"
 #include "platform/win/k32comm/recording_window_system.h"
 #include "platform/win/module_services.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "shell/shellcfg/core/font_spec.h"
 #include "shell/shellcfg/core/module_section.h"
@@ -183,8 +184,8 @@ TEST(ShellcfgLoadChild, LoadsTheLibrary) {
 
 // Loading the library removes the installer's leftover: only what the rules allow, and the section.
 TEST(ShellcfgLoad, InstallerRuleAtLoad) {
-  const fs::path root = kx::testing::output_dir() / "installer-root";
-  fs::remove_all(root);
+  kx::testing::ScopedSettingsRoot settings("installer-root");  // the children inherit it
+  const fs::path root = settings.path();
   fs::create_directories(root / "setup");
   const fs::path leftover = root / "setup" / "leftover.tmp";
   std::ofstream(leftover) << "x";
@@ -205,7 +206,6 @@ TEST(ShellcfgLoad, InstallerRuleAtLoad) {
     // A fresh process, so the library's start-up runs (this one may have loaded it already).
     const pid_t pid = fork();
     if (pid == 0) {
-      setenv("KX_SETTINGS_ROOT", root.c_str(), 1);
       setenv("KX_SHELLCFG_LOAD_CHILD", "1", 1);
       execl("/proc/self/exe", "shellcfg_tests", "--gtest_filter=ShellcfgLoadChild.*", static_cast<char*>(nullptr));
       _exit(2);

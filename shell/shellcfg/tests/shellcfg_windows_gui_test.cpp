@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/k32comm/k32comm.h"
 #include "platform/win/k32comm/recording_window_system.h"
@@ -111,8 +112,8 @@ std::string wait_for_line(const fs::path& p) {
 }
 
 TEST_F(ShellcfgWindows, SwitchMenuListsStartsAndRaisesPrograms) {
-  const fs::path root = kx::testing::output_dir() / "menu-root";
-  fs::remove_all(root);
+  kx::testing::ScopedSettingsRoot settings("menu-root");
+  const fs::path root = settings.path();
   const fs::path dir = root / "Program Files" / "Paint Shop";
   fs::create_directories(dir);
   const fs::path program = dir / "paint shop";
@@ -132,7 +133,6 @@ TEST_F(ShellcfgWindows, SwitchMenuListsStartsAndRaisesPrograms) {
     std::ofstream old(root / "kestrix.ini");
     old << "[IAC]\nAnimator=" << viewer.string() << ";AnimClass;x\npaint shop=" << viewer.string() << ";P;x\n";
   }
-  setenv("KX_SETTINGS_ROOT", root.c_str(), 1);
   wxTheApp->SetClassName("ShellcfgTestHost");
 
   auto* frame = new wxFrame(nullptr, wxID_ANY, "Host", wxPoint(50, 50), wxSize(400, 200));
@@ -201,20 +201,17 @@ TEST_F(ShellcfgWindows, SwitchMenuListsStartsAndRaisesPrograms) {
   bare->Destroy();
   frame->Destroy();
   pump(100);
-  unsetenv("KX_SETTINGS_ROOT");
 }
 
 // The hook the library puts on its host is taken off when the library unloads, so a later menu command
 // never calls into code that is gone.
 TEST_F(ShellcfgWindows, HookIsRemovedAtUnload) {
-  const fs::path root = kx::testing::output_dir() / "unload-root";
-  fs::remove_all(root);
-  fs::create_directories(root);
+  kx::testing::ScopedSettingsRoot settings("unload-root");
+  const fs::path root = settings.path();
   const fs::path tool = root / "tool";
   std::ofstream(tool) << "#!/bin/sh\nexit 0\n";
   fs::permissions(tool, fs::perms::owner_all);
   std::ofstream(root / "kestrix32.ini") << "[IAC_F]\nTool=" << tool.string() << "|ToolClass|x|y\n";
-  setenv("KX_SETTINGS_ROOT", root.c_str(), 1);
 
   HMODULE library = platform::win::LoadLibraryA(KX_SHELLCFG_LIBRARY);
   ASSERT_NE(library, nullptr);
@@ -233,7 +230,6 @@ TEST_F(ShellcfgWindows, HookIsRemovedAtUnload) {
   EXPECT_FALSE(frame->GetEventHandler()->ProcessEvent(after));  // nobody answers any more
   frame->Destroy();
   pump(100);
-  unsetenv("KX_SETTINGS_ROOT");
 }
 
 TEST_F(ShellcfgWindows, AboutBoxShowsTheHostsProductInformation) {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "shell/shellcfg/core/font_spec.h"
 #include "shell/shellcfg/core/product_info.h"
@@ -56,8 +57,8 @@ TEST(Shellhost, InfoOfTheHostsOwnVersionBlock) {
 }
 
 TEST(Shellhost, MenuStartsAProgramFromItsOwnFolder) {
-  const fs::path root = kx::testing::output_dir() / "host-root";
-  fs::remove_all(root);
+  kx::testing::ScopedSettingsRoot settings("host-root");
+  const fs::path root = settings.path();
   const fs::path dir = root / "My Programs" / "Movie Tool";
   fs::create_directories(dir);
   const fs::path program = dir / "movie tool";
@@ -65,9 +66,7 @@ TEST(Shellhost, MenuStartsAProgramFromItsOwnFolder) {
   fs::permissions(program, fs::perms::owner_all);
   std::ofstream(root / "kestrix32.ini") << "[IAC_E]\nMovie Tool=" << program.string() << "|MovieClass|x|y\n"
                                         << "Shell Host=" << program.string() << "|KestrixShellHost|x|y\n";
-  setenv("KX_SETTINGS_ROOT", root.c_str(), 1);
   const auto r = kx::testing::run({KX_SHELLHOST, "menu", "--exec", "1"});
-  unsetenv("KX_SETTINGS_ROOT");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("menubar [&File] [&Switch]"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("item &1 Movie Tool | Run the Movie Tool program."), std::string::npos) << r.output;

@@ -1,0 +1,68 @@
+#include "editor/app/presets_location.h"
+
+#include <unistd.h>
+
+#include <system_error>
+
+#include "platform/win/settings_root.h"
+
+namespace editor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string with_slash(const fs::path& p) {
+  std::string s = p.string();
+  if (s.empty() || s.back() != '/') s.push_back('/');
+  return s;
+}
+
+// The shipped files go into a new folder beside the user's that is renamed into place at the end, so that
+// an interrupted first start leaves no half-filled folder that would never be filled again.
+void seed_user_folder(const fs::path& shipped, const fs::path& user) {
+  std::error_code ec;
+  platform::win::ensure_settings_root();
+  fs::create_directories(user.parent_path(), ec);
+  const fs::path staging = user.parent_path() / (user.filename().string() + ".new-" + std::to_string(::getpid()));
+  fs::remove_all(staging, ec);
+  if (!fs::create_directory(staging, ec)) return;
+  fs::permissions(staging, fs::perms::owner_all, ec);
+  bool copied = true;
+  if (fs::is_directory(shipped, ec)) {
+    for (fs::directory_iterator it(shipped, ec), end; !ec && it != end; it.increment(ec)) {
+      if (!it->is_regular_file(ec)) continue;
+      if (!fs::copy_file(it->path(), staging / it->path().filename(), ec)) {
+        copied = false;
+        break;
+      }
+    }
+    if (ec) copied = false;
+  }
+  if (!copied) {
+    fs::remove_all(staging, ec);
+    return;
+  }
+  fs::rename(staging, user, ec);
+  if (ec) fs::remove_all(staging, ec);  // another start made the folder first: theirs is kept
+}
+
+}  // namespace
+
+bool FolderWritable(const fs::path& folder) {
+  std::error_code ec;
+  return fs::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+fs::path UserPresetsFolder() { return platform::win::settings_root() / "Presets"; }
+
+std::string ChoosePresetsFolder(const fs::path& shipped, const fs::path& user,
+                                const std::function<bool(const fs::path&)>& writable) {
+  if (writable(shipped)) return with_slash(shipped);
+  const fs::path target = user.has_filename() ? user : user.parent_path();
+  std::error_code ec;
+  if (!fs::exists(target, ec)) seed_user_folder(shipped, target);
+  return with_slash(target);
+}
+
+}  // namespace editor

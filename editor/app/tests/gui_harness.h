@@ -1,0 +1,268 @@
+// What the title editor's window tests share: one application per test process started under the test's
+// display with its own settings root, message boxes recorded instead of shown, event pumping, screenshots
+// of the rendered picture, and a second titleforge process driven from outside through the X server.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#undef Bool
+#undef None
+#undef Status
+#undef Success
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/app/wx/main_frame.h"
+#include "editor/app/wx/title_document.h"
+#include "editor/app/wx/title_forge_app.h"
+#include "editor/app/wx/title_view_adapter.h"
+#include "editor/app/wx/wx_ids.h"
+#include "engine/support/message_box.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/test_support.h"
+
+extern char** environ;
+
+namespace editor::wxui::gui {
+
+inline void pump(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  static wxGUIEventLoop loop;
+  wxEventLoopActivator activate(&loop);
+  while (std::chrono::steady_clock::now() < end) {
+    wxTheApp->ProcessPendingEvents();
+    while (loop.Pending()) loop.Dispatch();
+    wxTheApp->ProcessIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+class RecordingBoxes : public engine::MessageBoxSink {
+ public:
+  int ShowMessageBox(const std::string& text, std::uint32_t, std::uint32_t) override {
+    texts.push_back(text);
+    return engine::kIdOk;
+  }
+  std::vector<std::string> texts;
+};
+
+inline RecordingBoxes& boxes() {
+  static RecordingBoxes b;
+  return b;
+}
+
+inline TitleForgeApp& app() {
+  static TitleForgeApp* started = [] {
+    // A first start: nothing kept from an earlier run of the same test. One program per process: its
+    // settings folder lasts as long.
+    static kx::testing::ScopedSettingsRoot settings;
+    static int argc = 1;
+    static char name[] = "titleforge";
+    static char* argv[] = {name, nullptr};
+    auto* a = new TitleForgeApp;
+    wxApp::SetInstance(a);
+    wxEntryStart(argc, argv);
+    // A failed toolkit check fails the test instead of waiting in a dialog.
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                          const wxString& msg) {
+      ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
+    });
+    EXPECT_TRUE(wxTheApp->CallOnInit());
+    // Boxes are recorded, never shown: a modal box would stop the test.
+    engine::SetMessageBoxSink(&boxes());
+    return a;
+  }();
+  return *started;
+}
+
+inline TitleViewAdapter* current_view() { return dynamic_cast<TitleViewAdapter*>(app().docManager()->GetCurrentView()); }
+
+// Waits until the view has shown a picture.
+inline bool wait_for_picture(TitleViewAdapter* view, int before, int ms = 20000) {
+  for (int waited = 0; waited < ms; waited += 100) {
+    pump(100);
+    if (view->canvas() != nullptr && view->canvas()->presents() > before) {
+      pump(300);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The picture as the X server shows it: the rendered rectangle of a root-window screenshot.
+inline wxImage screenshot(const std::string& name, TitleCanvas* canvas) {
+  canvas->Update();
+  pump(200);
+  const auto png = kx::testing::output_path(name);
+  EXPECT_EQ(kx::testing::run({"import", "-window", "root", png.string()}).status, 0);
+  wxImage shot(png.string(), wxBITMAP_TYPE_PNG);
+  EXPECT_TRUE(shot.IsOk());
+  RECT r{};
+  bool fill = false;
+  wxRect area = canvas->GetScreenRect();
+  if (canvas->logic() != nullptr && canvas->logic()->PictureLayout(r, fill))
+    area = wxRect(area.x + r.left, area.y + r.top, r.right - r.left, r.bottom - r.top);
+  return shot.GetSubImage(area);
+}
+
+// Pixels that stand out from the black background.
+inline int lit_pixels(const wxImage& image) {
+  int lit = 0;
+  const unsigned char* p = image.GetData();
+  for (int i = 0, n = image.GetWidth() * image.GetHeight(); i < n; ++i)
+    if (p[i * 3] + p[i * 3 + 1] + p[i * 3 + 2] > 150) ++lit;
+  return lit;
+}
+
+inline int differing_pixels(const wxImage& a, const wxImage& b) {
+  if (a.GetSize() != b.GetSize()) return a.GetWidth() * a.GetHeight();
+  int n = 0;
+  for (int i = 0, count = a.GetWidth() * a.GetHeight(); i < count; ++i)
+    if (std::abs(a.GetData()[i * 3] - b.GetData()[i * 3]) + std::abs(a.GetData()[i * 3 + 1] - b.GetData()[i * 3 + 1]) +
+            std::abs(a.GetData()[i * 3 + 2] - b.GetData()[i * 3 + 2]) > 60)
+      ++n;
+  return n;
+}
+
+inline void send_command(int command) {
+  wxCommandEvent e(wxEVT_MENU, ToolkitCommandId(command));
+  app().mainFrame()->GetEventHandler()->ProcessEvent(e);
+}
+
+// Types into an edit and confirms with Enter, as the keyboard would.
+inline void type_and_enter(wxTextCtrl* edit, const wxString& text) {
+  edit->SetFocus();
+  edit->SetValue(text);
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, edit->GetId());
+  enter.SetEventObject(edit);
+  edit->GetEventHandler()->ProcessEvent(enter);
+}
+
+inline CTitleForgeDoc& current_doc() { return static_cast<TitleDocument*>(current_view()->GetDocument())->core(); }
+
+// A titleforge process of its own, started on the test's display with a settings root and its error
+// stream in a file, closed as a window manager closes a window.
+class TitleForgeProcess {
+ public:
+  TitleForgeProcess(const std::filesystem::path& settings, const std::vector<std::string>& arguments,
+                    const std::filesystem::path& errors) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+      if (std::string(*e).rfind("KX_SETTINGS_ROOT=", 0) != 0) env.emplace_back(*e);
+    env.push_back("KX_SETTINGS_ROOT=" + settings.string());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args{KX_BINARY_DIR "/editor/titleforge"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    EXPECT_EQ(posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    display_ = XOpenDisplay(nullptr);
+  }
+  ~TitleForgeProcess() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+
+  // The program's main window, once it is mapped.
+  bool WaitForWindow(int ms = 20000) {
+    for (int waited = 0; waited < ms && window_ == 0; waited += 100) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      window_ = find(DefaultRootWindow(display_));
+    }
+    if (window_ != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return window_ != 0;
+  }
+  // Asks the window to close (WM_DELETE_WINDOW) and waits for the process to end; false when it does not.
+  bool Close(int ms = 15000) {
+    if (window_ == 0) return false;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window_;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window_, False, NoEventMask, &e);
+    XFlush(display_);
+    return Exited(ms);
+  }
+  bool Exited(int ms) {
+    for (int waited = 0; waited < ms; waited += 100) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        exitStatus_ = status;
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  int exitStatus() const { return exitStatus_; }
+  unsigned long window() const { return window_; }
+
+ private:
+  Window find(Window w) {
+    char* name = nullptr;
+    if (XFetchName(display_, w, &name) != 0 && name != nullptr) {
+      const std::string n = name;
+      XFree(name);
+      XWindowAttributes a{};
+      if (n.find("ZINNIA 3D") != std::string::npos && XGetWindowAttributes(display_, w, &a) != 0 &&
+          a.map_state == IsViewable && a.width > 300)
+        return w;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display_, w, &root, &parent, &children, &count) == 0) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) found = find(children[i]);
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
+  pid_t pid_ = -1;
+  Display* display_ = nullptr;
+  Window window_ = 0;
+  bool exited_ = false;
+  int exitStatus_ = -1;
+};
+
+inline std::string file_text(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace editor::wxui::gui

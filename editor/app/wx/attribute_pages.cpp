@@ -1,0 +1,451 @@
+#include "editor/app/wx/attribute_pages.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/colordlg.h>
+#include <wx/dcmemory.h>
+#include <wx/radiobut.h>
+#include <wx/simplebook.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include "editor/app/title_view.h"
+#include "editor/app/wx/editor_icons.h"
+#include "editor/app/wx/main_frame.h"
+#include "editor/app/wx/title_forge_app.h"
+#include "editor/app/wx/tool_bars.h"
+#include "editor/app/wx/tool_hints.h"
+#include "editor/app/wx/wx_ids.h"
+#include "engine/support/app_strings.h"
+#include "engine/support/colour.h"
+
+namespace editor::wxui {
+namespace {
+
+CTitleForgeView* active_view() { return TitleForgeApp::Get().state().activeView; }
+
+constexpr int kPages[] = {131, 132, 133, 134, 135, 136, 137};
+
+// The spin of each shape edit.
+int edit_of_spin(int spin) {
+  switch (spin) {
+    case 1012: return 1011;
+    case 1015: return 1014;
+    case 1017: return 1016;
+    case 1027: return 1026;
+    default: return 0;
+  }
+}
+
+bool is_slider(int id) {
+  return (id >= 1032 && id <= 1034) || id == 1037 || (id >= 1054 && id <= 1056) || id == 1060 || id == 1067 ||
+         (id >= 1068 && id <= 1070);
+}
+
+// Buttons whose command belongs to the frame's routing: images, paste, presets, the picture size, modes.
+bool is_routed_button(int id) {
+  return id == 1047 || id == 1048 || id == 1138 || id == 1139 || id == 1140 || id == 1130 || id == kIdPositionLight ||
+         id == kIdPositionTexture || id == kIdRotateTexture || id == kIdResizeTexture;
+}
+
+wxBitmap swatch_bitmap(engine::RgbColor c) {
+  wxBitmap bmp(16, 15);
+  wxMemoryDC dc(bmp);
+  dc.SetBackground(*wxLIGHT_GREY_BRUSH);
+  dc.Clear();
+  dc.SetPen(*wxBLACK_PEN);
+  dc.SetBrush(wxBrush(wxColour(static_cast<unsigned char>(c.red), static_cast<unsigned char>(c.green),
+                               static_cast<unsigned char>(c.blue))));
+  dc.DrawRectangle(2, 2, 12, 11);
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
+
+wxString S(std::uint32_t id) { return wxString::FromUTF8(engine::LoadAppString(id)); }
+
+// Builds the controls of one page into rows.
+class PageBuilder {
+ public:
+  explicit PageBuilder(wxPanel* page) : page_(page), rows_(new wxBoxSizer(wxVERTICAL)) {
+    page_->SetSizer(rows_);
+    row();
+  }
+  void row() {
+    row_ = new wxBoxSizer(wxHORIZONTAL);
+    rows_->Add(row_, 0, wxEXPAND | wxALL, 2);
+  }
+  wxStaticText* label(int id, const wxString& text) {
+    auto* t = new wxStaticText(page_, id, text);
+    row_->Add(t, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
+    return t;
+  }
+  void edit_with_spin(int labelId, const wxString& text, int edit, int spin) {
+    label(labelId, text);
+    auto* e = new wxTextCtrl(page_, edit, "", wxDefaultPosition, wxSize(InterfaceCharSize(page_).x * 7, -1),
+                             wxTE_PROCESS_ENTER);
+    row_->Add(e, 0, wxALIGN_CENTER_VERTICAL);
+    auto* s = new wxSpinButton(page_, spin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    s->SetRange(0, 32767);
+    row_->Add(s, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+  }
+  void slider(int labelId, const wxString& text, int id, int low, int high, int tick) {
+    label(labelId, text);
+    auto* s = new wxSlider(page_, id, low, low, high, wxDefaultPosition, wxSize(140, -1),
+                           wxSL_HORIZONTAL | wxSL_AUTOTICKS);
+    s->SetTickFreq(tick);
+    row_->Add(s, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  }
+  wxChoice* combo(int labelId, const wxString& text, int id, std::initializer_list<const char*> items) {
+    if (!text.empty()) label(labelId, text);
+    wxArrayString a;
+    for (const char* i : items) a.Add(i);
+    auto* c = new wxChoice(page_, id, wxDefaultPosition, wxDefaultSize, a);
+    row_->Add(c, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    return c;
+  }
+  void check(int id, const wxString& text) {
+    row_->Add(new wxCheckBox(page_, id, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  }
+  void radio(int id, const wxString& text, bool first) {
+    row_->Add(new wxRadioButton(page_, id, text, wxDefaultPosition, wxDefaultSize, first ? wxRB_GROUP : 0), 0,
+              wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  }
+  void button(int id) {
+    auto* b = new wxBitmapButton(page_, id, CommandIcon(id));
+    b->SetToolTip(wxString::FromUTF8(HintOf(id).tip));
+    row_->Add(b, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+  }
+  void toggle(int id) {
+    auto* b = new wxBitmapToggleButton(page_, id, CommandIcon(id).GetBitmap(wxSize(16, 16)));
+    b->SetToolTip(wxString::FromUTF8(HintOf(id).tip));
+    row_->Add(b, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+  }
+  void swatch() {
+    auto* b = new wxBitmapButton(page_, 1122, swatch_bitmap({255, 255, 255}));
+    b->SetToolTip(wxString::FromUTF8(HintOf(1122).tip));
+    row_->Add(b, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  }
+  void text_button(int id, const wxString& text) {
+    auto* b = new wxButton(page_, id, text);
+    b->SetToolTip(wxString::FromUTF8(HintOf(id).status));
+    row_->Add(b, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  }
+
+ private:
+  wxPanel* page_;
+  wxBoxSizer* rows_;
+  wxBoxSizer* row_ = nullptr;
+};
+
+}  // namespace
+
+AttributePagePanel::AttributePagePanel(wxWindow* parent, CMainFrame* frame) : wxPanel(parent, wxID_ANY), frame_(frame) {
+  auto* top = new wxBoxSizer(wxHORIZONTAL);
+  wxArrayString names;
+  for (std::uint32_t id : {9005u, 9006u, 9000u, 9001u, 9002u, 9003u, 9004u}) names.Add(S(id));
+  folders_ = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, names);
+  folders_->SetSelection(0);
+  top->Add(folders_, 0, wxALL | wxALIGN_TOP, 4);
+  book_ = new wxSimplebook(this, wxID_ANY);
+  for (int id : kPages) {
+    wxPanel* p = build_page(id);
+    pages_[id] = p;
+    book_->AddPage(p, wxString::Format("%d", id));
+  }
+  top->Add(book_, 1, wxEXPAND);
+  SetSizer(top);
+  folders_->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) { frame_->OnPresetFolder(e.GetSelection()); });
+  Bind(wxEVT_IDLE, &AttributePagePanel::on_idle, this);
+}
+
+wxPanel* AttributePagePanel::build_page(int pageId) {
+  auto* page = new wxPanel(book_, pageId);
+  PageBuilder b(page);
+  switch (pageId) {
+    case 131: {
+      auto* info = new wxStaticText(page, 1092, S(9137), wxDefaultPosition, wxSize(420, -1));
+      info->Wrap(420);
+      b.button(1130);
+      page->GetSizer()->GetItem(size_t(0))->GetSizer()->Add(info, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
+      break;
+    }
+    case 132:
+      b.combo(1086, "Edge:", 1025, {"None", "Flat", "Round"});
+      b.edit_with_spin(1084, "Extrusion depth:", 1011, 1012);
+      b.button(1130);
+      b.row();
+      b.edit_with_spin(1087, "Bevel border:", 1014, 1015);
+      b.edit_with_spin(1088, "Bevel depth:", 1026, 1027);
+      b.edit_with_spin(1085, "Bevel intensity:", 1016, 1017);
+      break;
+    case 133:
+    case 134:
+      b.combo(1120, "Adjust:", 1121, {"Surface", "Specular", "Light", "Ambient"});
+      if (pageId == 134) {
+        for (int i = 0; i < 4; ++i) b.check(1093 + i, wxString::Format("Light %d", i + 1));
+        b.combo(1077, "Mode:", 1053, {"Directional", "Point"});
+        b.toggle(kIdPositionLight);
+      }
+      b.label(1074, "Color:");
+      b.swatch();
+      b.button(1130);
+      b.row();
+      if (pageId == 134) {
+        for (int i = 0; i < 4; ++i) b.radio(1101 + i, wxString::Format("%d", i + 1), i == 0);
+        b.label(1083, "is current");
+      }
+      b.slider(1071, "Brightness", pageId == 133 ? 1032 : 1054, 0, 255, 64);
+      b.slider(1072, "Saturation", pageId == 133 ? 1033 : 1055, 0, 255, 64);
+      b.slider(1073, "Hue", pageId == 133 ? 1034 : 1056, 0, 359, 60);
+      if (pageId == 133) {
+        b.slider(1075, "Shininess", 1037, 0, 100, 25);
+        b.label(1076, "");
+      }
+      break;
+    case 135:
+      b.slider(1061, "Field of view", 1060, 1, 600, 75);
+      b.slider(1066, "Distance", 1067, 1, 400, 50);
+      b.button(1130);
+      break;
+    case 136:
+      b.check(1065, "Use Image");
+      b.button(1048);
+      b.button(1139);
+      b.button(1140);
+      b.label(1074, "Color:");
+      b.swatch();
+      b.button(1130);
+      b.row();
+      b.slider(1071, "Brightness", 1068, 0, 255, 64);
+      b.slider(1072, "Saturation", 1069, 0, 255, 64);
+      b.slider(1073, "Hue", 1070, 0, 359, 60);
+      break;
+    case 137:
+      b.check(1064, "Use Image");
+      b.button(1047);
+      b.button(1138);
+      b.combo(1089, "Mapping:", 1049, {"Flat", "Cylindrical", "Spherical", "Reflection"});
+      b.row();
+      b.label(1083, "Drag:");
+      b.toggle(kIdPositionTexture);
+      b.toggle(kIdRotateTexture);
+      b.toggle(kIdResizeTexture);
+      b.text_button(1109, "Clear Tint");
+      b.button(1130);
+      break;
+    default: break;
+  }
+
+  // Edits: focus lost and Enter; spins: the end of a step re-reads their edit.
+  for (int id : {1011, 1014, 1016, 1026}) {
+    auto* edit = dynamic_cast<wxTextCtrl*>(page->FindWindow(id));
+    if (edit == nullptr) continue;
+    focus_[id].panel = this;
+    focus_[id].id = id;
+    edit->Bind(wxEVT_KILL_FOCUS, [id](wxFocusEvent& e) {
+      if (CTitleForgeView* v = active_view()) v->OnShapeEdit(id);
+      e.Skip();
+    });
+    edit->Bind(wxEVT_TEXT_ENTER, [id](wxCommandEvent&) {
+      if (CTitleForgeView* v = active_view()) v->OnEnter(id);
+    });
+  }
+  page->Bind(wxEVT_SPIN, [page](wxSpinEvent& e) {
+    const int edit = edit_of_spin(e.GetId());
+    auto* t = edit != 0 ? dynamic_cast<wxTextCtrl*>(page->FindWindow(edit)) : nullptr;
+    if (t == nullptr) return;
+    t->ChangeValue(wxString::Format("%d", e.GetPosition()));
+    if (CTitleForgeView* v = active_view()) v->OnShapeEdit(edit);
+  });
+  // Sliders: every position of a drag, then its end; a step by key or page click is a whole drag.
+  auto scroll = [](wxScrollEvent& e, bool end) {
+    CTitleForgeView* v = active_view();
+    if (v == nullptr) return;
+    if (!is_slider(e.GetId())) {
+      v->OnOtherScroll();
+      return;
+    }
+    v->OnSliderScroll(e.GetId(), e.GetPosition(), false);
+    if (end) v->OnSliderScroll(e.GetId(), e.GetPosition(), true);
+  };
+  page->Bind(wxEVT_SCROLL_THUMBTRACK, [scroll](wxScrollEvent& e) { scroll(e, false); });
+  page->Bind(wxEVT_SCROLL_THUMBRELEASE, [scroll](wxScrollEvent& e) { scroll(e, true); });
+  for (const wxEventTypeTag<wxScrollEvent>& type : {wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
+                                                    wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM})
+    page->Bind(type, [scroll](wxScrollEvent& e) { scroll(e, true); });
+  page->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
+    CTitleForgeView* v = active_view();
+    switch (e.GetId()) {
+      case 1121: frame_->OnAdjustCombo(e.GetSelection()); break;
+      case 1025: if (v) v->OnEdgeStyle(); break;
+      case 1053: if (v) v->OnLightType(); break;
+      case 1049: if (v) v->OnWrapMode(); break;
+      default: break;
+    }
+  });
+  page->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) {
+    CTitleForgeView* v = active_view();
+    if (v == nullptr) return;
+    const int id = e.GetId();
+    if (id >= 1093 && id <= 1096) v->OnLightSwitch(id - 1093, e.IsChecked());
+    // Checked without pixels: the image file command follows.
+    if (id == 1064 && v->OnUseTexture(e.IsChecked())) frame_->SendCommand(1047);
+    if (id == 1065 && v->OnUseBackground(e.IsChecked())) frame_->SendCommand(1048);
+  });
+  page->Bind(wxEVT_RADIOBUTTON, [](wxCommandEvent& e) {
+    if (CTitleForgeView* v = active_view(); v != nullptr && e.GetId() >= 1101 && e.GetId() <= 1104)
+      v->OnCurrentLight(e.GetId() - 1101);
+  });
+  auto buttons = [this](wxCommandEvent& e) {
+    const int id = e.GetId();
+    if (id == 1122) on_colour_button();
+    else if (id == 1109) {
+      if (CTitleForgeView* v = active_view()) v->OnClearTint();
+    } else if (is_routed_button(id)) {
+      frame_->SendCommand(id);
+    }
+  };
+  page->Bind(wxEVT_BUTTON, buttons);
+  page->Bind(wxEVT_TOGGLEBUTTON, buttons);
+  return page;
+}
+
+void AttributePagePanel::ShowPage(int pageId, const FrameBarsState& bars) {
+  auto it = pages_.find(pageId);
+  if (it == pages_.end()) return;
+  pageId_ = pageId;
+  book_->ChangeSelection(static_cast<size_t>(book_->FindPage(it->second)));
+  wxPanel* page = it->second;
+  if (auto* adjust = dynamic_cast<wxChoice*>(page->FindWindow(1121))) adjust->SetSelection(bars.adjustedItem);
+  // Shininess belongs to the specular colour only.
+  const bool specular = pageId == 133 && bars.adjustedItem == kAdjustSpecular;
+  for (int id : {1037, 1075, 1076})
+    if (wxWindow* w = page->FindWindow(id)) w->Show(specular);
+  page->Layout();
+}
+
+void AttributePagePanel::SetInfoText(const wxString& text) {
+  if (auto* t = dynamic_cast<wxStaticText*>(pages_[131]->FindWindow(1092))) {
+    t->SetLabel(text);
+    t->Wrap(420);
+    pages_[131]->Layout();
+  }
+}
+
+void AttributePagePanel::ShowFolder(int folderIndex) {
+  if (folderIndex >= 0 && folderIndex < static_cast<int>(folders_->GetCount())) folders_->SetSelection(folderIndex);
+}
+
+wxWindow* AttributePagePanel::control(int id) const {
+  auto it = pages_.find(pageId_);
+  return it != pages_.end() ? it->second->FindWindow(id) : nullptr;
+}
+
+bool AttributePagePanel::IsVisible() const { return IsShownOnScreen(); }
+
+std::string AttributePagePanel::EditText(int id) const {
+  auto* t = dynamic_cast<wxTextCtrl*>(control(id));
+  return t != nullptr ? t->GetValue().ToStdString() : "";
+}
+
+void AttributePagePanel::SetEditInt(int id, std::int32_t value) {
+  if (auto* t = dynamic_cast<wxTextCtrl*>(control(id))) t->ChangeValue(wxString::Format("%d", value));
+  const int spins[] = {1012, 1015, 1017, 1027};
+  for (int s : spins)
+    if (edit_of_spin(s) == id)
+      if (auto* spin = dynamic_cast<wxSpinButton*>(control(s))) spin->SetValue(std::clamp(value, 0, 32767));
+}
+
+EditFocus* AttributePagePanel::Edit(int id) {
+  auto it = focus_.find(id);
+  return it != focus_.end() ? &it->second : nullptr;
+}
+
+void AttributePagePanel::Focus::FocusAndSelectAll() {
+  if (auto* t = dynamic_cast<wxTextCtrl*>(panel->control(id))) SelectAllOnFocus(t);
+}
+
+int AttributePagePanel::ComboSelection(int id) const {
+  auto* c = dynamic_cast<wxChoice*>(control(id));
+  return c != nullptr ? c->GetSelection() : -1;
+}
+
+void AttributePagePanel::SetComboSelection(int id, int index) {
+  if (auto* c = dynamic_cast<wxChoice*>(control(id)))
+    c->SetSelection(index >= 0 && index < static_cast<int>(c->GetCount()) ? index : wxNOT_FOUND);
+}
+
+void AttributePagePanel::SetSlider(int id, int position) {
+  if (auto* s = dynamic_cast<wxSlider*>(control(id))) s->SetValue(position);
+}
+
+void AttributePagePanel::SetCheck(int id, bool checked) {
+  wxWindow* w = control(id);
+  if (auto* c = dynamic_cast<wxCheckBox*>(w)) c->SetValue(checked);
+  if (auto* r = dynamic_cast<wxRadioButton*>(w)) r->SetValue(checked);
+}
+
+void AttributePagePanel::EnableControl(int id, bool enabled) {
+  if (wxWindow* w = control(id)) w->Enable(enabled);
+}
+
+void AttributePagePanel::SetSwatch(engine::RgbColor colour) {
+  if (auto* b = dynamic_cast<wxBitmapButton*>(control(1122))) {
+    b->SetBitmap(swatch_bitmap(colour));
+    b->Refresh();
+    b->Update();
+  }
+}
+
+void AttributePagePanel::on_colour_button() {
+  CTitleForgeView* v = active_view();
+  title::HsbColor* target = v != nullptr ? v->ColourTarget() : nullptr;
+  if (target == nullptr) return;
+  AppState& state = TitleForgeApp::Get().state();
+  wxColourData data;
+  data.SetChooseFull(true);
+  const engine::RgbColor start = engine::HSBToRGB(*target);
+  data.SetColour(wxColour(static_cast<unsigned char>(start.red), static_cast<unsigned char>(start.green),
+                          static_cast<unsigned char>(start.blue)));
+  // The sixteen custom colours as the profile keeps them (0x00BBGGRR).
+  for (int i = 0; i < 16; ++i) {
+    const std::uint32_t c = state.userColors[static_cast<std::size_t>(i)];
+    data.SetCustomColour(i, wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+  }
+  wxColourDialog dialog(this, &data);
+  const int result = dialog.ShowModal();
+  const wxColourData& chosen = dialog.GetColourData();
+  for (int i = 0; i < 16; ++i) {
+    const wxColour c = chosen.GetCustomColour(i);
+    if (c.IsOk()) state.userColors[static_cast<std::size_t>(i)] = std::uint32_t(c.Red()) | (std::uint32_t(c.Green()) << 8) |
+                                                                 (std::uint32_t(c.Blue()) << 16);
+  }
+  if (result != wxID_OK) return;
+  const wxColour c = chosen.GetColour();
+  if (CTitleForgeView* view = active_view()) view->OnColourChosen({c.Red(), c.Green(), c.Blue()});
+}
+
+void AttributePagePanel::on_idle(wxIdleEvent& event) {
+  event.Skip();
+  if (!IsShownOnScreen()) return;
+  // The mode buttons show the frame's mouse mode.
+  const int mode = frame_->Bars().mouseMode;
+  const std::pair<int, int> toggles[] = {{kIdPositionLight, kModeLight},
+                                         {kIdPositionTexture, kModeTexturePosition},
+                                         {kIdRotateTexture, kModeTextureRotation},
+                                         {kIdResizeTexture, kModeTextureSize}};
+  for (const auto& [id, m] : toggles)
+    if (auto* t = dynamic_cast<wxBitmapToggleButton*>(control(id)); t != nullptr && t->GetValue() != (mode == m))
+      t->SetValue(mode == m);
+  CTitleForgeView* v = active_view();
+  if (wxWindow* resize = control(1140)) resize->Enable(v != nullptr && v->CanResizeToBackground());
+  const bool hasView = v != nullptr;
+  if (book_->IsEnabled() != hasView) book_->Enable(hasView);
+}
+
+}  // namespace editor::wxui

@@ -1,0 +1,69 @@
+// AttributePagePanel: the attribute pages 131..137 (info, shape, colour, lights, camera, background,
+// texture) in one self-contained panel that any host docks: the main frame's attribute pane today, the
+// preset bar through CMainFrame::SetAttributePage. It shows one page at a time, implements the view's
+// AttributePage over that page's controls, and hands every control's traffic to the active view (edits,
+// spins, sliders, combos, checks) or, for the image and mode buttons, to the frame's command routing.
+//
+//   auto* panel = new AttributePagePanel(parent, frame);
+//   panel->ShowPage(133, frame->Bars());   // then the view refreshes the controls from the title
+#pragma once
+
+#include <wx/panel.h>
+
+#include <map>
+
+#include "editor/app/frame_controls.h"
+
+class wxChoice;
+class wxSimplebook;
+
+namespace editor::wxui {
+
+class CMainFrame;
+
+class AttributePagePanel : public wxPanel, public AttributePage {
+ public:
+  AttributePagePanel(wxWindow* parent, CMainFrame* frame);
+
+  // Shows a page and sets up its controls from the bars (the "Adjust:" item, the specular-only sliders).
+  void ShowPage(int pageId, const FrameBarsState& bars);
+  int pageId() const { return pageId_; }
+  // The text of control 1092 on page 131.
+  void SetInfoText(const wxString& text);
+  // The folder selector shows the folder of the page.
+  void ShowFolder(int folderIndex);
+  wxWindow* control(int id) const;
+  wxChoice* folderChoice() { return folders_; }
+
+  // EditWindow.
+  bool IsVisible() const override;
+  std::string EditText(int id) const override;
+  void SetEditInt(int id, std::int32_t value) override;
+  EditFocus* Edit(int id) override;
+  // AttributePage.
+  int ComboSelection(int id) const override;
+  void SetComboSelection(int id, int index) override;
+  void SetSlider(int id, int position) override;
+  void SetCheck(int id, bool checked) override;
+  void EnableControl(int id, bool enabled) override;
+  void SetSwatch(engine::RgbColor colour) override;
+
+ private:
+  wxPanel* build_page(int pageId);
+  void on_colour_button();
+  void on_idle(wxIdleEvent&);
+
+  CMainFrame* frame_;
+  wxChoice* folders_ = nullptr;
+  wxSimplebook* book_ = nullptr;
+  std::map<int, wxPanel*> pages_;
+  int pageId_ = 0;
+  struct Focus : EditFocus {
+    AttributePagePanel* panel = nullptr;
+    int id = 0;
+    void FocusAndSelectAll() override;
+  };
+  std::map<int, Focus> focus_;
+};
+
+}  // namespace editor::wxui

@@ -1,0 +1,292 @@
+#include "editor/app/wx/preset_bar_window.h"
+
+#include "editor/app/wx/main_frame.h"
+#include "editor/app/wx/title_forge_app.h"
+
+#include <wx/aui/aui.h>
+#include <wx/dcclient.h>
+#include <wx/mdi.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace editor::wxui {
+
+namespace {
+
+CPresetBar* g_current = nullptr;
+
+wxRect to_wx(const RECT& r) { return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+RECT to_rect(const wxRect& r) { return RECT{r.x, r.y, r.x + r.width, r.y + r.height}; }
+bool empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+void place(wxWindow* w, const RECT& r) {
+  if (w == nullptr) return;
+  w->Show(!empty(r));
+  if (!empty(r)) w->SetSize(to_wx(r));
+}
+
+}  // namespace
+
+CFolderTree::CFolderTree(wxWindow* parent, wxWindow* focusTarget)
+    : wxTreeCtrl(parent, presets::kFolderTreeId, wxDefaultPosition, wxDefaultSize,
+                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN),
+      focusTarget_(focusTarget) {
+  AddRoot("");
+  for (const presets::FolderTreeEntry& e : presets::kFolderTree)
+    AddItem(e.stringId, e.text, e.parentStringId, e.folderIndex);
+  for (const Entry& e : entries_)
+    if (e.folder < 0) Expand(e.item);
+  Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+    e.Skip();
+    CallAfter([this] {
+      if (focusTarget_ != nullptr) focusTarget_->SetFocus();
+    });
+  });
+}
+
+bool CFolderTree::AddItem(int stringId, const char* text, int parentStringId, int folder) {
+  wxTreeItemId parent = GetRootItem();
+  if (parentStringId != 0) {
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [&](const Entry& e) { return e.stringId == parentStringId; });
+    if (it == entries_.end()) return false;
+    parent = it->item;
+  }
+  entries_.push_back({stringId, folder, AppendItem(parent, wxString::FromUTF8(text))});
+  return true;
+}
+
+int CFolderTree::FolderOfItem(const wxTreeItemId& item) const {
+  for (const Entry& e : entries_)
+    if (e.item == item) return e.folder;
+  return -1;
+}
+
+wxTreeItemId CFolderTree::ItemOfFolder(int folder) const {
+  for (const Entry& e : entries_)
+    if (e.folder == folder) return e.item;
+  return wxTreeItemId();
+}
+
+CPresetBar::CPresetBar(wxWindow* frame, AppState& app)
+    : wxWindow(frame, presets::kPresetBarId, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL),
+      app_(app),
+      settings_(presets::LoadPresetBarSettings(app.profile)) {
+  panel_ = new CThumbPanelWindow(this, app_);
+  tree_ = new CFolderTree(this, panel_);
+  treeSplitter_ = new CSplitterBar(this, presets::kTreeSplitterId, true);
+  heightSplitter_ = new CSplitterBar(this, presets::kHeightSplitterId, false);
+  tree_->SelectItem(tree_->ItemOfFolder(0));
+  tree_->EnsureVisible(tree_->ItemOfFolder(0));
+  tree_->Bind(wxEVT_TREE_SEL_CHANGED, &CPresetBar::on_tree_selection, this);
+  SetMinSize(wxSize(presets::kMinBarWidth, presets::kMinBarHeight));
+  SetInitialSize(wxSize(settings_.presetCX, settings_.presetCY));
+  Bind(wxEVT_SIZE, &CPresetBar::on_size, this);
+  Bind(wxEVT_MOVE, [this](wxMoveEvent& e) {
+    RecalcLayout();
+    e.Skip();
+  });
+  g_current = this;
+}
+
+CPresetBar::~CPresetBar() {
+  presets::SavePresetBarSettings(app_.profile, settings_);
+  if (g_current == this) g_current = nullptr;
+}
+
+CPresetBar* CPresetBar::Current() { return g_current; }
+
+wxAuiManager* CPresetBar::manager() { return wxAuiManager::GetManager(this); }
+
+presets::BarDock CPresetBar::Dock() const {
+  wxAuiManager* m = wxAuiManager::GetManager(const_cast<CPresetBar*>(this));
+  if (m == nullptr) return presets::BarDock::Top;
+  const wxAuiPaneInfo& p = m->GetPane(const_cast<CPresetBar*>(this));
+  if (!p.IsOk() || p.IsFloating()) return p.IsOk() ? presets::BarDock::Floating : presets::BarDock::Top;
+  switch (p.dock_direction) {
+    case wxAUI_DOCK_BOTTOM: return presets::BarDock::Bottom;
+    case wxAUI_DOCK_LEFT: return presets::BarDock::Left;
+    case wxAUI_DOCK_RIGHT: return presets::BarDock::Right;
+    default: return presets::BarDock::Top;
+  }
+}
+
+void CPresetBar::SetAttribPage(wxWindow* page) {
+  page_ = page;
+  if (page_ != nullptr && page_->GetParent() != this) page_->Reparent(this);
+  RecalcLayout();
+}
+
+void CPresetBar::ShowAttribPage(bool show) {
+  settings_.attribHide = !show;
+  RecalcLayout();
+}
+
+void CPresetBar::RecalcLayout() {
+  const wxSize s = GetClientSize();
+  if (s.x <= 0 || s.y <= 0) return;
+  std::optional<std::int32_t> pageHeight;
+  if (page_ != nullptr && !settings_.attribHide) pageHeight = page_->GetBestSize().y;
+  const presets::PresetBarLayout l = presets::LayoutPresetBar(s.x, s.y, Dock(), settings_.folderCX, pageHeight);
+  place(tree_, l.tree);
+  place(treeSplitter_, l.treeSplitter);
+  place(panel_, l.panel);
+  place(heightSplitter_, l.heightSplitter);
+  if (page_ != nullptr) place(page_, pageHeight ? l.page : RECT{});
+}
+
+presets::Size CPresetBar::CalcDynamicLayout(const presets::DynamicLayoutRequest& request) {
+  return presets::CalcDynamicLayout(request, settings_);
+}
+
+wxSize CPresetBar::DockedSize() {
+  presets::DynamicLayoutRequest r;
+  r.dock = Dock();
+  r.hostClientWidth = GetParent() != nullptr ? GetParent()->GetClientSize().x : 0;
+  const wxSize s = GetSize();
+  r.windowWidth = s.x;
+  r.windowHeight = s.y;
+  const presets::Size size = CalcDynamicLayout(r);
+  return wxSize(size.cx, size.cy);
+}
+
+void CPresetBar::on_size(wxSizeEvent& event) {
+  const wxSize s = GetSize();
+  if (s.x > 0 && s.y > 0 && !resizing_) {
+    // The docking manager's own resizing (its sash, a floating frame's border) is the user's size too.
+    const presets::BarDock dock = Dock();
+    if (dock == presets::BarDock::Floating) settings_.presetCX = std::max(s.x, presets::kMinBarWidth);
+    if (dock != presets::BarDock::Left && dock != presets::BarDock::Right)
+      settings_.presetCY = std::max(s.y, presets::kMinBarHeight);
+  }
+  RecalcLayout();
+  event.Skip();
+}
+
+void CPresetBar::on_tree_selection(wxTreeEvent& event) {
+  const int folder = tree_->FolderOfItem(event.GetItem());
+  if (folder < 0) return;
+  panel_->logic().SelectFolder(folder);
+  if (folderListener_) folderListener_(folder);
+}
+
+presets::DragLimits CPresetBar::OnSplitterBegin(int id) {
+  const wxRect bar = GetScreenRect();
+  if (id == presets::kTreeSplitterId) return presets::TreeSplitterLimits(tree_->GetScreenRect().x, bar.GetRight() + 1);
+  // The documents' area: the multiple-document client, else the frame's client area.
+  wxWindow* frame = wxGetTopLevelParent(this);
+  wxWindow* area = frame;
+  if (auto* mdi = dynamic_cast<wxMDIParentFrame*>(frame); mdi != nullptr && mdi->GetClientWindow() != nullptr)
+    area = mdi->GetClientWindow();
+  const wxRect a = area == frame ? wxRect(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize())
+                                 : area->GetScreenRect();
+  return presets::HeightSplitterLimits(Dock() == presets::BarDock::Top, to_rect(bar), to_rect(a));
+}
+
+void CPresetBar::OnSplitterEnd(int id, int position) {
+  if (id == presets::kTreeSplitterId) {
+    settings_.folderCX = presets::TreeWidthAt(position, tree_->GetScreenRect().x);
+    RecalcLayout();
+    return;
+  }
+  settings_.presetCY = presets::BarHeightAt(Dock() == presets::BarDock::Top, position, to_rect(GetScreenRect()));
+  resize_pane();
+}
+
+void CPresetBar::resize_pane() {
+  wxAuiManager* m = manager();
+  if (m == nullptr) {
+    SetSize(wxSize(GetSize().x, settings_.presetCY));
+    return;
+  }
+  wxAuiPaneInfo& p = m->GetPane(this);
+  if (!p.IsOk()) return;
+  // A docked pane keeps its dock's size; a fixed pane's dock takes the pane's size, once, then it is
+  // resizable again.
+  resizing_ = true;
+  p.BestSize(DockedSize()).Fixed();
+  m->Update();
+  p.Resizable();
+  m->Update();
+  resizing_ = false;
+  RecalcLayout();
+}
+
+CSplitterBar::CSplitterBar(CPresetBar* bar, int id, bool vertical)
+    : wxWindow(bar, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), bar_(bar), vertical_(vertical) {
+  SetCursor(wxCursor(vertical ? wxCURSOR_SIZEWE : wxCURSOR_SIZENS));
+  Bind(wxEVT_PAINT, &CSplitterBar::on_paint, this);
+  for (const auto& t : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION}) Bind(t, &CSplitterBar::on_mouse, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+    if (drag_.Dragging()) EndDrag();
+  });
+}
+
+int CSplitterBar::centre() const {
+  const wxRect r = GetScreenRect();
+  return vertical_ ? r.x + r.width / 2 : r.y + r.height / 2;
+}
+
+void CSplitterBar::BeginDrag() {
+  const presets::DragLimits limits = bar_->OnSplitterBegin(GetId());
+  drag_.Begin(centre(), limits.minimum, limits.maximum);
+  if (!HasCapture()) CaptureMouse();
+}
+
+void CSplitterBar::DragTo(int screenPosition) {
+  const int before = drag_.Position();
+  drag_.Move(screenPosition);
+  // The tree splitter follows the pointer inside the bar as its tracking band.
+  if (vertical_ && drag_.Position() != before) Move(GetPosition().x + drag_.Position() - before, GetPosition().y);
+}
+
+void CSplitterBar::EndDrag() {
+  const int position = drag_.End();
+  if (HasCapture()) ReleaseMouse();
+  bar_->OnSplitterEnd(GetId(), position);
+}
+
+void CSplitterBar::on_mouse(wxMouseEvent& e) {
+  const wxPoint screen = ClientToScreen(e.GetPosition());
+  const int along = vertical_ ? screen.x : screen.y;
+  if (e.GetEventType() == wxEVT_LEFT_DOWN)
+    BeginDrag();
+  else if (e.GetEventType() == wxEVT_MOTION && drag_.Dragging())
+    DragTo(along);
+  else if (e.GetEventType() == wxEVT_LEFT_UP && drag_.Dragging())
+    EndDrag();
+}
+
+void CSplitterBar::on_paint(wxPaintEvent&) {
+  wxPaintDC dc(this);
+  const wxSize s = GetClientSize();
+  dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.DrawRectangle(0, 0, s.x, s.y);
+  dc.SetPen(*wxWHITE_PEN);
+  dc.DrawLine(0, 0, s.x, 0);
+  dc.DrawLine(0, 0, 0, s.y);
+  dc.SetPen(wxPen(wxColour(128, 128, 128)));
+  dc.DrawLine(0, s.y - 1, s.x, s.y - 1);
+  dc.DrawLine(s.x - 1, 0, s.x - 1, s.y);
+}
+
+CPresetBar* InstallPresetShelf(CMainFrame& frame) {
+  auto* bar = new CPresetBar(&frame, TitleForgeApp::Get().state());
+  bar->SetFolderListener([&frame](int folder) { frame.OnPresetFolder(folder); });
+  bar->DockIn(frame);
+  return bar;
+}
+
+void CPresetBar::DockIn(CMainFrame& frame) {
+  // The frame's first layout of the pane is not the user's size.
+  resizing_ = true;
+  frame.SetPresetShelf(this);
+  frame.Aui().GetPane(this).MinSize(presets::kMinBarWidth, presets::kMinBarHeight);
+  resizing_ = false;
+  resize_pane();
+}
+
+}  // namespace editor::wxui

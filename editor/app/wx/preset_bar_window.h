@@ -1,0 +1,127 @@
+// CPresetBar on screen: the docked PresetShelf bar (window 201) holding the folder tree (1202), the
+// thumbnail panel (1201), the splitter between them (1204), the splitter on the edge that faces the
+// documents (1205) and, when shown, the attribute page. It keeps its sizes in "PresetBar", offers them to
+// the frame's docking manager, and tells the frame when the folder changes. The layout arithmetic is
+// editor/presets/preset_bar_layout.h; this file moves the windows.
+//
+//   InstallPresetShelf(mainFrame);                 // made and docked as the frame's PresetShelf pane
+//   CPresetBar::Current()->panel().logic()         // the panel the documents' preset commands use
+#pragma once
+
+#include <wx/treectrl.h>
+#include <wx/window.h>
+
+#include <functional>
+
+#include "editor/app/app_state.h"
+#include "editor/app/wx/preset_shelf_window.h"
+#include "editor/presets/preset_bar_layout.h"
+
+class wxAuiManager;
+
+namespace editor::wxui {
+
+class CMainFrame;
+class CSplitterBar;
+
+// The folder tree: folders by their names, "More" holding the attribute folders. Whenever it gets the
+// keyboard focus it passes it on to the thumbnail panel.
+class CFolderTree : public wxTreeCtrl {
+ public:
+  CFolderTree(wxWindow* parent, wxWindow* focusTarget);
+  // The folder of a tree item; -1 for "More" and unknown items.
+  int FolderOfItem(const wxTreeItemId& item) const;
+  wxTreeItemId ItemOfFolder(int folder) const;
+
+ private:
+  struct Entry {
+    int stringId;
+    int folder;
+    wxTreeItemId item;
+  };
+  bool AddItem(int stringId, const char* text, int parentStringId, int folder);
+  std::vector<Entry> entries_;
+  wxWindow* focusTarget_;
+};
+
+class CPresetBar : public wxWindow {
+ public:
+  CPresetBar(wxWindow* frame, AppState& app);
+  ~CPresetBar() override;
+
+  // The bar of the main frame, while it exists.
+  static CPresetBar* Current();
+
+  CThumbPanelWindow& panel() { return *panel_; }
+  CFolderTree& tree() { return *tree_; }
+  CSplitterBar& treeSplitter() { return *treeSplitter_; }
+  CSplitterBar& heightSplitter() { return *heightSplitter_; }
+  const presets::PresetBarSettings& settings() const { return settings_; }
+
+  // The attribute page shown along the bottom (nullptr: none); the bar becomes its parent.
+  void SetAttribPage(wxWindow* page);
+  wxWindow* AttribPage() const { return page_; }
+  void ShowAttribPage(bool show);
+  // Docks the bar as the frame's PresetShelf pane at the bar's own size.
+  void DockIn(CMainFrame& frame);
+  // Lays out the children for the client size.
+  void RecalcLayout();
+  // Called after every folder change with the new folder (the frame chooses its page).
+  void SetFolderListener(std::function<void(int)> listener) { folderListener_ = std::move(listener); }
+
+  // The size the docking layout gives the bar, and the pane's settings for it.
+  presets::Size CalcDynamicLayout(const presets::DynamicLayoutRequest& request);
+  // What the bar asks of the docking manager where it is docked now (the frame's width, "PresetCY").
+  wxSize DockedSize();
+  presets::BarDock Dock() const;
+
+  // The splitters' notifications: the limits at the start of a drag and its result (screen coordinates).
+  presets::DragLimits OnSplitterBegin(int id);
+  void OnSplitterEnd(int id, int position);
+
+ private:
+  void on_size(wxSizeEvent&);
+  void on_tree_selection(wxTreeEvent&);
+  wxAuiManager* manager();
+  // The docked pane takes the bar's height as its size now.
+  void resize_pane();
+
+  AppState& app_;
+  presets::PresetBarSettings settings_;
+  CThumbPanelWindow* panel_ = nullptr;
+  CFolderTree* tree_ = nullptr;
+  CSplitterBar* treeSplitter_ = nullptr;
+  CSplitterBar* heightSplitter_ = nullptr;
+  wxWindow* page_ = nullptr;
+  std::function<void(int)> folderListener_;
+  bool resizing_ = false;
+};
+
+// A splitter of the bar: dragged with the left button, it reports the start and the end of the drag to the
+// bar, which sets the limits and applies the result.
+class CSplitterBar : public wxWindow {
+ public:
+  CSplitterBar(CPresetBar* bar, int id, bool vertical);
+  bool vertical() const { return vertical_; }
+  bool dragging() const { return drag_.Dragging(); }
+
+  // The drag as the mouse does it, in screen coordinates along the moving axis.
+  void BeginDrag();
+  void DragTo(int screenPosition);
+  void EndDrag();
+
+ private:
+  void on_paint(wxPaintEvent&);
+  void on_mouse(wxMouseEvent&);
+  int centre() const;
+
+  CPresetBar* bar_;
+  bool vertical_;
+  presets::SplitterDrag drag_;
+};
+
+// Makes the main frame's preset bar and docks it in the frame's PresetShelf place, at its own size; folder
+// changes go to the frame, which chooses the attribute page.
+CPresetBar* InstallPresetShelf(CMainFrame& frame);
+
+}  // namespace editor::wxui

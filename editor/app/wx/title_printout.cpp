@@ -1,0 +1,176 @@
+#include "editor/app/wx/title_printout.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/dcgraph.h>
+#include <wx/graphics.h>
+#include <wx/timer.h>
+
+#include <gtk/gtk.h>
+
+#include "editor/app/d3d_view_renderer.h"
+#include "editor/app/print_placement.h"
+#include "editor/app/title_view.h"
+#include "editor/app/wx/main_frame.h"
+#include "editor/app/wx/title_forge_app.h"
+#include "editor/app/wx/title_view_adapter.h"
+#include "editor/writers/bmp_file.h"
+#include "platform/win/global_memory.h"
+
+namespace editor::wxui {
+namespace {
+
+// A packed 24-bit DIB as the toolkit's image; an empty image when it is none.
+wxImage image_of(HGLOBAL dib) {
+  title::ImageBuffer buffer;
+  if (dib == 0 || !writers::DIBToImageBuffer(dib, buffer)) return {};
+  wxImage image(buffer.width, buffer.height, false);
+  unsigned char* rgb = image.GetData();
+  for (std::int32_t y = 0; y < buffer.height; ++y) {
+    const std::uint8_t* bgr = buffer.row(y);
+    for (std::int32_t x = 0; x < buffer.width; ++x, rgb += 3) {
+      rgb[0] = bgr[3 * x + 2];
+      rgb[1] = bgr[3 * x + 1];
+      rgb[2] = bgr[3 * x];
+    }
+  }
+  buffer.release();
+  return image;
+}
+
+// How long the switches wait for the title's renderer: 20 s in ticks of 50 ms.
+constexpr int kPrintWaitTickMs = 50;
+constexpr int kPrintWaitTicks = 400;
+
+}  // namespace
+
+TitlePrintout::TitlePrintout(CTitleForgeView& view, const wxString& title) : wxPrintout(title), view_(view) {}
+
+void TitlePrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) {
+  *minPage = *pageFrom = *pageTo = 1;
+  *maxPage = 1;
+}
+
+void TitlePrintout::OnBeginPrinting() {
+  picture_ = wxImage();
+  auto* renderer = dynamic_cast<D3DViewRenderer*>(view_.renderer());
+  if (renderer == nullptr) return;
+  QualityLevels& quality = TitleForgeApp::Get().state().quality;
+  quality.BeginOutputQuality();
+  HGLOBAL dib = renderer->renderer().CreateDIB(view_.pictureWidth, view_.pictureHeight);
+  quality.EndOutputQuality();
+  picture_ = image_of(dib);
+  if (dib != 0) platform::win::GlobalFree(dib);
+}
+
+void TitlePrintout::OnEndPrinting() { picture_ = wxImage(); }
+
+bool TitlePrintout::OnPrintPage(int page) {
+  wxDC* dc = GetDC();
+  if (page != 1 || dc == nullptr || !picture_.IsOk()) return true;
+  int widthMm = 0, heightMm = 0;
+  GetPageSizeMM(&widthMm, &heightMm);
+  const wxRect paper = GetPaperRectPixels();  // device pixels, from the printable area's origin
+  if (widthMm <= 0 || heightMm <= 0 || paper.width <= 0 || paper.height <= 0) return true;
+  const title::TitleRecord& record = *view_.document().current;
+  const PrintPlacement p = PlaceOnPage(record.extentX, record.extentY, widthMm, heightMm);
+  const double perMmX = double(paper.width) / widthMm, perMmY = double(paper.height) / heightMm;
+  // The picture is stretched by the device context's scale, so that it keeps all its pixels on the page.
+  const double sx = p.width * perMmX / picture_.GetWidth(), sy = p.height * perMmY / picture_.GetHeight();
+  double ux = 1, uy = 1;
+  dc->GetUserScale(&ux, &uy);
+  dc->SetUserScale(ux * sx, uy * sy);
+  dc->DrawBitmap(wxBitmap(picture_), wxCoord((paper.x + p.left * perMmX) / sx),
+                 wxCoord((paper.y + p.top * perMmY) / sy));
+  dc->SetUserScale(ux, uy);
+  return true;
+}
+
+wxPrintout* TitleViewAdapter::OnCreatePrintout() {
+  if (!logic()) return nullptr;
+  return new TitlePrintout(*logic(), GetDocument()->GetUserReadableName());
+}
+
+namespace {
+
+// The toolkit's print operation exporting one page straight into a PDF file: no printer and no print
+// server are needed. The page is drawn by the printout through a device context on the page's cairo
+// context, in points with the paper's top-left corner as the origin.
+void draw_page(GtkPrintOperation*, GtkPrintContext* context, int, gpointer data) {
+  auto* printout = static_cast<TitlePrintout*>(data);
+  cairo_t* cr = gtk_print_context_get_cairo_context(context);
+  const double width = gtk_print_context_get_width(context), height = gtk_print_context_get_height(context);
+  const double dpiX = gtk_print_context_get_dpi_x(context), dpiY = gtk_print_context_get_dpi_y(context);
+  wxGCDC dc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr));
+  printout->SetDC(&dc);
+  printout->SetPPIScreen(96, 96);
+  printout->SetPPIPrinter(int(dpiX), int(dpiY));
+  printout->SetPageSizePixels(int(width), int(height));
+  printout->SetPaperRectPixels(wxRect(0, 0, int(width), int(height)));
+  printout->SetPageSizeMM(int(width * 25.4 / dpiX + 0.5), int(height * 25.4 / dpiY + 0.5));
+  printout->OnPrintPage(1);
+  printout->SetDC(nullptr);
+}
+
+bool export_pdf(TitlePrintout& printout, const std::string& path) {
+  GtkPrintOperation* op = gtk_print_operation_new();
+  gtk_print_operation_set_n_pages(op, 1);
+  gtk_print_operation_set_use_full_page(op, TRUE);
+  gtk_print_operation_set_unit(op, GTK_UNIT_POINTS);
+  gtk_print_operation_set_export_filename(op, path.c_str());
+  g_signal_connect(op, "draw-page", G_CALLBACK(draw_page), &printout);
+  printout.OnPreparePrinting();
+  printout.OnBeginPrinting();
+  GError* error = nullptr;
+  const GtkPrintOperationResult result = gtk_print_operation_run(op, GTK_PRINT_OPERATION_ACTION_EXPORT, nullptr, &error);
+  printout.OnEndPrinting();
+  if (error != nullptr) g_error_free(error);
+  g_object_unref(op);
+  return result == GTK_PRINT_OPERATION_RESULT_APPLY;
+}
+
+}  // namespace
+
+bool PrintActiveTitle(const std::string& printer) {
+  TitleForgeApp& app = TitleForgeApp::Get();
+  wxDocManager* manager = app.docManager();
+  auto* view = manager != nullptr ? dynamic_cast<TitleViewAdapter*>(manager->GetCurrentView()) : nullptr;
+  if (view == nullptr || view->logic() == nullptr) return false;
+  TitlePrintout printout(*view->logic(), view->GetDocument()->GetUserReadableName());
+  if (printer.find('/') != std::string::npos || printer.ends_with(".pdf"))
+    return export_pdf(printout, std::filesystem::absolute(printer).string());
+  wxPrintData data;
+  if (!printer.empty()) data.SetPrinterName(wxString::FromUTF8(printer));
+  wxPrintDialogData dialogData(data);
+  wxPrinter device(&dialogData);
+  return device.Print(app.mainFrame(), &printout, false);
+}
+
+void SchedulePrint(const std::string& printer) {
+  // The title is printed once its view has made its renderer (at its first activation); the program ends
+  // afterwards.
+  static wxTimer timer;
+  static int tries = 0;
+  static std::string target;
+  target = printer;
+  timer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+    TitleForgeApp& app = TitleForgeApp::Get();
+    CTitleForgeView* view = app.state().activeView;
+    if ((view == nullptr || view->renderer() == nullptr) && ++tries < kPrintWaitTicks) return;
+    timer.Stop();
+    PrintActiveTitle(target);
+    // A title printed from the command line ends unsaved, as it was read.
+    if (wxDocManager* manager = app.docManager())
+      for (wxDocument* doc : manager->GetDocumentsVector()) doc->Modify(false);
+    if (CMainFrame* frame = app.mainFrame()) frame->Close(true);
+  });
+  timer.Start(kPrintWaitTickMs);
+}
+
+}  // namespace editor::wxui

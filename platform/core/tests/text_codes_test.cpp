@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/mul_div.h"
+#include "platform/core/utf16_text.h"
+#include "platform/core/windows_1252.h"
+
+using namespace platform::core;
+
+TEST(MulDiv, RoundsHalfAwayFromZeroAndGivesMinusOneForZeroOrOverflow) {
+  struct Case {
+    std::int32_t a, b, c, want;
+  };
+  const Case cases[] = {
+      {10, 3, 4, 8},     {5, 1, 2, 3},          {-5, 1, 2, -3},  {5, -1, 2, -3},  {-5, -1, -2, -3},
+      {1000, 70, 30, 2333}, {96, 2540, 96, 2540}, {0, 5, 7, 0},  {7, 7, 0, -1},   {0, 0, 0, -1},
+      {0x7FFFFFFF, 2, 1, -1}, {0x7FFFFFFF, 2, 2, 0x7FFFFFFF}, {-0x7FFFFFFF - 1, 1, 1, -0x7FFFFFFF - 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << " " << c.b << " " << c.c;
+  // The 64-bit form keeps products past 64 bits exact.
+  EXPECT_EQ(mul_div(std::int64_t{1} << 40, std::int64_t{1} << 40, std::int64_t{1} << 41), std::int64_t{1} << 39);
+  EXPECT_EQ(mul_div(3, 1, 0), -1);
+  static_assert(MulDiv(3, 3, 2) == 5);
+}
+
+TEST(Utf8Encoding, EveryLengthAndTheReplacementForNonCharacters) {
+  std::string out;
+  for (char32_t cp : {U'A', U'\u00e9', U'\u20ac', U'\U0001F600', char32_t{0xD800}, char32_t{0x110000}}) append_utf8(out, cp);
+  EXPECT_EQ(out, "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD");
+  std::size_t i = 6;
+  char32_t cp = 0;
+  ASSERT_TRUE(decode_utf8(out, i, cp));
+  EXPECT_EQ(cp, U'\U0001F600');
+}
+
+TEST(Windows1252, UndefinedBytesHaveNoCharacterAndTheRestRoundTrip) {
+  int undefined = 0;
+  for (int b = 0; b < 256; ++b) {
+    auto cp = cp1252_to_unicode(static_cast<unsigned char>(b));
+    if (!cp) {
+      ++undefined;
+      continue;
+    }
+    EXPECT_EQ(unicode_to_cp1252(*cp), static_cast<unsigned char>(b)) << b;
+  }
+  EXPECT_EQ(undefined, 5);
+  EXPECT_FALSE(cp1252_to_unicode(0x81));
+  EXPECT_FALSE(unicode_to_cp1252(0x81));
+  EXPECT_EQ(cp1252_to_unicode(0x80), U'\u20ac');
+  EXPECT_FALSE(unicode_to_cp1252(U'\u0100'));
+}

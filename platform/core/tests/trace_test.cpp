@@ -1,0 +1,26 @@
+#include "platform/core/trace.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/scoped_env.h"
+
+using namespace platform::core;
+
+TEST(Trace, OnlyTheNamedAreasSpeak) {
+  struct Case {
+    const char* setting;
+    bool reader, mesh;
+  };
+  for (const Case& c : {Case{nullptr, false, false}, Case{"", false, false}, Case{"reader", true, false},
+                        Case{"mesh,reader", true, true}, Case{"all", true, true}, Case{"readers,x", false, false}}) {
+    kx::testing::ScopedEnv env("KX_TRACE", c.setting ? std::optional<std::string>(c.setting) : std::nullopt);
+    reload_trace_areas();
+    EXPECT_EQ(trace_on(TraceArea::Reader), c.reader) << (c.setting ? c.setting : "unset");
+    EXPECT_EQ(trace_on(TraceArea::Mesh), c.mesh) << (c.setting ? c.setting : "unset");
+    ::testing::internal::CaptureStderr();
+    trace(TraceArea::Reader, "%s has %d bytes", "a.bmp", 12);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, c.reader ? "kx-trace reader: a.bmp has 12 bytes\n" : "");
+  }
+  reload_trace_areas();
+}

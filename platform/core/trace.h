@@ -1,0 +1,21 @@
+// Switchable traces for bug reports: KX_TRACE=area,area (or "all") makes the named areas say on standard
+// error why they refused or dropped something, one line each: "kx-trace reader: <text>".
+//   if (trace_on(TraceArea::Reader)) trace(TraceArea::Reader, "%s: header of %u bytes", name, size);
+//   KX_TRACE=reader,mesh titleforge title.z3d
+// Off by default; a trace never changes what the code does.
+#pragma once
+
+namespace platform::core {
+
+enum class TraceArea {
+  Reader,  // "reader": a file reader refuses a file
+  Mesh,    // "mesh": the triangulator or the character mesh drops a group of contours
+};
+
+bool trace_on(TraceArea area);
+// printf-style; writes nothing unless the area is on.
+void trace(TraceArea area, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Reads KX_TRACE again (it is read once, on first use): for tests that change it.
+void reload_trace_areas();
+
+}  // namespace platform::core

@@ -1,0 +1,28 @@
+#include "platform/core/windows_1252.h"
+
+namespace platform::core {
+namespace {
+
+// Bytes 0x80..0x9F; 0 marks the undefined ones. The rest of the page is Latin-1.
+constexpr char32_t kHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+}  // namespace
+
+std::optional<char32_t> cp1252_to_unicode(unsigned char byte) {
+  if (byte < 0x80 || byte >= 0xA0) return char32_t{byte};
+  if (char32_t cp = kHigh[byte - 0x80]) return cp;
+  return std::nullopt;
+}
+
+std::optional<unsigned char> unicode_to_cp1252(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<unsigned char>(cp);
+  for (unsigned i = 0; i < 32; ++i)
+    if (kHigh[i] != 0 && kHigh[i] == cp) return static_cast<unsigned char>(0x80 + i);
+  return std::nullopt;
+}
+
+}  // namespace platform::core

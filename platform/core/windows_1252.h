@@ -1,0 +1,15 @@
+// Windows-1252, the ANSI code page of our stored texts (gallery archives, RTF help, settings): one table for
+// every reader and writer. Five bytes (0x81, 0x8D, 0x8F, 0x90, 0x9D) are undefined in the code page; each
+// caller says what it does with them.
+#pragma once
+
+#include <optional>
+
+namespace platform::core {
+
+// The code point of a byte; none for the five undefined bytes.
+std::optional<char32_t> cp1252_to_unicode(unsigned char byte);
+// The byte of a code point; none when the code page has no such character.
+std::optional<unsigned char> unicode_to_cp1252(char32_t cp);
+
+}  // namespace platform::core
