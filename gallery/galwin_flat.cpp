@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "gallery/treasure/add_to_library.h"
 #include "gallery/galwin.h"
 #include "gallery/store/gallery_locks.h"
 #include "gallery/store/gallery_strings.h"
@@ -274,19 +275,6 @@ void UpdateItemExEnd(DWORD handle, const char* path, int no_save) {
 
 // ---- the library gallery ----
 
-int GenerateFolderPath(CKFolder* folder, char* out) {
-  const std::string library = gallery_string(kStrLibraryName);
-  if (folder == nullptr || out == nullptr || library.empty() || folder->GetFileRoot()->GetFolderName() != library)
-    return 0;
-  std::string path;
-  for (CKFolder* f = folder; f != nullptr; f = f->GetParent()) path = "\\" + f->GetFolderName() + path;
-  // Cut at a character boundary: the texts are UTF-8 here.
-  std::size_t n = std::min<std::size_t>(path.size(), 255);
-  while (n > 0 && n < path.size() && (static_cast<unsigned char>(path[n]) & 0xC0) == 0x80) --n;
-  path.copy(out, n);
-  out[n] = '\0';
-  return 1;
-}
 
 std::string GetLibraryPath() { return gallery::GetLibraryPath(); }
 
@@ -426,6 +414,7 @@ std::vector<platform::win::BroadcastMessage>& deferred_announcements() {
 
 void handle_announcement(const platform::win::BroadcastMessage& m, GalleryAnnouncementProc seen) {
   HandleBroadcast(m.name, m.path, m.value);
+  treasure::AnnouncementArrived(m.name, m.path, m.value);
   if (seen != nullptr) seen(m.name.c_str(), m.path.c_str(), m.value, static_cast<int>(m.sender));
 }
 

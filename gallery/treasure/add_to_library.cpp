@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "gallery/treasure/host_calls.h"
+#include "gallery/treasure/item_painter.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/tw_settings.h"
 
@@ -12,6 +13,7 @@ namespace treasure {
 namespace {
 
 constexpr DWORD kLibraryFolderAdopt = 0x387F;
+AddToLibraryModel* g_running = nullptr;
 
 bool is_ancestor_or_self(CKFolder* folder, CKFolder* of) {
   for (CKFolder* f = of; f != nullptr; f = f->GetParent())
@@ -36,10 +38,46 @@ std::string StripMagicDir(const std::string& file_name) {
 AddToLibraryModel::AddToLibraryModel(CKGallery* gallery, std::vector<CKItem*> items, CKFolder* source, TreeControl& tree,
                                      UiServices& ui)
     : gallery_(gallery), items_(std::move(items)), source_(source), tree_(tree), ui_(ui) {
+  g_running = this;
   if (!items_.empty()) {
     name = items_.front()->GetItemName();
     annotation = items_.front()->GetAnnotation();
   }
+}
+
+AddToLibraryModel::~AddToLibraryModel() {
+  if (g_running == this) g_running = nullptr;
+}
+
+bool AddToLibraryModel::FileUpdated(const std::string& path, std::intptr_t sender) {
+  if (gallery_ == nullptr || sender == reinterpret_cast<std::intptr_t>(gallery_) || !gallery_->IsFileInUse(path)) return false;
+  // What the reload takes away must not be pointed at afterwards.
+  if (source_ != nullptr && source_->GetRoot() == gallery_) source_ = nullptr;
+  CKGalleryDoc* doc = gallery::g_pGalleryDoc;
+  if (doc != nullptr && doc->GetCurrentFolder() != nullptr && doc->GetCurrentFolder()->GetRoot() == gallery_)
+    doc->SetCurrentFolder(nullptr);
+  chosen_ = nullptr;
+  gallery_->Reload(gallery_->GetLinkPath());
+  gallery_->SetCurrentFolderNull();
+  Fill();
+  return true;
+}
+
+void AnnouncementArrived(const std::string& name, const std::string& path, std::int64_t value) {
+  if (g_running != nullptr && name == kFileUpdateMessage) g_running->FileUpdated(path, static_cast<std::intptr_t>(value));
+}
+
+void PaintLibraryPicture(CKItem* item, DrawSurface& dc, const Rect& area) {
+  int w = 0, h = 0;
+  if (item != nullptr && dib_size({item->GetCache(), item->GetCacheSize()}, w, h)) {
+    const Rect inner = area.inflated(-8);
+    Rect pic{inner.left + (inner.width() - w) / 2, inner.top + (inner.height() - h) / 2, 0, 0};
+    pic.right = pic.left + w;
+    pic.bottom = pic.top + h;
+    dc.stretch_dib({item->GetCache(), item->GetCacheSize()}, pic);
+    dc.frame_3d(pic.inflated(2), dc.system_colour(SysColour::Shadow), dc.system_colour(SysColour::Highlight));
+  }
+  DrawCutCornerFrame(dc, area, dc.system_colour(SysColour::Highlight), dc.system_colour(SysColour::Shadow));
 }
 
 DWORD AddToLibraryModel::item_type() const { return items_.empty() ? 0 : items_.front()->GetItemType(); }

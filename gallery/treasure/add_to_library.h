@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gallery/store/ck_gallery_doc.h"
+#include "gallery/treasure/draw_surface.h"
 #include "gallery/treasure/folder_tree.h"
 #include "gallery/treasure/ui_services.h"
 
@@ -19,6 +20,9 @@ constexpr int kDlgCreate = 32776, kDlgRename = 32777, kDlgDelete = 32778;
 class AddToLibraryModel {
  public:
   AddToLibraryModel(CKGallery* gallery, std::vector<CKItem*> items, CKFolder* source, TreeControl& tree, UiServices& ui);
+  ~AddToLibraryModel();
+  AddToLibraryModel(const AddToLibraryModel&) = delete;
+  AddToLibraryModel& operator=(const AddToLibraryModel&) = delete;
 
   // Fills the tree and selects the target folder.
   void Fill();
@@ -30,6 +34,9 @@ class AddToLibraryModel {
   bool MenuEnabled(int command, CKFolder* folder) const;
   bool Command(int command);
   bool EndLabelEdit(TreeItem item, const std::string& text);
+  // Another gallery object wrote `path`: when the dialog's gallery uses that file, it is read again and
+  // the tree filled anew. Answers whether it was.
+  bool FileUpdated(const std::string& path, std::intptr_t sender);
 
   std::string name, annotation;
 
@@ -62,5 +69,12 @@ int AddItemsThroughDialog(CKGallery* gallery, CKFolder* folder, std::vector<CKIt
                           bool broadcast, const std::function<std::string(const std::string&)>& describe = {});
 // The file name with the MagicDir prefix cut when the Magic setting is on.
 std::string StripMagicDir(const std::string& file_name);
+
+// An announcement of another process reaching the add-to-library dialog while one runs.
+void AnnouncementArrived(const std::string& name, const std::string& path, std::int64_t value);
+
+// The dialog's picture: the thumbnail at its own size centred in `area` shrunk by 8, framed sunken
+// 2 pixels outside, and the whole area in the raised border with cut corners.
+void PaintLibraryPicture(CKItem* item, DrawSurface& dc, const Rect& area);
 
 }  // namespace treasure

@@ -3,12 +3,23 @@
 // editor pane's window tracks the mouse; this keeps the sizes.
 #pragma once
 
+#include "gallery/treasure/draw_surface.h"
 #include "gallery/treasure/grid_layout.h"
 
 namespace treasure {
 
 struct PaneSize {
   int min = 0, ideal = 0, current = 0;
+};
+
+// A bar being dragged: its tracker (two for a crossing: the column's, then the row's), kept inside the
+// limit rectangle, following the pointer at the offset it was grabbed with.
+struct BarTracker {
+  int code = 0;  // the hit code; 0 when nothing is dragged
+  Rect column_tracker, row_tracker, column_limit, row_limit;
+  int dx = 0, dy = 0;
+  bool has_column() const { return code >= 201; }
+  bool has_row() const { return (code >= 101 && code < 201) || code >= 301; }
 };
 
 class EditorBars {
@@ -25,8 +36,18 @@ class EditorBars {
   // Applies a drag that ended with the tracker at x (column bar) or y (row bar).
   void drop_row_bar(int r, int y, const GridLayout& grid);
   void drop_column_bar(int c, int x, const GridLayout& grid);
-  // Shares out the width and applies the sizes to the grid (code 8: the row gap stays).
-  void recalc(int code, int inside_width, GridLayout& grid);
+  // Shares out the width between the columns, keeps the rows at one height, and applies the sizes to the
+  // grid (code 8: the row gap stays).
+  void recalc(int code, int inside_width, int inside_height, GridLayout& grid);
+
+  // Dragging a bar: the tracker starts on the bar under a hit code and follows the pointer inside its
+  // limit; the bar is dropped where the tracker ends.
+  BarTracker start_tracking(int code, const Rect& inside, int x, int y) const;
+  static void move_tracker(BarTracker& t, int x, int y);
+  void drop(const BarTracker& t, const GridLayout& grid);
+
+  // The row bars across the client width and the panes' double sunken borders, over `inside`.
+  void paint(DrawSurface& dc, const Rect& inside, int client_width) const;
 
   PaneSize rows[kRows];
   PaneSize columns[kColumns];

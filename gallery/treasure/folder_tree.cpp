@@ -398,7 +398,7 @@ bool FolderTree::LoadFolderFrom(const std::string& path) {
   }
   if (!ok) {
     loaded->GetLinkPath().clear();
-    BracketedBox(ui_, format_message(text::kCannotOpen, path), BoxKind::Ok);
+    ui_.report_load_failure(path);
     return false;
   }
   loaded->GetLinkPath().clear();

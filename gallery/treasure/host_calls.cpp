@@ -1,6 +1,10 @@
 #include "gallery/treasure/host_calls.h"
 
+#include "gallery/galwin.h"
 #include "gallery/store/ck_folder.h"
+#include "gallery/store/gallery_strings.h"
+
+#include <algorithm>
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/ui_services.h"
 
@@ -36,3 +40,18 @@ int ImportDroppedFiles(const std::vector<std::string>& files, CKFolder* folder, 
 }
 
 }  // namespace treasure
+
+// The host's folder-path query answers through it, so it lives with the window.
+int GenerateFolderPath(CKFolder* folder, char* out) {
+  const std::string library = gallery::gallery_string(gallery::kStrLibraryName);
+  if (folder == nullptr || out == nullptr || library.empty() || folder->GetFileRoot()->GetFolderName() != library)
+    return 0;
+  std::string path;
+  for (CKFolder* f = folder; f != nullptr; f = f->GetParent()) path = "\\" + f->GetFolderName() + path;
+  // Cut at a character boundary: the texts are UTF-8 here.
+  std::size_t n = std::min<std::size_t>(path.size(), 255);
+  while (n > 0 && n < path.size() && (static_cast<unsigned char>(path[n]) & 0xC0) == 0x80) --n;
+  path.copy(out, n);
+  out[n] = '\0';
+  return 1;
+}

@@ -147,6 +147,7 @@ void ItemGrid::OnUpdate(long hint, std::intptr_t info) {
       break;
     default: break;
   }
+  window_.after_update(hint);
 }
 
 void ItemGrid::RefreshItems(int code) {

@@ -34,6 +34,8 @@ class GridWindow {
   virtual std::string name_edit_text() = 0;
   virtual void hide_name_edit() = 0;
   virtual void accept_dropped_files(bool accept) = 0;
+  // After the grid handled a hint: what the window adds (the editor view's annotation edits).
+  virtual void after_update(long) {}
 };
 
 struct KeyState {

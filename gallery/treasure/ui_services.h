@@ -20,6 +20,8 @@ class UiServices {
   virtual void enable_host_window(bool enable) = 0;
   // The find dialog, disabled while its end-of-search box shows.
   virtual void enable_find_dialog(bool) {}
+  // The class library's own report of a document that failed to open.
+  virtual void report_load_failure(const std::string& path) = 0;
 };
 
 // A box the way the library shows its confirmations and refusals: the Treasure window disabled and the

@@ -13,6 +13,7 @@
 #include "gallery/treasure/item_painter.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/wx_draw_surface.h"
+#include "gallery/treasure/wx_message_boxes.h"
 #include "gallery/treasure/wx_tree_control.h"
 
 namespace treasure {
@@ -20,15 +21,15 @@ namespace treasure {
 namespace {
 
 wxString utf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+constexpr int kHelpId = 9;
 
 struct StandaloneUi : UiServices {
   BoxAnswer message_box(const std::string& text, BoxKind kind, const std::string& caption) override {
-    long style = kind == BoxKind::Ok ? wxOK : kind == BoxKind::OkCancel ? (wxOK | wxCANCEL) : wxYES_NO;
-    const int r = wxMessageBox(utf8(text), utf8(caption.empty() ? "Galerie" : caption), style | wxCENTRE);
-    return r == wxOK ? BoxAnswer::Ok : r == wxYES ? BoxAnswer::Yes : r == wxNO ? BoxAnswer::No : BoxAnswer::Cancel;
+    return ShowMessageBox(nullptr, text, kind, caption);
   }
   void enable_treasure_window(bool) override {}
   void enable_host_window(bool) override {}
+  void report_load_failure(const std::string& path) override { ShowLoadFailure(*this, path); }
 };
 
 }  // namespace
@@ -49,7 +50,7 @@ class WxAddToLibraryRunner::Dialog : public wxDialog {
     tree = new WxTreeControl(this, 1006, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxBORDER_SUNKEN);
     tree->SetMinSize(wxSize(220, 200));
     row->Add(tree, 1, wxEXPAND | wxALL, 8);
-    picture = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxSize(120, 100));
+    picture = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxSize(136, 112));
     row->Add(picture, 0, wxALL, 8);
     sizer->Add(row, 1, wxEXPAND);
     sizer->Add(new wxStaticText(this, wxID_ANY, utf8("Dia&po :")), 0, wxLEFT, 8);
@@ -62,6 +63,7 @@ class WxAddToLibraryRunner::Dialog : public wxDialog {
     ok = new wxButton(this, wxID_OK, "OK");
     buttons->Add(ok);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Annuler"), 0, wxLEFT, 4);
+    buttons->Add(new wxButton(this, kHelpId, utf8(text::kHelpButton)), 0, wxLEFT, 4);
     sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
     SetSizerAndFit(sizer);
     tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) {
@@ -97,8 +99,27 @@ class WxAddToLibraryRunner::Dialog : public wxDialog {
       if (model == nullptr || item == nullptr) return;
       WxDrawSurface surface(dc);
       const wxSize size = picture->GetClientSize();
-      Rect area{8, 8, size.x - 8, size.y - 8};
-      item->Draw(nullptr, surface, area);
+      PaintLibraryPicture(item, surface, Rect{0, 0, size.x - 1, size.y - 1});
+    });
+    // While a folder name is edited, OK does not close and Cancel ends the editing.
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+      if (tree->GetEditControl() == nullptr) e.Skip();
+    }, wxID_OK);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+      if (tree->GetEditControl() != nullptr)
+        tree->SetFocus();
+      else
+        e.Skip();
+    }, wxID_CANCEL);
+    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelp(kHelpAddToLibrary); }, kHelpId);
+    tree->Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& e) {
+      CKFolder* f = tree->folder_of(tree->selected());
+      if (e.GetKeyCode() != WXK_DELETE || model == nullptr || f == nullptr || !f->CanMatchTrusty(kTrustDeleteFolder)) {
+        e.Skip();
+        return;
+      }
+      model->Command(kDlgDelete);
+      ok->Enable(model->chosen() != nullptr);
     });
   }
   WxTreeControl* tree;

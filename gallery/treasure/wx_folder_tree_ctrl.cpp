@@ -11,10 +11,12 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "gallery/galwin.h"
 #include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/wx_treasure_frame.h"
 #include "gallery/treasure/treasure_formats.h"
+#include "gallery/treasure/wx_gallery_file_dialog.h"
 
 namespace treasure {
 
@@ -227,6 +229,19 @@ void FolderTreeCtrl::ShowFolderMenu(CKFolder* folder) {
   PopupMenu(&menu);
 }
 
+int FolderTreeCtrl::FolderPathQuery(char* buffer) {
+  int flags = 0;
+  const wxTreeItemId id = HitTest(ScreenToClient(wxGetMousePosition()), flags);
+  const int on_item = wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMSTATEICON;
+  logic_->set_current(id.IsOk() ? item_of(id) : 0);
+  if (!id.IsOk() || (flags & on_item) == 0) {
+    Unselect();
+    return 0;
+  }
+  SelectItem(id);
+  return GenerateFolderPath(folder_of(item_of(id)), buffer);
+}
+
 void FolderTreeCtrl::ShowGlobalMenu() {
   wxMenu menu;
   menu.Append(ToolkitCommandId(kCmdPreferences), wxString::FromUTF8("&Préférences..."));
@@ -235,56 +250,42 @@ void FolderTreeCtrl::ShowGlobalMenu() {
 
 namespace {
 
-constexpr const char* kGalleryFilter = "Gallery Files (*.gal)|*.gal|All Files (*.*)|*.*";
-const char* const kPatterns[] = {"*.gal", "*.*"};
-
-// Subject and description of a folder saved as a gallery file.
-bool ask_header(wxWindow* owner, std::string& subject, std::string& description) {
-  wxDialog dlg(owner, 3887, "Enregistrer");
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(new wxStaticText(&dlg, 1014, wxString::FromUTF8("S&ujet :")), 0, wxLEFT | wxTOP, 8);
-  auto* subject_edit = new wxTextCtrl(&dlg, 1013, wxString::FromUTF8(subject.c_str()));
-  sizer->Add(subject_edit, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
-  sizer->Add(new wxStaticText(&dlg, 1015, wxString::FromUTF8("&Description :")), 0, wxLEFT | wxTOP, 8);
-  auto* desc_edit = new wxTextCtrl(&dlg, 1006, wxString::FromUTF8(description.c_str()), wxDefaultPosition, wxSize(280, 80), wxTE_MULTILINE);
-  sizer->Add(desc_edit, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
-  sizer->Add(dlg.CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-  dlg.SetSizerAndFit(sizer);
-  dlg.CentreOnParent();
-  if (dlg.ShowModal() != wxID_OK) return false;
-  subject = subject_edit->GetValue().ToStdString(wxConvUTF8);
-  description = desc_edit->GetValue().ToStdString(wxConvUTF8);
-  return true;
-}
+// Strings 40034 and 40035 (the save filters) come from the host program's resources, which this library
+// cannot reach here: they are empty, as the absent strings are.
+constexpr const char* kHostSaveFilter = "";
+constexpr const char* kHostSaveFilterTail = "";
+constexpr const char* kLoadFilterTail = "All Files (*.*)|*.*||";
+constexpr const char* kLoadFilterAlone = "Gallery Files (*.gal)|*.gal|All Files (*.*)|*.*||";
 
 }  // namespace
 
 void FolderTreeCtrl::SaveFolder() {
   CKFolder* folder = folder_of(selected());
-  if (folder == nullptr) return;
-  wxFileDialog dlg(this, "Enregistrer", "", "", kGalleryFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  CKGalleryDoc* doc = gallery::g_pGalleryDoc;
+  CKGallery* root = doc != nullptr ? doc->GetCurrentGallery() : nullptr;
+  if (folder == nullptr || root == nullptr) return;
+  std::string filter;
+  filter = BuildFileTypeFilter(root, filter) > 0 ? filter + kHostSaveFilterTail : std::string(kHostSaveFilter);
+  GalleryFileDialog dlg(this, nullptr, false, filter, *ui_, folder->GetSubject(), folder->GetDescription());
   if (dlg.ShowModal() != wxID_OK) return;
-  const std::string path = AppendFilterExtension(dlg.GetPath().ToStdString(wxConvUTF8), kPatterns[dlg.GetFilterIndex() == 0 ? 0 : 1]);
-  std::string subject = folder->GetSubject(), description = folder->GetDescription();
-  if (!ask_header(this, subject, description)) return;
   wxBusyCursor wait;
-  logic_->SaveFolderAs(path, subject, description);
+  logic_->SaveFolderAs(dlg.path(), dlg.subject(), dlg.description());
 }
 
 void FolderTreeCtrl::LoadFolder() {
   CKFolder* target = folder_of(selected());
-  if (target == nullptr) return;
-  wxFileDialog dlg(this, "Charger", "", "", kGalleryFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-  if (dlg.ShowModal() != wxID_OK) return;
-  std::string path = dlg.GetPath().ToStdString(wxConvUTF8);
-  if (dlg.GetFilename().Find('.') == wxNOT_FOUND) path = AppendFilterExtension(path, kPatterns[dlg.GetFilterIndex() == 0 ? 0 : 1]);
-  std::string subject, description;
-  if (!ReadGalleryHeader(path, target, subject, description)) {
-    BracketedBox(*ui_, format_message("Impossible d'ouvrir le fichier %1.", path), BoxKind::Ok);
-    return;
-  }
+  CKGalleryDoc* doc = gallery::g_pGalleryDoc;
+  CKGallery* root = doc != nullptr ? doc->GetCurrentGallery() : nullptr;
+  if (target == nullptr || root == nullptr) return;
+  std::string filter;
+  filter = BuildFileTypeFilter(root, filter) > 0 ? filter + kLoadFilterTail : std::string(kLoadFilterAlone);
+  ui_->enable_treasure_window(false);
+  GalleryFileDialog dlg(this, target, true, filter, *ui_);
+  const bool ok = dlg.ShowModal() == wxID_OK;
+  ui_->enable_treasure_window(true);
+  if (!ok) return;
   wxBusyCursor wait;
-  logic_->LoadFolderFrom(path);
+  logic_->LoadFolderFrom(dlg.path());
 }
 
 void FolderTreeCtrl::OnKeyDown(wxTreeEvent& e) {

@@ -22,6 +22,9 @@ class FolderTreeCtrl : public WxTreeControl {
   std::function<void(int n)> select_new_items;
   // Command 3801: the global menu (3855) at the cursor.
   void ShowGlobalMenu();
+  // The folder-path query: the folder under the pointer (not under the query's point) is selected and
+  // its path written; 0 and no selection when the pointer is over no folder.
+  int FolderPathQuery(char* buffer);
 
  private:
   class DropTarget;

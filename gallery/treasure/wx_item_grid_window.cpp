@@ -6,6 +6,8 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/tooltip.h>
+#include <wx/app.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 
 #include "gallery/treasure/command_ids.h"
@@ -133,7 +135,7 @@ ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
   Bind(wxEVT_LEFT_DOWN, &ItemGridWindow::OnMouseDown, this);
   Bind(wxEVT_LEFT_UP, &ItemGridWindow::OnMouseUp, this);
   Bind(wxEVT_MOTION, &ItemGridWindow::OnMotion, this);
-  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { tracking_ = 0; });
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { StopTracking(false); });
   Bind(wxEVT_RIGHT_DOWN, &ItemGridWindow::OnRightDown, this);
   Bind(wxEVT_LEFT_DCLICK, &ItemGridWindow::OnDoubleClick, this);
   Bind(wxEVT_KEY_DOWN, &ItemGridWindow::OnKey, this);
@@ -171,7 +173,53 @@ void ItemGridWindow::EnableNameTips(bool enable) {
 
 void ItemGridWindow::FinishPendingWork() {
   grid_->CommitNameEdit();
+  ReleaseAnnotations();
+}
+
+void ItemGridWindow::ReleaseAnnotations() {
   SaveAnnotations();
+  UnbindItem(nullptr);
+}
+
+void ItemGridWindow::after_update(long hint) {
+  GridLayout& g = grid_->layout();
+  if (!g.single_column) return;
+  switch (hint) {
+    case 1:
+    case 2:
+    case 4:
+    case 16:
+    case 32:
+    case 8192:
+      grid_->CommitNameEdit();
+      if (hint == 8192) {
+        for (std::size_t k = 0; k < bound_.size(); ++k)
+          if (bound_[k] != nullptr) annotations_[k]->ChangeValue(wxString::FromUTF8(LoadAnnotation(*bound_[k]).c_str()));
+      } else {
+        ReleaseAnnotations();
+      }
+      break;
+    case 256: ReleaseAnnotations(); return;
+    case 2048: {
+      PaneSize& first = bars_.columns[0];
+      first.min = g.left_margin + g.desc_offset + g.cell_width;
+      first.ideal = first.current = std::max(first.min, first.ideal);
+      for (PaneSize& r : bars_.rows) {
+        r.min = g.top_margin + g.cell_height + 5;
+        r.ideal = r.current = std::max(r.min, r.current);
+      }
+      const Rect inside = inside_rect();
+      bars_.recalc(0, inside.width(), inside.height(), g);
+      break;
+    }
+    case 0x4000: break;
+    default: return;
+  }
+  // The size handling binds the edits again to the rows now shown.
+  if (IsShown()) {
+    grid_->LayoutItems();
+    UpdateAnnotationEdits();
+  }
 }
 
 void ItemGridWindow::UpdateNameTip(int x, int y) {
@@ -216,6 +264,14 @@ void ItemGridWindow::OnPaint(wxPaintEvent&) {
   wxRect box = GetUpdateRegion().GetBox();
   if (box.IsEmpty()) box = GetClientRect();
   grid_->Paint(surface, {box.x, box.y, box.x + box.width, box.y + box.height});
+  if (grid_->layout().single_column && grid_->item_count() > 0) {
+    bars_.paint(surface, inside_rect(), GetClientSize().x);
+    // The tracker of a dragged bar, in a halftone over what lies below.
+    dc.SetBrush(wxBrush(*wxBLACK, wxBRUSHSTYLE_CROSSDIAG_HATCH));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    for (const Rect* r : {&tracker_.column_tracker, &tracker_.row_tracker})
+      if (tracker_.code != 0 && r->width() > 0) dc.DrawRectangle(r->left, r->top, r->width(), r->height());
+  }
   UpdateAnnotationEdits();
 }
 
@@ -278,6 +334,11 @@ void ItemGridWindow::UpdateAnnotationEdits() {
   }
 }
 
+Rect ItemGridWindow::inside_rect() {
+  const wxSize size = GetClientSize();
+  return {0, 0, size.x, size.y};
+}
+
 void ItemGridWindow::ApplyBars(int code) {
   if (!grid_->layout().single_column) return;
   GridLayout& g = grid_->layout();
@@ -287,56 +348,93 @@ void ItemGridWindow::ApplyBars(int code) {
     for (PaneSize& r : bars_.rows) r.min = r.ideal = r.current = g.cell_height + g.row_gap - bars_.gap;
     bars_.columns[0].min = g.left_margin + g.cell_width;
   }
-  bars_.recalc(code, GetClientSize().x, g);
+  const Rect inside = inside_rect();
+  bars_.recalc(code, inside.width(), inside.height(), g);
+  Refresh(false);
 }
 
 void ItemGridWindow::OnSize(wxSizeEvent& e) {
   e.Skip();
-  ApplyBars(8);
+  if (grid_->layout().single_column) {
+    if (!IsShown() || GetClientSize().x <= 0 || GetClientSize().y <= 0) return;
+    // Typed annotations reach their items (and the file) before the rows move.
+    SaveAnnotations();
+    grid_->Resize();
+    ApplyBars(8);
+    UpdateAnnotationEdits();
+    return;
+  }
   grid_->Resize();
 }
 
 void ItemGridWindow::OnMotion(wxMouseEvent& e) {
   e.Skip();
-  if (tracking_ == 0) UpdateNameTip(e.GetX(), e.GetY());
-  if (!grid_->layout().single_column || grid_->item_count() == 0) return;
-  const int code = tracking_ != 0 ? tracking_ : bars_.hit_test(e.GetX(), e.GetY());
+  if (tracker_.code == 0) UpdateNameTip(e.GetX(), e.GetY());
+  if (!grid_->layout().single_column) return;
+  if (tracker_.code != 0) {
+    if (!HasCapture()) {
+      tracker_ = {};
+      Refresh(false);
+      return;
+    }
+    EditorBars::move_tracker(tracker_, e.GetX(), e.GetY());
+    Refresh(false);
+    return;
+  }
+  if (grid_->item_count() == 0) return;
+  const int code = bars_.hit_test(e.GetX(), e.GetY());
   SetCursor(wxCursor(code >= 301 ? wxCURSOR_SIZING : code >= 201 ? wxCURSOR_SIZEWE : code >= 101 ? wxCURSOR_SIZENS : wxCURSOR_ARROW));
 }
 
-void ItemGridWindow::OnMouseUp(wxMouseEvent& e) {
-  if (tracking_ == 0) return;
-  const int code = tracking_;
-  tracking_ = 0;
+void ItemGridWindow::StopTracking(bool apply) {
+  if (tracker_.code == 0) return;
+  const BarTracker t = tracker_;
+  tracker_ = {};
   if (HasCapture()) ReleaseMouse();
-  const GridLayout& g = grid_->layout();
-  // The tracker's place, moved back by one pixel as the toolkit's tracker is.
-  const int x = e.GetX() - 1, y = e.GetY() - 1;
-  if (code >= 301) {
-    bars_.drop_row_bar((code - 301) / 15, y, g);
-    bars_.drop_column_bar((code - 301) % 15, x, g);
-  } else if (code >= 201) {
-    bars_.drop_column_bar(code - 201, x, g);
-  } else {
-    bars_.drop_row_bar(code - 101, y, g);
+  if (apply) {
+    bars_.drop(t, grid_->layout());
+    const Rect inside = inside_rect();
+    bars_.recalc(0, inside.width(), inside.height(), grid_->layout());
   }
-  bars_.recalc(0, GetClientSize().x, grid_->layout());
   grid_->LayoutItems();
+  UpdateAnnotationEdits();
   Refresh(false);
+}
+
+void ItemGridWindow::OnMouseUp(wxMouseEvent& e) {
+  if (tracker_.code == 0) return;
+  EditorBars::move_tracker(tracker_, e.GetX(), e.GetY());
+  StopTracking(true);
 }
 
 void ItemGridWindow::OnMouseDown(wxMouseEvent& e) {
   SetFocus();
   if (grid_->layout().single_column && grid_->item_count() > 0) {
-    if (tracking_ != 0) return;
+    if (tracker_.code != 0) return;
     if (const int code = bars_.hit_test(e.GetX(), e.GetY()); code != 0) {
-      tracking_ = code;
+      tracker_ = bars_.start_tracking(code, inside_rect(), e.GetX(), e.GetY());
       CaptureMouse();
+      Refresh(false);
+      Update();
       return;
     }
     // Points in the annotation column belong to the edit boxes.
     if (e.GetX() >= bars_.columns[0].current + bars_.gap) return;
   }
+  // The toolkit's drag, begun at the press, keeps the second press of a double click to itself: a
+  // second press on the same cell within the double-click time is taken as one.
+  const wxLongLong now = wxGetLocalTimeMillis();
+  const int hit = grid_->layout().hit_test(grid_->item_count(), e.GetX(), e.GetY());
+  const long limit = std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, this), 200);
+  if (hit >= 0 && hit == last_press_hit_ && (now - last_press_time_).GetValue() <= limit) {
+    last_press_hit_ = -1;
+    double_clicked_ = now;
+    grid_->DoubleClick(e.GetX(), e.GetY());
+    Reactivate();
+    return;
+  }
+  last_press_hit_ = hit;
+  last_press_time_ = now;
   grid_->PressItem(e.GetX(), e.GetY(), {e.ShiftDown(), e.ControlDown()});
 }
 
@@ -374,6 +472,7 @@ void ItemGridWindow::OnMenu(wxCommandEvent& e) {
     case 32791: grid_->DeleteCommand(); break;
     case 32786:
       if (single != nullptr) single->OnItemEdit(gallery, folder);
+      Reactivate();
       break;
     case 32772:
       if (single != nullptr && single->OnItemShowInfo(gallery, folder)) {
@@ -381,6 +480,7 @@ void ItemGridWindow::OnMenu(wxCommandEvent& e) {
         if (gallery::g_pGalleryDoc && gallery::g_pGalleryDoc->GetCurrentGallery() == gallery)
           gallery::g_pGalleryDoc->UpdateAllViews(4);
       }
+      Reactivate();
       break;
     case 32792:
       if (single != nullptr) single->OnItemFind(gallery, folder);
@@ -395,7 +495,17 @@ void ItemGridWindow::OnMenu(wxCommandEvent& e) {
   }
 }
 
-void ItemGridWindow::OnDoubleClick(wxMouseEvent& e) { grid_->DoubleClick(e.GetX(), e.GetY()); }
+void ItemGridWindow::OnDoubleClick(wxMouseEvent& e) {
+  // Taken already by the press that made it.
+  if ((wxGetLocalTimeMillis() - double_clicked_).GetValue() < 1000) return;
+  grid_->DoubleClick(e.GetX(), e.GetY());
+  Reactivate();
+}
+
+void ItemGridWindow::Reactivate() {
+  // The host's item action may have brought a window of its own to the front.
+  if (wxWindow* top = wxGetTopLevelParent(this)) top->Raise();
+}
 
 void ItemGridWindow::OnScroll(wxScrollWinEvent& e) {
   const wxEventType t = e.GetEventType();
@@ -434,9 +544,25 @@ void ItemGridWindow::ImportFiles(const wxArrayString& files) {
   grid_->SelectLast(accepted);
 }
 
+bool ItemGridWindow::DragDetect() {
+  // The toolkit's drag takes the pointer at once, so it begins only once the pointer moved far enough
+  // with the button held; a release first (a click, half a double click) is no drag. The pointer is
+  // asked directly, without handling events, so that the drag still starts from this press.
+  const wxPoint start = wxGetMousePosition();
+  const int dx = std::max(wxSystemSettings::GetMetric(wxSYS_DRAG_X, this), 1);
+  const int dy = std::max(wxSystemSettings::GetMetric(wxSYS_DRAG_Y, this), 1);
+  for (;;) {
+    const wxMouseState state = wxGetMouseState();
+    if (!state.LeftIsDown()) return false;
+    const wxPoint now = state.GetPosition();
+    if (std::abs(now.x - start.x) > dx || std::abs(now.y - start.y) > dy) return true;
+    wxMilliSleep(5);
+  }
+}
+
 bool ItemGridWindow::StartDrag(int) {
   CKFolder* folder = grid_->folder();
-  if (folder == nullptr) return false;
+  if (folder == nullptr || !DragDetect()) return false;
   const std::vector<int> kept = grid_->selection();
   const std::string app = application_name();
   // Typed annotations travel with their items.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <wx/textctrl.h>
+#include <wx/longlong.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -36,6 +37,8 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   bool CommitAnnotations();
   // The same, saving and announcing the gallery when something changed.
   void SaveAnnotations();
+  // Saved, then every edit let go of its item (emptied).
+  void ReleaseAnnotations();
 
   // GridWindow
   void client_size(int& w, int& h) override;
@@ -50,6 +53,7 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   std::string name_edit_text() override { return edit_->GetValue().ToStdString(wxConvUTF8); }
   void hide_name_edit() override { edit_->Hide(); }
   void accept_dropped_files(bool accept) override;
+  void after_update(long hint) override;
 
  private:
   void OnPaint(wxPaintEvent&);
@@ -58,6 +62,8 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   void OnMouseUp(wxMouseEvent&);
   void OnMotion(wxMouseEvent&);
   void ApplyBars(int code);
+  void StopTracking(bool apply);
+  Rect inside_rect();
   void OnRightDown(wxMouseEvent&);
   void OnDoubleClick(wxMouseEvent&);
   void OnScroll(wxScrollWinEvent&);
@@ -68,7 +74,10 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   class DropTarget;
   void UpdateAnnotationEdits();
   void UpdateNameTip(int x, int y);
+  // After the host acted on an item: the Treasure window active again.
+  void Reactivate();
   bool StartDrag(int hit);
+  bool DragDetect();
   void OnMenu(wxCommandEvent&);
   std::string annotation_text(std::size_t k);
 
@@ -80,10 +89,13 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   bool accepting_files_ = false;
   bool name_tips_ = true;
   bool own_drag_ = false;
+  int last_press_hit_ = -1;
+  wxLongLong last_press_time_ = 0;
+  wxLongLong double_clicked_ = 0;
   bool own_drop_ = false;  // the own drag ended on this grid (a reordering)
   // Editor mode: the row and column bars, and the bar being dragged (0 none).
   EditorBars bars_;
-  int tracking_ = 0;
+  BarTracker tracker_;
   // Editor mode: one annotation edit per visible row, bound to the item shown there.
   std::vector<wxTextCtrl*> annotations_;
   std::vector<CKItem*> bound_;

@@ -17,6 +17,7 @@
 
 #include <cstring>
 
+#include "gallery/galwin.h"
 #include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/item_display.h"
@@ -25,6 +26,7 @@
 #include "gallery/treasure/tw_settings.h"
 #include "gallery/treasure/wx_folder_tree_ctrl.h"
 #include "gallery/treasure/wx_item_grid_window.h"
+#include "gallery/treasure/wx_message_boxes.h"
 #include "gallery/treasure/wx_tool_bar_menu.h"
 
 namespace treasure {
@@ -39,6 +41,13 @@ wxString utf8(const char* s) { return wxString::FromUTF8(s); }
 wxString tip_part(const char* text, int part) {
   const wxString all = utf8(text);
   return part == 0 ? all.BeforeFirst('\n') : all.AfterFirst('\n');
+}
+
+// The dialogs' "&Aide" button (id 9), opening the library's help at the dialog's context.
+wxButton* help_button(wxWindow* dialog, int context) {
+  auto* b = new wxButton(dialog, 9, utf8(text::kHelpButton));
+  b->Bind(wxEVT_BUTTON, [context](wxCommandEvent&) { ShowHelp(context); });
+  return b;
 }
 
 struct Tool {
@@ -245,22 +254,24 @@ void TreasureFrame::EnableToolTips(bool enable) {
   for (ItemGridWindow* v : {grid_, editor_}) v->EnableNameTips(enable);
 }
 
+int TreasureFrame::FolderPathQuery(const POINT* at, char* buffer) {
+  if (at == nullptr || buffer == nullptr) return 0;
+  for (wxWindow* w = wxFindWindowAtPoint(wxPoint(at->x, at->y)); w != nullptr && w != this; w = w->GetParent()) {
+    if (w == tree_) return tree_->FolderPathQuery(buffer);
+    if (w == item_view()) return GenerateFolderPath(doc_.GetCurrentFolder(), buffer);
+  }
+  return 0;
+}
+
 void TreasureFrame::enable_find_dialog(bool enable) {
   if (find_ != nullptr) find_->Enable(enable);
 }
 
 BoxAnswer TreasureFrame::message_box(const std::string& text, BoxKind kind, const std::string& caption) {
-  long style = kind == BoxKind::Ok ? wxOK : kind == BoxKind::OkCancel ? (wxOK | wxCANCEL) : (wxYES_NO);
-  wxWindow* owner = GetParent() != nullptr ? GetParent() : this;
-  const int r = wxMessageBox(wxString::FromUTF8(text.c_str()), wxString::FromUTF8(caption.empty() ? "Galerie" : caption.c_str()),
-                             style | wxCENTRE, owner);
-  switch (r) {
-    case wxOK: return BoxAnswer::Ok;
-    case wxYES: return BoxAnswer::Yes;
-    case wxNO: return BoxAnswer::No;
-    default: return BoxAnswer::Cancel;
-  }
+  return ShowMessageBox(GetParent() != nullptr ? GetParent() : this, text, kind, caption);
 }
+
+void TreasureFrame::report_load_failure(const std::string& path) { ShowLoadFailure(*this, path); }
 
 void TreasureFrame::enable_host_window(bool enable) {
   if (GetParent() != nullptr) GetParent()->Enable(enable);
@@ -311,6 +322,10 @@ void TreasureFrame::OnCommand(wxCommandEvent& e) {
       find_data_.SetFlags(wxFR_DOWN);
       find_data_.SetFindString("");
       find_ = new wxFindReplaceDialog(this, &find_data_, utf8(text::kFindCaption), wxFR_NOMATCHCASE | wxFR_NOWHOLEWORD);
+      if (wxSizer* sizer = find_->GetSizer()) {
+        sizer->Add(help_button(find_, kHelpFind), 0, wxALL, 5);
+        find_->Fit();
+      }
       find_->Centre();
       find_->Show();
       Enable(false);
@@ -371,6 +386,7 @@ void TreasureFrame::Sort() {
   }
   Enable(false);
   wxRearrangeDialog dlg(this, utf8(text::kSortLabel), utf8(text::kSortCaption), order, names);
+  dlg.AddExtraControls(help_button(&dlg, kHelpSort));
   const bool ok = dlg.ShowModal() == wxID_OK;
   Enable(true);
   if (!ok) return;
@@ -401,6 +417,7 @@ void TreasureFrame::Preferences() {
   buttons->Add(new wxButton(&dlg, wxID_CANCEL, "Annuler"), 0, wxLEFT, 4);
   auto* font_button = new wxButton(&dlg, 4, utf8("&Police..."));
   buttons->Add(font_button, 0, wxLEFT, 4);
+  buttons->Add(help_button(&dlg, kHelpPreferences), 0, wxLEFT, 4);
   sizer->Add(buttons, 0, wxALL, 8);
   dlg.SetSizerAndFit(sizer);
   dlg.Centre();

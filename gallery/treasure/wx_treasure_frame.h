@@ -10,6 +10,7 @@
 
 #include "gallery/store/ck_gallery_doc.h"
 #include "gallery/treasure/ui_services.h"
+#include "platform/win/win_types.h"
 
 namespace treasure {
 
@@ -42,6 +43,9 @@ class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
   void SetThumbSizeIndex(int index);
   void SwitchMode();
   void EnableToolTips(bool enable);
+  // The host's folder-path query (its private message 1135): the view under the screen point writes
+  // the path of the folder it stands for into `buffer` (256 bytes) and answers 1, else 0.
+  int FolderPathQuery(const POINT* at, char* buffer);
   void Preferences();
 
   // UiServices
@@ -49,6 +53,7 @@ class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
   void enable_treasure_window(bool enable) override { Enable(enable); }
   void enable_host_window(bool enable) override;
   void enable_find_dialog(bool enable) override;
+  void report_load_failure(const std::string& path) override;
   // GalleryView
   void OnUpdate(long hint, std::intptr_t info) override;
 

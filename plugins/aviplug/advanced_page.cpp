@@ -32,6 +32,15 @@ KvSaveOptions& page_undo_copy() {
   return copy;
 }
 
+void restore_undo_copy(KvSaveOptions& block) {
+  // The blocks hung on the option block stay its own: a copy taken of another job (or none) must not
+  // replace them, or they would be lost.
+  HGLOBAL pair = block.format_pair, audio = block.audio_format;
+  block = page_undo_copy();
+  block.format_pair = pair;
+  block.audio_format = audio;
+}
+
 bool parse_number(const std::string& text, int& value) {
   const char* p = text.c_str();
   while (*p == ' ') ++p;
@@ -128,7 +137,7 @@ std::int32_t AdvancedPage::notify(std::int32_t code) {
     case kPsnReset:
     case kPsnQueryCancel: {
       Locked<KvSaveOptions> o(job_->options);
-      if (o) *o.get() = page_undo_copy();
+      if (o) restore_undo_copy(*o.get());
       break;
     }
     case kPsnKillActive:

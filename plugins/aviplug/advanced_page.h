@@ -78,6 +78,8 @@ class AdvancedPage {
 
 // The undo copy of the option block that kvGetExtraSavePSPG keeps for the pages.
 KvSaveOptions& page_undo_copy();
+// PSN_RESET and PSN_QUERYCANCEL: the kept copy back into the option block, its format blocks kept.
+void restore_undo_copy(KvSaveOptions& block);
 
 // The whole number an edit holds, or false (blanks around it are allowed).
 bool parse_number(const std::string& text, int& value);

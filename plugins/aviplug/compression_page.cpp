@@ -284,7 +284,7 @@ std::int32_t CompressionPage::notify(std::int32_t code) {
     case kPsnReset:
     case kPsnQueryCancel: {
       Locked<KvSaveOptions> o(job_->options);
-      if (o) *o.get() = page_undo_copy();
+      if (o) restore_undo_copy(*o.get());
       break;
     }
     case kPsnKillActive:

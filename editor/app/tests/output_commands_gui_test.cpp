@@ -12,6 +12,7 @@
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/image.h>
+#include <wx/print.h>
 #include <wx/spinctrl.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
@@ -547,6 +548,28 @@ void PrintsToAPdfFileFromTheCommandLine() {
   EXPECT_LT(bottom, pageH);
 }
 
+// File > Print Preview shows the page in the toolkit's preview frame.
+void PreviewShowsThePage() {
+  bool finished = false;
+  wxTheApp->CallAfter([&finished] {
+    wxCommandEvent e(wxEVT_MENU, wxID_PREVIEW);
+    app().mainFrame()->GetEventHandler()->ProcessEvent(e);
+    finished = true;
+  });
+  for (int waited = 0; !finished && waited < 10000; waited += 50) pump(50);
+  pump(500);
+  wxPreviewFrame* preview = nullptr;
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* f = dynamic_cast<wxPreviewFrame*>(w)) preview = f;
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->IsShown());
+  const auto png = kx::testing::output_path("preview.png");
+  EXPECT_EQ(run({"import", "-window", "root", png.string()}).status, 0);
+  EXPECT_TRUE(boxes().texts.empty()) << boxes().texts.back();
+  preview->Close(true);
+  pump(300);
+}
+
 TEST(OutputCommandsGui, ImagesAndPrinting) {
   TitleViewAdapter* view = (start(), current_view());
   ASSERT_NE(view, nullptr);
@@ -554,6 +577,8 @@ TEST(OutputCommandsGui, ImagesAndPrinting) {
   TextureAndBackgroundImagesChangeThePicture();
   if (HasFatalFailure()) return;
   PrintsToAPdfFileFromTheCommandLine();
+  if (HasFatalFailure()) return;
+  PreviewShowsThePage();
 }
 
 TEST(OutputCommandsGui, ExportsEveryFormatFromTheFileMenu) {

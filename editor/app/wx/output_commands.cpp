@@ -163,8 +163,8 @@ void OutputCommands::LoadImage(bool texture) {
 }
 
 bool OutputCommands::CanExportAnimation() const {
-  const CTitleForgeView* view = active_view();
-  return view != nullptr && exporting::CanExportAnimation(const_cast<CTitleForgeView*>(view)->document());
+  CTitleForgeView* view = active_view();
+  return view != nullptr && exporting::CanExportAnimation(view->document());
 }
 
 // The item after which the entries go: the document's "Save As...", else the end of the menu.

@@ -76,18 +76,24 @@ bool TitlePrintout::OnPrintPage(int page) {
   if (page != 1 || dc == nullptr || !picture_.IsOk()) return true;
   int widthMm = 0, heightMm = 0;
   GetPageSizeMM(&widthMm, &heightMm);
-  const wxRect paper = GetPaperRectPixels();  // device pixels, from the printable area's origin
+  const wxRect paper = GetPaperRectPixels();  // printer pixels, from the printable area's origin
   if (widthMm <= 0 || heightMm <= 0 || paper.width <= 0 || paper.height <= 0) return true;
+  // The preview draws into a context smaller than the printer's page: its pixels per printer pixel.
+  int pageW = 0, pageH = 0, dcW = 0, dcH = 0;
+  GetPageSizePixels(&pageW, &pageH);
+  dc->GetSize(&dcW, &dcH);
+  const double fx = pageW > 0 && dcW > 0 ? double(dcW) / pageW : 1.0;
+  const double fy = pageH > 0 && dcH > 0 ? double(dcH) / pageH : 1.0;
   const title::TitleRecord& record = *view_.document().current;
   const PrintPlacement p = PlaceOnPage(record.extentX, record.extentY, widthMm, heightMm);
-  const double perMmX = double(paper.width) / widthMm, perMmY = double(paper.height) / heightMm;
+  const double perMmX = fx * paper.width / widthMm, perMmY = fy * paper.height / heightMm;
   // The picture is stretched by the device context's scale, so that it keeps all its pixels on the page.
   const double sx = p.width * perMmX / picture_.GetWidth(), sy = p.height * perMmY / picture_.GetHeight();
   double ux = 1, uy = 1;
   dc->GetUserScale(&ux, &uy);
   dc->SetUserScale(ux * sx, uy * sy);
-  dc->DrawBitmap(wxBitmap(picture_), wxCoord((paper.x + p.left * perMmX) / sx),
-                 wxCoord((paper.y + p.top * perMmY) / sy));
+  dc->DrawBitmap(wxBitmap(picture_), wxCoord((fx * paper.x + p.left * perMmX) / sx),
+                 wxCoord((fy * paper.y + p.top * perMmY) / sy));
   dc->SetUserScale(ux, uy);
   return true;
 }

@@ -129,3 +129,36 @@ TEST(AddToLibrary, MagicDirIsCutFromFileNamesWhenOn) {
   tw_settings().magic = 0;
   EXPECT_EQ(StripMagicDir("c:\\temp\\a.bmp"), "c:\\temp\\a.bmp");
 }
+
+TEST_F(AddToLibraryTest, AnotherProgramsWriteOfTheFileRefillsTheDialog) {
+  make_gallery(1);
+  runner_.script = [&](AddToLibraryModel& m) {
+    {
+      CKGallery other;
+      EXPECT_EQ(other.OpenFile(path("g.gal").c_str(), 0), 1);
+      other.AddFolder(new CKFolder("Theirs", kTrustUserFolder, 0xFFFFFFFF, 0), 1);
+      gallery::SaveGalleryAndNotify(&other, nullptr);
+    }
+    // The dialog's own gallery writing the file changes nothing; another one's write is read again.
+    EXPECT_FALSE(m.FileUpdated(path("g.gal"), reinterpret_cast<std::intptr_t>(gallery_)));
+    EXPECT_EQ(gallery_->GetFolderByName("Theirs"), nullptr);
+    AnnouncementArrived(kFileUpdateMessage, path("g.gal"), 1);
+    CKFolder* theirs = gallery_->GetFolderByName("Theirs");
+    EXPECT_NE(theirs, nullptr);
+    EXPECT_NE(runner_.list.find(theirs), 0);
+    return 2;
+  };
+  EXPECT_EQ(AddItemsThroughDialog(gallery_, nullptr, {make_item("x", 4, 8, 8)}, nullptr, false, "T", runner_, ui_, false), 2);
+  EXPECT_EQ(doc_->GetCurrentFolder(), nullptr);  // it was a folder of the gallery read again
+}
+
+TEST(LibraryPicture, ThePictureKeepsItsSizeInsideTheFrames) {
+  std::unique_ptr<CKItem> item(make_item("p", 4, 30, 20));
+  RecordingSurface dc;
+  PaintLibraryPicture(item.get(), dc, Rect{0, 0, 100, 80});
+  ASSERT_EQ(dc.stretched.size(), 1u);
+  EXPECT_EQ(dc.stretched[0], (Rect{35, 30, 65, 50}));  // 30 by 20, centred in 8..92 by 8..72
+  EXPECT_EQ(dc.calls[1], "frame3d 33,28,67,52");
+  EXPECT_EQ(dc.calls.size(), 2u + 8u);  // then the cut-corner border of the whole area
+  EXPECT_EQ(dc.calls.back(), "line 100,3-97,0");
+}

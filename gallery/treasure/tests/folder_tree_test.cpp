@@ -5,6 +5,7 @@
 #include <map>
 
 #include "gallery/treasure/folder_tree.h"
+#include "gallery/treasure/gallery_file_dialog.h"
 #include "gallery/treasure/tests/treasure_fixture.h"
 #include "gallery/treasure/treasure_formats.h"
 #include "gallery/treasure/treasure_strings.h"
@@ -211,6 +212,7 @@ TEST_F(FolderTreeTest, DroppedItemsJoinTheTargetFolder) {
   FolderTree view(*doc_, tree_, ui_);
   view.RebuildTree();
   auto data = RenderTreasureFormat(*folder_, {0, 2}, TreasureFormat::Internal, application_name());
+  folder_->CloseStorage(1);  // as the grid does once its drag is over
   EXPECT_EQ(view.DropItems(tree_.find("R"), data, false, false).effect, 0);
   EXPECT_TRUE(refusing->GetItemArray()->empty());
   const ItemDrop drop = view.DropItems(tree_.find("T"), data, false, true);
@@ -316,7 +318,7 @@ TEST_F(FolderTreeTest, FolderSavedAsAGalleryFileAndLoadedBack) {
   CKFolder* loaded = (*folder_->GetFolderList())[0];
   EXPECT_EQ(loaded->GetItemArray()->size(), 2u);
   EXPECT_FALSE(view.LoadFolderFrom(path("missing.gal")));
-  EXPECT_EQ(ui_.boxes.back(), "Impossible d'ouvrir le fichier " + path("missing.gal") + ".");
+  EXPECT_EQ(ui_.boxes.back(), "load failed: " + path("missing.gal"));
   // The loaded folder reaches the gallery file with the next save.
   gallery::SaveGalleryAndNotify(gallery_, nullptr);
   CKGallery g;
@@ -326,4 +328,56 @@ TEST_F(FolderTreeTest, FolderSavedAsAGalleryFileAndLoadedBack) {
   ASSERT_EQ(again->GetItemArray()->size(), 2u);
   (*again->GetItemArray())[0]->TryLoadBB();
   EXPECT_EQ((*again->GetItemArray())[0]->GetCacheSize(), dib_bytes(40, 30, 0, 0, 0).size());
+}
+
+TEST_F(FolderTreeTest, GalleryFileDialogShowsHeadersAndKeepsItselfOpenOnRefusals) {
+  make_gallery(1);
+  const std::string file = path("saved.gal");
+  folder_->GetSubject() = "Sujet";
+  folder_->GetDescription() = "Une description";
+  FolderTree view(*doc_, tree_, ui_);
+  view.RebuildTree();
+  tree_.select(tree_.find("F"));
+  ASSERT_TRUE(view.SaveFolderAs(file, "Sujet", "Une description"));
+
+  GalleryFileDialogModel load(nullptr, true, ui_);
+  EXPECT_FALSE(load.fields_enabled);
+  EXPECT_TRUE(load.ReadHeaderAndShow(file));
+  EXPECT_EQ(load.subject, "Sujet");
+  EXPECT_EQ(load.description, "Une description");
+  EXPECT_TRUE(load.fields_enabled);
+  load.Clear();
+  EXPECT_TRUE(load.subject.empty());
+  EXPECT_FALSE(load.fields_enabled);
+  // A name without extension gets the chosen filter's; a file the target cannot take keeps the dialog.
+  std::string name = path("saved");
+  EXPECT_TRUE(load.Confirm(name, "*.gal"));
+  EXPECT_EQ(name, file);
+  CKFolder files_only("X", 0, kFileItemType, 0);
+  GalleryFileDialogModel fitting(&files_only, true, ui_);
+  std::string same = file;
+  EXPECT_FALSE(fitting.Confirm(same, "*.*"));
+  EXPECT_EQ(ui_.boxes.back(), "Impossible d'ouvrir le fichier " + file + ".");
+
+  // Saving over a file asks first; No keeps the dialog open; a read-only file is refused.
+  GalleryFileDialogModel save(nullptr, false, ui_);
+  EXPECT_TRUE(save.fields_enabled);
+  ui_.answer = BoxAnswer::No;
+  std::string over = file;
+  EXPECT_FALSE(save.Confirm(over, "*.gal"));
+  EXPECT_EQ(ui_.boxes.back(), text::kOverwrite);
+  ui_.answer = BoxAnswer::Yes;
+  EXPECT_TRUE(save.Confirm(over, "*.gal"));
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+  EXPECT_FALSE(save.Confirm(over, "*.gal"));
+  EXPECT_EQ(ui_.boxes.back(), text::kCannotSave);
+  std::string fresh = path("new");
+  EXPECT_TRUE(save.Confirm(fresh, "*.*"));
+  EXPECT_EQ(fresh, path("new"));
+
+  EXPECT_EQ(FilterPattern("Galeries|*.gal|Tout|*.*||", 1), "*.*");
+  EXPECT_EQ(FilterPattern("Galeries|*.gal|", 0), "*.gal");
+  EXPECT_EQ(FilterPattern("", 0), "");
+  EXPECT_EQ(ToolkitFilter("Galeries|*.gal|Tout|*.*||"), "Galeries|*.gal|Tout|*.*");
+  EXPECT_EQ(ToolkitFilter(""), "*");
 }

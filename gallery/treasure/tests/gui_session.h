@@ -10,6 +10,11 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -57,29 +62,43 @@ class TimedSteps : public wxTimer {
 };
 
 // A real drag with the left button from `from` to `to` (screen points), Shift held when asked;
-// `midway` runs while the pointer is over the target, before the release.
+// `midway` runs while the pointer is over the target, before the release. The pointer is driven from a
+// thread of its own through the X test extension, because the grid, like a platform's drag detection,
+// waits for the pointer to move before it lets the toolkit's drag loop run.
 inline void drag(const wxPoint& from, const wxPoint& to, bool shift = false, const std::function<void()>& midway = {}) {
-  wxUIActionSimulator sim;
-  sim.MouseMove(from);
+  wxUIActionSimulator().MouseMove(from);
   pump(100);
-  if (shift) sim.KeyDown(WXK_SHIFT);
-  pump(50);
-  std::vector<std::function<void()>> steps;
-  for (int k = 1; k <= 8; ++k) {
-    const wxPoint p(from.x + (to.x - from.x) * k / 8, from.y + (to.y - from.y) * k / 8);
-    steps.push_back([p] { wxUIActionSimulator().MouseMove(p); });
-  }
-  steps.push_back([to] { wxUIActionSimulator().MouseMove(to + wxPoint(1, 0)); });
-  if (midway) steps.push_back(midway);
-  steps.push_back([to] { wxUIActionSimulator().MouseMove(to); });
-  steps.push_back([] { wxUIActionSimulator().MouseUp(); });
-  TimedSteps timer(std::move(steps));
-  timer.Start(60);
-  sim.MouseDown();
-  pump_until([&] { return timer.done(); });
+  std::atomic<bool> done = false;
+  std::thread pointer([&] {
+    Display* d = XOpenDisplay(nullptr);
+    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    auto move = [&](const wxPoint& p) {
+      XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);
+      XFlush(d);
+    };
+    const KeyCode shift_key = XKeysymToKeycode(d, XK_Shift_L);
+    if (shift) XTestFakeKeyEvent(d, shift_key, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XFlush(d);
+    pause(150);
+    for (int k = 1; k <= 8; ++k) {
+      move(wxPoint(from.x + (to.x - from.x) * k / 8, from.y + (to.y - from.y) * k / 8));
+      pause(60);
+    }
+    move(to + wxPoint(1, 0));
+    pause(60);
+    if (midway) midway();
+    move(to);
+    pause(150);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(d, shift_key, False, CurrentTime);
+    XFlush(d);
+    XCloseDisplay(d);
+    done = true;
+  });
+  pump_until([&] { return done.load(); }, 20000);
+  pointer.join();
   pump(400);
-  if (shift) sim.KeyUp(WXK_SHIFT);
-  pump(100);
 }
 
 }  // namespace treasure::testing

@@ -11,12 +11,7 @@
 
 #include "gallery/galwin.h"
 #include "gallery/treasure/item_display.h"
-#include "gallery/treasure/tests/gui_session.h"
-#include "gallery/treasure/tests/treasure_fixture.h"
-#include "gallery/treasure/treasure_api.h"
-#include "gallery/treasure/wx_folder_tree_ctrl.h"
-#include "gallery/treasure/wx_item_grid_window.h"
-#include "gallery/treasure/wx_treasure_frame.h"
+#include "gallery/treasure/tests/treasure_window_fixture.h"
 #include "platform/testing/test_support.h"
 
 using namespace treasure;
@@ -39,13 +34,13 @@ int recording_host(DWORD code, std::uintptr_t param, std::intptr_t p1, void*) {
   return 0;
 }
 
-class TreasureDragGui : public TreasureTest {
+class TreasureDragGui : public TreasureWindowTest {
  protected:
   static void SetUpTestSuite() { start_toolkit("treasure_drag_gui_test"); }
   static void TearDownTestSuite() { wxEntryCleanup(); }
 
   // F holds the items (with the rights given); T takes anything, N takes no items, P only type 8.
-  void open_window(DWORD source_trusty) {
+  void open_with(DWORD source_trusty) {
     make_gallery(4, source_trusty);
     for (auto [name, trusty, adopt] : {std::tuple{"T", kTrustUserFolder, 0xFFFFFFFFu},
                                        std::tuple{"N", kTrustUserFolder & ~kTrustAddItems, 0xFFFFFFFFu},
@@ -55,45 +50,11 @@ class TreasureDragGui : public TreasureTest {
     g_files.clear();
     g_copied = 0;
     RegisterGlobalProc(recording_host);
-    ASSERT_EQ(CreateTW(tw_, "Galerie", 0, 0, 820, 520, 260, nullptr, 1), 1);
-    frame_ = treasure_window();
-    if (frame_->editor_mode()) frame_->SwitchMode();
-    pump(400);
-    select_folder("F");
+    open_window(820, 520, 260);
   }
   void TearDown() override {
     RegisterGlobalProc(nullptr);
-    if (frame_ != nullptr) frame_->Destroy();
-    pump(100);
-    TreasureTest::TearDown();
-  }
-
-  wxTreeItemId item_named(const std::string& name) {
-    FolderTreeCtrl* tree = frame_->tree();
-    std::vector<wxTreeItemId> todo{tree->GetRootItem()};
-    while (!todo.empty()) {
-      wxTreeItemId id = todo.back();
-      todo.pop_back();
-      if (tree->GetItemText(id).ToStdString() == name) return id;
-      wxTreeItemIdValue cookie;
-      for (wxTreeItemId c = tree->GetFirstChild(id, cookie); c.IsOk(); c = tree->GetNextChild(id, cookie)) todo.push_back(c);
-    }
-    return {};
-  }
-  void select_folder(const std::string& name) {
-    frame_->tree()->SelectItem(item_named(name));
-    pump(200);
-  }
-  wxPoint folder_point(const std::string& name) {
-    wxRect r;
-    EXPECT_TRUE(frame_->tree()->GetBoundingRect(item_named(name), r, true));
-    return frame_->tree()->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-  }
-  wxPoint cell_point(int index) {
-    const GridLayout& g = frame_->item_view()->grid().layout();
-    const Rect& c = g.cell_rects.at(static_cast<std::size_t>(index));
-    // The picture, not the name strip: a press on a name does not drag.
-    return frame_->item_view()->ClientToScreen(wxPoint(c.left + c.width() / 2, c.top + 12));
+    TreasureWindowTest::TearDown();
   }
   std::size_t stored_items(const char* folder) {
     CKGallery g;
@@ -101,15 +62,12 @@ class TreasureDragGui : public TreasureTest {
     CKFolder* f = g.GetFolderByName(folder);
     return f != nullptr && f->GetItemArray() != nullptr ? f->GetItemArray()->size() : 0;
   }
-
-  wxWindow* tw_ = nullptr;
-  TreasureFrame* frame_ = nullptr;
 };
 
 }  // namespace
 
 TEST_F(TreasureDragGui, ItemsLandOnAFolderThatTakesThemAndAreRefusedElsewhere) {
-  open_window(kTrustUserFolder | 0x10000 | 0x800);
+  open_with(kTrustUserFolder | 0x10000 | 0x800);
   ASSERT_EQ(frame_->item_view()->grid().item_count(), 4);
 
   // Copied onto T: the items join it, T becomes current with them selected, and the file has them.
@@ -138,7 +96,7 @@ TEST_F(TreasureDragGui, ItemsLandOnAFolderThatTakesThemAndAreRefusedElsewhere) {
 
 TEST_F(TreasureDragGui, AMoveTakesTheItemsOutOnlyWhereTheSourceMayDeleteThem) {
   // F may not lose items: a drag with Shift copies.
-  open_window((kTrustUserFolder & ~kTrustDeleteItems) | 0x10000);
+  open_with((kTrustUserFolder & ~kTrustDeleteItems) | 0x10000);
   drag(cell_point(0), folder_point("T"), true);
   EXPECT_EQ(gallery_->GetFolderByName("T")->GetItemArray()->size(), 1u);
   EXPECT_EQ(folder_->GetItemArray()->size(), 4u);
@@ -148,7 +106,7 @@ TEST_F(TreasureDragGui, AMoveTakesTheItemsOutOnlyWhereTheSourceMayDeleteThem) {
 
 TEST_F(TreasureDragGui, AMoveFromAFolderThatMayDeleteTakesTheItemsOut) {
   // Keeps host ids (0x10): the host hears of each item copied in.
-  open_window(kTrustUserFolder | kTrustKeepHostIds | 0x10000);
+  open_with(kTrustUserFolder | kTrustKeepHostIds | 0x10000);
   drag(cell_point(3), folder_point("T"), true);
   EXPECT_EQ(gallery_->GetFolderByName("T")->GetItemArray()->size(), 1u);
   ASSERT_EQ(folder_->GetItemArray()->size(), 3u);
@@ -158,7 +116,7 @@ TEST_F(TreasureDragGui, AMoveFromAFolderThatMayDeleteTakesTheItemsOut) {
 }
 
 TEST_F(TreasureDragGui, FilesDraggedInFromAnotherProgramGoToTheHost) {
-  open_window(kTrustUserFolder | 0x10000);
+  open_with(kTrustUserFolder | 0x10000);
   const std::string a = path("sunset.jpg"), b = path("notes.txt");
   for (const std::string& f : {a, b}) std::ofstream(f) << "x";
   auto drag_files_to = [&](const wxPoint& at) {

@@ -51,6 +51,7 @@ struct FakeUi : UiServices {
     return answer;
   }
   void enable_find_dialog(bool enable) override { find_enabled = enable; }
+  void report_load_failure(const std::string& path) override { boxes.push_back("load failed: " + path); }
   void enable_treasure_window(bool enable) override { disabled += enable ? -1 : 1; }
   void enable_host_window(bool) override {}
 };

@@ -12,12 +12,7 @@
 
 #include "gallery/galwin.h"
 #include "gallery/treasure/command_ids.h"
-#include "gallery/treasure/tests/gui_session.h"
-#include "gallery/treasure/tests/treasure_fixture.h"
-#include "gallery/treasure/treasure_api.h"
-#include "gallery/treasure/wx_folder_tree_ctrl.h"
-#include "gallery/treasure/wx_item_grid_window.h"
-#include "gallery/treasure/wx_treasure_frame.h"
+#include "gallery/treasure/tests/treasure_window_fixture.h"
 #include "platform/win/win_types.h"
 
 using namespace treasure;
@@ -52,30 +47,21 @@ std::vector<Call> calls_with(DWORD code) {
   return out;
 }
 
-class TreasureHostCallsGui : public TreasureTest {
+class TreasureHostCallsGui : public TreasureWindowTest {
  protected:
   static void SetUpTestSuite() { start_toolkit("treasure_host_calls_gui_test"); }
   static void TearDownTestSuite() { wxEntryCleanup(); }
   void SetUp() override {
-    TreasureTest::SetUp();
+    TreasureWindowTest::SetUp();
     make_gallery(3);
     g_calls.clear();
     RegisterGlobalProc(recording_host);
-    ASSERT_EQ(CreateTW(tw_, "Galerie", 0, 0, 700, 460, 220, nullptr, 1), 1);
-    frame_ = treasure_window();
-    if (frame_->editor_mode()) frame_->SwitchMode();
-    pump(400);
-    FolderTreeCtrl* tree = frame_->tree();
-    wxTreeItemIdValue cookie;
-    folder_item_ = tree->GetFirstChild(tree->GetRootItem(), cookie);
-    tree->SelectItem(folder_item_);
-    pump(200);
+    open_window(700, 460, 220);
+    folder_item_ = item_named("F");
   }
   void TearDown() override {
     RegisterGlobalProc(nullptr);
-    frame_->Destroy();
-    pump(100);
-    TreasureTest::TearDown();
+    TreasureWindowTest::TearDown();
   }
   // A right click on the tree's folder F, then the menu entry that the keys reach.
   void folder_menu_choice(const std::vector<int>& keys) {
@@ -94,8 +80,6 @@ class TreasureHostCallsGui : public TreasureTest {
     pump(300);
   }
 
-  wxWindow* tw_ = nullptr;
-  TreasureFrame* frame_ = nullptr;
   wxTreeItemId folder_item_;
 };
 

@@ -73,4 +73,26 @@ TEST(AviplugAudioSave, CompressedAudioFormatsAreWrittenAndProbe) {
   }
 }
 
+TEST(AviplugAudioSave, PcmTheCodecsCannotMakeIsRefused) {
+  // Nine channels: no encoder takes them and no conversion makes them.
+  auto ini = fresh_settings();
+  FakeHost host;
+  host.frames.push_back(make_dib(16, 8, 24, pattern_rows(16, 8, 24, 0)));
+  Job job(16, 8, 1, kx::testing::output_path("nine.avi"), 0, 24);
+  job.settings_path = ini.string();
+  job.info.has_audio = 1;
+  job.info.streams |= vio::kStreamAudio;
+  job.info.audio_tag = 0x0002;
+  job.info.audio_channels = 9;
+  job.info.audio_bits = 16;
+  job.info.audio_rate = 22050;
+  job.info.audio_length = 2205;
+  ASSERT_EQ(job.options(), 1);
+  job.info.audio_tag = 0x0002;
+  job.info.audio_channels = 9;
+  job.info.audio_bits = 16;
+  EXPECT_EQ(job.save(host), -996);
+  EXPECT_EQ(recorded().module, 17100);  // made as the default audio format for the job
+}
+
 }  // namespace

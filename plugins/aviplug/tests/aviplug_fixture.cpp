@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/byte_codec.h"
 #include "platform/core/handle_table.h"
+#include "platform/win/global_memory.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/bitmap_info.h"
@@ -50,7 +52,7 @@ Recorded recorded() {
 
 void set_host(FakeHost* host) { g_host = host; }
 
-std::int32_t FakeHost::proc(vio::KvSaveInfo*, std::int32_t code, std::int32_t a, std::int32_t b, void*, void* out) {
+std::int32_t FakeHost::proc(vio::KvSaveInfo*, std::int32_t code, std::int32_t a, std::int32_t b, void* data, void* out) {
   FakeHost& h = *g_host;
   h.codes.push_back(code);
   switch (code) {
@@ -80,8 +82,17 @@ std::int32_t FakeHost::proc(vio::KvSaveInfo*, std::int32_t code, std::int32_t a,
       if (h.temp.empty()) return 0;
       *static_cast<const char**>(out) = h.temp.c_str();
       return 1;
-    case vio::kSaveKeyFrameList:
-      return 0;
+    case vio::kSaveKeyFrameList: {
+      if (h.key_list.empty()) return 0;
+      // A movable block of the frame numbers, which the plug-in frees.
+      HGLOBAL list = platform::win::GlobalAlloc(platform::win::GHND, h.key_list.size() * 4);
+      auto* p = static_cast<std::uint8_t*>(platform::win::GlobalLock(list));
+      for (std::size_t i = 0; i < h.key_list.size(); ++i) platform::core::store_le32(p + 4 * i, h.key_list[i]);
+      platform::win::GlobalUnlock(list);
+      *static_cast<std::int32_t*>(data) = std::int32_t(h.key_list.size());
+      *static_cast<vio::Handle32*>(out) = list;
+      return 1;
+    }
     default:
       return 1;
   }

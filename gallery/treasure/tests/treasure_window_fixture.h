@@ -1,0 +1,65 @@
+// A Treasure window open on the test gallery, for the GUI tests: the window in browse mode at the top
+// left of the screen, the folder F selected, and lookups of tree folders and their screen points.
+#pragma once
+
+#include <wx/treectrl.h>
+
+#include <string>
+#include <vector>
+
+#include "gallery/treasure/tests/gui_session.h"
+#include "gallery/treasure/tests/treasure_fixture.h"
+#include "gallery/treasure/treasure_api.h"
+#include "gallery/treasure/wx_folder_tree_ctrl.h"
+#include "gallery/treasure/wx_item_grid_window.h"
+#include "gallery/treasure/wx_treasure_frame.h"
+
+namespace treasure::testing {
+
+class TreasureWindowTest : public TreasureTest {
+ protected:
+  void TearDown() override {
+    if (frame_ != nullptr) frame_->Destroy();
+    pump(100);
+    TreasureTest::TearDown();
+  }
+  // Opens the window on the gallery made so far (make_gallery first) and selects F.
+  void open_window(int width = 760, int height = 480, int tree_width = 240) {
+    ASSERT_EQ(CreateTW(tw_, "Galerie", 0, 0, width, height, tree_width, nullptr, 1), 1);
+    frame_ = treasure_window();
+    if (frame_->editor_mode()) frame_->SwitchMode();
+    pump(400);
+    select_folder("F");
+  }
+  wxTreeItemId item_named(const std::string& name) {
+    FolderTreeCtrl* tree = frame_->tree();
+    std::vector<wxTreeItemId> todo{tree->GetRootItem()};
+    while (!todo.empty()) {
+      wxTreeItemId id = todo.back();
+      todo.pop_back();
+      if (tree->GetItemText(id).ToStdString(wxConvUTF8) == name) return id;
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId c = tree->GetFirstChild(id, cookie); c.IsOk(); c = tree->GetNextChild(id, cookie)) todo.push_back(c);
+    }
+    return {};
+  }
+  void select_folder(const std::string& name) {
+    frame_->tree()->SelectItem(item_named(name));
+    pump(200);
+  }
+  wxPoint folder_point(const std::string& name) {
+    wxRect r;
+    EXPECT_TRUE(frame_->tree()->GetBoundingRect(item_named(name), r, true));
+    return frame_->tree()->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+  }
+  // A point on an item's picture (a press on its name does not drag), in screen coordinates.
+  wxPoint cell_point(int index) {
+    const Rect& c = frame_->item_view()->grid().layout().cell_rects.at(static_cast<std::size_t>(index));
+    return frame_->item_view()->ClientToScreen(wxPoint(c.left + c.width() / 2, c.top + 12));
+  }
+
+  wxWindow* tw_ = nullptr;
+  TreasureFrame* frame_ = nullptr;
+};
+
+}  // namespace treasure::testing

@@ -1,0 +1,181 @@
+// The Treasure window's furniture as a user meets it: tool tips (both halves, switched for this window
+// only), the tips over name strips, the interface font, the item selection given up to the tree, the
+// tree's global menu, the window active again after the host's double-click action, the host's
+// folder-path query, and typed annotations kept when the mode changes or the window is resized.
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/tooltip.h>
+
+#include <cstring>
+#include <string>
+
+#include "gallery/store/gallery_strings.h"
+#include "gallery/store/host_callbacks.h"
+#include "gallery/treasure/command_ids.h"
+#include "gallery/treasure/tests/treasure_window_fixture.h"
+#include "gallery/treasure/treasure_strings.h"
+#include "gallery/treasure/tw_settings.h"
+
+using namespace treasure;
+using namespace treasure::testing;
+
+namespace {
+
+wxFrame* g_host_window = nullptr;
+int g_double_clicks = 0;
+
+int item_proc(DWORD code, std::uintptr_t, std::intptr_t, void*) {
+  if (code != 0x200000) return 0;
+  // The host shows a window of its own for the item.
+  ++g_double_clicks;
+  if (g_host_window != nullptr) g_host_window->Raise();
+  return 0;
+}
+
+class TreasureWindowPartsGui : public TreasureWindowTest {
+ protected:
+  static void SetUpTestSuite() { start_toolkit("treasure_window_parts_gui_test"); }
+  static void TearDownTestSuite() { wxEntryCleanup(); }
+  std::string tip_of(wxWindow* w) { return w->GetToolTip() != nullptr ? w->GetToolTip()->GetTip().ToStdString(wxConvUTF8) : ""; }
+};
+
+}  // namespace
+
+TEST_F(TreasureWindowPartsGui, ToolTipsFontsAndTheSelectionFollowTheWindow) {
+  LOGFONTA ui{};
+  ui.lfHeight = -13;
+  ui.lfWeight = 700;
+  std::strcpy(ui.lfFaceName.data(), "Sans");
+  interface_font() = ui;
+  make_gallery(3);
+  open_window();
+  wxToolBar* bar = frame_->GetToolBar();
+  EXPECT_EQ(bar->GetToolShortHelp(kCmdItemMenu), "Menu surgissant");
+  EXPECT_EQ(bar->GetToolLongHelp(kCmdItemMenu), "Menu surgissant");
+  EXPECT_EQ(bar->GetToolLongHelp(kCmdModeSwitch), "Changer de mode");
+  wxWindow* combo = bar->FindControl(kGalleryCombo);
+  EXPECT_EQ(tip_of(combo), "Changer de galerie");
+  // The interface font, 11 pixels high, for the gallery choice and the item names.
+  EXPECT_EQ(combo->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+  EXPECT_EQ(tw_settings().block.font.lfWeight, 700);
+  EXPECT_EQ(tw_settings().block.font.lfHeight, -11);
+
+  // Over a name strip the tip is the item's name.
+  const Rect& cell = frame_->item_view()->grid().layout().cell_rects.at(1);
+  wxUIActionSimulator sim;
+  sim.MouseMove(frame_->item_view()->ClientToScreen(wxPoint(cell.left + cell.width() / 2, cell.bottom - 6)));
+  pump(200);
+  EXPECT_EQ(tip_of(frame_->item_view()), "item1");
+
+  // TWEnableToolTips switches this window's tips, and leaves the toolkit's switch alone.
+  wxFrame other(nullptr, wxID_ANY, "other");
+  other.SetToolTip("another window");
+  EXPECT_EQ(TWEnableToolTips(0), 0);
+  EXPECT_EQ(bar->GetToolShortHelp(kCmdFind), "");
+  EXPECT_EQ(tip_of(combo), "");
+  sim.MouseMove(frame_->item_view()->ClientToScreen(wxPoint(cell.left + cell.width() / 2, cell.bottom - 7)));
+  pump(200);
+  EXPECT_EQ(tip_of(frame_->item_view()), "");
+  EXPECT_EQ(tip_of(&other), "another window");
+  EXPECT_EQ(TWEnableToolTips(1), 1);
+  EXPECT_EQ(bar->GetToolShortHelp(kCmdFind), "Rechercher");
+
+  // Clicking the tree gives up the item selection.
+  display().selection = {0, 2};
+  sim.MouseMove(folder_point("F"));
+  pump(50);
+  sim.MouseClick();
+  pump(200);
+  EXPECT_TRUE(display().selection.empty());
+
+  // Command 3801 with the tree active: the global menu, whose one entry opens the preferences.
+  std::string opened;
+  TimedSteps steps({[] { wxUIActionSimulator().Char(WXK_DOWN); }, [] { wxUIActionSimulator().Char(WXK_RETURN); },
+                    [&] {
+                      for (wxWindow* w : wxTopLevelWindows)
+                        if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsModal()) {
+                          opened = d->GetTitle().ToStdString(wxConvUTF8);
+                          d->EndModal(wxID_CANCEL);
+                        }
+                    }});
+  steps.Start(250);
+  wxCommandEvent menu(wxEVT_MENU, ToolkitCommandId(kCmdItemMenu));
+  frame_->GetEventHandler()->ProcessEvent(menu);
+  pump_until([&] { return steps.done(); });
+  EXPECT_EQ(opened, text::kPrefsCaption);
+  other.Destroy();
+}
+
+TEST_F(TreasureWindowPartsGui, TheWindowIsActiveAgainAfterTheHostsDoubleClickAction) {
+  make_gallery(3);
+  ASSERT_EQ(RegisterItemProc(4, item_proc), 1);
+  open_window();
+  wxFrame host(nullptr, wxID_ANY, "host", wxPoint(900, 600), wxSize(200, 150));
+  host.Show();
+  g_host_window = &host;
+  pump(200);
+  wxUIActionSimulator sim;
+  sim.MouseMove(cell_point(0));
+  pump(100);
+  sim.MouseDblClick();
+  pump(500);
+  EXPECT_EQ(g_double_clicks, 1);
+  EXPECT_TRUE(frame_->IsActive());
+  EXPECT_FALSE(host.IsActive());
+  g_host_window = nullptr;
+  UnregisterItemProc(4);
+  host.Destroy();
+}
+
+TEST_F(TreasureWindowPartsGui, TheFolderPathQueryAnswersForTheViewUnderThePoint) {
+  make_gallery(2);
+  gallery_->GetFolderName() = gallery::gallery_string(gallery::kStrLibraryName);
+  open_window();
+  char path[256] = {};
+  const wxPoint f = folder_point("F");
+  wxUIActionSimulator().MouseMove(f);
+  pump(100);
+  POINT at{f.x, f.y};
+  EXPECT_EQ(frame_->FolderPathQuery(&at, path), 1);
+  EXPECT_EQ(std::string(path), "\\" + gallery::gallery_string(gallery::kStrLibraryName) + "\\F");
+  // The tree reads the pointer, not the point: over empty space there is no folder and no selection.
+  const wxRect tree = frame_->tree()->GetScreenRect();
+  wxUIActionSimulator().MouseMove(tree.GetBottomLeft() + wxPoint(20, -20));
+  pump(100);
+  EXPECT_EQ(frame_->FolderPathQuery(&at, path), 0);
+  EXPECT_FALSE(frame_->tree()->GetSelection().IsOk());
+  // Over the item pane: the current folder's path.
+  const wxRect items = frame_->item_view()->GetScreenRect();
+  POINT in_items{items.x + 20, items.y + items.height - 20};
+  std::memset(path, 0, sizeof path);
+  EXPECT_EQ(frame_->FolderPathQuery(&in_items, path), 1);
+  EXPECT_EQ(std::string(path), "\\" + gallery::gallery_string(gallery::kStrLibraryName) + "\\F");
+}
+
+TEST_F(TreasureWindowPartsGui, TypedAnnotationsAreKeptOnResizingAndOnTheModeSwitch) {
+  make_gallery(3);
+  open_window();
+  frame_->SwitchMode();  // editor mode
+  pump(300);
+  auto edit = [&](int k) { return static_cast<wxTextCtrl*>(frame_->item_view()->FindWindow(3861 + k)); };
+  ASSERT_NE(edit(0), nullptr);
+  ASSERT_TRUE(edit(0)->IsShown());
+  auto stored_annotation = [&](int index) {
+    CKGallery g;
+    EXPECT_EQ(g.OpenFile(path("g.gal").c_str(), 1), 1);
+    CKItem* item = (*g.GetFolderByName("F")->GetItemArray())[static_cast<std::size_t>(index)];
+    item->TryLoadBB();
+    return item->GetAnnotation();
+  };
+  edit(0)->SetValue("premier");
+  frame_->SetSize(frame_->GetSize() + wxSize(40, 30));
+  pump(300);
+  EXPECT_EQ(stored_annotation(0), "premier");
+  edit(1)->SetValue("second");
+  frame_->SwitchMode();
+  pump(200);
+  EXPECT_EQ(stored_annotation(1), "second");
+}
