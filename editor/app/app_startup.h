@@ -4,6 +4,8 @@
 // StartupHost; tests record the calls with a fake.
 #pragma once
 
+#include "engine/support/app_message_ids.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,7 +14,7 @@
 
 namespace editor {
 
-constexpr std::uint32_t kMsgDisplayDepth = 8008;  // "This program requires at least a 16-bit color display..."
+using engine::kMsgDisplayDepth;
 constexpr std::uint32_t kMsgOleFailed = 100;       // the framework's OLE message
 
 class StartupHost {

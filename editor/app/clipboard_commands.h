@@ -5,6 +5,8 @@
 // builds a ClipboardContext for the active view and its clipboard; tests use fakes.
 #pragma once
 
+#include "engine/support/app_message_ids.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,8 +33,8 @@ constexpr int kCmdPasteBackground = 32805;
 constexpr int kIdPasteTextureButton = 1138;
 constexpr int kIdPasteBackgroundButton = 1139;
 
-constexpr std::uint32_t kMsgDataNotSupported = 8014;  // "The current data is not supported by ZINNIA 3D. ..."
-constexpr std::uint32_t kMsgMemoryError = 8016;       // "A memory error has occurred."
+using engine::kMsgDataNotSupported;
+using engine::kMsgMemoryError;
 
 // Menu texts of the "Edit" menu and its "Copy As" and "Paste" submenus, in menu order.
 struct ClipboardMenuItem {

@@ -3,13 +3,15 @@
 // view and of the PresetShelf's animated previews.
 #pragma once
 
+#include "engine/support/app_message_ids.h"
+
 #include <functional>
 
 #include "editor/app/app_state.h"
 
 namespace editor {
 
-constexpr std::uint32_t kMsgIntegerRange = 8028;  // "Please input an integer between %1 and %2."
+using engine::kMsgIntegerRange;
 
 // `frameworkIdle` runs the toolkit's idle work and tells whether it wants more idle time; `playFrame` shows
 // the playing view's next frame. Gives whether more idle time is wanted.

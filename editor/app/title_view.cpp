@@ -36,7 +36,7 @@ void CTitleForgeView::CreateRenderer() {
     size = window_.EditedInPlace() ? client : FitPicture(SIZE{pictureWidth, pictureHeight}, client);
   std::unique_ptr<ViewRenderer> r = factory_ ? factory_(doc_.current, depth, size.cx, size.cy) : nullptr;
   if (!r) {
-    engine::InternalErrorBox(kMsgOutOfMemory, "CTitleForgeView::CreateRenderer(CD3DRender)");
+    engine::InternalErrorBox(kMsgOutOfResources, "CTitleForgeView::CreateRenderer(CD3DRender)");
     return;
   }
   if (r->Initialised()) {

@@ -6,6 +6,8 @@
 // modified. The wx view adapter forwards its events here; the document calls back through TitleScene.
 #pragma once
 
+#include "engine/support/app_message_ids.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,13 +68,13 @@ enum ViewCommand : int {
   kCmdResizeToBackground = 1140,
 };
 
-constexpr std::uint32_t kMsgNoText = 8032;
-constexpr std::uint32_t kMsgSlowAnimation = 8034;
+using engine::kMsgNoText;
+using engine::kMsgSlowAnimation;
 
-constexpr std::uint32_t kMsgFaceMissing = 8031;
-constexpr std::uint32_t kMsgCharacterNotInCodePage = 8040;
-constexpr std::uint32_t kMsgOutOfMemory = 8001;
-constexpr std::uint32_t kMsgNoDevice = 8007;
+using engine::kMsgFaceMissing;
+using engine::kMsgCharacterNotInCodePage;
+using engine::kMsgOutOfResources;
+using engine::kMsgNoDevice;
 
 class CTitleForgeView : public TitleScene {
  public:

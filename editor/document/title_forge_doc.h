@@ -11,6 +11,8 @@
 //   doc.OnOpenDocument(path);            // refuses damaged files with message 8030
 #pragma once
 
+#include "engine/support/app_message_ids.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -30,7 +32,7 @@
 
 namespace editor {
 
-constexpr std::uint32_t kMsgCorruptTitleFile = 8030;  // "The file %1 is either corrupted or not a .Z3D file."
+using engine::kMsgCorruptTitleFile;
 constexpr char kContentsStreamName[] = "Contents";
 
 // Result of reading a title file.

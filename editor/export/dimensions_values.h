@@ -4,14 +4,16 @@
 // (wx/dimensions_dialog_wx.h) shows it.
 #pragma once
 
+#include "engine/support/app_message_ids.h"
+
 #include <cstdint>
 #include <string>
 
 namespace editor::exporting {
 
 constexpr std::uint32_t kIdsDisplayResolution = 9142;  // "Display Resolution: %d x %d, %d dpi"
-constexpr std::uint32_t kMsgSizeTooLarge = 8026;       // "The specified size is too large for the screen."
-constexpr std::uint32_t kMsgSizeTooSmall = 8029;       // "The specified size is incorrect or too small."
+using engine::kMsgSizeTooLarge;
+using engine::kMsgSizeTooSmall;
 constexpr int kIdDimDescription = 1300, kIdDimWidth = 1301, kIdDimHeight = 1302, kIdDimUnit = 1303,
               kIdDimBackground = 1304;
 constexpr int kUnitInches = 0, kUnitCm = 1, kUnitPixels = 2;

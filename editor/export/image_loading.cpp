@@ -20,7 +20,7 @@ std::string lower(std::string s) {
 
 void show(const writers::WriterMessage& m) {
   if (m.id == 0) return;
-  if (m.insert.empty() && m.id == writers::kMsgNot24Bit)
+  if (m.insert.empty() && m.id == writers::kMsgDataNotSupported)
     engine::AppMessageBox(std::uint32_t(m.id));
   else
     engine::AppMessageBox(std::uint32_t(m.id), m.insert);

@@ -3,6 +3,8 @@
 // LoadTextureImage / LoadBackgroundImage with its renderer and an ImageFileDialog.
 #pragma once
 
+#include "engine/support/app_message_ids.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,7 +15,7 @@
 
 namespace editor::exporting {
 
-constexpr std::uint32_t kMsgUnsupportedFileType = 8025;  // "The file name %1 does not specify a supported ..."
+using engine::kMsgUnsupportedFileType;
 // The buttons of the texture page (137) and the background page (136).
 constexpr int kIdLoadTexture = 1047, kIdLoadBackground = 1048;
 constexpr const char* kTipLoadTexture = "Load a texture image from a file\nLoad Texture Image File";

@@ -18,18 +18,18 @@ int DIBBytesToImageBuffer(std::span<const std::uint8_t> block, title::ImageBuffe
   if (message != nullptr) *message = {};
   BITMAPINFOHEADER h;
   if (!platform::win::decode(block, h) || h.biSize < kBitmapInfoHeaderSize || h.biSize > block.size())
-    return refuse(message, kMsgNot24Bit);
+    return refuse(message, kMsgDataNotSupported);
   if (h.biCompression != BI_RGB) return 0;
-  if (h.biBitCount != 24) return refuse(message, kMsgNot24Bit);
+  if (h.biBitCount != 24) return refuse(message, kMsgDataNotSupported);
   const std::int64_t width = h.biWidth;
   const std::int64_t rows = h.biHeight < 0 ? -std::int64_t{h.biHeight} : std::int64_t{h.biHeight};
-  if (width < 1 || rows < 1 || h.biClrUsed > 256) return refuse(message, kMsgNot24Bit);
+  if (width < 1 || rows < 1 || h.biClrUsed > 256) return refuse(message, kMsgDataNotSupported);
   const std::uint64_t stride = platform::win::dib_stride(width, 24);
   // Rows follow the header and any optional colour table; the block must hold all of them.
   const std::uint64_t offset = std::uint64_t{h.biSize} + std::uint64_t{h.biClrUsed} * 4;
   if (stride * std::uint64_t(rows) > title::kMaxImageBytes || offset > block.size() ||
       stride * std::uint64_t(rows) > block.size() - offset)
-    return refuse(message, kMsgNot24Bit);
+    return refuse(message, kMsgDataNotSupported);
 
   title::ImageBuffer converted;
   if (!converted.allocate(24, static_cast<std::int32_t>(width), static_cast<std::int32_t>(rows))) return 0;
@@ -45,7 +45,7 @@ int DIBBytesToImageBuffer(std::span<const std::uint8_t> block, title::ImageBuffe
 
 int DIBToImageBuffer(HGLOBAL dib, title::ImageBuffer& image, WriterMessage* message) {
   void* p = platform::win::GlobalLock(dib);
-  if (p == nullptr) return refuse(message, kMsgNot24Bit);
+  if (p == nullptr) return refuse(message, kMsgDataNotSupported);
   std::span<const std::uint8_t> block(static_cast<const std::uint8_t*>(p), platform::win::GlobalSize(dib));
   int result = DIBBytesToImageBuffer(block, image, message);
   platform::win::GlobalUnlock(dib);

@@ -3,13 +3,15 @@
 // same everywhere and a decimal comma never turns 29.97 into 29.
 #pragma once
 
+#include "engine/support/app_message_ids.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace editor::writers {
 
-constexpr int kMsgFrameRateRange = 8033;  // "Please input a number between 1 and 30."
+using engine::kMsgFrameRateRange;
 
 // scale 1: the rate; 30000/1001: "29.97"; 24000/1001: "23.976"; otherwise rate / scale with three decimals.
 std::string FormatFrameRate(std::int32_t rate, std::int32_t scale);

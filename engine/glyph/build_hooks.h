@@ -3,6 +3,8 @@
 // message boxes (engine/support); tests and tools may put their own in place.
 #pragma once
 
+#include "engine/support/app_message_ids.h"
+
 #include <functional>
 #include <string>
 
@@ -20,7 +22,7 @@ void set_message_sink(MessageSink sink);
 bool progress_step_cancelled();
 void report_message(int string_id, const std::string& insert);
 
-constexpr int kMsgOutOfMemoryIn = 8001;
-constexpr int kMsgInternalError = 8002;
+using engine::kMsgOutOfResources;
+using engine::kMsgInternalError;
 
 }  // namespace engine::glyph

@@ -34,7 +34,7 @@ int Tables::newnode() {
     try {
       qs.resize(qs.size() + kGrowBy);
     } catch (const std::bad_alloc&) {
-      report_message(kMsgOutOfMemoryIn, "construct::newnode");
+      report_message(kMsgOutOfResources, "construct::newnode");
       failed = true;
       return 0;
     }
@@ -48,7 +48,7 @@ int Tables::newtrap() {
     try {
       tr.resize(tr.size() + kGrowBy);
     } catch (const std::bad_alloc&) {
-      report_message(kMsgOutOfMemoryIn, "construct::newtrap");
+      report_message(kMsgOutOfResources, "construct::newtrap");
       failed = true;
       return 0;
     }

@@ -133,7 +133,7 @@ TEST(BmpRead, EightBitFileIsReadThenRefusedAs8014) {
   title::ImageBuffer img;
   WriterMessage m;
   EXPECT_EQ(DIBToImageBuffer(r.dib, img, &m), 0);
-  EXPECT_EQ(m.id, kMsgNot24Bit);
+  EXPECT_EQ(m.id, kMsgDataNotSupported);
   EXPECT_FALSE(img.filled());
   GlobalFree(r.dib);
 }
@@ -154,7 +154,7 @@ TEST(DibToImage, ClipboardBlockIsCheckedAgainstItsLength) {
   auto old = img;
   block.pop_back();  // one byte short of the rows the header claims
   EXPECT_EQ(DIBBytesToImageBuffer(block, img, &m), 0);
-  EXPECT_EQ(m.id, kMsgNot24Bit);
+  EXPECT_EQ(m.id, kMsgDataNotSupported);
   EXPECT_TRUE(img.shares_pixels_with(old));
 
   platform::core::store_le32(block.data() + 16, 1);  // compressed: refused without a message
