@@ -14,7 +14,7 @@
 #include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/tests/treasure_window_fixture.h"
 #include "gallery/treasure/treasure_strings.h"
-#include "gallery/treasure/wx_gallery_file_dialog.h"
+#include "gallery/treasure/gallery_file_dialog_wx.h"
 #include "platform/win/k32comm/win_help.h"
 
 using namespace treasure;

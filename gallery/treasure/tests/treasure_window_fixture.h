@@ -10,9 +10,9 @@
 #include "gallery/treasure/tests/gui_session.h"
 #include "gallery/treasure/tests/treasure_fixture.h"
 #include "gallery/treasure/treasure_api.h"
-#include "gallery/treasure/wx_folder_tree_ctrl.h"
-#include "gallery/treasure/wx_item_grid_window.h"
-#include "gallery/treasure/wx_treasure_frame.h"
+#include "gallery/treasure/folder_tree_ctrl_wx.h"
+#include "gallery/treasure/item_grid_window_wx.h"
+#include "gallery/treasure/treasure_frame_wx.h"
 
 namespace treasure::testing {
 

@@ -16,10 +16,10 @@
 #include "gallery/treasure/tests/treasure_fixture.h"
 #include "gallery/treasure/treasure_api.h"
 #include "gallery/treasure/tw_settings.h"
-#include "gallery/treasure/wx_add_to_library_dialog.h"
-#include "gallery/treasure/wx_folder_tree_ctrl.h"
-#include "gallery/treasure/wx_item_grid_window.h"
-#include "gallery/treasure/wx_treasure_frame.h"
+#include "gallery/treasure/add_to_library_dialog_wx.h"
+#include "gallery/treasure/folder_tree_ctrl_wx.h"
+#include "gallery/treasure/item_grid_window_wx.h"
+#include "gallery/treasure/treasure_frame_wx.h"
 #include "platform/testing/test_support.h"
 
 using namespace treasure;

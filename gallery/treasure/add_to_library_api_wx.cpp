@@ -7,8 +7,8 @@
 #include "gallery/galwin.h"
 #include "gallery/store/gallery_locks.h"
 #include "gallery/treasure/treasure_api.h"
-#include "gallery/treasure/wx_add_to_library_dialog.h"
-#include "gallery/treasure/wx_treasure_frame.h"
+#include "gallery/treasure/add_to_library_dialog_wx.h"
+#include "gallery/treasure/treasure_frame_wx.h"
 
 using namespace treasure;
 

@@ -1,4 +1,4 @@
-#include "gallery/treasure/wx_message_boxes.h"
+#include "gallery/treasure/message_boxes_wx.h"
 
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>

@@ -1,4 +1,4 @@
-#include "gallery/treasure/wx_folder_tree_ctrl.h"
+#include "gallery/treasure/folder_tree_ctrl_wx.h"
 
 #include <wx/artprov.h>
 #include <wx/dataobj.h>
@@ -14,9 +14,9 @@
 #include "gallery/galwin.h"
 #include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/host_calls.h"
-#include "gallery/treasure/wx_treasure_frame.h"
+#include "gallery/treasure/treasure_frame_wx.h"
 #include "gallery/treasure/treasure_formats.h"
-#include "gallery/treasure/wx_gallery_file_dialog.h"
+#include "gallery/treasure/gallery_file_dialog_wx.h"
 
 namespace treasure {
 

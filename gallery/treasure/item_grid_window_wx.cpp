@@ -1,4 +1,4 @@
-#include "gallery/treasure/wx_item_grid_window.h"
+#include "gallery/treasure/item_grid_window_wx.h"
 
 #include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
@@ -14,8 +14,8 @@
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/annotation_edit.h"
 #include "gallery/treasure/treasure_formats.h"
-#include "gallery/treasure/wx_treasure_data_object.h"
-#include "gallery/treasure/wx_draw_surface.h"
+#include "gallery/treasure/treasure_data_object_wx.h"
+#include "gallery/treasure/draw_surface_wx.h"
 
 namespace treasure {
 

@@ -1,4 +1,4 @@
-#include "gallery/treasure/wx_add_to_library_dialog.h"
+#include "gallery/treasure/add_to_library_dialog_wx.h"
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
@@ -12,9 +12,9 @@
 #include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/item_painter.h"
 #include "gallery/treasure/treasure_strings.h"
-#include "gallery/treasure/wx_draw_surface.h"
-#include "gallery/treasure/wx_message_boxes.h"
-#include "gallery/treasure/wx_tree_control.h"
+#include "gallery/treasure/draw_surface_wx.h"
+#include "gallery/treasure/message_boxes_wx.h"
+#include "gallery/treasure/tree_control_wx.h"
 
 namespace treasure {
 

@@ -1,4 +1,4 @@
-#include "gallery/treasure/wx_gallery_file_dialog.h"
+#include "gallery/treasure/gallery_file_dialog_wx.h"
 
 #include <wx/button.h>
 #include <wx/filectrl.h>

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "gallery/treasure/folder_tree.h"
-#include "gallery/treasure/wx_tree_control.h"
+#include "gallery/treasure/tree_control_wx.h"
 
 namespace treasure {
 

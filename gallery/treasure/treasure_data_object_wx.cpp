@@ -1,4 +1,4 @@
-#include "gallery/treasure/wx_treasure_data_object.h"
+#include "gallery/treasure/treasure_data_object_wx.h"
 
 #include <cstring>
 

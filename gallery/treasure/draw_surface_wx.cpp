@@ -1,4 +1,4 @@
-#include "gallery/treasure/wx_draw_surface.h"
+#include "gallery/treasure/draw_surface_wx.h"
 
 #include <wx/dcclient.h>
 #include <wx/image.h>

@@ -4,8 +4,8 @@
 #include "gallery/galwin.h"
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/item_display.h"
-#include "gallery/treasure/wx_item_grid_window.h"
-#include "gallery/treasure/wx_treasure_frame.h"
+#include "gallery/treasure/item_grid_window_wx.h"
+#include "gallery/treasure/treasure_frame_wx.h"
 
 using treasure::TreasureFrame;
 

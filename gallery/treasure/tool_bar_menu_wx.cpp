@@ -1,4 +1,4 @@
-#include "gallery/treasure/wx_tool_bar_menu.h"
+#include "gallery/treasure/tool_bar_menu_wx.h"
 
 #include <gtk/gtk.h>
 #include <wx/toolbar.h>

@@ -1,4 +1,4 @@
-#include "gallery/treasure/wx_tree_control.h"
+#include "gallery/treasure/tree_control_wx.h"
 
 #include <wx/artprov.h>
 

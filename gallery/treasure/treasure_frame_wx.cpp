@@ -1,4 +1,4 @@
-#include "gallery/treasure/wx_treasure_frame.h"
+#include "gallery/treasure/treasure_frame_wx.h"
 
 #include <wx/accel.h>
 #include <wx/app.h>
@@ -24,10 +24,10 @@
 #include "gallery/treasure/treasure_formats.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/tw_settings.h"
-#include "gallery/treasure/wx_folder_tree_ctrl.h"
-#include "gallery/treasure/wx_item_grid_window.h"
-#include "gallery/treasure/wx_message_boxes.h"
-#include "gallery/treasure/wx_tool_bar_menu.h"
+#include "gallery/treasure/folder_tree_ctrl_wx.h"
+#include "gallery/treasure/item_grid_window_wx.h"
+#include "gallery/treasure/message_boxes_wx.h"
+#include "gallery/treasure/tool_bar_menu_wx.h"
 
 namespace treasure {
 
