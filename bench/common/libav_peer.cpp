@@ -74,10 +74,16 @@ bool peer_write_avi(const std::string& path, const std::vector<const std::uint8_
   if (avcodec_open2(w.ctx, enc, nullptr) < 0 || avcodec_parameters_from_context(st->codecpar, w.ctx) < 0) return false;
   st->time_base = w.ctx->time_base;
   if (avio_open(&w.fmt->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(w.fmt, nullptr) < 0) return false;
-  w.frame->format = pix;
-  w.frame->width = width;
-  w.frame->height = height;
-  if (av_frame_get_buffer(w.frame, 0) < 0) return false;
+  // A frame the codec's threads still hold is replaced by a new buffer, not copied: every sample is
+  // written again.
+  auto writable_frame = [&] {
+    if (w.frame->buf[0] != nullptr && av_frame_is_writable(w.frame)) return true;
+    av_frame_unref(w.frame);
+    w.frame->format = pix;
+    w.frame->width = width;
+    w.frame->height = height;
+    return av_frame_get_buffer(w.frame, 0) >= 0;
+  };
   if (codec.mjpeg) {
     // The colour conversion gets the codec's threads too.
     w.sws = sws_alloc_context();
@@ -100,7 +106,7 @@ bool peer_write_avi(const std::string& path, const std::vector<const std::uint8_
   }
   std::int64_t pts = 0;
   for (const std::uint8_t* rows : frames) {
-    if (av_frame_make_writable(w.frame) < 0) return false;
+    if (!writable_frame()) return false;
     if (w.sws) {
       w.source->data[0] = const_cast<std::uint8_t*>(rows);  // read only
       if (sws_scale_frame(w.sws, w.frame, w.source) < 0) return false;
