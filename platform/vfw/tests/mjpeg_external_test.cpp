@@ -6,6 +6,7 @@
 
 #include "platform/testing/test_support.h"
 #include "platform/vfw/avifile.h"
+#include "platform/vfw/tests/vfw_fixture.h"
 #include "platform/win/win_records.h"
 
 using namespace platform::vfw;
@@ -51,12 +52,7 @@ void write_mjpg(const std::filesystem::path& path, const std::vector<std::uint8_
   o.dwQuality = DWORD(-1);
   o.dwFlags = AVICOMPRESSF_VALID;
   ASSERT_EQ(AVIMakeCompressedStream(&compressed, stream, &o), AVIERR_OK);
-  BITMAPINFOHEADER b;
-  b.biWidth = w;
-  b.biHeight = h;
-  b.biBitCount = 24;
-  std::vector<std::uint8_t> format;
-  platform::win::encode(format, b);
+  const auto format = vfw_test::frame_format(w, h);
   ASSERT_EQ(AVIStreamSetFormat(compressed, 0, format.data(), LONG(format.size())), AVIERR_OK);
   const std::size_t stride = platform::win::dib_stride(w, 24);
   std::vector<std::uint8_t> dib(stride * std::size_t(h), 0xEE);  // the row padding must not show

@@ -8,6 +8,7 @@
 
 #include "platform/testing/test_support.h"
 #include "platform/vfw/riff_avi_writer.h"
+#include "platform/vfw/tests/vfw_fixture.h"
 #include "platform/win/win_records.h"
 
 using namespace platform::vfw;
@@ -49,12 +50,7 @@ TEST(RiffAviWriter, AWriteErrorEndsTheFileAndKeepsTheOldOne) {
   info.dwScale = 1;
   info.rcFrame = RECT{0, 0, 64, 64};
   w.set_stream(info);
-  BITMAPINFOHEADER h;
-  h.biWidth = h.biHeight = 64;
-  h.biBitCount = 24;
-  h.biCompression = info.fccHandler;
-  std::vector<std::uint8_t> format;
-  platform::win::encode(format, h);
+  const auto format = vfw_test::frame_format(64, 64, info.fccHandler);
   ASSERT_TRUE(w.set_format(format.data(), format.size()));
 
   const std::vector<std::uint8_t> frame(10001, 0x5A);
