@@ -133,7 +133,8 @@ int main() {
   const Case cases[] = {{"MJPG", platform::vfw::mmioFOURCC('M', 'J', 'P', 'G'), {true, q, threads}},
                         {"uncompressed", platform::vfw::kHandlerDib, {false, 0, 1}}};
   std::printf("AVI writing, %d frames of %d x %d from memory, median of interleaved rounds; up to %d threads on\n"
-              "each side, for the codec and for the colour conversion.\n"
+              "each side: the codec's frame threads on both, the peer's colour conversion too (ours converts on\n"
+              "the calling thread).\n"
               "PSNR: both files decoded by libavcodec against the source frames.\n",
               kFrames, kWidth, kHeight, threads);
   std::printf("%-14s %10s %10s %8s %12s %12s %13s %10s %10s\n", "codec", "ours s", "peer s", "ratio", "ours bytes",
