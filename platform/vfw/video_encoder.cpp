@@ -123,7 +123,10 @@ class AvEncoder final : public VideoEncoder {
     pixels_ = entry.pixels;
     own_conversion_ = entry.pixels == AV_PIX_FMT_YUVJ420P;
     if (!writable_frame()) return AVIERR_MEMORY;
-    if (!own_conversion_ && !open_scaler(entry)) return AVIERR_BADFORMAT;
+    if (!own_conversion_) {
+      const HRESULT r = open_scaler(entry);
+      if (r != AVIERR_OK) return r;
+    }
     BITMAPINFOHEADER out;
     out.biWidth = width_;
     out.biHeight = height_;
@@ -178,9 +181,10 @@ class AvEncoder final : public VideoEncoder {
 
  private:
   // The scaler for the codecs whose pixels we do not convert ourselves; it runs on the encoder's threads too.
-  bool open_scaler(const CodecEntry& entry) {
+  HRESULT open_scaler(const CodecEntry& entry) {
     sws_ = sws_alloc_context();
-    if (sws_ == nullptr) return false;
+    source_ = av_frame_alloc();
+    if (sws_ == nullptr || source_ == nullptr) return AVIERR_MEMORY;
     av_opt_set_int(sws_, "srcw", width_, 0);
     av_opt_set_int(sws_, "srch", height_, 0);
     av_opt_set_int(sws_, "src_format", AV_PIX_FMT_BGR24, 0);
@@ -189,13 +193,11 @@ class AvEncoder final : public VideoEncoder {
     av_opt_set_int(sws_, "dst_format", entry.pixels, 0);
     av_opt_set_int(sws_, "sws_flags", SWS_BICUBIC, 0);
     av_opt_set_int(sws_, "threads", ctx_->thread_count, 0);
-    if (sws_init_context(sws_, nullptr, nullptr) < 0) return false;
-    source_ = av_frame_alloc();
-    if (source_ == nullptr) return false;
+    if (sws_init_context(sws_, nullptr, nullptr) < 0) return AVIERR_BADFORMAT;
     source_->format = AV_PIX_FMT_BGR24;
     source_->width = width_;
     source_->height = height_;
-    return true;
+    return AVIERR_OK;
   }
 
   // The encoder may still hold the last frame (frame threads): then a new buffer, not a copy of the old
