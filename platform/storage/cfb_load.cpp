@@ -48,8 +48,13 @@ class Loader {
 
     s_.sectorSize = ss_;
     s_.majorVersion = h_.majorVersion;
-    s_.fileSectors = nsect_;
     s_.committedUsed = std::move(owner_);
+    for (std::uint32_t k = 0; k < h_.fatSectorCount; ++k)
+      if (!std::equal(fat_.begin() + k * perSector_, fat_.begin() + (k + 1) * perSector_, norm_.begin() + k * perSector_))
+        s_.fatStale.push_back(k);
+    s_.fat = std::move(norm_);
+    s_.difatChain = std::move(difatSectors_);
+    s_.treeChanged = false;
     s_.changed = false;
     return Status::Ok;
   }
@@ -88,6 +93,9 @@ class Loader {
     if (Status st = read_chain(fatSectors, bytes, fatSectors.size() * std::uint64_t(ss_)); st != Status::Ok) return st;
     fat_.resize(std::size_t(h_.fatSectorCount) * perSector_);
     for (std::size_t i = 0; i < fat_.size(); ++i) fat_[i] = load_le32(&bytes[4 * i]);
+    norm_.assign((std::max<std::size_t>(fat_.size(), nsect_) + perSector_ - 1) / perSector_ * perSector_, kFreeSect);
+    for (std::uint32_t sec : fatSectors) norm_[sec] = kFatSect;
+    for (std::uint32_t sec : difatSectors_) norm_[sec] = kDifSect;
     s_.fatChain = fatSectors;
     s_.fatBytes = std::move(bytes);
     return Status::Ok;
@@ -101,7 +109,7 @@ class Loader {
       if (cur >= nsect_ || cur >= fat_.size() || out.size() >= limit) return Status::Corrupt;
       if (!claim(cur)) return Status::Corrupt;  // a loop, or a sector of another chain
       out.push_back(cur);
-      cur = fat_[cur];
+      cur = norm_[cur] = fat_[cur];
     }
     return Status::Ok;
   }
@@ -164,7 +172,12 @@ class Loader {
     if (chain.size() < need) return Status::Corrupt;
     // A longer chain than the size needs: only the needed sectors are read. The rest stay claimed, since
     // the committed header still reaches them until the next commit replaces it.
+    for (std::size_t i = need; i < chain.size(); ++i) {
+      norm_[chain[i]] = kFreeSect;
+      s_.pendingFree.push_back(chain[i]);
+    }
     chain.resize(need);
+    if (!chain.empty()) norm_[chain.back()] = kEndOfChain;
     if (Status st = read_chain(chain, s_.miniStream, miniSize); st != Status::Ok) return st;
     s_.miniChain = chain;
     s_.miniSectorDirty.assign(chain.size(), false);
@@ -208,14 +221,17 @@ class Loader {
     while (e.chain.size() < need) {
       if (cur >= nsect_ || cur >= fat_.size() || !claim(cur)) return Status::Corrupt;
       e.chain.push_back(cur);
-      cur = fat_[cur];
+      cur = norm_[cur] = fat_[cur];
     }
+    // Another writer may leave the chain running on past the stream's size.
+    norm_[e.chain.back()] = kEndOfChain;
     return Status::Ok;
   }
 
   Status build_tree() {
     std::vector<bool> seen(dir_.size(), false);
     seen[0] = true;
+    s_.dirOrder.assign(dir_.size(), nullptr);
     auto root = std::make_shared<Entry>();
     root->type = kTypeRoot;
     root->name = u"Root Entry";
@@ -254,6 +270,8 @@ class Loader {
         e->created = d.created;
         e->modified = d.modified;
         e->parent = parent;
+        e->dirId = i;
+        s_.dirOrder[i] = e.get();
         if (d.type == kTypeStream) {
           if (Status st = load_stream_chain(d, *e); st != Status::Ok) return st;
         } else {
@@ -268,6 +286,7 @@ class Loader {
       for (std::size_t k = 1; k < parent->children.size(); ++k)
         if (compare_names(parent->children[k - 1]->name, parent->children[k]->name) == 0) return Status::Corrupt;
     }
+    s_.dirOrder[0] = root.get();
     s_.root = root;
     return Status::Ok;
   }
@@ -279,7 +298,8 @@ class Loader {
   std::uint32_t nsect_ = 0;
   std::uint32_t miniSectors_ = 0;
   std::vector<bool> owner_;
-  std::vector<std::uint32_t> fat_;
+  std::vector<std::uint32_t> fat_;   // as read
+  std::vector<std::uint32_t> norm_;  // as this writer would write it for the chains found
   std::vector<std::uint32_t> difatSectors_;
   std::vector<std::uint32_t> miniFat_;
   std::vector<DirEntry> dir_;
@@ -322,7 +342,12 @@ void init_empty_state(CfbState& s) {
   s.dirBytes.clear();
   s.miniFatBytes.clear();
   s.fatBytes.clear();
-  s.fileSectors = 0;
+  s.difatChain.clear();
+  s.fat.clear();
+  s.fatStale.clear();
+  s.pendingFree.clear();
+  s.dirOrder.clear();
+  s.treeChanged = true;
   s.changed = true;
 }
 

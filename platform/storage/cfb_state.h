@@ -38,6 +38,7 @@ struct Entry {
   bool mini = false;
   std::optional<std::vector<std::uint8_t>> data;
   bool dirty = false;
+  std::uint32_t dirId = 0;  // index in the committed directory, while the tree is unchanged
 };
 
 struct CfbState {
@@ -56,9 +57,18 @@ struct CfbState {
   std::vector<bool> committedUsed;           // per regular sector: part of the last committed state
   // The committed directory, mini FAT and FAT as written: a commit keeps every sector whose bytes are
   // unchanged where it is, so a small change writes a few sectors instead of whole tables.
-  std::vector<std::uint32_t> dirChain, miniFatChain, fatChain;
+  std::vector<std::uint32_t> dirChain, miniFatChain, fatChain, difatChain;
   std::vector<std::uint8_t> dirBytes, miniFatBytes, fatBytes;
-  std::uint64_t fileSectors = 0;             // sectors after the header in the file now
+  // The FAT of the committed state as this writer would write it: a commit changes only the entries of
+  // the chains it replaces. FAT sectors whose bytes in the file differ from it (another writer's
+  // leftovers) are listed in `fatStale` and rewritten by the next commit.
+  std::vector<std::uint32_t> fat;
+  std::vector<std::uint32_t> fatStale;
+  // Regular sectors the committed state uses and the state in memory no longer does (destroyed streams).
+  std::vector<std::uint32_t> pendingFree;
+  // The committed directory's entries by index; valid while no element was added or removed since.
+  std::vector<Entry*> dirOrder;
+  bool treeChanged = true;
   bool changed = false;                      // something to commit
 
   // A created file lives at `tempPath` until its first commit renames it to `finalPath`.

@@ -50,9 +50,13 @@ Status materialise(CfbState& s, Entry& e) {
 
 void kill_entry(CfbState& s, Entry& e) {
   e.alive = false;
-  if (e.mini)
+  s.treeChanged = true;
+  if (e.mini) {
     for (std::uint32_t m : e.chain)
       if (m < s.miniUsed.size()) s.miniUsed[m] = false;
+  } else {
+    s.pendingFree.insert(s.pendingFree.end(), e.chain.begin(), e.chain.end());
+  }
   e.chain.clear();
   e.data.reset();
   for (auto& c : e.children) kill_entry(s, *c);
