@@ -16,6 +16,8 @@ namespace {
 
 using platform::core::store_le32;
 
+constexpr std::uint64_t kKeptTailBytes = 256 * 1024;
+
 class Committer {
  public:
   explicit Committer(CfbState& s) : s_(s), ss_(s.sectorSize), perSector_(s.sectorSize / 4) {}
@@ -83,8 +85,8 @@ class Committer {
     // The header may have reached the file: until a commit succeeds, the sectors it points to stay untouched.
     if (headerWritten_) {
       for (std::uint32_t x : allocated_) {
-        if (x >= s_.committedUsed.size()) s_.committedUsed.resize(std::size_t(x) + 1, false);
-        s_.committedUsed[x] = true;
+        if (x >= s_.committedUsed.size()) s_.committedUsed.resize(std::size_t(x) + 1, 0);
+        s_.committedUsed[x] = 1;
       }
       s_.pendingFree.insert(s_.pendingFree.end(), allocated_.begin(), allocated_.end());
     }
@@ -100,7 +102,11 @@ class Committer {
   // Next sector that neither the committed state nor this commit uses. Sectors the new state keeps are all
   // committed sectors, so one forward cursor suffices.
   Status next_sector(std::uint32_t& out) {
-    while (cursor_ < s_.committedUsed.size() && s_.committedUsed[cursor_]) ++cursor_;
+    const std::size_t n = s_.committedUsed.size();
+    if (cursor_ < n) {
+      const void* hole = std::memchr(s_.committedUsed.data() + cursor_, 0, n - static_cast<std::size_t>(cursor_));
+      cursor_ = hole ? static_cast<const std::uint8_t*>(hole) - s_.committedUsed.data() : n;
+    }
     if (cursor_ >= kMaxRegSect) return Status::TooLarge;
     out = static_cast<std::uint32_t>(cursor_++);
     allocated_.push_back(out);
@@ -445,10 +451,12 @@ class Committer {
       s_.tempPath.clear();
     }
     // The new state is committed; dropping the old state's trailing sectors is housekeeping, so a failure
-    // here leaves a longer but valid file.
+    // here leaves a longer but valid file. A short free tail stays: the next commit fills it, and writing
+    // within the file's length spares the file system a size change to flush each time.
     topSector_ = used_top();
     std::uint64_t want = (topSector_ + 1) * ss_;
-    if (s_.io->size() > want) s_.io->truncate(want);
+    std::uint64_t slack = std::max<std::uint64_t>(kKeptTailBytes, want / 16);
+    if (s_.io->size() > want + slack) s_.io->truncate(want);
     return Status::Ok;
   }
 
@@ -463,7 +471,7 @@ class Committer {
       e.dirty = false;
       e.data.reset();  // committed content reads back from the file or the mini stream
     }
-    if (s_.committedUsed.size() < topSector_) s_.committedUsed.resize(static_cast<std::size_t>(topSector_), false);
+    if (s_.committedUsed.size() < topSector_) s_.committedUsed.resize(static_cast<std::size_t>(topSector_), 0);
     for (const auto& [sector, old] : undo_)
       if (sector < s_.committedUsed.size()) s_.committedUsed[sector] = s_.fat[sector] != kFreeSect;
     s_.committedUsed.resize(static_cast<std::size_t>(topSector_));

@@ -39,7 +39,7 @@ class Loader {
     if (sectors > kMaxRegSect) return Status::TooLarge;
     nsect_ = static_cast<std::uint32_t>(sectors);
     perSector_ = ss_ / 4;
-    owner_.assign(nsect_, false);
+    owner_.assign(nsect_, 0);
 
     if (Status st = load_fat(); st != Status::Ok) return st;
     if (Status st = load_directory(); st != Status::Ok) return st;
@@ -62,7 +62,7 @@ class Loader {
  private:
   bool claim(std::uint32_t sector) {
     if (sector >= nsect_ || owner_[sector]) return false;
-    owner_[sector] = true;
+    owner_[sector] = 1;
     return true;
   }
 
@@ -218,9 +218,12 @@ class Loader {
     std::uint64_t need = (e.size + ss_ - 1) / ss_;
     if (need > nsect_) return Status::Corrupt;
     std::uint32_t cur = d.startSector;
-    while (e.chain.size() < need) {
-      if (cur >= nsect_ || cur >= fat_.size() || !claim(cur)) return Status::Corrupt;
-      e.chain.push_back(cur);
+    e.chain.resize(need);
+    const std::size_t limit = std::min<std::size_t>(nsect_, fat_.size());
+    for (std::uint32_t& link : e.chain) {
+      if (cur >= limit || owner_[cur]) return Status::Corrupt;
+      owner_[cur] = 1;
+      link = cur;
       cur = norm_[cur] = fat_[cur];
     }
     // Another writer may leave the chain running on past the stream's size.
@@ -279,12 +282,16 @@ class Loader {
         }
         parent->children.push_back(e);
       }
-      auto less = [](const auto& a, const auto& b) { return compare_names(a->name, b->name) < 0; };
-      // Some writers leave the tree out of order; lookups need it sorted.
-      if (!std::is_sorted(parent->children.begin(), parent->children.end(), less))
-        std::sort(parent->children.begin(), parent->children.end(), less);
-      for (std::size_t k = 1; k < parent->children.size(); ++k)
-        if (compare_names(parent->children[k - 1]->name, parent->children[k]->name) == 0) return Status::Corrupt;
+      // Some writers leave the tree out of order; lookups need it sorted, and no two names the same.
+      auto& kids = parent->children;
+      auto ascending = [&](std::size_t k) { return compare_names(kids[k - 1]->name, kids[k]->name) < 0; };
+      std::size_t k = 1;
+      while (k < kids.size() && ascending(k)) ++k;
+      if (k < kids.size()) {
+        std::sort(kids.begin(), kids.end(), [](const auto& a, const auto& b) { return compare_names(a->name, b->name) < 0; });
+        for (k = 1; k < kids.size(); ++k)
+          if (!ascending(k)) return Status::Corrupt;
+      }
     }
     s_.dirOrder[0] = root.get();
     s_.root = root;
@@ -297,7 +304,7 @@ class Loader {
   std::uint32_t perSector_ = 128;
   std::uint32_t nsect_ = 0;
   std::uint32_t miniSectors_ = 0;
-  std::vector<bool> owner_;
+  std::vector<std::uint8_t> owner_;
   std::vector<std::uint32_t> fat_;   // as read
   std::vector<std::uint32_t> norm_;  // as this writer would write it for the chains found
   std::vector<std::uint32_t> difatSectors_;
