@@ -59,6 +59,11 @@ class Committer {
   const std::vector<std::uint32_t>& chain_of(std::size_t k) const {
     return plans_[k].rewrite ? plans_[k].chain : streams_[k]->chain;
   }
+  std::uint32_t start_sector(std::size_t k) const {
+    const Entry& e = *streams_[k];
+    if (!plans_[k].rewrite && !e.chainLoaded) return e.start;
+    return start_of(chain_of(k));
+  }
 
   // The FAT is changed in place, entry by entry, and put back as it was if the commit fails.
   void set_fat(std::uint32_t sector, std::uint32_t value) {
@@ -178,9 +183,10 @@ class Committer {
       Entry& e = *streams_[k];
       Plan& p = plans_[k];
       p.mini = e.size > 0 && e.size < kMiniStreamCutoff;
-      p.rewrite = e.dirty || p.mini != e.mini || (e.size > 0 && e.chain.empty());
+      p.rewrite = e.dirty || p.mini != e.mini || (e.size > 0 && e.chainLoaded && e.chain.empty());
       if (!p.rewrite) continue;
       if (Status st = materialise(s_, e); st != Status::Ok) return st;
+      if (Status st = load_chain(s_, e); st != Status::Ok) return st;
       if (e.mini) {
         for (std::uint32_t m : e.chain) miniUsed_[m] = false;
       } else {
@@ -254,7 +260,7 @@ class Committer {
       if (order_[d]->type != kTypeStream) continue;
       DirEntry& de = dir_[d];
       de.size = streams_[k]->size;
-      de.startSector = start_of(chain_of(k));
+      de.startSector = start_sector(k);
       ++k;
     }
     dir_[0].size = miniStream_.size();
@@ -280,7 +286,7 @@ class Committer {
     std::vector<std::pair<std::uint32_t, std::pair<std::uint32_t, std::uint64_t>>> changes;
     changes.push_back({0, {start_of(miniChain_), miniStream_.size()}});
     for (std::size_t k = 0; k < streams_.size(); ++k)
-      if (plans_[k].rewrite) changes.push_back({streams_[k]->dirId, {start_of(chain_of(k)), streams_[k]->size}});
+      if (plans_[k].rewrite) changes.push_back({streams_[k]->dirId, {start_sector(k), streams_[k]->size}});
     std::sort(changes.begin(), changes.end());
     dirChain_ = s_.dirChain;
     const std::size_t perDirSector = ss_ / kDirEntrySize;
@@ -467,6 +473,7 @@ class Committer {
       if (!p.rewrite) continue;
       Entry& e = *streams_[k];
       e.chain = std::move(p.chain);
+      e.chainLoaded = true;
       e.mini = p.mini;
       e.dirty = false;
       e.data.reset();  // committed content reads back from the file or the mini stream

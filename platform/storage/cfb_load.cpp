@@ -3,6 +3,7 @@
 // and index is range-checked, and no sector may belong to two chains, so a commit that avoids the
 // committed sectors can never overwrite live data.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/byte_codec.h"
 #include "platform/storage/cfb_format.h"
@@ -50,8 +51,11 @@ class Loader {
     s_.majorVersion = h_.majorVersion;
     s_.committedUsed = std::move(owner_);
     for (std::uint32_t k = 0; k < h_.fatSectorCount; ++k)
-      if (!std::equal(fat_.begin() + k * perSector_, fat_.begin() + (k + 1) * perSector_, norm_.begin() + k * perSector_))
-        s_.fatStale.push_back(k);
+      for (std::uint32_t i = k * perSector_; i < (k + 1) * perSector_; ++i)
+        if (fat(i) != norm_[i]) {
+          s_.fatStale.push_back(k);
+          break;
+        }
     s_.fat = std::move(norm_);
     s_.difatChain = std::move(difatSectors_);
     s_.treeChanged = false;
@@ -91,9 +95,8 @@ class Loader {
       if (!claim(sec)) return Status::Corrupt;
     std::vector<std::uint8_t> bytes;
     if (Status st = read_chain(fatSectors, bytes, fatSectors.size() * std::uint64_t(ss_)); st != Status::Ok) return st;
-    fat_.resize(std::size_t(h_.fatSectorCount) * perSector_);
-    for (std::size_t i = 0; i < fat_.size(); ++i) fat_[i] = load_le32(&bytes[4 * i]);
-    norm_.assign((std::max<std::size_t>(fat_.size(), nsect_) + perSector_ - 1) / perSector_ * perSector_, kFreeSect);
+    fatEntries_ = std::size_t(h_.fatSectorCount) * perSector_;
+    norm_.assign((std::max<std::size_t>(fatEntries_, nsect_) + perSector_ - 1) / perSector_ * perSector_, kFreeSect);
     for (std::uint32_t sec : fatSectors) norm_[sec] = kFatSect;
     for (std::uint32_t sec : difatSectors_) norm_[sec] = kDifSect;
     s_.fatChain = fatSectors;
@@ -106,10 +109,10 @@ class Loader {
     out.clear();
     std::uint32_t cur = start;
     while (cur != kEndOfChain) {
-      if (cur >= nsect_ || cur >= fat_.size() || out.size() >= limit) return Status::Corrupt;
+      if (cur >= nsect_ || cur >= fatEntries_ || out.size() >= limit) return Status::Corrupt;
       if (!claim(cur)) return Status::Corrupt;  // a loop, or a sector of another chain
       out.push_back(cur);
-      cur = norm_[cur] = fat_[cur];
+      cur = norm_[cur] = fat(cur);
     }
     return Status::Ok;
   }
@@ -135,17 +138,17 @@ class Loader {
     if (chain.empty()) return Status::Corrupt;
     std::vector<std::uint8_t> bytes;
     if (Status st = read_chain(chain, bytes, chain.size() * std::uint64_t(ss_)); st != Status::Ok) return st;
-    std::size_t count = bytes.size() / kDirEntrySize;
-    dir_.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-      dir_.push_back(decode_dir_entry(std::span(bytes).subspan(i * kDirEntrySize, kDirEntrySize)));
-    if (dir_[0].type != kTypeRoot) return Status::Corrupt;
+    if (bytes[66] != kTypeRoot) return Status::Corrupt;
     s_.dirChain = chain;
     s_.dirBytes = std::move(bytes);
-    for (const DirEntry& e : dir_) {
-      if (e.type == kTypeUnused) continue;
-      if (e.type != kTypeStorage && e.type != kTypeStream && e.type != kTypeRoot) return Status::Corrupt;
-      if (e.nameBytes < 4 || e.nameBytes > 64 || e.nameBytes % 2 != 0) return Status::Corrupt;
+    dirCount_ = s_.dirBytes.size() / kDirEntrySize;
+    for (std::size_t i = 0; i < dirCount_; ++i) {
+      const std::uint8_t* e = dir(i);
+      const std::uint8_t type = e[66];
+      const std::uint16_t nameBytes = platform::core::load_le16(e + 64);
+      if (type == kTypeUnused) continue;
+      if (type != kTypeStorage && type != kTypeStream && type != kTypeRoot) return Status::Corrupt;
+      if (nameBytes < 4 || nameBytes > 64 || nameBytes % 2 != 0) return Status::Corrupt;
     }
     return Status::Ok;
   }
@@ -156,7 +159,7 @@ class Loader {
   }
 
   Status load_mini() {
-    const DirEntry& root = dir_[0];
+    const DirEntry root = decode_dir_entry(entry_bytes(0));
     std::uint64_t miniSize = stream_size(root);
     // Writers that record the mini stream's used bytes leave its last mini sector partly covered: that
     // sector is whole in the file all the same.
@@ -217,31 +220,41 @@ class Loader {
     }
     std::uint64_t need = (e.size + ss_ - 1) / ss_;
     if (need > nsect_) return Status::Corrupt;
-    std::uint32_t cur = d.startSector;
-    e.chain.resize(need);
-    const std::size_t limit = std::min<std::size_t>(nsect_, fat_.size());
-    for (std::uint32_t& link : e.chain) {
+    // Checked and claimed here; the chain itself is read from the FAT when the stream is first used.
+    // Chains are mostly runs of consecutive sectors, taken a run at a time: following them link by link
+    // waits on each load.
+    std::uint32_t cur = d.startSector, last = cur;
+    const std::size_t limit = std::min<std::size_t>(nsect_, fatEntries_);
+    for (std::uint64_t n = 0; n < need;) {
       if (cur >= limit || owner_[cur]) return Status::Corrupt;
-      owner_[cur] = 1;
-      link = cur;
-      cur = norm_[cur] = fat_[cur];
+      const std::uint64_t most = std::min<std::uint64_t>(need - n, limit - cur);
+      std::uint32_t run = 1;
+      while (run < most && fat(cur + run - 1) == cur + run && !owner_[cur + run]) ++run;
+      std::memset(&owner_[cur], 1, run);
+      for (std::uint32_t i = 0; i + 1 < run; ++i) norm_[cur + i] = cur + i + 1;
+      last = cur + run - 1;
+      cur = norm_[last] = fat(last);
+      n += run;
     }
     // Another writer may leave the chain running on past the stream's size.
-    norm_[e.chain.back()] = kEndOfChain;
+    norm_[last] = kEndOfChain;
+    e.start = d.startSector;
+    e.chainLoaded = false;
     return Status::Ok;
   }
 
   Status build_tree() {
-    std::vector<bool> seen(dir_.size(), false);
+    const DirEntry top = decode_dir_entry(entry_bytes(0));
+    std::vector<bool> seen(dirCount_, false);
     seen[0] = true;
-    s_.dirOrder.assign(dir_.size(), nullptr);
+    s_.dirOrder.assign(dirCount_, nullptr);
     auto root = std::make_shared<Entry>();
     root->type = kTypeRoot;
     root->name = u"Root Entry";
-    root->clsid = dir_[0].clsid;
-    root->stateBits = dir_[0].stateBits;
+    root->clsid = top.clsid;
+    root->stateBits = top.stateBits;
     // Each pending item: a storage whose child tree still has to be walked.
-    std::vector<std::pair<Entry*, std::uint32_t>> storages{{root.get(), dir_[0].child}};
+    std::vector<std::pair<Entry*, std::uint32_t>> storages{{root.get(), top.child}};
     std::vector<std::uint32_t> stack;
     while (!storages.empty()) {
       auto [parent, top] = storages.back();
@@ -251,15 +264,15 @@ class Loader {
       std::uint32_t cur = top;
       while (cur != kNoStream || !stack.empty()) {
         while (cur != kNoStream) {
-          if (cur >= dir_.size() || seen[cur]) return Status::Corrupt;  // out of range, or a loop
+          if (cur >= dirCount_ || seen[cur]) return Status::Corrupt;  // out of range, or a loop
           seen[cur] = true;
           stack.push_back(cur);
-          cur = dir_[cur].left;
+          cur = load_le32(dir(cur) + 68);
         }
         std::uint32_t i = stack.back();
         stack.pop_back();
-        cur = dir_[i].right;
-        const DirEntry& d = dir_[i];
+        const DirEntry d = decode_dir_entry(entry_bytes(i));
+        cur = d.right;
         if (d.type != kTypeStorage && d.type != kTypeStream) return Status::Corrupt;
         auto e = std::make_shared<Entry>();
         e->type = d.type;
@@ -305,11 +318,15 @@ class Loader {
   std::uint32_t nsect_ = 0;
   std::uint32_t miniSectors_ = 0;
   std::vector<std::uint8_t> owner_;
-  std::vector<std::uint32_t> fat_;   // as read
+  // The FAT as read is s_.fatBytes; entries are read from it in place.
+  std::uint32_t fat(std::uint32_t sector) const { return load_le32(&s_.fatBytes[4 * std::size_t(sector)]); }
+  const std::uint8_t* dir(std::size_t i) const { return s_.dirBytes.data() + i * kDirEntrySize; }
+  std::span<const std::uint8_t> entry_bytes(std::size_t i) const { return {dir(i), kDirEntrySize}; }
+  std::size_t fatEntries_ = 0;
+  std::size_t dirCount_ = 0;
   std::vector<std::uint32_t> norm_;  // as this writer would write it for the chains found
   std::vector<std::uint32_t> difatSectors_;
   std::vector<std::uint32_t> miniFat_;
-  std::vector<DirEntry> dir_;
 };
 
 }  // namespace

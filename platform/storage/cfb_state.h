@@ -32,9 +32,12 @@ struct Entry {
   std::vector<std::shared_ptr<Entry>> children;  // storages: sorted in directory order
 
   // Streams. Committed content is `chain` (regular sectors, or mini sectors when `mini`); `data`, when
-  // present, is the authoritative content and differs from disk when `dirty`.
+  // present, is the authoritative content and differs from disk when `dirty`. A regular stream's chain is
+  // read from the FAT when first needed (see load_chain): until then it is only its `start`.
   std::uint64_t size = 0;
   std::vector<std::uint32_t> chain;
+  bool chainLoaded = true;
+  std::uint32_t start = 0;
   bool mini = false;
   std::optional<std::vector<std::uint8_t>> data;
   bool dirty = false;
@@ -84,7 +87,9 @@ void init_empty_state(CfbState& state);
 // Makes entry.data hold the stream's content, reading the committed sectors when needed.
 Status materialise(CfbState& state, Entry& entry);
 // Reads `out.size()` bytes of a stream at `offset` (within its size) without materialising it.
-Status read_stream_at(CfbState& state, const Entry& entry, std::uint64_t offset, std::span<std::uint8_t> out);
+Status read_stream_at(CfbState& state, Entry& entry, std::uint64_t offset, std::span<std::uint8_t> out);
+// Fills entry.chain from the committed FAT (the loader has checked it) when it is not yet known.
+Status load_chain(CfbState& state, Entry& entry);
 // Marks an entry and everything under it dead and returns its mini sectors to the free pool.
 void kill_entry(CfbState& state, Entry& entry);
 
