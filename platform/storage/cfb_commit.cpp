@@ -65,10 +65,12 @@ class Committer {
     return start_of(chain_of(k));
   }
 
-  // The FAT is changed in place, entry by entry, and put back as it was if the commit fails.
+  // The FAT is changed in place, entry by entry, and put back as it was if the commit fails. The FAT
+  // sectors of the entries in undo_ are the ones whose content changes.
   void set_fat(std::uint32_t sector, std::uint32_t value) {
     if (sector >= s_.fat.size())
       s_.fat.resize((std::size_t(sector) / perSector_ + 1) * perSector_, kFreeSect);
+    if (s_.fat[sector] == value) return;
     undo_.emplace_back(sector, s_.fat[sector]);
     s_.fat[sector] = value;
   }
@@ -79,9 +81,11 @@ class Committer {
     for (std::size_t i = 0; i < chain.size(); ++i)
       set_fat(chain[i], i + 1 < chain.size() ? chain[i + 1] : kEndOfChain);
   }
+  // A sector the new chain keeps stays at its place in the chain.
   void replace_chain(const std::vector<std::uint32_t>& old, const std::vector<std::uint32_t>& now) {
     if (old == now) return;
-    free_chain(old);
+    for (std::size_t i = 0; i < old.size(); ++i)
+      if (i >= now.size() || now[i] != old[i]) set_fat(old[i], kFreeSect);
     link_chain(now);
   }
   void rollback() {
@@ -331,14 +335,6 @@ class Committer {
     return Status::Ok;
   }
 
-  bool fat_sector_unchanged(std::size_t k) const {
-    if (s_.fatBytes.size() < (k + 1) * ss_) return false;
-    const std::uint8_t* old = s_.fatBytes.data() + k * ss_;
-    for (std::uint32_t e = 0; e < perSector_; ++e)
-      if (platform::core::load_le32(old + 4 * e) != s_.fat[k * perSector_ + e]) return false;
-    return true;
-  }
-
   bool difat_unchanged() const {
     const std::vector<std::uint32_t>& old = s_.fatChain;
     return fatSectors_.size() == old.size() &&
@@ -347,7 +343,7 @@ class Committer {
   }
 
   // The FAT and DIFAT sectors describe themselves. A FAT sector stays where it is while its content is
-  // unchanged; one that changes moves to a free sector, which changes the entries for its old and new
+  // unchanged (no entry of it in undo_, not stale); one that changes moves to a free sector, which changes the entries for its old and new
   // places in turn, so this repeats until nothing more moves and the FAT covers every sector. The DIFAT
   // stays in place while the FAT sectors past the header's list stay in place.
   Status place_fat() {
@@ -400,7 +396,7 @@ class Committer {
       suspects.erase(std::unique(suspects.begin(), suspects.end()), suspects.end());
       bool again = false;
       for (std::size_t k : suspects) {
-        if (k >= fatSectors_.size() || moved_[k] || fat_sector_unchanged(k)) continue;
+        if (k >= fatSectors_.size() || moved_[k]) continue;
         set_fat(fatSectors_[k], kFreeSect);
         if (Status st = next_sector(fatSectors_[k]); st != Status::Ok) return st;
         set_fat(fatSectors_[k], kFatSect);
@@ -481,13 +477,10 @@ class Committer {
     if (s_.committedUsed.size() < topSector_) s_.committedUsed.resize(static_cast<std::size_t>(topSector_), 0);
     for (const auto& [sector, old] : undo_)
       if (sector < s_.committedUsed.size()) s_.committedUsed[sector] = s_.fat[sector] != kFreeSect;
+    for (std::uint32_t sector : s_.pendingFree)
+      if (sector < s_.committedUsed.size()) s_.committedUsed[sector] = s_.fat[sector] != kFreeSect;
     s_.committedUsed.resize(static_cast<std::size_t>(topSector_));
     s_.fat.resize(fatSectors_.size() * perSector_);
-    s_.fatBytes.resize(fatSectors_.size() * ss_);
-    for (std::size_t k = 0; k < fatSectors_.size(); ++k)
-      if (moved_[k])
-        for (std::uint32_t e = 0; e < perSector_; ++e)
-          store_le32(&s_.fatBytes[k * ss_ + 4 * e], s_.fat[k * perSector_ + e]);
     s_.fatChain = fatSectors_;
     s_.difatChain = difatSectors_;
     s_.fatStale.clear();

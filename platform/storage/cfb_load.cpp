@@ -3,6 +3,7 @@
 // and index is range-checked, and no sector may belong to two chains, so a commit that avoids the
 // committed sectors can never overwrite live data.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/core/byte_codec.h"
@@ -49,14 +50,8 @@ class Loader {
 
     s_.sectorSize = ss_;
     s_.majorVersion = h_.majorVersion;
+    free_unclaimed();
     s_.committedUsed = std::move(owner_);
-    for (std::uint32_t k = 0; k < h_.fatSectorCount; ++k)
-      for (std::uint32_t i = k * perSector_; i < (k + 1) * perSector_; ++i)
-        if (fat(i) != norm_[i]) {
-          s_.fatStale.push_back(k);
-          break;
-        }
-    s_.fat = std::move(norm_);
     s_.difatChain = std::move(difatSectors_);
     s_.treeChanged = false;
     s_.changed = false;
@@ -93,14 +88,17 @@ class Loader {
     if (fatSectors.size() != h_.fatSectorCount) return Status::Corrupt;
     for (std::uint32_t sec : fatSectors)
       if (!claim(sec)) return Status::Corrupt;
-    std::vector<std::uint8_t> bytes;
-    if (Status st = read_chain(fatSectors, bytes, fatSectors.size() * std::uint64_t(ss_)); st != Status::Ok) return st;
+    // The FAT is read straight into its entries, which cover the whole file.
     fatEntries_ = std::size_t(h_.fatSectorCount) * perSector_;
-    norm_.assign((std::max<std::size_t>(fatEntries_, nsect_) + perSector_ - 1) / perSector_ * perSector_, kFreeSect);
-    for (std::uint32_t sec : fatSectors) norm_[sec] = kFatSect;
-    for (std::uint32_t sec : difatSectors_) norm_[sec] = kDifSect;
+    std::vector<std::uint32_t>& fat = s_.fat;
+    fat.assign((std::max<std::size_t>(fatEntries_, nsect_) + perSector_ - 1) / perSector_ * perSector_, kFreeSect);
+    if (Status st = read_runs(fatSectors, {reinterpret_cast<std::uint8_t*>(fat.data()), fatEntries_ * 4}); st != Status::Ok)
+      return st;
+    if constexpr (std::endian::native != std::endian::little)
+      for (std::size_t i = 0; i < fatEntries_; ++i) fat[i] = load_le32(reinterpret_cast<const std::uint8_t*>(&fat[i]));
+    for (std::uint32_t sec : fatSectors) settle(sec, kFatSect);
+    for (std::uint32_t sec : difatSectors_) settle(sec, kDifSect);
     s_.fatChain = fatSectors;
-    s_.fatBytes = std::move(bytes);
     return Status::Ok;
   }
 
@@ -112,23 +110,28 @@ class Loader {
       if (cur >= nsect_ || cur >= fatEntries_ || out.size() >= limit) return Status::Corrupt;
       if (!claim(cur)) return Status::Corrupt;  // a loop, or a sector of another chain
       out.push_back(cur);
-      cur = norm_[cur] = fat(cur);
+      cur = s_.fat[cur];
     }
     return Status::Ok;
   }
 
-  // Reads the sectors of a chain (already range-checked), one call per run of consecutive sectors.
   Status read_chain(const std::vector<std::uint32_t>& chain, std::vector<std::uint8_t>& out, std::uint64_t bytes) {
     out.assign(chain.size() * std::size_t(ss_), 0);
+    if (Status st = read_runs(chain, out); st != Status::Ok) return st;
+    out.resize(bytes);
+    return Status::Ok;
+  }
+
+  // Reads the sectors of a chain (already range-checked), one call per run of consecutive sectors.
+  Status read_runs(const std::vector<std::uint32_t>& chain, std::span<std::uint8_t> out) {
     std::size_t i = 0;
     while (i < chain.size()) {
       std::size_t run = 1;
       while (i + run < chain.size() && chain[i + run] == chain[i] + run) ++run;
-      if (!s_.io->read_at(std::uint64_t(chain[i] + 1) * ss_, std::span(out).subspan(i * ss_, run * ss_)))
+      if (!s_.io->read_at(std::uint64_t(chain[i] + 1) * ss_, out.subspan(i * ss_, run * ss_)))
         return Status::IoError;
       i += run;
     }
-    out.resize(bytes);
     return Status::Ok;
   }
 
@@ -176,11 +179,11 @@ class Loader {
     // A longer chain than the size needs: only the needed sectors are read. The rest stay claimed, since
     // the committed header still reaches them until the next commit replaces it.
     for (std::size_t i = need; i < chain.size(); ++i) {
-      norm_[chain[i]] = kFreeSect;
+      settle(chain[i], kFreeSect);
       s_.pendingFree.push_back(chain[i]);
     }
     chain.resize(need);
-    if (!chain.empty()) norm_[chain.back()] = kEndOfChain;
+    if (!chain.empty()) settle(chain.back(), kEndOfChain);
     if (Status st = read_chain(chain, s_.miniStream, miniSize); st != Status::Ok) return st;
     s_.miniChain = chain;
     s_.miniSectorDirty.assign(chain.size(), false);
@@ -225,19 +228,19 @@ class Loader {
     // waits on each load.
     std::uint32_t cur = d.startSector, last = cur;
     const std::size_t limit = std::min<std::size_t>(nsect_, fatEntries_);
+    const std::vector<std::uint32_t>& fat = s_.fat;
     for (std::uint64_t n = 0; n < need;) {
       if (cur >= limit || owner_[cur]) return Status::Corrupt;
       const std::uint64_t most = std::min<std::uint64_t>(need - n, limit - cur);
       std::uint32_t run = 1;
-      while (run < most && fat(cur + run - 1) == cur + run && !owner_[cur + run]) ++run;
+      while (run < most && fat[cur + run - 1] == cur + run && !owner_[cur + run]) ++run;
       std::memset(&owner_[cur], 1, run);
-      for (std::uint32_t i = 0; i + 1 < run; ++i) norm_[cur + i] = cur + i + 1;
       last = cur + run - 1;
-      cur = norm_[last] = fat(last);
+      cur = fat[last];
       n += run;
     }
     // Another writer may leave the chain running on past the stream's size.
-    norm_[last] = kEndOfChain;
+    settle(last, kEndOfChain);
     e.start = d.startSector;
     e.chainLoaded = false;
     return Status::Ok;
@@ -318,13 +321,23 @@ class Loader {
   std::uint32_t nsect_ = 0;
   std::uint32_t miniSectors_ = 0;
   std::vector<std::uint8_t> owner_;
-  // The FAT as read is s_.fatBytes; entries are read from it in place.
-  std::uint32_t fat(std::uint32_t sector) const { return load_le32(&s_.fatBytes[4 * std::size_t(sector)]); }
+  // s_.fat becomes the FAT as this writer would write it for the chains found: an entry that differs
+  // from the file's (another writer's leftovers) is set, and its FAT sector listed for rewriting.
+  void settle(std::uint32_t sector, std::uint32_t value) {
+    if (s_.fat[sector] == value) return;
+    s_.fat[sector] = value;
+    const std::uint32_t k = sector / perSector_;
+    if (s_.fatStale.empty() || s_.fatStale.back() != k) s_.fatStale.push_back(k);
+  }
+  // Sectors no chain claimed are free.
+  void free_unclaimed() {
+    for (std::size_t x = 0; x < s_.fat.size(); ++x)
+      if ((x >= owner_.size() || !owner_[x]) && s_.fat[x] != kFreeSect) settle(static_cast<std::uint32_t>(x), kFreeSect);
+  }
   const std::uint8_t* dir(std::size_t i) const { return s_.dirBytes.data() + i * kDirEntrySize; }
   std::span<const std::uint8_t> entry_bytes(std::size_t i) const { return {dir(i), kDirEntrySize}; }
   std::size_t fatEntries_ = 0;
   std::size_t dirCount_ = 0;
-  std::vector<std::uint32_t> norm_;  // as this writer would write it for the chains found
   std::vector<std::uint32_t> difatSectors_;
   std::vector<std::uint32_t> miniFat_;
 };
@@ -365,7 +378,6 @@ void init_empty_state(CfbState& s) {
   s.fatChain.clear();
   s.dirBytes.clear();
   s.miniFatBytes.clear();
-  s.fatBytes.clear();
   s.difatChain.clear();
   s.fat.clear();
   s.fatStale.clear();

@@ -61,10 +61,10 @@ struct CfbState {
   // The committed directory, mini FAT and FAT as written: a commit keeps every sector whose bytes are
   // unchanged where it is, so a small change writes a few sectors instead of whole tables.
   std::vector<std::uint32_t> dirChain, miniFatChain, fatChain, difatChain;
-  std::vector<std::uint8_t> dirBytes, miniFatBytes, fatBytes;
+  std::vector<std::uint8_t> dirBytes, miniFatBytes;
   // The FAT of the committed state as this writer would write it: a commit changes only the entries of
   // the chains it replaces. FAT sectors whose bytes in the file differ from it (another writer's
-  // leftovers) are listed in `fatStale` and rewritten by the next commit.
+  // leftovers) are listed in `fatStale` and rewritten by the next commit; the others are as in the file.
   std::vector<std::uint32_t> fat;
   std::vector<std::uint32_t> fatStale;
   // Regular sectors the committed state uses and the state in memory no longer does (destroyed streams).
