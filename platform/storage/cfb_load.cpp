@@ -242,6 +242,7 @@ class Loader {
     // Another writer may leave the chain running on past the stream's size.
     settle(last, kEndOfChain);
     e.start = d.startSector;
+    e.chainSectors = static_cast<std::uint32_t>(need);
     e.chainLoaded = false;
     return Status::Ok;
   }

@@ -33,11 +33,12 @@ struct Entry {
 
   // Streams. Committed content is `chain` (regular sectors, or mini sectors when `mini`); `data`, when
   // present, is the authoritative content and differs from disk when `dirty`. A regular stream's chain is
-  // read from the FAT when first needed (see load_chain): until then it is only its `start`.
+  // read from the FAT when first needed (see load_chain): until then it is its `start` and length.
   std::uint64_t size = 0;
   std::vector<std::uint32_t> chain;
   bool chainLoaded = true;
   std::uint32_t start = 0;
+  std::uint32_t chainSectors = 0;
   bool mini = false;
   std::optional<std::vector<std::uint8_t>> data;
   bool dirty = false;

@@ -10,8 +10,7 @@ namespace platform::storage::detail {
 
 Status load_chain(CfbState& s, Entry& e) {
   if (e.chainLoaded) return Status::Ok;
-  const std::uint64_t need = (e.size + s.sectorSize - 1) / s.sectorSize;
-  std::vector<std::uint32_t> chain(static_cast<std::size_t>(need));
+  std::vector<std::uint32_t> chain(e.chainSectors);
   std::uint32_t cur = e.start;
   for (std::uint32_t& link : chain) {
     if (cur >= s.fat.size()) return Status::Corrupt;
