@@ -36,7 +36,7 @@ Tree changed_tree(Tree t) {
   return t;
 }
 
-Status apply(CompoundFile& file, const Tree& want) {
+Status change_streams(CompoundFile& file, const Tree& want) {
   for (const char* name : {"Big", "Contents"}) {
     std::unique_ptr<Stream> s;
     if (Status st = file.root().create_stream(name, s); st != Status::Ok) return st;
@@ -56,7 +56,9 @@ std::unique_ptr<CompoundFile> changed_file(const std::filesystem::path& path, co
   write_file(path, pristine);
   std::unique_ptr<CompoundFile> file;
   EXPECT_EQ(CompoundFile::open(path, file, OpenOptions{true, std::move(faults)}), Status::Ok);
-  if (file) EXPECT_EQ(apply(*file, want), Status::Ok);
+  if (file) {
+    EXPECT_EQ(change_streams(*file, want), Status::Ok);
+  }
   return file;
 }
 
@@ -95,6 +97,9 @@ TEST(CompoundFileCommit, StoppedAtEveryStepLeavesTheOldOrTheNewState) {
 TEST(CompoundFileCommit, RetryAfterAStoppedCommitKeepsOffWhatTheFileMayPointTo) {
   const auto path = kx::testing::output_path("retry.cfb");
   const Tree before = base_tree(false), after = changed_tree(before);
+  Tree again = after;
+  again["Big"] = pattern(41000, 93);
+  again["Sub/Leaf"] = pattern(5000, 94);
   ASSERT_EQ(write_tree(path, before), Status::Ok);
   const Bytes pristine = read_file(path);
   for (int first = 0;; ++first) {
@@ -107,7 +112,9 @@ TEST(CompoundFileCommit, RetryAfterAStoppedCommitKeepsOffWhatTheFileMayPointTo) 
       file->commit();
       firstTripped = faults->tripped;
       if (!firstTripped) break;
-      // The same object tries again (the changes stay in memory) and is stopped in turn.
+      // The same object, changed once more, tries again and is stopped in turn. The first attempt may
+      // have reached its header, so the file may hold `after` until the retry's header replaces it.
+      ASSERT_EQ(change_streams(*file, again), Status::Ok);
       faults->tripped = false;
       faults->count = 0;
       faults->fail_from = second;
@@ -117,10 +124,10 @@ TEST(CompoundFileCommit, RetryAfterAStoppedCommitKeepsOffWhatTheFileMayPointTo) 
       Status readStatus;
       const Tree now = read_back(path, readStatus);
       ASSERT_EQ(readStatus, Status::Ok) << first << "/" << second;
-      ASSERT_TRUE(now == before || now == after) << first << "/" << second;
+      ASSERT_TRUE(now == before || now == after || now == again) << first << "/" << second;
       if (!secondTripped) {
         EXPECT_EQ(st, Status::Ok);
-        EXPECT_EQ(now, after);
+        EXPECT_EQ(now, again);
         break;
       }
     }
