@@ -16,7 +16,7 @@ namespace {
 
 using platform::core::store_le32;
 
-constexpr std::uint64_t kKeptTailBytes = 256 * 1024;
+constexpr std::uint64_t kKeptTailBytes = 64 * 1024;
 
 class Committer {
  public:

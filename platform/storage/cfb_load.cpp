@@ -231,9 +231,11 @@ class Loader {
     const std::vector<std::uint32_t>& fat = s_.fat;
     for (std::uint64_t n = 0; n < need;) {
       if (cur >= limit || owner_[cur]) return Status::Corrupt;
-      const std::uint64_t most = std::min<std::uint64_t>(need - n, limit - cur);
-      std::uint32_t run = 1;
-      while (run < most && fat[cur + run - 1] == cur + run && !owner_[cur + run]) ++run;
+      const std::uint32_t most = static_cast<std::uint32_t>(std::min<std::uint64_t>(need - n, limit - cur));
+      std::uint32_t run = consecutive_run(cur, most);
+      // A sector of the run another chain has claimed ends the run; the check above then refuses it.
+      if (const void* taken = std::memchr(&owner_[cur], 1, run))
+        run = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(taken) - &owner_[cur]);
       std::memset(&owner_[cur], 1, run);
       last = cur + run - 1;
       cur = fat[last];
@@ -330,10 +332,35 @@ class Loader {
     const std::uint32_t k = sector / perSector_;
     if (s_.fatStale.empty() || s_.fatStale.back() != k) s_.fatStale.push_back(k);
   }
-  // Sectors no chain claimed are free.
+  // How many sectors from `from` on (at most `most`, at least 1) follow each other in the FAT. Tested eight
+  // entries at a time: the compiler keeps such a block free of branches.
+  std::uint32_t consecutive_run(std::uint32_t from, std::uint32_t most) const {
+    const std::uint32_t* fat = s_.fat.data();
+    std::uint32_t run = 1;
+    while (run + 8 <= most) {
+      bool all = true;
+      for (std::uint32_t k = 0; k < 8; ++k) all &= fat[from + run - 1 + k] == from + run + k;
+      if (!all) break;
+      run += 8;
+    }
+    while (run < most && fat[from + run - 1] == from + run) ++run;
+    return run;
+  }
+
+  // Sectors no chain claimed are free. Claimed sectors are skipped eight at a time.
   void free_unclaimed() {
-    for (std::size_t x = 0; x < s_.fat.size(); ++x)
-      if ((x >= owner_.size() || !owner_[x]) && s_.fat[x] != kFreeSect) settle(static_cast<std::uint32_t>(x), kFreeSect);
+    constexpr std::uint64_t kAllClaimed = 0x0101010101010101u;
+    const std::size_t n = s_.fat.size();
+    for (std::size_t x = 0; x < n;) {
+      std::uint64_t eight = 0;
+      if (x + 8 <= owner_.size()) std::memcpy(&eight, &owner_[x], 8);
+      if (eight == kAllClaimed) {
+        x += 8;
+        continue;
+      }
+      for (const std::size_t end = std::min(n, x + 8); x < end; ++x)
+        if ((x >= owner_.size() || !owner_[x]) && s_.fat[x] != kFreeSect) settle(static_cast<std::uint32_t>(x), kFreeSect);
+    }
   }
   const std::uint8_t* dir(std::size_t i) const { return s_.dirBytes.data() + i * kDirEntrySize; }
   std::span<const std::uint8_t> entry_bytes(std::size_t i) const { return {dir(i), kDirEntrySize}; }
