@@ -50,12 +50,16 @@ Status change_streams(CompoundFile& file, const Tree& want) {
   return leaf->write(want.at("Sub/Leaf"));
 }
 
-// The file put back to `pristine`, opened with `faults` and changed to `want`, not yet committed.
+// The file put back to `pristine`, opened with faults from write `failFrom` on and changed to `want`, not
+// yet committed.
 std::unique_ptr<CompoundFile> changed_file(const std::filesystem::path& path, const Bytes& pristine,
-                                           std::shared_ptr<WriteFaults> faults, const Tree& want) {
+                                           std::int64_t failFrom, const Tree& want,
+                                           std::shared_ptr<WriteFaults>& faults) {
   write_file(path, pristine);
+  faults = std::make_shared<WriteFaults>();
+  faults->fail_from = failFrom;
   std::unique_ptr<CompoundFile> file;
-  EXPECT_EQ(CompoundFile::open(path, file, OpenOptions{true, std::move(faults)}), Status::Ok);
+  EXPECT_EQ(CompoundFile::open(path, file, OpenOptions{true, faults}), Status::Ok);
   if (file) {
     EXPECT_EQ(change_streams(*file, want), Status::Ok);
   }
@@ -72,9 +76,8 @@ TEST(CompoundFileCommit, StoppedAtEveryStepLeavesTheOldOrTheNewState) {
     const Bytes pristine = read_file(path);
     bool sawNew = false;
     for (int failAt = 0;; ++failAt) {
-      auto faults = std::make_shared<WriteFaults>();
-      faults->fail_from = failAt;
-      auto file = changed_file(path, pristine, faults, after);
+      std::shared_ptr<WriteFaults> faults;
+      auto file = changed_file(path, pristine, failAt, after, faults);
       ASSERT_TRUE(file);
       const Status st = file->commit();
       file.reset();
@@ -105,9 +108,8 @@ TEST(CompoundFileCommit, RetryAfterAStoppedCommitKeepsOffWhatTheFileMayPointTo) 
   for (int first = 0;; ++first) {
     bool firstTripped = false;
     for (int second = 0;; ++second) {
-      auto faults = std::make_shared<WriteFaults>();
-      faults->fail_from = first;
-      auto file = changed_file(path, pristine, faults, after);
+      std::shared_ptr<WriteFaults> faults;
+      auto file = changed_file(path, pristine, first, after, faults);
       ASSERT_TRUE(file);
       file->commit();
       firstTripped = faults->tripped;
