@@ -158,3 +158,22 @@ TEST(CompoundFileCommit, RepeatedOneStreamCommitsKeepTheFileBoundedAndReadable) 
   // Freed sectors are reused: the file holds at most a little more than one spare copy of a stream.
   EXPECT_LT(std::filesystem::file_size(path), initial + 512 * 1024);
 }
+
+TEST(CompoundFileCommit, Version4FilesTakeInPlaceChanges) {
+  const auto path = kx::testing::output_path("v4_in_place.cfb");
+  write_file(path, version4_image(pattern(100, 1), pattern(5000, 2)));
+  const Tree want{{"Small", pattern(3000, 3)}, {"Large", pattern(20000, 4)}};
+  for (int round = 0; round < 3; ++round) {
+    std::unique_ptr<CompoundFile> file;
+    ASSERT_EQ(CompoundFile::open(path, file), Status::Ok);
+    for (const auto& [name, bytes] : want) {
+      std::unique_ptr<Stream> s;
+      ASSERT_EQ(file->root().create_stream(name, s), Status::Ok);
+      ASSERT_EQ(s->write(bytes), Status::Ok);
+    }
+    ASSERT_EQ(file->commit(), Status::Ok);
+  }
+  Status st;
+  EXPECT_EQ(read_back(path, st), want);
+  EXPECT_EQ(st, Status::Ok);
+}
