@@ -214,6 +214,8 @@ int main() {
       7, write_ours, write_peer, [&] { ok = ok && read_at(1); }, [&] { ok = ok && peer_read(ours.c_str(), 1, peer_full); },
       [&] { ok = ok && read_at(8); }, [&] { ok = ok && peer_read(ours.c_str(), 8, peer_eighth); });
   GlobalFree(data);
+  // Unloading writes the plug-in's settings, into the scratch folder while it still exists.
+  FreeLibrary(m);
   if (!ok) {
     std::fprintf(stderr, "a run failed\n");
     return 1;
