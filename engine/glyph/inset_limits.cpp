@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/glyph/d3d_font.h"
+#include "engine/glyph/inset_limits.h"
 
 namespace engine::glyph {
 
@@ -55,118 +56,157 @@ double edge_limit(double qx, double qy, double ux, double uy, double px, double 
   return best;
 }
 
+struct Box {
+  double x0, y0, x1, y1;
+};
+
+Box merge(const Box& a, const Box& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// Squared distance from (x, y) to the box; never more than to any box inside it.
+double box_distance2(const Box& b, double x, double y) {
+  const double dx = std::max(std::max(b.x0 - x, x - b.x1), 0.0);
+  const double dy = std::max(std::max(b.y0 - y, y - b.y1), 0.0);
+  return dx * dx + dy * dy;
+}
+
+// Boxes of runs of consecutive edges of a group, in two levels. Consecutive edges lie close together, so
+// the boxes are tight and a search skips far runs whole.
+class EdgeRuns {
+ public:
+  static constexpr int kRun = 8;  // edges per run, and runs per block
+
+  void build(const std::vector<Box>& boxes, int first, int last) {
+    first_ = first;
+    last_ = last;
+    runs_.clear();
+    blocks_.clear();
+    for (int e = first; e < last; e += kRun) {
+      Box r = boxes[static_cast<std::size_t>(e)];
+      for (int k = e + 1; k < std::min(e + kRun, last); ++k) r = merge(r, boxes[static_cast<std::size_t>(k)]);
+      runs_.push_back(r);
+    }
+    for (std::size_t r = 0; r < runs_.size(); r += kRun) {
+      Box b = runs_[r];
+      for (std::size_t k = r + 1; k < std::min(r + kRun, runs_.size()); ++k) b = merge(b, runs_[k]);
+      blocks_.push_back(b);
+    }
+  }
+
+  // Calls visit(e) for every edge whose box is near, as near(box) tells; near may change between calls.
+  template <class Near, class Visit>
+  void search(const std::vector<Box>& boxes, Near&& near, Visit&& visit) const {
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+      if (!near(blocks_[b])) continue;
+      const std::size_t runEnd = std::min((b + 1) * kRun, runs_.size());
+      for (std::size_t r = b * kRun; r < runEnd; ++r) {
+        if (!near(runs_[r])) continue;
+        const int e0 = first_ + static_cast<int>(r) * kRun, e1 = std::min(e0 + kRun, last_);
+        for (int e = e0; e < e1; ++e)
+          if (near(boxes[static_cast<std::size_t>(e)])) visit(e);
+      }
+    }
+  }
+
+ private:
+  int first_ = 0, last_ = 0;
+  std::vector<Box> runs_, blocks_;
+};
+
+// Pruning by distance keeps this much room for the rounding of edge_limit, which is largest on edges
+// nearly parallel to the direction of motion.
+constexpr double kPruneSlack = 1e-3;
+constexpr double kPruneSlackOfExtent = 1e-9;
+
 }  // namespace
+
+double inset_limit_to_edge(const OutlineVertex& q, const OutlineVertex& P, const OutlineVertex& R) {
+  // An edge wholly behind q (against the inward direction) is always farther than q has moved.
+  if ((P.x - q.x) * q.vnx + (P.y - q.y) * q.vny > 0 && (R.x - q.x) * q.vnx + (R.y - q.y) * q.vny > 0)
+    return std::numeric_limits<double>::infinity();
+  return edge_limit(q.x, q.y, -q.vnx, -q.vny, P.x, P.y, R.x, R.y);
+}
+
+// The limit of a vertex is the least of its limits to the edges of its group, other than the two ending at
+// the vertex itself. The point at a limit c lies at q + c u and is c from the edge, so an edge that gives
+// less than c meets the disc of radius c about q + c u. The search seeds c with the edges that limited the
+// contour's previous vertex, then looks only at edges whose boxes meet the disc of the best c so far.
+void compute_inset_limits(std::span<OutlineVertex> vertices, std::span<const OutlineContour> contours) {
+  const int count = static_cast<int>(contours.size());
+  std::vector<Box> boxes(vertices.size());
+  std::vector<int> next(vertices.size()), prev(vertices.size());
+  for (const auto& c : contours)
+    for (int i = 0; i < c.vertexCount; ++i) {
+      const int e = c.firstVertex + i, n = c.firstVertex + (i + 1) % c.vertexCount;
+      const OutlineVertex& P = vertices[static_cast<std::size_t>(e)];
+      const OutlineVertex& R = vertices[static_cast<std::size_t>(n)];
+      next[static_cast<std::size_t>(e)] = n;
+      prev[static_cast<std::size_t>(n)] = e;
+      boxes[static_cast<std::size_t>(e)] = {std::min(P.x, R.x), std::min(P.y, R.y), std::max(P.x, R.x), std::max(P.y, R.y)};
+    }
+  std::vector<int> stamp(vertices.size(), -1);
+  int stampValue = 0;
+  EdgeRuns runs;
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  for (int g = 0; g < count;) {
+    int end = g + 1;
+    while (end < count && contours[static_cast<std::size_t>(end)].hole) ++end;
+    const int first = contours[static_cast<std::size_t>(g)].firstVertex;
+    const int last = contours[static_cast<std::size_t>(end - 1)].firstVertex + contours[static_cast<std::size_t>(end - 1)].vertexCount;
+    if (last - first <= 0) {
+      g = end;
+      continue;
+    }
+    runs.build(boxes, first, last);
+    Box extent = boxes[static_cast<std::size_t>(first)];
+    for (int e = first; e < last; ++e) extent = merge(extent, boxes[static_cast<std::size_t>(e)]);
+    const double slackOfExtent = kPruneSlackOfExtent * std::max(extent.x1 - extent.x0, extent.y1 - extent.y0);
+    for (int cq = g; cq < end; ++cq) {
+      const auto& qc = contours[static_cast<std::size_t>(cq)];
+      int hint = -1;  // the edge that limited the previous vertex
+      for (int qi = 0; qi < qc.vertexCount; ++qi) {
+        const int qv = qc.firstVertex + qi;
+        OutlineVertex& q = vertices[static_cast<std::size_t>(qv)];
+        const int prevEdge = prev[static_cast<std::size_t>(qv)];
+        double best = inf;
+        int bestEdge = -1;
+        double mx = 0, my = 0, reach2 = inf;  // the disc of best, with room for rounding
+        ++stampValue;
+        auto visit = [&](int e) {
+          if (stamp[static_cast<std::size_t>(e)] == stampValue) return;
+          stamp[static_cast<std::size_t>(e)] = stampValue;
+          if (e == qv || e == prevEdge) return;  // edges ending at the vertex itself
+          const double c = inset_limit_to_edge(q, vertices[static_cast<std::size_t>(e)],
+                                               vertices[static_cast<std::size_t>(next[static_cast<std::size_t>(e)])]);
+          if (!(c < best)) return;
+          best = c;
+          bestEdge = e;
+          mx = q.x - best * q.vnx;
+          my = q.y - best * q.vny;
+          const double reach = best * (1 + kPruneSlack) + slackOfExtent;
+          reach2 = reach * reach;
+        };
+        if (hint >= 0) {
+          visit(hint);
+          visit(prev[static_cast<std::size_t>(hint)]);
+          visit(next[static_cast<std::size_t>(hint)]);
+        }
+        runs.search(boxes, [&](const Box& b) { return reach2 == inf || box_distance2(b, mx, my) <= reach2; }, visit);
+        hint = bestEdge;
+        q.insetLimit = best == inf ? std::numeric_limits<double>::max() : best;
+      }
+    }
+    g = end;
+  }
+}
 
 int CD3DFont::ComputeInsetLimits() {
   for (auto& v : vertices_) {
     const double a = std::fabs(v.enx * v.vnx + v.eny * v.vny);
     v.miter = (a == 0 || 1 / a > kMaxMiter) ? kMaxMiter : 1 / a;
   }
-  const int count = static_cast<int>(contours_.size());
-  struct Box {
-    double x0, y0, x1, y1;
-  };
-  std::vector<Box> boxes(vertices_.size());
-  std::vector<int> next(vertices_.size());
-  for (const auto& c : contours_)
-    for (int i = 0; i < c.vertexCount; ++i) {
-      const OutlineVertex& P = vertices_[static_cast<std::size_t>(c.firstVertex + i)];
-      const OutlineVertex& R = vertices_[static_cast<std::size_t>(c.firstVertex + (i + 1) % c.vertexCount)];
-      next[static_cast<std::size_t>(c.firstVertex + i)] = c.firstVertex + (i + 1) % c.vertexCount;
-      boxes[static_cast<std::size_t>(c.firstVertex + i)] = {std::min(P.x, R.x), std::min(P.y, R.y), std::max(P.x, R.x), std::max(P.y, R.y)};
-    }
-  std::vector<int> stamp(vertices_.size(), -1);
-  std::vector<int> cellStart, cellEdges;
-  int stampValue = 0;
-  for (int g = 0; g < count;) {
-    int end = g + 1;
-    while (end < count && contours_[static_cast<std::size_t>(end)].hole) ++end;
-    // Edges of the group in a uniform grid, so that each vertex looks only at the edges near it.
-    const int first = contours_[static_cast<std::size_t>(g)].firstVertex;
-    const int last = contours_[static_cast<std::size_t>(end - 1)].firstVertex + contours_[static_cast<std::size_t>(end - 1)].vertexCount;
-    const int edges = last - first;
-    if (edges <= 0) {
-      g = end;
-      continue;
-    }
-    double gx0 = boxes[static_cast<std::size_t>(first)].x0, gy0 = boxes[static_cast<std::size_t>(first)].y0;
-    double gx1 = gx0, gy1 = gy0;
-    for (int e = first; e < last; ++e) {
-      const Box& b = boxes[static_cast<std::size_t>(e)];
-      gx0 = std::min(gx0, b.x0);
-      gy0 = std::min(gy0, b.y0);
-      gx1 = std::max(gx1, b.x1);
-      gy1 = std::max(gy1, b.y1);
-    }
-    const int side = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(edges))), 1, 256);
-    const double cell = std::max({(gx1 - gx0) / side, (gy1 - gy0) / side, 1e-9});
-    auto cx_of = [&](double x) { return std::clamp(static_cast<int>((x - gx0) / cell), 0, side - 1); };
-    auto cy_of = [&](double y) { return std::clamp(static_cast<int>((y - gy0) / cell), 0, side - 1); };
-    cellStart.assign(static_cast<std::size_t>(side * side + 1), 0);
-    for (int pass = 0; pass < 2; ++pass) {
-      std::vector<int> fill;
-      if (pass == 1) {
-        for (int c = 0; c < side * side; ++c) cellStart[static_cast<std::size_t>(c + 1)] += cellStart[static_cast<std::size_t>(c)];
-        cellEdges.assign(static_cast<std::size_t>(cellStart.back()), 0);
-        fill.assign(cellStart.begin(), cellStart.end() - 1);
-      }
-      for (int e = first; e < last; ++e) {
-        const Box& b = boxes[static_cast<std::size_t>(e)];
-        for (int y = cy_of(b.y0); y <= cy_of(b.y1); ++y)
-          for (int x = cx_of(b.x0); x <= cx_of(b.x1); ++x) {
-            const int c = y * side + x;
-            if (pass == 0)
-              ++cellStart[static_cast<std::size_t>(c + 1)];
-            else
-              cellEdges[static_cast<std::size_t>(fill[static_cast<std::size_t>(c)]++)] = e;
-          }
-      }
-    }
-    // Which contour each edge of the group belongs to, for the edges ending at the vertex itself.
-    for (int cq = g; cq < end; ++cq) {
-      const auto& qc = contours_[static_cast<std::size_t>(cq)];
-      for (int qi = 0; qi < qc.vertexCount; ++qi) {
-        const int qv = qc.firstVertex + qi;
-        OutlineVertex& q = vertices_[static_cast<std::size_t>(qv)];
-        const int prevEdge = qc.firstVertex + (qi + qc.vertexCount - 1) % qc.vertexCount;
-        double best = std::numeric_limits<double>::infinity();
-        ++stampValue;
-        // The point at the limit is as far from the edge as from q, so an edge more than twice the best
-        // limit away from q cannot give a smaller one.
-        auto visit = [&](int e) {
-          if (stamp[static_cast<std::size_t>(e)] == stampValue) return;
-          stamp[static_cast<std::size_t>(e)] = stampValue;
-          if (e == qv || e == prevEdge) return;  // edges ending at the vertex itself
-          const Box& b = boxes[static_cast<std::size_t>(e)];
-          const double dx = q.x < b.x0 ? b.x0 - q.x : (q.x > b.x1 ? q.x - b.x1 : 0);
-          const double dy = q.y < b.y0 ? b.y0 - q.y : (q.y > b.y1 ? q.y - b.y1 : 0);
-          if (dx * dx + dy * dy > 4 * best * best) return;
-          const OutlineVertex& P = vertices_[static_cast<std::size_t>(e)];
-          const OutlineVertex& R = vertices_[static_cast<std::size_t>(next[static_cast<std::size_t>(e)])];
-          // An edge wholly behind q (against the inward direction) is always farther than q has moved.
-          if ((P.x - q.x) * q.vnx + (P.y - q.y) * q.vny > 0 && (R.x - q.x) * q.vnx + (R.y - q.y) * q.vny > 0) return;
-          best = std::min(best, edge_limit(q.x, q.y, -q.vnx, -q.vny, P.x, P.y, R.x, R.y));
-        };
-        // Rings of cells around q's cell; cells of ring r + 1 and beyond are at least r cells away.
-        const int cx = cx_of(q.x), cy = cy_of(q.y);
-        for (int r = 0; r < side; ++r) {
-          if ((r - 1) * cell > 2 * best) break;
-          for (int y = cy - r; y <= cy + r; ++y) {
-            if (y < 0 || y >= side) continue;
-            const bool edgeRow = y == cy - r || y == cy + r;
-            for (int x = cx - r; x <= cx + r; x += (edgeRow || r == 0) ? 1 : 2 * r) {
-              if (x < 0 || x >= side) continue;
-              const int c = y * side + x;
-              for (int k = cellStart[static_cast<std::size_t>(c)]; k < cellStart[static_cast<std::size_t>(c + 1)]; ++k)
-                visit(cellEdges[static_cast<std::size_t>(k)]);
-            }
-          }
-        }
-        q.insetLimit = std::isinf(best) ? std::numeric_limits<double>::max() : best;
-      }
-    }
-    g = end;
-  }
+  compute_inset_limits(vertices_, contours_);
   limitsValid_ = true;
   return kBuildOk;
 }
