@@ -2,8 +2,10 @@
 // inset outline to the walls (flat or round profile), and the front and back faces triangulated from the
 // bevel contours; each kind of face goes to the mesh sink in one call per group.
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <span>
 
 #include "engine/glyph/d3d_font.h"
 #include "engine/glyph/triangulator.h"
@@ -36,7 +38,33 @@ struct Group {
   std::vector<int> next, prev;  // local indices, within each contour
 };
 
-bool add(MeshSink* sink, const std::vector<MeshVector>& v, const std::vector<MeshVector>& n, const std::vector<std::int32_t>& f) {
+// Quads between two rows of v vertices, one for each edge p-r of the group: vertices p and r in the upper
+// row, v + p and v + r in the lower; normals 2p (leaving p) and 2r + 1 (arriving at r) for the upper row and
+// lowerNormals further on for the lower. Back-side quads turn the other way. The list is sized once and
+// written in place, ended by one 0.
+void quad_records(std::vector<std::int32_t>& f, const std::vector<int>& next, int lowerNormals, bool back) {
+  const int v = static_cast<int>(next.size());
+  f.resize(static_cast<std::size_t>(9 * v + 1));
+  std::int32_t* out = f.data();
+  for (int p = 0; p < v; ++p) {
+    const int r = next[static_cast<std::size_t>(p)];
+    const std::int32_t upper[4] = {p, 2 * p, r, 2 * r + 1};
+    const std::int32_t lower[4] = {v + r, lowerNormals + 2 * r + 1, v + p, lowerNormals + 2 * p};
+    *out++ = 4;
+    if (!back) {
+      out = std::copy(upper, upper + 4, out);
+      out = std::copy(lower, lower + 4, out);
+    } else {
+      out = std::copy(lower + 2, lower + 4, out);
+      out = std::copy(lower, lower + 2, out);
+      out = std::copy(upper + 2, upper + 4, out);
+      out = std::copy(upper, upper + 2, out);
+    }
+  }
+  *out = 0;
+}
+
+bool add(MeshSink* sink, std::span<const MeshVector> v, std::span<const MeshVector> n, const std::vector<std::int32_t>& f) {
   return sink->AddFaces(v, n, f);
 }
 
@@ -88,10 +116,8 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
 
       verts.clear();
       norms.clear();
-      faces.clear();
-      verts.reserve(static_cast<std::size_t>(2 * v));
-      norms.reserve(static_cast<std::size_t>(4 * v));
-      faces.reserve(static_cast<std::size_t>(9 * v + 1));
+      verts.reserve(static_cast<std::size_t>(R + 2) * static_cast<std::size_t>(v));
+      norms.reserve(2 * verts.capacity());
 
       // Side walls.
       if (extrusionFactor > 0) {
@@ -108,11 +134,7 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
             norms.push_back(mv({P.vnx, P.vny, 0}));
           }
         }
-        for (int p = 0; p < v; ++p) {
-          const int r = grp.next[static_cast<std::size_t>(p)];
-          faces.insert(faces.end(), {4, p, 2 * p, r, 2 * r + 1, v + r, 2 * r + 1, v + p, 2 * p});
-        }
-        faces.push_back(0);
+        quad_records(faces, grp.next, 0, false);
         if (!add(sink, verts, norms, faces)) return kBuildDirect3DFailure;
       }
 
@@ -159,30 +181,16 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
                   normalize3(add3(L[static_cast<std::size_t>(i)], Ar[static_cast<std::size_t>(i)]));
           }
         }
-        auto quad = [&](std::vector<std::int32_t>& f, int p, int r, int vp_u, int np_u, int vr_u, int nr_u, int vr_l,
-                        int nr_l, int vp_l, int np_l) {
-          (void)p;
-          (void)r;
-          if (!back)
-            f.insert(f.end(), {4, vp_u, np_u, vr_u, nr_u, vr_l, nr_l, vp_l, np_l});
-          else
-            f.insert(f.end(), {4, vp_l, np_l, vr_l, nr_l, vr_u, nr_u, vp_u, np_u});
-        };
         if (!round) {
           verts.clear();
           norms.clear();
-          faces.clear();
           for (int j = 0; j < 2; ++j)
             for (int i = 0; i < v; ++i) verts.push_back(mv(at(j, i)));
           for (int i = 0; i < v; ++i) {
             norms.push_back(mv(leave[row(0, i)]));
             norms.push_back(mv(arrive[row(0, i)]));
           }
-          for (int p = 0; p < v; ++p) {
-            const int r = grp.next[static_cast<std::size_t>(p)];
-            quad(faces, p, r, p, 2 * p, r, 2 * r + 1, v + r, 2 * r + 1, v + p, 2 * p);
-          }
-          faces.push_back(0);
+          quad_records(faces, grp.next, 0, back);
           if (!add(sink, verts, norms, faces)) return kBuildDirect3DFailure;
           continue;
         }
@@ -204,28 +212,27 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
               A[k].z = 0;
             } else {
               L[k] = normalize3(add3(leave[row(j - 1, i)], leave[row(j, i)]));
-              A[k] = normalize3(add3(arrive[row(j - 1, i)], arrive[row(j, i)]));
+              // At a smooth vertex leaving and arriving normals are one in every strip.
+              A[k] = sharp[k] ? normalize3(add3(arrive[row(j - 1, i)], arrive[row(j, i)])) : L[k];
             }
           }
         }
-        for (int s = 0; s < strips; ++s) {
-          verts.clear();
-          norms.clear();
-          faces.clear();
-          for (int j = s; j <= s + 1; ++j)
-            for (int i = 0; i < v; ++i) verts.push_back(mv(at(j, i)));
-          for (int j = s; j <= s + 1; ++j)
-            for (int i = 0; i < v; ++i) {
-              norms.push_back(mv(ringLeave[row(j, i)]));
-              norms.push_back(mv(ringArrive[row(j, i)]));
-            }
-          for (int p = 0; p < v; ++p) {
-            const int r = grp.next[static_cast<std::size_t>(p)];
-            quad(faces, p, r, p, 2 * p, r, 2 * r + 1, v + r, 2 * v + 2 * r + 1, v + p, 2 * v + 2 * p);
+        // Every ring converted once; strip s is rings s and s + 1, with one list of quads for all strips.
+        verts.clear();
+        norms.clear();
+        for (int j = 0; j < rings; ++j)
+          for (int i = 0; i < v; ++i) verts.push_back(mv(at(j, i)));
+        for (int j = 0; j < rings; ++j)
+          for (int i = 0; i < v; ++i) {
+            norms.push_back(mv(ringLeave[row(j, i)]));
+            norms.push_back(mv(ringArrive[row(j, i)]));
           }
-          faces.push_back(0);
-          if (!add(sink, verts, norms, faces)) return kBuildDirect3DFailure;
-        }
+        quad_records(faces, grp.next, 2 * v, back);
+        const std::span<const MeshVector> allVerts(verts), allNorms(norms);
+        for (int s = 0; s < strips; ++s)
+          if (!add(sink, allVerts.subspan(row(s, 0), 2 * static_cast<std::size_t>(v)),
+                   allNorms.subspan(2 * row(s, 0), 4 * static_cast<std::size_t>(v)), faces))
+            return kBuildDirect3DFailure;
       }
     }
 
@@ -273,16 +280,14 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
         verts.clear();
         for (int k = 1; k <= b; ++k) verts.push_back(mv({pts[static_cast<std::size_t>(k)][0], pts[static_cast<std::size_t>(k)][1], z}));
         norms.assign(1, MeshVector{0, 0, back ? 1.0f : -1.0f});
-        faces.clear();
-        faces.reserve(static_cast<std::size_t>(7 * ntri + 1));
+        faces.resize(static_cast<std::size_t>(7 * ntri + 1));
+        std::int32_t* out = faces.data();
         for (int k = 0; k < ntri; ++k) {
           const auto& t = tris[static_cast<std::size_t>(k)];
-          if (back)
-            faces.insert(faces.end(), {3, t[0] - 1, 0, t[1] - 1, 0, t[2] - 1, 0});
-          else
-            faces.insert(faces.end(), {3, t[2] - 1, 0, t[1] - 1, 0, t[0] - 1, 0});
+          const std::int32_t rec[7] = {3, t[back ? 0 : 2] - 1, 0, t[1] - 1, 0, t[back ? 2 : 0] - 1, 0};
+          out = std::copy(rec, rec + 7, out);
         }
-        faces.push_back(0);
+        *out = 0;
         if (!add(sink, verts, norms, faces)) return kBuildDirect3DFailure;
       }
     }
