@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/glyph/d3d_font.h"
+#include "engine/glyph/edge_runs.h"
 #include "engine/glyph/outline_geometry.h"
 
 namespace engine::glyph {
@@ -70,26 +71,35 @@ std::vector<Loop> trace_group(std::vector<Node>& nodes) {
   const int base = static_cast<int>(nodes.size());
   std::vector<std::vector<Inserted>> cuts(static_cast<std::size_t>(base));
   bool crossings = false;
+  // Edge boxes in runs: an edge is tested only against the later edges whose boxes its own box meets.
+  std::vector<EdgeBox> boxes(static_cast<std::size_t>(base));
+  for (int e = 0; e < base; ++e) {
+    const XY a = nodes[static_cast<std::size_t>(e)].p;
+    const XY b = nodes[static_cast<std::size_t>(nodes[static_cast<std::size_t>(e)].next)].p;
+    boxes[static_cast<std::size_t>(e)] = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  }
+  EdgeRuns runs;
+  runs.build(boxes, 0, base);
   for (int e1 = 0; e1 < base; ++e1) {
+    const int n1 = nodes[static_cast<std::size_t>(e1)].next;
     const XY a1 = nodes[static_cast<std::size_t>(e1)].p;
-    const XY b1 = nodes[static_cast<std::size_t>(nodes[static_cast<std::size_t>(e1)].next)].p;
-    const double minx1 = std::min(a1.x, b1.x) - kTol, maxx1 = std::max(a1.x, b1.x) + kTol;
-    const double miny1 = std::min(a1.y, b1.y) - kTol, maxy1 = std::max(a1.y, b1.y) + kTol;
-    for (int e2 = e1 + 1; e2 < base; ++e2) {
-      const int n1 = nodes[static_cast<std::size_t>(e1)].next, n2 = nodes[static_cast<std::size_t>(e2)].next;
-      if (n1 == e2 || n2 == e1) continue;  // neighbouring edges share a node
+    const XY b1 = nodes[static_cast<std::size_t>(n1)].p;
+    const EdgeBox& box1 = boxes[static_cast<std::size_t>(e1)];
+    const double minx1 = box1.x0 - kTol, maxx1 = box1.x1 + kTol;
+    const double miny1 = box1.y0 - kTol, maxy1 = box1.y1 + kTol;
+    auto meets = [&](const EdgeBox& b) { return !(b.x1 < minx1 || b.x0 > maxx1 || b.y1 < miny1 || b.y0 > maxy1); };
+    runs.search(boxes, e1 + 1, meets, [&](int e2) {
+      const int n2 = nodes[static_cast<std::size_t>(e2)].next;
+      if (n1 == e2 || n2 == e1) return;  // neighbouring edges share a node
       const XY a2 = nodes[static_cast<std::size_t>(e2)].p;
       const XY b2 = nodes[static_cast<std::size_t>(n2)].p;
-      if (std::max(a2.x, b2.x) < minx1 || std::min(a2.x, b2.x) > maxx1 || std::max(a2.y, b2.y) < miny1 ||
-          std::min(a2.y, b2.y) > maxy1)
-        continue;
       const double d1x = b1.x - a1.x, d1y = b1.y - a1.y, d2x = b2.x - a2.x, d2y = b2.y - a2.y;
       const double den = d1x * d2y - d1y * d2x;
       const double wx = a2.x - a1.x, wy = a2.y - a1.y;
       if (std::fabs(den) >= kTol) {
         const double s = (wx * d2y - wy * d2x) / den;
         const double t = (wx * d1y - wy * d1x) / den;
-        if (s < -kTol || s >= kParamEnd || t < -kTol || t >= kParamEnd) continue;
+        if (s < -kTol || s >= kParamEnd || t < -kTol || t >= kParamEnd) return;
         Node x1, x2;
         x1.p = x2.p = XY{a1.x + s * d1x, a1.y + s * d1y};
         x1.hole = nodes[static_cast<std::size_t>(e1)].hole;
@@ -106,7 +116,7 @@ std::vector<Loop> trace_group(std::vector<Node>& nodes) {
         // Overlapping pieces of one line: loops made only of them bound nothing.
         for (int k : {e1, n1, e2, n2}) nodes[static_cast<std::size_t>(k)].collinear = true;
       }
-    }
+    });
   }
   // Splice the crossing nodes into the contour order, each edge's in order of parameter.
   for (int e = 0; e < base; ++e) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/glyph/d3d_font.h"
+#include "engine/glyph/edge_runs.h"
 #include "engine/glyph/inset_limits.h"
 
 namespace engine::glyph {
@@ -56,63 +57,12 @@ double edge_limit(double qx, double qy, double ux, double uy, double px, double 
   return best;
 }
 
-struct Box {
-  double x0, y0, x1, y1;
-};
-
-Box merge(const Box& a, const Box& b) {
-  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
 // Squared distance from (x, y) to the box; never more than to any box inside it.
-double box_distance2(const Box& b, double x, double y) {
+double box_distance2(const EdgeBox& b, double x, double y) {
   const double dx = std::max(std::max(b.x0 - x, x - b.x1), 0.0);
   const double dy = std::max(std::max(b.y0 - y, y - b.y1), 0.0);
   return dx * dx + dy * dy;
 }
-
-// Boxes of runs of consecutive edges of a group, in two levels. Consecutive edges lie close together, so
-// the boxes are tight and a search skips far runs whole.
-class EdgeRuns {
- public:
-  static constexpr int kRun = 8;  // edges per run, and runs per block
-
-  void build(const std::vector<Box>& boxes, int first, int last) {
-    first_ = first;
-    last_ = last;
-    runs_.clear();
-    blocks_.clear();
-    for (int e = first; e < last; e += kRun) {
-      Box r = boxes[static_cast<std::size_t>(e)];
-      for (int k = e + 1; k < std::min(e + kRun, last); ++k) r = merge(r, boxes[static_cast<std::size_t>(k)]);
-      runs_.push_back(r);
-    }
-    for (std::size_t r = 0; r < runs_.size(); r += kRun) {
-      Box b = runs_[r];
-      for (std::size_t k = r + 1; k < std::min(r + kRun, runs_.size()); ++k) b = merge(b, runs_[k]);
-      blocks_.push_back(b);
-    }
-  }
-
-  // Calls visit(e) for every edge whose box is near, as near(box) tells; near may change between calls.
-  template <class Near, class Visit>
-  void search(const std::vector<Box>& boxes, Near&& near, Visit&& visit) const {
-    for (std::size_t b = 0; b < blocks_.size(); ++b) {
-      if (!near(blocks_[b])) continue;
-      const std::size_t runEnd = std::min((b + 1) * kRun, runs_.size());
-      for (std::size_t r = b * kRun; r < runEnd; ++r) {
-        if (!near(runs_[r])) continue;
-        const int e0 = first_ + static_cast<int>(r) * kRun, e1 = std::min(e0 + kRun, last_);
-        for (int e = e0; e < e1; ++e)
-          if (near(boxes[static_cast<std::size_t>(e)])) visit(e);
-      }
-    }
-  }
-
- private:
-  int first_ = 0, last_ = 0;
-  std::vector<Box> runs_, blocks_;
-};
 
 // Pruning by distance keeps this much room for the rounding of edge_limit, which is largest on edges
 // nearly parallel to the direction of motion.
@@ -134,7 +84,7 @@ double inset_limit_to_edge(const OutlineVertex& q, const OutlineVertex& P, const
 // contour's previous vertex, then looks only at edges whose boxes meet the disc of the best c so far.
 void compute_inset_limits(std::span<OutlineVertex> vertices, std::span<const OutlineContour> contours) {
   const int count = static_cast<int>(contours.size());
-  std::vector<Box> boxes(vertices.size());
+  std::vector<EdgeBox> boxes(vertices.size());
   std::vector<int> next(vertices.size()), prev(vertices.size());
   for (const auto& c : contours)
     for (int i = 0; i < c.vertexCount; ++i) {
@@ -159,7 +109,7 @@ void compute_inset_limits(std::span<OutlineVertex> vertices, std::span<const Out
       continue;
     }
     runs.build(boxes, first, last);
-    Box extent = boxes[static_cast<std::size_t>(first)];
+    EdgeBox extent = boxes[static_cast<std::size_t>(first)];
     for (int e = first; e < last; ++e) extent = merge(extent, boxes[static_cast<std::size_t>(e)]);
     const double slackOfExtent = kPruneSlackOfExtent * std::max(extent.x1 - extent.x0, extent.y1 - extent.y0);
     for (int cq = g; cq < end; ++cq) {
@@ -192,7 +142,7 @@ void compute_inset_limits(std::span<OutlineVertex> vertices, std::span<const Out
           visit(prev[static_cast<std::size_t>(hint)]);
           visit(next[static_cast<std::size_t>(hint)]);
         }
-        runs.search(boxes, [&](const Box& b) { return reach2 == inf || box_distance2(b, mx, my) <= reach2; }, visit);
+        runs.search(boxes, first, [&](const EdgeBox& b) { return reach2 == inf || box_distance2(b, mx, my) <= reach2; }, visit);
         hint = bestEdge;
         q.insetLimit = best == inf ? std::numeric_limits<double>::max() : best;
       }
