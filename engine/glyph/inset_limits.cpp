@@ -57,8 +57,9 @@ double edge_limit(double qx, double qy, double ux, double uy, double px, double 
   return best;
 }
 
-// Squared distance from (x, y) to the box; never more than to any box inside it.
-double box_distance2(const EdgeBox& b, double x, double y) {
+// Squared distance from (x, y) to the box; never more than to any box inside it. Called for most edges of
+// a group at every vertex, so always inline.
+[[gnu::always_inline]] inline double box_distance2(const EdgeBox& b, double x, double y) {
   const double dx = std::max(std::max(b.x0 - x, x - b.x1), 0.0);
   const double dy = std::max(std::max(b.y0 - y, y - b.y1), 0.0);
   return dx * dx + dy * dy;
@@ -121,7 +122,7 @@ void compute_inset_limits(std::span<OutlineVertex> vertices, std::span<const Out
         const int prevEdge = prev[static_cast<std::size_t>(qv)];
         double best = inf;
         int bestEdge = -1;
-        double mx = 0, my = 0, reach2 = inf;  // the disc of best, with room for rounding
+        double mx = 0, my = 0, reach2 = inf;  // the disc of best, with room for rounding; all, without one
         ++stampValue;
         auto visit = [&](int e) {
           if (stamp[static_cast<std::size_t>(e)] == stampValue) return;
@@ -142,7 +143,7 @@ void compute_inset_limits(std::span<OutlineVertex> vertices, std::span<const Out
           visit(prev[static_cast<std::size_t>(hint)]);
           visit(next[static_cast<std::size_t>(hint)]);
         }
-        runs.search(boxes, first, [&](const EdgeBox& b) { return reach2 == inf || box_distance2(b, mx, my) <= reach2; }, visit);
+        runs.search(boxes, first, [&](const EdgeBox& b) { return box_distance2(b, mx, my) <= reach2; }, visit);
         hint = bestEdge;
         q.insetLimit = best == inf ? std::numeric_limits<double>::max() : best;
       }
