@@ -6,6 +6,9 @@
 #include <cmath>
 #include <new>
 #include <span>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/glyph/d3d_font.h"
 #include "engine/glyph/triangulator.h"
@@ -25,9 +28,22 @@ struct V3 {
 V3 cross3(const V3& a, const V3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 V3 add3(const V3& a, const V3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 V3 sub3(const V3& a, const V3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+// a / len, x and y in one two-lane division where SSE2 is there (the same correctly rounded quotients).
+V3 divide3(const V3& a, double len) {
+#if defined(__SSE2__)
+  const __m128d q = _mm_div_pd(_mm_set_pd(a.y, a.x), _mm_set1_pd(len));
+  V3 r;
+  _mm_storel_pd(&r.x, q);
+  _mm_storeh_pd(&r.y, q);
+  r.z = a.z / len;
+  return r;
+#else
+  return {a.x / len, a.y / len, a.z / len};
+#endif
+}
 V3 normalize3(V3 a) {
   const double len = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-  if (len > 0) a = {a.x / len, a.y / len, a.z / len};
+  if (len > 0) a = divide3(a, len);
   return a;
 }
 MeshVector mv(const V3& a) { return {static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(a.z)}; }
