@@ -80,6 +80,23 @@ void quad_records(std::vector<std::int32_t>& f, const std::vector<int>& next, in
   *out = 0;
 }
 
+// Buffers of one group, kept across groups and characters so that each reuses their memory.
+struct MeshBuffers {
+  Group grp;
+  std::vector<char> sharp;
+  std::vector<MeshVector> verts, norms;
+  std::vector<std::int32_t> faces;
+  std::vector<V3> ring, leave, arrive, edge, ringLeave, ringArrive;  // rows of v entries
+  std::vector<int> perContour;
+  std::vector<TriPoint> pts;
+  std::vector<Triangle> tris;
+};
+
+MeshBuffers& mesh_buffers() {
+  thread_local MeshBuffers buffers;
+  return buffers;
+}
+
 bool add(MeshSink* sink, std::span<const MeshVector> v, std::span<const MeshVector> n, const std::vector<std::int32_t>& f) {
   return sink->AddFaces(v, n, f);
 }
@@ -94,12 +111,18 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
   const int R = round ? round_steps() : 0;
   try {
     const int count = static_cast<int>(contours_.size());
-    // Buffers of one group, kept across groups so that each group reuses their memory.
-    Group grp;
-    std::vector<char> sharp;
-    std::vector<MeshVector> verts, norms;
-    std::vector<std::int32_t> faces;
-    std::vector<V3> ring, leave, arrive, edge, ringLeave, ringArrive;  // rows of v entries
+    MeshBuffers& buf = mesh_buffers();
+    Group& grp = buf.grp;
+    std::vector<char>& sharp = buf.sharp;
+    std::vector<MeshVector>& verts = buf.verts;
+    std::vector<MeshVector>& norms = buf.norms;
+    std::vector<std::int32_t>& faces = buf.faces;
+    std::vector<V3>& ring = buf.ring;
+    std::vector<V3>& leave = buf.leave;
+    std::vector<V3>& arrive = buf.arrive;
+    std::vector<V3>& edge = buf.edge;
+    std::vector<V3>& ringLeave = buf.ringLeave;
+    std::vector<V3>& ringArrive = buf.ringArrive;
     for (int g = 0; g < count;) {
       grp.next.clear();
       grp.prev.clear();
@@ -254,9 +277,9 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
 
     // Front and back faces from the bevel contours.
     const int bcount = static_cast<int>(bevelContours_.size());
-    std::vector<int> perContour;
-    std::vector<TriPoint> pts;
-    std::vector<Triangle> tris;
+    std::vector<int>& perContour = buf.perContour;
+    std::vector<TriPoint>& pts = buf.pts;
+    std::vector<Triangle>& tris = buf.tris;
     for (int g = 0; g < bcount;) {
       int end = g + 1;
       while (end < bcount && bevelContours_[static_cast<std::size_t>(end)].hole) ++end;
