@@ -40,13 +40,12 @@ struct Loop {
 
 void finish_loop(Loop& l) {
   // Crossings that meet in one point leave repeated points: keep one.
-  std::vector<XY> clean;
+  std::size_t kept = 0;
   for (const XY& p : l.pts)
-    if (clean.empty() || std::fabs(clean.back().x - p.x) > kTol || std::fabs(clean.back().y - p.y) > kTol) clean.push_back(p);
-  while (clean.size() > 1 && std::fabs(clean.back().x - clean.front().x) <= kTol &&
-         std::fabs(clean.back().y - clean.front().y) <= kTol)
-    clean.pop_back();
-  l.pts = std::move(clean);
+    if (kept == 0 || std::fabs(l.pts[kept - 1].x - p.x) > kTol || std::fabs(l.pts[kept - 1].y - p.y) > kTol) l.pts[kept++] = p;
+  while (kept > 1 && std::fabs(l.pts[kept - 1].x - l.pts[0].x) <= kTol && std::fabs(l.pts[kept - 1].y - l.pts[0].y) <= kTol)
+    --kept;
+  l.pts.resize(kept);
   if (l.pts.empty()) return;
   l.left = l.right = l.pts[0].x;
   l.top = l.bottom = l.pts[0].y;
@@ -66,19 +65,36 @@ bool loop_contains(const Loop& a, const Loop& b) {
   return true;
 }
 
-// Cuts the group's moved outline at its crossings and traces the loops.
-std::vector<Loop> trace_group(std::vector<Node>& nodes) {
+// Buffers of the tracing, kept across groups and the characters of a thread so that each reuses their memory.
+struct TraceBuffers {
+  std::vector<Node> nodes;
+  std::vector<std::vector<Inserted>> cuts;
+  std::vector<EdgeBox> boxes;
+  EdgeRuns runs;
+};
+
+TraceBuffers& trace_buffers() {
+  thread_local TraceBuffers buffers;
+  return buffers;
+}
+
+// Cuts the group's moved outline (buf.nodes) at its crossings and traces the loops.
+std::vector<Loop> trace_group(TraceBuffers& buf) {
+  std::vector<Node>& nodes = buf.nodes;
   const int base = static_cast<int>(nodes.size());
-  std::vector<std::vector<Inserted>> cuts(static_cast<std::size_t>(base));
+  std::vector<std::vector<Inserted>>& cuts = buf.cuts;
+  if (cuts.size() < static_cast<std::size_t>(base)) cuts.resize(static_cast<std::size_t>(base));
+  for (int e = 0; e < base; ++e) cuts[static_cast<std::size_t>(e)].clear();
   bool crossings = false;
   // Edge boxes in runs: an edge is tested only against the later edges whose boxes its own box meets.
-  std::vector<EdgeBox> boxes(static_cast<std::size_t>(base));
+  std::vector<EdgeBox>& boxes = buf.boxes;
+  boxes.resize(static_cast<std::size_t>(base));
   for (int e = 0; e < base; ++e) {
     const XY a = nodes[static_cast<std::size_t>(e)].p;
     const XY b = nodes[static_cast<std::size_t>(nodes[static_cast<std::size_t>(e)].next)].p;
     boxes[static_cast<std::size_t>(e)] = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   }
-  EdgeRuns runs;
+  EdgeRuns& runs = buf.runs;
   runs.build(boxes, 0, base);
   for (int e1 = 0; e1 < base; ++e1) {
     const int n1 = nodes[static_cast<std::size_t>(e1)].next;
@@ -196,7 +212,9 @@ int CD3DFont::BuildBevelOutline() {
     for (int g = 0; g < count;) {
       int end = g + 1;
       while (end < count && contours_[static_cast<std::size_t>(end)].hole) ++end;
-      std::vector<Node> nodes;
+      TraceBuffers& buf = trace_buffers();
+      std::vector<Node>& nodes = buf.nodes;
+      nodes.clear();
       for (int c = g; c < end; ++c) {
         const auto& oc = contours_[static_cast<std::size_t>(c)];
         if (oc.vertexCount < 3) continue;
@@ -211,7 +229,7 @@ int CD3DFont::BuildBevelOutline() {
         }
       }
       nodes.reserve(nodes.size() + 20);
-      std::vector<Loop> loops = trace_group(nodes);
+      std::vector<Loop> loops = trace_group(buf);
       std::vector<int> outers, holes;
       for (std::size_t k = 0; k < loops.size(); ++k) {
         finish_loop(loops[k]);

@@ -70,6 +70,18 @@ double edge_limit(double qx, double qy, double ux, double uy, double px, double 
 constexpr double kPruneSlack = 1e-3;
 constexpr double kPruneSlackOfExtent = 1e-9;
 
+// Buffers of the search, kept across the characters of a thread so that each reuses their memory.
+struct SearchBuffers {
+  std::vector<EdgeBox> boxes;
+  std::vector<int> next, prev, stamp;
+  EdgeRuns runs;
+};
+
+SearchBuffers& search_buffers() {
+  thread_local SearchBuffers buffers;
+  return buffers;
+}
+
 }  // namespace
 
 double inset_limit_to_edge(const OutlineVertex& q, const OutlineVertex& P, const OutlineVertex& R) {
@@ -85,8 +97,15 @@ double inset_limit_to_edge(const OutlineVertex& q, const OutlineVertex& P, const
 // contour's previous vertex, then looks only at edges whose boxes meet the disc of the best c so far.
 void compute_inset_limits(std::span<OutlineVertex> vertices, std::span<const OutlineContour> contours) {
   const int count = static_cast<int>(contours.size());
-  std::vector<EdgeBox> boxes(vertices.size());
-  std::vector<int> next(vertices.size()), prev(vertices.size());
+  SearchBuffers& buf = search_buffers();
+  std::vector<EdgeBox>& boxes = buf.boxes;
+  std::vector<int>& next = buf.next;
+  std::vector<int>& prev = buf.prev;
+  std::vector<int>& stamp = buf.stamp;
+  boxes.assign(vertices.size(), EdgeBox{});
+  next.assign(vertices.size(), 0);
+  prev.assign(vertices.size(), 0);
+  stamp.assign(vertices.size(), -1);
   for (const auto& c : contours)
     for (int i = 0; i < c.vertexCount; ++i) {
       const int e = c.firstVertex + i, n = c.firstVertex + (i + 1) % c.vertexCount;
@@ -96,9 +115,8 @@ void compute_inset_limits(std::span<OutlineVertex> vertices, std::span<const Out
       prev[static_cast<std::size_t>(n)] = e;
       boxes[static_cast<std::size_t>(e)] = {std::min(P.x, R.x), std::min(P.y, R.y), std::max(P.x, R.x), std::max(P.y, R.y)};
     }
-  std::vector<int> stamp(vertices.size(), -1);
   int stampValue = 0;
-  EdgeRuns runs;
+  EdgeRuns& runs = buf.runs;
   constexpr double inf = std::numeric_limits<double>::infinity();
   for (int g = 0; g < count;) {
     int end = g + 1;
