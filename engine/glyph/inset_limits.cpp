@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/glyph/d3d_font.h"
 #include "engine/glyph/edge_runs.h"
@@ -19,8 +22,9 @@ constexpr double kMaxMiter = 1.6;
 
 double cross2(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
-// Smallest c > 0 at which q + c u is at distance c from the edge P-R, or +inf.
-double edge_limit(double qx, double qy, double ux, double uy, double px, double py, double rx, double ry) {
+// Smallest c > 0 at which q + c u is at distance c from the edge P-R, or +inf; values from `below` up are
+// not looked at (a search passes the best it has), and `below` comes back when none is less.
+double edge_limit(double qx, double qy, double ux, double uy, double px, double py, double rx, double ry, double below) {
   const double ex = rx - px, ey = ry - py;
   const double e2 = ex * ex + ey * ey;
   const double inf = std::numeric_limits<double>::infinity();
@@ -30,16 +34,16 @@ double edge_limit(double qx, double qy, double ux, double uy, double px, double 
   const double a = (qx - px) * ex + (qy - py) * ey;
   const double b = ux * ex + uy * ey;
   auto foot = [&](double c) { return (a + c * b) / e2; };
-  double best = inf;
+  double best = below;
   // Nearest point an end point: |X - q|^2 / (2 u.(X - q)); it counts where that end is the nearest point.
   auto end_candidate = [&](double xx, double xy, bool at_start) {
     const double dx = xx - qx, dy = xy - qy;
     const double den = 2 * (ux * dx + uy * dy);
     if (den <= 0) return;
     const double c = (dx * dx + dy * dy) / den;
-    if (!(c > 0)) return;
+    if (!(c > 0) || !(c < best)) return;
     const double f = foot(c);
-    if (at_start ? f <= 0 : f >= 1) best = std::min(best, c);
+    if (at_start ? f <= 0 : f >= 1) best = c;
   };
   end_candidate(px, py, true);
   end_candidate(rx, ry, false);
@@ -50,19 +54,26 @@ double edge_limit(double qx, double qy, double ux, double uy, double px, double 
     const double den = side * elen - k1;
     if (std::fabs(den) < kParallel * elen) continue;
     const double c = k0 / den;
-    if (!(c > 0)) continue;
+    if (!(c > 0) || !(c < best)) continue;
     const double f = foot(c);
-    if (f >= 0 && f <= 1) best = std::min(best, c);
+    if (f >= 0 && f <= 1) best = c;
   }
   return best;
 }
 
 // Squared distance from (x, y) to the box; never more than to any box inside it. Called for most edges of
-// a group at every vertex, so always inline.
+// a group at every vertex, so always inline, and with x and y in the two lanes of SSE2 where it is there.
 [[gnu::always_inline]] inline double box_distance2(const EdgeBox& b, double x, double y) {
+#if defined(__SSE2__)
+  const __m128d p = _mm_set_pd(y, x);
+  const __m128d d = _mm_max_pd(_mm_max_pd(_mm_sub_pd(_mm_loadu_pd(&b.x0), p), _mm_sub_pd(p, _mm_loadu_pd(&b.x1))), _mm_setzero_pd());
+  const __m128d d2 = _mm_mul_pd(d, d);
+  return _mm_cvtsd_f64(_mm_add_sd(d2, _mm_unpackhi_pd(d2, d2)));
+#else
   const double dx = std::max(std::max(b.x0 - x, x - b.x1), 0.0);
   const double dy = std::max(std::max(b.y0 - y, y - b.y1), 0.0);
   return dx * dx + dy * dy;
+#endif
 }
 
 // Pruning by distance keeps this much room for the rounding of edge_limit, which is largest on edges
@@ -84,11 +95,11 @@ SearchBuffers& search_buffers() {
 
 }  // namespace
 
-double inset_limit_to_edge(const OutlineVertex& q, const OutlineVertex& P, const OutlineVertex& R) {
+double inset_limit_to_edge(const OutlineVertex& q, const OutlineVertex& P, const OutlineVertex& R, double below) {
   // An edge wholly behind q (against the inward direction) is always farther than q has moved.
   if ((P.x - q.x) * q.vnx + (P.y - q.y) * q.vny > 0 && (R.x - q.x) * q.vnx + (R.y - q.y) * q.vny > 0)
     return std::numeric_limits<double>::infinity();
-  return edge_limit(q.x, q.y, -q.vnx, -q.vny, P.x, P.y, R.x, R.y);
+  return edge_limit(q.x, q.y, -q.vnx, -q.vny, P.x, P.y, R.x, R.y, below);
 }
 
 // The limit of a vertex is the least of its limits to the edges of its group, other than the two ending at
@@ -147,7 +158,7 @@ void compute_inset_limits(std::span<OutlineVertex> vertices, std::span<const Out
           stamp[static_cast<std::size_t>(e)] = stampValue;
           if (e == qv || e == prevEdge) return;  // edges ending at the vertex itself
           const double c = inset_limit_to_edge(q, vertices[static_cast<std::size_t>(e)],
-                                               vertices[static_cast<std::size_t>(next[static_cast<std::size_t>(e)])]);
+                                               vertices[static_cast<std::size_t>(next[static_cast<std::size_t>(e)])], best);
           if (!(c < best)) return;
           best = c;
           bestEdge = e;
