@@ -104,7 +104,7 @@ double inset_limit_to_edge(const OutlineVertex& q, const OutlineVertex& P, const
 
 // The limit of a vertex is the least of its limits to the edges of its group, other than the two ending at
 // the vertex itself. The point at a limit c lies at q + c u and is c from the edge, so an edge that gives
-// less than c meets the disc of radius c about q + c u. The search seeds c with the edges that limited the
+// less than c meets the disc of radius c about q + c u. The search seeds c with the edge that limited the
 // contour's previous vertex, then looks only at edges whose boxes meet the disc of the best c so far.
 void compute_inset_limits(std::span<OutlineVertex> vertices, std::span<const OutlineContour> contours) {
   const int count = static_cast<int>(contours.size());
@@ -167,11 +167,7 @@ void compute_inset_limits(std::span<OutlineVertex> vertices, std::span<const Out
           const double reach = best * (1 + kPruneSlack) + slackOfExtent;
           reach2 = reach * reach;
         };
-        if (hint >= 0) {
-          visit(hint);
-          visit(prev[static_cast<std::size_t>(hint)]);
-          visit(next[static_cast<std::size_t>(hint)]);
-        }
+        if (hint >= 0) visit(hint);
         runs.search(boxes, first, [&](const EdgeBox& b) { return box_distance2(b, mx, my) <= reach2; }, visit);
         hint = bestEdge;
         q.insetLimit = best == inf ? std::numeric_limits<double>::max() : best;
