@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/glyph/d3d_font.h"
 #include "engine/glyph/edge_runs.h"
@@ -65,6 +68,18 @@ bool loop_contains(const Loop& a, const Loop& b) {
   return true;
 }
 
+// Whether box b meets box r: not wholly beside, above or below it. Tested for most pairs of edges of a
+// group, so x and y go in the two lanes of SSE2 where it is there.
+[[gnu::always_inline]] inline bool boxes_meet(const EdgeBox& b, const EdgeBox& r) {
+#if defined(__SSE2__)
+  const __m128d apart = _mm_or_pd(_mm_cmplt_pd(_mm_loadu_pd(&b.x1), _mm_loadu_pd(&r.x0)),
+                                  _mm_cmpgt_pd(_mm_loadu_pd(&b.x0), _mm_loadu_pd(&r.x1)));
+  return _mm_movemask_pd(apart) == 0;
+#else
+  return !(b.x1 < r.x0 || b.x0 > r.x1 || b.y1 < r.y0 || b.y0 > r.y1);
+#endif
+}
+
 // Buffers of the tracing, kept across groups and the characters of a thread so that each reuses their memory.
 struct TraceBuffers {
   std::vector<Node> nodes;
@@ -101,9 +116,8 @@ std::vector<Loop> trace_group(TraceBuffers& buf) {
     const XY a1 = nodes[static_cast<std::size_t>(e1)].p;
     const XY b1 = nodes[static_cast<std::size_t>(n1)].p;
     const EdgeBox& box1 = boxes[static_cast<std::size_t>(e1)];
-    const double minx1 = box1.x0 - kTol, maxx1 = box1.x1 + kTol;
-    const double miny1 = box1.y0 - kTol, maxy1 = box1.y1 + kTol;
-    auto meets = [&](const EdgeBox& b) { return !(b.x1 < minx1 || b.x0 > maxx1 || b.y1 < miny1 || b.y0 > maxy1); };
+    const EdgeBox reach1{box1.x0 - kTol, box1.y0 - kTol, box1.x1 + kTol, box1.y1 + kTol};
+    auto meets = [&](const EdgeBox& b) { return boxes_meet(b, reach1); };
     runs.search(boxes, e1 + 1, meets, [&](int e2) {
       const int n2 = nodes[static_cast<std::size_t>(e2)].next;
       if (n1 == e2 || n2 == e1) return;  // neighbouring edges share a node
