@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/d3d/lanes4.h"
 #include "platform/d3d/rm_device.h"
 #include "platform/d3d/thread_pool.h"
 
@@ -51,7 +52,7 @@ struct Chunk {
   std::vector<std::vector<std::uint32_t>> bins;
 };
 
-float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+using lanes::clamp01;
 
 ColorF mesh_rgb(std::uint32_t argb) {
   return {float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f, float(argb & 0xFF) / 255.0f};
@@ -300,24 +301,31 @@ std::uint32_t sample(const Texture& t, float u, float v, bool linear) {
   return out;
 }
 
-inline std::uint32_t shade(const float* c, std::uint32_t texel, bool textured, float alpha, std::uint32_t dst) {
-  float r = c[0], g = c[1], b = c[2];
+// The colour of a pixel from its modulating and specular colours (r, g, b, sr, sg, sb), its texel and the
+// colour under it. Written once for one pixel (float) and for four (lanes::F4); the same operations in the
+// same order, so both give the same bytes.
+template <typename F, typename I>
+I shade(const F* c, I texel, bool textured, float alpha, I dst) {
+  using namespace lanes;
+  const F k255 = F(1.0f / 255.0f);
+  F r = c[0], g = c[1], b = c[2];
   if (textured) {
-    r *= float((texel >> 16) & 0xFF) * (1.0f / 255.0f);
-    g *= float((texel >> 8) & 0xFF) * (1.0f / 255.0f);
-    b *= float(texel & 0xFF) * (1.0f / 255.0f);
+    r = r * (byte_of<16>(texel) * k255);
+    g = g * (byte_of<8>(texel) * k255);
+    b = b * (byte_of<0>(texel) * k255);
   }
   r = clamp01(r + c[3]);
   g = clamp01(g + c[4]);
   b = clamp01(b + c[5]);
   if (alpha < 1.0f) {
-    const float k = 1.0f - alpha;
-    r = r * alpha + float((dst >> 16) & 0xFF) * (1.0f / 255.0f) * k;
-    g = g * alpha + float((dst >> 8) & 0xFF) * (1.0f / 255.0f) * k;
-    b = b * alpha + float(dst & 0xFF) * (1.0f / 255.0f) * k;
+    const F a = F(alpha), k = F(1.0f - alpha);
+    r = r * a + byte_of<16>(dst) * k255 * k;
+    g = g * a + byte_of<8>(dst) * k255 * k;
+    b = b * a + byte_of<0>(dst) * k255 * k;
   }
-  return 0xFF000000u | (std::uint32_t(r * 255.0f + 0.5f) << 16) | (std::uint32_t(g * 255.0f + 0.5f) << 8) |
-         std::uint32_t(b * 255.0f + 0.5f);
+  const F half = F(0.5f), k = F(255.0f);
+  return I(0xFF000000u) | shift_left<16>(truncate(r * k + half)) | shift_left<8>(truncate(g * k + half)) |
+         truncate(b * k + half);
 }
 
 struct Target {
@@ -327,6 +335,68 @@ struct Target {
   bool linear;
 };
 
+// A plane over four neighbouring pixels of one row: c + dx * x + dy * y per lane, in that order.
+struct RowPlane {
+  lanes::F4 c, dx, dyy;
+  RowPlane(const Plane3& p, float fy) : c(p.c), dx(p.dx), dyy(p.dy * fy) {}
+  lanes::F4 at(lanes::F4 fx) const { return c + dx * fx + dyy; }
+};
+
+// Pixels lo..hi of row y, all inside the triangle, four at a time; the last group holds the rest and
+// reads and writes only its own pixels.
+void fill_span(const Prim& p, const Texture* tex, const Target& t, int y, int lo, int hi) {
+  using namespace lanes;
+  const float fy = float(y) + 0.5f;
+  const RowPlane z(p.z, fy), q(p.q, fy);
+  RowPlane aq[kAttrs] = {{p.aq[0], fy}, {p.aq[1], fy}, {p.aq[2], fy}, {p.aq[3], fy},
+                         {p.aq[4], fy}, {p.aq[5], fy}, {p.aq[6], fy}, {p.aq[7], fy}};
+  std::uint32_t* crow = t.color + std::size_t(y) * t.stride;
+  float* drow = t.depth + std::size_t(y) * t.stride;
+  const bool perspective = !p.flat || tex;
+  for (int x = lo; x <= hi; x += kLanes) {
+    const int n = std::min(kLanes, hi - x + 1);
+    float dpart[kLanes] = {1, 1, 1, 1};
+    std::uint32_t cpart[kLanes] = {};
+    float* dp = drow + x;
+    std::uint32_t* cp = crow + x;
+    if (n < kLanes) {
+      std::copy(dp, dp + n, dpart);
+      std::copy(cp, cp + n, cpart);
+      dp = dpart;
+      cp = cpart;
+    }
+    const F4 fx = F4::ramp(float(x)) + F4(0.5f);
+    const F4 zz = z.at(fx), old_z = load(dp);
+    const M4 live = M4::first(n) & (zz < old_z);
+    const int live_bits = bits(live);
+    if (!live_bits) continue;
+    F4 c[6];
+    F4 u, v;
+    if (p.flat)
+      for (int k = 0; k < 6; ++k) c[k] = F4(p.flat_color[k]);
+    if (perspective) {
+      const F4 inv = F4(1.0f) / q.at(fx);
+      if (!p.flat)
+        for (int k = 0; k < 6; ++k) c[k] = aq[k].at(fx) * inv;
+      if (tex) {
+        u = aq[6].at(fx) * inv;
+        v = aq[7].at(fx) * inv;
+      }
+    }
+    std::uint32_t texels[kLanes] = {};
+    if (tex)
+      for (int i = 0; i < kLanes; ++i)
+        if (live_bits & (1 << i)) texels[i] = sample(*tex, u.lane(i), v.lane(i), t.linear);
+    const I4 old_c = load(cp);
+    store(cp, select(live, shade(c, load(texels), tex != nullptr, p.alpha, old_c), old_c));
+    store(dp, select(live, zz, old_z));
+    if (n < kLanes) {
+      std::copy(dpart, dpart + n, drow + x);
+      std::copy(cpart, cpart + n, crow + x);
+    }
+  }
+}
+
 void fill_triangle(const Prim& p, const RECT& tile, const Target& t) {
   const int x0 = std::max<int>(p.minx, tile.left), x1 = std::min<int>(p.maxx, tile.right - 1);
   const int y0 = std::max<int>(p.miny, tile.top), y1 = std::min<int>(p.maxy, tile.bottom - 1);
@@ -335,52 +405,20 @@ void fill_triangle(const Prim& p, const RECT& tile, const Target& t) {
   const Texture* tex = p.textured ? p.mesh->texture().get() : nullptr;
   for (int y = y0; y <= y1; ++y) {
     const std::int64_t sy = std::int64_t(y) * kSub + kSub / 2;
-    std::int64_t e0 = p.ea[0] * sx0 + p.eb[0] * sy + p.ec[0];
-    std::int64_t e1 = p.ea[1] * sx0 + p.eb[1] * sy + p.ec[1];
-    std::int64_t e2 = p.ea[2] * sx0 + p.eb[2] * sy + p.ec[2];
-    const std::int64_t s0 = p.ea[0] * kSub, s1 = p.ea[1] * kSub, s2 = p.ea[2] * kSub;
-    // The covered span of this row, from each edge's own crossing; thin triangles have wide boxes.
+    // The covered span of this row, exactly where all three edge functions are >= 0; thin triangles have
+    // wide boxes.
     int lo = x0, hi = x1;
-    const std::int64_t es[3] = {e0, e1, e2}, ss[3] = {s0, s1, s2};
     for (int k = 0; k < 3 && lo <= hi; ++k) {
-      if (ss[k] > 0) {
-        if (es[k] < 0) lo = std::max<std::int64_t>(lo, x0 + (-es[k] + ss[k] - 1) / ss[k]);
-      } else if (ss[k] < 0) {
-        hi = int(std::min<std::int64_t>(hi, es[k] < 0 ? x0 - 1 : x0 + es[k] / -ss[k]));
-      } else if (es[k] < 0) {
+      const std::int64_t e = p.ea[k] * sx0 + p.eb[k] * sy + p.ec[k], step = p.ea[k] * kSub;
+      if (step > 0) {
+        if (e < 0) lo = std::max<std::int64_t>(lo, x0 + (-e + step - 1) / step);
+      } else if (step < 0) {
+        hi = int(std::min<std::int64_t>(hi, e < 0 ? x0 - 1 : x0 + e / -step));
+      } else if (e < 0) {
         hi = lo - 1;
       }
     }
-    if (lo > hi) continue;
-    e0 += s0 * (lo - x0);
-    e1 += s1 * (lo - x0);
-    e2 += s2 * (lo - x0);
-    const float fy = float(y) + 0.5f;
-    std::uint32_t* crow = t.color + std::size_t(y) * t.stride;
-    float* drow = t.depth + std::size_t(y) * t.stride;
-    for (int x = lo; x <= hi; ++x, e0 += s0, e1 += s1, e2 += s2) {
-      if ((e0 | e1 | e2) < 0) continue;
-      const float fx = float(x) + 0.5f;
-      const float z = p.z.at(fx, fy);
-      if (!(z < drow[x])) continue;
-      float c[6];
-      float u = 0, v = 0;
-      if (p.flat) {
-        std::memcpy(c, p.flat_color, sizeof c);
-      }
-      if (!p.flat || tex) {
-        const float inv = 1.0f / p.q.at(fx, fy);
-        if (!p.flat)
-          for (int k = 0; k < 6; ++k) c[k] = p.aq[k].at(fx, fy) * inv;
-        if (tex) {
-          u = p.aq[6].at(fx, fy) * inv;
-          v = p.aq[7].at(fx, fy) * inv;
-        }
-      }
-      const std::uint32_t texel = tex ? sample(*tex, u, v, t.linear) : 0;
-      crow[x] = shade(c, texel, tex != nullptr, p.alpha, crow[x]);
-      drow[x] = z;
-    }
+    if (lo <= hi) fill_span(p, tex, t, y, lo, hi);
   }
 }
 
@@ -390,7 +428,7 @@ void plot(const Prim& p, const RECT& tile, const Target& t, int x, int y, float 
   if (!(z < *d)) return;
   std::uint32_t* col = t.color + std::size_t(y) * t.stride + x;
   const float cc[6] = {c[0], c[1], c[2], 0, 0, 0};
-  *col = shade(cc, 0, false, p.alpha, *col);
+  *col = shade(cc, 0u, false, p.alpha, *col);
   *d = z;
 }
 
