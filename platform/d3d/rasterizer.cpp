@@ -36,6 +36,7 @@ struct Prim {
   PrimKind kind;
   bool flat;
   bool textured;
+  bool specular;  // some corner has a specular colour
   int minx, miny, maxx, maxy;  // covered pixels, inclusive
   std::int64_t ea[3], eb[3], ec[3];  // edge functions over fixed-point sample positions
   Plane3 z, q;
@@ -268,6 +269,8 @@ bool setup_triangle(const ScreenVert* v, const RECT& vp, Prim& p) {
     const bool top_left = (dy == 0 && dx > 0) || dy < 0;
     if (!top_left) p.ec[i] -= 1;
   }
+  p.specular = false;
+  for (int i = 0; i < 3; ++i) p.specular = p.specular || v[i].a[3] != 0 || v[i].a[4] != 0 || v[i].a[5] != 0;
   p.z = make_plane(v, v[0].z, v[1].z, v[2].z);
   p.q = make_plane(v, v[0].q, v[1].q, v[2].q);
   for (int k = 0; k < kAttrs; ++k) p.aq[k] = make_plane(v, v[0].aq[k], v[1].aq[k], v[2].aq[k]);
@@ -338,28 +341,36 @@ struct Target {
 // A plane over four neighbouring pixels of one row: c + dx * x + dy * y per lane, in that order.
 struct RowPlane {
   lanes::F4 c, dx, dyy;
+  RowPlane() = default;
   RowPlane(const Plane3& p, float fy) : c(p.c), dx(p.dx), dyy(p.dy * fy) {}
   lanes::F4 at(lanes::F4 fx) const { return c + dx * fx + dyy; }
 };
 
-// Pixels lo..hi of row y, all inside the triangle, four at a time; the last group holds the rest and
-// reads and writes only its own pixels.
-void fill_span(const Prim& p, const Texture* tex, const Target& t, int y, int lo, int hi) {
+// Pixels lo..hi of row y, all inside the triangle, four at a time. A last group that would reach past the
+// tile (another thread's pixels) is drawn through a copy of its own pixels.
+void fill_span(const Prim& p, const Texture* tex, const Target& t, int y, int lo, int hi, int tile_right) {
   using namespace lanes;
   const float fy = float(y) + 0.5f;
   const RowPlane z(p.z, fy), q(p.q, fy);
-  RowPlane aq[kAttrs] = {{p.aq[0], fy}, {p.aq[1], fy}, {p.aq[2], fy}, {p.aq[3], fy},
-                         {p.aq[4], fy}, {p.aq[5], fy}, {p.aq[6], fy}, {p.aq[7], fy}};
+  const bool perspective = !p.flat || tex;
+  // Without specular colour the specular planes are zero and adding them changes no value.
+  const int colours = p.flat ? 0 : (p.specular ? 6 : 3);
+  RowPlane aq[kAttrs];
+  for (int k = 0; k < colours; ++k) aq[k] = RowPlane(p.aq[k], fy);
+  if (tex) aq[6] = RowPlane(p.aq[6], fy), aq[7] = RowPlane(p.aq[7], fy);
+  F4 c[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  if (p.flat)
+    for (int k = 0; k < 6; ++k) c[k] = F4(p.flat_color[k]);
   std::uint32_t* crow = t.color + std::size_t(y) * t.stride;
   float* drow = t.depth + std::size_t(y) * t.stride;
-  const bool perspective = !p.flat || tex;
   for (int x = lo; x <= hi; x += kLanes) {
     const int n = std::min(kLanes, hi - x + 1);
     float dpart[kLanes] = {1, 1, 1, 1};
     std::uint32_t cpart[kLanes] = {};
     float* dp = drow + x;
     std::uint32_t* cp = crow + x;
-    if (n < kLanes) {
+    const bool copied = x + kLanes > tile_right;
+    if (copied) {
       std::copy(dp, dp + n, dpart);
       std::copy(cp, cp + n, cpart);
       dp = dpart;
@@ -370,14 +381,10 @@ void fill_span(const Prim& p, const Texture* tex, const Target& t, int y, int lo
     const M4 live = M4::first(n) & (zz < old_z);
     const int live_bits = bits(live);
     if (!live_bits) continue;
-    F4 c[6];
     F4 u, v;
-    if (p.flat)
-      for (int k = 0; k < 6; ++k) c[k] = F4(p.flat_color[k]);
     if (perspective) {
       const F4 inv = F4(1.0f) / q.at(fx);
-      if (!p.flat)
-        for (int k = 0; k < 6; ++k) c[k] = aq[k].at(fx) * inv;
+      for (int k = 0; k < colours; ++k) c[k] = aq[k].at(fx) * inv;
       if (tex) {
         u = aq[6].at(fx) * inv;
         v = aq[7].at(fx) * inv;
@@ -390,7 +397,7 @@ void fill_span(const Prim& p, const Texture* tex, const Target& t, int y, int lo
     const I4 old_c = load(cp);
     store(cp, select(live, shade(c, load(texels), tex != nullptr, p.alpha, old_c), old_c));
     store(dp, select(live, zz, old_z));
-    if (n < kLanes) {
+    if (copied) {
       std::copy(dpart, dpart + n, drow + x);
       std::copy(cpart, cpart + n, crow + x);
     }
@@ -418,7 +425,7 @@ void fill_triangle(const Prim& p, const RECT& tile, const Target& t) {
         hi = lo - 1;
       }
     }
-    if (lo <= hi) fill_span(p, tex, t, y, lo, hi);
+    if (lo <= hi) fill_span(p, tex, t, y, lo, hi, tile.right);
   }
 }
 
@@ -522,7 +529,8 @@ void rasterize_scene(Device& device, const SceneInput& s) {
     proto.alpha = float((m.color() >> 24) & 0xFF) / 255.0f;
     proto.mesh = &m;
     for (std::size_t t = r.first; t < r.first + r.count; ++t) {
-      ClipVert poly[16] = {cv[tri[3 * t]], cv[tri[3 * t + 1]], cv[tri[3 * t + 2]]};
+      ClipVert poly[16];
+      for (int i = 0; i < 3; ++i) poly[i] = cv[tri[3 * t + i]];
       const unsigned c0 = outcode(poly[0]), c1 = outcode(poly[1]), c2 = outcode(poly[2]);
       if (c0 & c1 & c2) continue;
       int n = 3;
