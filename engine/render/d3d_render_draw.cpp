@@ -2,6 +2,7 @@
 // supersampled and jittered multipass pipeline with its 16-bit accumulation buffer, and the box filter with
 // format conversion (ordered dither on 16-bit displays) into the view or a thumbnail surface.
 #include <algorithm>
+#include <bit>
 
 #include "engine/render/antialias_settings.h"
 #include "engine/render/d3d_render.h"
@@ -142,9 +143,9 @@ bool CD3DRender::PrepareDeviceAndBuffer(RenderTarget& target, std::int32_t width
 std::int32_t CD3DRender::RenderMultipass(bool keepSums) {
   RenderTarget& t = m_antiAlias;
   const std::size_t pixels = std::size_t(t.allocatedWidth) * std::size_t(t.allocatedHeight);
-  if (t.accumulation.size() != pixels * 3) {
+  if (t.accumulation.size() != pixels * RenderTarget::kSums) {
     try {
-      t.accumulation.assign(pixels * 3, 0);
+      t.accumulation.assign(pixels * RenderTarget::kSums, 0);
     } catch (const std::bad_alloc&) {
       return 0;
     }
@@ -189,7 +190,7 @@ namespace {
 // is left inside them.
 template <int kBytes, bool kBgr, bool kFirst, bool kMasked>
 void accumulate_row(const std::uint8_t* p, std::uint16_t* a, const std::uint8_t* mask, std::uint8_t* coverage, int w) {
-  for (int x = 0; x < w; ++x, p += kBytes, a += 3) {
+  for (int x = 0; x < w; ++x, p += kBytes, a += RenderTarget::kSums) {
     if constexpr (kMasked) {
       if (!mask[x]) {
         if constexpr (kFirst) a[0] = a[1] = a[2] = 0;
@@ -213,7 +214,7 @@ void accumulate_row(const std::uint8_t* p, std::uint16_t* a, const std::uint8_t*
 template <bool kFirst, bool kMasked>
 void accumulate_row_16(const ChannelLayout& in, const std::uint8_t* p, std::uint16_t* a, const std::uint8_t* mask,
                        std::uint8_t* coverage, int w) {
-  for (int x = 0; x < w; ++x, p += 2, a += 3) {
+  for (int x = 0; x < w; ++x, p += 2, a += RenderTarget::kSums) {
     if constexpr (kMasked) {
       if (!mask[x]) {
         if constexpr (kFirst) a[0] = a[1] = a[2] = 0;
@@ -239,25 +240,20 @@ RowFn pick_row(int bytes, bool bgr) {
 }  // namespace
 
 void CD3DRender::SumTile(RenderTarget& t, const RECT& tile, const std::uint32_t* color, int stride, bool first) {
+  static_assert(RenderTarget::kSums == 4 && std::endian::native == std::endian::little);
   const int x0 = tile.left, x1 = std::min<int>(tile.right, t.allocatedWidth);
   const int y1 = std::min<int>(tile.bottom, t.allocatedHeight);
+  if (x1 <= x0) return;
+  // The bytes of each colour entry (blue, green, red, alpha) widened onto its four sums, one vector add per
+  // few pixels; the alpha sum is never read.
+  const int n = (x1 - x0) * RenderTarget::kSums;
   for (int y = tile.top; y < y1; ++y) {
-    const std::uint32_t* c = color + std::size_t(y) * stride;
-    std::uint16_t* a = t.accumulation.data() + std::size_t(y) * t.allocatedWidth * 3;
+    const auto* c = reinterpret_cast<const std::uint8_t*>(color + std::size_t(y) * stride + x0);
+    std::uint16_t* a = t.accumulation.data() + (std::size_t(y) * t.allocatedWidth + x0) * RenderTarget::kSums;
     if (first) {
-      for (int x = x0; x < x1; ++x) {
-        const std::uint32_t v = c[x];
-        a[3 * x] = std::uint16_t(v & 0xFF);
-        a[3 * x + 1] = std::uint16_t((v >> 8) & 0xFF);
-        a[3 * x + 2] = std::uint16_t((v >> 16) & 0xFF);
-      }
+      for (int i = 0; i < n; ++i) a[i] = c[i];
     } else {
-      for (int x = x0; x < x1; ++x) {
-        const std::uint32_t v = c[x];
-        a[3 * x] = std::uint16_t(a[3 * x] + (v & 0xFF));
-        a[3 * x + 1] = std::uint16_t(a[3 * x + 1] + ((v >> 8) & 0xFF));
-        a[3 * x + 2] = std::uint16_t(a[3 * x + 2] + ((v >> 16) & 0xFF));
-      }
+      for (int i = 0; i < n; ++i) a[i] = std::uint16_t(a[i] + c[i]);
     }
   }
 }
@@ -284,7 +280,7 @@ bool CD3DRender::ToAccBuffer(Surface& surface, bool first, const std::uint8_t* m
   for_rows(h, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       const std::uint8_t* p = l.desc.surface + std::size_t(y) * l.desc.pitch;
-      std::uint16_t* a = acc + std::size_t(y) * stride * 3;
+      std::uint16_t* a = acc + std::size_t(y) * stride * RenderTarget::kSums;
       const std::uint8_t* mrow = mask ? mask + std::size_t(y) * stride : nullptr;
       std::uint8_t* crow = cov ? cov + std::size_t(y) * stride : nullptr;
       if (row) {
@@ -314,10 +310,10 @@ bool CD3DRender::GetAccBuffer(Surface& surface, int passes) {
   for_rows(h, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       std::uint8_t* p = l.desc.surface + std::size_t(y) * l.desc.pitch;
-      const std::uint16_t* a = t.accumulation.data() + std::size_t(y) * t.allocatedWidth * 3;
+      const std::uint16_t* a = t.accumulation.data() + std::size_t(y) * t.allocatedWidth * RenderTarget::kSums;
       if (bpp >= 3) {
         const int ri = bgr ? 2 : 0, bi = bgr ? 0 : 2;
-        for (int x = 0; x < w; ++x, p += bpp, a += 3) {
+        for (int x = 0; x < w; ++x, p += bpp, a += RenderTarget::kSums) {
           p[bi] = std::uint8_t(n(a[0]));
           p[1] = std::uint8_t(n(a[1]));
           p[ri] = std::uint8_t(n(a[2]));
@@ -325,7 +321,7 @@ bool CD3DRender::GetAccBuffer(Surface& surface, int passes) {
         }
         continue;
       }
-      for (int x = 0; x < w; ++x, p += bpp, a += 3)
+      for (int x = 0; x < w; ++x, p += bpp, a += RenderTarget::kSums)
         out.write(p, Rgb8{std::uint8_t(n(a[2])), std::uint8_t(n(a[1])), std::uint8_t(n(a[0])), 0xFF});
     }
   });
