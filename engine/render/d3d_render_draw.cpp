@@ -156,19 +156,24 @@ std::int32_t CD3DRender::RenderMultipass(bool keepSums) {
   const float m = float(std::max(t.viewport->GetWidth(), t.viewport->GetHeight()));
   ProgressOperation progress(std::int32_t(points.size()), false);
   bool first = true;
-  // On 24- and 32-bit targets the surface holds the colour buffer's bytes unchanged, so each pass is summed
-  // straight from the tiles as they are drawn, without writing and re-reading the surface.
+  // On 24- and 32-bit targets the surface holds the colour buffer's bytes unchanged, so the passes are
+  // drawn as one batch, each tile through all of them, and summed straight from the tiles as they are
+  // drawn, without writing and re-reading the surface.
   const bool direct = t.surface->format().bytes_per_pixel() >= 3;
-  struct SinkGuard {
+  struct BatchGuard {
     Device* device;
-    ~SinkGuard() {
-      if (device) device->set_tile_sink({});
+    ~BatchGuard() {
+      if (!device) return;
+      device->end_batch(false);
+      device->set_tile_sink({});
     }
   } guard{direct ? t.device.get() : nullptr};
-  if (direct)
-    t.device->set_tile_sink([&t, &first](const RECT& tile, const std::uint32_t* color, int stride) {
-      SumTile(t, tile, color, stride, first);
+  if (direct) {
+    t.device->set_tile_sink([&t](const RECT& tile, const std::uint32_t* color, int stride, int pass) {
+      SumTile(t, tile, color, stride, pass == 0);
     });
+    t.device->begin_batch();
+  }
   for (const JitterPoint& j : points) {
     const float sx = float(j.x) / m * (plane.right - plane.left), sy = float(j.y) / m * (plane.top - plane.bottom);
     t.viewport->SetPlane(plane.left - sx, plane.right - sx, plane.bottom - sy, plane.top - sy);
@@ -179,6 +184,7 @@ std::int32_t CD3DRender::RenderMultipass(bool keepSums) {
     first = false;
     progress.Step();
   }
+  if (direct) t.device->end_batch(true);
   const bool ok = keepSums || GetAccBuffer(*t.surface, int(points.size()));
   t.viewport->SetPlane(plane.left, plane.right, plane.bottom, plane.top);
   return ok ? 1 : 0;

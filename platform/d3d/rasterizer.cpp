@@ -491,106 +491,159 @@ void add_line(const ScreenVert& a, const ScreenVert& b, const RECT& vp, const Pr
 
 }  // namespace
 
-void rasterize_scene(Device& device, const SceneInput& s) {
+namespace {
+
+// A pass to draw: its scene, the clear before it, its index in the batch.
+struct PassRef {
+  const SceneInput* scene;
+  const ClearRequest* clear;
+  int index;
+};
+
+// Sets up and bins the triangles, lines and points of one pass, a chunk of triangles per job.
+struct ChunkRef {
+  int pass;
+  std::size_t mesh;
+  std::size_t first, count;  // triangles
+};
+
+void setup_chunk(const SceneInput& s, const ChunkRef& r, const std::vector<ClipVert>& cv, int tiles_x,
+                 int tile_count, Chunk& ch) {
   const RECT vp = s.projection.viewport;
-  if (vp.empty()) return;
   const std::uint32_t fill = s.quality & D3DRMFILL_MASK;
-  const bool flat = (s.quality & D3DRMSHADE_MASK) == D3DRMSHADE_FLAT;
+  const MeshBuilder& m = *s.meshes[r.mesh].mesh;
+  const auto& tri = m.triangles();
+  ch.bins.assign(tile_count, {});
+  Prim proto{};
+  proto.flat = (s.quality & D3DRMSHADE_MASK) == D3DRMSHADE_FLAT;
+  proto.textured = m.texture() != nullptr && fill == D3DRMFILL_SOLID;
+  proto.alpha = float((m.color() >> 24) & 0xFF) / 255.0f;
+  proto.mesh = &m;
+  for (std::size_t t = r.first; t < r.first + r.count; ++t) {
+    ClipVert poly[16];
+    for (int i = 0; i < 3; ++i) poly[i] = cv[tri[3 * t + i]];
+    const unsigned c0 = outcode(poly[0]), c1 = outcode(poly[1]), c2 = outcode(poly[2]);
+    if (c0 & c1 & c2) continue;
+    int n = 3;
+    if (c0 | c1 | c2) n = clip_polygon(poly, 3, c0 | c1 | c2);
+    if (n < 3) continue;
+    ScreenVert sv[16];
+    for (int i = 0; i < n; ++i) sv[i] = to_screen(poly[i], vp);
+    // Clipping keeps the winding, so each fan triangle is culled on its own.
+    const std::size_t before = ch.prims.size();
+    if (fill == D3DRMFILL_SOLID) {
+      for (int i = 1; i + 1 < n; ++i) {
+        const ScreenVert tv[3] = {sv[0], sv[i], sv[i + 1]};
+        Prim p = proto;
+        p.kind = kTriangle;
+        if (!setup_triangle(tv, vp, p)) continue;
+        for (int k = 0; k < 6; ++k) p.flat_color[k] = cv[tri[3 * t]].a[k];
+        ch.prims.push_back(p);
+      }
+    } else {
+      // Wireframe and points keep the faces that solid filling would keep, and draw only face edges.
+      double area = 0;
+      for (int i = 1; i + 1 < n; ++i)
+        area += double(sv[i].x - sv[0].x) * (sv[i + 1].y - sv[0].y) - double(sv[i + 1].x - sv[0].x) * (sv[i].y - sv[0].y);
+      if (area <= 0) continue;
+      const std::uint8_t edges = m.face_edges()[t];
+      for (int e = 0; e < 3; ++e) {
+        if (!(edges & (1 << e))) continue;
+        ClipVert a = cv[tri[3 * t + e]], b = cv[tri[3 * t + (e + 1) % 3]];
+        if (!clip_segment(a, b)) continue;
+        add_line(to_screen(a, vp), to_screen(b, vp), vp, proto, fill == D3DRMFILL_POINTS, ch.prims);
+      }
+    }
+    for (std::size_t k = before; k < ch.prims.size(); ++k) {
+      const Prim& p = ch.prims[k];
+      const int tx0 = (p.minx - vp.left) / kTileW, tx1 = (p.maxx - vp.left) / kTileW;
+      const int ty0 = (p.miny - vp.top) / kTileH, ty1 = (p.maxy - vp.top) / kTileH;
+      for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx) ch.bins[std::size_t(ty) * tiles_x + tx].push_back(std::uint32_t(k));
+    }
+  }
+}
+
+// Passes on one viewport: lighting and projection per mesh and pass, set-up and binning per chunk, then
+// each tile through every pass in order (clear, fill, hand on) while its pixels are in cache.
+void draw_passes(Device& device, const std::vector<PassRef>& passes) {
+  const RECT vp = passes.front().scene->projection.viewport;
   const int tiles_x = (vp.width() + kTileW - 1) / kTileW, tiles_y = (vp.height() + kTileH - 1) / kTileH;
   const int tile_count = tiles_x * tiles_y;
+  const int pass_count = int(passes.size());
 
-  // Lighting and projection per mesh, then set-up and binning per chunk of triangles.
-  std::vector<std::vector<ClipVert>> verts(s.meshes.size());
-  struct ChunkRef {
-    std::size_t mesh;
-    std::size_t first, count;  // triangles
-  };
+  std::vector<std::vector<std::vector<ClipVert>>> verts(pass_count);
   std::vector<ChunkRef> refs;
-  // One cache entry per mesh, in scene order; entries of meshes no longer drawn are dropped.
+  std::vector<std::size_t> first_chunk(pass_count + 1);
+  // One lighting cache entry per mesh, in scene order; entries of meshes no longer drawn are dropped.
   auto& caches = device.lighting_cache();
-  caches.resize(s.meshes.size());
-  for (std::size_t i = 0; i < s.meshes.size(); ++i) {
-    if (!s.meshes[i].mesh) continue;
-    process_corners(s, s.meshes[i], verts[i], caches[i]);
-    const std::size_t tris = s.meshes[i].mesh->triangles().size() / 3;
-    for (std::size_t f = 0; f < tris; f += kChunk) refs.push_back({i, f, std::min<std::size_t>(kChunk, tris - f)});
+  for (int p = 0; p < pass_count; ++p) {
+    const SceneInput& s = *passes[p].scene;
+    first_chunk[p] = refs.size();
+    verts[p].resize(s.meshes.size());
+    caches.resize(s.meshes.size());
+    for (std::size_t i = 0; i < s.meshes.size(); ++i) {
+      if (!s.meshes[i].mesh) continue;
+      process_corners(s, s.meshes[i], verts[p][i], caches[i]);
+      const std::size_t tris = s.meshes[i].mesh->triangles().size() / 3;
+      for (std::size_t f = 0; f < tris; f += kChunk) refs.push_back({p, i, f, std::min<std::size_t>(kChunk, tris - f)});
+    }
   }
+  first_chunk[pass_count] = refs.size();
   std::vector<Chunk> chunks(refs.size());
   parallel_for(int(refs.size()), [&](int ci) {
     const ChunkRef& r = refs[ci];
-    const MeshBuilder& m = *s.meshes[r.mesh].mesh;
-    const auto& tri = m.triangles();
-    const auto& cv = verts[r.mesh];
-    Chunk& ch = chunks[ci];
-    ch.bins.assign(tile_count, {});
-    Prim proto{};
-    proto.flat = flat;
-    proto.textured = m.texture() != nullptr && fill == D3DRMFILL_SOLID;
-    proto.alpha = float((m.color() >> 24) & 0xFF) / 255.0f;
-    proto.mesh = &m;
-    for (std::size_t t = r.first; t < r.first + r.count; ++t) {
-      ClipVert poly[16];
-      for (int i = 0; i < 3; ++i) poly[i] = cv[tri[3 * t + i]];
-      const unsigned c0 = outcode(poly[0]), c1 = outcode(poly[1]), c2 = outcode(poly[2]);
-      if (c0 & c1 & c2) continue;
-      int n = 3;
-      if (c0 | c1 | c2) n = clip_polygon(poly, 3, c0 | c1 | c2);
-      if (n < 3) continue;
-      ScreenVert sv[16];
-      for (int i = 0; i < n; ++i) sv[i] = to_screen(poly[i], vp);
-      // Clipping keeps the winding, so each fan triangle is culled on its own.
-      const std::size_t before = ch.prims.size();
-      if (fill == D3DRMFILL_SOLID) {
-        for (int i = 1; i + 1 < n; ++i) {
-          const ScreenVert tv[3] = {sv[0], sv[i], sv[i + 1]};
-          Prim p = proto;
-          p.kind = kTriangle;
-          if (!setup_triangle(tv, vp, p)) continue;
-          for (int k = 0; k < 6; ++k) p.flat_color[k] = cv[tri[3 * t]].a[k];
-          ch.prims.push_back(p);
-        }
-      } else {
-        // Wireframe and points keep the faces that solid filling would keep, and draw only face edges.
-        double area = 0;
-        for (int i = 1; i + 1 < n; ++i)
-          area += double(sv[i].x - sv[0].x) * (sv[i + 1].y - sv[0].y) - double(sv[i + 1].x - sv[0].x) * (sv[i].y - sv[0].y);
-        if (area <= 0) continue;
-        const std::uint8_t edges = m.face_edges()[t];
-        for (int e = 0; e < 3; ++e) {
-          if (!(edges & (1 << e))) continue;
-          ClipVert a = cv[tri[3 * t + e]], b = cv[tri[3 * t + (e + 1) % 3]];
-          if (!clip_segment(a, b)) continue;
-          add_line(to_screen(a, vp), to_screen(b, vp), vp, proto, fill == D3DRMFILL_POINTS, ch.prims);
-        }
-      }
-      for (std::size_t k = before; k < ch.prims.size(); ++k) {
-        const Prim& p = ch.prims[k];
-        const int tx0 = (p.minx - vp.left) / kTileW, tx1 = (p.maxx - vp.left) / kTileW;
-        const int ty0 = (p.miny - vp.top) / kTileH, ty1 = (p.maxy - vp.top) / kTileH;
-        for (int ty = ty0; ty <= ty1; ++ty)
-          for (int tx = tx0; tx <= tx1; ++tx) ch.bins[std::size_t(ty) * tiles_x + tx].push_back(std::uint32_t(k));
-      }
-    }
+    setup_chunk(*passes[r.pass].scene, r, verts[r.pass][r.mesh], tiles_x, tile_count, chunks[ci]);
   });
 
   const int stride = device.GetWidth();
-  Target target{device.color_buffer().data(), device.depth_buffer().data(), stride, s.linear_filter};
   parallel_for(tile_count, [&](int ti) {
     const int tx = ti % tiles_x, ty = ti / tiles_x;
     const RECT tile{vp.left + tx * kTileW, vp.top + ty * kTileH, std::min<LONG>(vp.right, vp.left + (tx + 1) * kTileW),
                     std::min<LONG>(vp.bottom, vp.top + (ty + 1) * kTileH)};
-    device.clear_tile(tile);
-    for (const Chunk& ch : chunks)
-      for (std::uint32_t k : ch.bins[ti]) {
-        const Prim& p = ch.prims[k];
-        if (p.kind == kTriangle)
-          fill_triangle(p, tile, target);
-        else
-          draw_line(p, tile, target);
-      }
-    device.deliver(tile);
+    for (int p = 0; p < pass_count; ++p) {
+      if (passes[p].clear) device.clear_tile(*passes[p].clear, tile);
+      const Target target{device.color_buffer().data(), device.depth_buffer().data(), stride,
+                          passes[p].scene->linear_filter};
+      for (std::size_t c = first_chunk[p]; c < first_chunk[p + 1]; ++c)
+        for (std::uint32_t k : chunks[c].bins[ti]) {
+          const Prim& prim = chunks[c].prims[k];
+          if (prim.kind == kTriangle)
+            fill_triangle(prim, tile, target);
+          else
+            draw_line(prim, tile, target);
+        }
+      device.deliver(tile, passes[p].index);
+    }
   });
+}
+
+bool same_rect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+void rasterize_scene(Device& device, const SceneInput& s) {
+  if (s.projection.viewport.empty()) return;
+  const std::optional<ClearRequest> clear = device.pending_clear();
   device.finish_clear();
+  draw_passes(device, {{&s, clear ? &*clear : nullptr, 0}});
+}
+
+void rasterize_passes(Device& device, const std::vector<RenderPass>& passes) {
+  std::vector<PassRef> group;
+  for (std::size_t i = 0; i <= passes.size(); ++i) {
+    if (!group.empty() && (i == passes.size() || !same_rect(passes[i].scene.projection.viewport,
+                                                            group.front().scene->projection.viewport))) {
+      draw_passes(device, group);
+      group.clear();
+    }
+    if (i == passes.size()) break;
+    const RenderPass& p = passes[i];
+    if (!p.scene.projection.viewport.empty())
+      group.push_back({&p.scene, p.clear ? &*p.clear : nullptr, int(i)});
+  }
 }
 
 }  // namespace platform::d3d
