@@ -338,95 +338,157 @@ struct Target {
   bool linear;
 };
 
-// A plane over four neighbouring pixels of one row: c + dx * x + dy * y per lane, in that order.
-struct RowPlane {
-  lanes::F4 c, dx, dyy;
-  RowPlane() = default;
-  RowPlane(const Plane3& p, float fy) : c(p.c), dx(p.dx), dyy(p.dy * fy) {}
-  lanes::F4 at(lanes::F4 fx) const { return c + dx * fx + dyy; }
+// A plane over four neighbouring pixels: c + dx * x + dy * y per lane, in that order, with dy * y made
+// once per row.
+struct LanePlane {
+  lanes::F4 c, dx;
+  float dy = 0;
+  LanePlane() = default;
+  explicit LanePlane(const Plane3& p) : c(p.c), dx(p.dx), dy(p.dy) {}
+  lanes::F4 at(lanes::F4 fx, lanes::F4 dyy) const { return c + dx * fx + dyy; }
 };
 
-// Pixels lo..hi of row y, all inside the triangle, four at a time. A last group that would reach past the
+// Floor division with a remainder in [0, d), d > 0.
+struct Quotient {
+  std::int64_t q, r;
+  Quotient(std::int64_t n, std::int64_t d) : q(n / d), r(n % d) {
+    if (r < 0) r += d, --q;
+  }
+};
+
+// Where one edge function is >= 0 along the rows of a triangle: for an edge that rises along x the first
+// covered pixel (ceil(-e / step) from x0), for one that falls the last (floor(e / -step)), for a level one
+// whether the row is covered at all. Stepped from row to row exactly, without a division per row.
+class EdgeWalk {
+ public:
+  EdgeWalk(std::int64_t e, std::int64_t step, std::int64_t row_step)
+      : kind_(step > 0 ? 1 : (step < 0 ? -1 : 0)),
+        d_(step > 0 ? step : -step),
+        at_(kind_ ? (kind_ > 0 ? -e : e) : e, kind_ ? d_ : 1),
+        by_(kind_ > 0 ? -row_step : row_step, kind_ ? d_ : 1),
+        e_(e),
+        row_step_(row_step) {}
+  // Narrows [lo, hi] (pixel offsets from x0) to this edge's side on the current row.
+  void narrow(std::int64_t& lo, std::int64_t& hi) const {
+    if (kind_ > 0)
+      lo = std::max(lo, at_.q + (at_.r != 0));
+    else if (kind_ < 0)
+      hi = std::min(hi, at_.q);
+    else if (e_ < 0)
+      hi = -1;
+  }
+  void next_row() {
+    if (!kind_) {
+      e_ += row_step_;
+      return;
+    }
+    at_.q += by_.q;
+    at_.r += by_.r;
+    if (at_.r >= d_) at_.r -= d_, ++at_.q;
+  }
+
+ private:
+  int kind_;
+  std::int64_t d_;
+  Quotient at_, by_;
+  std::int64_t e_, row_step_;
+};
+
+// Fills the triangle's pixels inside the tile, row by row, each row's exact span four pixels at a time.
+// Instantiated per mode so that the pixel loop holds no test of it. A last group that would reach past the
 // tile (another thread's pixels) is drawn through a copy of its own pixels.
-void fill_span(const Prim& p, const Texture* tex, const Target& t, int y, int lo, int hi, int tile_right) {
+template <bool kFlat, bool kTextured, bool kBlend, bool kSpecular>
+void fill_triangle_as(const Prim& p, const RECT& tile, const Target& t) {
   using namespace lanes;
-  const float fy = float(y) + 0.5f;
-  const RowPlane z(p.z, fy), q(p.q, fy);
-  const bool perspective = !p.flat || tex;
+  constexpr bool kPerspective = !kFlat || kTextured;
   // Without specular colour the specular planes are zero and adding them changes no value.
-  const int colours = p.flat ? 0 : (p.specular ? 6 : 3);
-  RowPlane aq[kAttrs];
-  for (int k = 0; k < colours; ++k) aq[k] = RowPlane(p.aq[k], fy);
-  if (tex) aq[6] = RowPlane(p.aq[6], fy), aq[7] = RowPlane(p.aq[7], fy);
+  constexpr int kColours = kFlat ? 0 : (kSpecular ? 6 : 3);
+  const int x0 = std::max<int>(p.minx, tile.left), x1 = std::min<int>(p.maxx, tile.right - 1);
+  const int y0 = std::max<int>(p.miny, tile.top), y1 = std::min<int>(p.maxy, tile.bottom - 1);
+  if (x0 > x1 || y0 > y1) return;
+  const Texture* tex = kTextured ? p.mesh->texture().get() : nullptr;
+  const float alpha = kBlend ? p.alpha : 1.0f;
+  const LanePlane z(p.z), q(p.q);
+  LanePlane aq[kAttrs];
+  for (int k = 0; k < kColours; ++k) aq[k] = LanePlane(p.aq[k]);
+  if (kTextured) aq[6] = LanePlane(p.aq[6]), aq[7] = LanePlane(p.aq[7]);
   F4 c[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-  if (p.flat)
+  if (kFlat)
     for (int k = 0; k < 6; ++k) c[k] = F4(p.flat_color[k]);
-  std::uint32_t* crow = t.color + std::size_t(y) * t.stride;
-  float* drow = t.depth + std::size_t(y) * t.stride;
-  for (int x = lo; x <= hi; x += kLanes) {
-    const int n = std::min(kLanes, hi - x + 1);
-    float dpart[kLanes] = {1, 1, 1, 1};
-    std::uint32_t cpart[kLanes] = {};
-    float* dp = drow + x;
-    std::uint32_t* cp = crow + x;
-    const bool copied = x + kLanes > tile_right;
-    if (copied) {
-      std::copy(dp, dp + n, dpart);
-      std::copy(cp, cp + n, cpart);
-      dp = dpart;
-      cp = cpart;
+
+  const std::int64_t sx0 = std::int64_t(x0) * kSub + kSub / 2, sy0 = std::int64_t(y0) * kSub + kSub / 2;
+  EdgeWalk edges[3] = {{p.ea[0] * sx0 + p.eb[0] * sy0 + p.ec[0], p.ea[0] * kSub, p.eb[0] * kSub},
+                       {p.ea[1] * sx0 + p.eb[1] * sy0 + p.ec[1], p.ea[1] * kSub, p.eb[1] * kSub},
+                       {p.ea[2] * sx0 + p.eb[2] * sy0 + p.ec[2], p.ea[2] * kSub, p.eb[2] * kSub}};
+  for (int y = y0; y <= y1; ++y) {
+    std::int64_t from = 0, to = x1 - x0;
+    for (EdgeWalk& e : edges) {
+      e.narrow(from, to);
+      e.next_row();
     }
-    const F4 fx = F4::ramp(float(x)) + F4(0.5f);
-    const F4 zz = z.at(fx), old_z = load(dp);
-    const M4 live = M4::first(n) & (zz < old_z);
-    const int live_bits = bits(live);
-    if (!live_bits) continue;
-    F4 u, v;
-    if (perspective) {
-      const F4 inv = F4(1.0f) / q.at(fx);
-      for (int k = 0; k < colours; ++k) c[k] = aq[k].at(fx) * inv;
-      if (tex) {
-        u = aq[6].at(fx) * inv;
-        v = aq[7].at(fx) * inv;
+    if (from > to) continue;
+    const int lo = x0 + int(from), hi = x0 + int(to);
+    const float fy = float(y) + 0.5f;
+    const F4 zy(z.dy * fy), qy(q.dy * fy);
+    F4 ay[kAttrs];
+    for (int k = 0; k < kColours; ++k) ay[k] = F4(aq[k].dy * fy);
+    if (kTextured) ay[6] = F4(aq[6].dy * fy), ay[7] = F4(aq[7].dy * fy);
+    std::uint32_t* crow = t.color + std::size_t(y) * t.stride;
+    float* drow = t.depth + std::size_t(y) * t.stride;
+    for (int x = lo; x <= hi; x += kLanes) {
+      const int n = std::min(kLanes, hi - x + 1);
+      float dpart[kLanes] = {1, 1, 1, 1};
+      std::uint32_t cpart[kLanes] = {};
+      float* dp = drow + x;
+      std::uint32_t* cp = crow + x;
+      const bool copied = x + kLanes > tile.right;
+      if (copied) {
+        std::copy(dp, dp + n, dpart);
+        std::copy(cp, cp + n, cpart);
+        dp = dpart;
+        cp = cpart;
       }
-    }
-    std::uint32_t texels[kLanes] = {};
-    if (tex)
-      for (int i = 0; i < kLanes; ++i)
-        if (live_bits & (1 << i)) texels[i] = sample(*tex, u.lane(i), v.lane(i), t.linear);
-    const I4 old_c = load(cp);
-    store(cp, select(live, shade(c, load(texels), tex != nullptr, p.alpha, old_c), old_c));
-    store(dp, select(live, zz, old_z));
-    if (copied) {
-      std::copy(dpart, dpart + n, drow + x);
-      std::copy(cpart, cpart + n, crow + x);
+      const F4 fx = F4::ramp(float(x)) + F4(0.5f);
+      const F4 zz = z.at(fx, zy), old_z = load(dp);
+      const M4 live = M4::first(n) & (zz < old_z);
+      const int live_bits = bits(live);
+      if (!live_bits) continue;
+      std::uint32_t texels[kLanes] = {};
+      if constexpr (kPerspective) {
+        const F4 inv = F4(1.0f) / q.at(fx, qy);
+        for (int k = 0; k < kColours; ++k) c[k] = aq[k].at(fx, ay[k]) * inv;
+        if constexpr (kTextured) {
+          const F4 u = aq[6].at(fx, ay[6]) * inv, v = aq[7].at(fx, ay[7]) * inv;
+          for (int i = 0; i < kLanes; ++i)
+            if (live_bits & (1 << i)) texels[i] = sample(*tex, u.lane(i), v.lane(i), t.linear);
+        }
+      }
+      const I4 old_c = load(cp);
+      store(cp, select(live, shade(c, load(texels), kTextured, alpha, old_c), old_c));
+      store(dp, select(live, zz, old_z));
+      if (copied) {
+        std::copy(dpart, dpart + n, drow + x);
+        std::copy(cpart, cpart + n, crow + x);
+      }
     }
   }
 }
 
+using FillFn = void (*)(const Prim&, const RECT&, const Target&);
+
+template <int kMode>
+constexpr FillFn fill_for_mode() {
+  return fill_triangle_as<bool(kMode & 1), bool(kMode & 2), bool(kMode & 4), bool(kMode & 8)>;
+}
+
 void fill_triangle(const Prim& p, const RECT& tile, const Target& t) {
-  const int x0 = std::max<int>(p.minx, tile.left), x1 = std::min<int>(p.maxx, tile.right - 1);
-  const int y0 = std::max<int>(p.miny, tile.top), y1 = std::min<int>(p.maxy, tile.bottom - 1);
-  if (x0 > x1 || y0 > y1) return;
-  const std::int64_t sx0 = std::int64_t(x0) * kSub + kSub / 2;
-  const Texture* tex = p.textured ? p.mesh->texture().get() : nullptr;
-  for (int y = y0; y <= y1; ++y) {
-    const std::int64_t sy = std::int64_t(y) * kSub + kSub / 2;
-    // The covered span of this row, exactly where all three edge functions are >= 0; thin triangles have
-    // wide boxes.
-    int lo = x0, hi = x1;
-    for (int k = 0; k < 3 && lo <= hi; ++k) {
-      const std::int64_t e = p.ea[k] * sx0 + p.eb[k] * sy + p.ec[k], step = p.ea[k] * kSub;
-      if (step > 0) {
-        if (e < 0) lo = std::max<std::int64_t>(lo, x0 + (-e + step - 1) / step);
-      } else if (step < 0) {
-        hi = int(std::min<std::int64_t>(hi, e < 0 ? x0 - 1 : x0 + e / -step));
-      } else if (e < 0) {
-        hi = lo - 1;
-      }
-    }
-    if (lo <= hi) fill_span(p, tex, t, y, lo, hi, tile.right);
-  }
+  static constexpr FillFn kFills[16] = {
+      fill_for_mode<0>(),  fill_for_mode<1>(),  fill_for_mode<2>(),  fill_for_mode<3>(),
+      fill_for_mode<4>(),  fill_for_mode<5>(),  fill_for_mode<6>(),  fill_for_mode<7>(),
+      fill_for_mode<8>(),  fill_for_mode<9>(),  fill_for_mode<10>(), fill_for_mode<11>(),
+      fill_for_mode<12>(), fill_for_mode<13>(), fill_for_mode<14>(), fill_for_mode<15>()};
+  const int mode = int(p.flat) | int(p.textured) << 1 | int(p.alpha < 1.0f) << 2 | int(p.specular) << 3;
+  kFills[mode](p, tile, t);
 }
 
 void plot(const Prim& p, const RECT& tile, const Target& t, int x, int y, float z, const float* c) {
