@@ -216,14 +216,21 @@ struct ScreenVert {
   float a[kAttrs];
 };
 
+// std::llround without the library call: to nearest, halves away from zero.
+std::int64_t round_to_int(double v) {
+  const std::int64_t i = std::int64_t(v);  // towards zero
+  const double f = v - double(i);          // exact
+  return i + (f >= 0.5) - (f <= -0.5);
+}
+
 ScreenVert to_screen(const ClipVert& v, const RECT& vp) {
   ScreenVert s;
   const float q = 1.0f / v.w;
   const float sx = float(vp.left) + (v.x * q + 1.0f) * 0.5f * float(vp.width());
   const float sy = float(vp.top) + (1.0f - v.y * q) * 0.5f * float(vp.height());
   // Snap to the sub-pixel grid so that set-up and coverage agree.
-  s.x = float(std::llround(double(sx) * kSub)) / float(kSub);
-  s.y = float(std::llround(double(sy) * kSub)) / float(kSub);
+  s.x = float(round_to_int(double(sx) * kSub)) / float(kSub);
+  s.y = float(round_to_int(double(sy) * kSub)) / float(kSub);
   s.z = v.z * q;
   s.q = q;
   for (int i = 0; i < kAttrs; ++i) {
@@ -245,8 +252,8 @@ Plane3 make_plane(const ScreenVert* v, float a0, float a1, float a2) {
 bool setup_triangle(const ScreenVert* v, const RECT& vp, Prim& p) {
   std::int64_t X[3], Y[3];
   for (int i = 0; i < 3; ++i) {
-    X[i] = std::llround(double(v[i].x) * kSub);
-    Y[i] = std::llround(double(v[i].y) * kSub);
+    X[i] = round_to_int(double(v[i].x) * kSub);
+    Y[i] = round_to_int(double(v[i].y) * kSub);
   }
   const std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
   if (area <= 0) return false;  // counter-clockwise on screen (y down): a back face
@@ -626,6 +633,14 @@ void setup_chunk(const SceneInput& s, const ChunkRef& r, const std::vector<ClipV
   }
 }
 
+bool same_rect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool same_clear(const ClearRequest& a, const ClearRequest& b) {
+  return same_rect(a.rect, b.rect) && a.color == b.color && a.image == b.image;
+}
+
 // Passes on one viewport: lighting and projection per mesh and pass, set-up and binning per chunk, then
 // each tile through every pass in order (clear, fill, hand on) while its pixels are in cache.
 void draw_passes(Device& device, const std::vector<PassRef>& passes) {
@@ -663,8 +678,18 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
     const int tx = ti % tiles_x, ty = ti / tiles_x;
     const RECT tile{vp.left + tx * kTileW, vp.top + ty * kTileH, std::min<LONG>(vp.right, vp.left + (tx + 1) * kTileW),
                     std::min<LONG>(vp.bottom, vp.top + (ty + 1) * kTileH)};
+    // After a pass, only the pixels it drew differ from its clear: a next pass with the same clear
+    // clears just those.
+    RECT drawn{};
+    const ClearRequest* cleared = nullptr;
     for (int p = 0; p < pass_count; ++p) {
-      if (passes[p].clear) device.clear_tile(*passes[p].clear, tile);
+      if (const ClearRequest* clear = passes[p].clear) {
+        device.clear_tile(*clear, cleared && same_clear(*clear, *cleared) ? drawn : tile);
+        cleared = clear;
+      } else {
+        cleared = nullptr;
+      }
+      drawn = RECT{tile.right, tile.bottom, tile.left, tile.top};
       const Target target{device.color_buffer().data(), device.depth_buffer().data(), stride,
                           passes[p].scene->linear_filter};
       for (std::size_t c = first_chunk[p]; c < first_chunk[p + 1]; ++c)
@@ -674,14 +699,14 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
             fill_triangle(prim, tile, target);
           else
             draw_line(prim, tile, target);
+          drawn.left = std::min<LONG>(drawn.left, std::max<LONG>(prim.minx, tile.left));
+          drawn.top = std::min<LONG>(drawn.top, std::max<LONG>(prim.miny, tile.top));
+          drawn.right = std::max<LONG>(drawn.right, std::min<LONG>(prim.maxx + 1, tile.right));
+          drawn.bottom = std::max<LONG>(drawn.bottom, std::min<LONG>(prim.maxy + 1, tile.bottom));
         }
       device.deliver(tile, passes[p].index);
     }
   });
-}
-
-bool same_rect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 }  // namespace
