@@ -315,7 +315,7 @@ std::uint32_t sample(const Texture& t, float u, float v, bool linear) {
 // colour under it. Written once for one pixel (float) and for four (lanes::F4); the same operations in the
 // same order, so both give the same bytes.
 template <typename F, typename I>
-I shade(const F* c, I texel, bool textured, float alpha, I dst) {
+[[gnu::always_inline]] inline I shade(const F* c, I texel, bool textured, float alpha, I dst) {
   using namespace lanes;
   const F k255 = F(1.0f / 255.0f);
   F r = c[0], g = c[1], b = c[2];
