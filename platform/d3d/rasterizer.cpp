@@ -48,7 +48,8 @@ struct Prim {
   float lx[2], ly[2], lz[2], lc[2][3];
 };
 
-struct Chunk {
+// Each on its own cache lines: the set-up jobs grow their chunks side by side.
+struct alignas(64) Chunk {
   std::vector<Prim> prims;
   std::vector<std::vector<std::uint32_t>> bins;
 };
