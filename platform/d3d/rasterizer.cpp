@@ -674,8 +674,17 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
     setup_chunk(*passes[r.pass].scene, r, verts[r.pass][r.mesh], tiles_x, tile_count, chunks[ci]);
   });
 
+  // The busiest tiles first, so that no thread is left with a long one after the others are done.
+  std::vector<std::size_t> work(tile_count, 0);
+  for (const Chunk& ch : chunks)
+    for (int ti = 0; ti < tile_count; ++ti) work[ti] += ch.bins[ti].size();
+  std::vector<int> order(tile_count);
+  for (int ti = 0; ti < tile_count; ++ti) order[ti] = ti;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return work[a] > work[b]; });
+
   const int stride = device.GetWidth();
-  parallel_for(tile_count, [&](int ti) {
+  parallel_for(tile_count, [&](int item) {
+    const int ti = order[item];
     const int tx = ti % tiles_x, ty = ti / tiles_x;
     const RECT tile{vp.left + tx * kTileW, vp.top + ty * kTileH, std::min<LONG>(vp.right, vp.left + (tx + 1) * kTileW),
                     std::min<LONG>(vp.bottom, vp.top + (ty + 1) * kTileH)};
