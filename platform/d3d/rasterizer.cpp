@@ -74,12 +74,40 @@ std::vector<float> lighting_key(const SceneInput& s, const SceneMesh& sm) {
   return k;
 }
 
-// Lights every corner of one mesh (or takes the lighting of the last pass) and projects it.
-void process_corners(const SceneInput& s, const SceneMesh& sm, std::vector<ClipVert>& out,
-                     Device::LightingCache& cache) {
+// Scene to clip coordinates of one mesh in one pass.
+struct CornerProjection {
+  Matrix4 to_view;
+  float front, kx, ky, cx, cy, kz;
+  CornerProjection(const SceneInput& s, const SceneMesh& sm) : to_view(sm.world * s.projection.view) {
+    const Projection& p = s.projection;
+    const float vw = float(p.viewport.width()), vh = float(p.viewport.height());
+    const float mside = std::max(vw, vh);
+    front = p.front;
+    kx = 2.0f * mside / ((p.right - p.left) * vw);
+    ky = 2.0f * mside / ((p.top - p.bottom) * vh);
+    cx = (p.left + p.right) * 0.5f;
+    cy = (p.bottom + p.top) * 0.5f;
+    kz = p.back / (p.back - p.front);
+  }
+  void project(Vec3 pos, ClipVert& o) const {
+    const Vec3 v = to_view.transform_point(pos);
+    o.x = (v.x * front - cx * v.z) * kx;
+    o.y = (v.y * front - cy * v.z) * ky;
+    o.z = (v.z - front) * kz;
+    o.w = v.z;
+  }
+};
+
+// Lights every corner of one mesh once (or takes the lighting of the last render) and projects it for
+// each pass; the passes share the mesh's placement, lights and camera position (the lighting key) and
+// differ only in their view volume. out[k] receives the corners of passes[k].
+void process_corners(const std::vector<const SceneInput*>& passes, std::size_t mesh,
+                     const std::vector<std::vector<ClipVert>*>& out, Device::LightingCache& cache) {
+  const SceneInput& s = *passes.front();
+  const SceneMesh& sm = s.meshes[mesh];
   const MeshBuilder& m = *sm.mesh;
   const auto& corners = m.corners();
-  out.resize(corners.size());
+  for (auto* o : out) o->resize(corners.size());
   std::vector<float> key = lighting_key(s, sm);
   const bool reuse = cache.mesh_id == m.id() && cache.revision == m.revision() && cache.key == key &&
                      cache.lit.size() == corners.size() * 8;
@@ -89,7 +117,8 @@ void process_corners(const SceneInput& s, const SceneMesh& sm, std::vector<ClipV
     cache.key = std::move(key);
     cache.lit.resize(corners.size() * 8);
   }
-  const Matrix4 to_view = sm.world * s.projection.view;
+  std::vector<CornerProjection> projections;
+  for (const SceneInput* pass : passes) projections.emplace_back(*pass, pass->meshes[mesh]);
   // Normals by the inverse transpose of the placement.
   const Matrix4 inv = sm.world.affine_inverse();
   Matrix4 nrm;
@@ -103,11 +132,6 @@ void process_corners(const SceneInput& s, const SceneMesh& sm, std::vector<ClipV
   const ColorF specular = mat ? mat->specular() : ColorF{0, 0, 0};
   const bool has_specular = mat && power > 0 && (specular.r > 0 || specular.g > 0 || specular.b > 0);
   const Projection& p = s.projection;
-  const float vw = float(p.viewport.width()), vh = float(p.viewport.height());
-  const float mside = std::max(vw, vh);
-  const float kx = 2.0f * mside / ((p.right - p.left) * vw), ky = 2.0f * mside / ((p.top - p.bottom) * vh);
-  const float cx = (p.left + p.right) * 0.5f, cy = (p.bottom + p.top) * 0.5f;
-  const float kz = p.back / (p.back - p.front);
   const int n = int(corners.size());
   const int jobs = (n + 2047) / 2048;
   float* keep = cache.lit.data();
@@ -116,49 +140,45 @@ void process_corners(const SceneInput& s, const SceneMesh& sm, std::vector<ClipV
     for (int i = job * 2048; i < end; ++i) {
       const Corner& c = corners[i];
       const Vec3 pos = m.vertices()[c.vertex];
-      const Vec3 v = to_view.transform_point(pos);
-      ClipVert& o = out[i];
-      o.x = (v.x * p.front - cx * v.z) * kx;
-      o.y = (v.y * p.front - cy * v.z) * ky;
-      o.z = (v.z - p.front) * kz;
-      o.w = v.z;
       float* k = keep + std::size_t(i) * 8;
-      if (reuse) {
+      if (!reuse) {
+        ColorF d{1, 1, 1}, sp{0, 0, 0};
+        if (lit) {
+          const Vec3 wp = sm.world.transform_point(pos);
+          const Vec3 nn = normalize(nrm.transform_vector(m.normals()[c.normal]));
+          const Vec3 view_dir = normalize(p.eye - wp);
+          d = s.ambient;
+          auto add = [&](Vec3 l, ColorF col) {
+            const float ndl = dot(nn, l);
+            if (ndl <= 0) return;
+            d.r += col.r * ndl;
+            d.g += col.g * ndl;
+            d.b += col.b * ndl;
+            if (!has_specular) return;
+            const float nh = dot(nn, normalize(l + view_dir));
+            if (nh <= 0) return;
+            const float kk = std::pow(nh, power);
+            sp.r += col.r * kk;
+            sp.g += col.g * kk;
+            sp.b += col.b * kk;
+          };
+          for (const auto& l : s.directional) add(normalize(l.direction * -1.0f), l.color);
+          for (const auto& l : s.point) add(normalize(l.position - wp), l.color);
+        }
+        k[0] = base.r * clamp01(d.r);
+        k[1] = base.g * clamp01(d.g);
+        k[2] = base.b * clamp01(d.b);
+        k[3] = specular.r * sp.r;
+        k[4] = specular.g * sp.g;
+        k[5] = specular.b * sp.b;
+        k[6] = m.uv()[2 * c.vertex];
+        k[7] = m.uv()[2 * c.vertex + 1];
+      }
+      for (std::size_t pass = 0; pass < projections.size(); ++pass) {
+        ClipVert& o = (*out[pass])[i];
+        projections[pass].project(pos, o);
         std::memcpy(o.a, k, sizeof o.a);
-        continue;
       }
-      ColorF d{1, 1, 1}, sp{0, 0, 0};
-      if (lit) {
-        const Vec3 wp = sm.world.transform_point(pos);
-        const Vec3 nn = normalize(nrm.transform_vector(m.normals()[c.normal]));
-        const Vec3 view_dir = normalize(p.eye - wp);
-        d = s.ambient;
-        auto add = [&](Vec3 l, ColorF col) {
-          const float ndl = dot(nn, l);
-          if (ndl <= 0) return;
-          d.r += col.r * ndl;
-          d.g += col.g * ndl;
-          d.b += col.b * ndl;
-          if (!has_specular) return;
-          const float nh = dot(nn, normalize(l + view_dir));
-          if (nh <= 0) return;
-          const float kk = std::pow(nh, power);
-          sp.r += col.r * kk;
-          sp.g += col.g * kk;
-          sp.b += col.b * kk;
-        };
-        for (const auto& l : s.directional) add(normalize(l.direction * -1.0f), l.color);
-        for (const auto& l : s.point) add(normalize(l.position - wp), l.color);
-      }
-      o.a[0] = base.r * clamp01(d.r);
-      o.a[1] = base.g * clamp01(d.g);
-      o.a[2] = base.b * clamp01(d.b);
-      o.a[3] = specular.r * sp.r;
-      o.a[4] = specular.g * sp.g;
-      o.a[5] = specular.b * sp.b;
-      o.a[6] = m.uv()[2 * c.vertex];
-      o.a[7] = m.uv()[2 * c.vertex + 1];
-      std::memcpy(k, o.a, sizeof o.a);
     }
   });
 }
@@ -655,14 +675,34 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
   std::vector<std::size_t> first_chunk(pass_count + 1);
   // One lighting cache entry per mesh, in scene order; entries of meshes no longer drawn are dropped.
   auto& caches = device.lighting_cache();
-  for (int p = 0; p < pass_count; ++p) {
+  // Passes that draw the same meshes under the same lighting have their corners lit once.
+  const SceneInput& s0 = *passes.front().scene;
+  bool shared = true;
+  for (int p = 0; p < pass_count && shared; ++p) {
     const SceneInput& s = *passes[p].scene;
-    first_chunk[p] = refs.size();
-    verts[p].resize(s.meshes.size());
+    shared = s.meshes.size() == s0.meshes.size();
+    for (std::size_t i = 0; i < s.meshes.size() && shared; ++i)
+      shared = s.meshes[i].mesh == s0.meshes[i].mesh && (!s.meshes[i].mesh || lighting_key(s, s.meshes[i]) == lighting_key(s0, s0.meshes[i]));
+  }
+  for (int p = 0; p < pass_count; ++p) verts[p].resize(passes[p].scene->meshes.size());
+  for (int p = 0; p < pass_count; p += shared ? pass_count : 1) {
+    const int group = shared ? pass_count : 1;
+    std::vector<const SceneInput*> scenes;
+    for (int q = p; q < p + group; ++q) scenes.push_back(passes[q].scene);
+    const SceneInput& s = *scenes.front();
     caches.resize(s.meshes.size());
     for (std::size_t i = 0; i < s.meshes.size(); ++i) {
       if (!s.meshes[i].mesh) continue;
-      process_corners(s, s.meshes[i], verts[p][i], caches[i]);
+      std::vector<std::vector<ClipVert>*> out;
+      for (int q = p; q < p + group; ++q) out.push_back(&verts[q][i]);
+      process_corners(scenes, i, out, caches[i]);
+    }
+  }
+  for (int p = 0; p < pass_count; ++p) {
+    const SceneInput& s = *passes[p].scene;
+    first_chunk[p] = refs.size();
+    for (std::size_t i = 0; i < s.meshes.size(); ++i) {
+      if (!s.meshes[i].mesh) continue;
       const std::size_t tris = s.meshes[i].mesh->triangles().size() / 3;
       for (std::size_t f = 0; f < tris; f += kChunk) refs.push_back({p, i, f, std::min<std::size_t>(kChunk, tris - f)});
     }
