@@ -3,6 +3,8 @@
 // format conversion (ordered dither on 16-bit displays) into the view or a thumbnail surface.
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <vector>
 
 #include "engine/render/antialias_settings.h"
 #include "engine/render/d3d_render.h"
@@ -310,25 +312,27 @@ bool CD3DRender::GetAccBuffer(Surface& surface, int passes) {
   RenderTarget& t = m_antiAlias;
   const int w = std::min(l.desc.width, t.allocatedWidth), h = std::min(l.desc.height, t.allocatedHeight);
   const ChannelLayout out(l.desc.format);
-  const int bpp = l.desc.format.bytes_per_pixel();
   const ExactDivider n{std::uint32_t(std::max(passes, 1))};
-  const bool bgr = l.desc.format.bgr_order();
+  const ColorRowWriter write = color_row_writer(l.desc.format);
+  static_assert(RenderTarget::kSums == 4 && std::endian::native == std::endian::little);
   for_rows(h, [&](int y0, int y1) {
+    // A row of averages as colour entries (each pixel's four sums give its four bytes).
+    const int count = w * RenderTarget::kSums;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(w));
     for (int y = y0; y < y1; ++y) {
       std::uint8_t* p = l.desc.surface + std::size_t(y) * l.desc.pitch;
       const std::uint16_t* a = t.accumulation.data() + std::size_t(y) * t.allocatedWidth * RenderTarget::kSums;
-      if (bpp >= 3) {
-        const int ri = bgr ? 2 : 0, bi = bgr ? 0 : 2;
-        for (int x = 0; x < w; ++x, p += bpp, a += RenderTarget::kSums) {
-          p[bi] = std::uint8_t(n(a[0]));
-          p[1] = std::uint8_t(n(a[1]));
-          p[ri] = std::uint8_t(n(a[2]));
-          if (bpp == 4) p[3] = 0xFF;
-        }
+      std::uint8_t* q = bytes.data();
+      const ExactDivider by = n;  // a local copy: the byte stores cannot alias it, so the loop is vectorized
+      for (int i = 0; i < count; ++i) q[i] = std::uint8_t(by.small(a[i]));
+      std::memcpy(row.data(), q, std::size_t(count));
+      if (write) {
+        write(row.data(), p, w);
         continue;
       }
-      for (int x = 0; x < w; ++x, p += bpp, a += RenderTarget::kSums)
-        out.write(p, Rgb8{std::uint8_t(n(a[2])), std::uint8_t(n(a[1])), std::uint8_t(n(a[0])), 0xFF});
+      for (int x = 0; x < w; ++x, p += l.desc.format.bytes_per_pixel())
+        out.write(p, Rgb8{bytes[4 * x + 2], bytes[4 * x + 1], bytes[4 * x], 0xFF});
     }
   });
   return true;

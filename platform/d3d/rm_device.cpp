@@ -1,8 +1,6 @@
 #include "platform/d3d/rm_device.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 #include "platform/d3d/fault_hook.h"
 #include "platform/d3d/rasterizer.h"
@@ -100,46 +98,6 @@ void Device::clear_tile(const ClearRequest& clear, const RECT& tile) {
   }
 }
 
-namespace {
-
-void put_le32(std::uint8_t* p, std::uint32_t w) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(p, &w, 4);
-  } else {
-    for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(w >> (8 * i));
-  }
-}
-
-// One row of the colour buffer into 24- or 32-bit surface bytes, instantiated per layout: whole words
-// (four pixels as three words on 24 bits), the pixels left over byte by byte.
-template <int kBytes, bool kBgr>
-void resolve_row(const std::uint32_t* c, std::uint8_t* p, int n) {
-  constexpr int kR = kBgr ? 2 : 0, kB = kBgr ? 0 : 2;
-  // Blue, green, red from the lowest byte up, as the surface holds them.
-  auto ordered = [](std::uint32_t v) {
-    return kBgr ? v : (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-  };
-  int x = 0;
-  if constexpr (kBytes == 3) {
-    for (; x + 4 <= n; x += 4, p += 12) {
-      const std::uint32_t v0 = ordered(c[x]), v1 = ordered(c[x + 1]), v2 = ordered(c[x + 2]), v3 = ordered(c[x + 3]);
-      put_le32(p, (v0 & 0xFFFFFFu) | v1 << 24);
-      put_le32(p + 4, ((v1 >> 8) & 0xFFFFu) | v2 << 16);
-      put_le32(p + 8, ((v2 >> 16) & 0xFFu) | v3 << 8);
-    }
-  } else {
-    for (; x < n; ++x, p += 4) put_le32(p, ordered(c[x]) | 0xFF000000u);
-  }
-  for (; x < n; ++x, p += kBytes) {
-    const std::uint32_t v = c[x];
-    p[kR] = std::uint8_t(v >> 16);
-    p[1] = std::uint8_t(v >> 8);
-    p[kB] = std::uint8_t(v);
-  }
-}
-
-}  // namespace
-
 void Device::deliver(const RECT& r, int pass) {
   if (tile_sink_)
     tile_sink_(r, color_.data(), GetWidth(), pass);
@@ -154,10 +112,7 @@ void Device::resolve(const RECT& r) {
   const bool dither = dither_ && s.format().bits == 16;
   static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   const int stride = GetWidth();
-  const bool bgr = s.format().bgr_order();
-  void (*row)(const std::uint32_t*, std::uint8_t*, int) = nullptr;
-  if (bpp == 3) row = bgr ? resolve_row<3, true> : resolve_row<3, false>;
-  if (bpp == 4) row = bgr ? resolve_row<4, true> : resolve_row<4, false>;
+  const ColorRowWriter row = color_row_writer(s.format());
   for (int y = r.top; y < r.bottom; ++y) {
     const std::uint32_t* c = color_.data() + std::size_t(y) * stride;
     std::uint8_t* p = s.bits() + std::size_t(y) * s.pitch() + std::size_t(r.left) * bpp;
