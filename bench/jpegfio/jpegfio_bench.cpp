@@ -1,7 +1,9 @@
 // Benchmark: a 4000 x 3000 photo-like picture written (quality 75, baseline) and read back (full size and
 // at 1/8) through jpegfio.fio as a host drives it, against libjpeg driven directly in the same process,
 // as cjpeg and djpeg drive it: rows from memory, the file written or read, rows into a buffer made before
-// timing on both sides. Interleaved rounds, median times; both decodes are compared. Last line:
+// timing on both sides. Ours includes the host's copy of each row out of the plug-in's row buffer, which
+// the read protocol requires; its cost alone is printed beside. Interleaved rounds, median times; both
+// decodes are compared. Last line:
 // "ratio: X", the geometric mean of libjpeg time / plug-in time (above 1: the plug-in is faster).
 #include <fcntl.h>
 #include <unistd.h>
@@ -214,6 +216,8 @@ int main() {
       7, write_ours, write_peer, [&] { ok = ok && read_at(1); }, [&] { ok = ok && peer_read(ours.c_str(), 1, peer_full); },
       [&] { ok = ok && read_at(8); }, [&] { ok = ok && peer_read(ours.c_str(), 8, peer_eighth); });
   GlobalFree(data);
+  // Unloading writes the plug-in's settings, into the scratch folder while it still exists.
+  FreeLibrary(m);
   if (!ok) {
     std::fprintf(stderr, "a run failed\n");
     return 1;
@@ -233,6 +237,15 @@ int main() {
               static_cast<std::uintmax_t>(fs::file_size(ours)), static_cast<std::uintmax_t>(fs::file_size(theirs)));
   std::printf("decoded pictures: largest difference %d (full), %d (1/8)\n", max_difference(full, peer_full),
               max_difference(eighth, peer_eighth));
+  // What the host's row copies alone cost at full size: one row buffer into the picture, row by row.
+  {
+    std::vector<std::uint8_t> row(std::size_t{kWidth} * 3, 1);
+    bench::Interleaved copies(1);
+    copies.run(7, [&] {
+      for (std::uint32_t y = 0; y < kHeight; ++y) std::memcpy(full.data() + row.size() * y, row.data(), row.size());
+    });
+    std::printf("host row copies alone (full size): %.4f s\n", copies.median(0) / 1000);
+  }
   const double ratio = std::cbrt((w_peer / w_ours) * (r_peer / r_ours) * (s_peer / s_ours));
   std::printf("ratio: %.2f\n", ratio);
   return 0;

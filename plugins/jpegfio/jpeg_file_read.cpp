@@ -128,6 +128,43 @@ int scale_denominator(std::uint32_t width, std::uint32_t height, std::uint32_t t
   return d;
 }
 
+// Nearest-neighbour reduction of the decoded rows into a new zero-filled target, each of whose rows is
+// registered for the host. False once the failure is recorded.
+bool reduce_nearest(JSAMPARRAY decoded, std::uint32_t dw, std::uint32_t dh, std::size_t comps, std::uint32_t tw,
+                    std::uint32_t th, Malloced<std::uint8_t>& pixels, Malloced<std::uint32_t>& rows,
+                    HandleSet& handles) {
+  // The target's pixels have the decoded image's bytes per pixel, whatever the file data says.
+  const std::uint64_t row_bytes = (std::uint64_t{tw} * comps * 8 + 7) / 8;
+  // A target larger than the machine's memory is refused before the product can overflow.
+  if (row_bytes <= memory_limit() / th) pixels.reset(static_cast<std::uint8_t*>(std::calloc(row_bytes * th, 1)));
+  if (!pixels) {
+    record_failure(fio::kErrorNoMemory, 319);
+    return false;
+  }
+  rows.reset(static_cast<std::uint32_t*>(std::calloc(th, sizeof(std::uint32_t))));
+  if (!rows) return false;
+  Malloced<std::int64_t> columns(static_cast<std::int64_t*>(std::calloc(tw, sizeof(std::int64_t))));
+  if (!columns) {
+    record_failure(fio::kErrorNoMemory, 799);
+    return false;
+  }
+  const double sx = static_cast<double>(dw) / tw, sy = static_cast<double>(dh) / th;
+  for (std::uint32_t i = 0; i < tw; ++i) columns.get()[i] = static_cast<std::int64_t>(i * sx + 0.5);
+  for (std::uint32_t j = 0; j < th; ++j) {
+    std::uint8_t* out = pixels.get() + row_bytes * j;
+    rows.get()[j] = handles.add(out, HandleKind::Pixels);
+    std::uint64_t sj = static_cast<std::uint64_t>(j * sy);
+    if (sj >= dh) continue;
+    const JSAMPLE* in = decoded[sj];
+    for (std::uint32_t i = 0; i < tw; ++i) {
+      std::int64_t si = columns.get()[i];
+      if (si >= static_cast<std::int64_t>(dw)) continue;  // beyond the last decoded column: stays zero
+      std::memcpy(out + i * comps, in + static_cast<std::size_t>(si) * comps, comps);
+    }
+  }
+  return true;
+}
+
 std::int32_t read_at_size(ReadState& s) {
   const std::uint32_t tw = s.request->target_width, th = s.request->target_height;
   if (tw == 0 || th == 0) {
@@ -147,36 +184,16 @@ std::int32_t read_at_size(ReadState& s) {
   while (c->output_scanline < dh)
     jpeg_read_scanlines(c.get(), decoded + c->output_scanline, dh - c->output_scanline);
 
-  // The target's pixels have the decoded image's bytes per pixel, whatever the file data says.
-  const std::uint64_t row_bytes = (std::uint64_t{tw} * comps * 8 + 7) / 8;
   Malloced<std::uint8_t> pixels;
-  // A target larger than the machine's memory is refused before the product can overflow.
-  if (row_bytes <= memory_limit() / th) pixels.reset(static_cast<std::uint8_t*>(std::calloc(row_bytes * th, 1)));
-  if (!pixels) {
-    record_failure(fio::kErrorNoMemory, 319);
-    return 0;
-  }
-  Malloced<std::uint32_t> rows(static_cast<std::uint32_t*>(std::calloc(th, sizeof(std::uint32_t))));
-  if (!rows) return 0;
-  Malloced<std::int64_t> columns(static_cast<std::int64_t*>(std::calloc(tw, sizeof(std::int64_t))));
-  if (!columns) {
-    record_failure(fio::kErrorNoMemory, 799);
-    return 0;
-  }
-  const double sx = static_cast<double>(dw) / tw, sy = static_cast<double>(dh) / th;
-  for (std::uint32_t i = 0; i < tw; ++i) columns.get()[i] = static_cast<std::int64_t>(i * sx + 0.5);
+  Malloced<std::uint32_t> rows;
   HandleSet handles;
-  for (std::uint32_t j = 0; j < th; ++j) {
-    std::uint8_t* out = pixels.get() + row_bytes * j;
-    rows.get()[j] = handles.add(out, HandleKind::Pixels);
-    std::uint64_t sj = static_cast<std::uint64_t>(j * sy);
-    if (sj >= dh) continue;
-    const JSAMPLE* in = decoded[sj];
-    for (std::uint32_t i = 0; i < tw; ++i) {
-      std::int64_t si = columns.get()[i];
-      if (si >= static_cast<std::int64_t>(dw)) continue;  // beyond the last decoded column: stays zero
-      std::memcpy(out + i * comps, in + static_cast<std::size_t>(si) * comps, comps);
-    }
+  if (tw == dw && th == dh) {
+    // The decoded picture already has the target size: its rows go to the host as they are.
+    rows.reset(static_cast<std::uint32_t*>(std::calloc(th, sizeof(std::uint32_t))));
+    if (!rows) return 0;
+    for (std::uint32_t j = 0; j < th; ++j) rows.get()[j] = handles.add(decoded[j], HandleKind::Pixels);
+  } else if (!reduce_nearest(decoded, dw, dh, comps, tw, th, pixels, rows, handles)) {
+    return 0;
   }
   const fio::Handle32 table = handles.add(rows.get(), HandleKind::Other);
   s.held = s.proc(s.request_handle, 0, 0, static_cast<std::int32_t>(tw), static_cast<std::int32_t>(th), table, 0,
