@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kInfinity = 1073741824.0;  // beyond any outline coordinate
 constexpr int kGrowBy = 100;
-constexpr int kRelocateFrom = 64;  // segments
+constexpr int kRelocateFrom = 8192;  // segments
 
 int logstar(int n) {
   int i = 0;
@@ -111,7 +111,7 @@ bool Tables::is_left_of(int segnum, const Point& v) {
   return area > 0.0;
 }
 
-int Tables::locate_endpoint(const Point& v, const Point& vo, int r) {
+int Tables::locate_endpoint(const Point& v, const Point& vo, int r, bool* used_vo) {
   // A consistent structure is a DAG no deeper than its node count.
   for (int guard = 0; guard <= q_idx + 1; ++guard) {
     const QueryNode& n = Q(r);
@@ -122,13 +122,15 @@ int Tables::locate_endpoint(const Point& v, const Point& vo, int r) {
       case kYNode:
         if (greater_than(v, n.yval))
           r = n.right;
-        else if (equal_to(v, n.yval))
+        else if (equal_to(v, n.yval)) {
           r = greater_than(vo, n.yval) ? n.right : n.left;
-        else
+          if (used_vo) *used_vo = true;
+        } else
           r = n.left;
         break;
       case kXNode:
         if (equal_to(v, S(n.segnum).v0) || equal_to(v, S(n.segnum).v1)) {
+          if (used_vo) *used_vo = true;
           if (fp_equal(v.y, vo.y))  // horizontal segment
             r = vo.x < v.x ? n.left : n.right;
           else
@@ -328,8 +330,13 @@ void link_single_lower(Tables& tb, int t, int tn, int segnum, const Segment& s, 
 }
 
 // Inserts end point v of segment segnum (other end vo) by splitting the trapezoid it falls in.
-int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int root, bool give_upper) {
-  const int tu = tb.locate_endpoint(v, vo, root);
+// shared_root is the root of the other segment ending at v. The node made here for v lies on v's search
+// path from `root`; when that path never looked at vo, the other segment's search for v from the same root
+// passes through it too, and may start there.
+int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int root, bool give_upper,
+                    int& shared_root) {
+  bool used_vo = false;
+  const int tu = tb.locate_endpoint(v, vo, root, &used_vo);
   const int tl = tb.newtrap();
   if (tb.failed) return 0;
   tb.T(tl) = tb.T(tu);
@@ -361,6 +368,7 @@ int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int
   tb.Q(i2).parent = sk;
   tb.T(tu).sink = i1;
   tb.T(tl).sink = i2;
+  if (!used_vo && shared_root == root) shared_root = sk;
   return give_upper ? tu : tl;
 }
 
@@ -376,12 +384,15 @@ bool Tables::add_segment(int segnum) {
   }
   int tfirst, tlast, tfirstr = 0, tlastr = 0;
   bool tribot = false;
+  // The segments sharing the upper and the lower end point.
+  int& upper_shared = is_swapped ? S(S(segnum).next).root0 : S(S(segnum).prev).root1;
+  int& lower_shared = is_swapped ? S(S(segnum).prev).root1 : S(S(segnum).next).root0;
   if (!(is_swapped ? inserted(segnum, false) : inserted(segnum, true)))
-    tfirst = insert_endpoint(*this, segnum, s.v0, s.v1, s.root0, false);
+    tfirst = insert_endpoint(*this, segnum, s.v0, s.v1, s.root0, false, upper_shared);
   else
     tfirst = locate_endpoint(s.v0, s.v1, s.root0);
   if (!(is_swapped ? inserted(segnum, true) : inserted(segnum, false))) {
-    tlast = insert_endpoint(*this, segnum, s.v1, s.v0, s.root1, true);
+    tlast = insert_endpoint(*this, segnum, s.v1, s.v0, s.root1, true, lower_shared);
   } else {
     tlast = locate_endpoint(s.v1, s.v0, s.root1);
     tribot = true;
@@ -487,8 +498,9 @@ bool Tables::build_trapezoidation(int n) {
     const int from = phase_end(n, h - 1) + 1, to = phase_end(n, h);
     for (int i = from; i <= to; ++i)
       if (!add_segment(next_random_segment())) return false;
-    // Re-locating every end point only shortens later searches: below a few dozen segments the searches
-    // from the old roots are cheaper than the re-location, and either way each point lands where it lies.
+    // Re-locating every end point only shortens later searches, and either way each point lands where it
+    // lies. With the second search of each shared end point starting at its node, the searches from the old
+    // roots stay cheaper than the re-location up to several thousand segments.
     if (n >= kRelocateFrom)
       for (int i = 1; i <= n; ++i) find_new_roots(i);
     if (failed) return false;

@@ -142,7 +142,9 @@ struct Tables {
   int newtrap();
   int init_query_structure(int segnum);
   bool add_segment(int segnum);
-  int locate_endpoint(const Point& v, const Point& vo, int r);
+  // The trapezoid holding end point v of a segment whose other end is vo, searched from node r; *used_vo
+  // is set when a step had to look at vo (v lies on a node's line or segment end).
+  int locate_endpoint(const Point& v, const Point& vo, int r, bool* used_vo = nullptr);
   bool is_left_of(int segnum, const Point& v);
   bool inserted(int segnum, bool first_point);
   void find_new_roots(int segnum);
