@@ -81,12 +81,41 @@ struct Visit {
   int mcur, trnum, from, dir;
 };
 
+// Whether i lies in 1..last: one unsigned comparison, as i <= 0 wraps around to a large value.
+inline bool in_one_to(int i, unsigned last) { return static_cast<unsigned>(i) - 1u < last; }
+
+// A table numbered from 1 (entry 0 unused) whose last number is kept beside its storage, so that a bounds
+// check is one comparison without a division.
+template <class X>
+class CountedTable {
+ public:
+  void assign(std::size_t n, const X& x) {
+    v_.assign(n, x);
+    sync();
+  }
+  void resize(std::size_t n) {
+    v_.resize(n);
+    sync();
+  }
+  bool holds(int i) const { return in_one_to(i, last_); }
+  std::size_t size() const { return v_.size(); }
+  X* data() { return v_.data(); }
+  X& operator[](std::size_t i) { return v_[i]; }
+  typename std::vector<X>::iterator begin() { return v_.begin(); }
+  typename std::vector<X>::iterator end() { return v_.end(); }
+
+ private:
+  void sync() { last_ = v_.empty() ? 0u : static_cast<unsigned>(v_.size() - 1); }
+  std::vector<X> v_;
+  unsigned last_ = 0;
+};
+
 struct Tables {
   int size = 0;  // N
   std::vector<Segment> seg;
-  std::vector<QueryNode> qs;
-  std::vector<Trapezoid> tr;
-  std::vector<ChainElement> mchain;
+  CountedTable<QueryNode> qs;
+  CountedTable<Trapezoid> tr;
+  CountedTable<ChainElement> mchain;
   std::vector<VertexChain> vert;
   std::vector<int> mon;
   std::vector<int> visited;
@@ -107,27 +136,32 @@ struct Tables {
   VertexChain dummy_vert;
 
   Trapezoid& T(int i) {
-    if (i <= 0 || i >= static_cast<int>(tr.size())) return bad(dummy_trap);
-    return tr[static_cast<std::size_t>(i)];
+    if (!tr.holds(i)) [[unlikely]]
+      return bad(dummy_trap);
+    return tr.data()[i];
   }
   QueryNode& Q(int i) {
-    if (i <= 0 || i >= static_cast<int>(qs.size())) return bad(dummy_node);
-    return qs[static_cast<std::size_t>(i)];
+    if (!qs.holds(i)) [[unlikely]]
+      return bad(dummy_node);
+    return qs.data()[i];
   }
   Segment& S(int i) {
-    if (i <= 0 || i > nseg) return bad(dummy_seg);
+    if (!in_one_to(i, static_cast<unsigned>(nseg))) [[unlikely]]
+      return bad(dummy_seg);
     return seg[static_cast<std::size_t>(i)];
   }
   ChainElement& M(int i) {
-    if (i <= 0 || i >= static_cast<int>(mchain.size())) return bad(dummy_chain);
-    return mchain[static_cast<std::size_t>(i)];
+    if (!mchain.holds(i)) [[unlikely]]
+      return bad(dummy_chain);
+    return mchain.data()[i];
   }
   VertexChain& V(int i) {
-    if (i <= 0 || i > nseg) return bad(dummy_vert);
+    if (!in_one_to(i, static_cast<unsigned>(nseg))) [[unlikely]]
+      return bad(dummy_vert);
     return vert[static_cast<std::size_t>(i)];
   }
   template <class X>
-  X& bad(X& dummy) {
+  [[gnu::noinline]] X& bad(X& dummy) {
     failed = true;
     dummy = X{};
     return dummy;
