@@ -90,8 +90,9 @@ bool Tables::inserted(int segnum, bool first_point) {
   return first_point ? S(S(segnum).prev).is_inserted != 0 : S(S(segnum).next).is_inserted != 0;
 }
 
-bool Tables::is_left_of(int segnum, const Point& v) {
-  const Segment& s = S(segnum);
+bool Tables::is_left_of(int segnum, const Point& v) { return left_of(S(segnum), v); }
+
+bool left_of(const Segment& s, const Point& v) {
   double area;
   if (greater_than(s.v1, s.v0)) {  // segment going upwards
     if (fp_equal(s.v1.y, v.y))
@@ -112,10 +113,15 @@ bool Tables::is_left_of(int segnum, const Point& v) {
 }
 
 int Tables::locate_endpoint(const Point& v, const Point& vo, int r, bool* used_vo) {
+  if (failed) return 0;
+  const QueryNode* nodes = qs.data();  // a search makes no nodes
   // A consistent structure is a DAG no deeper than its node count.
   for (int guard = 0; guard <= q_idx + 1; ++guard) {
-    const QueryNode& n = Q(r);
-    if (failed) return 0;
+    if (!qs.holds(r)) {
+      failed = true;
+      return 0;
+    }
+    const QueryNode& n = nodes[r];
     switch (n.nodetype) {
       case kSink:
         return n.trnum;
@@ -128,17 +134,20 @@ int Tables::locate_endpoint(const Point& v, const Point& vo, int r, bool* used_v
         } else
           r = n.left;
         break;
-      case kXNode:
-        if (equal_to(v, S(n.segnum).v0) || equal_to(v, S(n.segnum).v1)) {
+      case kXNode: {
+        const Segment& sg = S(n.segnum);
+        if (failed) return 0;
+        if (equal_to(v, sg.v0) || equal_to(v, sg.v1)) {
           if (used_vo) *used_vo = true;
           if (fp_equal(v.y, vo.y))  // horizontal segment
             r = vo.x < v.x ? n.left : n.right;
           else
-            r = is_left_of(n.segnum, vo) ? n.left : n.right;
+            r = left_of(sg, vo) ? n.left : n.right;
         } else {
-          r = is_left_of(n.segnum, v) ? n.left : n.right;
+          r = left_of(sg, v) ? n.left : n.right;
         }
         break;
+      }
       default:
         report_message(kMsgInternalError, "construct::locate_endpoint");
         failed = true;
@@ -218,39 +227,48 @@ void Tables::find_new_roots(int segnum) {
   S(segnum).root1 = r1;
 }
 
+namespace {
+
+// Points the upper link of trapezoid `below` that named `from` at `to`.
+void relink_upper(Trapezoid& below, int from, int to) {
+  if (below.u0 == from)
+    below.u0 = to;
+  else if (below.u1 == from)
+    below.u1 = to;
+}
+
+}  // namespace
+
 void Tables::merge_trapezoids(int segnum, int tfirst, int tlast, int side) {
+  // Merging makes no trapezoids or nodes, so references into the tables hold through a step.
   int t = tfirst;
   for (int guard = 0; t > 0 && guard <= tr_idx && !failed && greater_equal(T(t).lo, T(tlast).lo); ++guard) {
+    Trapezoid& upper = T(t);
     int tnext = 0;
     bool cond;
     if (side == kSideLeft)
-      cond = ((tnext = T(t).d0) > 0 && T(tnext).rseg == segnum) || ((tnext = T(t).d1) > 0 && T(tnext).rseg == segnum);
+      cond = ((tnext = upper.d0) > 0 && T(tnext).rseg == segnum) || ((tnext = upper.d1) > 0 && T(tnext).rseg == segnum);
     else
-      cond = ((tnext = T(t).d0) > 0 && T(tnext).lseg == segnum) || ((tnext = T(t).d1) > 0 && T(tnext).lseg == segnum);
-    if (cond && T(t).lseg == T(tnext).lseg && T(t).rseg == T(tnext).rseg) {
-      // Good neighbours: the upper trapezoid t takes over the lower one.
-      const int ptnext = Q(T(tnext).sink).parent;
-      if (Q(ptnext).left == T(tnext).sink)
-        Q(ptnext).left = T(t).sink;
-      else
-        Q(ptnext).right = T(t).sink;
-      if ((T(t).d0 = T(tnext).d0) > 0) {
-        if (T(T(t).d0).u0 == tnext)
-          T(T(t).d0).u0 = t;
-        else if (T(T(t).d0).u1 == tnext)
-          T(T(t).d0).u1 = t;
-      }
-      if ((T(t).d1 = T(tnext).d1) > 0) {
-        if (T(T(t).d1).u0 == tnext)
-          T(T(t).d1).u0 = t;
-        else if (T(T(t).d1).u1 == tnext)
-          T(T(t).d1).u1 = t;
-      }
-      T(t).lo = T(tnext).lo;
-      T(tnext).state = kTrapMerged;
-    } else {
+      cond = ((tnext = upper.d0) > 0 && T(tnext).lseg == segnum) || ((tnext = upper.d1) > 0 && T(tnext).lseg == segnum);
+    if (!cond) {
       t = tnext;
+      continue;
     }
+    Trapezoid& lower = T(tnext);
+    if (upper.lseg != lower.lseg || upper.rseg != lower.rseg) {
+      t = tnext;
+      continue;
+    }
+    // Good neighbours: the upper trapezoid t takes over the lower one.
+    QueryNode& parent = Q(Q(lower.sink).parent);
+    if (parent.left == lower.sink)
+      parent.left = upper.sink;
+    else
+      parent.right = upper.sink;
+    if ((upper.d0 = lower.d0) > 0) relink_upper(T(upper.d0), tnext, t);
+    if ((upper.d1 = lower.d1) > 0) relink_upper(T(upper.d1), tnext, t);
+    upper.lo = lower.lo;
+    lower.state = kTrapMerged;
   }
 }
 
@@ -258,44 +276,46 @@ namespace {
 
 // Splits the upper links of trapezoid t (being cut by segment s into t and tn).
 void link_upper(Tables& tb, int t, int tn, const Segment& s) {
-  if (tb.T(t).u0 > 0 && tb.T(t).u1 > 0) {  // continuation of a chain from above
-    if (tb.T(t).usave > 0) {                // three upper neighbours
-      if (tb.T(t).uside == kSideLeft) {
-        tb.T(tn).u0 = tb.T(t).u1;
-        tb.T(t).u1 = -1;
-        tb.T(tn).u1 = tb.T(t).usave;
-        tb.T(tb.T(t).u0).d0 = t;
-        tb.T(tb.T(tn).u0).d0 = tn;
-        tb.T(tb.T(tn).u1).d0 = tn;
+  Trapezoid& a = tb.T(t);
+  Trapezoid& b = tb.T(tn);
+  if (a.u0 > 0 && a.u1 > 0) {  // continuation of a chain from above
+    if (a.usave > 0) {           // three upper neighbours
+      if (a.uside == kSideLeft) {
+        b.u0 = a.u1;
+        a.u1 = -1;
+        b.u1 = a.usave;
+        tb.T(a.u0).d0 = t;
+        tb.T(b.u0).d0 = tn;
+        tb.T(b.u1).d0 = tn;
       } else {
-        tb.T(tn).u1 = -1;
-        tb.T(tn).u0 = tb.T(t).u1;
-        tb.T(t).u1 = tb.T(t).u0;
-        tb.T(t).u0 = tb.T(t).usave;
-        tb.T(tb.T(t).u0).d0 = t;
-        tb.T(tb.T(t).u1).d0 = t;
-        tb.T(tb.T(tn).u0).d0 = tn;
+        b.u1 = -1;
+        b.u0 = a.u1;
+        a.u1 = a.u0;
+        a.u0 = a.usave;
+        tb.T(a.u0).d0 = t;
+        tb.T(a.u1).d0 = t;
+        tb.T(b.u0).d0 = tn;
       }
-      tb.T(t).usave = tb.T(tn).usave = 0;
+      a.usave = b.usave = 0;
     } else {
-      tb.T(tn).u0 = tb.T(t).u1;
-      tb.T(t).u1 = tb.T(tn).u1 = -1;
-      tb.T(tb.T(tn).u0).d0 = tn;
+      b.u0 = a.u1;
+      a.u1 = b.u1 = -1;
+      tb.T(b.u0).d0 = tn;
     }
   } else {  // fresh segment or upward cusp
-    const int tmp_u = tb.T(t).u0;
+    const int tmp_u = a.u0;
     const int td0 = tb.T(tmp_u).d0, td1 = tb.T(tmp_u).d1;
     if (td0 > 0 && td1 > 0) {  // upward cusp
       if (tb.T(td0).rseg > 0 && !tb.is_left_of(tb.T(td0).rseg, s.v1)) {
-        tb.T(t).u0 = tb.T(t).u1 = tb.T(tn).u1 = -1;
-        tb.T(tb.T(tn).u0).d1 = tn;
+        a.u0 = a.u1 = b.u1 = -1;
+        tb.T(b.u0).d1 = tn;
       } else {  // cusp going leftwards
-        tb.T(tn).u0 = tb.T(tn).u1 = tb.T(t).u1 = -1;
-        tb.T(tb.T(t).u0).d0 = t;
+        b.u0 = b.u1 = a.u1 = -1;
+        tb.T(a.u0).d0 = t;
       }
     } else {  // fresh segment
-      tb.T(tb.T(t).u0).d0 = t;
-      tb.T(tb.T(t).u0).d1 = tn;
+      tb.T(a.u0).d0 = t;
+      tb.T(a.u0).d1 = tn;
     }
   }
 }
@@ -303,29 +323,32 @@ void link_upper(Tables& tb, int t, int tn, const Segment& s) {
 // Below t the single lower trapezoid `low` gets t and tn as its upper neighbours (or the bottom triangle).
 void link_single_lower(Tables& tb, int t, int tn, int segnum, const Segment& s, bool is_swapped, bool tribot,
                        int tlast, bool via_d0) {
-  const int low = via_d0 ? tb.T(t).d0 : tb.T(t).d1;
-  if (fp_equal(tb.T(t).lo.y, tb.T(tlast).lo.y) && fp_equal(tb.T(t).lo.x, tb.T(tlast).lo.x) && tribot) {
+  Trapezoid& a = tb.T(t);
+  Trapezoid& b = tb.T(tn);
+  const int low = via_d0 ? a.d0 : a.d1;
+  if (fp_equal(a.lo.y, tb.T(tlast).lo.y) && fp_equal(a.lo.x, tb.T(tlast).lo.x) && tribot) {
     // The bottom forms a triangle.
     const int tmptriseg = is_swapped ? tb.S(segnum).prev : tb.S(segnum).next;
     if (tmptriseg > 0 && tb.is_left_of(tmptriseg, s.v0)) {  // L-R downward cusp
       tb.T(low).u0 = t;
-      tb.T(tn).d0 = tb.T(tn).d1 = -1;
+      b.d0 = b.d1 = -1;
     } else {  // R-L downward cusp
-      tb.T(via_d0 ? tb.T(tn).d0 : tb.T(tn).d1).u1 = tn;
-      tb.T(t).d0 = tb.T(t).d1 = -1;
+      tb.T(via_d0 ? b.d0 : b.d1).u1 = tn;
+      a.d0 = a.d1 = -1;
     }
   } else {
-    if (tb.T(low).u0 > 0 && tb.T(low).u1 > 0) {
-      if (tb.T(low).u0 == t) {  // passes through the left side
-        tb.T(low).usave = tb.T(low).u1;
-        tb.T(low).uside = kSideLeft;
+    Trapezoid& lw = tb.T(low);
+    if (lw.u0 > 0 && lw.u1 > 0) {
+      if (lw.u0 == t) {  // passes through the left side
+        lw.usave = lw.u1;
+        lw.uside = kSideLeft;
       } else {
-        tb.T(low).usave = tb.T(low).u0;
-        tb.T(low).uside = kSideRight;
+        lw.usave = lw.u0;
+        lw.uside = kSideRight;
       }
     }
-    tb.T(low).u0 = t;
-    tb.T(low).u1 = tn;
+    lw.u0 = t;
+    lw.u1 = tn;
   }
 }
 
@@ -408,76 +431,82 @@ bool Tables::add_segment(int segnum) {
     const int i2 = newnode();  // right trapezoid's sink
     const int tn = newtrap();
     if (failed) return false;
-    Q(sk).nodetype = kXNode;
-    Q(sk).segnum = segnum;
-    Q(sk).left = i1;
-    Q(sk).right = i2;
-    Q(i1).nodetype = kSink;
-    Q(i1).trnum = t;
-    Q(i1).parent = sk;
-    Q(i2).nodetype = kSink;
-    Q(i2).trnum = tn;
-    Q(i2).parent = sk;
+    QueryNode& split = Q(sk);
+    split.nodetype = kXNode;
+    split.segnum = segnum;
+    split.left = i1;
+    split.right = i2;
+    QueryNode& left_sink = Q(i1);
+    left_sink.nodetype = kSink;
+    left_sink.trnum = t;
+    left_sink.parent = sk;
+    QueryNode& right_sink = Q(i2);
+    right_sink.nodetype = kSink;
+    right_sink.trnum = tn;
+    right_sink.parent = sk;
     if (t == tfirst) tfirstr = tn;
-    if (equal_to(T(t).lo, T(tlast).lo)) tlastr = tn;
-    T(tn) = T(t);
-    T(tn).state = kTrapValid;
-    T(t).sink = i1;
-    T(tn).sink = i2;
-    const int t_sav = t, tn_sav = tn;
+    Trapezoid& left = T(t);
+    Trapezoid& right = T(tn);
+    if (equal_to(left.lo, T(tlast).lo)) tlastr = tn;
+    right = left;
+    right.state = kTrapValid;
+    left.sink = i1;
+    right.sink = i2;
 
-    if (T(t).d0 <= 0 && T(t).d1 <= 0) {
+    if (left.d0 <= 0 && left.d1 <= 0) {
       report_message(kMsgInternalError, "construct::add_segment");
       failed = true;
       return false;
-    } else if (T(t).d0 > 0 && T(t).d1 <= 0) {  // only one trapezoid below
+    } else if (left.d0 > 0 && left.d1 <= 0) {  // only one trapezoid below
       link_upper(*this, t, tn, s);
       link_single_lower(*this, t, tn, segnum, s, is_swapped, tribot, tlast, true);
-      t = T(t).d0;
-    } else if (T(t).d0 <= 0 && T(t).d1 > 0) {
+      t = left.d0;
+    } else if (left.d0 <= 0 && left.d1 > 0) {
       link_upper(*this, t, tn, s);
       link_single_lower(*this, t, tn, segnum, s, is_swapped, tribot, tlast, false);
-      t = T(t).d1;
+      t = left.d1;
     } else {  // two trapezoids below: go down the one the segment crosses
       bool i_d0 = false;
-      if (fp_equal(T(t).lo.y, s.v0.y)) {
-        i_d0 = T(t).lo.x > s.v0.x;
+      if (fp_equal(left.lo.y, s.v0.y)) {
+        i_d0 = left.lo.x > s.v0.x;
       } else {
-        const double y0 = T(t).lo.y;
+        const double y0 = left.lo.y;
         const double yt = (y0 - s.v0.y) / (s.v1.y - s.v0.y);
         const Point tmppt{s.v0.x + yt * (s.v1.x - s.v0.x), y0};
-        i_d0 = less_than(tmppt, T(t).lo);
+        i_d0 = less_than(tmppt, left.lo);
       }
       link_upper(*this, t, tn, s);
+      Trapezoid& below0 = T(left.d0);
+      Trapezoid& below1 = T(left.d1);
       int tnext;
-      if (fp_equal(T(t).lo.y, T(tlast).lo.y) && fp_equal(T(t).lo.x, T(tlast).lo.x) && tribot) {
+      if (fp_equal(left.lo.y, T(tlast).lo.y) && fp_equal(left.lo.x, T(tlast).lo.x) && tribot) {
         // Only at the lowest trapezoid, when the lower end point was inserted before.
-        T(T(t).d0).u0 = t;
-        T(T(t).d0).u1 = -1;
-        T(T(t).d1).u0 = tn;
-        T(T(t).d1).u1 = -1;
-        T(tn).d0 = T(t).d1;
-        T(t).d1 = T(tn).d1 = -1;
-        tnext = T(t).d1;
+        below0.u0 = t;
+        below0.u1 = -1;
+        below1.u0 = tn;
+        below1.u1 = -1;
+        right.d0 = left.d1;
+        left.d1 = right.d1 = -1;
+        tnext = left.d1;
       } else if (i_d0) {
-        T(T(t).d0).u0 = t;
-        T(T(t).d0).u1 = tn;
-        T(T(t).d1).u0 = tn;
-        T(T(t).d1).u1 = -1;
-        T(t).d1 = -1;
-        tnext = T(t).d0;
+        below0.u0 = t;
+        below0.u1 = tn;
+        below1.u0 = tn;
+        below1.u1 = -1;
+        left.d1 = -1;
+        tnext = left.d0;
       } else {
-        T(T(t).d0).u0 = t;
-        T(T(t).d0).u1 = -1;
-        T(T(t).d1).u0 = t;
-        T(T(t).d1).u1 = tn;
-        T(tn).d0 = T(t).d1;
-        T(tn).d1 = -1;
-        tnext = T(t).d1;
+        below0.u0 = t;
+        below0.u1 = -1;
+        below1.u0 = t;
+        below1.u1 = tn;
+        right.d0 = left.d1;
+        right.d1 = -1;
+        tnext = left.d1;
       }
       t = tnext;
     }
-    T(t_sav).rseg = T(tn_sav).lseg = segnum;
+    left.rseg = right.lseg = segnum;
   }
   if (failed) return false;
 

@@ -77,6 +77,9 @@ inline double cross(const Point& v0, const Point& v1, const Point& v2) {
   return (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
 }
 
+// Whether v lies left of segment s (points level with an end point by x).
+bool left_of(const Segment& s, const Point& v);
+
 struct Visit {
   int mcur, trnum, from, dir;
 };
