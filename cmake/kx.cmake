@@ -4,7 +4,8 @@
 #     TOOLKIT                                       *_wx.cpp and the toolkit with KX_GUI, else *_headless.cpp
 #     HEADLESS                                      never *_wx.cpp, whatever KX_GUI says (a folder of
 #                                                   wx code only, such as wx/, takes neither)
-#   kx_tests(NAME LIBS ... LOADS MACRO=target ...)  tests/*_test.cpp; *_gui_test.cpp get label gui and the toolkit,
+#   kx_tests(NAME LIBS ... LOADS MACRO=target ...)  tests/*_test.cpp; *_gui_test.cpp get label gui, the toolkit
+#                                                   and its test start (platform/testing/wx),
 #                                                   *_external_test.cpp label external, the rest unit;
 #                                                   LOADS: each test program gets MACRO="<target's file>"
 #                                                   and is built after the target (plug-ins, hosts)
@@ -126,7 +127,7 @@ function(kx_tests name)
     kx_add_test_exe(${name}_external_tests external "${ext};${helpers}" "${A_LIBS}" ${A_LOADS})
   endif()
   if(gui AND KX_GUI AND NOT KX_SANITIZE)
-    kx_add_test_exe(${name}_gui_tests gui "${gui};${helpers}" "${A_LIBS};kx_wxwidgets" ${A_LOADS})
+    kx_add_test_exe(${name}_gui_tests gui "${gui};${helpers}" "${A_LIBS};kx_wxwidgets;kx_testing_wx" ${A_LOADS})
   endif()
 endfunction()
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/init.h>
 
 #include <filesystem>
 
@@ -11,6 +10,7 @@
 #include "palette/pal_strings.h"
 #include "palette_fixture.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wx/wx_test_app.h"
 #include "platform/win/k32comm/k32comm.h"
 #include "platform/win/k32comm/recording_window_system.h"
 
@@ -24,15 +24,7 @@ struct NoBrowser : PaletteBrowser {
 
 class PaletteDialogGui : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "palette_gui_test";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxTheApp->CallOnInit();
-  }
-  static void TearDownTestSuite() { wxEntryCleanup(); }
+  static void SetUpTestSuite() { ASSERT_TRUE(kx::testing::start_wx_app({.name = "palette_gui_test"})); }
   void SetUp() override { platform::win::set_window_system(&boxes_); }
   void TearDown() override { platform::win::set_window_system(nullptr); }
   platform::win::RecordingWindowSystem boxes_;

@@ -43,6 +43,7 @@
 #include "engine/render/d3d_render.h"
 #include "engine/support/message_box.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wx/wx_test_app.h"
 #include "platform/win/global_memory.h"
 
 namespace editor::wxui {
@@ -168,12 +169,7 @@ TEST(ClipboardGuiChild, DragsAFileLikeAFileManager) {
   const char* file = std::getenv("KX_DRAG_FILE");
   const char* ready = std::getenv("KX_DRAG_READY");
   if (file == nullptr || ready == nullptr) GTEST_SKIP() << "runs as the file manager of the drop test";
-  static int argc = 1;
-  static char name[] = "files";
-  static char* argv[] = {name, nullptr};
-  wxApp::SetInstance(new wxApp);
-  ASSERT_TRUE(wxEntryStart(argc, argv));
-  ASSERT_TRUE(wxTheApp->CallOnInit());
+  ASSERT_TRUE(kx::testing::start_wx_app({.name = "files"}));
   auto* frame = new wxFrame(nullptr, wxID_ANY, "files", wxPoint(1060, 820), wxSize(160, 120));
   auto* panel = new wxPanel(frame);
   wxDragResult result = wxDragNone;

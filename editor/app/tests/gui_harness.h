@@ -39,6 +39,7 @@
 #include "engine/support/message_box.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wx/wx_test_app.h"
 
 extern char** environ;
 
@@ -70,26 +71,31 @@ inline RecordingBoxes& boxes() {
   return b;
 }
 
+// Ends the program the way its window does before the exit work: the titles closed unsaved (no one answers
+// the toolkit's question whether to save them), then the frame, unless the test has closed it as a user does.
+inline void close_program() {
+  TitleForgeApp& a = TitleForgeApp::Get();
+  for (wxDocument* doc : a.docManager()->GetDocumentsVector()) doc->Modify(false);
+  a.docManager()->CloseDocuments(true);
+  if (wxTopLevelWindows.Find(a.mainFrame()) != nullptr && !a.mainFrame()->IsBeingDeleted()) a.mainFrame()->Close(true);
+  pump(300);
+}
+
+// The program under test started, as `make_app` builds it; boxes are recorded, never shown: a modal box
+// would stop the test.
+inline TitleForgeApp* start_program(std::function<wxApp*()> make_app) {
+  auto* a = static_cast<TitleForgeApp*>(kx::testing::start_wx_app(
+      {.name = "titleforge", .make_app = std::move(make_app), .before_exit = close_program}));
+  if (a != nullptr) engine::SetMessageBoxSink(&boxes());
+  return a;
+}
+
 inline TitleForgeApp& app() {
   static TitleForgeApp* started = [] {
     // A first start: nothing kept from an earlier run of the same test. One program per process: its
     // settings folder lasts as long.
     static kx::testing::ScopedSettingsRoot settings;
-    static int argc = 1;
-    static char name[] = "titleforge";
-    static char* argv[] = {name, nullptr};
-    auto* a = new TitleForgeApp;
-    wxApp::SetInstance(a);
-    wxEntryStart(argc, argv);
-    // A failed toolkit check fails the test instead of waiting in a dialog.
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                          const wxString& msg) {
-      ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
-    });
-    EXPECT_TRUE(wxTheApp->CallOnInit());
-    // Boxes are recorded, never shown: a modal box would stop the test.
-    engine::SetMessageBoxSink(&boxes());
-    return a;
+    return start_program([] { return new TitleForgeApp; });
   }();
   return *started;
 }

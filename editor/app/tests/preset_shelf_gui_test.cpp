@@ -39,13 +39,9 @@ namespace fs = std::filesystem;
 
 constexpr char kHomeVariable[] = "KX_PRESET_SHELF_TEST_HOME";
 
+using gui::boxes;
 using gui::pump;
 using gui::wait_for_picture;
-
-gui::RecordingBoxes& boxes() {
-  static gui::RecordingBoxes b;
-  return b;
-}
 
 // The program as installed in the test's own folder: the shipped presets beside it.
 class ShelfApp : public TitleForgeApp {
@@ -61,26 +57,7 @@ fs::path home() { return fs::path(std::getenv(kHomeVariable)); }
 
 TitleForgeApp& start_app() {
   setenv("KX_SETTINGS_ROOT", (home() / "settings").c_str(), 1);
-  static int argc = 1;
-  static char name[] = "titleforge";
-  static char* argv[] = {name, nullptr};
-  auto* a = new ShelfApp(home() / "program" / "titleforge");
-  wxApp::SetInstance(a);
-  wxEntryStart(argc, argv);
-  wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                        const wxString& msg) { ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg; });
-  EXPECT_TRUE(wxTheApp->CallOnInit());
-  engine::SetMessageBoxSink(&boxes());
-  return *a;
-}
-
-// Ends the program the way its window does: the titles closed, the frame closed, the exit work run.
-void quit(TitleForgeApp& a) {
-  a.docManager()->CloseDocuments(true);
-  a.mainFrame()->Close(true);
-  pump(300);
-  wxTheApp->OnExit();
-  wxEntryCleanup();
+  return *gui::start_program([] { return new ShelfApp(home() / "program" / "titleforge"); });
 }
 
 TitleViewAdapter* current_view(TitleForgeApp& a) {
@@ -384,7 +361,8 @@ TEST(PresetShelfGui, ShippedPresetsApplyUndoPreviewAndSurviveARestart) {
   if (HasFatalFailure()) return;
   const wxSize panelSize = bar().panel().GetClientSize();
   const int folderCX = bar().settings().folderCX, presetCY = bar().settings().presetCY;
-  quit(a);
+  // The program ends as its window ends it: the exit work writes the profile.
+  kx::testing::stop_wx_app();
 
   // What the first run left in the profile, read by another program.
   auto shelfKeys = profile_section("PresetShelf");
@@ -422,7 +400,6 @@ TEST(PresetShelfGuiRestart, DISABLED_KeepsTheAddedItemAndTheSizes) {
   ASSERT_EQ(shelf().Current().Count(), shipped_count(2) + 1);
   const auto& added = static_cast<const presets::StyleItem&>(*shelf().Current().Item(0));
   EXPECT_DOUBLE_EQ(added.shape.extrusion, 1.75);
-  quit(a);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/init.h>
 #include <wx/toplevel.h>
 
 #include "editor/export/tests/export_fixture.h"
@@ -8,6 +7,7 @@
 #include "editor/export/wx/dimensions_dialog_wx.h"
 #include "editor/export/wx/save_dialogs_wx.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wx/wx_test_app.h"
 #include "platform/vfw/compressor_choice.h"
 
 using namespace exporttest;
@@ -16,15 +16,7 @@ namespace {
 
 class SaveDialogsGui : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "export_gui_test";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxTheApp->CallOnInit();
-  }
-  static void TearDownTestSuite() { wxEntryCleanup(); }
+  static void SetUpTestSuite() { ASSERT_TRUE(kx::testing::start_wx_app({.name = "export_gui_test"})); }
   RecordingBoxes boxes;
 };
 

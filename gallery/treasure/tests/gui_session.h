@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/image.h>
-#include <wx/init.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -19,6 +17,8 @@
 #include <functional>
 #include <thread>
 #include <vector>
+
+#include "platform/testing/wx/wx_test_app.h"
 
 namespace treasure::testing {
 
@@ -37,13 +37,9 @@ inline bool pump_until(const std::function<bool()>& done, int max_ms = 10000) {
   return done();
 }
 
+// The window keeps its settings under the program's name: each test program has its own.
 inline void start_toolkit(const char* name) {
-  static int argc = 1;
-  static char* argv[] = {const_cast<char*>(name), nullptr};
-  wxApp::SetInstance(new wxApp());
-  ASSERT_TRUE(wxEntryStart(argc, argv));
-  wxTheApp->CallOnInit();
-  wxInitAllImageHandlers();
+  ASSERT_TRUE(kx::testing::start_wx_app({.name = name, .image_handlers = true}));
 }
 
 // Runs steps one after another from a timer, so that they also run inside the toolkit's nested loops.

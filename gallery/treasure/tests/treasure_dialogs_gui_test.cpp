@@ -32,7 +32,6 @@ T* modal_window() {
 class TreasureDialogsGui : public TreasureWindowTest {
  protected:
   static void SetUpTestSuite() { start_toolkit("treasure_dialogs_gui_test"); }
-  static void TearDownTestSuite() { wxEntryCleanup(); }
   void SetUp() override {
     TreasureWindowTest::SetUp();
     make_gallery(2);

@@ -37,7 +37,6 @@ int recording_host(DWORD code, std::uintptr_t param, std::intptr_t p1, void*) {
 class TreasureDragGui : public TreasureWindowTest {
  protected:
   static void SetUpTestSuite() { start_toolkit("treasure_drag_gui_test"); }
-  static void TearDownTestSuite() { wxEntryCleanup(); }
 
   // F holds the items (with the rights given); T takes anything, N takes no items, P only type 8.
   void open_with(DWORD source_trusty) {

@@ -50,7 +50,6 @@ std::vector<Call> calls_with(DWORD code) {
 class TreasureHostCallsGui : public TreasureWindowTest {
  protected:
   static void SetUpTestSuite() { start_toolkit("treasure_host_calls_gui_test"); }
-  static void TearDownTestSuite() { wxEntryCleanup(); }
   void SetUp() override {
     TreasureWindowTest::SetUp();
     make_gallery(3);

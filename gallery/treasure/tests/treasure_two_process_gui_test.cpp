@@ -15,7 +15,6 @@ namespace {
 class TreasureTwoProcessGui : public TreasureWindowTest {
  protected:
   static void SetUpTestSuite() { start_toolkit("treasure_two_process_gui_test"); }
-  static void TearDownTestSuite() { wxEntryCleanup(); }
   std::string galhost(const std::vector<std::string>& words) {
     std::vector<std::string> argv{KX_GALHOST};
     argv.insert(argv.end(), words.begin(), words.end());

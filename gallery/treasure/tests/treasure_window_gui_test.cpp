@@ -2,17 +2,15 @@
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/dialog.h>
-#include <wx/init.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "gallery/galwin.h"
 #include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/item_display.h"
+#include "gallery/treasure/tests/gui_session.h"
 #include "gallery/treasure/tests/treasure_fixture.h"
 #include "gallery/treasure/treasure_api.h"
 #include "gallery/treasure/tw_settings.h"
@@ -32,13 +30,7 @@ int host_proc(DWORD code, std::uintptr_t, std::intptr_t, void*) {
   return 0;
 }
 
-void pump(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    wxTheApp->Yield(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
+using treasure::testing::pump;
 
 // Strongly coloured pixels of the screenshot: the thumbnails (red) and film frames (green) drawn.
 int coloured_pixels(const std::string& png) {
@@ -53,16 +45,7 @@ int coloured_pixels(const std::string& png) {
 
 class TreasureWindowGui : public treasure::testing::TreasureTest {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "treasure_gui_test";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxTheApp->CallOnInit();
-    wxInitAllImageHandlers();
-  }
-  static void TearDownTestSuite() { wxEntryCleanup(); }
+  static void SetUpTestSuite() { treasure::testing::start_toolkit("treasure_gui_test"); }
 };
 
 }  // namespace

@@ -38,7 +38,6 @@ int item_proc(DWORD code, std::uintptr_t, std::intptr_t, void*) {
 class TreasureWindowPartsGui : public TreasureWindowTest {
  protected:
   static void SetUpTestSuite() { start_toolkit("treasure_window_parts_gui_test"); }
-  static void TearDownTestSuite() { wxEntryCleanup(); }
   std::string tip_of(wxWindow* w) { return w->GetToolTip() != nullptr ? w->GetToolTip()->GetTip().ToStdString(wxConvUTF8) : ""; }
 };
 

@@ -7,12 +7,12 @@
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include <cmath>
 
 #include "platform/core/handle_table.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wx/wx_test_app.h"
 #include "platform/win/private_profile.h"
 #include "plugins/aviplug/advanced_page.h"
 #include "plugins/aviplug/audio_format_chooser.h"
@@ -23,15 +23,7 @@ namespace {
 
 class AviplugAudioDialogGui : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "aviplug_audio_dialog_gui_test";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxTheApp->CallOnInit();
-  }
-  static void TearDownTestSuite() { wxEntryCleanup(); }
+  static void SetUpTestSuite() { ASSERT_TRUE(kx::testing::start_wx_app({.name = "aviplug_audio_dialog_gui_test"})); }
 };
 
 void send(wxWindow* w, wxEventType type) {

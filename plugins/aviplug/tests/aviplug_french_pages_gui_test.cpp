@@ -4,12 +4,12 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include <cstdlib>
 
 #include "platform/core/handle_table.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wx/wx_test_app.h"
 #include "plugins/aviplug/advanced_page.h"
 #include "plugins/aviplug/compression_page.h"
 #include "plugins/aviplug/tests/aviplug_fixture.h"
@@ -19,15 +19,8 @@ namespace {
 class AviplugFrenchPagesGui : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "aviplug_french_pages_gui_test";
-    static char* argv[] = {name, nullptr};
-    ::setenv("KX_UI_LANGUAGE", "fr", 1);
-    wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxTheApp->CallOnInit();
+    ASSERT_TRUE(kx::testing::start_wx_app({.name = "aviplug_french_pages_gui_test", .ui_language = "fr"}));
   }
-  static void TearDownTestSuite() { wxEntryCleanup(); }
 };
 
 TEST_F(AviplugFrenchPagesGui, PagesSpeakFrench) {

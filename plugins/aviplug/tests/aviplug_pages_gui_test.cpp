@@ -5,7 +5,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
@@ -13,6 +12,7 @@
 #include "platform/win/k32comm/k32comm.h"
 #include "platform/win/k32comm/recording_window_system.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wx/wx_test_app.h"
 #include "platform/win/private_profile.h"
 #include "plugins/aviplug/advanced_page.h"
 #include "plugins/aviplug/compression_page.h"
@@ -25,15 +25,8 @@ namespace {
 class AviplugPagesGui : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "aviplug_pages_gui_test";
-    ::setenv("KX_UI_LANGUAGE", "de", 1);  // the German build's texts, whatever the machine's locale
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxTheApp->CallOnInit();
+    ASSERT_TRUE(kx::testing::start_wx_app({.name = "aviplug_pages_gui_test", .ui_language = "de"}));
   }
-  static void TearDownTestSuite() { wxEntryCleanup(); }
 };
 
 struct Page {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include <SDL.h>
 
@@ -17,6 +16,7 @@
 
 #include "platform/core/handle_table.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wx/wx_test_app.h"
 #include "plugins/aviplug/player_window.h"
 #include "plugins/aviplug/tests/aviplug_fixture.h"
 
@@ -28,14 +28,8 @@ class AviplugPlaybackGui : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    static int argc = 1;
-    static char name[] = "aviplug_playback_gui_test";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxTheApp->CallOnInit();
+    ASSERT_TRUE(kx::testing::start_wx_app({.name = "aviplug_playback_gui_test"}));
   }
-  static void TearDownTestSuite() { wxEntryCleanup(); }
 };
 
 // Two seconds at 10 frames per second: 19 red frames, then a blue one; a tone beside them.

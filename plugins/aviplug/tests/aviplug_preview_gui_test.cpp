@@ -5,12 +5,12 @@
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 
 #include "platform/core/handle_table.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wx/wx_test_app.h"
 #include "plugins/aviplug/avi_options.h"
 #include "plugins/aviplug/compression_page.h"
 #include "plugins/aviplug/compression_preview.h"
@@ -20,15 +20,7 @@ namespace {
 
 class AviplugPreviewGui : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "aviplug_preview_gui_test";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxTheApp->CallOnInit();
-  }
-  static void TearDownTestSuite() { wxEntryCleanup(); }
+  static void SetUpTestSuite() { ASSERT_TRUE(kx::testing::start_wx_app({.name = "aviplug_preview_gui_test"})); }
 };
 
 std::vector<std::uint8_t> g_frame = aviplug::testing::make_dib(64, 48, 24, aviplug::testing::pattern_rows(64, 48, 24, 2));

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
 #include "platform/core/handle_table.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wx/wx_test_app.h"
 #include "plugins/aviplug/advanced_page.h"
 #include "plugins/aviplug/tests/aviplug_fixture.h"
 
@@ -15,15 +15,7 @@ namespace {
 
 class AviplugUpDownGui : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "aviplug_updown_gui_test";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxTheApp->CallOnInit();
-  }
-  static void TearDownTestSuite() { wxEntryCleanup(); }
+  static void SetUpTestSuite() { ASSERT_TRUE(kx::testing::start_wx_app({.name = "aviplug_updown_gui_test"})); }
 };
 
 void step(wxSpinButton* spin, int by) {

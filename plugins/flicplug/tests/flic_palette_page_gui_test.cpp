@@ -6,12 +6,12 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include <fstream>
 
 #include "platform/core/handle_table.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wx/wx_test_app.h"
 #include "platform/win/private_profile.h"
 #include "plugins/flicplug/flic_operations.h"
 #include "plugins/flicplug/flic_palette_page.h"
@@ -21,15 +21,7 @@ namespace {
 
 class PalettePageGui : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "flic_page_gui_test";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxTheApp->CallOnInit();
-  }
-  static void TearDownTestSuite() { wxEntryCleanup(); }
+  static void SetUpTestSuite() { ASSERT_TRUE(kx::testing::start_wx_app({.name = "flic_page_gui_test"})); }
 };
 
 TEST_F(PalettePageGui, PageFromThePageRecord) {

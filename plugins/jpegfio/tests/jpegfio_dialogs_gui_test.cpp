@@ -5,7 +5,6 @@
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
@@ -14,6 +13,7 @@
 
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wx/wx_test_app.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/k32comm/win_help.h"
 #include "platform/win/private_profile.h"
@@ -26,15 +26,8 @@ namespace {
 class JpegfioDialogsGui : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "jpegfio_dialogs_gui_test";
-    static char* argv[] = {name, nullptr};
-    ::setenv("KX_UI_LANGUAGE", "de", 1);
-    wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxTheApp->CallOnInit();
+    ASSERT_TRUE(kx::testing::start_wx_app({.name = "jpegfio_dialogs_gui_test", .ui_language = "de"}));
   }
-  static void TearDownTestSuite() { wxEntryCleanup(); }
 };
 
 void click(wxWindow* dialog, int id) {

@@ -4,10 +4,10 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
+#include "platform/testing/wx/wx_test_app.h"
 #include "plugins/jpegfio/jpeg_dialogs_wx.h"
 
 namespace jpegfio {
@@ -15,15 +15,7 @@ namespace {
 
 class JpegfioUpDownGui : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "jpegfio_updown_gui_test";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxTheApp->CallOnInit();
-  }
-  static void TearDownTestSuite() { wxEntryCleanup(); }
+  static void SetUpTestSuite() { ASSERT_TRUE(kx::testing::start_wx_app({.name = "jpegfio_updown_gui_test"})); }
 };
 
 // One click on an arrow, as the control reports it: its position moves by one, then the spin event.

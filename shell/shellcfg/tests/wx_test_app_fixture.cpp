@@ -1,8 +1,10 @@
 #include "shell/shellcfg/tests/wx_test_app.h"
 
+#include <gtest/gtest.h>
 #include <wx/evtloop.h>
 
 #include "platform/testing/test_support.h"
+#include "platform/testing/wx/wx_test_app.h"
 
 #include <chrono>
 #include <thread>
@@ -10,16 +12,7 @@
 namespace shellcfg::testing {
 
 void ensure_wx_app() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  static int argc = 1;
-  static char name[] = "shellcfg_gui_tests";
-  static char* argv[] = {name, nullptr};
-  wxApp::SetInstance(new wxApp);
-  wxEntryStart(argc, argv);
-  wxTheApp->CallOnInit();
-  wxInitAllImageHandlers();
+  ASSERT_TRUE(kx::testing::start_wx_app({.name = "shellcfg_gui_tests", .image_handlers = true}));
 }
 
 void pump(int ms) {
