@@ -15,22 +15,24 @@ constexpr double kInfinity = 1073741824.0;  // beyond any outline coordinate
 constexpr int kGrowBy = 100;
 constexpr int kRelocateFrom = 8192;  // segments
 
-int logstar(int n) {
-  int i = 0;
-  for (double v = n; v >= 1; ++i) v = std::log2(v);
-  return i - 1;
-}
-
-int phase_end(int n, int h) {
+// Where each of the log*(n) phases ends: phase h inserts segments up to ceil(n / log2^h(n)), while
+// log2^h(n) stays at least 1. ends[0] is 1; gives the number of phases.
+int phase_ends(int n, int ends[8]) {
   double v = n;
-  for (int i = 0; i < h; ++i) v = std::log2(v);
-  return static_cast<int>(std::ceil(static_cast<double>(n) / v));
+  int phases = 0;
+  ends[0] = 1;
+  for (;;) {
+    v = std::log2(v);
+    if (!(v >= 1) || phases == 7) break;
+    ends[++phases] = static_cast<int>(std::ceil(static_cast<double>(n) / v));
+  }
+  return phases;
 }
 
 }  // namespace
 
 int Tables::newnode() {
-  if (q_idx >= static_cast<int>(qs.size())) {
+  if (!qs.holds(q_idx)) [[unlikely]] {  // numbers start at 1
     try {
       qs.resize(qs.size() + kGrowBy);
     } catch (const std::bad_alloc&) {
@@ -39,12 +41,12 @@ int Tables::newnode() {
       return 0;
     }
   }
-  qs[static_cast<std::size_t>(q_idx)] = QueryNode{};
+  qs.data()[q_idx] = QueryNode{};
   return q_idx++;
 }
 
 int Tables::newtrap() {
-  if (tr_idx >= static_cast<int>(tr.size())) {
+  if (!tr.holds(tr_idx)) [[unlikely]] {
     try {
       tr.resize(tr.size() + kGrowBy);
     } catch (const std::bad_alloc&) {
@@ -60,7 +62,7 @@ int Tables::newtrap() {
       return 0;
     }
   }
-  tr[static_cast<std::size_t>(tr_idx)] = Trapezoid{};
+  tr.data()[tr_idx] = Trapezoid{};
   return tr_idx++;
 }
 
@@ -522,9 +524,10 @@ bool Tables::build_trapezoidation(int n) {
   const int root = init_query_structure(next_random_segment());
   if (failed) return false;
   for (int i = 1; i <= n; ++i) seg[static_cast<std::size_t>(i)].root0 = seg[static_cast<std::size_t>(i)].root1 = root;
-  const int phases = logstar(n);
+  int ends[8];
+  const int phases = phase_ends(n, ends);
   for (int h = 1; h <= phases; ++h) {
-    const int from = phase_end(n, h - 1) + 1, to = phase_end(n, h);
+    const int from = ends[h - 1] + 1, to = ends[h];
     for (int i = from; i <= to; ++i)
       if (!add_segment(next_random_segment())) return false;
     // Re-locating every end point only shortens later searches, and either way each point lands where it
@@ -534,7 +537,7 @@ bool Tables::build_trapezoidation(int n) {
       for (int i = 1; i <= n; ++i) find_new_roots(i);
     if (failed) return false;
   }
-  for (int i = phase_end(n, phases) + 1, to = n; i <= to; ++i)
+  for (int i = ends[phases] + 1, to = n; i <= to; ++i)
     if (!add_segment(next_random_segment())) return false;
   return !failed;
 }
