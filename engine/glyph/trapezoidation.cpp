@@ -88,10 +88,6 @@ int Tables::next_random_segment() {
   return permute[static_cast<std::size_t>(choose_idx++)];
 }
 
-bool Tables::inserted(int segnum, bool first_point) {
-  return first_point ? S(S(segnum).prev).is_inserted != 0 : S(S(segnum).next).is_inserted != 0;
-}
-
 bool Tables::is_left_of(int segnum, const Point& v) { return left_of(S(segnum), v); }
 
 bool left_of(const Segment& s, const Point& v) {
@@ -364,35 +360,41 @@ int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int
   const int tu = tb.locate_endpoint(v, vo, root, &used_vo);
   const int tl = tb.newtrap();
   if (tb.failed) return 0;
-  tb.T(tl) = tb.T(tu);
-  tb.T(tl).state = kTrapValid;
-  tb.T(tu).lo = tb.T(tl).hi = v;
-  tb.T(tu).d0 = tl;
-  tb.T(tu).d1 = 0;
-  tb.T(tl).u0 = tu;
-  tb.T(tl).u1 = 0;
-  int d;
-  if ((d = tb.T(tl).d0) > 0 && tb.T(d).u0 == tu) tb.T(d).u0 = tl;
-  if ((d = tb.T(tl).d0) > 0 && tb.T(d).u1 == tu) tb.T(d).u1 = tl;
-  if ((d = tb.T(tl).d1) > 0 && tb.T(d).u0 == tu) tb.T(d).u0 = tl;
-  if ((d = tb.T(tl).d1) > 0 && tb.T(d).u1 == tu) tb.T(d).u1 = tl;
+  Trapezoid& upper = tb.T(tu);  // no trapezoid is made below, so both references hold
+  Trapezoid& lower = tb.T(tl);
+  lower = upper;
+  lower.state = kTrapValid;
+  upper.lo = lower.hi = v;
+  upper.d0 = tl;
+  upper.d1 = 0;
+  lower.u0 = tu;
+  lower.u1 = 0;
+  for (const int d : {lower.d0, lower.d1}) {
+    if (d <= 0) continue;
+    Trapezoid& below = tb.T(d);
+    if (below.u0 == tu) below.u0 = tl;
+    if (below.u1 == tu) below.u1 = tl;
+  }
   const int i1 = tb.newnode();  // upper trapezoid's sink
   const int i2 = tb.newnode();  // lower trapezoid's sink
   if (tb.failed) return 0;
-  const int sk = tb.T(tu).sink;
-  tb.Q(sk).nodetype = kYNode;
-  tb.Q(sk).yval = v;
-  tb.Q(sk).segnum = segnum;
-  tb.Q(sk).left = i2;
-  tb.Q(sk).right = i1;
-  tb.Q(i1).nodetype = kSink;
-  tb.Q(i1).trnum = tu;
-  tb.Q(i1).parent = sk;
-  tb.Q(i2).nodetype = kSink;
-  tb.Q(i2).trnum = tl;
-  tb.Q(i2).parent = sk;
-  tb.T(tu).sink = i1;
-  tb.T(tl).sink = i2;
+  const int sk = upper.sink;
+  QueryNode& split = tb.Q(sk);
+  split.nodetype = kYNode;
+  split.yval = v;
+  split.segnum = segnum;
+  split.left = i2;
+  split.right = i1;
+  QueryNode& upper_sink = tb.Q(i1);
+  upper_sink.nodetype = kSink;
+  upper_sink.trnum = tu;
+  upper_sink.parent = sk;
+  QueryNode& lower_sink = tb.Q(i2);
+  lower_sink.nodetype = kSink;
+  lower_sink.trnum = tl;
+  lower_sink.parent = sk;
+  upper.sink = i1;
+  lower.sink = i2;
   if (!used_vo && shared_root == root) shared_root = sk;
   return give_upper ? tu : tl;
 }

@@ -183,7 +183,11 @@ struct Tables {
   // is set when a step had to look at vo (v lies on a node's line or segment end).
   int locate_endpoint(const Point& v, const Point& vo, int r, bool* used_vo = nullptr);
   bool is_left_of(int segnum, const Point& v);
-  bool inserted(int segnum, bool first_point);
+  // Whether the segment before (first_point) or after segnum is in the structure already.
+  bool inserted(int segnum, bool first_point) {
+    const Segment& s = S(segnum);
+    return S(first_point ? s.prev : s.next).is_inserted != 0;
+  }
   void find_new_roots(int segnum);
   void merge_trapezoids(int segnum, int tfirst, int tlast, int side);
   bool build_trapezoidation(int n);
