@@ -350,6 +350,25 @@ void link_single_lower(Tables& tb, int t, int tn, int segnum, const Segment& s, 
   }
 }
 
+// Sink node sk becomes a decision node of the given type between the new sinks `left` and `right` of
+// trapezoids tleft and tright.
+QueryNode& split_sink(Tables& tb, int sk, int type, int segnum, int left, int tleft, int right, int tright) {
+  QueryNode& split = tb.Q(sk);
+  split.nodetype = type;
+  split.segnum = segnum;
+  split.left = left;
+  split.right = right;
+  auto make_sink = [&](int node, int trnum) {
+    QueryNode& sink = tb.Q(node);
+    sink.nodetype = kSink;
+    sink.trnum = trnum;
+    sink.parent = sk;
+  };
+  make_sink(left, tleft);
+  make_sink(right, tright);
+  return split;
+}
+
 // Inserts end point v of segment segnum (other end vo) by splitting the trapezoid it falls in.
 // shared_root is the root of the other segment ending at v. The node made here for v lies on v's search
 // path from `root`; when that path never looked at vo, the other segment's search for v from the same root
@@ -379,20 +398,7 @@ int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int
   const int i2 = tb.newnode();  // lower trapezoid's sink
   if (tb.failed) return 0;
   const int sk = upper.sink;
-  QueryNode& split = tb.Q(sk);
-  split.nodetype = kYNode;
-  split.yval = v;
-  split.segnum = segnum;
-  split.left = i2;
-  split.right = i1;
-  QueryNode& upper_sink = tb.Q(i1);
-  upper_sink.nodetype = kSink;
-  upper_sink.trnum = tu;
-  upper_sink.parent = sk;
-  QueryNode& lower_sink = tb.Q(i2);
-  lower_sink.nodetype = kSink;
-  lower_sink.trnum = tl;
-  lower_sink.parent = sk;
+  split_sink(tb, sk, kYNode, segnum, i2, tl, i1, tu).yval = v;
   upper.sink = i1;
   lower.sink = i2;
   if (!used_vo && shared_root == root) shared_root = sk;
@@ -435,19 +441,7 @@ bool Tables::add_segment(int segnum) {
     const int i2 = newnode();  // right trapezoid's sink
     const int tn = newtrap();
     if (failed) return false;
-    QueryNode& split = Q(sk);
-    split.nodetype = kXNode;
-    split.segnum = segnum;
-    split.left = i1;
-    split.right = i2;
-    QueryNode& left_sink = Q(i1);
-    left_sink.nodetype = kSink;
-    left_sink.trnum = t;
-    left_sink.parent = sk;
-    QueryNode& right_sink = Q(i2);
-    right_sink.nodetype = kSink;
-    right_sink.trnum = tn;
-    right_sink.parent = sk;
+    split_sink(*this, sk, kXNode, segnum, i1, t, i2, tn);
     if (t == tfirst) tfirstr = tn;
     Trapezoid& left = T(t);
     Trapezoid& right = T(tn);
