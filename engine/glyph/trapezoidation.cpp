@@ -31,39 +31,33 @@ int phase_ends(int n, int ends[8]) {
 
 }  // namespace
 
-int Tables::newnode() {
-  if (!qs.holds(q_idx)) [[unlikely]] {  // numbers start at 1
-    try {
-      qs.resize(qs.size() + kGrowBy);
-    } catch (const std::bad_alloc&) {
-      report_message(kMsgOutOfResources, "construct::newnode");
-      failed = true;
-      return 0;
-    }
+bool Tables::grow_nodes() {
+  try {
+    qs.resize(qs.size() + kGrowBy);
+  } catch (const std::bad_alloc&) {
+    report_message(kMsgOutOfResources, "construct::newnode");
+    failed = true;
+    return false;
   }
-  qs.data()[q_idx] = QueryNode{};
-  return q_idx++;
+  return true;
 }
 
-int Tables::newtrap() {
-  if (!tr.holds(tr_idx)) [[unlikely]] {
-    try {
-      tr.resize(tr.size() + kGrowBy);
-    } catch (const std::bad_alloc&) {
-      report_message(kMsgOutOfResources, "construct::newtrap");
-      failed = true;
-      return 0;
-    }
-    try {
-      visited.resize(tr.size());
-      mchain.resize(mchain.size() + kGrowBy);
-    } catch (const std::bad_alloc&) {
-      failed = true;
-      return 0;
-    }
+bool Tables::grow_traps() {
+  try {
+    tr.resize(tr.size() + kGrowBy);
+  } catch (const std::bad_alloc&) {
+    report_message(kMsgOutOfResources, "construct::newtrap");
+    failed = true;
+    return false;
   }
-  tr.data()[tr_idx] = Trapezoid{};
-  return tr_idx++;
+  try {
+    visited.resize(tr.size());
+    mchain.resize(mchain.size() + kGrowBy);
+  } catch (const std::bad_alloc&) {
+    failed = true;
+    return false;
+  }
+  return true;
 }
 
 void Tables::make_random_segment_order(int n) {

@@ -175,8 +175,21 @@ struct Tables {
   void release();
 
   // trapezoidation.cpp
-  int newnode();
-  int newtrap();
+  // A zeroed node / trapezoid numbered from 1; 0 with the failure flag when the table cannot grow.
+  int newnode() {
+    if (!qs.holds(q_idx) && !grow_nodes()) [[unlikely]]
+      return 0;
+    qs.data()[q_idx] = QueryNode{};
+    return q_idx++;
+  }
+  int newtrap() {
+    if (!tr.holds(tr_idx) && !grow_traps()) [[unlikely]]
+      return 0;
+    tr.data()[tr_idx] = Trapezoid{};
+    return tr_idx++;
+  }
+  [[gnu::noinline]] bool grow_nodes();
+  [[gnu::noinline]] bool grow_traps();
   int init_query_structure(int segnum);
   bool add_segment(int segnum);
   // The trapezoid holding end point v of a segment whose other end is vo, searched from node r; *used_vo
