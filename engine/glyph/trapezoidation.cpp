@@ -31,10 +31,23 @@ int phase_ends(int n, int ends[8]) {
 
 }  // namespace
 
-bool Tables::grow_nodes() {
+namespace {
+
+// Gives a table n entries; false when that cannot be allocated.
+template <class Table>
+bool resized(Table& t, std::size_t n) {
   try {
-    qs.resize(qs.size() + kGrowBy);
+    t.resize(n);
   } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Tables::grow_nodes() {
+  if (!resized(qs, qs.size() + kGrowBy)) {
     report_message(kMsgOutOfResources, "construct::newnode");
     failed = true;
     return false;
@@ -43,17 +56,12 @@ bool Tables::grow_nodes() {
 }
 
 bool Tables::grow_traps() {
-  try {
-    tr.resize(tr.size() + kGrowBy);
-  } catch (const std::bad_alloc&) {
+  if (!resized(tr, tr.size() + kGrowBy)) {
     report_message(kMsgOutOfResources, "construct::newtrap");
     failed = true;
     return false;
   }
-  try {
-    visited.resize(tr.size());
-    mchain.resize(mchain.size() + kGrowBy);
-  } catch (const std::bad_alloc&) {
+  if (!resized(visited, tr.size()) || !resized(mchain, mchain.size() + kGrowBy)) {
     failed = true;
     return false;
   }
