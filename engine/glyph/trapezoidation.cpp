@@ -92,26 +92,6 @@ int Tables::next_random_segment() {
 
 bool Tables::is_left_of(int segnum, const Point& v) { return left_of(S(segnum), v); }
 
-bool left_of(const Segment& s, const Point& v) {
-  double area;
-  if (greater_than(s.v1, s.v0)) {  // segment going upwards
-    if (fp_equal(s.v1.y, v.y))
-      area = v.x < s.v1.x ? 1.0 : -1.0;
-    else if (fp_equal(s.v0.y, v.y))
-      area = v.x < s.v0.x ? 1.0 : -1.0;
-    else
-      area = cross(s.v0, s.v1, v);
-  } else {
-    if (fp_equal(s.v1.y, v.y))
-      area = v.x < s.v1.x ? 1.0 : -1.0;
-    else if (fp_equal(s.v0.y, v.y))
-      area = v.x < s.v0.x ? 1.0 : -1.0;
-    else
-      area = cross(s.v1, s.v0, v);
-  }
-  return area > 0.0;
-}
-
 int Tables::locate_endpoint(const Point& v, const Point& vo, int r, bool* used_vo) {
   if (failed) return 0;
   const QueryNode* nodes = qs.data();  // a search makes no nodes

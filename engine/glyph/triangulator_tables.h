@@ -78,7 +78,12 @@ inline double cross(const Point& v0, const Point& v1, const Point& v2) {
 }
 
 // Whether v lies left of segment s (points level with an end point by x).
-bool left_of(const Segment& s, const Point& v);
+inline bool left_of(const Segment& s, const Point& v) {
+  if (fp_equal(s.v1.y, v.y)) return v.x < s.v1.x;
+  if (fp_equal(s.v0.y, v.y)) return v.x < s.v0.x;
+  // The turn from the lower end point to the upper one, whichever way the segment runs.
+  return greater_than(s.v1, s.v0) ? cross(s.v0, s.v1, v) > 0.0 : cross(s.v1, s.v0, v) > 0.0;
+}
 
 struct Visit {
   int mcur, trnum, from, dir;
