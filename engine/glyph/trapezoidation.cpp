@@ -334,7 +334,7 @@ void link_single_lower(Tables& tb, int t, int tn, int segnum, const Segment& s, 
 
 // Sink node sk becomes a decision node of the given type between the new sinks `left` and `right` of
 // trapezoids tleft and tright.
-QueryNode& split_sink(Tables& tb, int sk, int type, int segnum, int left, int tleft, int right, int tright) {
+inline QueryNode& split_sink(Tables& tb, int sk, int type, int segnum, int left, int tleft, int right, int tright) {
   QueryNode& split = tb.Q(sk);
   split.nodetype = type;
   split.segnum = segnum;
