@@ -1,9 +1,11 @@
 // AVI writing benchmark: 300 frames of 640 x 480 (a title animation made here) written as Motion JPEG and
 // as uncompressed AVI by our AVI writer (AVIFile stand-in, RIFF writer, libavcodec's MJPEG encoder), and by
-// libavformat and libavcodec in process with the same codec settings (quantiser, pixel format, threads),
-// both from frames in memory. Interleaved rounds, median times; both files are decoded and compared.
-// Prints seconds and sizes per codec; last line "ratio: X" = the peer's MJPEG time / ours.
+// libavformat, libavcodec and libswscale in process with the same codec settings (quantiser, pixel format,
+// threads), both from frames in memory. Interleaved rounds, median times; both files are decoded and each
+// is measured against the source frames (PSNR), which must show the same quality.
+// Prints seconds, sizes and PSNR per codec; last line "ratio: X" = the peer's MJPEG time / ours.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,8 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480, kFrames = 300;
 constexpr LONG kQuality = 8000;  // onto the quantiser scale: 31 - 8000 * 30 / 10000 = 7
+// How far below the peer's PSNR ours may be and still count as the same quality.
+constexpr double kPsnrSlack = 0.1;
 
 struct Dialogs : editor::writers::AviOptionsDialogs {
   std::string path;
@@ -77,26 +81,31 @@ bool ours(const std::vector<HGLOBAL>& dibs, const std::filesystem::path& out, pl
   return ok;
 }
 
-// Decodes both files and compares them frame by frame: the count of frames each holds, and the largest
-// difference of any decoded sample between the two.
-struct Compared {
-  int ours = 0, peer = 0, largest = 0;
+// Decodes a file and measures it against the frames it was made from: the frame count, and the PSNR over
+// all samples (infinite when every sample is equal).
+struct Decoded {
+  int frames = 0;
+  double psnr = 0;
 };
 
-Compared compare_files(const std::filesystem::path& a, const std::filesystem::path& b) {
-  Compared c;
-  std::vector<std::vector<std::uint8_t>> first;
+Decoded decode_against(const std::filesystem::path& file, const std::vector<const std::uint8_t*>& source,
+                       std::size_t frame_bytes) {
+  Decoded d;
   std::vector<std::uint8_t> frame;
-  c.ours = bench::peer_read_avi(a.string(), frame, [&] { first.push_back(frame); });
-  int i = 0;
-  c.peer = bench::peer_read_avi(b.string(), frame, [&] {
-    if (std::size_t(i) < first.size())
-      for (std::size_t k = 0; k < frame.size(); ++k) c.largest = std::max(c.largest, std::abs(int(frame[k]) - int(first[std::size_t(i)][k])));
-    ++i;
+  double squares = 0;
+  std::uint64_t samples = 0;
+  d.frames = bench::peer_read_avi(file.string(), frame, [&] {
+    const std::size_t i = std::size_t(samples / frame_bytes);
+    if (i < source.size() && frame.size() >= frame_bytes)
+      for (std::size_t k = 0; k < frame_bytes; ++k) {
+        const double e = double(frame[k]) - double(source[i][k]);
+        squares += e * e;
+      }
+    samples += frame_bytes;
   });
-  return c;
+  d.psnr = squares == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 * double(samples) / squares);
+  return d;
 }
-
 
 }  // namespace
 
@@ -123,24 +132,37 @@ int main() {
   };
   const Case cases[] = {{"MJPG", platform::vfw::mmioFOURCC('M', 'J', 'P', 'G'), {true, q, threads}},
                         {"uncompressed", platform::vfw::kHandlerDib, {false, 0, 1}}};
-  std::printf("%-14s %10s %10s %8s %12s %12s %s\n", "codec", "ours s", "peer s", "ratio", "ours bytes", "peer bytes",
-              "frames (ours/peer), largest difference");
+  std::printf("AVI writing, %d frames of %d x %d from memory, median of interleaved rounds; up to %d threads on\n"
+              "each side: the codec's frame threads on both, the peer's colour conversion too (ours converts on\n"
+              "the calling thread).\n"
+              "PSNR: both files decoded by libavcodec against the source frames.\n",
+              kFrames, kWidth, kHeight, threads);
+  std::printf("%-14s %10s %10s %8s %12s %12s %13s %10s %10s\n", "codec", "ours s", "peer s", "ratio", "ours bytes",
+              "peer bytes", "frames o/p", "ours dB", "peer dB");
   double mjpg_ratio = 0;
+  const std::size_t frame_bytes = std::size_t(kWidth) * 3 * kHeight;
   for (const Case& c : cases) {
     const auto a = dir / (std::string("ours_") + c.name + ".avi"), b = dir / (std::string("peer_") + c.name + ".avi");
     bool ok = true;
     bench::Interleaved t(2);
-    t.run(3, [&] { ok = ok && ours(dibs, a, c.handler); },
+    t.run(5, [&] { ok = ok && ours(dibs, a, c.handler); },
           [&] { ok = ok && bench::peer_write_avi(b.string(), rows, kWidth, kHeight, c.peer); });
-    const Compared cmp = compare_files(a, b);
-    if (!ok || cmp.ours != kFrames || cmp.peer != kFrames) {
-      std::fprintf(stderr, "%s: a writer failed (frames %d and %d)\n", c.name, cmp.ours, cmp.peer);
+    const Decoded mine = decode_against(a, rows, frame_bytes), peer = decode_against(b, rows, frame_bytes);
+    if (!ok || mine.frames != kFrames || peer.frames != kFrames) {
+      std::fprintf(stderr, "%s: a writer failed (frames %d and %d)\n", c.name, mine.frames, peer.frames);
+      return 1;
+    }
+    // The same quality: uncompressed frames come back exactly, coded ones no worse than the peer's.
+    const bool exact = c.handler == platform::vfw::kHandlerDib;
+    if (exact ? !(std::isinf(mine.psnr) && std::isinf(peer.psnr)) : mine.psnr < peer.psnr - kPsnrSlack) {
+      std::fprintf(stderr, "%s: quality differs (PSNR %.2f against %.2f dB)\n", c.name, mine.psnr, peer.psnr);
       return 1;
     }
     const double o = t.median(0) / 1000, p = t.median(1) / 1000;
-    if (c.handler != platform::vfw::kHandlerDib) mjpg_ratio = p / o;
-    std::printf("%-14s %10.3f %10.3f %8.2f %12ju %12ju %d/%d, %d\n", c.name, o, p, p / o, std::filesystem::file_size(a),
-                std::filesystem::file_size(b), cmp.ours, cmp.peer, cmp.largest);
+    if (!exact) mjpg_ratio = p / o;
+    std::printf("%-14s %10.3f %10.3f %8.2f %12ju %12ju %6d/%-6d %10.2f %10.2f\n", c.name, o, p, p / o,
+                std::uintmax_t(std::filesystem::file_size(a)), std::uintmax_t(std::filesystem::file_size(b)),
+                mine.frames, peer.frames, mine.psnr, peer.psnr);
   }
   for (HGLOBAL dib : dibs) platform::win::GlobalFree(dib);
   std::printf("ratio: %.3f\n", mjpg_ratio);

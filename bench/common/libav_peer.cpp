@@ -20,10 +20,12 @@ struct Writer {
   AVFormatContext* fmt = nullptr;
   AVCodecContext* ctx = nullptr;
   AVFrame* frame = nullptr;
+  AVFrame* source = nullptr;  // wraps the caller's rows, no buffer of its own
   AVPacket* packet = nullptr;
   SwsContext* sws = nullptr;
   ~Writer() {
     sws_freeContext(sws);
+    av_frame_free(&source);
     av_packet_free(&packet);
     av_frame_free(&frame);
     avcodec_free_context(&ctx);
@@ -72,25 +74,45 @@ bool peer_write_avi(const std::string& path, const std::vector<const std::uint8_
   if (avcodec_open2(w.ctx, enc, nullptr) < 0 || avcodec_parameters_from_context(st->codecpar, w.ctx) < 0) return false;
   st->time_base = w.ctx->time_base;
   if (avio_open(&w.fmt->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(w.fmt, nullptr) < 0) return false;
-  w.frame->format = pix;
-  w.frame->width = width;
-  w.frame->height = height;
-  if (av_frame_get_buffer(w.frame, 0) < 0) return false;
+  // A frame the codec's threads still hold is replaced by a new buffer, not copied: every sample is
+  // written again.
+  auto writable_frame = [&] {
+    if (w.frame->buf[0] != nullptr && av_frame_is_writable(w.frame)) return true;
+    av_frame_unref(w.frame);
+    w.frame->format = pix;
+    w.frame->width = width;
+    w.frame->height = height;
+    return av_frame_get_buffer(w.frame, 0) >= 0;
+  };
   if (codec.mjpeg) {
-    w.sws = sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height, pix, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    // The colour conversion gets the codec's threads too.
+    w.sws = sws_alloc_context();
     if (!w.sws) return false;
+    av_opt_set_int(w.sws, "srcw", width, 0);
+    av_opt_set_int(w.sws, "srch", height, 0);
+    av_opt_set_int(w.sws, "src_format", AV_PIX_FMT_BGR24, 0);
+    av_opt_set_int(w.sws, "dstw", width, 0);
+    av_opt_set_int(w.sws, "dsth", height, 0);
+    av_opt_set_int(w.sws, "dst_format", pix, 0);
+    av_opt_set_int(w.sws, "sws_flags", SWS_BICUBIC, 0);
+    av_opt_set_int(w.sws, "threads", codec.threads, 0);
+    if (sws_init_context(w.sws, nullptr, nullptr) < 0 || !(w.source = av_frame_alloc())) return false;
+    w.source->format = AV_PIX_FMT_BGR24;
+    w.source->width = width;
+    w.source->height = height;
+    w.source->linesize[0] = width * 3;
     const int* coefs = sws_getCoefficients(SWS_CS_DEFAULT);
     sws_setColorspaceDetails(w.sws, coefs, 0, coefs, 1, 0, 1 << 16, 1 << 16);
   }
   std::int64_t pts = 0;
   for (const std::uint8_t* rows : frames) {
-    if (av_frame_make_writable(w.frame) < 0) return false;
-    const std::uint8_t* src[1] = {rows};
-    const int src_stride[1] = {width * 3};
-    if (w.sws)
-      sws_scale(w.sws, src, src_stride, 0, height, w.frame->data, w.frame->linesize);
-    else
+    if (!writable_frame()) return false;
+    if (w.sws) {
+      w.source->data[0] = const_cast<std::uint8_t*>(rows);  // read only
+      if (sws_scale_frame(w.sws, w.frame, w.source) < 0) return false;
+    } else {
       av_image_copy_plane(w.frame->data[0], w.frame->linesize[0], rows, width * 3, width * 3, height);
+    }
     w.frame->pts = pts++;
     if (codec.mjpeg) w.frame->quality = w.ctx->global_quality;
     if (avcodec_send_frame(w.ctx, w.frame) < 0 || !w.drain(st)) return false;

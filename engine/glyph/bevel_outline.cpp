@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/glyph/d3d_font.h"
+#include "engine/glyph/edge_runs.h"
 #include "engine/glyph/outline_geometry.h"
 
 namespace engine::glyph {
@@ -39,13 +43,12 @@ struct Loop {
 
 void finish_loop(Loop& l) {
   // Crossings that meet in one point leave repeated points: keep one.
-  std::vector<XY> clean;
+  std::size_t kept = 0;
   for (const XY& p : l.pts)
-    if (clean.empty() || std::fabs(clean.back().x - p.x) > kTol || std::fabs(clean.back().y - p.y) > kTol) clean.push_back(p);
-  while (clean.size() > 1 && std::fabs(clean.back().x - clean.front().x) <= kTol &&
-         std::fabs(clean.back().y - clean.front().y) <= kTol)
-    clean.pop_back();
-  l.pts = std::move(clean);
+    if (kept == 0 || std::fabs(l.pts[kept - 1].x - p.x) > kTol || std::fabs(l.pts[kept - 1].y - p.y) > kTol) l.pts[kept++] = p;
+  while (kept > 1 && std::fabs(l.pts[kept - 1].x - l.pts[0].x) <= kTol && std::fabs(l.pts[kept - 1].y - l.pts[0].y) <= kTol)
+    --kept;
+  l.pts.resize(kept);
   if (l.pts.empty()) return;
   l.left = l.right = l.pts[0].x;
   l.top = l.bottom = l.pts[0].y;
@@ -65,31 +68,68 @@ bool loop_contains(const Loop& a, const Loop& b) {
   return true;
 }
 
-// Cuts the group's moved outline at its crossings and traces the loops.
-std::vector<Loop> trace_group(std::vector<Node>& nodes) {
+// Whether box b meets box r: not wholly beside, above or below it. Tested for most pairs of edges of a
+// group, so x and y go in the two lanes of SSE2 where it is there.
+[[gnu::always_inline]] inline bool boxes_meet(const EdgeBox& b, const EdgeBox& r) {
+#if defined(__SSE2__)
+  const __m128d apart = _mm_or_pd(_mm_cmplt_pd(_mm_loadu_pd(&b.x1), _mm_loadu_pd(&r.x0)),
+                                  _mm_cmpgt_pd(_mm_loadu_pd(&b.x0), _mm_loadu_pd(&r.x1)));
+  return _mm_movemask_pd(apart) == 0;
+#else
+  return !(b.x1 < r.x0 || b.x0 > r.x1 || b.y1 < r.y0 || b.y0 > r.y1);
+#endif
+}
+
+// Buffers of the tracing, kept across groups and the characters of a thread so that each reuses their memory.
+struct TraceBuffers {
+  std::vector<Node> nodes;
+  std::vector<std::vector<Inserted>> cuts;
+  std::vector<EdgeBox> boxes;
+  EdgeRuns runs;
+};
+
+TraceBuffers& trace_buffers() {
+  thread_local TraceBuffers buffers;
+  return buffers;
+}
+
+// Cuts the group's moved outline (buf.nodes) at its crossings and traces the loops.
+std::vector<Loop> trace_group(TraceBuffers& buf) {
+  std::vector<Node>& nodes = buf.nodes;
   const int base = static_cast<int>(nodes.size());
-  std::vector<std::vector<Inserted>> cuts(static_cast<std::size_t>(base));
+  std::vector<std::vector<Inserted>>& cuts = buf.cuts;
+  if (cuts.size() < static_cast<std::size_t>(base)) cuts.resize(static_cast<std::size_t>(base));
+  for (int e = 0; e < base; ++e) cuts[static_cast<std::size_t>(e)].clear();
   bool crossings = false;
+  // Edge boxes in runs: an edge is tested only against the later edges whose boxes its own box meets.
+  std::vector<EdgeBox>& boxes = buf.boxes;
+  boxes.resize(static_cast<std::size_t>(base));
+  for (int e = 0; e < base; ++e) {
+    const XY a = nodes[static_cast<std::size_t>(e)].p;
+    const XY b = nodes[static_cast<std::size_t>(nodes[static_cast<std::size_t>(e)].next)].p;
+    boxes[static_cast<std::size_t>(e)] = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  }
+  EdgeRuns& runs = buf.runs;
+  runs.build(boxes, 0, base);
   for (int e1 = 0; e1 < base; ++e1) {
+    const int n1 = nodes[static_cast<std::size_t>(e1)].next;
     const XY a1 = nodes[static_cast<std::size_t>(e1)].p;
-    const XY b1 = nodes[static_cast<std::size_t>(nodes[static_cast<std::size_t>(e1)].next)].p;
-    const double minx1 = std::min(a1.x, b1.x) - kTol, maxx1 = std::max(a1.x, b1.x) + kTol;
-    const double miny1 = std::min(a1.y, b1.y) - kTol, maxy1 = std::max(a1.y, b1.y) + kTol;
-    for (int e2 = e1 + 1; e2 < base; ++e2) {
-      const int n1 = nodes[static_cast<std::size_t>(e1)].next, n2 = nodes[static_cast<std::size_t>(e2)].next;
-      if (n1 == e2 || n2 == e1) continue;  // neighbouring edges share a node
+    const XY b1 = nodes[static_cast<std::size_t>(n1)].p;
+    const EdgeBox& box1 = boxes[static_cast<std::size_t>(e1)];
+    const EdgeBox reach1{box1.x0 - kTol, box1.y0 - kTol, box1.x1 + kTol, box1.y1 + kTol};
+    auto meets = [&](const EdgeBox& b) { return boxes_meet(b, reach1); };
+    runs.search(boxes, e1 + 1, meets, [&](int e2) {
+      const int n2 = nodes[static_cast<std::size_t>(e2)].next;
+      if (n1 == e2 || n2 == e1) return;  // neighbouring edges share a node
       const XY a2 = nodes[static_cast<std::size_t>(e2)].p;
       const XY b2 = nodes[static_cast<std::size_t>(n2)].p;
-      if (std::max(a2.x, b2.x) < minx1 || std::min(a2.x, b2.x) > maxx1 || std::max(a2.y, b2.y) < miny1 ||
-          std::min(a2.y, b2.y) > maxy1)
-        continue;
       const double d1x = b1.x - a1.x, d1y = b1.y - a1.y, d2x = b2.x - a2.x, d2y = b2.y - a2.y;
       const double den = d1x * d2y - d1y * d2x;
       const double wx = a2.x - a1.x, wy = a2.y - a1.y;
       if (std::fabs(den) >= kTol) {
         const double s = (wx * d2y - wy * d2x) / den;
         const double t = (wx * d1y - wy * d1x) / den;
-        if (s < -kTol || s >= kParamEnd || t < -kTol || t >= kParamEnd) continue;
+        if (s < -kTol || s >= kParamEnd || t < -kTol || t >= kParamEnd) return;
         Node x1, x2;
         x1.p = x2.p = XY{a1.x + s * d1x, a1.y + s * d1y};
         x1.hole = nodes[static_cast<std::size_t>(e1)].hole;
@@ -106,7 +146,7 @@ std::vector<Loop> trace_group(std::vector<Node>& nodes) {
         // Overlapping pieces of one line: loops made only of them bound nothing.
         for (int k : {e1, n1, e2, n2}) nodes[static_cast<std::size_t>(k)].collinear = true;
       }
-    }
+    });
   }
   // Splice the crossing nodes into the contour order, each edge's in order of parameter.
   for (int e = 0; e < base; ++e) {
@@ -186,7 +226,9 @@ int CD3DFont::BuildBevelOutline() {
     for (int g = 0; g < count;) {
       int end = g + 1;
       while (end < count && contours_[static_cast<std::size_t>(end)].hole) ++end;
-      std::vector<Node> nodes;
+      TraceBuffers& buf = trace_buffers();
+      std::vector<Node>& nodes = buf.nodes;
+      nodes.clear();
       for (int c = g; c < end; ++c) {
         const auto& oc = contours_[static_cast<std::size_t>(c)];
         if (oc.vertexCount < 3) continue;
@@ -201,7 +243,7 @@ int CD3DFont::BuildBevelOutline() {
         }
       }
       nodes.reserve(nodes.size() + 20);
-      std::vector<Loop> loops = trace_group(nodes);
+      std::vector<Loop> loops = trace_group(buf);
       std::vector<int> outers, holes;
       for (std::size_t k = 0; k < loops.size(); ++k) {
         finish_loop(loops[k]);

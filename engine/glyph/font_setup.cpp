@@ -12,6 +12,9 @@ namespace engine::glyph {
 
 using namespace platform::gdi;
 
+// Kerning pairs asked for at first in one call; a face with more is counted and asked again.
+constexpr std::size_t kKerningRoom = 1024;
+
 CD3DFont::CD3DFont() {
   logFont.lfHeight = 1024;
   logFont.lfWidth = 0;
@@ -81,14 +84,19 @@ int CD3DFont::Build(HWND window, MeshSink* mesh, int charCode, bool loadKerning)
     ComputeUnits();
     kerningPairs_.clear();
     if (loadKerning) {
-      const DWORD n = GetKerningPairsA(dc, 0, nullptr);
-      if (n > 0) {
-        try {
+      // The pairs in the room the last build needed, in one call; counted first only when they do not fit.
+      try {
+        kerningPairs_.resize(std::max<std::size_t>(kerningPairs_.capacity(), kKerningRoom));
+        DWORD got = GetKerningPairsA(dc, static_cast<DWORD>(kerningPairs_.size()), kerningPairs_.data());
+        if (got == kerningPairs_.size()) {
+          const DWORD n = GetKerningPairsA(dc, 0, nullptr);
           kerningPairs_.resize(n);
-          kerningPairs_.resize(GetKerningPairsA(dc, n, kerningPairs_.data()));
-        } catch (const std::bad_alloc&) {
-          status = kBuildOutOfMemory;
+          got = n > 0 ? GetKerningPairsA(dc, n, kerningPairs_.data()) : 0;
         }
+        kerningPairs_.resize(got);
+      } catch (const std::bad_alloc&) {
+        kerningPairs_.clear();
+        status = kBuildOutOfMemory;
       }
     }
   }

@@ -180,10 +180,13 @@ void CD3DFont::OrientAndNest() {
   const int count = static_cast<int>(contours_.size());
   if (count == 0) return;
   std::vector<int> ccw(static_cast<std::size_t>(count));
+  std::vector<std::vector<int>> walked(static_cast<std::size_t>(count));
+  std::vector<std::vector<XY>> polys(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) {
     auto& c = contours_[static_cast<std::size_t>(k)];
-    const auto poly = polygon_of(points_, walked_points(points_, c));
-    ccw[static_cast<std::size_t>(k)] = turning_sum(poly) > 0 ? 1 : 0;
+    walked[static_cast<std::size_t>(k)] = walked_points(points_, c);
+    polys[static_cast<std::size_t>(k)] = polygon_of(points_, walked[static_cast<std::size_t>(k)]);
+    ccw[static_cast<std::size_t>(k)] = turning_sum(polys[static_cast<std::size_t>(k)]) > 0 ? 1 : 0;
     c.hole = ccw[static_cast<std::size_t>(k)];
   }
   if (count == 1) {
@@ -194,13 +197,10 @@ void CD3DFont::OrientAndNest() {
     return;
   }
 
-  std::vector<std::vector<XY>> polys(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) {
     auto& c = contours_[static_cast<std::size_t>(k)];
-    const auto idx = walked_points(points_, c);
-    polys[static_cast<std::size_t>(k)] = polygon_of(points_, idx);
     bool first = true;
-    for (int i : idx) {
+    for (int i : walked[static_cast<std::size_t>(k)]) {
       const auto& p = points_[static_cast<std::size_t>(i)];
       if (first || p.x < c.left) { c.left = p.x; c.leftmost = i; }
       if (first || p.y > c.top) { c.top = p.y; c.topmost = i; }

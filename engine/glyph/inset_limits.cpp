@@ -5,8 +5,13 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/glyph/d3d_font.h"
+#include "engine/glyph/edge_runs.h"
+#include "engine/glyph/inset_limits.h"
 
 namespace engine::glyph {
 
@@ -17,8 +22,9 @@ constexpr double kMaxMiter = 1.6;
 
 double cross2(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
-// Smallest c > 0 at which q + c u is at distance c from the edge P-R, or +inf.
-double edge_limit(double qx, double qy, double ux, double uy, double px, double py, double rx, double ry) {
+// Smallest c > 0 at which q + c u is at distance c from the edge P-R, or +inf; values from `below` up are
+// not looked at (a search passes the best it has), and `below` comes back when none is less.
+double edge_limit(double qx, double qy, double ux, double uy, double px, double py, double rx, double ry, double below) {
   const double ex = rx - px, ey = ry - py;
   const double e2 = ex * ex + ey * ey;
   const double inf = std::numeric_limits<double>::infinity();
@@ -28,16 +34,16 @@ double edge_limit(double qx, double qy, double ux, double uy, double px, double 
   const double a = (qx - px) * ex + (qy - py) * ey;
   const double b = ux * ex + uy * ey;
   auto foot = [&](double c) { return (a + c * b) / e2; };
-  double best = inf;
+  double best = below;
   // Nearest point an end point: |X - q|^2 / (2 u.(X - q)); it counts where that end is the nearest point.
   auto end_candidate = [&](double xx, double xy, bool at_start) {
     const double dx = xx - qx, dy = xy - qy;
     const double den = 2 * (ux * dx + uy * dy);
     if (den <= 0) return;
     const double c = (dx * dx + dy * dy) / den;
-    if (!(c > 0)) return;
+    if (!(c > 0) || !(c < best)) return;
     const double f = foot(c);
-    if (at_start ? f <= 0 : f >= 1) best = std::min(best, c);
+    if (at_start ? f <= 0 : f >= 1) best = c;
   };
   end_candidate(px, py, true);
   end_candidate(rx, ry, false);
@@ -48,125 +54,135 @@ double edge_limit(double qx, double qy, double ux, double uy, double px, double 
     const double den = side * elen - k1;
     if (std::fabs(den) < kParallel * elen) continue;
     const double c = k0 / den;
-    if (!(c > 0)) continue;
+    if (!(c > 0) || !(c < best)) continue;
     const double f = foot(c);
-    if (f >= 0 && f <= 1) best = std::min(best, c);
+    if (f >= 0 && f <= 1) best = c;
   }
   return best;
 }
 
+// Squared distance from (x, y) to the box; never more than to any box inside it. Called for most edges of
+// a group at every vertex, so always inline, and with x and y in the two lanes of SSE2 where it is there.
+[[gnu::always_inline]] inline double box_distance2(const EdgeBox& b, double x, double y) {
+#if defined(__SSE2__)
+  const __m128d p = _mm_set_pd(y, x);
+  const __m128d d = _mm_max_pd(_mm_max_pd(_mm_sub_pd(_mm_loadu_pd(&b.x0), p), _mm_sub_pd(p, _mm_loadu_pd(&b.x1))), _mm_setzero_pd());
+  const __m128d d2 = _mm_mul_pd(d, d);
+  return _mm_cvtsd_f64(_mm_add_sd(d2, _mm_unpackhi_pd(d2, d2)));
+#else
+  const double dx = std::max(std::max(b.x0 - x, x - b.x1), 0.0);
+  const double dy = std::max(std::max(b.y0 - y, y - b.y1), 0.0);
+  return dx * dx + dy * dy;
+#endif
+}
+
+// Pruning by distance keeps this much room for the rounding of edge_limit, which is largest on edges
+// nearly parallel to the direction of motion.
+constexpr double kPruneSlack = 1e-3;
+constexpr double kPruneSlackOfExtent = 1e-9;
+
+// Buffers of the search, kept across the characters of a thread so that each reuses their memory.
+struct SearchBuffers {
+  std::vector<EdgeBox> boxes;
+  std::vector<int> next, prev, stamp;
+  EdgeRuns runs;
+};
+
+SearchBuffers& search_buffers() {
+  thread_local SearchBuffers buffers;
+  return buffers;
+}
+
 }  // namespace
+
+double inset_limit_to_edge(const OutlineVertex& q, const OutlineVertex& P, const OutlineVertex& R, double below) {
+  // An edge wholly behind q (against the inward direction) is always farther than q has moved.
+  if ((P.x - q.x) * q.vnx + (P.y - q.y) * q.vny > 0 && (R.x - q.x) * q.vnx + (R.y - q.y) * q.vny > 0)
+    return std::numeric_limits<double>::infinity();
+  return edge_limit(q.x, q.y, -q.vnx, -q.vny, P.x, P.y, R.x, R.y, below);
+}
+
+// The limit of a vertex is the least of its limits to the edges of its group, other than the two ending at
+// the vertex itself. The point at a limit c lies at q + c u and is c from the edge, so an edge that gives
+// less than c meets the disc of radius c about q + c u. The search seeds c with the edge that limited the
+// contour's previous vertex, then looks only at edges whose boxes meet the disc of the best c so far.
+void compute_inset_limits(std::span<OutlineVertex> vertices, std::span<const OutlineContour> contours) {
+  const int count = static_cast<int>(contours.size());
+  SearchBuffers& buf = search_buffers();
+  std::vector<EdgeBox>& boxes = buf.boxes;
+  std::vector<int>& next = buf.next;
+  std::vector<int>& prev = buf.prev;
+  std::vector<int>& stamp = buf.stamp;
+  boxes.assign(vertices.size(), EdgeBox{});
+  next.assign(vertices.size(), 0);
+  prev.assign(vertices.size(), 0);
+  stamp.assign(vertices.size(), -1);
+  for (const auto& c : contours)
+    for (int i = 0; i < c.vertexCount; ++i) {
+      const int e = c.firstVertex + i, n = c.firstVertex + (i + 1) % c.vertexCount;
+      const OutlineVertex& P = vertices[static_cast<std::size_t>(e)];
+      const OutlineVertex& R = vertices[static_cast<std::size_t>(n)];
+      next[static_cast<std::size_t>(e)] = n;
+      prev[static_cast<std::size_t>(n)] = e;
+      boxes[static_cast<std::size_t>(e)] = {std::min(P.x, R.x), std::min(P.y, R.y), std::max(P.x, R.x), std::max(P.y, R.y)};
+    }
+  int stampValue = 0;
+  EdgeRuns& runs = buf.runs;
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  for (int g = 0; g < count;) {
+    int end = g + 1;
+    while (end < count && contours[static_cast<std::size_t>(end)].hole) ++end;
+    const int first = contours[static_cast<std::size_t>(g)].firstVertex;
+    const int last = contours[static_cast<std::size_t>(end - 1)].firstVertex + contours[static_cast<std::size_t>(end - 1)].vertexCount;
+    if (last - first <= 0) {
+      g = end;
+      continue;
+    }
+    runs.build(boxes, first, last);
+    EdgeBox extent = boxes[static_cast<std::size_t>(first)];
+    for (int e = first; e < last; ++e) extent = merge(extent, boxes[static_cast<std::size_t>(e)]);
+    const double slackOfExtent = kPruneSlackOfExtent * std::max(extent.x1 - extent.x0, extent.y1 - extent.y0);
+    for (int cq = g; cq < end; ++cq) {
+      const auto& qc = contours[static_cast<std::size_t>(cq)];
+      int hint = -1;  // the edge that limited the previous vertex
+      for (int qi = 0; qi < qc.vertexCount; ++qi) {
+        const int qv = qc.firstVertex + qi;
+        OutlineVertex& q = vertices[static_cast<std::size_t>(qv)];
+        const int prevEdge = prev[static_cast<std::size_t>(qv)];
+        double best = inf;
+        int bestEdge = -1;
+        double mx = 0, my = 0, reach2 = inf;  // the disc of best, with room for rounding; all, without one
+        ++stampValue;
+        auto visit = [&](int e) {
+          if (stamp[static_cast<std::size_t>(e)] == stampValue) return;
+          stamp[static_cast<std::size_t>(e)] = stampValue;
+          if (e == qv || e == prevEdge) return;  // edges ending at the vertex itself
+          const double c = inset_limit_to_edge(q, vertices[static_cast<std::size_t>(e)],
+                                               vertices[static_cast<std::size_t>(next[static_cast<std::size_t>(e)])], best);
+          if (!(c < best)) return;
+          best = c;
+          bestEdge = e;
+          mx = q.x - best * q.vnx;
+          my = q.y - best * q.vny;
+          const double reach = best * (1 + kPruneSlack) + slackOfExtent;
+          reach2 = reach * reach;
+        };
+        if (hint >= 0) visit(hint);
+        runs.search(boxes, first, [&](const EdgeBox& b) { return box_distance2(b, mx, my) <= reach2; }, visit);
+        hint = bestEdge;
+        q.insetLimit = best == inf ? std::numeric_limits<double>::max() : best;
+      }
+    }
+    g = end;
+  }
+}
 
 int CD3DFont::ComputeInsetLimits() {
   for (auto& v : vertices_) {
     const double a = std::fabs(v.enx * v.vnx + v.eny * v.vny);
     v.miter = (a == 0 || 1 / a > kMaxMiter) ? kMaxMiter : 1 / a;
   }
-  const int count = static_cast<int>(contours_.size());
-  struct Box {
-    double x0, y0, x1, y1;
-  };
-  std::vector<Box> boxes(vertices_.size());
-  std::vector<int> next(vertices_.size());
-  for (const auto& c : contours_)
-    for (int i = 0; i < c.vertexCount; ++i) {
-      const OutlineVertex& P = vertices_[static_cast<std::size_t>(c.firstVertex + i)];
-      const OutlineVertex& R = vertices_[static_cast<std::size_t>(c.firstVertex + (i + 1) % c.vertexCount)];
-      next[static_cast<std::size_t>(c.firstVertex + i)] = c.firstVertex + (i + 1) % c.vertexCount;
-      boxes[static_cast<std::size_t>(c.firstVertex + i)] = {std::min(P.x, R.x), std::min(P.y, R.y), std::max(P.x, R.x), std::max(P.y, R.y)};
-    }
-  std::vector<int> stamp(vertices_.size(), -1);
-  std::vector<int> cellStart, cellEdges;
-  int stampValue = 0;
-  for (int g = 0; g < count;) {
-    int end = g + 1;
-    while (end < count && contours_[static_cast<std::size_t>(end)].hole) ++end;
-    // Edges of the group in a uniform grid, so that each vertex looks only at the edges near it.
-    const int first = contours_[static_cast<std::size_t>(g)].firstVertex;
-    const int last = contours_[static_cast<std::size_t>(end - 1)].firstVertex + contours_[static_cast<std::size_t>(end - 1)].vertexCount;
-    const int edges = last - first;
-    if (edges <= 0) {
-      g = end;
-      continue;
-    }
-    double gx0 = boxes[static_cast<std::size_t>(first)].x0, gy0 = boxes[static_cast<std::size_t>(first)].y0;
-    double gx1 = gx0, gy1 = gy0;
-    for (int e = first; e < last; ++e) {
-      const Box& b = boxes[static_cast<std::size_t>(e)];
-      gx0 = std::min(gx0, b.x0);
-      gy0 = std::min(gy0, b.y0);
-      gx1 = std::max(gx1, b.x1);
-      gy1 = std::max(gy1, b.y1);
-    }
-    const int side = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(edges))), 1, 256);
-    const double cell = std::max({(gx1 - gx0) / side, (gy1 - gy0) / side, 1e-9});
-    auto cx_of = [&](double x) { return std::clamp(static_cast<int>((x - gx0) / cell), 0, side - 1); };
-    auto cy_of = [&](double y) { return std::clamp(static_cast<int>((y - gy0) / cell), 0, side - 1); };
-    cellStart.assign(static_cast<std::size_t>(side * side + 1), 0);
-    for (int pass = 0; pass < 2; ++pass) {
-      std::vector<int> fill;
-      if (pass == 1) {
-        for (int c = 0; c < side * side; ++c) cellStart[static_cast<std::size_t>(c + 1)] += cellStart[static_cast<std::size_t>(c)];
-        cellEdges.assign(static_cast<std::size_t>(cellStart.back()), 0);
-        fill.assign(cellStart.begin(), cellStart.end() - 1);
-      }
-      for (int e = first; e < last; ++e) {
-        const Box& b = boxes[static_cast<std::size_t>(e)];
-        for (int y = cy_of(b.y0); y <= cy_of(b.y1); ++y)
-          for (int x = cx_of(b.x0); x <= cx_of(b.x1); ++x) {
-            const int c = y * side + x;
-            if (pass == 0)
-              ++cellStart[static_cast<std::size_t>(c + 1)];
-            else
-              cellEdges[static_cast<std::size_t>(fill[static_cast<std::size_t>(c)]++)] = e;
-          }
-      }
-    }
-    // Which contour each edge of the group belongs to, for the edges ending at the vertex itself.
-    for (int cq = g; cq < end; ++cq) {
-      const auto& qc = contours_[static_cast<std::size_t>(cq)];
-      for (int qi = 0; qi < qc.vertexCount; ++qi) {
-        const int qv = qc.firstVertex + qi;
-        OutlineVertex& q = vertices_[static_cast<std::size_t>(qv)];
-        const int prevEdge = qc.firstVertex + (qi + qc.vertexCount - 1) % qc.vertexCount;
-        double best = std::numeric_limits<double>::infinity();
-        ++stampValue;
-        // The point at the limit is as far from the edge as from q, so an edge more than twice the best
-        // limit away from q cannot give a smaller one.
-        auto visit = [&](int e) {
-          if (stamp[static_cast<std::size_t>(e)] == stampValue) return;
-          stamp[static_cast<std::size_t>(e)] = stampValue;
-          if (e == qv || e == prevEdge) return;  // edges ending at the vertex itself
-          const Box& b = boxes[static_cast<std::size_t>(e)];
-          const double dx = q.x < b.x0 ? b.x0 - q.x : (q.x > b.x1 ? q.x - b.x1 : 0);
-          const double dy = q.y < b.y0 ? b.y0 - q.y : (q.y > b.y1 ? q.y - b.y1 : 0);
-          if (dx * dx + dy * dy > 4 * best * best) return;
-          const OutlineVertex& P = vertices_[static_cast<std::size_t>(e)];
-          const OutlineVertex& R = vertices_[static_cast<std::size_t>(next[static_cast<std::size_t>(e)])];
-          // An edge wholly behind q (against the inward direction) is always farther than q has moved.
-          if ((P.x - q.x) * q.vnx + (P.y - q.y) * q.vny > 0 && (R.x - q.x) * q.vnx + (R.y - q.y) * q.vny > 0) return;
-          best = std::min(best, edge_limit(q.x, q.y, -q.vnx, -q.vny, P.x, P.y, R.x, R.y));
-        };
-        // Rings of cells around q's cell; cells of ring r + 1 and beyond are at least r cells away.
-        const int cx = cx_of(q.x), cy = cy_of(q.y);
-        for (int r = 0; r < side; ++r) {
-          if ((r - 1) * cell > 2 * best) break;
-          for (int y = cy - r; y <= cy + r; ++y) {
-            if (y < 0 || y >= side) continue;
-            const bool edgeRow = y == cy - r || y == cy + r;
-            for (int x = cx - r; x <= cx + r; x += (edgeRow || r == 0) ? 1 : 2 * r) {
-              if (x < 0 || x >= side) continue;
-              const int c = y * side + x;
-              for (int k = cellStart[static_cast<std::size_t>(c)]; k < cellStart[static_cast<std::size_t>(c + 1)]; ++k)
-                visit(cellEdges[static_cast<std::size_t>(k)]);
-            }
-          }
-        }
-        q.insetLimit = std::isinf(best) ? std::numeric_limits<double>::max() : best;
-      }
-    }
-    g = end;
-  }
+  compute_inset_limits(vertices_, contours_);
   limitsValid_ = true;
   return kBuildOk;
 }

@@ -5,14 +5,6 @@
 
 namespace engine::glyph {
 
-void normalize2(double& x, double& y) {
-  const double len = std::sqrt(x * x + y * y);
-  if (len > 0) {
-    x /= len;
-    y /= len;
-  }
-}
-
 double turning_angle(double ax, double ay, double bx, double by) {
   const double c = ax * by - ay * bx;
   if (c == 0) return 0;

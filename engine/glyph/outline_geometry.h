@@ -2,13 +2,21 @@
 // polygon and the crossing-number point-in-polygon test.
 #pragma once
 
+#include <cmath>
 #include <span>
 
 #include "engine/glyph/glyph_types.h"
 
 namespace engine::glyph {
 
-void normalize2(double& x, double& y);
+// Scales (x, y) to unit length; the zero vector stays. Inline: the flattening calls it twice per vertex.
+inline void normalize2(double& x, double& y) {
+  const double len = std::sqrt(x * x + y * y);
+  if (len > 0) {
+    x /= len;
+    y /= len;
+  }
+}
 // Signed angle from edge direction a to edge direction b (both unit or zero); 0 when the cross product is 0.
 double turning_angle(double ax, double ay, double bx, double by);
 // Sum of the signed turning angles around the closed polygon.

@@ -2,6 +2,9 @@
 // supersampled and jittered multipass pipeline with its 16-bit accumulation buffer, and the box filter with
 // format conversion (ordered dither on 16-bit displays) into the view or a thumbnail surface.
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
 
 #include "engine/render/antialias_settings.h"
 #include "engine/render/d3d_render.h"
@@ -142,9 +145,9 @@ bool CD3DRender::PrepareDeviceAndBuffer(RenderTarget& target, std::int32_t width
 std::int32_t CD3DRender::RenderMultipass(bool keepSums) {
   RenderTarget& t = m_antiAlias;
   const std::size_t pixels = std::size_t(t.allocatedWidth) * std::size_t(t.allocatedHeight);
-  if (t.accumulation.size() != pixels * 3) {
+  if (t.accumulation.size() != pixels * RenderTarget::kSums) {
     try {
-      t.accumulation.assign(pixels * 3, 0);
+      t.accumulation.assign(pixels * RenderTarget::kSums, 0);
     } catch (const std::bad_alloc&) {
       return 0;
     }
@@ -155,19 +158,24 @@ std::int32_t CD3DRender::RenderMultipass(bool keepSums) {
   const float m = float(std::max(t.viewport->GetWidth(), t.viewport->GetHeight()));
   ProgressOperation progress(std::int32_t(points.size()), false);
   bool first = true;
-  // On 24- and 32-bit targets the surface holds the colour buffer's bytes unchanged, so each pass is summed
-  // straight from the tiles as they are drawn, without writing and re-reading the surface.
+  // On 24- and 32-bit targets the surface holds the colour buffer's bytes unchanged, so the passes are
+  // drawn as one batch, each tile through all of them, and summed straight from the tiles as they are
+  // drawn, without writing and re-reading the surface.
   const bool direct = t.surface->format().bytes_per_pixel() >= 3;
-  struct SinkGuard {
+  struct BatchGuard {
     Device* device;
-    ~SinkGuard() {
-      if (device) device->set_tile_sink({});
+    ~BatchGuard() {
+      if (!device) return;
+      device->end_batch(false);
+      device->set_tile_sink({});
     }
   } guard{direct ? t.device.get() : nullptr};
-  if (direct)
-    t.device->set_tile_sink([&t, &first](const RECT& tile, const std::uint32_t* color, int stride) {
-      SumTile(t, tile, color, stride, first);
+  if (direct) {
+    t.device->set_tile_sink([&t](const RECT& tile, const std::uint32_t* color, int stride, int pass) {
+      SumTile(t, tile, color, stride, pass == 0);
     });
+    t.device->begin_batch();
+  }
   for (const JitterPoint& j : points) {
     const float sx = float(j.x) / m * (plane.right - plane.left), sy = float(j.y) / m * (plane.top - plane.bottom);
     t.viewport->SetPlane(plane.left - sx, plane.right - sx, plane.bottom - sy, plane.top - sy);
@@ -178,6 +186,7 @@ std::int32_t CD3DRender::RenderMultipass(bool keepSums) {
     first = false;
     progress.Step();
   }
+  if (direct) t.device->end_batch(true);
   const bool ok = keepSums || GetAccBuffer(*t.surface, int(points.size()));
   t.viewport->SetPlane(plane.left, plane.right, plane.bottom, plane.top);
   return ok ? 1 : 0;
@@ -189,7 +198,7 @@ namespace {
 // is left inside them.
 template <int kBytes, bool kBgr, bool kFirst, bool kMasked>
 void accumulate_row(const std::uint8_t* p, std::uint16_t* a, const std::uint8_t* mask, std::uint8_t* coverage, int w) {
-  for (int x = 0; x < w; ++x, p += kBytes, a += 3) {
+  for (int x = 0; x < w; ++x, p += kBytes, a += RenderTarget::kSums) {
     if constexpr (kMasked) {
       if (!mask[x]) {
         if constexpr (kFirst) a[0] = a[1] = a[2] = 0;
@@ -213,7 +222,7 @@ void accumulate_row(const std::uint8_t* p, std::uint16_t* a, const std::uint8_t*
 template <bool kFirst, bool kMasked>
 void accumulate_row_16(const ChannelLayout& in, const std::uint8_t* p, std::uint16_t* a, const std::uint8_t* mask,
                        std::uint8_t* coverage, int w) {
-  for (int x = 0; x < w; ++x, p += 2, a += 3) {
+  for (int x = 0; x < w; ++x, p += 2, a += RenderTarget::kSums) {
     if constexpr (kMasked) {
       if (!mask[x]) {
         if constexpr (kFirst) a[0] = a[1] = a[2] = 0;
@@ -239,25 +248,20 @@ RowFn pick_row(int bytes, bool bgr) {
 }  // namespace
 
 void CD3DRender::SumTile(RenderTarget& t, const RECT& tile, const std::uint32_t* color, int stride, bool first) {
+  static_assert(RenderTarget::kSums == 4 && std::endian::native == std::endian::little);
   const int x0 = tile.left, x1 = std::min<int>(tile.right, t.allocatedWidth);
   const int y1 = std::min<int>(tile.bottom, t.allocatedHeight);
+  if (x1 <= x0) return;
+  // The bytes of each colour entry (blue, green, red, alpha) widened onto its four sums, one vector add per
+  // few pixels; the alpha sum is never read.
+  const int n = (x1 - x0) * RenderTarget::kSums;
   for (int y = tile.top; y < y1; ++y) {
-    const std::uint32_t* c = color + std::size_t(y) * stride;
-    std::uint16_t* a = t.accumulation.data() + std::size_t(y) * t.allocatedWidth * 3;
+    const auto* c = reinterpret_cast<const std::uint8_t*>(color + std::size_t(y) * stride + x0);
+    std::uint16_t* a = t.accumulation.data() + (std::size_t(y) * t.allocatedWidth + x0) * RenderTarget::kSums;
     if (first) {
-      for (int x = x0; x < x1; ++x) {
-        const std::uint32_t v = c[x];
-        a[3 * x] = std::uint16_t(v & 0xFF);
-        a[3 * x + 1] = std::uint16_t((v >> 8) & 0xFF);
-        a[3 * x + 2] = std::uint16_t((v >> 16) & 0xFF);
-      }
+      for (int i = 0; i < n; ++i) a[i] = c[i];
     } else {
-      for (int x = x0; x < x1; ++x) {
-        const std::uint32_t v = c[x];
-        a[3 * x] = std::uint16_t(a[3 * x] + (v & 0xFF));
-        a[3 * x + 1] = std::uint16_t(a[3 * x + 1] + ((v >> 8) & 0xFF));
-        a[3 * x + 2] = std::uint16_t(a[3 * x + 2] + ((v >> 16) & 0xFF));
-      }
+      for (int i = 0; i < n; ++i) a[i] = std::uint16_t(a[i] + c[i]);
     }
   }
 }
@@ -284,7 +288,7 @@ bool CD3DRender::ToAccBuffer(Surface& surface, bool first, const std::uint8_t* m
   for_rows(h, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       const std::uint8_t* p = l.desc.surface + std::size_t(y) * l.desc.pitch;
-      std::uint16_t* a = acc + std::size_t(y) * stride * 3;
+      std::uint16_t* a = acc + std::size_t(y) * stride * RenderTarget::kSums;
       const std::uint8_t* mrow = mask ? mask + std::size_t(y) * stride : nullptr;
       std::uint8_t* crow = cov ? cov + std::size_t(y) * stride : nullptr;
       if (row) {
@@ -308,25 +312,27 @@ bool CD3DRender::GetAccBuffer(Surface& surface, int passes) {
   RenderTarget& t = m_antiAlias;
   const int w = std::min(l.desc.width, t.allocatedWidth), h = std::min(l.desc.height, t.allocatedHeight);
   const ChannelLayout out(l.desc.format);
-  const int bpp = l.desc.format.bytes_per_pixel();
   const ExactDivider n{std::uint32_t(std::max(passes, 1))};
-  const bool bgr = l.desc.format.bgr_order();
+  const ColorRowWriter write = color_row_writer(l.desc.format);
+  static_assert(RenderTarget::kSums == 4 && std::endian::native == std::endian::little);
   for_rows(h, [&](int y0, int y1) {
+    // A row of averages as colour entries (each pixel's four sums give its four bytes).
+    const int count = w * RenderTarget::kSums;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(w));
     for (int y = y0; y < y1; ++y) {
       std::uint8_t* p = l.desc.surface + std::size_t(y) * l.desc.pitch;
-      const std::uint16_t* a = t.accumulation.data() + std::size_t(y) * t.allocatedWidth * 3;
-      if (bpp >= 3) {
-        const int ri = bgr ? 2 : 0, bi = bgr ? 0 : 2;
-        for (int x = 0; x < w; ++x, p += bpp, a += 3) {
-          p[bi] = std::uint8_t(n(a[0]));
-          p[1] = std::uint8_t(n(a[1]));
-          p[ri] = std::uint8_t(n(a[2]));
-          if (bpp == 4) p[3] = 0xFF;
-        }
+      const std::uint16_t* a = t.accumulation.data() + std::size_t(y) * t.allocatedWidth * RenderTarget::kSums;
+      std::uint8_t* q = bytes.data();
+      const ExactDivider by = n;  // a local copy: the byte stores cannot alias it, so the loop is vectorized
+      for (int i = 0; i < count; ++i) q[i] = std::uint8_t(by.small(a[i]));
+      std::memcpy(row.data(), q, std::size_t(count));
+      if (write) {
+        write(row.data(), p, w);
         continue;
       }
-      for (int x = 0; x < w; ++x, p += bpp, a += 3)
-        out.write(p, Rgb8{std::uint8_t(n(a[2])), std::uint8_t(n(a[1])), std::uint8_t(n(a[0])), 0xFF});
+      for (int x = 0; x < w; ++x, p += l.desc.format.bytes_per_pixel())
+        out.write(p, Rgb8{bytes[4 * x + 2], bytes[4 * x + 1], bytes[4 * x], 0xFF});
     }
   });
   return true;

@@ -77,8 +77,8 @@ std::int32_t CD3DRender::AccToImage(title::ImageBuffer& image, int bits) {
     for (int x = 0; x < w; ++x) {
       int sum[3] = {0, 0, 0};
       for (int j = 0; j < sc; ++j) {
-        const std::uint16_t* a = t.accumulation.data() + (std::size_t(y * sc + j) * t.allocatedWidth + std::size_t(x * sc)) * 3;
-        for (int i = 0; i < sc; ++i, a += 3) {
+        const std::uint16_t* a = t.accumulation.data() + (std::size_t(y * sc + j) * t.allocatedWidth + std::size_t(x * sc)) * RenderTarget::kSums;
+        for (int i = 0; i < sc; ++i, a += RenderTarget::kSums) {
           sum[0] += a[0];
           sum[1] += a[1];
           sum[2] += a[2];
@@ -107,9 +107,9 @@ std::int32_t CD3DRender::AccToImage32(title::ImageBuffer& image) {
       int sum[3] = {0, 0, 0}, c = 0;
       for (int j = 0; j < sc; ++j) {
         const std::size_t at = std::size_t(y * sc + j) * t.allocatedWidth + std::size_t(x * sc);
-        const std::uint16_t* a = t.accumulation.data() + at * 3;
+        const std::uint16_t* a = t.accumulation.data() + at * RenderTarget::kSums;
         const std::uint8_t* k = t.coverage.data() + at;
-        for (int i = 0; i < sc; ++i, a += 3) {
+        for (int i = 0; i < sc; ++i, a += RenderTarget::kSums) {
           sum[0] += a[0];
           sum[1] += a[1];
           sum[2] += a[2];
@@ -189,7 +189,7 @@ std::int32_t CD3DRender::RenderMaskedMultipass() {
   const std::size_t pixels = std::size_t(t.allocatedWidth) * std::size_t(t.allocatedHeight);
   std::vector<std::uint8_t> mask;
   try {
-    t.accumulation.assign(pixels * 3, 0);
+    t.accumulation.assign(pixels * RenderTarget::kSums, 0);
     t.coverage.assign(pixels, 0);
     mask.assign(pixels, 0);
   } catch (const std::bad_alloc&) {

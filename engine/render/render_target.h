@@ -1,6 +1,6 @@
 // One off-screen render target of a CD3DRender: a system-memory surface with its Retained Mode device and
 // viewport, the view-volume values last set, and for the anti-aliasing target its accumulation (blue, green,
-// red sums per pixel) and coverage buffers.
+// red and an unused fourth sum per pixel) and coverage buffers.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +12,12 @@
 namespace engine {
 
 struct RenderTarget {
+  // Sums per pixel: four, so that a pixel's sums line up with the bytes of its colour-buffer entry.
+  static constexpr int kSums = 4;
   std::shared_ptr<platform::d3d::Surface> surface;
   std::shared_ptr<platform::d3d::Device> device;
   std::shared_ptr<platform::d3d::Viewport> viewport;
-  std::vector<std::uint16_t> accumulation;  // 3 per pixel of the allocated size
+  std::vector<std::uint16_t> accumulation;  // kSums per pixel of the allocated size
   std::vector<std::uint8_t> coverage;       // 1 per pixel of the allocated size
   std::int32_t allocatedWidth = 0;
   std::int32_t allocatedHeight = 0;

@@ -1,5 +1,8 @@
 #include "platform/d3d/pixel_format.h"
 
+#include <bit>
+#include <cstring>
+
 namespace platform::d3d {
 
 PixelFormat format_565() { return {16, 0xF800, 0x07E0, 0x001F}; }
@@ -76,6 +79,53 @@ void ChannelLayout::write(std::uint8_t* p, Rgb8 c) const {
   for (int i = 0; i < 3; ++i) v |= (std::uint32_t(in[i] >> (8 - width[i])) << shift[i]) & mask[i];
   p[0] = std::uint8_t(v);
   p[1] = std::uint8_t(v >> 8);
+}
+
+namespace {
+
+void put_le32(std::uint8_t* p, std::uint32_t w) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &w, 4);
+  } else {
+    for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(w >> (8 * i));
+  }
+}
+
+// One row of the colour buffer into 24- or 32-bit surface bytes, instantiated per layout: whole words
+// (four pixels as three words on 24 bits), the pixels left over byte by byte.
+template <int kBytes, bool kBgr>
+void write_row(const std::uint32_t* c, std::uint8_t* p, int n) {
+  constexpr int kR = kBgr ? 2 : 0, kB = kBgr ? 0 : 2;
+  // Blue, green, red from the lowest byte up, as the surface holds them.
+  auto ordered = [](std::uint32_t v) {
+    return kBgr ? v : (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+  };
+  int x = 0;
+  if constexpr (kBytes == 3) {
+    for (; x + 4 <= n; x += 4, p += 12) {
+      const std::uint32_t v0 = ordered(c[x]), v1 = ordered(c[x + 1]), v2 = ordered(c[x + 2]), v3 = ordered(c[x + 3]);
+      put_le32(p, (v0 & 0xFFFFFFu) | v1 << 24);
+      put_le32(p + 4, ((v1 >> 8) & 0xFFFFu) | v2 << 16);
+      put_le32(p + 8, ((v2 >> 16) & 0xFFu) | v3 << 8);
+    }
+  } else {
+    for (; x < n; ++x, p += 4) put_le32(p, ordered(c[x]) | 0xFF000000u);
+  }
+  for (; x < n; ++x, p += kBytes) {
+    const std::uint32_t v = c[x];
+    p[kR] = std::uint8_t(v >> 16);
+    p[1] = std::uint8_t(v >> 8);
+    p[kB] = std::uint8_t(v);
+  }
+}
+
+}  // namespace
+
+ColorRowWriter color_row_writer(const PixelFormat& f) {
+  const bool bgr = f.bgr_order();
+  if (f.bits == 24) return bgr ? write_row<3, true> : write_row<3, false>;
+  if (f.bits == 32) return bgr ? write_row<4, true> : write_row<4, false>;
+  return nullptr;
 }
 
 }  // namespace platform::d3d

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/d3d/lanes4.h"
 #include "platform/d3d/rm_device.h"
 #include "platform/d3d/thread_pool.h"
 
@@ -35,6 +36,7 @@ struct Prim {
   PrimKind kind;
   bool flat;
   bool textured;
+  bool specular;  // some corner has a specular colour
   int minx, miny, maxx, maxy;  // covered pixels, inclusive
   std::int64_t ea[3], eb[3], ec[3];  // edge functions over fixed-point sample positions
   Plane3 z, q;
@@ -46,12 +48,13 @@ struct Prim {
   float lx[2], ly[2], lz[2], lc[2][3];
 };
 
-struct Chunk {
+// Each on its own cache lines: the set-up jobs grow their chunks side by side.
+struct alignas(64) Chunk {
   std::vector<Prim> prims;
   std::vector<std::vector<std::uint32_t>> bins;
 };
 
-float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+using lanes::clamp01;
 
 ColorF mesh_rgb(std::uint32_t argb) {
   return {float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f, float(argb & 0xFF) / 255.0f};
@@ -71,12 +74,40 @@ std::vector<float> lighting_key(const SceneInput& s, const SceneMesh& sm) {
   return k;
 }
 
-// Lights every corner of one mesh (or takes the lighting of the last pass) and projects it.
-void process_corners(const SceneInput& s, const SceneMesh& sm, std::vector<ClipVert>& out,
-                     Device::LightingCache& cache) {
+// Scene to clip coordinates of one mesh in one pass.
+struct CornerProjection {
+  Matrix4 to_view;
+  float front, kx, ky, cx, cy, kz;
+  CornerProjection(const SceneInput& s, const SceneMesh& sm) : to_view(sm.world * s.projection.view) {
+    const Projection& p = s.projection;
+    const float vw = float(p.viewport.width()), vh = float(p.viewport.height());
+    const float mside = std::max(vw, vh);
+    front = p.front;
+    kx = 2.0f * mside / ((p.right - p.left) * vw);
+    ky = 2.0f * mside / ((p.top - p.bottom) * vh);
+    cx = (p.left + p.right) * 0.5f;
+    cy = (p.bottom + p.top) * 0.5f;
+    kz = p.back / (p.back - p.front);
+  }
+  void project(Vec3 pos, ClipVert& o) const {
+    const Vec3 v = to_view.transform_point(pos);
+    o.x = (v.x * front - cx * v.z) * kx;
+    o.y = (v.y * front - cy * v.z) * ky;
+    o.z = (v.z - front) * kz;
+    o.w = v.z;
+  }
+};
+
+// Lights every corner of one mesh once (or takes the lighting of the last render) and projects it for
+// each pass; the passes share the mesh's placement, lights and camera position (the lighting key) and
+// differ only in their view volume. out[k] receives the corners of passes[k].
+void process_corners(const std::vector<const SceneInput*>& passes, std::size_t mesh,
+                     const std::vector<std::vector<ClipVert>*>& out, Device::LightingCache& cache) {
+  const SceneInput& s = *passes.front();
+  const SceneMesh& sm = s.meshes[mesh];
   const MeshBuilder& m = *sm.mesh;
   const auto& corners = m.corners();
-  out.resize(corners.size());
+  for (auto* o : out) o->resize(corners.size());
   std::vector<float> key = lighting_key(s, sm);
   const bool reuse = cache.mesh_id == m.id() && cache.revision == m.revision() && cache.key == key &&
                      cache.lit.size() == corners.size() * 8;
@@ -86,7 +117,8 @@ void process_corners(const SceneInput& s, const SceneMesh& sm, std::vector<ClipV
     cache.key = std::move(key);
     cache.lit.resize(corners.size() * 8);
   }
-  const Matrix4 to_view = sm.world * s.projection.view;
+  std::vector<CornerProjection> projections;
+  for (const SceneInput* pass : passes) projections.emplace_back(*pass, pass->meshes[mesh]);
   // Normals by the inverse transpose of the placement.
   const Matrix4 inv = sm.world.affine_inverse();
   Matrix4 nrm;
@@ -100,11 +132,6 @@ void process_corners(const SceneInput& s, const SceneMesh& sm, std::vector<ClipV
   const ColorF specular = mat ? mat->specular() : ColorF{0, 0, 0};
   const bool has_specular = mat && power > 0 && (specular.r > 0 || specular.g > 0 || specular.b > 0);
   const Projection& p = s.projection;
-  const float vw = float(p.viewport.width()), vh = float(p.viewport.height());
-  const float mside = std::max(vw, vh);
-  const float kx = 2.0f * mside / ((p.right - p.left) * vw), ky = 2.0f * mside / ((p.top - p.bottom) * vh);
-  const float cx = (p.left + p.right) * 0.5f, cy = (p.bottom + p.top) * 0.5f;
-  const float kz = p.back / (p.back - p.front);
   const int n = int(corners.size());
   const int jobs = (n + 2047) / 2048;
   float* keep = cache.lit.data();
@@ -113,49 +140,45 @@ void process_corners(const SceneInput& s, const SceneMesh& sm, std::vector<ClipV
     for (int i = job * 2048; i < end; ++i) {
       const Corner& c = corners[i];
       const Vec3 pos = m.vertices()[c.vertex];
-      const Vec3 v = to_view.transform_point(pos);
-      ClipVert& o = out[i];
-      o.x = (v.x * p.front - cx * v.z) * kx;
-      o.y = (v.y * p.front - cy * v.z) * ky;
-      o.z = (v.z - p.front) * kz;
-      o.w = v.z;
       float* k = keep + std::size_t(i) * 8;
-      if (reuse) {
+      if (!reuse) {
+        ColorF d{1, 1, 1}, sp{0, 0, 0};
+        if (lit) {
+          const Vec3 wp = sm.world.transform_point(pos);
+          const Vec3 nn = normalize(nrm.transform_vector(m.normals()[c.normal]));
+          const Vec3 view_dir = normalize(p.eye - wp);
+          d = s.ambient;
+          auto add = [&](Vec3 l, ColorF col) {
+            const float ndl = dot(nn, l);
+            if (ndl <= 0) return;
+            d.r += col.r * ndl;
+            d.g += col.g * ndl;
+            d.b += col.b * ndl;
+            if (!has_specular) return;
+            const float nh = dot(nn, normalize(l + view_dir));
+            if (nh <= 0) return;
+            const float kk = std::pow(nh, power);
+            sp.r += col.r * kk;
+            sp.g += col.g * kk;
+            sp.b += col.b * kk;
+          };
+          for (const auto& l : s.directional) add(normalize(l.direction * -1.0f), l.color);
+          for (const auto& l : s.point) add(normalize(l.position - wp), l.color);
+        }
+        k[0] = base.r * clamp01(d.r);
+        k[1] = base.g * clamp01(d.g);
+        k[2] = base.b * clamp01(d.b);
+        k[3] = specular.r * sp.r;
+        k[4] = specular.g * sp.g;
+        k[5] = specular.b * sp.b;
+        k[6] = m.uv()[2 * c.vertex];
+        k[7] = m.uv()[2 * c.vertex + 1];
+      }
+      for (std::size_t pass = 0; pass < projections.size(); ++pass) {
+        ClipVert& o = (*out[pass])[i];
+        projections[pass].project(pos, o);
         std::memcpy(o.a, k, sizeof o.a);
-        continue;
       }
-      ColorF d{1, 1, 1}, sp{0, 0, 0};
-      if (lit) {
-        const Vec3 wp = sm.world.transform_point(pos);
-        const Vec3 nn = normalize(nrm.transform_vector(m.normals()[c.normal]));
-        const Vec3 view_dir = normalize(p.eye - wp);
-        d = s.ambient;
-        auto add = [&](Vec3 l, ColorF col) {
-          const float ndl = dot(nn, l);
-          if (ndl <= 0) return;
-          d.r += col.r * ndl;
-          d.g += col.g * ndl;
-          d.b += col.b * ndl;
-          if (!has_specular) return;
-          const float nh = dot(nn, normalize(l + view_dir));
-          if (nh <= 0) return;
-          const float kk = std::pow(nh, power);
-          sp.r += col.r * kk;
-          sp.g += col.g * kk;
-          sp.b += col.b * kk;
-        };
-        for (const auto& l : s.directional) add(normalize(l.direction * -1.0f), l.color);
-        for (const auto& l : s.point) add(normalize(l.position - wp), l.color);
-      }
-      o.a[0] = base.r * clamp01(d.r);
-      o.a[1] = base.g * clamp01(d.g);
-      o.a[2] = base.b * clamp01(d.b);
-      o.a[3] = specular.r * sp.r;
-      o.a[4] = specular.g * sp.g;
-      o.a[5] = specular.b * sp.b;
-      o.a[6] = m.uv()[2 * c.vertex];
-      o.a[7] = m.uv()[2 * c.vertex + 1];
-      std::memcpy(k, o.a, sizeof o.a);
     }
   });
 }
@@ -214,14 +237,21 @@ struct ScreenVert {
   float a[kAttrs];
 };
 
+// std::llround without the library call: to nearest, halves away from zero.
+std::int64_t round_to_int(double v) {
+  const std::int64_t i = std::int64_t(v);  // towards zero
+  const double f = v - double(i);          // exact
+  return i + (f >= 0.5) - (f <= -0.5);
+}
+
 ScreenVert to_screen(const ClipVert& v, const RECT& vp) {
   ScreenVert s;
   const float q = 1.0f / v.w;
   const float sx = float(vp.left) + (v.x * q + 1.0f) * 0.5f * float(vp.width());
   const float sy = float(vp.top) + (1.0f - v.y * q) * 0.5f * float(vp.height());
   // Snap to the sub-pixel grid so that set-up and coverage agree.
-  s.x = float(std::llround(double(sx) * kSub)) / float(kSub);
-  s.y = float(std::llround(double(sy) * kSub)) / float(kSub);
+  s.x = float(round_to_int(double(sx) * kSub)) / float(kSub);
+  s.y = float(round_to_int(double(sy) * kSub)) / float(kSub);
   s.z = v.z * q;
   s.q = q;
   for (int i = 0; i < kAttrs; ++i) {
@@ -243,8 +273,8 @@ Plane3 make_plane(const ScreenVert* v, float a0, float a1, float a2) {
 bool setup_triangle(const ScreenVert* v, const RECT& vp, Prim& p) {
   std::int64_t X[3], Y[3];
   for (int i = 0; i < 3; ++i) {
-    X[i] = std::llround(double(v[i].x) * kSub);
-    Y[i] = std::llround(double(v[i].y) * kSub);
+    X[i] = round_to_int(double(v[i].x) * kSub);
+    Y[i] = round_to_int(double(v[i].y) * kSub);
   }
   const std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
   if (area <= 0) return false;  // counter-clockwise on screen (y down): a back face
@@ -267,6 +297,8 @@ bool setup_triangle(const ScreenVert* v, const RECT& vp, Prim& p) {
     const bool top_left = (dy == 0 && dx > 0) || dy < 0;
     if (!top_left) p.ec[i] -= 1;
   }
+  p.specular = false;
+  for (int i = 0; i < 3; ++i) p.specular = p.specular || v[i].a[3] != 0 || v[i].a[4] != 0 || v[i].a[5] != 0;
   p.z = make_plane(v, v[0].z, v[1].z, v[2].z);
   p.q = make_plane(v, v[0].q, v[1].q, v[2].q);
   for (int k = 0; k < kAttrs; ++k) p.aq[k] = make_plane(v, v[0].aq[k], v[1].aq[k], v[2].aq[k]);
@@ -300,24 +332,31 @@ std::uint32_t sample(const Texture& t, float u, float v, bool linear) {
   return out;
 }
 
-inline std::uint32_t shade(const float* c, std::uint32_t texel, bool textured, float alpha, std::uint32_t dst) {
-  float r = c[0], g = c[1], b = c[2];
+// The colour of a pixel from its modulating and specular colours (r, g, b, sr, sg, sb), its texel and the
+// colour under it. Written once for one pixel (float) and for four (lanes::F4); the same operations in the
+// same order, so both give the same bytes.
+template <typename F, typename I>
+[[gnu::always_inline]] inline I shade(const F* c, I texel, bool textured, float alpha, I dst) {
+  using namespace lanes;
+  const F k255 = F(1.0f / 255.0f);
+  F r = c[0], g = c[1], b = c[2];
   if (textured) {
-    r *= float((texel >> 16) & 0xFF) * (1.0f / 255.0f);
-    g *= float((texel >> 8) & 0xFF) * (1.0f / 255.0f);
-    b *= float(texel & 0xFF) * (1.0f / 255.0f);
+    r = r * (byte_of<16>(texel) * k255);
+    g = g * (byte_of<8>(texel) * k255);
+    b = b * (byte_of<0>(texel) * k255);
   }
   r = clamp01(r + c[3]);
   g = clamp01(g + c[4]);
   b = clamp01(b + c[5]);
   if (alpha < 1.0f) {
-    const float k = 1.0f - alpha;
-    r = r * alpha + float((dst >> 16) & 0xFF) * (1.0f / 255.0f) * k;
-    g = g * alpha + float((dst >> 8) & 0xFF) * (1.0f / 255.0f) * k;
-    b = b * alpha + float(dst & 0xFF) * (1.0f / 255.0f) * k;
+    const F a = F(alpha), k = F(1.0f - alpha);
+    r = r * a + byte_of<16>(dst) * k255 * k;
+    g = g * a + byte_of<8>(dst) * k255 * k;
+    b = b * a + byte_of<0>(dst) * k255 * k;
   }
-  return 0xFF000000u | (std::uint32_t(r * 255.0f + 0.5f) << 16) | (std::uint32_t(g * 255.0f + 0.5f) << 8) |
-         std::uint32_t(b * 255.0f + 0.5f);
+  const F half = F(0.5f), k = F(255.0f);
+  return I(0xFF000000u) | shift_left<16>(truncate(r * k + half)) | shift_left<8>(truncate(g * k + half)) |
+         truncate(b * k + half);
 }
 
 struct Target {
@@ -327,61 +366,157 @@ struct Target {
   bool linear;
 };
 
-void fill_triangle(const Prim& p, const RECT& tile, const Target& t) {
+// A plane over four neighbouring pixels: c + dx * x + dy * y per lane, in that order, with dy * y made
+// once per row.
+struct LanePlane {
+  lanes::F4 c, dx;
+  float dy = 0;
+  LanePlane() = default;
+  explicit LanePlane(const Plane3& p) : c(p.c), dx(p.dx), dy(p.dy) {}
+  lanes::F4 at(lanes::F4 fx, lanes::F4 dyy) const { return c + dx * fx + dyy; }
+};
+
+// Floor division with a remainder in [0, d), d > 0.
+struct Quotient {
+  std::int64_t q, r;
+  Quotient(std::int64_t n, std::int64_t d) : q(n / d), r(n % d) {
+    if (r < 0) r += d, --q;
+  }
+};
+
+// Where one edge function is >= 0 along the rows of a triangle: for an edge that rises along x the first
+// covered pixel (ceil(-e / step) from x0), for one that falls the last (floor(e / -step)), for a level one
+// whether the row is covered at all. Stepped from row to row exactly, without a division per row.
+class EdgeWalk {
+ public:
+  EdgeWalk(std::int64_t e, std::int64_t step, std::int64_t row_step)
+      : kind_(step > 0 ? 1 : (step < 0 ? -1 : 0)),
+        d_(step > 0 ? step : -step),
+        at_(kind_ ? (kind_ > 0 ? -e : e) : e, kind_ ? d_ : 1),
+        by_(kind_ > 0 ? -row_step : row_step, kind_ ? d_ : 1),
+        e_(e),
+        row_step_(row_step) {}
+  // Narrows [lo, hi] (pixel offsets from x0) to this edge's side on the current row.
+  void narrow(std::int64_t& lo, std::int64_t& hi) const {
+    if (kind_ > 0)
+      lo = std::max(lo, at_.q + (at_.r != 0));
+    else if (kind_ < 0)
+      hi = std::min(hi, at_.q);
+    else if (e_ < 0)
+      hi = -1;
+  }
+  void next_row() {
+    if (!kind_) {
+      e_ += row_step_;
+      return;
+    }
+    at_.q += by_.q;
+    at_.r += by_.r;
+    if (at_.r >= d_) at_.r -= d_, ++at_.q;
+  }
+
+ private:
+  int kind_;
+  std::int64_t d_;
+  Quotient at_, by_;
+  std::int64_t e_, row_step_;
+};
+
+// Fills the triangle's pixels inside the tile, row by row, each row's exact span four pixels at a time.
+// Instantiated per mode so that the pixel loop holds no test of it. A last group that would reach past the
+// tile (another thread's pixels) is drawn through a copy of its own pixels.
+template <bool kFlat, bool kTextured, bool kBlend, bool kSpecular>
+void fill_triangle_as(const Prim& p, const RECT& tile, const Target& t) {
+  using namespace lanes;
+  constexpr bool kPerspective = !kFlat || kTextured;
+  // Without specular colour the specular planes are zero and adding them changes no value.
+  constexpr int kColours = kFlat ? 0 : (kSpecular ? 6 : 3);
   const int x0 = std::max<int>(p.minx, tile.left), x1 = std::min<int>(p.maxx, tile.right - 1);
   const int y0 = std::max<int>(p.miny, tile.top), y1 = std::min<int>(p.maxy, tile.bottom - 1);
   if (x0 > x1 || y0 > y1) return;
-  const std::int64_t sx0 = std::int64_t(x0) * kSub + kSub / 2;
-  const Texture* tex = p.textured ? p.mesh->texture().get() : nullptr;
+  const Texture* tex = kTextured ? p.mesh->texture().get() : nullptr;
+  const float alpha = kBlend ? p.alpha : 1.0f;
+  const LanePlane z(p.z), q(p.q);
+  LanePlane aq[kAttrs];
+  for (int k = 0; k < kColours; ++k) aq[k] = LanePlane(p.aq[k]);
+  if (kTextured) aq[6] = LanePlane(p.aq[6]), aq[7] = LanePlane(p.aq[7]);
+  F4 c[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  if (kFlat)
+    for (int k = 0; k < 6; ++k) c[k] = F4(p.flat_color[k]);
+
+  const std::int64_t sx0 = std::int64_t(x0) * kSub + kSub / 2, sy0 = std::int64_t(y0) * kSub + kSub / 2;
+  EdgeWalk edges[3] = {{p.ea[0] * sx0 + p.eb[0] * sy0 + p.ec[0], p.ea[0] * kSub, p.eb[0] * kSub},
+                       {p.ea[1] * sx0 + p.eb[1] * sy0 + p.ec[1], p.ea[1] * kSub, p.eb[1] * kSub},
+                       {p.ea[2] * sx0 + p.eb[2] * sy0 + p.ec[2], p.ea[2] * kSub, p.eb[2] * kSub}};
   for (int y = y0; y <= y1; ++y) {
-    const std::int64_t sy = std::int64_t(y) * kSub + kSub / 2;
-    std::int64_t e0 = p.ea[0] * sx0 + p.eb[0] * sy + p.ec[0];
-    std::int64_t e1 = p.ea[1] * sx0 + p.eb[1] * sy + p.ec[1];
-    std::int64_t e2 = p.ea[2] * sx0 + p.eb[2] * sy + p.ec[2];
-    const std::int64_t s0 = p.ea[0] * kSub, s1 = p.ea[1] * kSub, s2 = p.ea[2] * kSub;
-    // The covered span of this row, from each edge's own crossing; thin triangles have wide boxes.
-    int lo = x0, hi = x1;
-    const std::int64_t es[3] = {e0, e1, e2}, ss[3] = {s0, s1, s2};
-    for (int k = 0; k < 3 && lo <= hi; ++k) {
-      if (ss[k] > 0) {
-        if (es[k] < 0) lo = std::max<std::int64_t>(lo, x0 + (-es[k] + ss[k] - 1) / ss[k]);
-      } else if (ss[k] < 0) {
-        hi = int(std::min<std::int64_t>(hi, es[k] < 0 ? x0 - 1 : x0 + es[k] / -ss[k]));
-      } else if (es[k] < 0) {
-        hi = lo - 1;
-      }
+    std::int64_t from = 0, to = x1 - x0;
+    for (EdgeWalk& e : edges) {
+      e.narrow(from, to);
+      e.next_row();
     }
-    if (lo > hi) continue;
-    e0 += s0 * (lo - x0);
-    e1 += s1 * (lo - x0);
-    e2 += s2 * (lo - x0);
+    if (from > to) continue;
+    const int lo = x0 + int(from), hi = x0 + int(to);
     const float fy = float(y) + 0.5f;
+    const F4 zy(z.dy * fy), qy(q.dy * fy);
+    F4 ay[kAttrs];
+    for (int k = 0; k < kColours; ++k) ay[k] = F4(aq[k].dy * fy);
+    if (kTextured) ay[6] = F4(aq[6].dy * fy), ay[7] = F4(aq[7].dy * fy);
     std::uint32_t* crow = t.color + std::size_t(y) * t.stride;
     float* drow = t.depth + std::size_t(y) * t.stride;
-    for (int x = lo; x <= hi; ++x, e0 += s0, e1 += s1, e2 += s2) {
-      if ((e0 | e1 | e2) < 0) continue;
-      const float fx = float(x) + 0.5f;
-      const float z = p.z.at(fx, fy);
-      if (!(z < drow[x])) continue;
-      float c[6];
-      float u = 0, v = 0;
-      if (p.flat) {
-        std::memcpy(c, p.flat_color, sizeof c);
+    for (int x = lo; x <= hi; x += kLanes) {
+      const int n = std::min(kLanes, hi - x + 1);
+      float dpart[kLanes] = {1, 1, 1, 1};
+      std::uint32_t cpart[kLanes] = {};
+      float* dp = drow + x;
+      std::uint32_t* cp = crow + x;
+      const bool copied = x + kLanes > tile.right;
+      if (copied) {
+        std::copy(dp, dp + n, dpart);
+        std::copy(cp, cp + n, cpart);
+        dp = dpart;
+        cp = cpart;
       }
-      if (!p.flat || tex) {
-        const float inv = 1.0f / p.q.at(fx, fy);
-        if (!p.flat)
-          for (int k = 0; k < 6; ++k) c[k] = p.aq[k].at(fx, fy) * inv;
-        if (tex) {
-          u = p.aq[6].at(fx, fy) * inv;
-          v = p.aq[7].at(fx, fy) * inv;
+      const F4 fx = F4::ramp(float(x)) + F4(0.5f);
+      const F4 zz = z.at(fx, zy), old_z = load(dp);
+      const M4 live = M4::first(n) & (zz < old_z);
+      const int live_bits = bits(live);
+      if (!live_bits) continue;
+      std::uint32_t texels[kLanes] = {};
+      if constexpr (kPerspective) {
+        const F4 inv = F4(1.0f) / q.at(fx, qy);
+        for (int k = 0; k < kColours; ++k) c[k] = aq[k].at(fx, ay[k]) * inv;
+        if constexpr (kTextured) {
+          const F4 u = aq[6].at(fx, ay[6]) * inv, v = aq[7].at(fx, ay[7]) * inv;
+          for (int i = 0; i < kLanes; ++i)
+            if (live_bits & (1 << i)) texels[i] = sample(*tex, u.lane(i), v.lane(i), t.linear);
         }
       }
-      const std::uint32_t texel = tex ? sample(*tex, u, v, t.linear) : 0;
-      crow[x] = shade(c, texel, tex != nullptr, p.alpha, crow[x]);
-      drow[x] = z;
+      const I4 old_c = load(cp);
+      store(cp, select(live, shade(c, load(texels), kTextured, alpha, old_c), old_c));
+      store(dp, select(live, zz, old_z));
+      if (copied) {
+        std::copy(dpart, dpart + n, drow + x);
+        std::copy(cpart, cpart + n, crow + x);
+      }
     }
   }
+}
+
+using FillFn = void (*)(const Prim&, const RECT&, const Target&);
+
+template <int kMode>
+constexpr FillFn fill_for_mode() {
+  return fill_triangle_as<bool(kMode & 1), bool(kMode & 2), bool(kMode & 4), bool(kMode & 8)>;
+}
+
+void fill_triangle(const Prim& p, const RECT& tile, const Target& t) {
+  static constexpr FillFn kFills[16] = {
+      fill_for_mode<0>(),  fill_for_mode<1>(),  fill_for_mode<2>(),  fill_for_mode<3>(),
+      fill_for_mode<4>(),  fill_for_mode<5>(),  fill_for_mode<6>(),  fill_for_mode<7>(),
+      fill_for_mode<8>(),  fill_for_mode<9>(),  fill_for_mode<10>(), fill_for_mode<11>(),
+      fill_for_mode<12>(), fill_for_mode<13>(), fill_for_mode<14>(), fill_for_mode<15>()};
+  const int mode = int(p.flat) | int(p.textured) << 1 | int(p.alpha < 1.0f) << 2 | int(p.specular) << 3;
+  kFills[mode](p, tile, t);
 }
 
 void plot(const Prim& p, const RECT& tile, const Target& t, int x, int y, float z, const float* c) {
@@ -390,7 +525,7 @@ void plot(const Prim& p, const RECT& tile, const Target& t, int x, int y, float 
   if (!(z < *d)) return;
   std::uint32_t* col = t.color + std::size_t(y) * t.stride + x;
   const float cc[6] = {c[0], c[1], c[2], 0, 0, 0};
-  *col = shade(cc, 0, false, p.alpha, *col);
+  *col = shade(cc, 0u, false, p.alpha, *col);
   *d = z;
 }
 
@@ -446,105 +581,206 @@ void add_line(const ScreenVert& a, const ScreenVert& b, const RECT& vp, const Pr
 
 }  // namespace
 
-void rasterize_scene(Device& device, const SceneInput& s) {
+namespace {
+
+// A pass to draw: its scene, the clear before it, its index in the batch.
+struct PassRef {
+  const SceneInput* scene;
+  const ClearRequest* clear;
+  int index;
+};
+
+// Sets up and bins the triangles, lines and points of one pass, a chunk of triangles per job.
+struct ChunkRef {
+  int pass;
+  std::size_t mesh;
+  std::size_t first, count;  // triangles
+};
+
+void setup_chunk(const SceneInput& s, const ChunkRef& r, const std::vector<ClipVert>& cv, int tiles_x,
+                 int tile_count, Chunk& ch) {
   const RECT vp = s.projection.viewport;
-  if (vp.empty()) return;
   const std::uint32_t fill = s.quality & D3DRMFILL_MASK;
-  const bool flat = (s.quality & D3DRMSHADE_MASK) == D3DRMSHADE_FLAT;
+  const MeshBuilder& m = *s.meshes[r.mesh].mesh;
+  const auto& tri = m.triangles();
+  ch.bins.assign(tile_count, {});
+  Prim proto{};
+  proto.flat = (s.quality & D3DRMSHADE_MASK) == D3DRMSHADE_FLAT;
+  proto.textured = m.texture() != nullptr && fill == D3DRMFILL_SOLID;
+  proto.alpha = float((m.color() >> 24) & 0xFF) / 255.0f;
+  proto.mesh = &m;
+  for (std::size_t t = r.first; t < r.first + r.count; ++t) {
+    ClipVert poly[16];
+    for (int i = 0; i < 3; ++i) poly[i] = cv[tri[3 * t + i]];
+    const unsigned c0 = outcode(poly[0]), c1 = outcode(poly[1]), c2 = outcode(poly[2]);
+    if (c0 & c1 & c2) continue;
+    int n = 3;
+    if (c0 | c1 | c2) n = clip_polygon(poly, 3, c0 | c1 | c2);
+    if (n < 3) continue;
+    ScreenVert sv[16];
+    for (int i = 0; i < n; ++i) sv[i] = to_screen(poly[i], vp);
+    // Clipping keeps the winding, so each fan triangle is culled on its own.
+    const std::size_t before = ch.prims.size();
+    if (fill == D3DRMFILL_SOLID) {
+      for (int i = 1; i + 1 < n; ++i) {
+        const ScreenVert tv[3] = {sv[0], sv[i], sv[i + 1]};
+        Prim p = proto;
+        p.kind = kTriangle;
+        if (!setup_triangle(tv, vp, p)) continue;
+        for (int k = 0; k < 6; ++k) p.flat_color[k] = cv[tri[3 * t]].a[k];
+        ch.prims.push_back(p);
+      }
+    } else {
+      // Wireframe and points keep the faces that solid filling would keep, and draw only face edges.
+      double area = 0;
+      for (int i = 1; i + 1 < n; ++i)
+        area += double(sv[i].x - sv[0].x) * (sv[i + 1].y - sv[0].y) - double(sv[i + 1].x - sv[0].x) * (sv[i].y - sv[0].y);
+      if (area <= 0) continue;
+      const std::uint8_t edges = m.face_edges()[t];
+      for (int e = 0; e < 3; ++e) {
+        if (!(edges & (1 << e))) continue;
+        ClipVert a = cv[tri[3 * t + e]], b = cv[tri[3 * t + (e + 1) % 3]];
+        if (!clip_segment(a, b)) continue;
+        add_line(to_screen(a, vp), to_screen(b, vp), vp, proto, fill == D3DRMFILL_POINTS, ch.prims);
+      }
+    }
+    for (std::size_t k = before; k < ch.prims.size(); ++k) {
+      const Prim& p = ch.prims[k];
+      const int tx0 = (p.minx - vp.left) / kTileW, tx1 = (p.maxx - vp.left) / kTileW;
+      const int ty0 = (p.miny - vp.top) / kTileH, ty1 = (p.maxy - vp.top) / kTileH;
+      for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx) ch.bins[std::size_t(ty) * tiles_x + tx].push_back(std::uint32_t(k));
+    }
+  }
+}
+
+bool same_rect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool same_clear(const ClearRequest& a, const ClearRequest& b) {
+  return same_rect(a.rect, b.rect) && a.color == b.color && a.image == b.image;
+}
+
+// Passes on one viewport: lighting and projection per mesh and pass, set-up and binning per chunk, then
+// each tile through every pass in order (clear, fill, hand on) while its pixels are in cache.
+void draw_passes(Device& device, const std::vector<PassRef>& passes) {
+  const RECT vp = passes.front().scene->projection.viewport;
   const int tiles_x = (vp.width() + kTileW - 1) / kTileW, tiles_y = (vp.height() + kTileH - 1) / kTileH;
   const int tile_count = tiles_x * tiles_y;
+  const int pass_count = int(passes.size());
 
-  // Lighting and projection per mesh, then set-up and binning per chunk of triangles.
-  std::vector<std::vector<ClipVert>> verts(s.meshes.size());
-  struct ChunkRef {
-    std::size_t mesh;
-    std::size_t first, count;  // triangles
-  };
+  std::vector<std::vector<std::vector<ClipVert>>> verts(pass_count);
   std::vector<ChunkRef> refs;
-  // One cache entry per mesh, in scene order; entries of meshes no longer drawn are dropped.
+  std::vector<std::size_t> first_chunk(pass_count + 1);
+  // One lighting cache entry per mesh, in scene order; entries of meshes no longer drawn are dropped.
   auto& caches = device.lighting_cache();
-  caches.resize(s.meshes.size());
-  for (std::size_t i = 0; i < s.meshes.size(); ++i) {
-    if (!s.meshes[i].mesh) continue;
-    process_corners(s, s.meshes[i], verts[i], caches[i]);
-    const std::size_t tris = s.meshes[i].mesh->triangles().size() / 3;
-    for (std::size_t f = 0; f < tris; f += kChunk) refs.push_back({i, f, std::min<std::size_t>(kChunk, tris - f)});
+  // Passes that draw the same meshes under the same lighting have their corners lit once.
+  const SceneInput& s0 = *passes.front().scene;
+  bool shared = true;
+  for (int p = 0; p < pass_count && shared; ++p) {
+    const SceneInput& s = *passes[p].scene;
+    shared = s.meshes.size() == s0.meshes.size();
+    for (std::size_t i = 0; i < s.meshes.size() && shared; ++i)
+      shared = s.meshes[i].mesh == s0.meshes[i].mesh && (!s.meshes[i].mesh || lighting_key(s, s.meshes[i]) == lighting_key(s0, s0.meshes[i]));
   }
+  for (int p = 0; p < pass_count; ++p) verts[p].resize(passes[p].scene->meshes.size());
+  for (int p = 0; p < pass_count; p += shared ? pass_count : 1) {
+    const int group = shared ? pass_count : 1;
+    std::vector<const SceneInput*> scenes;
+    for (int q = p; q < p + group; ++q) scenes.push_back(passes[q].scene);
+    const SceneInput& s = *scenes.front();
+    caches.resize(s.meshes.size());
+    for (std::size_t i = 0; i < s.meshes.size(); ++i) {
+      if (!s.meshes[i].mesh) continue;
+      std::vector<std::vector<ClipVert>*> out;
+      for (int q = p; q < p + group; ++q) out.push_back(&verts[q][i]);
+      process_corners(scenes, i, out, caches[i]);
+    }
+  }
+  for (int p = 0; p < pass_count; ++p) {
+    const SceneInput& s = *passes[p].scene;
+    first_chunk[p] = refs.size();
+    for (std::size_t i = 0; i < s.meshes.size(); ++i) {
+      if (!s.meshes[i].mesh) continue;
+      const std::size_t tris = s.meshes[i].mesh->triangles().size() / 3;
+      for (std::size_t f = 0; f < tris; f += kChunk) refs.push_back({p, i, f, std::min<std::size_t>(kChunk, tris - f)});
+    }
+  }
+  first_chunk[pass_count] = refs.size();
   std::vector<Chunk> chunks(refs.size());
   parallel_for(int(refs.size()), [&](int ci) {
     const ChunkRef& r = refs[ci];
-    const MeshBuilder& m = *s.meshes[r.mesh].mesh;
-    const auto& tri = m.triangles();
-    const auto& cv = verts[r.mesh];
-    Chunk& ch = chunks[ci];
-    ch.bins.assign(tile_count, {});
-    Prim proto{};
-    proto.flat = flat;
-    proto.textured = m.texture() != nullptr && fill == D3DRMFILL_SOLID;
-    proto.alpha = float((m.color() >> 24) & 0xFF) / 255.0f;
-    proto.mesh = &m;
-    for (std::size_t t = r.first; t < r.first + r.count; ++t) {
-      ClipVert poly[16] = {cv[tri[3 * t]], cv[tri[3 * t + 1]], cv[tri[3 * t + 2]]};
-      const unsigned c0 = outcode(poly[0]), c1 = outcode(poly[1]), c2 = outcode(poly[2]);
-      if (c0 & c1 & c2) continue;
-      int n = 3;
-      if (c0 | c1 | c2) n = clip_polygon(poly, 3, c0 | c1 | c2);
-      if (n < 3) continue;
-      ScreenVert sv[16];
-      for (int i = 0; i < n; ++i) sv[i] = to_screen(poly[i], vp);
-      // Clipping keeps the winding, so each fan triangle is culled on its own.
-      const std::size_t before = ch.prims.size();
-      if (fill == D3DRMFILL_SOLID) {
-        for (int i = 1; i + 1 < n; ++i) {
-          const ScreenVert tv[3] = {sv[0], sv[i], sv[i + 1]};
-          Prim p = proto;
-          p.kind = kTriangle;
-          if (!setup_triangle(tv, vp, p)) continue;
-          for (int k = 0; k < 6; ++k) p.flat_color[k] = cv[tri[3 * t]].a[k];
-          ch.prims.push_back(p);
-        }
-      } else {
-        // Wireframe and points keep the faces that solid filling would keep, and draw only face edges.
-        double area = 0;
-        for (int i = 1; i + 1 < n; ++i)
-          area += double(sv[i].x - sv[0].x) * (sv[i + 1].y - sv[0].y) - double(sv[i + 1].x - sv[0].x) * (sv[i].y - sv[0].y);
-        if (area <= 0) continue;
-        const std::uint8_t edges = m.face_edges()[t];
-        for (int e = 0; e < 3; ++e) {
-          if (!(edges & (1 << e))) continue;
-          ClipVert a = cv[tri[3 * t + e]], b = cv[tri[3 * t + (e + 1) % 3]];
-          if (!clip_segment(a, b)) continue;
-          add_line(to_screen(a, vp), to_screen(b, vp), vp, proto, fill == D3DRMFILL_POINTS, ch.prims);
-        }
-      }
-      for (std::size_t k = before; k < ch.prims.size(); ++k) {
-        const Prim& p = ch.prims[k];
-        const int tx0 = (p.minx - vp.left) / kTileW, tx1 = (p.maxx - vp.left) / kTileW;
-        const int ty0 = (p.miny - vp.top) / kTileH, ty1 = (p.maxy - vp.top) / kTileH;
-        for (int ty = ty0; ty <= ty1; ++ty)
-          for (int tx = tx0; tx <= tx1; ++tx) ch.bins[std::size_t(ty) * tiles_x + tx].push_back(std::uint32_t(k));
-      }
-    }
+    setup_chunk(*passes[r.pass].scene, r, verts[r.pass][r.mesh], tiles_x, tile_count, chunks[ci]);
   });
 
+  // The busiest tiles first, so that no thread is left with a long one after the others are done.
+  std::vector<std::size_t> work(tile_count, 0);
+  for (const Chunk& ch : chunks)
+    for (int ti = 0; ti < tile_count; ++ti) work[ti] += ch.bins[ti].size();
+  std::vector<int> order(tile_count);
+  for (int ti = 0; ti < tile_count; ++ti) order[ti] = ti;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return work[a] > work[b]; });
+
   const int stride = device.GetWidth();
-  Target target{device.color_buffer().data(), device.depth_buffer().data(), stride, s.linear_filter};
-  parallel_for(tile_count, [&](int ti) {
+  parallel_for(tile_count, [&](int item) {
+    const int ti = order[item];
     const int tx = ti % tiles_x, ty = ti / tiles_x;
     const RECT tile{vp.left + tx * kTileW, vp.top + ty * kTileH, std::min<LONG>(vp.right, vp.left + (tx + 1) * kTileW),
                     std::min<LONG>(vp.bottom, vp.top + (ty + 1) * kTileH)};
-    device.clear_tile(tile);
-    for (const Chunk& ch : chunks)
-      for (std::uint32_t k : ch.bins[ti]) {
-        const Prim& p = ch.prims[k];
-        if (p.kind == kTriangle)
-          fill_triangle(p, tile, target);
-        else
-          draw_line(p, tile, target);
+    // After a pass, only the pixels it drew differ from its clear: a next pass with the same clear
+    // clears just those.
+    RECT drawn{};
+    const ClearRequest* cleared = nullptr;
+    for (int p = 0; p < pass_count; ++p) {
+      if (const ClearRequest* clear = passes[p].clear) {
+        device.clear_tile(*clear, cleared && same_clear(*clear, *cleared) ? drawn : tile);
+        cleared = clear;
+      } else {
+        cleared = nullptr;
       }
-    device.deliver(tile);
+      drawn = RECT{tile.right, tile.bottom, tile.left, tile.top};
+      const Target target{device.color_buffer().data(), device.depth_buffer().data(), stride,
+                          passes[p].scene->linear_filter};
+      for (std::size_t c = first_chunk[p]; c < first_chunk[p + 1]; ++c)
+        for (std::uint32_t k : chunks[c].bins[ti]) {
+          const Prim& prim = chunks[c].prims[k];
+          if (prim.kind == kTriangle)
+            fill_triangle(prim, tile, target);
+          else
+            draw_line(prim, tile, target);
+          drawn.left = std::min<LONG>(drawn.left, std::max<LONG>(prim.minx, tile.left));
+          drawn.top = std::min<LONG>(drawn.top, std::max<LONG>(prim.miny, tile.top));
+          drawn.right = std::max<LONG>(drawn.right, std::min<LONG>(prim.maxx + 1, tile.right));
+          drawn.bottom = std::max<LONG>(drawn.bottom, std::min<LONG>(prim.maxy + 1, tile.bottom));
+        }
+      device.deliver(tile, passes[p].index);
+    }
   });
+}
+
+}  // namespace
+
+void rasterize_scene(Device& device, const SceneInput& s) {
+  if (s.projection.viewport.empty()) return;
+  const std::optional<ClearRequest> clear = device.pending_clear();
   device.finish_clear();
+  draw_passes(device, {{&s, clear ? &*clear : nullptr, 0}});
+}
+
+void rasterize_passes(Device& device, const std::vector<RenderPass>& passes) {
+  std::vector<PassRef> group;
+  for (std::size_t i = 0; i <= passes.size(); ++i) {
+    if (!group.empty() && (i == passes.size() || !same_rect(passes[i].scene.projection.viewport,
+                                                            group.front().scene->projection.viewport))) {
+      draw_passes(device, group);
+      group.clear();
+    }
+    if (i == passes.size()) break;
+    const RenderPass& p = passes[i];
+    if (!p.scene.projection.viewport.empty())
+      group.push_back({&p.scene, p.clear ? &*p.clear : nullptr, int(i)});
+  }
 }
 
 }  // namespace platform::d3d

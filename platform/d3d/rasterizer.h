@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/d3d/math3d.h"
@@ -50,8 +52,22 @@ struct SceneInput {
   bool linear_filter = false;
 };
 
-// Draws the scene into the device's buffers (after any pending clear) and writes the viewport into the
-// device's surface.
+struct ClearRequest {
+  RECT rect;
+  std::uint32_t color = 0;
+  std::shared_ptr<Texture> image;  // stretched over rect when set
+};
+
+// One render of a batch: the scene and the clear requested before it.
+struct RenderPass {
+  SceneInput scene;
+  std::optional<ClearRequest> clear;
+};
+
+// Draws the scene into the device's buffers (after any pending clear) and hands the viewport on (into the
+// device's surface, or to its tile sink).
 void rasterize_scene(Device& device, const SceneInput& scene);
+// Draws the passes in order; passes on one viewport go tile by tile, each tile through all of them.
+void rasterize_passes(Device& device, const std::vector<RenderPass>& passes);
 
 }  // namespace platform::d3d

@@ -40,9 +40,14 @@ HRESULT Device::SetShades(std::uint32_t shades) {
 
 HRESULT Device::Update() {
   if (HRESULT hr = check_fault("Device::Update"); hr != DD_OK) return hr;
-  if (clear_pending_) {
-    clear_tile(clear_rect_);
-    deliver(clear_rect_);
+  if (clear_ && batching_) {
+    // In its place among the passes.
+    SceneInput only_clear;
+    only_clear.projection.viewport = clear_->rect;
+    add_pass(std::move(only_clear));
+  } else if (clear_) {
+    clear_tile(*clear_, clear_->rect);
+    deliver(clear_->rect, 0);
     finish_clear();
   }
   return D3DRM_OK;
@@ -55,55 +60,47 @@ HRESULT Device::ForceUpdate(int x1, int y1, int x2, int y2) {
 }
 
 void Device::request_clear(const RECT& r, std::uint32_t color, std::shared_ptr<Texture> image) {
-  clear_pending_ = true;
-  clear_rect_ = r;
-  clear_color_ = color;
-  clear_image_ = std::move(image);
+  clear_ = ClearRequest{r, color, std::move(image)};
 }
 
-void Device::clear_tile(const RECT& tile) {
-  if (!clear_pending_) return;
-  const int x0 = std::max(tile.left, clear_rect_.left), x1 = std::min(tile.right, clear_rect_.right);
-  const int y0 = std::max(tile.top, clear_rect_.top), y1 = std::min(tile.bottom, clear_rect_.bottom);
+void Device::add_pass(SceneInput scene) {
+  if (scene.projection.viewport.empty()) return;  // as a render that draws nothing: the clear stays pending
+  batch_.push_back({std::move(scene), clear_});
+  finish_clear();
+}
+
+void Device::end_batch(bool draw) {
+  batching_ = false;
+  if (draw) rasterize_passes(*this, batch_);
+  batch_.clear();
+}
+
+void Device::clear_tile(const ClearRequest& clear, const RECT& tile) {
+  const RECT& cr = clear.rect;
+  const int x0 = std::max(tile.left, cr.left), x1 = std::min(tile.right, cr.right);
+  const int y0 = std::max(tile.top, cr.top), y1 = std::min(tile.bottom, cr.bottom);
   if (x0 >= x1 || y0 >= y1) return;
   const int stride = GetWidth();
-  const Texture* img = clear_image_.get();
-  const int cw = clear_rect_.width(), chh = clear_rect_.height();
+  const Texture* img = clear.image.get();
+  const int cw = cr.width(), chh = cr.height();
   for (int y = y0; y < y1; ++y) {
     std::uint32_t* c = color_.data() + std::size_t(y) * stride;
     float* d = depth_.data() + std::size_t(y) * stride;
     std::fill(d + x0, d + x1, 1.0f);
     if (!img) {
-      std::fill(c + x0, c + x1, clear_color_);
+      std::fill(c + x0, c + x1, clear.color);
       continue;
     }
     // The background image is stretched over the whole viewport.
     const std::uint32_t* irow =
-        img->texels() + std::size_t(std::int64_t(y - clear_rect_.top) * img->height() / chh) * img->width();
-    for (int x = x0; x < x1; ++x) c[x] = 0xFF000000u | irow[std::int64_t(x - clear_rect_.left) * img->width() / cw];
+        img->texels() + std::size_t(std::int64_t(y - cr.top) * img->height() / chh) * img->width();
+    for (int x = x0; x < x1; ++x) c[x] = 0xFF000000u | irow[std::int64_t(x - cr.left) * img->width() / cw];
   }
 }
 
-namespace {
-
-// One row of the colour buffer into 24- or 32-bit surface bytes, instantiated per layout.
-template <int kBytes, bool kBgr>
-void resolve_row(const std::uint32_t* c, std::uint8_t* p, int n) {
-  constexpr int kR = kBgr ? 2 : 0, kB = kBgr ? 0 : 2;
-  for (int x = 0; x < n; ++x, p += kBytes) {
-    const std::uint32_t v = c[x];
-    p[kR] = std::uint8_t(v >> 16);
-    p[1] = std::uint8_t(v >> 8);
-    p[kB] = std::uint8_t(v);
-    if constexpr (kBytes == 4) p[3] = 0xFF;
-  }
-}
-
-}  // namespace
-
-void Device::deliver(const RECT& r) {
+void Device::deliver(const RECT& r, int pass) {
   if (tile_sink_)
-    tile_sink_(r, color_.data(), GetWidth());
+    tile_sink_(r, color_.data(), GetWidth(), pass);
   else
     resolve(r);
 }
@@ -115,10 +112,7 @@ void Device::resolve(const RECT& r) {
   const bool dither = dither_ && s.format().bits == 16;
   static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   const int stride = GetWidth();
-  const bool bgr = s.format().bgr_order();
-  void (*row)(const std::uint32_t*, std::uint8_t*, int) = nullptr;
-  if (bpp == 3) row = bgr ? resolve_row<3, true> : resolve_row<3, false>;
-  if (bpp == 4) row = bgr ? resolve_row<4, true> : resolve_row<4, false>;
+  const ColorRowWriter row = color_row_writer(s.format());
   for (int y = r.top; y < r.bottom; ++y) {
     const std::uint32_t* c = color_.data() + std::size_t(y) * stride;
     std::uint8_t* p = s.bits() + std::size_t(y) * s.pitch() + std::size_t(r.left) * bpp;
@@ -244,7 +238,10 @@ HRESULT Viewport::Render(Frame* scene) {
   s.quality = device_->GetQuality();
   s.linear_filter = device_->GetTextureQuality() == D3DRMTEXTURE_LINEAR;
   gather(*scene, scene->parent() ? scene->parent()->world() : Matrix4::identity(), s);
-  rasterize_scene(*device_, s);
+  if (device_->batching())
+    device_->add_pass(std::move(s));
+  else
+    rasterize_scene(*device_, s);
   return D3DRM_OK;
 }
 

@@ -2,15 +2,18 @@
 // (keeping its own colour and depth buffers at the surface's size); a viewport looks from a camera frame
 // (along its +z axis) with front and back planes and a field (half the front plane's larger side), or an
 // explicit, possibly asymmetric, front plane. Clear fills with the scene background; Render draws a frame
-// tree through the software rasterizer (rasterizer.h).
+// tree through the software rasterizer (rasterizer.h), at once or, while the device batches, with the other
+// passes of the batch.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/d3d/d3d_result.h"
+#include "platform/d3d/rasterizer.h"
 #include "platform/d3d/rm_frame.h"
 #include "platform/d3d/surface.h"
 
@@ -55,9 +58,17 @@ class Device {
   std::vector<float>& depth_buffer() { return depth_; }
   // A clear is applied tile by tile by the next render, or at once by Update.
   void request_clear(const RECT& r, std::uint32_t color, std::shared_ptr<Texture> image);
-  void clear_tile(const RECT& tile);
-  bool clear_pending() const { return clear_pending_; }
-  void finish_clear() { clear_pending_ = false; clear_image_.reset(); }
+  const std::optional<ClearRequest>& pending_clear() const { return clear_; }
+  void finish_clear() { clear_.reset(); }
+  // Applies a clear to the part of it inside `tile`.
+  void clear_tile(const ClearRequest& clear, const RECT& tile);
+  // While batching, each viewport render is kept as a pass (with the clear requested before it) and
+  // end_batch draws them all tile by tile, every tile through all passes while it is in cache; the picture
+  // is the one the passes drawn one after the other would leave. end_batch(false) drops the passes.
+  void begin_batch() { batch_.clear(), batching_ = true; }
+  bool batching() const { return batching_; }
+  void add_pass(SceneInput scene);
+  void end_batch(bool draw);
   // Per-corner lighting of each mesh of the last render, kept while mesh, placement, lights and camera stay
   // the same (the jittered passes of anti-aliasing only move the front plane).
   struct LightingCache {
@@ -71,11 +82,12 @@ class Device {
   // when dithering is on).
   void resolve(const RECT& r);
   // While set, each drawn tile's colour buffer goes to the sink instead of into the surface (a caller that
-  // sums passes reads the tile while it is still in cache); an empty function restores the surface writes.
-  using TileSink = std::function<void(const RECT& tile, const std::uint32_t* color, int stride)>;
+  // sums passes reads the tile while it is still in cache), with the index of its pass in the batch (0 when
+  // not batching); an empty function restores the surface writes.
+  using TileSink = std::function<void(const RECT& tile, const std::uint32_t* color, int stride, int pass)>;
   void set_tile_sink(TileSink sink) { tile_sink_ = std::move(sink); }
-  // Hands a drawn rectangle on: to the sink when one is set, else into the surface.
-  void deliver(const RECT& r);
+  // Hands a drawn rectangle of a pass on: to the sink when one is set, else into the surface.
+  void deliver(const RECT& r, int pass);
 
  private:
   std::shared_ptr<Surface> surface_;
@@ -85,10 +97,9 @@ class Device {
   bool dither_ = true;
   TextureQuality texture_quality_ = D3DRMTEXTURE_NEAREST;
   std::uint32_t shades_ = 32;
-  bool clear_pending_ = false;
-  RECT clear_rect_;
-  std::uint32_t clear_color_ = 0;
-  std::shared_ptr<Texture> clear_image_;
+  std::optional<ClearRequest> clear_;
+  bool batching_ = false;
+  std::vector<RenderPass> batch_;
   std::vector<LightingCache> lighting_cache_;
   TileSink tile_sink_;
 };

@@ -27,11 +27,6 @@ class Font {
   int bold_strength() const { return rf.synthetic_bold ? rf.face->units_per_em / 32 : 0; }
 };
 
-class DeviceContext {
- public:
-  HFONT font = nullptr;
-};
-
 namespace {
 
 struct LoadedGlyph {
@@ -40,6 +35,29 @@ struct LoadedGlyph {
   double x_min = 0, x_max = 0, y_min = 0, y_max = 0;
   bool empty = true;
 };
+
+}  // namespace
+
+class DeviceContext {
+ public:
+  HFONT font = nullptr;
+  // What the selected font gave last. Building a character asks for its widths, the size of its outline and
+  // the outline, all of one glyph; selecting a font forgets both.
+  struct {
+    bool valid = false;
+    unsigned glyph = 0;
+    LoadedGlyph g;
+  } loaded;
+  struct {
+    bool valid = false;
+    unsigned glyph = 0;
+    MAT2 mat;
+    GLYPHMETRICS gm;
+    std::vector<std::uint8_t> native;
+  } outline;
+};
+
+namespace {
 
 FaceData* truetype_face(HDC dc) {
   if (!dc || !dc->font || !dc->font->rf.face) return nullptr;
@@ -91,6 +109,34 @@ bool load_glyph(const Font& font, unsigned glyph, LoadedGlyph& out) {
 
 double fixed_value(FIXED f) { return fixed_to_i32(f) / 65536.0; }
 
+// The glyph of the selected font, loaded once for the calls about it in a row.
+const LoadedGlyph* selected_glyph(HDC dc, unsigned glyph) {
+  if (!dc->loaded.valid || dc->loaded.glyph != glyph) {
+    dc->loaded.valid = false;
+    dc->loaded.g = LoadedGlyph{};
+    if (!load_glyph(*dc->font, glyph, dc->loaded.g)) return nullptr;
+    dc->loaded.valid = true;
+    dc->loaded.glyph = glyph;
+  }
+  return &dc->loaded.g;
+}
+
+// The size of the outline without a buffer, else the outline copied into one large enough.
+DWORD copy_outline(const std::vector<std::uint8_t>& native, DWORD cb, void* buffer) {
+  if (!buffer || cb == 0) return static_cast<DWORD>(native.size());
+  if (cb < native.size()) return GDI_ERROR;
+  if (!native.empty()) std::memcpy(buffer, native.data(), native.size());
+  return static_cast<DWORD>(native.size());
+}
+
+bool same_matrix(const MAT2& a, const MAT2& b) {
+  const FIXED* fa[] = {&a.eM11, &a.eM12, &a.eM21, &a.eM22};
+  const FIXED* fb[] = {&b.eM11, &b.eM12, &b.eM21, &b.eM22};
+  for (int i = 0; i < 4; ++i)
+    if (fa[i]->value != fb[i]->value || fa[i]->fract != fb[i]->fract) return false;
+  return true;
+}
+
 }  // namespace
 
 HFONT CreateFontIndirectA(const LOGFONTA* lf) {
@@ -128,6 +174,8 @@ HFONT SelectObject(HDC dc, HFONT font) {
   if (!dc) return nullptr;
   HFONT old = dc->font;
   dc->font = font;
+  dc->loaded.valid = false;
+  dc->outline.valid = false;
   return old;
 }
 
@@ -219,8 +267,9 @@ BOOL GetCharABCWidthsA(HDC dc, UINT first, UINT last, ABC* abc) {
   if (!f || !abc || last < first || last - first > 0xFFFF) return kFalse;
   const Font& font = *dc->font;
   for (UINT c = first; c <= last; ++c) {
-    LoadedGlyph g;
-    if (!load_glyph(font, glyph_for_code(*f, c), g)) return kFalse;
+    const LoadedGlyph* loaded = selected_glyph(dc, glyph_for_code(*f, c));
+    if (!loaded) return kFalse;
+    const LoadedGlyph& g = *loaded;
     ABC& w = abc[c - first];
     const int advance = font.round_units(g.advance);
     if (g.empty) {
@@ -241,8 +290,14 @@ DWORD GetGlyphOutlineA(HDC dc, UINT ch, UINT format, GLYPHMETRICS* gm, DWORD cb,
   if (kind != GGO_NATIVE && kind != GGO_METRICS) return GDI_ERROR;
   const Font& font = *dc->font;
   const unsigned glyph = (format & GGO_GLYPH_INDEX) ? ch : glyph_for_code(*f, ch);
-  LoadedGlyph g;
-  if (!load_glyph(font, glyph, g)) return GDI_ERROR;
+  auto& last = dc->outline;
+  if (kind == GGO_NATIVE && last.valid && last.glyph == glyph && same_matrix(last.mat, *mat)) {
+    if (gm) *gm = last.gm;
+    return copy_outline(last.native, cb, buffer);
+  }
+  const LoadedGlyph* loaded = selected_glyph(dc, glyph);
+  if (!loaded) return GDI_ERROR;
+  LoadedGlyph g = *loaded;
   const double m11 = fixed_value(mat->eM11), m12 = fixed_value(mat->eM12);
   const double m21 = fixed_value(mat->eM21), m22 = fixed_value(mat->eM22);
   double bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
@@ -262,19 +317,20 @@ DWORD GetGlyphOutlineA(HDC dc, UINT ch, UINT format, GLYPHMETRICS* gm, DWORD cb,
       by0 = std::min(by0, p.y);
       by1 = std::max(by1, p.y);
     }
-  if (gm) {
-    *gm = GLYPHMETRICS{};
-    gm->gmBlackBoxX = any ? static_cast<UINT>(std::ceil(bx1) - std::floor(bx0)) : 1;
-    gm->gmBlackBoxY = any ? static_cast<UINT>(std::ceil(by1) - std::floor(by0)) : 1;
-    gm->gmptGlyphOrigin = POINT{any ? static_cast<LONG>(std::floor(bx0)) : 0, any ? static_cast<LONG>(std::ceil(by1)) : 0};
-    gm->gmCellIncX = static_cast<SHORT>(font.round_units(g.advance));
-  }
+  GLYPHMETRICS metrics;
+  metrics.gmBlackBoxX = any ? static_cast<UINT>(std::ceil(bx1) - std::floor(bx0)) : 1;
+  metrics.gmBlackBoxY = any ? static_cast<UINT>(std::ceil(by1) - std::floor(by0)) : 1;
+  metrics.gmptGlyphOrigin = POINT{any ? static_cast<LONG>(std::floor(bx0)) : 0, any ? static_cast<LONG>(std::ceil(by1)) : 0};
+  metrics.gmCellIncX = static_cast<SHORT>(font.round_units(g.advance));
+  if (gm) *gm = metrics;
   if (kind == GGO_METRICS) return 0;
-  const std::vector<std::uint8_t> native = encode_native_outline(g.contours);
-  if (!buffer || cb == 0) return static_cast<DWORD>(native.size());
-  if (cb < native.size()) return GDI_ERROR;
-  if (!native.empty()) std::memcpy(buffer, native.data(), native.size());
-  return static_cast<DWORD>(native.size());
+  last.valid = false;
+  last.native = encode_native_outline(g.contours);
+  last.glyph = glyph;
+  last.mat = *mat;
+  last.gm = metrics;
+  last.valid = true;
+  return copy_outline(last.native, cb, buffer);
 }
 
 DWORD GetFontData(HDC dc, DWORD table, DWORD offset, void* buffer, DWORD cb) {

@@ -16,20 +16,32 @@ namespace {
 
 using platform::core::store_le32;
 
+constexpr std::uint64_t kKeptTailBytes = 64 * 1024;
+
 class Committer {
  public:
   explicit Committer(CfbState& s) : s_(s), ss_(s.sectorSize), perSector_(s.sectorSize / 4) {}
+  ~Committer() {
+    if (!done_) rollback();
+  }
 
   Status run() {
-    build_directory(*s_.root, order_, dir_);
+    rebuildDirectory_ = s_.treeChanged || s_.dirOrder.empty();
+    if (rebuildDirectory_) {
+      build_directory(*s_.root, order_, dir_);
+    } else {
+      order_ = s_.dirOrder;
+    }
     for (Entry* e : order_)
-      if (e->type == kTypeStream) streams_.push_back(e);
+      if (e && e->type == kTypeStream) streams_.push_back(e);
     plans_.resize(streams_.size());
+    fatSize_ = s_.fat.size();
+    free_chain(s_.pendingFree);
 
     if (Status st = place_small_streams(); st != Status::Ok) return st;
     if (Status st = write_large_streams(); st != Status::Ok) return st;
     if (Status st = write_mini_stream(); st != Status::Ok) return st;
-    if (Status st = write_directory(); st != Status::Ok) return st;
+    if (Status st = rebuildDirectory_ ? write_directory() : patch_directory(); st != Status::Ok) return st;
     if (Status st = write_mini_fat(); st != Status::Ok) return st;
     if (Status st = write_fat(); st != Status::Ok) return st;
     if (Status st = write_header(); st != Status::Ok) return st;
@@ -41,15 +53,72 @@ class Committer {
   struct Plan {
     bool mini = false;
     bool rewrite = false;
-    std::vector<std::uint32_t> chain;
+    std::vector<std::uint32_t> chain;  // the new chain, when rewritten
   };
+
+  const std::vector<std::uint32_t>& chain_of(std::size_t k) const {
+    return plans_[k].rewrite ? plans_[k].chain : streams_[k]->chain;
+  }
+  std::uint32_t start_sector(std::size_t k) const {
+    const Entry& e = *streams_[k];
+    if (!plans_[k].rewrite && !e.chainLoaded) return e.start;
+    return start_of(chain_of(k));
+  }
+
+  // The FAT is changed in place, entry by entry, and put back as it was if the commit fails. The FAT
+  // sectors of the entries in undo_ are the ones whose content changes.
+  void set_fat(std::uint32_t sector, std::uint32_t value) {
+    if (sector >= s_.fat.size())
+      s_.fat.resize((std::size_t(sector) / perSector_ + 1) * perSector_, kFreeSect);
+    if (s_.fat[sector] == value) return;
+    undo_.emplace_back(sector, s_.fat[sector]);
+    s_.fat[sector] = value;
+  }
+  void free_chain(const std::vector<std::uint32_t>& chain) {
+    for (std::uint32_t x : chain) set_fat(x, kFreeSect);
+  }
+  void link_chain(const std::vector<std::uint32_t>& chain) {
+    for (std::size_t i = 0; i < chain.size(); ++i)
+      set_fat(chain[i], i + 1 < chain.size() ? chain[i + 1] : kEndOfChain);
+  }
+  // A sector the new chain keeps stays at its place in the chain.
+  void replace_chain(const std::vector<std::uint32_t>& old, const std::vector<std::uint32_t>& now) {
+    if (old == now) return;
+    for (std::size_t i = 0; i < old.size(); ++i)
+      if (i >= now.size() || now[i] != old[i]) set_fat(old[i], kFreeSect);
+    link_chain(now);
+  }
+  void rollback() {
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) s_.fat[it->first] = it->second;
+    s_.fat.resize(fatSize_);
+    // The header may have reached the file: until a commit succeeds, the sectors it points to stay untouched.
+    if (headerWritten_) {
+      for (std::uint32_t x : allocated_) {
+        if (x >= s_.committedUsed.size()) s_.committedUsed.resize(std::size_t(x) + 1, 0);
+        s_.committedUsed[x] = 1;
+      }
+      s_.pendingFree.insert(s_.pendingFree.end(), allocated_.begin(), allocated_.end());
+    }
+  }
+
+  // One past the highest sector the new state uses.
+  std::uint64_t used_top() const {
+    std::size_t n = s_.fat.size();
+    while (n > 0 && s_.fat[n - 1] == kFreeSect) --n;
+    return n;
+  }
 
   // Next sector that neither the committed state nor this commit uses. Sectors the new state keeps are all
   // committed sectors, so one forward cursor suffices.
   Status next_sector(std::uint32_t& out) {
-    while (cursor_ < s_.committedUsed.size() && s_.committedUsed[cursor_]) ++cursor_;
+    const std::size_t n = s_.committedUsed.size();
+    if (cursor_ < n) {
+      const void* hole = std::memchr(s_.committedUsed.data() + cursor_, 0, n - static_cast<std::size_t>(cursor_));
+      cursor_ = hole ? static_cast<const std::uint8_t*>(hole) - s_.committedUsed.data() : n;
+    }
     if (cursor_ >= kMaxRegSect) return Status::TooLarge;
     out = static_cast<std::uint32_t>(cursor_++);
+    allocated_.push_back(out);
     return Status::Ok;
   }
 
@@ -87,6 +156,10 @@ class Committer {
     return Status::Ok;
   }
 
+  Status write_sector(std::uint32_t sector, std::span<const std::uint8_t> bytes) {
+    return write_chain(std::vector<std::uint32_t>{sector}, bytes);
+  }
+
   // Writes whole-sector `bytes` as a chain, keeping each sector of the committed chain whose content is
   // unchanged; only changed sectors move to free ones.
   Status write_keeping(const std::vector<std::uint8_t>& bytes, const std::vector<std::uint32_t>& oldChain,
@@ -101,8 +174,7 @@ class Committer {
         continue;
       }
       if (Status st = next_sector(chain[i]); st != Status::Ok) return st;
-      std::vector<std::uint32_t> one{chain[i]};
-      if (Status st = write_chain(one, std::span(bytes).subspan(at, ss_)); st != Status::Ok) return st;
+      if (Status st = write_sector(chain[i], std::span(bytes).subspan(at, ss_)); st != Status::Ok) return st;
     }
     return Status::Ok;
   }
@@ -115,14 +187,15 @@ class Committer {
       Entry& e = *streams_[k];
       Plan& p = plans_[k];
       p.mini = e.size > 0 && e.size < kMiniStreamCutoff;
-      p.rewrite = e.dirty || p.mini != e.mini || (e.size > 0 && e.chain.empty());
-      if (!p.rewrite) {
-        p.chain = e.chain;
-        continue;
-      }
+      p.rewrite = e.dirty || p.mini != e.mini || (e.size > 0 && e.chainLoaded && e.chain.empty());
+      if (!p.rewrite) continue;
       if (Status st = materialise(s_, e); st != Status::Ok) return st;
-      if (e.mini)
+      if (Status st = load_chain(s_, e); st != Status::Ok) return st;
+      if (e.mini) {
         for (std::uint32_t m : e.chain) miniUsed_[m] = false;
+      } else {
+        free_chain(e.chain);
+      }
     }
     std::size_t cursor = 0;
     for (std::size_t k = 0; k < streams_.size(); ++k) {
@@ -160,6 +233,7 @@ class Committer {
       if (data.empty()) continue;
       if (Status st = allocate((data.size() + ss_ - 1) / ss_, p.chain); st != Status::Ok) return st;
       if (Status st = write_chain(p.chain, data); st != Status::Ok) return st;
+      link_chain(p.chain);
     }
     return Status::Ok;
   }
@@ -174,23 +248,27 @@ class Committer {
       if (Status st = next_sector(miniChain_[i]); st != Status::Ok) return st;
       std::size_t from = i * ss_;
       std::size_t len = std::min<std::size_t>(ss_, miniStream_.size() - from);
-      std::vector<std::uint32_t> one{miniChain_[i]};
-      if (Status st = write_chain(one, std::span(miniStream_).subspan(from, len)); st != Status::Ok) return st;
+      if (Status st = write_sector(miniChain_[i], std::span(miniStream_).subspan(from, len)); st != Status::Ok)
+        return st;
     }
+    replace_chain(s_.miniChain, miniChain_);
     return Status::Ok;
+  }
+
+  std::uint32_t start_of(const std::vector<std::uint32_t>& chain) const {
+    return chain.empty() ? kEndOfChain : chain[0];
   }
 
   Status write_directory() {
     for (std::size_t k = 0, d = 0; d < order_.size(); ++d) {
       if (order_[d]->type != kTypeStream) continue;
-      Plan& p = plans_[k];
       DirEntry& de = dir_[d];
       de.size = streams_[k]->size;
-      de.startSector = p.chain.empty() ? kEndOfChain : p.chain[0];
+      de.startSector = start_sector(k);
       ++k;
     }
     dir_[0].size = miniStream_.size();
-    dir_[0].startSector = miniChain_.empty() ? kEndOfChain : miniChain_[0];
+    dir_[0].startSector = start_of(miniChain_);
     std::size_t perDirSector = ss_ / kDirEntrySize;
     std::size_t slots = (dir_.size() + perDirSector - 1) / perDirSector * perDirSector;
     std::vector<std::uint8_t> bytes;
@@ -201,104 +279,145 @@ class Committer {
     unused.startSector = 0;
     for (std::size_t i = dir_.size(); i < slots; ++i) encode_dir_entry(bytes, unused);
     dirBytes_ = std::move(bytes);
-    return write_keeping(dirBytes_, s_.dirChain, s_.dirBytes, dirChain_);
+    if (Status st = write_keeping(dirBytes_, s_.dirChain, s_.dirBytes, dirChain_); st != Status::Ok) return st;
+    replace_chain(s_.dirChain, dirChain_);
+    return Status::Ok;
+  }
+
+  // With the same elements as the committed directory only start sectors and sizes change: the sectors
+  // holding changed entries are copied with those fields set, and move when their bytes differ.
+  Status patch_directory() {
+    std::vector<std::pair<std::uint32_t, std::pair<std::uint32_t, std::uint64_t>>> changes;
+    changes.push_back({0, {start_of(miniChain_), miniStream_.size()}});
+    for (std::size_t k = 0; k < streams_.size(); ++k)
+      if (plans_[k].rewrite) changes.push_back({streams_[k]->dirId, {start_sector(k), streams_[k]->size}});
+    std::sort(changes.begin(), changes.end());
+    dirChain_ = s_.dirChain;
+    const std::size_t perDirSector = ss_ / kDirEntrySize;
+    for (std::size_t i = 0; i < changes.size();) {
+      const std::size_t sector = changes[i].first / perDirSector;
+      std::vector<std::uint8_t> bytes(s_.dirBytes.begin() + sector * ss_, s_.dirBytes.begin() + (sector + 1) * ss_);
+      for (; i < changes.size() && changes[i].first / perDirSector == sector; ++i) {
+        std::uint8_t* e = bytes.data() + (changes[i].first % perDirSector) * kDirEntrySize;
+        store_le32(e + 116, changes[i].second.first);
+        store_le32(e + 120, static_cast<std::uint32_t>(changes[i].second.second));
+        store_le32(e + 124, static_cast<std::uint32_t>(changes[i].second.second >> 32));
+      }
+      if (std::equal(bytes.begin(), bytes.end(), s_.dirBytes.begin() + sector * ss_)) continue;
+      if (Status st = next_sector(dirChain_[sector]); st != Status::Ok) return st;
+      if (Status st = write_sector(dirChain_[sector], bytes); st != Status::Ok) return st;
+      dirPatches_.emplace_back(sector, std::move(bytes));
+    }
+    replace_chain(s_.dirChain, dirChain_);
+    return Status::Ok;
   }
 
   Status write_mini_fat() {
-    if (miniUsed_.empty()) return Status::Ok;
-    std::vector<std::uint32_t> mf(miniUsed_.size(), kFreeSect);
-    for (const Plan& p : plans_) {
-      if (!p.mini) continue;
-      for (std::size_t i = 0; i < p.chain.size(); ++i)
-        mf[p.chain[i]] = i + 1 < p.chain.size() ? p.chain[i + 1] : kEndOfChain;
+    miniFatChain_.clear();
+    if (!miniUsed_.empty()) {
+      std::vector<std::uint32_t> mf(miniUsed_.size(), kFreeSect);
+      for (std::size_t k = 0; k < plans_.size(); ++k) {
+        if (!plans_[k].mini) continue;
+        const std::vector<std::uint32_t>& chain = chain_of(k);
+        for (std::size_t i = 0; i < chain.size(); ++i)
+          mf[chain[i]] = i + 1 < chain.size() ? chain[i + 1] : kEndOfChain;
+      }
+      std::size_t sectors = (mf.size() + perSector_ - 1) / perSector_;
+      std::vector<std::uint8_t> bytes(sectors * ss_);
+      for (std::size_t i = 0; i < sectors * perSector_; ++i)
+        store_le32(&bytes[4 * i], i < mf.size() ? mf[i] : kFreeSect);
+      miniFatBytes_ = std::move(bytes);
+      if (Status st = write_keeping(miniFatBytes_, s_.miniFatChain, s_.miniFatBytes, miniFatChain_);
+          st != Status::Ok)
+        return st;
     }
-    std::size_t sectors = (mf.size() + perSector_ - 1) / perSector_;
-    std::vector<std::uint8_t> bytes(sectors * ss_);
-    for (std::size_t i = 0; i < sectors * perSector_; ++i)
-      store_le32(&bytes[4 * i], i < mf.size() ? mf[i] : kFreeSect);
-    miniFatBytes_ = std::move(bytes);
-    return write_keeping(miniFatBytes_, s_.miniFatChain, s_.miniFatBytes, miniFatChain_);
+    replace_chain(s_.miniFatChain, miniFatChain_);
+    return Status::Ok;
   }
 
-  void link(std::vector<std::uint32_t>& fat, const std::vector<std::uint32_t>& chain) {
-    for (std::size_t i = 0; i < chain.size(); ++i)
-      fat[chain[i]] = i + 1 < chain.size() ? chain[i + 1] : kEndOfChain;
+  bool difat_unchanged() const {
+    const std::vector<std::uint32_t>& old = s_.fatChain;
+    return fatSectors_.size() == old.size() &&
+           std::equal(fatSectors_.begin() + std::min(fatSectors_.size(), kHeaderDifatCount), fatSectors_.end(),
+                      old.begin() + std::min(old.size(), kHeaderDifatCount));
+  }
+
+  // The FAT and DIFAT sectors describe themselves. A FAT sector stays where it is while its content is
+  // unchanged (no entry of it in undo_, not stale); one that changes moves to a free sector, which changes the entries for its old and new
+  // places in turn, so this repeats until nothing more moves and the FAT covers every sector. The DIFAT
+  // stays in place while the FAT sectors past the header's list stay in place.
+  Status place_fat() {
+    fatSectors_ = s_.fatChain;
+    moved_.assign(fatSectors_.size(), false);
+    difatSectors_ = s_.difatChain;
+    std::size_t checked = 0;  // undo_ entries whose FAT sectors were compared with the file
+    std::vector<std::size_t> suspects(s_.fatStale.begin(), s_.fatStale.end());
+    for (;;) {
+      std::size_t needFat = std::max<std::size_t>(1, (used_top() + perSector_ - 1) / perSector_);
+      if (fatSectors_.size() > needFat) {
+        // The last FAT sector describes only free sectors.
+        std::uint32_t sec = fatSectors_.back();
+        fatSectors_.pop_back();
+        moved_.pop_back();
+        set_fat(sec, kFreeSect);
+        continue;
+      }
+      if (fatSectors_.size() < needFat) {
+        std::uint32_t sec;
+        if (Status st = next_sector(sec); st != Status::Ok) return st;
+        fatSectors_.push_back(sec);
+        moved_.push_back(true);
+        set_fat(sec, kFatSect);
+        continue;
+      }
+      std::size_t needDifat = fatSectors_.size() > kHeaderDifatCount
+                                  ? (fatSectors_.size() - kHeaderDifatCount + perSector_ - 2) / (perSector_ - 1)
+                                  : 0;
+      if (!difatMoved_ && !difat_unchanged()) {
+        free_chain(difatSectors_);
+        difatSectors_.clear();
+        difatMoved_ = true;
+        continue;
+      }
+      if (difatMoved_ && difatSectors_.size() != needDifat) {
+        if (difatSectors_.size() > needDifat) {
+          set_fat(difatSectors_.back(), kFreeSect);
+          difatSectors_.pop_back();
+        } else {
+          std::uint32_t sec;
+          if (Status st = next_sector(sec); st != Status::Ok) return st;
+          difatSectors_.push_back(sec);
+          set_fat(sec, kDifSect);
+        }
+        continue;
+      }
+      for (; checked < undo_.size(); ++checked) suspects.push_back(undo_[checked].first / perSector_);
+      std::sort(suspects.begin(), suspects.end());
+      suspects.erase(std::unique(suspects.begin(), suspects.end()), suspects.end());
+      bool again = false;
+      for (std::size_t k : suspects) {
+        if (k >= fatSectors_.size() || moved_[k]) continue;
+        set_fat(fatSectors_[k], kFreeSect);
+        if (Status st = next_sector(fatSectors_[k]); st != Status::Ok) return st;
+        set_fat(fatSectors_[k], kFatSect);
+        moved_[k] = true;
+        again = true;
+      }
+      suspects.clear();
+      if (!again) break;
+    }
+    return Status::Ok;
   }
 
   Status write_fat() {
-    // Sectors the FAT must describe: everything up to the highest sector of the new state.
-    std::uint64_t top = cursor_;
-    auto see = [&](const std::vector<std::uint32_t>& c) {
-      for (std::uint32_t x : c) top = std::max<std::uint64_t>(top, std::uint64_t(x) + 1);
-    };
-    for (const Plan& p : plans_)
-      if (!p.mini) see(p.chain);
-    see(miniChain_);
-    see(dirChain_);
-    see(miniFatChain_);
-    // The FAT and DIFAT sectors describe themselves. A FAT sector stays where it is when its content is
-    // unchanged; one that changes moves to a free sector, which changes the entries for its old and new
-    // places in turn, so this repeats until nothing more moves and the FAT covers every sector.
-    const std::vector<std::uint32_t>& oldPos = s_.fatChain;
-    std::vector<bool> moved;
-    std::vector<std::uint32_t> fat;
-    for (;;) {
-      std::uint64_t cover = std::max<std::uint64_t>(top, cursor_);
-      std::uint64_t needFat = (cover + perSector_ - 1) / perSector_;
-      std::uint64_t needDifat =
-          needFat > kHeaderDifatCount ? (needFat - kHeaderDifatCount + perSector_ - 2) / (perSector_ - 1) : 0;
-      if (fatSectors_.size() < needFat) {
-        std::size_t k = fatSectors_.size();
-        std::uint32_t sec = 0;
-        bool keep = k < oldPos.size();
-        if (keep) {
-          sec = oldPos[k];
-          top = std::max<std::uint64_t>(top, std::uint64_t(sec) + 1);
-        } else if (Status st = next_sector(sec); st != Status::Ok) {
-          return st;
-        }
-        fatSectors_.push_back(sec);
-        moved.push_back(!keep);
-        continue;
-      }
-      if (difatSectors_.size() < needDifat) {
-        std::uint32_t sec;
-        if (Status st = next_sector(sec); st != Status::Ok) return st;
-        difatSectors_.push_back(sec);
-        continue;
-      }
-      fat.assign(fatSectors_.size() * perSector_, kFreeSect);
-      for (const Plan& p : plans_)
-        if (!p.mini) link(fat, p.chain);
-      link(fat, miniChain_);
-      link(fat, dirChain_);
-      link(fat, miniFatChain_);
-      for (std::uint32_t x : fatSectors_) fat[x] = kFatSect;
-      for (std::uint32_t x : difatSectors_) fat[x] = kDifSect;
-      bool again = false;
-      for (std::size_t k = 0; k < fatSectors_.size(); ++k) {
-        if (moved[k]) continue;
-        const std::uint8_t* old = s_.fatBytes.data() + k * ss_;
-        bool same = s_.fatBytes.size() >= (k + 1) * ss_;
-        for (std::uint32_t e = 0; same && e < perSector_; ++e)
-          same = platform::core::load_le32(old + 4 * e) == fat[k * perSector_ + e];
-        if (same) continue;
-        if (Status st = next_sector(fatSectors_[k]); st != Status::Ok) return st;
-        moved[k] = true;
-        again = true;
-      }
-      if (!again) break;
-    }
-    top = std::max<std::uint64_t>(top, cursor_);
-    std::vector<std::uint8_t> bytes(fat.size() * 4);
-    for (std::size_t i = 0; i < fat.size(); ++i) store_le32(&bytes[4 * i], fat[i]);
+    if (Status st = place_fat(); st != Status::Ok) return st;
+    std::vector<std::uint8_t> bytes(ss_);
     for (std::size_t k = 0; k < fatSectors_.size(); ++k) {
-      if (!moved[k]) continue;
-      std::vector<std::uint32_t> one{fatSectors_[k]};
-      if (Status st = write_chain(one, std::span(bytes).subspan(k * ss_, ss_)); st != Status::Ok) return st;
+      if (!moved_[k]) continue;
+      for (std::uint32_t e = 0; e < perSector_; ++e) store_le32(&bytes[4 * e], s_.fat[k * perSector_ + e]);
+      if (Status st = write_sector(fatSectors_[k], bytes); st != Status::Ok) return st;
     }
-    fatBytes_ = std::move(bytes);
-
+    if (!difatMoved_) return Status::Ok;
     std::vector<std::uint8_t> difat(difatSectors_.size() * ss_);
     std::size_t next = kHeaderDifatCount;
     for (std::size_t d = 0; d < difatSectors_.size(); ++d) {
@@ -307,9 +426,7 @@ class Committer {
         store_le32(p + 4 * k, next < fatSectors_.size() ? fatSectors_[next] : kFreeSect);
       store_le32(p + 4 * (perSector_ - 1), d + 1 < difatSectors_.size() ? difatSectors_[d + 1] : kEndOfChain);
     }
-    if (Status st = write_chain(difatSectors_, difat); st != Status::Ok) return st;
-    topSector_ = top;
-    return Status::Ok;
+    return write_chain(difatSectors_, difat);
   }
 
   Status write_header() {
@@ -319,15 +436,16 @@ class Committer {
     h.dirSectorCount = s_.majorVersion == 4 ? static_cast<std::uint32_t>(dirChain_.size()) : 0;
     h.fatSectorCount = static_cast<std::uint32_t>(fatSectors_.size());
     h.firstDirSector = dirChain_[0];
-    h.firstMiniFatSector = miniFatChain_.empty() ? kEndOfChain : miniFatChain_[0];
+    h.firstMiniFatSector = start_of(miniFatChain_);
     h.miniFatSectorCount = static_cast<std::uint32_t>(miniFatChain_.size());
-    h.firstDifatSector = difatSectors_.empty() ? kEndOfChain : difatSectors_[0];
+    h.firstDifatSector = start_of(difatSectors_);
     h.difatSectorCount = static_cast<std::uint32_t>(difatSectors_.size());
     h.difat.fill(kFreeSect);
     for (std::size_t i = 0; i < kHeaderDifatCount && i < fatSectors_.size(); ++i) h.difat[i] = fatSectors_[i];
     std::vector<std::uint8_t> bytes = encode_header(h);
     bytes.resize(ss_, 0);
     if (s_.durable && !s_.io->sync()) return Status::IoError;
+    headerWritten_ = true;
     if (!s_.io->write_at(0, bytes)) return Status::IoError;
     if (s_.durable && !s_.io->sync()) return Status::IoError;
     if (!s_.tempPath.empty()) {
@@ -335,49 +453,66 @@ class Committer {
       s_.tempPath.clear();
     }
     // The new state is committed; dropping the old state's trailing sectors is housekeeping, so a failure
-    // here leaves a longer but valid file.
+    // here leaves a longer but valid file. A short free tail stays: the next commit fills it, and writing
+    // within the file's length spares the file system a size change to flush each time.
+    topSector_ = used_top();
     std::uint64_t want = (topSector_ + 1) * ss_;
-    if (s_.io->size() > want) s_.io->truncate(want);
+    std::uint64_t slack = std::max<std::uint64_t>(kKeptTailBytes, want / 16);
+    if (s_.io->size() > want + slack) s_.io->truncate(want);
     return Status::Ok;
   }
 
   void finish() {
-    std::vector<bool> used(static_cast<std::size_t>(topSector_), false);
-    auto mark = [&](const std::vector<std::uint32_t>& c) {
-      for (std::uint32_t x : c) used[x] = true;
-    };
+    done_ = true;
     for (std::size_t k = 0; k < streams_.size(); ++k) {
-      Entry& e = *streams_[k];
       Plan& p = plans_[k];
-      if (!p.mini) mark(p.chain);
+      if (!p.rewrite) continue;
+      Entry& e = *streams_[k];
       e.chain = std::move(p.chain);
+      e.chainLoaded = true;
       e.mini = p.mini;
       e.dirty = false;
       e.data.reset();  // committed content reads back from the file or the mini stream
     }
-    mark(miniChain_);
-    mark(dirChain_);
-    mark(miniFatChain_);
-    mark(fatSectors_);
-    mark(difatSectors_);
-    s_.committedUsed = std::move(used);
+    if (s_.committedUsed.size() < topSector_) s_.committedUsed.resize(static_cast<std::size_t>(topSector_), 0);
+    for (const auto& [sector, old] : undo_)
+      if (sector < s_.committedUsed.size()) s_.committedUsed[sector] = s_.fat[sector] != kFreeSect;
+    for (std::uint32_t sector : s_.pendingFree)
+      if (sector < s_.committedUsed.size()) s_.committedUsed[sector] = s_.fat[sector] != kFreeSect;
+    s_.committedUsed.resize(static_cast<std::size_t>(topSector_));
+    s_.fat.resize(fatSectors_.size() * perSector_);
+    s_.fatChain = fatSectors_;
+    s_.difatChain = difatSectors_;
+    s_.fatStale.clear();
+    s_.pendingFree.clear();
+    if (rebuildDirectory_) {
+      s_.dirBytes = std::move(dirBytes_);
+      for (std::size_t i = 0; i < order_.size(); ++i) order_[i]->dirId = static_cast<std::uint32_t>(i);
+      s_.dirOrder = std::move(order_);
+      s_.treeChanged = false;
+    } else {
+      for (const auto& [sector, bytes] : dirPatches_) std::copy(bytes.begin(), bytes.end(), s_.dirBytes.begin() + sector * ss_);
+    }
     s_.dirChain = dirChain_;
-    s_.dirBytes = std::move(dirBytes_);
     s_.miniFatChain = miniFatChain_;
     s_.miniFatBytes = std::move(miniFatBytes_);
-    s_.fatChain = fatSectors_;
-    s_.fatBytes = std::move(fatBytes_);
     s_.miniStream = std::move(miniStream_);
     s_.miniChain = std::move(miniChain_);
     s_.miniSectorDirty.assign(s_.miniChain.size(), false);
     s_.miniUsed = std::move(miniUsed_);
-    s_.fileSectors = topSector_;
     s_.changed = false;
   }
 
   CfbState& s_;
   std::uint32_t ss_;
   std::uint32_t perSector_;
+  bool done_ = false;
+  bool rebuildDirectory_ = true;
+  bool difatMoved_ = false;
+  bool headerWritten_ = false;  // attempted
+  std::vector<std::uint32_t> allocated_;
+  std::size_t fatSize_ = 0;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> undo_;  // (sector, FAT entry before)
   std::uint64_t cursor_ = 0;
   std::uint64_t topSector_ = 0;
   std::vector<Entry*> order_;
@@ -391,8 +526,10 @@ class Committer {
   std::vector<std::uint32_t> dirChain_;
   std::vector<std::uint32_t> miniFatChain_;
   std::vector<std::uint32_t> fatSectors_;
+  std::vector<bool> moved_;
   std::vector<std::uint32_t> difatSectors_;
-  std::vector<std::uint8_t> dirBytes_, miniFatBytes_, fatBytes_;
+  std::vector<std::uint8_t> dirBytes_, miniFatBytes_;
+  std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> dirPatches_;
 };
 
 }  // namespace

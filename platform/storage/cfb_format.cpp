@@ -75,21 +75,24 @@ void encode_dir_entry(std::vector<std::uint8_t>& out, const DirEntry& e) {
 }
 
 DirEntry decode_dir_entry(std::span<const std::uint8_t> in) {
-  ByteReader r(in.subspan(0, kDirEntrySize));
+  using platform::core::load_le16;
+  using platform::core::load_le32;
   DirEntry e;
-  for (std::uint16_t& c : e.name) c = r.u16();
-  e.nameBytes = r.u16();
-  e.type = r.u8();
-  e.color = r.u8();
-  e.left = r.u32();
-  e.right = r.u32();
-  e.child = r.u32();
-  r.bytes(e.clsid);
-  e.stateBits = r.u32();
-  e.created = r.u64();
-  e.modified = r.u64();
-  e.startSector = r.u32();
-  e.size = r.u64();
+  if (in.size() < kDirEntrySize) return e;
+  const std::uint8_t* p = in.data();
+  for (std::size_t i = 0; i < e.name.size(); ++i) e.name[i] = load_le16(p + 2 * i);
+  e.nameBytes = load_le16(p + 64);
+  e.type = p[66];
+  e.color = p[67];
+  e.left = load_le32(p + 68);
+  e.right = load_le32(p + 72);
+  e.child = load_le32(p + 76);
+  std::copy(p + 80, p + 96, e.clsid.begin());
+  e.stateBits = load_le32(p + 96);
+  e.created = load_le32(p + 100) | std::uint64_t{load_le32(p + 104)} << 32;
+  e.modified = load_le32(p + 108) | std::uint64_t{load_le32(p + 112)} << 32;
+  e.startSector = load_le32(p + 116);
+  e.size = load_le32(p + 120) | std::uint64_t{load_le32(p + 124)} << 32;
   return e;
 }
 

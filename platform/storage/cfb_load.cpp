@@ -3,6 +3,8 @@
 // and index is range-checked, and no sector may belong to two chains, so a commit that avoids the
 // committed sectors can never overwrite live data.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "platform/core/byte_codec.h"
 #include "platform/storage/cfb_format.h"
@@ -39,7 +41,7 @@ class Loader {
     if (sectors > kMaxRegSect) return Status::TooLarge;
     nsect_ = static_cast<std::uint32_t>(sectors);
     perSector_ = ss_ / 4;
-    owner_.assign(nsect_, false);
+    owner_.assign(nsect_, 0);
 
     if (Status st = load_fat(); st != Status::Ok) return st;
     if (Status st = load_directory(); st != Status::Ok) return st;
@@ -48,8 +50,10 @@ class Loader {
 
     s_.sectorSize = ss_;
     s_.majorVersion = h_.majorVersion;
-    s_.fileSectors = nsect_;
+    free_unclaimed();
     s_.committedUsed = std::move(owner_);
+    s_.difatChain = std::move(difatSectors_);
+    s_.treeChanged = false;
     s_.changed = false;
     return Status::Ok;
   }
@@ -57,7 +61,7 @@ class Loader {
  private:
   bool claim(std::uint32_t sector) {
     if (sector >= nsect_ || owner_[sector]) return false;
-    owner_[sector] = true;
+    owner_[sector] = 1;
     return true;
   }
 
@@ -84,12 +88,17 @@ class Loader {
     if (fatSectors.size() != h_.fatSectorCount) return Status::Corrupt;
     for (std::uint32_t sec : fatSectors)
       if (!claim(sec)) return Status::Corrupt;
-    std::vector<std::uint8_t> bytes;
-    if (Status st = read_chain(fatSectors, bytes, fatSectors.size() * std::uint64_t(ss_)); st != Status::Ok) return st;
-    fat_.resize(std::size_t(h_.fatSectorCount) * perSector_);
-    for (std::size_t i = 0; i < fat_.size(); ++i) fat_[i] = load_le32(&bytes[4 * i]);
+    // The FAT is read straight into its entries, which cover the whole file.
+    fatEntries_ = std::size_t(h_.fatSectorCount) * perSector_;
+    std::vector<std::uint32_t>& fat = s_.fat;
+    fat.assign((std::max<std::size_t>(fatEntries_, nsect_) + perSector_ - 1) / perSector_ * perSector_, kFreeSect);
+    if (Status st = read_runs(fatSectors, {reinterpret_cast<std::uint8_t*>(fat.data()), fatEntries_ * 4}); st != Status::Ok)
+      return st;
+    if constexpr (std::endian::native != std::endian::little)
+      for (std::size_t i = 0; i < fatEntries_; ++i) fat[i] = load_le32(reinterpret_cast<const std::uint8_t*>(&fat[i]));
+    for (std::uint32_t sec : fatSectors) settle(sec, kFatSect);
+    for (std::uint32_t sec : difatSectors_) settle(sec, kDifSect);
     s_.fatChain = fatSectors;
-    s_.fatBytes = std::move(bytes);
     return Status::Ok;
   }
 
@@ -98,26 +107,31 @@ class Loader {
     out.clear();
     std::uint32_t cur = start;
     while (cur != kEndOfChain) {
-      if (cur >= nsect_ || cur >= fat_.size() || out.size() >= limit) return Status::Corrupt;
+      if (cur >= nsect_ || cur >= fatEntries_ || out.size() >= limit) return Status::Corrupt;
       if (!claim(cur)) return Status::Corrupt;  // a loop, or a sector of another chain
       out.push_back(cur);
-      cur = fat_[cur];
+      cur = s_.fat[cur];
     }
     return Status::Ok;
   }
 
-  // Reads the sectors of a chain (already range-checked), one call per run of consecutive sectors.
   Status read_chain(const std::vector<std::uint32_t>& chain, std::vector<std::uint8_t>& out, std::uint64_t bytes) {
     out.assign(chain.size() * std::size_t(ss_), 0);
+    if (Status st = read_runs(chain, out); st != Status::Ok) return st;
+    out.resize(bytes);
+    return Status::Ok;
+  }
+
+  // Reads the sectors of a chain (already range-checked), one call per run of consecutive sectors.
+  Status read_runs(const std::vector<std::uint32_t>& chain, std::span<std::uint8_t> out) {
     std::size_t i = 0;
     while (i < chain.size()) {
       std::size_t run = 1;
       while (i + run < chain.size() && chain[i + run] == chain[i] + run) ++run;
-      if (!s_.io->read_at(std::uint64_t(chain[i] + 1) * ss_, std::span(out).subspan(i * ss_, run * ss_)))
+      if (!s_.io->read_at(std::uint64_t(chain[i] + 1) * ss_, out.subspan(i * ss_, run * ss_)))
         return Status::IoError;
       i += run;
     }
-    out.resize(bytes);
     return Status::Ok;
   }
 
@@ -127,17 +141,17 @@ class Loader {
     if (chain.empty()) return Status::Corrupt;
     std::vector<std::uint8_t> bytes;
     if (Status st = read_chain(chain, bytes, chain.size() * std::uint64_t(ss_)); st != Status::Ok) return st;
-    std::size_t count = bytes.size() / kDirEntrySize;
-    dir_.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-      dir_.push_back(decode_dir_entry(std::span(bytes).subspan(i * kDirEntrySize, kDirEntrySize)));
-    if (dir_[0].type != kTypeRoot) return Status::Corrupt;
+    if (bytes[66] != kTypeRoot) return Status::Corrupt;
     s_.dirChain = chain;
     s_.dirBytes = std::move(bytes);
-    for (const DirEntry& e : dir_) {
-      if (e.type == kTypeUnused) continue;
-      if (e.type != kTypeStorage && e.type != kTypeStream && e.type != kTypeRoot) return Status::Corrupt;
-      if (e.nameBytes < 4 || e.nameBytes > 64 || e.nameBytes % 2 != 0) return Status::Corrupt;
+    dirCount_ = s_.dirBytes.size() / kDirEntrySize;
+    for (std::size_t i = 0; i < dirCount_; ++i) {
+      const std::uint8_t* e = dir(i);
+      const std::uint8_t type = e[66];
+      const std::uint16_t nameBytes = platform::core::load_le16(e + 64);
+      if (type == kTypeUnused) continue;
+      if (type != kTypeStorage && type != kTypeStream && type != kTypeRoot) return Status::Corrupt;
+      if (nameBytes < 4 || nameBytes > 64 || nameBytes % 2 != 0) return Status::Corrupt;
     }
     return Status::Ok;
   }
@@ -148,7 +162,7 @@ class Loader {
   }
 
   Status load_mini() {
-    const DirEntry& root = dir_[0];
+    const DirEntry root = decode_dir_entry(entry_bytes(0));
     std::uint64_t miniSize = stream_size(root);
     // Writers that record the mini stream's used bytes leave its last mini sector partly covered: that
     // sector is whole in the file all the same.
@@ -164,7 +178,12 @@ class Loader {
     if (chain.size() < need) return Status::Corrupt;
     // A longer chain than the size needs: only the needed sectors are read. The rest stay claimed, since
     // the committed header still reaches them until the next commit replaces it.
+    for (std::size_t i = need; i < chain.size(); ++i) {
+      settle(chain[i], kFreeSect);
+      s_.pendingFree.push_back(chain[i]);
+    }
     chain.resize(need);
+    if (!chain.empty()) settle(chain.back(), kEndOfChain);
     if (Status st = read_chain(chain, s_.miniStream, miniSize); st != Status::Ok) return st;
     s_.miniChain = chain;
     s_.miniSectorDirty.assign(chain.size(), false);
@@ -204,25 +223,44 @@ class Loader {
     }
     std::uint64_t need = (e.size + ss_ - 1) / ss_;
     if (need > nsect_) return Status::Corrupt;
-    std::uint32_t cur = d.startSector;
-    while (e.chain.size() < need) {
-      if (cur >= nsect_ || cur >= fat_.size() || !claim(cur)) return Status::Corrupt;
-      e.chain.push_back(cur);
-      cur = fat_[cur];
+    // Checked and claimed here; the chain itself is read from the FAT when the stream is first used.
+    // Chains are mostly runs of consecutive sectors, taken a run at a time: following them link by link
+    // waits on each load.
+    std::uint32_t cur = d.startSector, last = cur;
+    const std::size_t limit = std::min<std::size_t>(nsect_, fatEntries_);
+    const std::vector<std::uint32_t>& fat = s_.fat;
+    for (std::uint64_t n = 0; n < need;) {
+      if (cur >= limit || owner_[cur]) return Status::Corrupt;
+      const std::uint32_t most = static_cast<std::uint32_t>(std::min<std::uint64_t>(need - n, limit - cur));
+      std::uint32_t run = consecutive_run(cur, most);
+      // A sector of the run another chain has claimed ends the run; the check above then refuses it.
+      if (const void* taken = std::memchr(&owner_[cur], 1, run))
+        run = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(taken) - &owner_[cur]);
+      std::memset(&owner_[cur], 1, run);
+      last = cur + run - 1;
+      cur = fat[last];
+      n += run;
     }
+    // Another writer may leave the chain running on past the stream's size.
+    settle(last, kEndOfChain);
+    e.start = d.startSector;
+    e.chainSectors = static_cast<std::uint32_t>(need);
+    e.chainLoaded = false;
     return Status::Ok;
   }
 
   Status build_tree() {
-    std::vector<bool> seen(dir_.size(), false);
+    const DirEntry top = decode_dir_entry(entry_bytes(0));
+    std::vector<bool> seen(dirCount_, false);
     seen[0] = true;
+    s_.dirOrder.assign(dirCount_, nullptr);
     auto root = std::make_shared<Entry>();
     root->type = kTypeRoot;
     root->name = u"Root Entry";
-    root->clsid = dir_[0].clsid;
-    root->stateBits = dir_[0].stateBits;
+    root->clsid = top.clsid;
+    root->stateBits = top.stateBits;
     // Each pending item: a storage whose child tree still has to be walked.
-    std::vector<std::pair<Entry*, std::uint32_t>> storages{{root.get(), dir_[0].child}};
+    std::vector<std::pair<Entry*, std::uint32_t>> storages{{root.get(), top.child}};
     std::vector<std::uint32_t> stack;
     while (!storages.empty()) {
       auto [parent, top] = storages.back();
@@ -232,15 +270,15 @@ class Loader {
       std::uint32_t cur = top;
       while (cur != kNoStream || !stack.empty()) {
         while (cur != kNoStream) {
-          if (cur >= dir_.size() || seen[cur]) return Status::Corrupt;  // out of range, or a loop
+          if (cur >= dirCount_ || seen[cur]) return Status::Corrupt;  // out of range, or a loop
           seen[cur] = true;
           stack.push_back(cur);
-          cur = dir_[cur].left;
+          cur = load_le32(dir(cur) + 68);
         }
         std::uint32_t i = stack.back();
         stack.pop_back();
-        cur = dir_[i].right;
-        const DirEntry& d = dir_[i];
+        const DirEntry d = decode_dir_entry(entry_bytes(i));
+        cur = d.right;
         if (d.type != kTypeStorage && d.type != kTypeStream) return Status::Corrupt;
         auto e = std::make_shared<Entry>();
         e->type = d.type;
@@ -254,6 +292,8 @@ class Loader {
         e->created = d.created;
         e->modified = d.modified;
         e->parent = parent;
+        e->dirId = i;
+        s_.dirOrder[i] = e.get();
         if (d.type == kTypeStream) {
           if (Status st = load_stream_chain(d, *e); st != Status::Ok) return st;
         } else {
@@ -261,13 +301,18 @@ class Loader {
         }
         parent->children.push_back(e);
       }
-      auto less = [](const auto& a, const auto& b) { return compare_names(a->name, b->name) < 0; };
-      // Some writers leave the tree out of order; lookups need it sorted.
-      if (!std::is_sorted(parent->children.begin(), parent->children.end(), less))
-        std::sort(parent->children.begin(), parent->children.end(), less);
-      for (std::size_t k = 1; k < parent->children.size(); ++k)
-        if (compare_names(parent->children[k - 1]->name, parent->children[k]->name) == 0) return Status::Corrupt;
+      // Some writers leave the tree out of order; lookups need it sorted, and no two names the same.
+      auto& kids = parent->children;
+      auto ascending = [&](std::size_t k) { return compare_names(kids[k - 1]->name, kids[k]->name) < 0; };
+      std::size_t k = 1;
+      while (k < kids.size() && ascending(k)) ++k;
+      if (k < kids.size()) {
+        std::sort(kids.begin(), kids.end(), [](const auto& a, const auto& b) { return compare_names(a->name, b->name) < 0; });
+        for (k = 1; k < kids.size(); ++k)
+          if (!ascending(k)) return Status::Corrupt;
+      }
     }
+    s_.dirOrder[0] = root.get();
     s_.root = root;
     return Status::Ok;
   }
@@ -278,11 +323,51 @@ class Loader {
   std::uint32_t perSector_ = 128;
   std::uint32_t nsect_ = 0;
   std::uint32_t miniSectors_ = 0;
-  std::vector<bool> owner_;
-  std::vector<std::uint32_t> fat_;
+  std::vector<std::uint8_t> owner_;
+  // s_.fat becomes the FAT as this writer would write it for the chains found: an entry that differs
+  // from the file's (another writer's leftovers) is set, and its FAT sector listed for rewriting.
+  void settle(std::uint32_t sector, std::uint32_t value) {
+    if (s_.fat[sector] == value) return;
+    s_.fat[sector] = value;
+    const std::uint32_t k = sector / perSector_;
+    if (s_.fatStale.empty() || s_.fatStale.back() != k) s_.fatStale.push_back(k);
+  }
+  // How many sectors from `from` on (at most `most`, at least 1) follow each other in the FAT. Tested eight
+  // entries at a time: the compiler keeps such a block free of branches.
+  std::uint32_t consecutive_run(std::uint32_t from, std::uint32_t most) const {
+    const std::uint32_t* fat = s_.fat.data();
+    std::uint32_t run = 1;
+    while (run + 8 <= most) {
+      bool all = true;
+      for (std::uint32_t k = 0; k < 8; ++k) all &= fat[from + run - 1 + k] == from + run + k;
+      if (!all) break;
+      run += 8;
+    }
+    while (run < most && fat[from + run - 1] == from + run) ++run;
+    return run;
+  }
+
+  // Sectors no chain claimed are free. Claimed sectors are skipped eight at a time.
+  void free_unclaimed() {
+    constexpr std::uint64_t kAllClaimed = 0x0101010101010101u;
+    const std::size_t n = s_.fat.size();
+    for (std::size_t x = 0; x < n;) {
+      std::uint64_t eight = 0;
+      if (x + 8 <= owner_.size()) std::memcpy(&eight, &owner_[x], 8);
+      if (eight == kAllClaimed) {
+        x += 8;
+        continue;
+      }
+      for (const std::size_t end = std::min(n, x + 8); x < end; ++x)
+        if ((x >= owner_.size() || !owner_[x]) && s_.fat[x] != kFreeSect) settle(static_cast<std::uint32_t>(x), kFreeSect);
+    }
+  }
+  const std::uint8_t* dir(std::size_t i) const { return s_.dirBytes.data() + i * kDirEntrySize; }
+  std::span<const std::uint8_t> entry_bytes(std::size_t i) const { return {dir(i), kDirEntrySize}; }
+  std::size_t fatEntries_ = 0;
+  std::size_t dirCount_ = 0;
   std::vector<std::uint32_t> difatSectors_;
   std::vector<std::uint32_t> miniFat_;
-  std::vector<DirEntry> dir_;
 };
 
 }  // namespace
@@ -321,8 +406,12 @@ void init_empty_state(CfbState& s) {
   s.fatChain.clear();
   s.dirBytes.clear();
   s.miniFatBytes.clear();
-  s.fatBytes.clear();
-  s.fileSectors = 0;
+  s.difatChain.clear();
+  s.fat.clear();
+  s.fatStale.clear();
+  s.pendingFree.clear();
+  s.dirOrder.clear();
+  s.treeChanged = true;
   s.changed = true;
 }
 

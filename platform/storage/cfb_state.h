@@ -32,12 +32,17 @@ struct Entry {
   std::vector<std::shared_ptr<Entry>> children;  // storages: sorted in directory order
 
   // Streams. Committed content is `chain` (regular sectors, or mini sectors when `mini`); `data`, when
-  // present, is the authoritative content and differs from disk when `dirty`.
+  // present, is the authoritative content and differs from disk when `dirty`. A regular stream's chain is
+  // read from the FAT when first needed (see load_chain): until then it is its `start` and length.
   std::uint64_t size = 0;
   std::vector<std::uint32_t> chain;
+  bool chainLoaded = true;
+  std::uint32_t start = 0;
+  std::uint32_t chainSectors = 0;
   bool mini = false;
   std::optional<std::vector<std::uint8_t>> data;
   bool dirty = false;
+  std::uint32_t dirId = 0;  // index in the committed directory, while the tree is unchanged
 };
 
 struct CfbState {
@@ -53,12 +58,21 @@ struct CfbState {
   std::vector<bool> miniSectorDirty;         // per regular sector of the mini stream
   std::vector<bool> miniUsed;                // per mini sector: owned by a committed small stream
 
-  std::vector<bool> committedUsed;           // per regular sector: part of the last committed state
+  std::vector<std::uint8_t> committedUsed;   // per regular sector, 1: part of the last committed state
   // The committed directory, mini FAT and FAT as written: a commit keeps every sector whose bytes are
   // unchanged where it is, so a small change writes a few sectors instead of whole tables.
-  std::vector<std::uint32_t> dirChain, miniFatChain, fatChain;
-  std::vector<std::uint8_t> dirBytes, miniFatBytes, fatBytes;
-  std::uint64_t fileSectors = 0;             // sectors after the header in the file now
+  std::vector<std::uint32_t> dirChain, miniFatChain, fatChain, difatChain;
+  std::vector<std::uint8_t> dirBytes, miniFatBytes;
+  // The FAT of the committed state as this writer would write it: a commit changes only the entries of
+  // the chains it replaces. FAT sectors whose bytes in the file differ from it (another writer's
+  // leftovers) are listed in `fatStale` and rewritten by the next commit; the others are as in the file.
+  std::vector<std::uint32_t> fat;
+  std::vector<std::uint32_t> fatStale;
+  // Regular sectors the committed state uses and the state in memory no longer does (destroyed streams).
+  std::vector<std::uint32_t> pendingFree;
+  // The committed directory's entries by index; valid while no element was added or removed since.
+  std::vector<Entry*> dirOrder;
+  bool treeChanged = true;
   bool changed = false;                      // something to commit
 
   // A created file lives at `tempPath` until its first commit renames it to `finalPath`.
@@ -74,7 +88,9 @@ void init_empty_state(CfbState& state);
 // Makes entry.data hold the stream's content, reading the committed sectors when needed.
 Status materialise(CfbState& state, Entry& entry);
 // Reads `out.size()` bytes of a stream at `offset` (within its size) without materialising it.
-Status read_stream_at(CfbState& state, const Entry& entry, std::uint64_t offset, std::span<std::uint8_t> out);
+Status read_stream_at(CfbState& state, Entry& entry, std::uint64_t offset, std::span<std::uint8_t> out);
+// Fills entry.chain from the committed FAT (the loader has checked it) when it is not yet known.
+Status load_chain(CfbState& state, Entry& entry);
 // Marks an entry and everything under it dead and returns its mini sectors to the free pool.
 void kill_entry(CfbState& state, Entry& entry);
 

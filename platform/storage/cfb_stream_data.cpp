@@ -8,12 +8,27 @@
 
 namespace platform::storage::detail {
 
-Status read_stream_at(CfbState& s, const Entry& e, std::uint64_t offset, std::span<std::uint8_t> out) {
+Status load_chain(CfbState& s, Entry& e) {
+  if (e.chainLoaded) return Status::Ok;
+  std::vector<std::uint32_t> chain(e.chainSectors);
+  std::uint32_t cur = e.start;
+  for (std::uint32_t& link : chain) {
+    if (cur >= s.fat.size()) return Status::Corrupt;
+    link = cur;
+    cur = s.fat[cur];
+  }
+  e.chain = std::move(chain);
+  e.chainLoaded = true;
+  return Status::Ok;
+}
+
+Status read_stream_at(CfbState& s, Entry& e, std::uint64_t offset, std::span<std::uint8_t> out) {
   if (offset > e.size || out.size() > e.size - offset) return Status::Corrupt;
   if (e.data) {
     std::memcpy(out.data(), e.data->data() + offset, out.size());
     return Status::Ok;
   }
+  if (Status st = load_chain(s, e); st != Status::Ok) return st;
   std::size_t done = 0;
   const std::uint64_t unit = e.mini ? kMiniSectorSize : s.sectorSize;
   while (done < out.size()) {
@@ -50,9 +65,13 @@ Status materialise(CfbState& s, Entry& e) {
 
 void kill_entry(CfbState& s, Entry& e) {
   e.alive = false;
-  if (e.mini)
+  s.treeChanged = true;
+  if (e.mini) {
     for (std::uint32_t m : e.chain)
       if (m < s.miniUsed.size()) s.miniUsed[m] = false;
+  } else if (load_chain(s, e) == Status::Ok) {
+    s.pendingFree.insert(s.pendingFree.end(), e.chain.begin(), e.chain.end());
+  }
   e.chain.clear();
   e.data.reset();
   for (auto& c : e.children) kill_entry(s, *c);

@@ -172,6 +172,7 @@ Status Storage::create_stream(std::string_view name, std::unique_ptr<Stream>& ou
   e->dirty = true;
   insert_child(*self, e);
   state_->changed = true;
+  state_->treeChanged = true;
   out.reset(new Stream(state_, e));
   return Status::Ok;
 }
@@ -202,6 +203,7 @@ Status Storage::create_storage(std::string_view name, std::unique_ptr<Storage>& 
   e->name = n;
   insert_child(*self, e);
   state_->changed = true;
+  state_->treeChanged = true;
   out.reset(new Storage(state_, e));
   return Status::Ok;
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/core/byte_codec.h"
@@ -16,6 +17,7 @@ constexpr std::size_t kStrhSize = 56;
 constexpr std::size_t kHeaderAlign = 2048;
 constexpr DWORD AVIF_HASINDEX = 0x10;
 constexpr DWORD AVIF_ISINTERLEAVED = 0x100;
+constexpr std::size_t kWriteBuffer = 256 * 1024;
 
 void fourcc(core::ByteWriter& w, const char* s) { w.text(s, 4); }
 
@@ -29,6 +31,9 @@ bool RiffAviWriter::open(const std::filesystem::path& path) {
     out_.discard();
     return false;
   }
+  // Coded frames are a few kilobytes: gather many into one write.
+  buffer_.resize(kWriteBuffer);
+  std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
   index_.clear();
   format_.clear();
   data_start_ = 0;
@@ -69,15 +74,16 @@ bool RiffAviWriter::write_frame(const void* data, std::size_t size, bool key_fra
   // Keep room for this chunk, its index entry and the index header.
   const std::uint64_t after = data_start_ + 8 + movi_bytes_ + 8 + padded + 8 + 16 * (index_.size() + 1);
   if (after > kMaxAviFileBytes) return false;
-  std::vector<std::uint8_t> head;
-  core::ByteWriter w(head);
-  fourcc(w, info_.fccHandler == kHandlerDib || info_.fccHandler == 0 ? "00db" : "00dc");
-  w.u32(std::uint32_t(size));
-  const std::uint64_t at = data_start_ + 8 + movi_bytes_;
+  std::uint8_t head[8];
+  std::memcpy(head, info_.fccHandler == kHandlerDib || info_.fccHandler == 0 ? "00db" : "00dc", 4);
+  core::store_le32(head + 4, std::uint32_t(size));
   static const std::uint8_t pad = 0;
-  if (fseeko(file_, off_t(at), SEEK_SET) != 0 || std::fwrite(head.data(), 1, 8, file_) != 8 ||
-      (size > 0 && std::fwrite(data, 1, size, file_) != size) || ((size & 1) && std::fwrite(&pad, 1, 1, file_) != 1)) {
-    // The chunk is not counted, so the next one overwrites its remains.
+  // Chunks follow one another: the stream stands at the end of the last one (or of the zeros before the
+  // first), since any failed write ends the writing.
+  if (std::fwrite(head, 1, 8, file_) != 8 || (size > 0 && std::fwrite(data, 1, size, file_) != size) ||
+      ((size & 1) && std::fwrite(&pad, 1, 1, file_) != 1)) {
+    // Buffered bytes of earlier chunks may be lost with this one: the file can no longer be finished.
+    failed_ = true;
     return false;
   }
   index_.push_back({key_frame ? AVIIF_KEYFRAME : 0u, std::uint32_t(movi_bytes_), std::uint32_t(size)});

@@ -32,8 +32,9 @@ class RiffAviWriter {
   // Fails once frames were written (the header size is fixed from then on).
   bool set_format(const std::uint8_t* format, std::size_t size);
   bool has_format() const { return !format_.empty(); }
-  // One frame as a chunk ("00db" uncompressed, "00dc" compressed); false on a write error or when the file
-  // would grow beyond kMaxAviFileBytes. A failed write leaves the file as it was before the call.
+  // One frame as a chunk ("00db" uncompressed, "00dc" compressed). False when the file would grow beyond
+  // kMaxAviFileBytes, which leaves the file as it was before the call, or on a write error, after which
+  // (chunks are buffered) nothing more is written and finish() fails.
   bool write_frame(const void* data, std::size_t size, bool key_frame);
   std::uint32_t frames() const { return std::uint32_t(index_.size()); }
   // Writes the index and the headers, closes and renames into place. False (and nothing in place) on error.
@@ -51,6 +52,7 @@ class RiffAviWriter {
   std::vector<std::uint8_t> encode_headers(std::uint64_t movi_bytes) const;
   bool start_data();
 
+  std::vector<char> buffer_;  // out_'s stream buffer: declared first, so it outlives the stream
   core::ReplacementFile out_;
   std::FILE* file_ = nullptr;  // out_'s stream while open
   AVISTREAMINFO info_{};

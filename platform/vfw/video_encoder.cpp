@@ -1,6 +1,7 @@
 #include "platform/vfw/video_encoder.h"
 
 #include "platform/core/byte_codec.h"
+#include "platform/vfw/dib_to_yuv420.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -119,30 +120,12 @@ class AvEncoder final : public VideoEncoder {
     ctx_->thread_type = (o.dwFlags & AVICOMPRESSF_FRAME_BY_FRAME) ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
     // A codec that cannot take the frame size says so here.
     if (avcodec_open2(ctx_, codec, nullptr) < 0) return AVIERR_BADFORMAT;
-    frame_->format = entry.pixels;
-    frame_->width = width_;
-    frame_->height = height_;
-    if (av_frame_get_buffer(frame_, 0) < 0) return AVIERR_MEMORY;
-    // The colour conversion runs on the encoder's threads too; it is the larger part of an MJPEG frame.
-    sws_ = sws_alloc_context();
-    if (sws_ == nullptr) return AVIERR_MEMORY;
-    av_opt_set_int(sws_, "srcw", width_, 0);
-    av_opt_set_int(sws_, "srch", height_, 0);
-    av_opt_set_int(sws_, "src_format", AV_PIX_FMT_BGR24, 0);
-    av_opt_set_int(sws_, "dstw", width_, 0);
-    av_opt_set_int(sws_, "dsth", height_, 0);
-    av_opt_set_int(sws_, "dst_format", entry.pixels, 0);
-    av_opt_set_int(sws_, "sws_flags", SWS_BICUBIC, 0);
-    av_opt_set_int(sws_, "threads", ctx_->thread_count, 0);
-    if (sws_init_context(sws_, nullptr, nullptr) < 0) return AVIERR_BADFORMAT;
-    source_ = av_frame_alloc();
-    if (source_ == nullptr) return AVIERR_MEMORY;
-    source_->format = AV_PIX_FMT_BGR24;
-    source_->width = width_;
-    source_->height = height_;
-    if (entry.id == AV_CODEC_ID_MJPEG) {
-      const int* coefs = sws_getCoefficients(SWS_CS_DEFAULT);
-      sws_setColorspaceDetails(sws_, coefs, 0, coefs, 1, 0, 1 << 16, 1 << 16);
+    pixels_ = entry.pixels;
+    own_conversion_ = entry.pixels == AV_PIX_FMT_YUVJ420P;
+    if (!writable_frame()) return AVIERR_MEMORY;
+    if (!own_conversion_) {
+      const HRESULT r = open_scaler(entry);
+      if (r != AVIERR_OK) return r;
     }
     BITMAPINFOHEADER out;
     out.biWidth = width_;
@@ -159,11 +142,7 @@ class AvEncoder final : public VideoEncoder {
   void limit_next(std::size_t bytes) override { limit_ = bytes; }
 
   bool encode(const std::uint8_t* bits, std::size_t size, const std::function<bool(CodedFrame&)>& sink) override {
-    if (size < stride_ * std::size_t(height_) || av_frame_make_writable(frame_) < 0) return false;
-    // DIB rows are bottom-up: start at the last row and walk backwards.
-    source_->data[0] = const_cast<std::uint8_t*>(bits) + stride_ * std::size_t(height_ - 1);  // read only
-    source_->linesize[0] = -int(stride_);
-    if (sws_scale_frame(sws_, frame_, source_) < 0) return false;
+    if (size < stride_ * std::size_t(height_) || !writable_frame() || !convert(bits)) return false;
     const std::size_t limit = limit_;
     limit_ = 0;
     frame_->pict_type = key_wanted_ ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
@@ -201,6 +180,50 @@ class AvEncoder final : public VideoEncoder {
   }
 
  private:
+  // The scaler for the codecs whose pixels we do not convert ourselves; it runs on the encoder's threads too.
+  HRESULT open_scaler(const CodecEntry& entry) {
+    sws_ = sws_alloc_context();
+    source_ = av_frame_alloc();
+    if (sws_ == nullptr || source_ == nullptr) return AVIERR_MEMORY;
+    av_opt_set_int(sws_, "srcw", width_, 0);
+    av_opt_set_int(sws_, "srch", height_, 0);
+    av_opt_set_int(sws_, "src_format", AV_PIX_FMT_BGR24, 0);
+    av_opt_set_int(sws_, "dstw", width_, 0);
+    av_opt_set_int(sws_, "dsth", height_, 0);
+    av_opt_set_int(sws_, "dst_format", entry.pixels, 0);
+    av_opt_set_int(sws_, "sws_flags", SWS_BICUBIC, 0);
+    av_opt_set_int(sws_, "threads", ctx_->thread_count, 0);
+    if (sws_init_context(sws_, nullptr, nullptr) < 0) return AVIERR_BADFORMAT;
+    source_->format = AV_PIX_FMT_BGR24;
+    source_->width = width_;
+    source_->height = height_;
+    return AVIERR_OK;
+  }
+
+  // The encoder may still hold the last frame (frame threads): then a new buffer, not a copy of the old
+  // one, since every sample is written again.
+  bool writable_frame() {
+    if (frame_->buf[0] != nullptr && av_frame_is_writable(frame_)) return true;
+    av_frame_unref(frame_);
+    frame_->format = pixels_;
+    frame_->width = width_;
+    frame_->height = height_;
+    return av_frame_get_buffer(frame_, 0) >= 0;
+  }
+
+  bool convert(const std::uint8_t* bits) {
+    if (own_conversion_) {
+      const Yuv420Planes planes{frame_->data[0], frame_->data[1], frame_->data[2], frame_->linesize[0],
+                                frame_->linesize[1]};
+      DibToYuv420(bits, stride_, width_, height_, planes, 0, Yuv420ChromaRows(height_));
+      return true;
+    }
+    // DIB rows are bottom-up: start at the last row and walk backwards.
+    source_->data[0] = const_cast<std::uint8_t*>(bits) + stride_ * std::size_t(height_ - 1);  // read only
+    source_->linesize[0] = -int(stride_);
+    return sws_scale_frame(sws_, frame_, source_) >= 0;
+  }
+
   bool drain(const std::function<bool(CodedFrame&)>& sink) {
     for (;;) {
       int r = avcodec_receive_packet(ctx_, packet_);
@@ -219,6 +242,8 @@ class AvEncoder final : public VideoEncoder {
   AVFrame* source_ = nullptr;  // wraps the caller's DIB rows, bottom-up
   AVPacket* packet_ = nullptr;
   SwsContext* sws_ = nullptr;
+  AVPixelFormat pixels_ = AV_PIX_FMT_NONE;
+  bool own_conversion_ = false;  // full-range 4:2:0 (Motion JPEG): our own conversion, not the scaler
   std::vector<std::uint8_t> format_;
   int width_ = 0, height_ = 0;
   std::size_t stride_ = 0;

@@ -11,3 +11,12 @@ TEST(ExactDivider, MatchesIntegerDivisionForEverySixteenBitSum) {
       if (by(v) != v / n) FAIL() << v << " / " << n << " gave " << by(v);
   }
 }
+
+// The 16-bit form for sums below 32768, by every divisor (the multiplier must fit 16 bits for each).
+TEST(ExactDivider, SmallFormMatchesIntegerDivisionBelow32768) {
+  for (std::uint32_t n = 1; n < 65536; n += n < 2000 ? 1 : 61) {
+    const engine::ExactDivider by{n};
+    for (std::uint32_t v = 0; v < 32768; ++v)
+      if (by.small(std::uint16_t(v)) != v / n) FAIL() << v << " / " << n << " gave " << by.small(std::uint16_t(v));
+  }
+}

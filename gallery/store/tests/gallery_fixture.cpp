@@ -7,6 +7,7 @@ void GalleryTest::SetUp() {
   std::filesystem::remove_all(dir_);
   settings_.emplace(dir_ / "settings");
   doc_ = std::make_unique<CKGalleryDoc>();
+  CKGalleryDoc::TakeSaveConflicts();  // an earlier test of this process may have left some
 }
 
 void GalleryTest::TearDown() {

@@ -158,3 +158,50 @@ TEST(CompoundFileExternal, Version4FilesStayReadableAfterOurCommit) {
   };
   EXPECT_EQ(lines(olefile_dump(path)), lines(expected_dump(want)));
 }
+
+namespace {
+
+const char* kOlefileCrcs = R"(
+import sys, zlib, olefile
+ole = olefile.OleFileIO(sys.argv[1], raise_defects=olefile.DEFECT_INCORRECT)
+for entry in ole.listdir(streams=True, storages=False):
+    data = ole.openstream(entry).read()
+    print('/'.join(entry), len(data), zlib.crc32(data))
+)";
+
+std::uint32_t crc32(const Bytes& b) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::uint8_t v : b) {
+    c ^= v;
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return ~c;
+}
+
+}  // namespace
+
+TEST(CompoundFileExternal, OlefileStrictReadsALargeFileAfterInPlaceCommits) {
+  // More than 109 FAT sectors: in-place commits move FAT and DIFAT sectors as well as stream data.
+  auto path = kx::testing::output_path("large_in_place.cfb");
+  Tree t{{"Contents", pattern(1836, 1)}};
+  for (int i = 0; i < 380; ++i) t["S" + std::to_string(i)] = pattern(20000, 10 + static_cast<std::uint32_t>(i));
+  ASSERT_EQ(write_tree(path, t), Status::Ok);
+  for (int round = 0; round < 12; ++round) {
+    std::unique_ptr<CompoundFile> file;
+    ASSERT_EQ(CompoundFile::open(path, file), Status::Ok);
+    const std::string name = round % 4 == 3 ? "Contents" : "S" + std::to_string(round * 37 % 380);
+    std::unique_ptr<Stream> s;
+    ASSERT_EQ(file->root().create_stream(name, s), Status::Ok);
+    t[name] = pattern(name == "Contents" ? 900 + 300 * round : 15000 + 2000 * round, 700 + round);
+    ASSERT_EQ(s->write(t[name]), Status::Ok);
+    ASSERT_EQ(file->commit(), Status::Ok);
+  }
+  std::multiset<std::string> want, got;
+  for (const auto& [name, bytes] : t)
+    want.insert(name + ' ' + std::to_string(bytes.size()) + ' ' + std::to_string(crc32(bytes)));
+  auto r = kx::testing::run({"/usr/bin/python3", "-c", kOlefileCrcs, path.string()});
+  ASSERT_EQ(r.status, 0) << r.output.substr(0, 2000);
+  std::istringstream in(r.output);
+  for (std::string l; std::getline(in, l);) got.insert(l);
+  EXPECT_EQ(got, want);
+}

@@ -7,6 +7,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/vfw/avifile.h"
 #include "platform/vfw/compressor_choice.h"
+#include "platform/vfw/tests/vfw_fixture.h"
 
 using namespace platform::vfw;
 using platform::core::load_le32;
@@ -16,16 +17,6 @@ namespace {
 std::vector<std::uint8_t> read_all(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<std::uint8_t> header_bytes(LONG w, LONG h) {
-  BITMAPINFOHEADER b;
-  b.biWidth = w;
-  b.biHeight = h;
-  b.biBitCount = 24;
-  std::vector<std::uint8_t> out;
-  platform::win::encode(out, b);
-  return out;
 }
 
 AVISTREAMINFO video_info(LONG w, LONG h, DWORD rate, DWORD scale) {
@@ -58,7 +49,7 @@ HRESULT write_file(const std::filesystem::path& path, FOURCC handler, LONG w, LO
   o.dwQuality = 8000;
   o.dwFlags = AVICOMPRESSF_VALID;
   EXPECT_EQ(AVIMakeCompressedStream(&compressed, stream, &o), AVIERR_OK);
-  auto fmt = header_bytes(w, h);
+  auto fmt = vfw_test::frame_format(w, h);
   HRESULT r = AVIStreamSetFormat(compressed, 0, fmt.data(), LONG(fmt.size()));
   std::vector<std::uint8_t> bits(platform::win::dib_stride(w, 24) * std::size_t(h));
   for (int i = 0; r == AVIERR_OK && i < frames; ++i) {
@@ -139,7 +130,7 @@ TEST(AviFile, ErrorsAndRefusals) {
   ASSERT_EQ(AVIMakeCompressedStream(&compressed, stream, &o), AVIERR_OK);
   std::vector<std::uint8_t> bits(48 * 16);
   EXPECT_EQ(AVIStreamWrite(compressed, 0, 1, bits.data(), LONG(bits.size()), 0, nullptr, nullptr), AVIERR_BADFORMAT);
-  auto fmt = header_bytes(16, 16);
+  auto fmt = vfw_test::frame_format(16, 16);
   ASSERT_EQ(AVIStreamSetFormat(compressed, 0, fmt.data(), LONG(fmt.size())), AVIERR_OK);
   EXPECT_EQ(AVIStreamWrite(compressed, 0, 1, bits.data(), 10, 0, nullptr, nullptr), AVIERR_BADSIZE);
   EXPECT_EQ(AVIStreamWrite(compressed, 5, 1, bits.data(), LONG(bits.size()), 0, nullptr, nullptr), AVIERR_UNSUPPORTED);
