@@ -9,8 +9,8 @@ namespace bench {
 namespace {
 
 struct Output {
-  std::vector<int> indices;
-  std::vector<double> combined;  // points made by the combine callback (not expected for simple input)
+  std::vector<int>& indices;
+  int combined = 0;  // points made by the combine callback (not expected for simple input)
 };
 
 #ifndef CALLBACK
@@ -25,8 +25,7 @@ void CALLBACK on_vertex(void* vertex, void* data) {
 void CALLBACK on_end(void*) {}
 void CALLBACK on_combine(GLdouble[3], void*[4], GLfloat[4], void** out, void* data) {
   auto* o = static_cast<Output*>(data);
-  *out = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1 - static_cast<int>(o->combined.size())));
-  o->combined.push_back(0);
+  *out = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1 - o->combined++));
 }
 void CALLBACK on_error(GLenum, void*) {}
 
@@ -50,9 +49,10 @@ GluTessellator::~GluTessellator() { gluDeleteTess(static_cast<GLUtesselator*>(te
 int GluTessellator::triangulate(const std::vector<int>& counts, const std::vector<engine::glyph::TriPoint>& points,
                                 std::vector<int>* triangles) {
   auto* t = static_cast<GLUtesselator*>(tess_);
-  Output out;
-  out.indices.reserve(points.size() * 3);
-  std::vector<GLdouble> coords(points.size() * 3);
+  indices_.clear();
+  Output out{indices_};
+  std::vector<GLdouble>& coords = coords_;
+  coords.resize(points.size() * 3);  // GLU keeps pointers into it until the polygon ends
   for (std::size_t i = 0; i < points.size(); ++i) {
     coords[3 * i] = points[i][0];
     coords[3 * i + 1] = points[i][1];
@@ -67,8 +67,8 @@ int GluTessellator::triangulate(const std::vector<int>& counts, const std::vecto
     gluTessEndContour(t);
   }
   gluTessEndPolygon(t);
-  const int n = static_cast<int>(out.indices.size() / 3);
-  if (triangles) *triangles = std::move(out.indices);
+  const int n = static_cast<int>(indices_.size() / 3);
+  if (triangles) *triangles = indices_;
   return n;
 }
 

@@ -18,6 +18,9 @@ class GluTessellator {
 
  private:
   void* tess_;
+  // Kept across calls, as the triangulator keeps its tables: neither side allocates its buffers per polygon.
+  std::vector<double> coords_;
+  std::vector<int> indices_;
 };
 
 }  // namespace bench

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "engine/glyph/triangulator_tables.h"
 
@@ -112,13 +113,22 @@ int Tables::make_new_monotone_poly(int mcur, int v0, int v1) {
 
 void Tables::traverse_polygon(int mcur0, int trnum0, int from0, int dir0) {
   // Depth-first walk with an explicit stack (deep recursion on large polygons); a visit pushes its
-  // follow-up visits in reverse so they run in the same order as nested calls would.
-  std::vector<Visit>& stack = visit_stack;
-  stack.clear();
-  stack.push_back({mcur0, trnum0, from0, dir0});
-  while (!stack.empty() && !failed) {
-    const Visit cur = stack.back();
-    stack.pop_back();
+  // follow-up visits in reverse so they run in the same order as nested calls would. Each trapezoid is
+  // walked once and pushes at most four visits, so the stack never holds more than 4 * tr_idx + 1.
+  const std::size_t most = 4 * static_cast<std::size_t>(tr_idx) + 1;
+  if (visit_stack.size() < most) {
+    try {
+      visit_stack.resize(most);
+    } catch (const std::bad_alloc&) {
+      failed = true;
+      return;
+    }
+  }
+  Visit* const stack = visit_stack.data();
+  std::size_t top = 0;
+  stack[top++] = Visit{mcur0, trnum0, from0, dir0};
+  while (top > 0 && !failed) {
+    const Visit cur = stack[--top];
     const int trnum = cur.trnum;
     if (trnum <= 0 || trnum >= tr_idx || visited[static_cast<std::size_t>(trnum)]) continue;
     visited[static_cast<std::size_t>(trnum)] = 1;
@@ -286,7 +296,7 @@ void Tables::traverse_polygon(int mcur0, int trnum0, int from0, int dir0) {
         }
       }
     }
-    for (int k = count - 1; k >= 0; --k) stack.push_back(next[k]);
+    for (int k = count - 1; k >= 0; --k) stack[top++] = next[k];
   }
 }
 

@@ -13,55 +13,59 @@ namespace {
 
 constexpr double kInfinity = 1073741824.0;  // beyond any outline coordinate
 constexpr int kGrowBy = 100;
-constexpr int kRelocateFrom = 64;  // segments
+constexpr int kRelocateFrom = 8192;  // segments
 
-int logstar(int n) {
-  int i = 0;
-  for (double v = n; v >= 1; ++i) v = std::log2(v);
-  return i - 1;
-}
-
-int phase_end(int n, int h) {
+// Where each of the log*(n) phases ends: phase h inserts segments up to ceil(n / log2^h(n)), while
+// log2^h(n) stays at least 1. ends[0] is 1; gives the number of phases.
+int phase_ends(int n, int ends[8]) {
   double v = n;
-  for (int i = 0; i < h; ++i) v = std::log2(v);
-  return static_cast<int>(std::ceil(static_cast<double>(n) / v));
+  int phases = 0;
+  ends[0] = 1;
+  for (;;) {
+    v = std::log2(v);
+    if (!(v >= 1) || phases == 7) break;
+    ends[++phases] = static_cast<int>(std::ceil(static_cast<double>(n) / v));
+  }
+  return phases;
 }
 
 }  // namespace
 
-int Tables::newnode() {
-  if (q_idx >= static_cast<int>(qs.size())) {
-    try {
-      qs.resize(qs.size() + kGrowBy);
-    } catch (const std::bad_alloc&) {
-      report_message(kMsgOutOfResources, "construct::newnode");
-      failed = true;
-      return 0;
-    }
+namespace {
+
+// Gives a table n entries; false when that cannot be allocated.
+template <class Table>
+bool resized(Table& t, std::size_t n) {
+  try {
+    t.resize(n);
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  qs[static_cast<std::size_t>(q_idx)] = QueryNode{};
-  return q_idx++;
+  return true;
 }
 
-int Tables::newtrap() {
-  if (tr_idx >= static_cast<int>(tr.size())) {
-    try {
-      tr.resize(tr.size() + kGrowBy);
-    } catch (const std::bad_alloc&) {
-      report_message(kMsgOutOfResources, "construct::newtrap");
-      failed = true;
-      return 0;
-    }
-    try {
-      visited.resize(tr.size());
-      mchain.resize(mchain.size() + kGrowBy);
-    } catch (const std::bad_alloc&) {
-      failed = true;
-      return 0;
-    }
+}  // namespace
+
+bool Tables::grow_nodes() {
+  if (!resized(qs, qs.size() + kGrowBy)) {
+    report_message(kMsgOutOfResources, "construct::newnode");
+    failed = true;
+    return false;
   }
-  tr[static_cast<std::size_t>(tr_idx)] = Trapezoid{};
-  return tr_idx++;
+  return true;
+}
+
+bool Tables::grow_traps() {
+  if (!resized(tr, tr.size() + kGrowBy)) {
+    report_message(kMsgOutOfResources, "construct::newtrap");
+    failed = true;
+    return false;
+  }
+  if (!resized(visited, tr.size()) || !resized(mchain, mchain.size() + kGrowBy)) {
+    failed = true;
+    return false;
+  }
+  return true;
 }
 
 void Tables::make_random_segment_order(int n) {
@@ -86,57 +90,44 @@ int Tables::next_random_segment() {
   return permute[static_cast<std::size_t>(choose_idx++)];
 }
 
-bool Tables::inserted(int segnum, bool first_point) {
-  return first_point ? S(S(segnum).prev).is_inserted != 0 : S(S(segnum).next).is_inserted != 0;
-}
+bool Tables::is_left_of(int segnum, const Point& v) { return left_of(S(segnum), v); }
 
-bool Tables::is_left_of(int segnum, const Point& v) {
-  const Segment& s = S(segnum);
-  double area;
-  if (greater_than(s.v1, s.v0)) {  // segment going upwards
-    if (fp_equal(s.v1.y, v.y))
-      area = v.x < s.v1.x ? 1.0 : -1.0;
-    else if (fp_equal(s.v0.y, v.y))
-      area = v.x < s.v0.x ? 1.0 : -1.0;
-    else
-      area = cross(s.v0, s.v1, v);
-  } else {
-    if (fp_equal(s.v1.y, v.y))
-      area = v.x < s.v1.x ? 1.0 : -1.0;
-    else if (fp_equal(s.v0.y, v.y))
-      area = v.x < s.v0.x ? 1.0 : -1.0;
-    else
-      area = cross(s.v1, s.v0, v);
-  }
-  return area > 0.0;
-}
-
-int Tables::locate_endpoint(const Point& v, const Point& vo, int r) {
+int Tables::locate_endpoint(const Point& v, const Point& vo, int r, bool* used_vo) {
+  if (failed) return 0;
+  const QueryNode* nodes = qs.data();  // a search makes no nodes
   // A consistent structure is a DAG no deeper than its node count.
   for (int guard = 0; guard <= q_idx + 1; ++guard) {
-    const QueryNode& n = Q(r);
-    if (failed) return 0;
+    if (!qs.holds(r)) {
+      failed = true;
+      return 0;
+    }
+    const QueryNode& n = nodes[r];
     switch (n.nodetype) {
       case kSink:
         return n.trnum;
       case kYNode:
         if (greater_than(v, n.yval))
           r = n.right;
-        else if (equal_to(v, n.yval))
+        else if (equal_to(v, n.yval)) {
           r = greater_than(vo, n.yval) ? n.right : n.left;
-        else
+          if (used_vo) *used_vo = true;
+        } else
           r = n.left;
         break;
-      case kXNode:
-        if (equal_to(v, S(n.segnum).v0) || equal_to(v, S(n.segnum).v1)) {
+      case kXNode: {
+        const Segment& sg = S(n.segnum);
+        if (failed) return 0;
+        if (equal_to(v, sg.v0) || equal_to(v, sg.v1)) {
+          if (used_vo) *used_vo = true;
           if (fp_equal(v.y, vo.y))  // horizontal segment
             r = vo.x < v.x ? n.left : n.right;
           else
-            r = is_left_of(n.segnum, vo) ? n.left : n.right;
+            r = left_of(sg, vo) ? n.left : n.right;
         } else {
-          r = is_left_of(n.segnum, v) ? n.left : n.right;
+          r = left_of(sg, v) ? n.left : n.right;
         }
         break;
+      }
       default:
         report_message(kMsgInternalError, "construct::locate_endpoint");
         failed = true;
@@ -216,39 +207,48 @@ void Tables::find_new_roots(int segnum) {
   S(segnum).root1 = r1;
 }
 
+namespace {
+
+// Points the upper link of trapezoid `below` that named `from` at `to`.
+void relink_upper(Trapezoid& below, int from, int to) {
+  if (below.u0 == from)
+    below.u0 = to;
+  else if (below.u1 == from)
+    below.u1 = to;
+}
+
+}  // namespace
+
 void Tables::merge_trapezoids(int segnum, int tfirst, int tlast, int side) {
+  // Merging makes no trapezoids or nodes, so references into the tables hold through a step.
   int t = tfirst;
   for (int guard = 0; t > 0 && guard <= tr_idx && !failed && greater_equal(T(t).lo, T(tlast).lo); ++guard) {
+    Trapezoid& upper = T(t);
     int tnext = 0;
     bool cond;
     if (side == kSideLeft)
-      cond = ((tnext = T(t).d0) > 0 && T(tnext).rseg == segnum) || ((tnext = T(t).d1) > 0 && T(tnext).rseg == segnum);
+      cond = ((tnext = upper.d0) > 0 && T(tnext).rseg == segnum) || ((tnext = upper.d1) > 0 && T(tnext).rseg == segnum);
     else
-      cond = ((tnext = T(t).d0) > 0 && T(tnext).lseg == segnum) || ((tnext = T(t).d1) > 0 && T(tnext).lseg == segnum);
-    if (cond && T(t).lseg == T(tnext).lseg && T(t).rseg == T(tnext).rseg) {
-      // Good neighbours: the upper trapezoid t takes over the lower one.
-      const int ptnext = Q(T(tnext).sink).parent;
-      if (Q(ptnext).left == T(tnext).sink)
-        Q(ptnext).left = T(t).sink;
-      else
-        Q(ptnext).right = T(t).sink;
-      if ((T(t).d0 = T(tnext).d0) > 0) {
-        if (T(T(t).d0).u0 == tnext)
-          T(T(t).d0).u0 = t;
-        else if (T(T(t).d0).u1 == tnext)
-          T(T(t).d0).u1 = t;
-      }
-      if ((T(t).d1 = T(tnext).d1) > 0) {
-        if (T(T(t).d1).u0 == tnext)
-          T(T(t).d1).u0 = t;
-        else if (T(T(t).d1).u1 == tnext)
-          T(T(t).d1).u1 = t;
-      }
-      T(t).lo = T(tnext).lo;
-      T(tnext).state = kTrapMerged;
-    } else {
+      cond = ((tnext = upper.d0) > 0 && T(tnext).lseg == segnum) || ((tnext = upper.d1) > 0 && T(tnext).lseg == segnum);
+    if (!cond) {
       t = tnext;
+      continue;
     }
+    Trapezoid& lower = T(tnext);
+    if (upper.lseg != lower.lseg || upper.rseg != lower.rseg) {
+      t = tnext;
+      continue;
+    }
+    // Good neighbours: the upper trapezoid t takes over the lower one.
+    QueryNode& parent = Q(Q(lower.sink).parent);
+    if (parent.left == lower.sink)
+      parent.left = upper.sink;
+    else
+      parent.right = upper.sink;
+    if ((upper.d0 = lower.d0) > 0) relink_upper(T(upper.d0), tnext, t);
+    if ((upper.d1 = lower.d1) > 0) relink_upper(T(upper.d1), tnext, t);
+    upper.lo = lower.lo;
+    lower.state = kTrapMerged;
   }
 }
 
@@ -256,44 +256,46 @@ namespace {
 
 // Splits the upper links of trapezoid t (being cut by segment s into t and tn).
 void link_upper(Tables& tb, int t, int tn, const Segment& s) {
-  if (tb.T(t).u0 > 0 && tb.T(t).u1 > 0) {  // continuation of a chain from above
-    if (tb.T(t).usave > 0) {                // three upper neighbours
-      if (tb.T(t).uside == kSideLeft) {
-        tb.T(tn).u0 = tb.T(t).u1;
-        tb.T(t).u1 = -1;
-        tb.T(tn).u1 = tb.T(t).usave;
-        tb.T(tb.T(t).u0).d0 = t;
-        tb.T(tb.T(tn).u0).d0 = tn;
-        tb.T(tb.T(tn).u1).d0 = tn;
+  Trapezoid& a = tb.T(t);
+  Trapezoid& b = tb.T(tn);
+  if (a.u0 > 0 && a.u1 > 0) {  // continuation of a chain from above
+    if (a.usave > 0) {           // three upper neighbours
+      if (a.uside == kSideLeft) {
+        b.u0 = a.u1;
+        a.u1 = -1;
+        b.u1 = a.usave;
+        tb.T(a.u0).d0 = t;
+        tb.T(b.u0).d0 = tn;
+        tb.T(b.u1).d0 = tn;
       } else {
-        tb.T(tn).u1 = -1;
-        tb.T(tn).u0 = tb.T(t).u1;
-        tb.T(t).u1 = tb.T(t).u0;
-        tb.T(t).u0 = tb.T(t).usave;
-        tb.T(tb.T(t).u0).d0 = t;
-        tb.T(tb.T(t).u1).d0 = t;
-        tb.T(tb.T(tn).u0).d0 = tn;
+        b.u1 = -1;
+        b.u0 = a.u1;
+        a.u1 = a.u0;
+        a.u0 = a.usave;
+        tb.T(a.u0).d0 = t;
+        tb.T(a.u1).d0 = t;
+        tb.T(b.u0).d0 = tn;
       }
-      tb.T(t).usave = tb.T(tn).usave = 0;
+      a.usave = b.usave = 0;
     } else {
-      tb.T(tn).u0 = tb.T(t).u1;
-      tb.T(t).u1 = tb.T(tn).u1 = -1;
-      tb.T(tb.T(tn).u0).d0 = tn;
+      b.u0 = a.u1;
+      a.u1 = b.u1 = -1;
+      tb.T(b.u0).d0 = tn;
     }
   } else {  // fresh segment or upward cusp
-    const int tmp_u = tb.T(t).u0;
+    const int tmp_u = a.u0;
     const int td0 = tb.T(tmp_u).d0, td1 = tb.T(tmp_u).d1;
     if (td0 > 0 && td1 > 0) {  // upward cusp
       if (tb.T(td0).rseg > 0 && !tb.is_left_of(tb.T(td0).rseg, s.v1)) {
-        tb.T(t).u0 = tb.T(t).u1 = tb.T(tn).u1 = -1;
-        tb.T(tb.T(tn).u0).d1 = tn;
+        a.u0 = a.u1 = b.u1 = -1;
+        tb.T(b.u0).d1 = tn;
       } else {  // cusp going leftwards
-        tb.T(tn).u0 = tb.T(tn).u1 = tb.T(t).u1 = -1;
-        tb.T(tb.T(t).u0).d0 = t;
+        b.u0 = b.u1 = a.u1 = -1;
+        tb.T(a.u0).d0 = t;
       }
     } else {  // fresh segment
-      tb.T(tb.T(t).u0).d0 = t;
-      tb.T(tb.T(t).u0).d1 = tn;
+      tb.T(a.u0).d0 = t;
+      tb.T(a.u0).d1 = tn;
     }
   }
 }
@@ -301,66 +303,87 @@ void link_upper(Tables& tb, int t, int tn, const Segment& s) {
 // Below t the single lower trapezoid `low` gets t and tn as its upper neighbours (or the bottom triangle).
 void link_single_lower(Tables& tb, int t, int tn, int segnum, const Segment& s, bool is_swapped, bool tribot,
                        int tlast, bool via_d0) {
-  const int low = via_d0 ? tb.T(t).d0 : tb.T(t).d1;
-  if (fp_equal(tb.T(t).lo.y, tb.T(tlast).lo.y) && fp_equal(tb.T(t).lo.x, tb.T(tlast).lo.x) && tribot) {
+  Trapezoid& a = tb.T(t);
+  Trapezoid& b = tb.T(tn);
+  const int low = via_d0 ? a.d0 : a.d1;
+  if (fp_equal(a.lo.y, tb.T(tlast).lo.y) && fp_equal(a.lo.x, tb.T(tlast).lo.x) && tribot) {
     // The bottom forms a triangle.
     const int tmptriseg = is_swapped ? tb.S(segnum).prev : tb.S(segnum).next;
     if (tmptriseg > 0 && tb.is_left_of(tmptriseg, s.v0)) {  // L-R downward cusp
       tb.T(low).u0 = t;
-      tb.T(tn).d0 = tb.T(tn).d1 = -1;
+      b.d0 = b.d1 = -1;
     } else {  // R-L downward cusp
-      tb.T(via_d0 ? tb.T(tn).d0 : tb.T(tn).d1).u1 = tn;
-      tb.T(t).d0 = tb.T(t).d1 = -1;
+      tb.T(via_d0 ? b.d0 : b.d1).u1 = tn;
+      a.d0 = a.d1 = -1;
     }
   } else {
-    if (tb.T(low).u0 > 0 && tb.T(low).u1 > 0) {
-      if (tb.T(low).u0 == t) {  // passes through the left side
-        tb.T(low).usave = tb.T(low).u1;
-        tb.T(low).uside = kSideLeft;
+    Trapezoid& lw = tb.T(low);
+    if (lw.u0 > 0 && lw.u1 > 0) {
+      if (lw.u0 == t) {  // passes through the left side
+        lw.usave = lw.u1;
+        lw.uside = kSideLeft;
       } else {
-        tb.T(low).usave = tb.T(low).u0;
-        tb.T(low).uside = kSideRight;
+        lw.usave = lw.u0;
+        lw.uside = kSideRight;
       }
     }
-    tb.T(low).u0 = t;
-    tb.T(low).u1 = tn;
+    lw.u0 = t;
+    lw.u1 = tn;
   }
 }
 
+// Sink node sk becomes a decision node of the given type between the new sinks `left` and `right` of
+// trapezoids tleft and tright.
+inline QueryNode& split_sink(Tables& tb, int sk, int type, int segnum, int left, int tleft, int right, int tright) {
+  QueryNode& split = tb.Q(sk);
+  split.nodetype = type;
+  split.segnum = segnum;
+  split.left = left;
+  split.right = right;
+  auto make_sink = [&](int node, int trnum) {
+    QueryNode& sink = tb.Q(node);
+    sink.nodetype = kSink;
+    sink.trnum = trnum;
+    sink.parent = sk;
+  };
+  make_sink(left, tleft);
+  make_sink(right, tright);
+  return split;
+}
+
 // Inserts end point v of segment segnum (other end vo) by splitting the trapezoid it falls in.
-int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int root, bool give_upper) {
-  const int tu = tb.locate_endpoint(v, vo, root);
+// shared_root is the root of the other segment ending at v. The node made here for v lies on v's search
+// path from `root`; when that path never looked at vo, the other segment's search for v from the same root
+// passes through it too, and may start there.
+int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int root, bool give_upper,
+                    int& shared_root) {
+  bool used_vo = false;
+  const int tu = tb.locate_endpoint(v, vo, root, &used_vo);
   const int tl = tb.newtrap();
   if (tb.failed) return 0;
-  tb.T(tl) = tb.T(tu);
-  tb.T(tl).state = kTrapValid;
-  tb.T(tu).lo = tb.T(tl).hi = v;
-  tb.T(tu).d0 = tl;
-  tb.T(tu).d1 = 0;
-  tb.T(tl).u0 = tu;
-  tb.T(tl).u1 = 0;
-  int d;
-  if ((d = tb.T(tl).d0) > 0 && tb.T(d).u0 == tu) tb.T(d).u0 = tl;
-  if ((d = tb.T(tl).d0) > 0 && tb.T(d).u1 == tu) tb.T(d).u1 = tl;
-  if ((d = tb.T(tl).d1) > 0 && tb.T(d).u0 == tu) tb.T(d).u0 = tl;
-  if ((d = tb.T(tl).d1) > 0 && tb.T(d).u1 == tu) tb.T(d).u1 = tl;
+  Trapezoid& upper = tb.T(tu);  // no trapezoid is made below, so both references hold
+  Trapezoid& lower = tb.T(tl);
+  lower = upper;
+  lower.state = kTrapValid;
+  upper.lo = lower.hi = v;
+  upper.d0 = tl;
+  upper.d1 = 0;
+  lower.u0 = tu;
+  lower.u1 = 0;
+  for (const int d : {lower.d0, lower.d1}) {
+    if (d <= 0) continue;
+    Trapezoid& below = tb.T(d);
+    if (below.u0 == tu) below.u0 = tl;
+    if (below.u1 == tu) below.u1 = tl;
+  }
   const int i1 = tb.newnode();  // upper trapezoid's sink
   const int i2 = tb.newnode();  // lower trapezoid's sink
   if (tb.failed) return 0;
-  const int sk = tb.T(tu).sink;
-  tb.Q(sk).nodetype = kYNode;
-  tb.Q(sk).yval = v;
-  tb.Q(sk).segnum = segnum;
-  tb.Q(sk).left = i2;
-  tb.Q(sk).right = i1;
-  tb.Q(i1).nodetype = kSink;
-  tb.Q(i1).trnum = tu;
-  tb.Q(i1).parent = sk;
-  tb.Q(i2).nodetype = kSink;
-  tb.Q(i2).trnum = tl;
-  tb.Q(i2).parent = sk;
-  tb.T(tu).sink = i1;
-  tb.T(tl).sink = i2;
+  const int sk = upper.sink;
+  split_sink(tb, sk, kYNode, segnum, i2, tl, i1, tu).yval = v;
+  upper.sink = i1;
+  lower.sink = i2;
+  if (!used_vo && shared_root == root) shared_root = sk;
   return give_upper ? tu : tl;
 }
 
@@ -376,12 +399,15 @@ bool Tables::add_segment(int segnum) {
   }
   int tfirst, tlast, tfirstr = 0, tlastr = 0;
   bool tribot = false;
+  // The segments sharing the upper and the lower end point.
+  int& upper_shared = is_swapped ? S(S(segnum).next).root0 : S(S(segnum).prev).root1;
+  int& lower_shared = is_swapped ? S(S(segnum).prev).root1 : S(S(segnum).next).root0;
   if (!(is_swapped ? inserted(segnum, false) : inserted(segnum, true)))
-    tfirst = insert_endpoint(*this, segnum, s.v0, s.v1, s.root0, false);
+    tfirst = insert_endpoint(*this, segnum, s.v0, s.v1, s.root0, false, upper_shared);
   else
     tfirst = locate_endpoint(s.v0, s.v1, s.root0);
   if (!(is_swapped ? inserted(segnum, true) : inserted(segnum, false))) {
-    tlast = insert_endpoint(*this, segnum, s.v1, s.v0, s.root1, true);
+    tlast = insert_endpoint(*this, segnum, s.v1, s.v0, s.root1, true, lower_shared);
   } else {
     tlast = locate_endpoint(s.v1, s.v0, s.root1);
     tribot = true;
@@ -397,76 +423,70 @@ bool Tables::add_segment(int segnum) {
     const int i2 = newnode();  // right trapezoid's sink
     const int tn = newtrap();
     if (failed) return false;
-    Q(sk).nodetype = kXNode;
-    Q(sk).segnum = segnum;
-    Q(sk).left = i1;
-    Q(sk).right = i2;
-    Q(i1).nodetype = kSink;
-    Q(i1).trnum = t;
-    Q(i1).parent = sk;
-    Q(i2).nodetype = kSink;
-    Q(i2).trnum = tn;
-    Q(i2).parent = sk;
+    split_sink(*this, sk, kXNode, segnum, i1, t, i2, tn);
     if (t == tfirst) tfirstr = tn;
-    if (equal_to(T(t).lo, T(tlast).lo)) tlastr = tn;
-    T(tn) = T(t);
-    T(tn).state = kTrapValid;
-    T(t).sink = i1;
-    T(tn).sink = i2;
-    const int t_sav = t, tn_sav = tn;
+    Trapezoid& left = T(t);
+    Trapezoid& right = T(tn);
+    if (equal_to(left.lo, T(tlast).lo)) tlastr = tn;
+    right = left;
+    right.state = kTrapValid;
+    left.sink = i1;
+    right.sink = i2;
 
-    if (T(t).d0 <= 0 && T(t).d1 <= 0) {
+    if (left.d0 <= 0 && left.d1 <= 0) {
       report_message(kMsgInternalError, "construct::add_segment");
       failed = true;
       return false;
-    } else if (T(t).d0 > 0 && T(t).d1 <= 0) {  // only one trapezoid below
+    } else if (left.d0 > 0 && left.d1 <= 0) {  // only one trapezoid below
       link_upper(*this, t, tn, s);
       link_single_lower(*this, t, tn, segnum, s, is_swapped, tribot, tlast, true);
-      t = T(t).d0;
-    } else if (T(t).d0 <= 0 && T(t).d1 > 0) {
+      t = left.d0;
+    } else if (left.d0 <= 0 && left.d1 > 0) {
       link_upper(*this, t, tn, s);
       link_single_lower(*this, t, tn, segnum, s, is_swapped, tribot, tlast, false);
-      t = T(t).d1;
+      t = left.d1;
     } else {  // two trapezoids below: go down the one the segment crosses
       bool i_d0 = false;
-      if (fp_equal(T(t).lo.y, s.v0.y)) {
-        i_d0 = T(t).lo.x > s.v0.x;
+      if (fp_equal(left.lo.y, s.v0.y)) {
+        i_d0 = left.lo.x > s.v0.x;
       } else {
-        const double y0 = T(t).lo.y;
+        const double y0 = left.lo.y;
         const double yt = (y0 - s.v0.y) / (s.v1.y - s.v0.y);
         const Point tmppt{s.v0.x + yt * (s.v1.x - s.v0.x), y0};
-        i_d0 = less_than(tmppt, T(t).lo);
+        i_d0 = less_than(tmppt, left.lo);
       }
       link_upper(*this, t, tn, s);
+      Trapezoid& below0 = T(left.d0);
+      Trapezoid& below1 = T(left.d1);
       int tnext;
-      if (fp_equal(T(t).lo.y, T(tlast).lo.y) && fp_equal(T(t).lo.x, T(tlast).lo.x) && tribot) {
+      if (fp_equal(left.lo.y, T(tlast).lo.y) && fp_equal(left.lo.x, T(tlast).lo.x) && tribot) {
         // Only at the lowest trapezoid, when the lower end point was inserted before.
-        T(T(t).d0).u0 = t;
-        T(T(t).d0).u1 = -1;
-        T(T(t).d1).u0 = tn;
-        T(T(t).d1).u1 = -1;
-        T(tn).d0 = T(t).d1;
-        T(t).d1 = T(tn).d1 = -1;
-        tnext = T(t).d1;
+        below0.u0 = t;
+        below0.u1 = -1;
+        below1.u0 = tn;
+        below1.u1 = -1;
+        right.d0 = left.d1;
+        left.d1 = right.d1 = -1;
+        tnext = left.d1;
       } else if (i_d0) {
-        T(T(t).d0).u0 = t;
-        T(T(t).d0).u1 = tn;
-        T(T(t).d1).u0 = tn;
-        T(T(t).d1).u1 = -1;
-        T(t).d1 = -1;
-        tnext = T(t).d0;
+        below0.u0 = t;
+        below0.u1 = tn;
+        below1.u0 = tn;
+        below1.u1 = -1;
+        left.d1 = -1;
+        tnext = left.d0;
       } else {
-        T(T(t).d0).u0 = t;
-        T(T(t).d0).u1 = -1;
-        T(T(t).d1).u0 = t;
-        T(T(t).d1).u1 = tn;
-        T(tn).d0 = T(t).d1;
-        T(tn).d1 = -1;
-        tnext = T(t).d1;
+        below0.u0 = t;
+        below0.u1 = -1;
+        below1.u0 = t;
+        below1.u1 = tn;
+        right.d0 = left.d1;
+        right.d1 = -1;
+        tnext = left.d1;
       }
       t = tnext;
     }
-    T(t_sav).rseg = T(tn_sav).lseg = segnum;
+    left.rseg = right.lseg = segnum;
   }
   if (failed) return false;
 
@@ -482,18 +502,20 @@ bool Tables::build_trapezoidation(int n) {
   const int root = init_query_structure(next_random_segment());
   if (failed) return false;
   for (int i = 1; i <= n; ++i) seg[static_cast<std::size_t>(i)].root0 = seg[static_cast<std::size_t>(i)].root1 = root;
-  const int phases = logstar(n);
+  int ends[8];
+  const int phases = phase_ends(n, ends);
   for (int h = 1; h <= phases; ++h) {
-    const int from = phase_end(n, h - 1) + 1, to = phase_end(n, h);
+    const int from = ends[h - 1] + 1, to = ends[h];
     for (int i = from; i <= to; ++i)
       if (!add_segment(next_random_segment())) return false;
-    // Re-locating every end point only shortens later searches: below a few dozen segments the searches
-    // from the old roots are cheaper than the re-location, and either way each point lands where it lies.
+    // Re-locating every end point only shortens later searches, and either way each point lands where it
+    // lies. With the second search of each shared end point starting at its node, the searches from the old
+    // roots stay cheaper than the re-location up to several thousand segments.
     if (n >= kRelocateFrom)
       for (int i = 1; i <= n; ++i) find_new_roots(i);
     if (failed) return false;
   }
-  for (int i = phase_end(n, phases) + 1, to = n; i <= to; ++i)
+  for (int i = ends[phases] + 1, to = n; i <= to; ++i)
     if (!add_segment(next_random_segment())) return false;
   return !failed;
 }

@@ -77,16 +77,53 @@ inline double cross(const Point& v0, const Point& v1, const Point& v2) {
   return (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
 }
 
+// Whether v lies left of segment s (points level with an end point by x).
+inline bool left_of(const Segment& s, const Point& v) {
+  if (fp_equal(s.v1.y, v.y)) return v.x < s.v1.x;
+  if (fp_equal(s.v0.y, v.y)) return v.x < s.v0.x;
+  // The turn from the lower end point to the upper one, whichever way the segment runs.
+  return greater_than(s.v1, s.v0) ? cross(s.v0, s.v1, v) > 0.0 : cross(s.v1, s.v0, v) > 0.0;
+}
+
 struct Visit {
   int mcur, trnum, from, dir;
+};
+
+// Whether i lies in 1..last: one unsigned comparison, as i <= 0 wraps around to a large value.
+inline bool in_one_to(int i, unsigned last) { return static_cast<unsigned>(i) - 1u < last; }
+
+// A table numbered from 1 (entry 0 unused) whose last number is kept beside its storage, so that a bounds
+// check is one comparison without a division.
+template <class X>
+class CountedTable {
+ public:
+  void assign(std::size_t n, const X& x) {
+    v_.assign(n, x);
+    sync();
+  }
+  void resize(std::size_t n) {
+    v_.resize(n);
+    sync();
+  }
+  bool holds(int i) const { return in_one_to(i, last_); }
+  std::size_t size() const { return v_.size(); }
+  X* data() { return v_.data(); }
+  X& operator[](std::size_t i) { return v_[i]; }
+  typename std::vector<X>::iterator begin() { return v_.begin(); }
+  typename std::vector<X>::iterator end() { return v_.end(); }
+
+ private:
+  void sync() { last_ = v_.empty() ? 0u : static_cast<unsigned>(v_.size() - 1); }
+  std::vector<X> v_;
+  unsigned last_ = 0;
 };
 
 struct Tables {
   int size = 0;  // N
   std::vector<Segment> seg;
-  std::vector<QueryNode> qs;
-  std::vector<Trapezoid> tr;
-  std::vector<ChainElement> mchain;
+  CountedTable<QueryNode> qs;
+  CountedTable<Trapezoid> tr;
+  CountedTable<ChainElement> mchain;
   std::vector<VertexChain> vert;
   std::vector<int> mon;
   std::vector<int> visited;
@@ -107,27 +144,32 @@ struct Tables {
   VertexChain dummy_vert;
 
   Trapezoid& T(int i) {
-    if (i <= 0 || i >= static_cast<int>(tr.size())) return bad(dummy_trap);
-    return tr[static_cast<std::size_t>(i)];
+    if (!tr.holds(i)) [[unlikely]]
+      return bad(dummy_trap);
+    return tr.data()[i];
   }
   QueryNode& Q(int i) {
-    if (i <= 0 || i >= static_cast<int>(qs.size())) return bad(dummy_node);
-    return qs[static_cast<std::size_t>(i)];
+    if (!qs.holds(i)) [[unlikely]]
+      return bad(dummy_node);
+    return qs.data()[i];
   }
   Segment& S(int i) {
-    if (i <= 0 || i > nseg) return bad(dummy_seg);
+    if (!in_one_to(i, static_cast<unsigned>(nseg))) [[unlikely]]
+      return bad(dummy_seg);
     return seg[static_cast<std::size_t>(i)];
   }
   ChainElement& M(int i) {
-    if (i <= 0 || i >= static_cast<int>(mchain.size())) return bad(dummy_chain);
-    return mchain[static_cast<std::size_t>(i)];
+    if (!mchain.holds(i)) [[unlikely]]
+      return bad(dummy_chain);
+    return mchain.data()[i];
   }
   VertexChain& V(int i) {
-    if (i <= 0 || i > nseg) return bad(dummy_vert);
+    if (!in_one_to(i, static_cast<unsigned>(nseg))) [[unlikely]]
+      return bad(dummy_vert);
     return vert[static_cast<std::size_t>(i)];
   }
   template <class X>
-  X& bad(X& dummy) {
+  [[gnu::noinline]] X& bad(X& dummy) {
     failed = true;
     dummy = X{};
     return dummy;
@@ -138,13 +180,32 @@ struct Tables {
   void release();
 
   // trapezoidation.cpp
-  int newnode();
-  int newtrap();
+  // A zeroed node / trapezoid numbered from 1; 0 with the failure flag when the table cannot grow.
+  int newnode() {
+    if (!qs.holds(q_idx) && !grow_nodes()) [[unlikely]]
+      return 0;
+    qs.data()[q_idx] = QueryNode{};
+    return q_idx++;
+  }
+  int newtrap() {
+    if (!tr.holds(tr_idx) && !grow_traps()) [[unlikely]]
+      return 0;
+    tr.data()[tr_idx] = Trapezoid{};
+    return tr_idx++;
+  }
+  [[gnu::noinline]] bool grow_nodes();
+  [[gnu::noinline]] bool grow_traps();
   int init_query_structure(int segnum);
   bool add_segment(int segnum);
-  int locate_endpoint(const Point& v, const Point& vo, int r);
+  // The trapezoid holding end point v of a segment whose other end is vo, searched from node r; *used_vo
+  // is set when a step had to look at vo (v lies on a node's line or segment end).
+  int locate_endpoint(const Point& v, const Point& vo, int r, bool* used_vo = nullptr);
   bool is_left_of(int segnum, const Point& v);
-  bool inserted(int segnum, bool first_point);
+  // Whether the segment before (first_point) or after segnum is in the structure already.
+  bool inserted(int segnum, bool first_point) {
+    const Segment& s = S(segnum);
+    return S(first_point ? s.prev : s.next).is_inserted != 0;
+  }
   void find_new_roots(int segnum);
   void merge_trapezoids(int segnum, int tfirst, int tlast, int side);
   bool build_trapezoidation(int n);
