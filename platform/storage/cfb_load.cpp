@@ -282,11 +282,7 @@ class Loader {
         if (d.type != kTypeStorage && d.type != kTypeStream) return Status::Corrupt;
         auto e = std::make_shared<Entry>();
         e->type = d.type;
-        std::size_t units = d.nameBytes / 2 - 1;
-        if (d.name[units] != 0) return Status::Corrupt;
-        e->name.assign(d.name.begin(), d.name.begin() + static_cast<std::ptrdiff_t>(units));
-        if (e->name.empty() || std::find(e->name.begin(), e->name.end(), u'\0') != e->name.end())
-          return Status::Corrupt;
+        if (!decode_name(d, e->name)) return Status::Corrupt;
         e->clsid = d.clsid;
         e->stateBits = d.stateBits;
         e->created = d.created;
@@ -361,6 +357,19 @@ class Loader {
       for (const std::size_t end = std::min(n, x + 8); x < end; ++x)
         if ((x >= owner_.size() || !owner_[x]) && s_.fat[x] != kFreeSect) settle(static_cast<std::uint32_t>(x), kFreeSect);
     }
+  }
+  // A name is its code units up to the terminator its length gives; an empty name or a zero unit
+  // before the terminator is damage.
+  static bool decode_name(const DirEntry& d, std::u16string& out) {
+    const std::size_t units = d.nameBytes / 2 - 1;
+    if (units == 0 || d.name[units] != 0) return false;
+    out.resize(units);
+    bool zero = false;
+    for (std::size_t k = 0; k < units; ++k) {
+      out[k] = static_cast<char16_t>(d.name[k]);
+      zero |= d.name[k] == 0;
+    }
+    return !zero;
   }
   const std::uint8_t* dir(std::size_t i) const { return s_.dirBytes.data() + i * kDirEntrySize; }
   std::span<const std::uint8_t> entry_bytes(std::size_t i) const { return {dir(i), kDirEntrySize}; }
