@@ -122,15 +122,32 @@ class Loader {
     return Status::Ok;
   }
 
-  // Reads the sectors of a chain (already range-checked), one call per run of consecutive sectors.
+  // Reads the sectors of a chain (already range-checked) into `out`. Sectors lying close together in the
+  // file, in whatever order the chain takes them, come in one read: in-place commits scatter the tables'
+  // sectors over a small area, and a read call each would cost more than the few bytes read in between.
   Status read_runs(const std::vector<std::uint32_t>& chain, std::span<std::uint8_t> out) {
-    std::size_t i = 0;
-    while (i < chain.size()) {
-      std::size_t run = 1;
-      while (i + run < chain.size() && chain[i + run] == chain[i] + run) ++run;
-      if (!s_.io->read_at(std::uint64_t(chain[i] + 1) * ss_, out.subspan(i * ss_, run * ss_)))
-        return Status::IoError;
-      i += run;
+    constexpr std::uint32_t kBridgedGap = 8;  // sectors
+    const bool oneRun = std::adjacent_find(chain.begin(), chain.end(), [](std::uint32_t a, std::uint32_t b) {
+                          return b != a + 1;
+                        }) == chain.end();
+    if (oneRun) {
+      if (chain.empty()) return Status::Ok;
+      return s_.io->read_at(std::uint64_t(chain[0] + 1) * ss_, out.subspan(0, chain.size() * ss_)) ? Status::Ok
+                                                                                                     : Status::IoError;
+    }
+    std::vector<std::uint32_t> byPlace(chain.size());
+    for (std::uint32_t i = 0; i < byPlace.size(); ++i) byPlace[i] = i;
+    std::sort(byPlace.begin(), byPlace.end(), [&](std::uint32_t a, std::uint32_t b) { return chain[a] < chain[b]; });
+    std::vector<std::uint8_t> area;
+    for (std::size_t g = 0; g < byPlace.size();) {
+      std::size_t end = g + 1;
+      while (end < byPlace.size() && chain[byPlace[end]] - chain[byPlace[end - 1]] <= kBridgedGap) ++end;
+      const std::uint32_t first = chain[byPlace[g]];
+      area.resize(std::size_t(chain[byPlace[end - 1]] - first + 1) * ss_);
+      if (!s_.io->read_at(std::uint64_t(first + 1) * ss_, area)) return Status::IoError;
+      for (; g < end; ++g)
+        std::memcpy(out.data() + std::size_t(byPlace[g]) * ss_, area.data() + std::size_t(chain[byPlace[g]] - first) * ss_,
+                    ss_);
     }
     return Status::Ok;
   }
