@@ -123,8 +123,8 @@ class Loader {
   }
 
   // Reads the sectors of a chain (already range-checked) into `out`. Sectors lying close together in the
-  // file, in whatever order the chain takes them, come in one read: in-place commits scatter the tables'
-  // sectors over a small area, and a read call each would cost more than the few bytes read in between.
+  // file, in whatever order the chain takes them, come in one read call: in-place commits scatter the
+  // tables' sectors over a small area, and a call each would cost more than the few bytes read in between.
   Status read_runs(const std::vector<std::uint32_t>& chain, std::span<std::uint8_t> out) {
     constexpr std::uint32_t kBridgedGap = 8;  // sectors
     const bool oneRun = std::adjacent_find(chain.begin(), chain.end(), [](std::uint32_t a, std::uint32_t b) {
@@ -138,16 +138,25 @@ class Loader {
     std::vector<std::uint32_t> byPlace(chain.size());
     for (std::uint32_t i = 0; i < byPlace.size(); ++i) byPlace[i] = i;
     std::sort(byPlace.begin(), byPlace.end(), [&](std::uint32_t a, std::uint32_t b) { return chain[a] < chain[b]; });
-    std::vector<std::uint8_t> area;
+    // The sectors in between go to a scratch piece.
+    std::vector<std::uint8_t> gap(std::size_t(kBridgedGap - 1) * ss_);
+    std::vector<std::span<std::uint8_t>> pieces;
     for (std::size_t g = 0; g < byPlace.size();) {
-      std::size_t end = g + 1;
-      while (end < byPlace.size() && chain[byPlace[end]] - chain[byPlace[end - 1]] <= kBridgedGap) ++end;
+      pieces.clear();
       const std::uint32_t first = chain[byPlace[g]];
-      area.resize(std::size_t(chain[byPlace[end - 1]] - first + 1) * ss_);
-      if (!s_.io->read_at(std::uint64_t(first + 1) * ss_, area)) return Status::IoError;
-      for (; g < end; ++g)
-        std::memcpy(out.data() + std::size_t(byPlace[g]) * ss_, area.data() + std::size_t(chain[byPlace[g]] - first) * ss_,
-                    ss_);
+      for (std::uint32_t at = first;; ++g) {
+        const std::uint32_t sector = chain[byPlace[g]];
+        if (sector > at) pieces.push_back(std::span(gap).first(std::size_t(sector - at) * ss_));
+        const std::span<std::uint8_t> to = out.subspan(std::size_t(byPlace[g]) * ss_, ss_);
+        if (sector == at && !pieces.empty() && pieces.back().data() + pieces.back().size() == to.data())
+          pieces.back() = {pieces.back().data(), pieces.back().size() + ss_};
+        else
+          pieces.push_back(to);
+        at = sector + 1;
+        if (g + 1 == byPlace.size() || chain[byPlace[g + 1]] - sector > kBridgedGap) break;
+      }
+      ++g;
+      if (!s_.io->read_into(std::uint64_t(first + 1) * ss_, pieces)) return Status::IoError;
     }
     return Status::Ok;
   }
