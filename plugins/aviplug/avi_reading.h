@@ -66,6 +66,8 @@ class FrameGetter {
   std::int32_t next_out_ = -1;             // ordinal of the next picture that counts; -1 none counted yet
   std::int32_t have_ = -1;                 // ordinal of the picture in pixels_
   std::vector<std::uint8_t> dib_;
+  std::vector<std::uint8_t> head_;  // the header and colours of the frame being handed out
+  std::vector<std::uint8_t> row_;   // one row, for turning a top-down frame over
   std::vector<std::uint8_t> pixels_;
 };
 

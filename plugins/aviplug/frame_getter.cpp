@@ -133,34 +133,44 @@ const std::uint8_t* FrameGetter::get(std::int32_t frame) {
   BITMAPINFOHEADER h = format_;
   h.biSize = 40;
   h.biHeight = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-  std::vector<std::uint8_t> data;
   if (decoder_ == nullptr) {
-    h.biSizeImage = DWORD(common::dib_image_bytes(h));
-    if (!read_sample(*reader_, stream_, sample_of_[std::size_t(ordinal)], data) || data.size() < h.biSizeImage)
-      return nullptr;
-    data.resize(h.biSizeImage);
-    // A top-down stored frame is handed out bottom-up, as every DIB of the contract is.
-    if (format_.biHeight < 0) {
-      std::size_t stride = std::size_t(platform::win::dib_stride(h.biWidth, h.biBitCount));
-      for (std::size_t r = 0; r < std::size_t(h.biHeight) / 2; ++r)
-        std::swap_ranges(data.begin() + std::ptrdiff_t(r * stride), data.begin() + std::ptrdiff_t((r + 1) * stride),
-                         data.begin() + std::ptrdiff_t((std::size_t(h.biHeight) - 1 - r) * stride));
-    }
     h.biClrUsed = DWORD(colors_.size() / 4);
     h.biClrImportant = 0;
   } else {
     h.biCompression = BI_RGB;
     h.biBitCount = 24;
     h.biClrUsed = h.biClrImportant = 0;
-    h.biSizeImage = DWORD(common::dib_image_bytes(h));
-    if (have_ != ordinal && !decode_to(ordinal)) return nullptr;
-    if (pixels_.size() < h.biSizeImage) return nullptr;
   }
-  const std::vector<std::uint8_t>& pixels = decoder_ ? pixels_ : data;
-  dib_.clear();
-  platform::win::encode(dib_, h);
-  if (!decoder_) dib_.insert(dib_.end(), colors_.begin(), colors_.end());
-  dib_.insert(dib_.end(), pixels.begin(), pixels.begin() + std::ptrdiff_t(h.biSizeImage));
+  h.biSizeImage = DWORD(common::dib_image_bytes(h));
+  if (decoder_ != nullptr && have_ != ordinal && !decode_to(ordinal)) return nullptr;
+  if (decoder_ != nullptr && pixels_.size() < h.biSizeImage) return nullptr;
+  const auto& sample = s.samples[std::size_t(sample_of_[std::size_t(ordinal)])];
+  if (decoder_ == nullptr && sample.size < h.biSizeImage) return nullptr;
+
+  // The buffer keeps its size from frame to frame, so a stored frame is read straight into it unzeroed.
+  head_.clear();
+  platform::win::encode(head_, h);
+  if (decoder_ == nullptr) head_.insert(head_.end(), colors_.begin(), colors_.end());
+  dib_.resize(head_.size() + h.biSizeImage);
+  std::memcpy(dib_.data(), head_.data(), head_.size());
+  std::uint8_t* bits = dib_.data() + head_.size();
+  if (decoder_ != nullptr) {
+    std::memcpy(bits, pixels_.data(), h.biSizeImage);
+    return dib_.data();
+  }
+  if (!reader_->read_at(sample.offset, bits, h.biSizeImage)) return nullptr;
+  // A top-down stored frame is handed out bottom-up, as every DIB of the contract is.
+  if (format_.biHeight < 0) {
+    const std::size_t stride = std::size_t(platform::win::dib_stride(h.biWidth, h.biBitCount));
+    row_.resize(stride);
+    for (std::size_t r = 0; r < std::size_t(h.biHeight) / 2; ++r) {
+      std::uint8_t* top = bits + r * stride;
+      std::uint8_t* bottom = bits + (std::size_t(h.biHeight) - 1 - r) * stride;
+      std::memcpy(row_.data(), top, stride);
+      std::memcpy(top, bottom, stride);
+      std::memcpy(bottom, row_.data(), stride);
+    }
+  }
   return dib_.data();
 }
 
