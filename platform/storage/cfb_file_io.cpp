@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/core/fd_io.h"
@@ -21,7 +24,36 @@ class PosixFile final : public FileIo {
   bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
     ssize_t done = core::pread_full(fd_.get(), out.data(), out.size(), offset);
     if (done < 0) return false;
-    std::memset(out.data() + done, 0, out.size() - static_cast<std::size_t>(done));
+    const auto got = static_cast<std::size_t>(done);
+    if (got < out.size()) std::memset(out.data() + got, 0, out.size() - got);
+    return true;
+  }
+  // One system call for many pieces; a short read (end of file, or a signal) goes on from where it stopped.
+  bool read_into(std::uint64_t offset, std::span<const std::span<std::uint8_t>> pieces) override {
+    std::vector<iovec> iov;
+    iov.reserve(pieces.size());
+    for (std::span<std::uint8_t> piece : pieces) iov.push_back({piece.data(), piece.size()});
+    std::size_t first = 0;
+    while (first < iov.size()) {
+      const int count = static_cast<int>(std::min<std::size_t>(iov.size() - first, IOV_MAX));
+      ssize_t done = ::preadv(fd_.get(), &iov[first], count, static_cast<off_t>(offset));
+      if (done < 0 && errno == EINTR) continue;
+      if (done < 0) return false;
+      if (done == 0) {
+        for (; first < iov.size(); ++first)
+          if (iov[first].iov_len) std::memset(iov[first].iov_base, 0, iov[first].iov_len);
+        return true;
+      }
+      offset += static_cast<std::uint64_t>(done);
+      for (auto left = static_cast<std::size_t>(done); left > 0;) {
+        const std::size_t take = std::min(left, iov[first].iov_len);
+        iov[first].iov_base = static_cast<std::uint8_t*>(iov[first].iov_base) + take;
+        iov[first].iov_len -= take;
+        left -= take;
+        if (iov[first].iov_len == 0) ++first;
+      }
+      while (first < iov.size() && iov[first].iov_len == 0) ++first;
+    }
     return true;
   }
   bool write_at(std::uint64_t offset, std::span<const std::uint8_t> in) override {
@@ -49,7 +81,7 @@ class MemoryFile final : public FileIo {
     std::size_t n = 0;
     if (offset < bytes_.size()) n = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), bytes_.size() - offset));
     if (n) std::memcpy(out.data(), bytes_.data() + offset, n);
-    std::memset(out.data() + n, 0, out.size() - n);
+    if (n < out.size()) std::memset(out.data() + n, 0, out.size() - n);
     return true;
   }
   bool write_at(std::uint64_t, std::span<const std::uint8_t>) override { return false; }

@@ -17,6 +17,14 @@ class FileIo {
   virtual ~FileIo() = default;
   // Reads out.size() bytes at `offset`; bytes past the end of the file read as zero. False on an I/O error.
   virtual bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+  // Reads the bytes from `offset` on into `pieces` one after another, as read_at would.
+  virtual bool read_into(std::uint64_t offset, std::span<const std::span<std::uint8_t>> pieces) {
+    for (std::span<std::uint8_t> piece : pieces) {
+      if (!read_at(offset, piece)) return false;
+      offset += piece.size();
+    }
+    return true;
+  }
   virtual bool write_at(std::uint64_t offset, std::span<const std::uint8_t> in) = 0;
   virtual bool sync() = 0;
   virtual bool truncate(std::uint64_t size) = 0;

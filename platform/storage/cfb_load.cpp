@@ -122,15 +122,41 @@ class Loader {
     return Status::Ok;
   }
 
-  // Reads the sectors of a chain (already range-checked), one call per run of consecutive sectors.
+  // Reads the sectors of a chain (already range-checked) into `out`. Sectors lying close together in the
+  // file, in whatever order the chain takes them, come in one read call: in-place commits scatter the
+  // tables' sectors over a small area, and a call each would cost more than the few bytes read in between.
   Status read_runs(const std::vector<std::uint32_t>& chain, std::span<std::uint8_t> out) {
-    std::size_t i = 0;
-    while (i < chain.size()) {
-      std::size_t run = 1;
-      while (i + run < chain.size() && chain[i + run] == chain[i] + run) ++run;
-      if (!s_.io->read_at(std::uint64_t(chain[i] + 1) * ss_, out.subspan(i * ss_, run * ss_)))
-        return Status::IoError;
-      i += run;
+    constexpr std::uint32_t kBridgedGap = 8;  // sectors
+    const bool oneRun = std::adjacent_find(chain.begin(), chain.end(), [](std::uint32_t a, std::uint32_t b) {
+                          return b != a + 1;
+                        }) == chain.end();
+    if (oneRun) {
+      if (chain.empty()) return Status::Ok;
+      return s_.io->read_at(std::uint64_t(chain[0] + 1) * ss_, out.subspan(0, chain.size() * ss_)) ? Status::Ok
+                                                                                                     : Status::IoError;
+    }
+    std::vector<std::uint32_t> byPlace(chain.size());
+    for (std::uint32_t i = 0; i < byPlace.size(); ++i) byPlace[i] = i;
+    std::sort(byPlace.begin(), byPlace.end(), [&](std::uint32_t a, std::uint32_t b) { return chain[a] < chain[b]; });
+    // The sectors in between go to a scratch piece.
+    std::vector<std::uint8_t> gap(std::size_t(kBridgedGap - 1) * ss_);
+    std::vector<std::span<std::uint8_t>> pieces;
+    for (std::size_t g = 0; g < byPlace.size();) {
+      pieces.clear();
+      const std::uint32_t first = chain[byPlace[g]];
+      for (std::uint32_t at = first;; ++g) {
+        const std::uint32_t sector = chain[byPlace[g]];
+        if (sector > at) pieces.push_back(std::span(gap).first(std::size_t(sector - at) * ss_));
+        const std::span<std::uint8_t> to = out.subspan(std::size_t(byPlace[g]) * ss_, ss_);
+        if (sector == at && !pieces.empty() && pieces.back().data() + pieces.back().size() == to.data())
+          pieces.back() = {pieces.back().data(), pieces.back().size() + ss_};
+        else
+          pieces.push_back(to);
+        at = sector + 1;
+        if (g + 1 == byPlace.size() || chain[byPlace[g + 1]] - sector > kBridgedGap) break;
+      }
+      ++g;
+      if (!s_.io->read_into(std::uint64_t(first + 1) * ss_, pieces)) return Status::IoError;
     }
     return Status::Ok;
   }
@@ -282,11 +308,7 @@ class Loader {
         if (d.type != kTypeStorage && d.type != kTypeStream) return Status::Corrupt;
         auto e = std::make_shared<Entry>();
         e->type = d.type;
-        std::size_t units = d.nameBytes / 2 - 1;
-        if (d.name[units] != 0) return Status::Corrupt;
-        e->name.assign(d.name.begin(), d.name.begin() + static_cast<std::ptrdiff_t>(units));
-        if (e->name.empty() || std::find(e->name.begin(), e->name.end(), u'\0') != e->name.end())
-          return Status::Corrupt;
+        if (!decode_name(d, e->name)) return Status::Corrupt;
         e->clsid = d.clsid;
         e->stateBits = d.stateBits;
         e->created = d.created;
@@ -361,6 +383,19 @@ class Loader {
       for (const std::size_t end = std::min(n, x + 8); x < end; ++x)
         if ((x >= owner_.size() || !owner_[x]) && s_.fat[x] != kFreeSect) settle(static_cast<std::uint32_t>(x), kFreeSect);
     }
+  }
+  // A name is its code units up to the terminator its length gives; an empty name or a zero unit
+  // before the terminator is damage.
+  static bool decode_name(const DirEntry& d, std::u16string& out) {
+    const std::size_t units = d.nameBytes / 2 - 1;
+    if (units == 0 || d.name[units] != 0) return false;
+    out.resize(units);
+    bool zero = false;
+    for (std::size_t k = 0; k < units; ++k) {
+      out[k] = static_cast<char16_t>(d.name[k]);
+      zero |= d.name[k] == 0;
+    }
+    return !zero;
   }
   const std::uint8_t* dir(std::size_t i) const { return s_.dirBytes.data() + i * kDirEntrySize; }
   std::span<const std::uint8_t> entry_bytes(std::size_t i) const { return {dir(i), kDirEntrySize}; }
