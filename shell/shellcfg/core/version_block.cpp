@@ -104,18 +104,18 @@ bool same_key(std::u16string_view a, std::string_view b) {
 
 }  // namespace
 
-std::vector<std::uint8_t> build_version_block(const VersionInfoSpec& spec) {
+std::vector<std::uint8_t> build_version_block(const VersionInfoContents& info) {
   std::vector<std::uint8_t> out;
   const std::size_t base = 0;
   const std::size_t root = begin_node(out, base, u"VS_VERSION_INFO", kFixedFileInfoSize, 0);
-  encode_fixed(out, spec.fixed);
+  encode_fixed(out, info.fixed);
   pad4(out, base);
 
   const std::size_t sfi = begin_node(out, base, u"StringFileInfo", 0, 1);
   char table_key[16];
-  std::snprintf(table_key, sizeof table_key, "%04x%04x", spec.language, spec.code_page);
+  std::snprintf(table_key, sizeof table_key, "%04x%04x", info.language, info.code_page);
   const std::size_t table = begin_node(out, base, utf8_to_utf16(table_key), 0, 1);
-  for (const auto& [name, text] : spec.strings) {
+  for (const auto& [name, text] : info.strings) {
     const std::u16string value = utf8_to_utf16(text);
     if (value.size() + 1 > 0xFFFF) return {};
     const std::size_t s = begin_node(out, base, utf8_to_utf16(name), static_cast<std::uint16_t>(value.size() + 1), 1);
@@ -130,8 +130,8 @@ std::vector<std::uint8_t> build_version_block(const VersionInfoSpec& spec) {
   const std::size_t vfi = begin_node(out, base, u"VarFileInfo", 0, 1);
   const std::size_t var = begin_node(out, base, u"Translation", 4, 0);
   ByteWriter w(out);
-  w.u16(spec.language);
-  w.u16(spec.code_page);
+  w.u16(info.language);
+  w.u16(info.code_page);
   if (!end_node(out, var) || !end_node(out, vfi) || !end_node(out, root)) return {};
   return out;
 }

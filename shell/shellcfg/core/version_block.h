@@ -35,7 +35,7 @@ struct FixedFileInfo {  // 52 bytes stored
 };
 
 // What the build puts into a module's version block.
-struct VersionInfoSpec {
+struct VersionInfoContents {
   FixedFileInfo fixed;
   std::uint16_t language = 1033;
   std::uint16_t code_page = 1252;
@@ -43,7 +43,7 @@ struct VersionInfoSpec {
 };
 
 // Stored form (UTF-16 keys and texts, 32-bit aligned nodes). Empty when a node would pass 65535 bytes.
-std::vector<std::uint8_t> build_version_block(const VersionInfoSpec& spec);
+std::vector<std::uint8_t> build_version_block(const VersionInfoContents& info);
 
 // One node of a parsed block. `value` views the stored bytes; `value_length` is the stored count
 // (characters for a text node, bytes for a binary one).

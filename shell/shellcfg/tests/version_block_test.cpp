@@ -11,8 +11,8 @@
 namespace shellcfg {
 namespace {
 
-VersionInfoSpec sample_spec() {
-  VersionInfoSpec s;
+VersionInfoContents sample_info() {
+  VersionInfoContents s;
   s.fixed.file_version_ms = 0x00020005;
   s.fixed.file_version_ls = 0x00000007;
   s.language = 1033;
@@ -22,7 +22,7 @@ VersionInfoSpec sample_spec() {
 }
 
 TEST(VersionBlock, RoundTripsValuesThroughQueries) {
-  const auto block = build_version_block(sample_spec());
+  const auto block = build_version_block(sample_info());
   ASSERT_FALSE(block.empty());
   EXPECT_EQ(block.size() % 4, 0u);
   EXPECT_EQ(platform::core::load_le16(block.data()), block.size());
@@ -45,7 +45,7 @@ TEST(VersionBlock, RoundTripsValuesThroughQueries) {
 }
 
 TEST(VersionBlock, RefusesDamagedLengths) {
-  const auto good = build_version_block(sample_spec());
+  const auto good = build_version_block(sample_info());
   struct Case {
     const char* what;
     std::size_t offset;
@@ -134,16 +134,16 @@ TEST(ProductInfo, RecordFromTheBuiltVersionBlockIsByteExact) {
 }
 
 TEST(ProductInfo, OptionalValuesAndFailures) {
-  auto spec = sample_spec();
+  auto info = sample_info();
   ProductInfoRecord r;
-  ASSERT_EQ(read_product_info(build_version_block(spec), LOGFONTA{}, r), ProductInfoError::None);
+  ASSERT_EQ(read_product_info(build_version_block(info), LOGFONTA{}, r), ProductInfoError::None);
   EXPECT_EQ(r.section, "");
   EXPECT_EQ(r.product_number, 0);
 
-  spec.strings.emplace_back("ProductID", "-12abc");
-  spec.strings.emplace_back("Section", std::string(100, 'S'));
-  spec.strings[0].second = std::string(80, 'd');
-  ASSERT_EQ(read_product_info(build_version_block(spec), LOGFONTA{}, r), ProductInfoError::None);
+  info.strings.emplace_back("ProductID", "-12abc");
+  info.strings.emplace_back("Section", std::string(100, 'S'));
+  info.strings[0].second = std::string(80, 'd');
+  ASSERT_EQ(read_product_info(build_version_block(info), LOGFONTA{}, r), ProductInfoError::None);
   EXPECT_EQ(r.product_number, -12);
   const auto bytes = encode_product_info(r);
   EXPECT_EQ(bytes[62], 'd');  // cut to the field less one byte
@@ -151,8 +151,8 @@ TEST(ProductInfo, OptionalValuesAndFailures) {
   EXPECT_EQ(bytes[368 + 62], 'S');
   EXPECT_EQ(bytes[368 + 63], 0);
 
-  spec.strings.erase(spec.strings.begin() + 2);  // no LegalCopyright
-  EXPECT_EQ(read_product_info(build_version_block(spec), LOGFONTA{}, r), ProductInfoError::MissingValue);
+  info.strings.erase(info.strings.begin() + 2);  // no LegalCopyright
+  EXPECT_EQ(read_product_info(build_version_block(info), LOGFONTA{}, r), ProductInfoError::MissingValue);
   EXPECT_EQ(encode_product_info(r), std::vector<std::uint8_t>(440, 0));
   EXPECT_EQ(read_product_info({}, LOGFONTA{}, r), ProductInfoError::NoBlock);
 }

@@ -47,7 +47,7 @@ int compile_version(const char* desc_path, const char* out_path) {
     std::cerr << "kx_rescomp: cannot read " << desc_path << '\n';
     return 1;
   }
-  shellcfg::VersionInfoSpec spec;
+  shellcfg::VersionInfoContents info;
   std::string line;
   int line_no = 0;
   while (std::getline(in, line)) {
@@ -59,20 +59,20 @@ int compile_version(const char* desc_path, const char* out_path) {
     const std::string rest = space == std::string::npos ? std::string() : trim(line.substr(space));
     bool ok = true;
     if (word == "FILEVERSION") {
-      ok = parse_version_numbers(rest, spec.fixed.file_version_ms, spec.fixed.file_version_ls);
+      ok = parse_version_numbers(rest, info.fixed.file_version_ms, info.fixed.file_version_ls);
     } else if (word == "PRODUCTVERSION") {
-      ok = parse_version_numbers(rest, spec.fixed.product_version_ms, spec.fixed.product_version_ls);
+      ok = parse_version_numbers(rest, info.fixed.product_version_ms, info.fixed.product_version_ls);
     } else if (word == "FILETYPE") {
-      ok = std::sscanf(rest.c_str(), "%u", &spec.fixed.file_type) == 1;
+      ok = std::sscanf(rest.c_str(), "%u", &info.fixed.file_type) == 1;
     } else if (word == "TRANSLATION") {
       unsigned lang = 0, cp = 0;
       ok = std::sscanf(rest.c_str(), "%u %u", &lang, &cp) == 2 && lang <= 0xFFFF && cp <= 0xFFFF;
-      spec.language = static_cast<std::uint16_t>(lang);
-      spec.code_page = static_cast<std::uint16_t>(cp);
+      info.language = static_cast<std::uint16_t>(lang);
+      info.code_page = static_cast<std::uint16_t>(cp);
     } else if (word == "VALUE") {
       const auto eq = rest.find('=');
       ok = eq != std::string::npos;
-      if (ok) spec.strings.emplace_back(trim(rest.substr(0, eq)), trim(rest.substr(eq + 1)));
+      if (ok) info.strings.emplace_back(trim(rest.substr(0, eq)), trim(rest.substr(eq + 1)));
     } else {
       ok = false;
     }
@@ -81,7 +81,7 @@ int compile_version(const char* desc_path, const char* out_path) {
       return 1;
     }
   }
-  const auto block = shellcfg::build_version_block(spec);
+  const auto block = shellcfg::build_version_block(info);
   if (block.empty() || !shellcfg::parse_version_block(block)) {
     std::cerr << "kx_rescomp: version block of " << desc_path << " is too large\n";
     return 1;
