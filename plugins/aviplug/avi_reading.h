@@ -54,6 +54,9 @@ class FrameGetter {
   bool seek(std::int32_t ordinal);
   platform::vfw::AviRiffReader* reader_ = nullptr;
   int stream_ = -1;
+  // dib_ laid out for h (its header, the colours when asked): where the pixels go.
+  std::uint8_t* frame_buffer(const BITMAPINFOHEADER& h, bool with_colors);
+
   BITMAPINFOHEADER format_{};
   std::vector<std::uint8_t> colors_;
   std::unique_ptr<platform::vfw::VideoDecoder> decoder_;

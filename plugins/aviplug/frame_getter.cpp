@@ -125,6 +125,16 @@ bool FrameGetter::decode_to(std::int32_t want) {
   return false;
 }
 
+std::uint8_t* FrameGetter::frame_buffer(const BITMAPINFOHEADER& h, bool with_colors) {
+  // The buffer keeps its size from frame to frame, so the pixels are written into it unzeroed.
+  head_.clear();
+  platform::win::encode(head_, h);
+  if (with_colors) head_.insert(head_.end(), colors_.begin(), colors_.end());
+  dib_.resize(head_.size() + h.biSizeImage);
+  std::memcpy(dib_.data(), head_.data(), head_.size());
+  return dib_.data() + head_.size();
+}
+
 const std::uint8_t* FrameGetter::get(std::int32_t frame) {
   const auto& s = reader_->contents().streams[std::size_t(stream_)];
   if (frame < 0 || std::size_t(frame) >= s.samples.size()) return nullptr;
@@ -133,31 +143,22 @@ const std::uint8_t* FrameGetter::get(std::int32_t frame) {
   BITMAPINFOHEADER h = format_;
   h.biSize = 40;
   h.biHeight = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-  if (decoder_ == nullptr) {
-    h.biClrUsed = DWORD(colors_.size() / 4);
-    h.biClrImportant = 0;
-  } else {
+  if (decoder_ != nullptr) {
     h.biCompression = BI_RGB;
     h.biBitCount = 24;
     h.biClrUsed = h.biClrImportant = 0;
-  }
-  h.biSizeImage = DWORD(common::dib_image_bytes(h));
-  if (decoder_ != nullptr && have_ != ordinal && !decode_to(ordinal)) return nullptr;
-  if (decoder_ != nullptr && pixels_.size() < h.biSizeImage) return nullptr;
-  const auto& sample = s.samples[std::size_t(sample_of_[std::size_t(ordinal)])];
-  if (decoder_ == nullptr && sample.size < h.biSizeImage) return nullptr;
-
-  // The buffer keeps its size from frame to frame, so a stored frame is read straight into it unzeroed.
-  head_.clear();
-  platform::win::encode(head_, h);
-  if (decoder_ == nullptr) head_.insert(head_.end(), colors_.begin(), colors_.end());
-  dib_.resize(head_.size() + h.biSizeImage);
-  std::memcpy(dib_.data(), head_.data(), head_.size());
-  std::uint8_t* bits = dib_.data() + head_.size();
-  if (decoder_ != nullptr) {
-    std::memcpy(bits, pixels_.data(), h.biSizeImage);
+    h.biSizeImage = DWORD(common::dib_image_bytes(h));
+    if (have_ != ordinal && !decode_to(ordinal)) return nullptr;
+    if (pixels_.size() < h.biSizeImage) return nullptr;
+    std::memcpy(frame_buffer(h, false), pixels_.data(), h.biSizeImage);
     return dib_.data();
   }
+  h.biClrUsed = DWORD(colors_.size() / 4);
+  h.biClrImportant = 0;
+  h.biSizeImage = DWORD(common::dib_image_bytes(h));
+  const auto& sample = s.samples[std::size_t(sample_of_[std::size_t(ordinal)])];
+  if (sample.size < h.biSizeImage) return nullptr;
+  std::uint8_t* bits = frame_buffer(h, true);
   if (!reader_->read_at(sample.offset, bits, h.biSizeImage)) return nullptr;
   // A top-down stored frame is handed out bottom-up, as every DIB of the contract is.
   if (format_.biHeight < 0) {
