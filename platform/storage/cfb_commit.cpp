@@ -28,9 +28,10 @@ class Committer {
   Status run() {
     rebuildDirectory_ = s_.treeChanged || s_.dirOrder.empty();
     if (rebuildDirectory_) {
+      build_children(s_, *s_.root, true);
       build_directory(*s_.root, order_, dir_);
     } else {
-      order_ = s_.dirOrder;
+      order_ = s_.dirOrder;  // an element not built yet is unchanged
     }
     for (Entry* e : order_)
       if (e && e->type == kTypeStream) streams_.push_back(e);

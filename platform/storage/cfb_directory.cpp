@@ -56,8 +56,8 @@ void build_directory(Entry& root, std::vector<Entry*>& order, std::vector<DirEnt
     std::vector<std::uint32_t> ids;
     for (auto& c : storage->children) {
       ids.push_back(static_cast<std::uint32_t>(order.size()));
-      order.push_back(c.get());
-      dir.push_back(named(*c));
+      order.push_back(c.entry.get());
+      dir.push_back(named(*c.entry));
     }
     dir[i].child = link_red_black(ids, dir);
   }

@@ -10,7 +10,7 @@
 namespace platform::storage::detail {
 
 // Entries in directory order (root first); dir[i] describes order[i] with tree links, names and types
-// filled in. Start sectors and sizes are left for the caller.
+// filled in. Start sectors and sizes are left for the caller. Every element must be built.
 void build_directory(Entry& root, std::vector<Entry*>& order, std::vector<DirEntry>& dir);
 
 // Links `ids` (sorted) as a balanced binary tree coloured as a valid red-black tree; returns the root id.

@@ -16,6 +16,23 @@ namespace {
 
 using platform::core::load_le32;
 
+// Version 3 writers leave garbage in the high word of a stream's size; only the low word counts there.
+std::uint64_t committed_size(int majorVersion, std::uint64_t size) {
+  return majorVersion == 3 ? (size & 0xFFFFFFFFu) : size;
+}
+std::uint64_t raw_size(const std::uint8_t* raw) { return load_le32(raw + 120) | std::uint64_t{load_le32(raw + 124)} << 32; }
+
+// The element's own fields, as the directory entry gives them.
+void describe(const DirEntry& d, Entry& e) {
+  e.type = d.type;
+  const std::size_t units = d.nameBytes / 2 - 1;
+  e.name.assign(d.name.begin(), d.name.begin() + static_cast<std::ptrdiff_t>(units));
+  e.clsid = d.clsid;
+  e.stateBits = d.stateBits;
+  e.created = d.created;
+  e.modified = d.modified;
+}
+
 class Loader {
  public:
   explicit Loader(CfbState& s) : s_(s) {}
@@ -91,7 +108,9 @@ class Loader {
     // The FAT is read straight into its entries, which cover the whole file.
     fatEntries_ = std::size_t(h_.fatSectorCount) * perSector_;
     std::vector<std::uint32_t>& fat = s_.fat;
-    fat.assign((std::max<std::size_t>(fatEntries_, nsect_) + perSector_ - 1) / perSector_ * perSector_, kFreeSect);
+    fat.clear();
+    fat.resize((std::max<std::size_t>(fatEntries_, nsect_) + perSector_ - 1) / perSector_ * perSector_);
+    std::fill(fat.begin() + static_cast<std::ptrdiff_t>(fatEntries_), fat.end(), kFreeSect);
     if (Status st = read_runs(fatSectors, {reinterpret_cast<std::uint8_t*>(fat.data()), fatEntries_ * 4}); st != Status::Ok)
       return st;
     if constexpr (std::endian::native != std::endian::little)
@@ -182,10 +201,8 @@ class Loader {
     return Status::Ok;
   }
 
-  std::uint64_t stream_size(const DirEntry& e) const {
-    // Version 3 writers leave garbage in the high word; only the low word counts there.
-    return h_.majorVersion == 3 ? (e.size & 0xFFFFFFFFu) : e.size;
-  }
+  std::uint64_t stream_size(const DirEntry& e) const { return committed_size(h_.majorVersion, e.size); }
+  std::uint64_t stream_size(const std::uint8_t* raw) const { return committed_size(h_.majorVersion, raw_size(raw)); }
 
   Status load_mini() {
     const DirEntry root = decode_dir_entry(entry_bytes(0));
@@ -231,28 +248,27 @@ class Loader {
     return Status::Ok;
   }
 
-  Status load_stream_chain(const DirEntry& d, Entry& e) {
-    e.size = stream_size(d);
-    if (e.size > kMaxStreamSize) return Status::TooLarge;
-    if (e.size == 0) return Status::Ok;  // the start sector of an empty stream means nothing
-    if (e.size < kMiniStreamCutoff) {
-      e.mini = true;
-      std::uint64_t need = (e.size + kMiniSectorSize - 1) / kMiniSectorSize;
-      std::uint32_t cur = d.startSector;
-      while (e.chain.size() < need) {
-        if (cur >= miniSectors_ || cur >= miniFat_.size() || s_.miniUsed[cur]) return Status::Corrupt;
-        s_.miniUsed[cur] = true;
-        e.chain.push_back(cur);
-        cur = miniFat_[cur];
-      }
-      return Status::Ok;
+  // A small stream's mini chain is claimed and kept in its element, built now.
+  Status load_mini_chain(const DirEntry& d, Entry& e) {
+    e.mini = true;
+    std::uint64_t need = (e.size + kMiniSectorSize - 1) / kMiniSectorSize;
+    std::uint32_t cur = d.startSector;
+    while (e.chain.size() < need) {
+      if (cur >= miniSectors_ || cur >= miniFat_.size() || s_.miniUsed[cur]) return Status::Corrupt;
+      s_.miniUsed[cur] = true;
+      e.chain.push_back(cur);
+      cur = miniFat_[cur];
     }
-    std::uint64_t need = (e.size + ss_ - 1) / ss_;
+    return Status::Ok;
+  }
+
+  // A regular stream's chain is checked and claimed here; it is read from the FAT when the stream is first
+  // used. Chains are mostly runs of consecutive sectors, taken a run at a time: following them link by
+  // link waits on each load.
+  Status claim_regular_chain(std::uint32_t start, std::uint64_t size) {
+    std::uint64_t need = (size + ss_ - 1) / ss_;
     if (need > nsect_) return Status::Corrupt;
-    // Checked and claimed here; the chain itself is read from the FAT when the stream is first used.
-    // Chains are mostly runs of consecutive sectors, taken a run at a time: following them link by link
-    // waits on each load.
-    std::uint32_t cur = d.startSector, last = cur;
+    std::uint32_t cur = start, last = cur;
     const std::size_t limit = std::min<std::size_t>(nsect_, fatEntries_);
     const std::vector<std::uint32_t>& fat = s_.fat;
     for (std::uint64_t n = 0; n < need;) {
@@ -269,16 +285,46 @@ class Loader {
     }
     // Another writer may leave the chain running on past the stream's size.
     settle(last, kEndOfChain);
-    e.start = d.startSector;
-    e.chainSectors = static_cast<std::uint32_t>(need);
-    e.chainLoaded = false;
+    return Status::Ok;
+  }
+
+  // Checks and claims the element at `i` of a storage's child tree. Storages and small streams are built;
+  // regular and empty streams are left to build on first use.
+  Status load_child(std::uint32_t i, Entry& parent, std::vector<std::pair<Entry*, std::uint32_t>>& storages) {
+    const std::uint8_t* raw = dir(i);
+    const std::uint8_t type = raw[66];
+    if (type != kTypeStorage && type != kTypeStream) return Status::Corrupt;
+    if (!valid_name(raw)) return Status::Corrupt;
+    if (type == kTypeStream) {
+      const std::uint64_t size = stream_size(raw);
+      if (size > kMaxStreamSize) return Status::TooLarge;
+      if (size == 0 || size >= kMiniStreamCutoff) {
+        if (size != 0)
+          if (Status st = claim_regular_chain(load_le32(raw + 116), size); st != Status::Ok) return st;
+        parent.children.push_back(Child{nullptr, i});
+        return Status::Ok;
+      }
+    }
+    const DirEntry d = decode_dir_entry(entry_bytes(i));
+    auto e = std::make_shared<Entry>();
+    describe(d, *e);
+    e->parent = &parent;
+    e->dirId = i;
+    s_.dirOrder[i] = e.get();
+    if (type == kTypeStream) {
+      e->size = stream_size(raw);
+      if (Status st = load_mini_chain(d, *e); st != Status::Ok) return st;
+    } else {
+      storages.emplace_back(e.get(), d.child);
+    }
+    parent.children.push_back(Child{std::move(e), i});
     return Status::Ok;
   }
 
   Status build_tree() {
     const DirEntry top = decode_dir_entry(entry_bytes(0));
-    std::vector<bool> seen(dirCount_, false);
-    seen[0] = true;
+    std::vector<std::uint8_t> seen(dirCount_, 0);
+    seen[0] = 1;
     s_.dirOrder.assign(dirCount_, nullptr);
     auto root = std::make_shared<Entry>();
     root->type = kTypeRoot;
@@ -288,6 +334,10 @@ class Loader {
     // Each pending item: a storage whose child tree still has to be walked.
     std::vector<std::pair<Entry*, std::uint32_t>> storages{{root.get(), top.child}};
     std::vector<std::uint32_t> stack;
+    std::array<char16_t, 32> nameA, nameB;
+    auto before = [&](const Child& a, const Child& b) {
+      return compare_names(child_name(s_, a, nameA), child_name(s_, b, nameB)) < 0;
+    };
     while (!storages.empty()) {
       auto [parent, top] = storages.back();
       storages.pop_back();
@@ -297,41 +347,23 @@ class Loader {
       while (cur != kNoStream || !stack.empty()) {
         while (cur != kNoStream) {
           if (cur >= dirCount_ || seen[cur]) return Status::Corrupt;  // out of range, or a loop
-          seen[cur] = true;
+          seen[cur] = 1;
           stack.push_back(cur);
           cur = load_le32(dir(cur) + 68);
         }
         std::uint32_t i = stack.back();
         stack.pop_back();
-        const DirEntry d = decode_dir_entry(entry_bytes(i));
-        cur = d.right;
-        if (d.type != kTypeStorage && d.type != kTypeStream) return Status::Corrupt;
-        auto e = std::make_shared<Entry>();
-        e->type = d.type;
-        if (!decode_name(d, e->name)) return Status::Corrupt;
-        e->clsid = d.clsid;
-        e->stateBits = d.stateBits;
-        e->created = d.created;
-        e->modified = d.modified;
-        e->parent = parent;
-        e->dirId = i;
-        s_.dirOrder[i] = e.get();
-        if (d.type == kTypeStream) {
-          if (Status st = load_stream_chain(d, *e); st != Status::Ok) return st;
-        } else {
-          storages.emplace_back(e.get(), d.child);
-        }
-        parent->children.push_back(e);
+        cur = load_le32(dir(i) + 72);
+        if (Status st = load_child(i, *parent, storages); st != Status::Ok) return st;
       }
       // Some writers leave the tree out of order; lookups need it sorted, and no two names the same.
       auto& kids = parent->children;
-      auto ascending = [&](std::size_t k) { return compare_names(kids[k - 1]->name, kids[k]->name) < 0; };
       std::size_t k = 1;
-      while (k < kids.size() && ascending(k)) ++k;
+      while (k < kids.size() && before(kids[k - 1], kids[k])) ++k;
       if (k < kids.size()) {
-        std::sort(kids.begin(), kids.end(), [](const auto& a, const auto& b) { return compare_names(a->name, b->name) < 0; });
+        std::sort(kids.begin(), kids.end(), before);
         for (k = 1; k < kids.size(); ++k)
-          if (!ascending(k)) return Status::Corrupt;
+          if (!before(kids[k - 1], kids[k])) return Status::Corrupt;
       }
     }
     s_.dirOrder[0] = root.get();
@@ -384,18 +416,14 @@ class Loader {
         if ((x >= owner_.size() || !owner_[x]) && s_.fat[x] != kFreeSect) settle(static_cast<std::uint32_t>(x), kFreeSect);
     }
   }
-  // A name is its code units up to the terminator its length gives; an empty name or a zero unit
-  // before the terminator is damage.
-  static bool decode_name(const DirEntry& d, std::u16string& out) {
-    const std::size_t units = d.nameBytes / 2 - 1;
-    if (units == 0 || d.name[units] != 0) return false;
-    out.resize(units);
-    bool zero = false;
-    for (std::size_t k = 0; k < units; ++k) {
-      out[k] = static_cast<char16_t>(d.name[k]);
-      zero |= d.name[k] == 0;
-    }
-    return !zero;
+  // A name is its code units up to the terminator its length gives (4 to 64 bytes, checked with the
+  // directory); an empty name or a zero unit before the terminator is damage.
+  static bool valid_name(const std::uint8_t* raw) {
+    const std::size_t units = platform::core::load_le16(raw + 64) / 2 - 1;
+    if (platform::core::load_le16(raw + 2 * units) != 0) return false;
+    for (std::size_t k = 0; k < units; ++k)
+      if (platform::core::load_le16(raw + 2 * k) == 0) return false;
+    return true;
   }
   const std::uint8_t* dir(std::size_t i) const { return s_.dirBytes.data() + i * kDirEntrySize; }
   std::span<const std::uint8_t> entry_bytes(std::size_t i) const { return {dir(i), kDirEntrySize}; }
@@ -406,6 +434,22 @@ class Loader {
 };
 
 }  // namespace
+
+std::shared_ptr<Entry> build_committed_stream(CfbState& s, Entry& parent, std::uint32_t dirId) {
+  const DirEntry d = decode_dir_entry(std::span(s.dirBytes).subspan(std::size_t(dirId) * kDirEntrySize, kDirEntrySize));
+  auto e = std::make_shared<Entry>();
+  describe(d, *e);
+  e->parent = &parent;
+  e->dirId = dirId;
+  e->size = committed_size(s.majorVersion, d.size);
+  if (e->size != 0) {
+    e->start = d.startSector;
+    e->chainSectors = static_cast<std::uint32_t>((e->size + s.sectorSize - 1) / s.sectorSize);
+    e->chainLoaded = false;
+  }
+  if (dirId < s.dirOrder.size()) s.dirOrder[dirId] = e.get();
+  return e;
+}
 
 Status load_state(CfbState& state) {
   CfbState fresh;

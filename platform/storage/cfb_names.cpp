@@ -25,7 +25,7 @@ bool name_from_utf8(std::string_view s, std::u16string& out) {
 
 std::string name_to_utf8(const std::u16string& name) { return core::utf16_to_utf8(name); }
 
-int compare_names(const std::u16string& a, const std::u16string& b) {
+int compare_names(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i] == b[i]) continue;

@@ -13,6 +13,6 @@ constexpr std::size_t kMaxNameUnits = 31;
 bool name_from_utf8(std::string_view utf8, std::u16string& out);
 std::string name_to_utf8(const std::u16string& name);
 // <0, 0, >0 in the directory's order; 0 means the same element name.
-int compare_names(const std::u16string& a, const std::u16string& b);
+int compare_names(std::u16string_view a, std::u16string_view b);
 
 }  // namespace platform::storage::detail

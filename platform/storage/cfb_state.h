@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/storage/cfb_file_io.h"
@@ -20,6 +21,15 @@ namespace platform::storage::detail {
 // Largest stream this implementation holds: streams are materialised in memory while they are changed.
 constexpr std::uint64_t kMaxStreamSize = std::uint64_t{1} << 31;
 
+struct Entry;
+
+// A storage's child. One that is a regular or empty stream of the committed directory is built on first
+// use (see child_entry): until then `entry` is null and `dirId` says where it is described.
+struct Child {
+  std::shared_ptr<Entry> entry;
+  std::uint32_t dirId = 0;
+};
+
 struct Entry {
   std::u16string name;
   std::uint8_t type = 0;  // kTypeStorage, kTypeStream or kTypeRoot
@@ -29,7 +39,7 @@ struct Entry {
   std::uint64_t modified = 0;
   bool alive = true;
   Entry* parent = nullptr;
-  std::vector<std::shared_ptr<Entry>> children;  // storages: sorted in directory order
+  std::vector<Child> children;  // storages: sorted in directory order
 
   // Streams. Committed content is `chain` (regular sectors, or mini sectors when `mini`); `data`, when
   // present, is the authoritative content and differs from disk when `dirty`. A regular stream's chain is
@@ -70,7 +80,8 @@ struct CfbState {
   std::vector<std::uint32_t> fatStale;
   // Regular sectors the committed state uses and the state in memory no longer does (destroyed streams).
   std::vector<std::uint32_t> pendingFree;
-  // The committed directory's entries by index; valid while no element was added or removed since.
+  // The committed directory's entries by index (null for one not built yet); valid while no element was
+  // added or removed since.
   std::vector<Entry*> dirOrder;
   bool treeChanged = true;
   bool changed = false;                      // something to commit
@@ -93,5 +104,17 @@ Status read_stream_at(CfbState& state, Entry& entry, std::uint64_t offset, std::
 Status load_chain(CfbState& state, Entry& entry);
 // Marks an entry and everything under it dead and returns its mini sectors to the free pool.
 void kill_entry(CfbState& state, Entry& entry);
+
+// A storage's children, building from the committed directory what has not been built yet.
+std::shared_ptr<Entry>& child_entry(CfbState& state, Entry& storage, std::size_t i);
+void build_children(CfbState& state, Entry& storage, bool recursive);
+// The index of the child named `name`, or storage.children.size().
+std::size_t find_child(const CfbState& state, const Entry& storage, std::u16string_view name);
+void insert_child(const CfbState& state, Entry& storage, std::shared_ptr<Entry> child);
+// Builds the element the committed directory describes at `dirId` (a regular or empty stream the loader
+// has checked) as a child of `parent`.
+std::shared_ptr<Entry> build_committed_stream(CfbState& state, Entry& parent, std::uint32_t dirId);
+// The name of a child, built or not; `buffer` holds it for one that is not.
+std::u16string_view child_name(const CfbState& state, const Child& child, std::array<char16_t, 32>& buffer);
 
 }  // namespace platform::storage::detail

@@ -74,7 +74,7 @@ void kill_entry(CfbState& s, Entry& e) {
   }
   e.chain.clear();
   e.data.reset();
-  for (auto& c : e.children) kill_entry(s, *c);
+  for (std::size_t i = 0; i < e.children.size(); ++i) kill_entry(s, *child_entry(s, e, i));
   e.children.clear();
 }
 

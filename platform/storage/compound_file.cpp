@@ -33,24 +33,11 @@ const char* to_string(Status status) {
 
 namespace {
 
+// A child not built yet has no object that could still refer to it.
 void mark_dead(Entry& e) {
   e.alive = false;
-  for (auto& c : e.children) mark_dead(*c);
-}
-
-// Children are kept sorted in the directory's order.
-std::vector<std::shared_ptr<Entry>>::iterator find_child(Entry& storage, const std::u16string& name) {
-  auto it = std::lower_bound(storage.children.begin(), storage.children.end(), name,
-                             [](const auto& c, const std::u16string& n) { return detail::compare_names(c->name, n) < 0; });
-  if (it != storage.children.end() && detail::compare_names((*it)->name, name) == 0) return it;
-  return storage.children.end();
-}
-
-void insert_child(Entry& storage, std::shared_ptr<Entry> child) {
-  child->parent = &storage;
-  auto at = std::lower_bound(storage.children.begin(), storage.children.end(), child,
-                             [](const auto& a, const auto& b) { return detail::compare_names(a->name, b->name) < 0; });
-  storage.children.insert(at, std::move(child));
+  for (auto& c : e.children)
+    if (c.entry) mark_dead(*c.entry);
 }
 
 }  // namespace
@@ -150,27 +137,27 @@ Status Storage::create_stream(std::string_view name, std::unique_ptr<Stream>& ou
   if (!detail::name_from_utf8(name, n)) return Status::InvalidName;
   if (Status st = check_writable(); st != Status::Ok) return st;
   auto self = KX_STORAGE_ENTRY;
-  auto it = find_child(*self, n);
-  if (it != self->children.end()) {
-    if ((*it)->type == detail::kTypeStream) {
+  const std::size_t at = detail::find_child(*state_, *self, n);
+  if (at != self->children.size()) {
+    const std::shared_ptr<Entry>& found = detail::child_entry(*state_, *self, at);
+    if (found->type == detail::kTypeStream) {
       // Replaced in place: the old sectors go back to the free pool at the next commit.
-      Entry& e = **it;
-      e.data.emplace();
-      e.size = 0;
-      e.dirty = true;
+      found->data.emplace();
+      found->size = 0;
+      found->dirty = true;
       state_->changed = true;
-      out.reset(new Stream(state_, *it));
+      out.reset(new Stream(state_, found));
       return Status::Ok;
     }
-    detail::kill_entry(*state_, **it);
-    self->children.erase(it);
+    detail::kill_entry(*state_, *found);
+    self->children.erase(self->children.begin() + static_cast<std::ptrdiff_t>(at));
   }
   auto e = std::make_shared<Entry>();
   e->type = detail::kTypeStream;
   e->name = n;
   e->data.emplace();
   e->dirty = true;
-  insert_child(*self, e);
+  detail::insert_child(*state_, *self, e);
   state_->changed = true;
   state_->treeChanged = true;
   out.reset(new Stream(state_, e));
@@ -182,9 +169,11 @@ Status Storage::open_stream(std::string_view name, std::unique_ptr<Stream>& out)
   if (!detail::name_from_utf8(name, n)) return Status::InvalidName;
   auto self = KX_STORAGE_ENTRY;
   if (!self->alive) return Status::Reverted;
-  auto it = find_child(*self, n);
-  if (it == self->children.end() || (*it)->type != detail::kTypeStream) return Status::NotFound;
-  out.reset(new Stream(state_, *it));
+  const std::size_t at = detail::find_child(*state_, *self, n);
+  if (at == self->children.size()) return Status::NotFound;
+  const std::shared_ptr<Entry>& found = detail::child_entry(*state_, *self, at);
+  if (found->type != detail::kTypeStream) return Status::NotFound;
+  out.reset(new Stream(state_, found));
   return Status::Ok;
 }
 
@@ -193,15 +182,15 @@ Status Storage::create_storage(std::string_view name, std::unique_ptr<Storage>& 
   if (!detail::name_from_utf8(name, n)) return Status::InvalidName;
   if (Status st = check_writable(); st != Status::Ok) return st;
   auto self = KX_STORAGE_ENTRY;
-  auto it = find_child(*self, n);
-  if (it != self->children.end()) {
-    detail::kill_entry(*state_, **it);
-    self->children.erase(it);
+  const std::size_t at = detail::find_child(*state_, *self, n);
+  if (at != self->children.size()) {
+    detail::kill_entry(*state_, *detail::child_entry(*state_, *self, at));
+    self->children.erase(self->children.begin() + static_cast<std::ptrdiff_t>(at));
   }
   auto e = std::make_shared<Entry>();
   e->type = detail::kTypeStorage;
   e->name = n;
-  insert_child(*self, e);
+  detail::insert_child(*state_, *self, e);
   state_->changed = true;
   state_->treeChanged = true;
   out.reset(new Storage(state_, e));
@@ -213,9 +202,11 @@ Status Storage::open_storage(std::string_view name, std::unique_ptr<Storage>& ou
   if (!detail::name_from_utf8(name, n)) return Status::InvalidName;
   auto self = KX_STORAGE_ENTRY;
   if (!self->alive) return Status::Reverted;
-  auto it = find_child(*self, n);
-  if (it == self->children.end() || (*it)->type != detail::kTypeStorage) return Status::NotFound;
-  out.reset(new Storage(state_, *it));
+  const std::size_t at = detail::find_child(*state_, *self, n);
+  if (at == self->children.size()) return Status::NotFound;
+  const std::shared_ptr<Entry>& found = detail::child_entry(*state_, *self, at);
+  if (found->type != detail::kTypeStorage) return Status::NotFound;
+  out.reset(new Storage(state_, found));
   return Status::Ok;
 }
 
@@ -224,10 +215,10 @@ Status Storage::destroy_element(std::string_view name) {
   if (!detail::name_from_utf8(name, n)) return Status::InvalidName;
   if (Status st = check_writable(); st != Status::Ok) return st;
   auto self = KX_STORAGE_ENTRY;
-  auto it = find_child(*self, n);
-  if (it == self->children.end()) return Status::NotFound;
-  detail::kill_entry(*state_, **it);
-  self->children.erase(it);
+  const std::size_t at = detail::find_child(*state_, *self, n);
+  if (at == self->children.size()) return Status::NotFound;
+  detail::kill_entry(*state_, *detail::child_entry(*state_, *self, at));
+  self->children.erase(self->children.begin() + static_cast<std::ptrdiff_t>(at));
   state_->changed = true;
   return Status::Ok;
 }
@@ -236,7 +227,9 @@ std::vector<ElementInfo> Storage::elements() const {
   std::vector<ElementInfo> out;
   auto self = KX_STORAGE_ENTRY;
   if (!self->alive) return out;
-  for (const auto& c : self->children) {
+  detail::build_children(*state_, *self, false);
+  for (const auto& child : self->children) {
+    const Entry* c = child.entry.get();
     ElementInfo info;
     info.name = detail::name_to_utf8(c->name);
     info.type = c->type == detail::kTypeStream ? ElementType::Stream : ElementType::Storage;
@@ -250,7 +243,7 @@ bool Storage::exists(std::string_view name) const {
   std::u16string n;
   if (!detail::name_from_utf8(name, n)) return false;
   auto self = KX_STORAGE_ENTRY;
-  return self->alive && find_child(*self, n) != self->children.end();
+  return self->alive && detail::find_child(*state_, *self, n) != self->children.size();
 }
 
 Status Storage::commit() {

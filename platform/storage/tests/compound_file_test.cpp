@@ -209,6 +209,47 @@ TEST(CompoundFile, RepeatedCommitsReuseFreedSectors) {
   EXPECT_EQ(open_and_read(path), want);
 }
 
+// An opened file builds its elements as they are used: changes made without reading the others, with and
+// without adding or removing elements, keep everything else as it was.
+TEST(CompoundFile, ChangesLeaveTheElementsNotUsedAsTheyWere) {
+  auto path = kx::testing::output_path("untouched.cfb");
+  Tree want = sample_tree();
+  ASSERT_EQ(write_tree(path, want), Status::Ok);
+  {
+    std::unique_ptr<CompoundFile> file;
+    ASSERT_EQ(CompoundFile::open(path, file, OpenOptions{false, nullptr}), Status::Ok);
+    EXPECT_TRUE(file->root().exists("EDGE4096"));
+    ASSERT_EQ(file->root().destroy_element("edge4096"), Status::Ok);
+    std::unique_ptr<Stream> s;
+    ASSERT_EQ(file->root().create_stream("Added", s), Status::Ok);
+    ASSERT_EQ(s->write(pattern(5000, 40)), Status::Ok);
+    ASSERT_EQ(file->commit(), Status::Ok);
+  }
+  want.erase("Edge4096");
+  want["Added"] = pattern(5000, 40);
+  {
+    std::unique_ptr<CompoundFile> file;
+    ASSERT_EQ(CompoundFile::open(path, file, OpenOptions{false, nullptr}), Status::Ok);
+    std::unique_ptr<Storage> folder;
+    ASSERT_EQ(file->root().open_storage("CKFolder 1", folder), Status::Ok);
+    std::unique_ptr<Stream> s;
+    ASSERT_EQ(folder->open_stream("ckitemfilm 1", s), Status::Ok);
+    ASSERT_EQ(s->write(pattern(9000, 41)), Status::Ok);
+    ASSERT_EQ(file->root().open_stream("Big", s), Status::Ok);
+    ASSERT_EQ(s->seek(99000, SeekOrigin::Begin), Status::Ok);
+    ASSERT_EQ(s->write(pattern(2000, 42)), Status::Ok);
+    EXPECT_EQ(file->root().open_stream("Missing", s), Status::NotFound);
+    ASSERT_EQ(file->commit(), Status::Ok);
+  }
+  want["CKFolder 1/CKItemFilm 1"] = pattern(9000, 41);
+  want["Big"].resize(99000);
+  const Bytes tail = pattern(2000, 42);
+  want["Big"].insert(want["Big"].end(), tail.begin(), tail.end());
+  Status st;
+  EXPECT_EQ(open_and_read(path, &st), want) << first_difference(open_and_read(path), want);
+  EXPECT_EQ(st, Status::Ok);
+}
+
 TEST(CompoundFile, ManyStreamsNeedDifatSectors) {
   // More than 109 FAT sectors (about 7 MB) makes the writer chain DIFAT sectors.
   auto path = kx::testing::output_path("difat.cfb");
