@@ -23,7 +23,10 @@ inline double median_of(std::vector<double> v) {
 
 class Interleaved {
  public:
-  explicit Interleaved(std::size_t contenders) : ms_(contenders) {}
+  // Fixed: every round runs the contenders in the order given. Rotated: round r starts with contender
+  // r mod n, so each follows each other alike (for work that leaves the machine busy, such as a flush).
+  enum class Order { Fixed, Rotated };
+  explicit Interleaved(std::size_t contenders, Order order = Order::Fixed) : ms_(contenders), order_(order) {}
 
   // Runs `rounds` rounds of all contenders after one untimed warm-up round.
   template <class... F>
@@ -34,7 +37,8 @@ class Interleaved {
   void run_all(int rounds, const std::vector<std::function<void()>>& fns) {
     for (auto& f : fns) f();
     for (int r = 0; r < rounds; ++r)
-      for (std::size_t i = 0; i < fns.size(); ++i) {
+      for (std::size_t k = 0; k < fns.size(); ++k) {
+        const std::size_t i = order_ == Order::Rotated ? (k + static_cast<std::size_t>(r)) % fns.size() : k;
         const auto t0 = std::chrono::steady_clock::now();
         fns[i]();
         ms_[i].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -46,6 +50,7 @@ class Interleaved {
 
  private:
   std::vector<std::vector<double>> ms_;
+  Order order_;
 };
 
 }  // namespace bench

@@ -1,7 +1,10 @@
 // Compound-file saving: a file of 1000 streams of 20 KB written once, then one stream changed and
 // committed in place, against libgsf, which can only write a compound file anew, and against the floor of
 // any such save: a plain write of the stream's bytes into a file and fdatasync. Both sides flush the file
-// to disk as a crash-safe save must; the unflushed figures are shown too. Interleaved rounds, medians.
+// to disk as a crash-safe save must; the unflushed figures are shown too. A save that survives a crash at
+// any moment cannot go below a second floor: the bytes and fdatasync, then the header that makes them
+// current and fdatasync again (the header must not reach the disk before what it points to). Interleaved
+// rounds in rotating order, medians.
 // Last line: ratio = the floor / our one-stream commit (1 would be a commit as cheap as a bare write).
 #include <fcntl.h>
 #include <gsf/gsf.h>
@@ -45,6 +48,19 @@ double plain_write(const std::filesystem::path& path, int round) {
   const int fd = ::open(path.c_str(), O_WRONLY);
   if (fd < 0 || ::pwrite(fd, data.data(), data.size(), off_t(round * 37 % kStreams) * off_t(kStreamSize)) != ssize_t(data.size()) ||
       ::fdatasync(fd) != 0)
+    std::abort();
+  ::close(fd);
+  return ms_since(t);
+}
+
+// The crash-safe floor: the same, then a header-sized write at the start of the file and fdatasync.
+double ordered_write(const std::filesystem::path& path, int round) {
+  auto data = content(round * 37 % kStreams, round + 1);
+  const std::vector<std::uint8_t> header(512, static_cast<std::uint8_t>(round));
+  auto t = Clock::now();
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  if (fd < 0 || ::pwrite(fd, data.data(), data.size(), off_t(round * 37 % kStreams) * off_t(kStreamSize)) != ssize_t(data.size()) ||
+      ::fdatasync(fd) != 0 || ::pwrite(fd, header.data(), header.size(), 0) != ssize_t(header.size()) || ::fdatasync(fd) != 0)
     std::abort();
   ::close(fd);
   return ms_since(t);
@@ -129,29 +145,32 @@ int main() {
 
   std::vector<double> oursAll;
   for (int r = 0; r < 3; ++r) oursAll.push_back(ours_write_all(ours, true));
-  int round = 0, gsfRound = 0;
-  bench::Interleaved flushed(3), unflushed(2);
-  flushed.run(3 * kRounds, [&] { ours_change_one(ours, round, true); }, [&] { plain_write(plain, round++); },
-              [&] { gsf_write_all(theirs, true, gsfRound++ % kRounds); });
-  unflushed.run(3 * kRounds, [&] { ours_change_one(ours, 100 + round++, false); },
+  int round = 0, plainRound = 0, orderedRound = 0, gsfRound = 0;
+  using Order = bench::Interleaved::Order;
+  bench::Interleaved flushed(4, Order::Rotated), unflushed(2, Order::Rotated);
+  flushed.run(4 * kRounds, [&] { ours_change_one(ours, round++, true); }, [&] { plain_write(plain, plainRound++); },
+              [&] { ordered_write(plain, orderedRound++); }, [&] { gsf_write_all(theirs, true, gsfRound++ % kRounds); });
+  unflushed.run(4 * kRounds, [&] { ours_change_one(ours, 100 + round++, false); },
                 [&] { gsf_write_all(theirs, false, gsfRound++ % kRounds); });
   bool ok = ours_reads_back(ours) && ours_reads_back(theirs);
   auto oursSize = std::filesystem::file_size(ours);
   auto gsfSize = std::filesystem::file_size(theirs);
 
   std::printf("compound file: %d streams of %zu bytes (median of %d interleaved rounds)\n", kStreams, kStreamSize,
-              3 * kRounds);
-  std::printf("%-48s %10s\n", "operation", "ms");
-  std::printf("%-48s %10.2f\n", "ours: write whole file, flushed", median_of(oursAll));
-  std::printf("%-48s %10.2f\n", "ours: change one stream, commit, flushed", flushed.median(0));
-  std::printf("%-48s %10.2f\n", "ours: change one stream, commit, unflushed", unflushed.median(0));
-  std::printf("%-48s %10.2f\n", "floor: write the stream's bytes, fdatasync", flushed.median(1));
-  std::printf("%-48s %10.2f\n", "libgsf: write whole file anew, flushed", flushed.median(2));
-  std::printf("%-48s %10.2f\n", "libgsf: write whole file anew, unflushed", unflushed.median(1));
+              4 * kRounds);
+  std::printf("%-54s %10s\n", "operation", "ms");
+  std::printf("%-54s %10.2f\n", "ours: write whole file, flushed", median_of(oursAll));
+  std::printf("%-54s %10.2f\n", "ours: change one stream, commit, flushed", flushed.median(0));
+  std::printf("%-54s %10.2f\n", "ours: change one stream, commit, unflushed", unflushed.median(0));
+  std::printf("%-54s %10.2f\n", "floor: write the stream's bytes, fdatasync", flushed.median(1));
+  std::printf("%-54s %10.2f\n", "crash-safe floor: bytes, fdatasync, header, fdatasync", flushed.median(2));
+  std::printf("%-54s %10.2f\n", "libgsf: write whole file anew, flushed", flushed.median(3));
+  std::printf("%-54s %10.2f\n", "libgsf: write whole file anew, unflushed", unflushed.median(1));
   std::printf("file sizes after the runs: ours %ju bytes, libgsf %ju bytes; both read back: %s\n",
               static_cast<std::uintmax_t>(oursSize), static_cast<std::uintmax_t>(gsfSize), ok ? "yes" : "NO");
-  std::printf("libgsf re-write / our commit: %.2f flushed, %.2f unflushed\n", flushed.median(2) / flushed.median(0),
+  std::printf("libgsf re-write / our commit: %.2f flushed, %.2f unflushed\n", flushed.median(3) / flushed.median(0),
               unflushed.median(1) / unflushed.median(0));
+  std::printf("crash-safe floor / our commit: %.2f\n", flushed.median(2) / flushed.median(0));
   std::printf("ratio: %.2f\n", flushed.median(1) / flushed.median(0));
   return ok ? 0 : 1;
 }

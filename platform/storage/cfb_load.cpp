@@ -338,6 +338,18 @@ class Loader {
     auto before = [&](const Child& a, const Child& b) {
       return compare_names(child_name(s_, a, nameA), child_name(s_, b, nameB)) < 0;
     };
+    // Each name decoded once while the order is checked.
+    auto ascending = [&](const std::vector<Child>& kids) {
+      if (kids.empty()) return true;
+      std::u16string_view previous = child_name(s_, kids[0], nameA);
+      for (std::size_t k = 1; k < kids.size(); ++k) {
+        std::array<char16_t, 32>& into = k % 2 ? nameB : nameA;
+        const std::u16string_view name = child_name(s_, kids[k], into);
+        if (compare_names(previous, name) >= 0) return false;
+        previous = name;
+      }
+      return true;
+    };
     while (!storages.empty()) {
       auto [parent, top] = storages.back();
       storages.pop_back();
@@ -358,12 +370,9 @@ class Loader {
       }
       // Some writers leave the tree out of order; lookups need it sorted, and no two names the same.
       auto& kids = parent->children;
-      std::size_t k = 1;
-      while (k < kids.size() && before(kids[k - 1], kids[k])) ++k;
-      if (k < kids.size()) {
+      if (!ascending(kids)) {
         std::sort(kids.begin(), kids.end(), before);
-        for (k = 1; k < kids.size(); ++k)
-          if (!before(kids[k - 1], kids[k])) return Status::Corrupt;
+        if (!ascending(kids)) return Status::Corrupt;
       }
     }
     s_.dirOrder[0] = root.get();
@@ -387,14 +396,16 @@ class Loader {
     if (s_.fatStale.empty() || s_.fatStale.back() != k) s_.fatStale.push_back(k);
   }
   // How many sectors from `from` on (at most `most`, at least 1) follow each other in the FAT. Tested eight
-  // entries at a time: the compiler keeps such a block free of branches.
+  // entries at a time: or-ing the differences keeps such a block free of branches, and vectorised.
   std::uint32_t consecutive_run(std::uint32_t from, std::uint32_t most) const {
     const std::uint32_t* fat = s_.fat.data();
     std::uint32_t run = 1;
     while (run + 8 <= most) {
-      bool all = true;
-      for (std::uint32_t k = 0; k < 8; ++k) all &= fat[from + run - 1 + k] == from + run + k;
-      if (!all) break;
+      const std::uint32_t* block = fat + (from + run - 1);
+      const std::uint32_t next = from + run;
+      std::uint32_t differ = 0;
+      for (std::size_t k = 0; k < 8; ++k) differ |= block[k] ^ (next + static_cast<std::uint32_t>(k));
+      if (differ) break;
       run += 8;
     }
     while (run < most && fat[from + run - 1] == from + run) ++run;

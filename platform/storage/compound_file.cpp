@@ -81,7 +81,11 @@ Status Stream::write(std::span<const std::uint8_t> in) {
   if (state_->readOnly) return Status::AccessDenied;
   if (in.empty()) return Status::Ok;
   if (position_ > detail::kMaxStreamSize || in.size() > detail::kMaxStreamSize - position_) return Status::TooLarge;
-  if (Status st = detail::materialise(*state_, *entry_); st != Status::Ok) return st;
+  // A write over the whole stream needs none of its committed bytes.
+  if (!entry_->data && position_ == 0 && in.size() >= entry_->size)
+    entry_->data.emplace();
+  else if (Status st = detail::materialise(*state_, *entry_); st != Status::Ok)
+    return st;
   std::vector<std::uint8_t>& data = *entry_->data;
   std::uint64_t end = position_ + in.size();
   if (end > data.size()) data.resize(static_cast<std::size_t>(end), 0);
