@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/byte_codec.h"
 #include "platform/storage/cfb_format.h"
@@ -154,25 +157,28 @@ class Loader {
       return s_.io->read_at(std::uint64_t(chain[0] + 1) * ss_, out.subspan(0, chain.size() * ss_)) ? Status::Ok
                                                                                                      : Status::IoError;
     }
-    std::vector<std::uint32_t> byPlace(chain.size());
-    for (std::uint32_t i = 0; i < byPlace.size(); ++i) byPlace[i] = i;
-    std::sort(byPlace.begin(), byPlace.end(), [&](std::uint32_t a, std::uint32_t b) { return chain[a] < chain[b]; });
+    // Chain positions ordered by sector: (sector, position) in one key sorts fastest.
+    std::vector<std::uint64_t> byPlace(chain.size());
+    for (std::uint32_t i = 0; i < byPlace.size(); ++i) byPlace[i] = std::uint64_t{chain[i]} << 32 | i;
+    std::sort(byPlace.begin(), byPlace.end());
+    auto sector_of = [&](std::size_t g) { return static_cast<std::uint32_t>(byPlace[g] >> 32); };
+    auto position_of = [&](std::size_t g) { return static_cast<std::uint32_t>(byPlace[g]); };
     // The sectors in between go to a scratch piece.
     std::vector<std::uint8_t> gap(std::size_t(kBridgedGap - 1) * ss_);
     std::vector<std::span<std::uint8_t>> pieces;
     for (std::size_t g = 0; g < byPlace.size();) {
       pieces.clear();
-      const std::uint32_t first = chain[byPlace[g]];
+      const std::uint32_t first = sector_of(g);
       for (std::uint32_t at = first;; ++g) {
-        const std::uint32_t sector = chain[byPlace[g]];
+        const std::uint32_t sector = sector_of(g);
         if (sector > at) pieces.push_back(std::span(gap).first(std::size_t(sector - at) * ss_));
-        const std::span<std::uint8_t> to = out.subspan(std::size_t(byPlace[g]) * ss_, ss_);
+        const std::span<std::uint8_t> to = out.subspan(std::size_t(position_of(g)) * ss_, ss_);
         if (sector == at && !pieces.empty() && pieces.back().data() + pieces.back().size() == to.data())
           pieces.back() = {pieces.back().data(), pieces.back().size() + ss_};
         else
           pieces.push_back(to);
         at = sector + 1;
-        if (g + 1 == byPlace.size() || chain[byPlace[g + 1]] - sector > kBridgedGap) break;
+        if (g + 1 == byPlace.size() || sector_of(g + 1) - sector > kBridgedGap) break;
       }
       ++g;
       if (!s_.io->read_into(std::uint64_t(first + 1) * ss_, pieces)) return Status::IoError;
@@ -395,21 +401,37 @@ class Loader {
     const std::uint32_t k = sector / perSector_;
     if (s_.fatStale.empty() || s_.fatStale.back() != k) s_.fatStale.push_back(k);
   }
-  // How many sectors from `from` on (at most `most`, at least 1) follow each other in the FAT. Tested eight
-  // entries at a time: or-ing the differences keeps such a block free of branches, and vectorised.
+  // How many sectors from `from` on (at most `most`, at least 1) follow each other in the FAT, found eight
+  // entries at a time.
   std::uint32_t consecutive_run(std::uint32_t from, std::uint32_t most) const {
     const std::uint32_t* fat = s_.fat.data();
+    const std::size_t size = s_.fat.size();
     std::uint32_t run = 1;
-    while (run + 8 <= most) {
-      const std::uint32_t* block = fat + (from + run - 1);
-      const std::uint32_t next = from + run;
-      std::uint32_t differ = 0;
-      for (std::size_t k = 0; k < 8; ++k) differ |= block[k] ^ (next + static_cast<std::uint32_t>(k));
-      if (differ) break;
-      run += 8;
+    while (run < most) {
+      const std::size_t at = std::size_t(from) + run - 1;
+      if (at + 8 > size) {
+        while (run < most && fat[from + run - 1] == from + run) ++run;
+        break;
+      }
+      const unsigned matched = std::countr_one(links_to_next(fat + at, from + run));
+      run = std::min(run + matched, most);
+      if (matched < 8) break;
     }
-    while (run < most && fat[from + run - 1] == from + run) ++run;
     return run;
+  }
+  // Bit k set where block[k] == next + k.
+  static unsigned links_to_next(const std::uint32_t* block, std::uint32_t next) {
+#if defined(__SSE2__)
+    const __m128i base = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(next)), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)), base);
+    const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 4)),
+                                         _mm_add_epi32(base, _mm_set1_epi32(4)));
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(low)) | _mm_movemask_ps(_mm_castsi128_ps(high)) << 4);
+#else
+    unsigned equal = 0;
+    for (unsigned k = 0; k < 8; ++k) equal |= unsigned(block[k] == next + k) << k;
+    return equal;
+#endif
   }
 
   // Sectors no chain claimed are free. Claimed sectors are skipped eight at a time.
@@ -431,10 +453,20 @@ class Loader {
   // directory); an empty name or a zero unit before the terminator is damage.
   static bool valid_name(const std::uint8_t* raw) {
     const std::size_t units = platform::core::load_le16(raw + 64) / 2 - 1;
-    if (platform::core::load_le16(raw + 2 * units) != 0) return false;
-    for (std::size_t k = 0; k < units; ++k)
-      if (platform::core::load_le16(raw + 2 * k) == 0) return false;
-    return true;
+    // Bit k set where unit k is zero: none before the terminator, and the terminator.
+    std::uint32_t zero = 0;
+#if defined(__SSE2__)
+    const __m128i none = _mm_setzero_si128();
+    for (int half = 0; half < 2; ++half) {
+      const auto* p = reinterpret_cast<const __m128i*>(raw + 32 * half);
+      const __m128i a = _mm_cmpeq_epi16(_mm_loadu_si128(p), none);
+      const __m128i b = _mm_cmpeq_epi16(_mm_loadu_si128(p + 1), none);
+      zero |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b))) << (16 * half);
+    }
+#else
+    for (std::size_t k = 0; k < 32; ++k) zero |= std::uint32_t(platform::core::load_le16(raw + 2 * k) == 0) << k;
+#endif
+    return (zero & ((std::uint32_t{1} << units) - 1)) == 0 && (zero >> units & 1) != 0;
   }
   const std::uint8_t* dir(std::size_t i) const { return s_.dirBytes.data() + i * kDirEntrySize; }
   std::span<const std::uint8_t> entry_bytes(std::size_t i) const { return {dir(i), kDirEntrySize}; }
