@@ -95,8 +95,8 @@ class Committer {
     // The header may have reached the file: until a commit succeeds, the sectors it points to stay untouched.
     if (headerWritten_) {
       for (std::uint32_t x : allocated_) {
-        if (x >= s_.committedUsed.size()) s_.committedUsed.resize(std::size_t(x) + 1, 0);
-        s_.committedUsed[x] = 1;
+        if (x >= s_.committedUsed.size()) s_.committedUsed.resize(std::uint64_t(x) + 1);
+        s_.committedUsed.set(x, true);
       }
       s_.pendingFree.insert(s_.pendingFree.end(), allocated_.begin(), allocated_.end());
     }
@@ -112,11 +112,7 @@ class Committer {
   // Next sector that neither the committed state nor this commit uses. Sectors the new state keeps are all
   // committed sectors, so one forward cursor suffices.
   Status next_sector(std::uint32_t& out) {
-    const std::size_t n = s_.committedUsed.size();
-    if (cursor_ < n) {
-      const void* hole = std::memchr(s_.committedUsed.data() + cursor_, 0, n - static_cast<std::size_t>(cursor_));
-      cursor_ = hole ? static_cast<const std::uint8_t*>(hole) - s_.committedUsed.data() : n;
-    }
+    cursor_ = s_.committedUsed.first_free(cursor_);
     if (cursor_ >= kMaxRegSect) return Status::TooLarge;
     out = static_cast<std::uint32_t>(cursor_++);
     allocated_.push_back(out);
@@ -475,12 +471,12 @@ class Committer {
       e.dirty = false;
       e.data.reset();  // committed content reads back from the file or the mini stream
     }
-    if (s_.committedUsed.size() < topSector_) s_.committedUsed.resize(static_cast<std::size_t>(topSector_), 0);
+    if (s_.committedUsed.size() < topSector_) s_.committedUsed.resize(topSector_);
     for (const auto& [sector, old] : undo_)
-      if (sector < s_.committedUsed.size()) s_.committedUsed[sector] = s_.fat[sector] != kFreeSect;
+      if (sector < s_.committedUsed.size()) s_.committedUsed.set(sector, s_.fat[sector] != kFreeSect);
     for (std::uint32_t sector : s_.pendingFree)
-      if (sector < s_.committedUsed.size()) s_.committedUsed[sector] = s_.fat[sector] != kFreeSect;
-    s_.committedUsed.resize(static_cast<std::size_t>(topSector_));
+      if (sector < s_.committedUsed.size()) s_.committedUsed.set(sector, s_.fat[sector] != kFreeSect);
+    s_.committedUsed.resize(topSector_);
     s_.fat.resize(fatSectors_.size() * perSector_);
     s_.fatChain = fatSectors_;
     s_.difatChain = difatSectors_;

@@ -12,6 +12,7 @@
 #include "platform/core/byte_codec.h"
 #include "platform/storage/cfb_format.h"
 #include "platform/storage/cfb_names.h"
+#include "platform/storage/cfb_sector_set.h"
 #include "platform/storage/cfb_state.h"
 
 namespace platform::storage::detail {
@@ -61,7 +62,7 @@ class Loader {
     if (sectors > kMaxRegSect) return Status::TooLarge;
     nsect_ = static_cast<std::uint32_t>(sectors);
     perSector_ = ss_ / 4;
-    owner_.assign(nsect_, 0);
+    owner_.resize(nsect_);
 
     if (Status st = load_fat(); st != Status::Ok) return st;
     if (Status st = load_directory(); st != Status::Ok) return st;
@@ -80,8 +81,8 @@ class Loader {
 
  private:
   bool claim(std::uint32_t sector) {
-    if (sector >= nsect_ || owner_[sector]) return false;
-    owner_[sector] = 1;
+    if (sector >= nsect_ || owner_.contains(sector)) return false;
+    owner_.set(sector, true);
     return true;
   }
 
@@ -277,14 +278,14 @@ class Loader {
     std::uint32_t cur = start, last = cur;
     const std::size_t limit = std::min<std::size_t>(nsect_, fatEntries_);
     const std::vector<std::uint32_t>& fat = s_.fat;
+    if (linked_.empty()) find_links(limit);
     for (std::uint64_t n = 0; n < need;) {
-      if (cur >= limit || owner_[cur]) return Status::Corrupt;
+      if (cur >= limit || owner_.contains(cur)) return Status::Corrupt;
       const std::uint32_t most = static_cast<std::uint32_t>(std::min<std::uint64_t>(need - n, limit - cur));
       std::uint32_t run = consecutive_run(cur, most);
       // A sector of the run another chain has claimed ends the run; the check above then refuses it.
-      if (const void* taken = std::memchr(&owner_[cur], 1, run))
-        run = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(taken) - &owner_[cur]);
-      std::memset(&owner_[cur], 1, run);
+      run = static_cast<std::uint32_t>(owner_.first_in(cur, run) - cur);
+      owner_.add_run(cur, run);
       last = cur + run - 1;
       cur = fat[last];
       n += run;
@@ -340,21 +341,18 @@ class Loader {
     // Each pending item: a storage whose child tree still has to be walked.
     std::vector<std::pair<Entry*, std::uint32_t>> storages{{root.get(), top.child}};
     std::vector<std::uint32_t> stack;
-    std::array<char16_t, 32> nameA, nameB;
-    auto before = [&](const Child& a, const Child& b) {
-      return compare_names(child_name(s_, a, nameA), child_name(s_, b, nameB)) < 0;
+    // Every child comes from the directory here: names compare straight from its entries.
+    auto before = [&](const Child& x, const Child& y) {
+      auto unit_of = [](const std::uint8_t* e) {
+        return [e](std::size_t i) { return static_cast<char16_t>(platform::core::load_le16(e + 2 * i)); };
+      };
+      const std::uint8_t* a = dir(x.dirId);
+      const std::uint8_t* b = dir(y.dirId);
+      return compare_names_by(name_units(a), unit_of(a), name_units(b), unit_of(b)) < 0;
     };
-    // Each name decoded once while the order is checked.
     auto ascending = [&](const std::vector<Child>& kids) {
-      if (kids.empty()) return true;
-      std::u16string_view previous = child_name(s_, kids[0], nameA);
-      for (std::size_t k = 1; k < kids.size(); ++k) {
-        std::array<char16_t, 32>& into = k % 2 ? nameB : nameA;
-        const std::u16string_view name = child_name(s_, kids[k], into);
-        if (compare_names(previous, name) >= 0) return false;
-        previous = name;
-      }
-      return true;
+      return std::adjacent_find(kids.begin(), kids.end(), [&](const Child& x, const Child& y) { return !before(x, y); }) ==
+             kids.end();
     };
     while (!storages.empty()) {
       auto [parent, top] = storages.back();
@@ -392,7 +390,8 @@ class Loader {
   std::uint32_t perSector_ = 128;
   std::uint32_t nsect_ = 0;
   std::uint32_t miniSectors_ = 0;
-  std::vector<std::uint8_t> owner_;
+  SectorSet owner_;
+  SectorSet linked_;  // FAT entries that link to the next sector
   // s_.fat becomes the FAT as this writer would write it for the chains found: an entry that differs
   // from the file's (another writer's leftovers) is set, and its FAT sector listed for rewriting.
   void settle(std::uint32_t sector, std::uint32_t value) {
@@ -401,23 +400,19 @@ class Loader {
     const std::uint32_t k = sector / perSector_;
     if (s_.fatStale.empty() || s_.fatStale.back() != k) s_.fatStale.push_back(k);
   }
-  // How many sectors from `from` on (at most `most`, at least 1) follow each other in the FAT, found eight
-  // entries at a time.
+  // How many sectors from `from` on (at most `most`, at least 1) follow each other in the FAT.
   std::uint32_t consecutive_run(std::uint32_t from, std::uint32_t most) const {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(most, linked_.first_free(from) - from + 1));
+  }
+  // Marks every FAT entry that links to the next sector, in one pass: chains are mostly runs of consecutive
+  // sectors, and a run is then found from a few words of bits instead of entry by entry.
+  void find_links(std::size_t count) {
     const std::uint32_t* fat = s_.fat.data();
-    const std::size_t size = s_.fat.size();
-    std::uint32_t run = 1;
-    while (run < most) {
-      const std::size_t at = std::size_t(from) + run - 1;
-      if (at + 8 > size) {
-        while (run < most && fat[from + run - 1] == from + run) ++run;
-        break;
-      }
-      const unsigned matched = std::countr_one(links_to_next(fat + at, from + run));
-      run = std::min(run + matched, most);
-      if (matched < 8) break;
-    }
-    return run;
+    linked_.resize(count);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) linked_.add_eight(i, links_to_next(fat + i, static_cast<std::uint32_t>(i + 1)));
+    for (; i < count; ++i)
+      if (fat[i] == i + 1) linked_.set(i, true);
   }
   // Bit k set where block[k] == next + k.
   static unsigned links_to_next(const std::uint32_t* block, std::uint32_t next) {
@@ -434,25 +429,17 @@ class Loader {
 #endif
   }
 
-  // Sectors no chain claimed are free. Claimed sectors are skipped eight at a time.
+  // Sectors no chain claimed are free.
   void free_unclaimed() {
-    constexpr std::uint64_t kAllClaimed = 0x0101010101010101u;
     const std::size_t n = s_.fat.size();
-    for (std::size_t x = 0; x < n;) {
-      std::uint64_t eight = 0;
-      if (x + 8 <= owner_.size()) std::memcpy(&eight, &owner_[x], 8);
-      if (eight == kAllClaimed) {
-        x += 8;
-        continue;
-      }
-      for (const std::size_t end = std::min(n, x + 8); x < end; ++x)
-        if ((x >= owner_.size() || !owner_[x]) && s_.fat[x] != kFreeSect) settle(static_cast<std::uint32_t>(x), kFreeSect);
-    }
+    for (std::uint64_t x = owner_.first_free(0); x < n; x = owner_.first_free(x + 1))
+      if (s_.fat[x] != kFreeSect) settle(static_cast<std::uint32_t>(x), kFreeSect);
   }
   // A name is its code units up to the terminator its length gives (4 to 64 bytes, checked with the
   // directory); an empty name or a zero unit before the terminator is damage.
+  static std::size_t name_units(const std::uint8_t* raw) { return platform::core::load_le16(raw + 64) / 2 - 1; }
   static bool valid_name(const std::uint8_t* raw) {
-    const std::size_t units = platform::core::load_le16(raw + 64) / 2 - 1;
+    const std::size_t units = name_units(raw);
     // Bit k set where unit k is zero: none before the terminator, and the terminator.
     std::uint32_t zero = 0;
 #if defined(__SSE2__)

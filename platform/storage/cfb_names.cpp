@@ -3,18 +3,6 @@
 #include "platform/core/utf16_text.h"
 
 namespace platform::storage::detail {
-namespace {
-
-// Upper-casing of the Latin-1 range and ASCII; names outside it compare by code unit, which keeps the order
-// total and consistent for lookups even where it differs from a full Unicode table.
-char16_t upper(char16_t c) {
-  if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 32);
-  if (c == 0xFF) return 0x178;
-  return c;
-}
-
-}  // namespace
 
 bool name_from_utf8(std::string_view s, std::u16string& out) {
   if (!core::utf8_to_utf16_strict(s, out)) return false;
@@ -26,13 +14,7 @@ bool name_from_utf8(std::string_view s, std::u16string& out) {
 std::string name_to_utf8(const std::u16string& name) { return core::utf16_to_utf8(name); }
 
 int compare_names(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] == b[i]) continue;
-    char16_t x = upper(a[i]), y = upper(b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return 0;
+  return compare_names_by(a.size(), [&](std::size_t i) { return a[i]; }, b.size(), [&](std::size_t i) { return b[i]; });
 }
 
 }  // namespace platform::storage::detail

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/storage/cfb_file_io.h"
+#include "platform/storage/cfb_sector_set.h"
 #include "platform/storage/compound_file.h"
 
 namespace platform::storage::detail {
@@ -68,7 +69,7 @@ struct CfbState {
   std::vector<bool> miniSectorDirty;         // per regular sector of the mini stream
   std::vector<bool> miniUsed;                // per mini sector: owned by a committed small stream
 
-  std::vector<std::uint8_t> committedUsed;   // per regular sector, 1: part of the last committed state
+  SectorSet committedUsed;                   // the regular sectors of the last committed state
   // The committed directory, mini FAT and FAT as written: a commit keeps every sector whose bytes are
   // unchanged where it is, so a small change writes a few sectors instead of whole tables.
   std::vector<std::uint32_t> dirChain, miniFatChain, fatChain, difatChain;
