@@ -9,7 +9,9 @@
 #include "platform/storage/cfb_state.h"
 
 namespace platform::storage::detail {
+namespace {
 
+// The name of a child, built or not; `buffer` holds it for one that is not.
 std::u16string_view child_name(const CfbState& s, const Child& c, std::array<char16_t, 32>& buffer) {
   if (c.entry) return c.entry->name;
   const std::uint8_t* e = s.dirBytes.data() + std::size_t(c.dirId) * kDirEntrySize;
@@ -17,6 +19,8 @@ std::u16string_view child_name(const CfbState& s, const Child& c, std::array<cha
   for (std::size_t k = 0; k < units; ++k) buffer[k] = static_cast<char16_t>(platform::core::load_le16(e + 2 * k));
   return {buffer.data(), units};
 }
+
+}  // namespace
 
 std::shared_ptr<Entry>& child_entry(CfbState& s, Entry& storage, std::size_t i) {
   Child& c = storage.children[i];

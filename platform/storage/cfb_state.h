@@ -115,7 +115,5 @@ void insert_child(const CfbState& state, Entry& storage, std::shared_ptr<Entry> 
 // Builds the element the committed directory describes at `dirId` (a regular or empty stream the loader
 // has checked) as a child of `parent`.
 std::shared_ptr<Entry> build_committed_stream(CfbState& state, Entry& parent, std::uint32_t dirId);
-// The name of a child, built or not; `buffer` holds it for one that is not.
-std::u16string_view child_name(const CfbState& state, const Child& child, std::array<char16_t, 32>& buffer);
 
 }  // namespace platform::storage::detail
