@@ -3,7 +3,6 @@
 // entry until it is first used, so a file of many streams opens without building an element for each.
 #include <algorithm>
 
-#include "platform/core/byte_codec.h"
 #include "platform/storage/cfb_format.h"
 #include "platform/storage/cfb_names.h"
 #include "platform/storage/cfb_state.h"
@@ -15,8 +14,8 @@ namespace {
 std::u16string_view child_name(const CfbState& s, const Child& c, std::array<char16_t, 32>& buffer) {
   if (c.entry) return c.entry->name;
   const std::uint8_t* e = s.dirBytes.data() + std::size_t(c.dirId) * kDirEntrySize;
-  const std::size_t units = platform::core::load_le16(e + 64) / 2 - 1;  // checked by the loader
-  for (std::size_t k = 0; k < units; ++k) buffer[k] = static_cast<char16_t>(platform::core::load_le16(e + 2 * k));
+  const std::size_t units = entry_name_units(e);
+  for (std::size_t k = 0; k < units; ++k) buffer[k] = entry_name_unit(e, k);
   return {buffer.data(), units};
 }
 

@@ -296,9 +296,9 @@ class Committer {
       std::vector<std::uint8_t> bytes(s_.dirBytes.begin() + sector * ss_, s_.dirBytes.begin() + (sector + 1) * ss_);
       for (; i < changes.size() && changes[i].first / perDirSector == sector; ++i) {
         std::uint8_t* e = bytes.data() + (changes[i].first % perDirSector) * kDirEntrySize;
-        store_le32(e + 116, changes[i].second.first);
-        store_le32(e + 120, static_cast<std::uint32_t>(changes[i].second.second));
-        store_le32(e + 124, static_cast<std::uint32_t>(changes[i].second.second >> 32));
+        store_le32(e + kEntryStart, changes[i].second.first);
+        store_le32(e + kEntrySize, static_cast<std::uint32_t>(changes[i].second.second));
+        store_le32(e + kEntrySize + 4, static_cast<std::uint32_t>(changes[i].second.second >> 32));
       }
       if (std::equal(bytes.begin(), bytes.end(), s_.dirBytes.begin() + sector * ss_)) continue;
       if (Status st = next_sector(dirChain_[sector]); st != Status::Ok) return st;
@@ -340,9 +340,9 @@ class Committer {
   }
 
   // The FAT and DIFAT sectors describe themselves. A FAT sector stays where it is while its content is
-  // unchanged (no entry of it in undo_, not stale); one that changes moves to a free sector, which changes the entries for its old and new
-  // places in turn, so this repeats until nothing more moves and the FAT covers every sector. The DIFAT
-  // stays in place while the FAT sectors past the header's list stay in place.
+  // unchanged (no entry of it in undo_, not stale); one that changes moves to a free sector, which changes
+  // the entries for its old and new places in turn, so this repeats until nothing more moves and the FAT
+  // covers every sector. The DIFAT stays in place while the FAT sectors past the header's list stay in place.
   Status place_fat() {
     fatSectors_ = s_.fatChain;
     moved_.assign(fatSectors_.size(), false);

@@ -81,18 +81,18 @@ DirEntry decode_dir_entry(std::span<const std::uint8_t> in) {
   if (in.size() < kDirEntrySize) return e;
   const std::uint8_t* p = in.data();
   for (std::size_t i = 0; i < e.name.size(); ++i) e.name[i] = load_le16(p + 2 * i);
-  e.nameBytes = load_le16(p + 64);
-  e.type = p[66];
+  e.nameBytes = load_le16(p + kEntryNameBytes);
+  e.type = p[kEntryType];
   e.color = p[67];
-  e.left = load_le32(p + 68);
-  e.right = load_le32(p + 72);
-  e.child = load_le32(p + 76);
+  e.left = load_le32(p + kEntryLeft);
+  e.right = load_le32(p + kEntryRight);
+  e.child = load_le32(p + kEntryChild);
   std::copy(p + 80, p + 96, e.clsid.begin());
   e.stateBits = load_le32(p + 96);
   e.created = load_le32(p + 100) | std::uint64_t{load_le32(p + 104)} << 32;
   e.modified = load_le32(p + 108) | std::uint64_t{load_le32(p + 112)} << 32;
-  e.startSector = load_le32(p + 116);
-  e.size = load_le32(p + 120) | std::uint64_t{load_le32(p + 124)} << 32;
+  e.startSector = load_le32(p + kEntryStart);
+  e.size = entry_size(p);
   return e;
 }
 

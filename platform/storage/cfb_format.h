@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/core/byte_codec.h"
+
 namespace platform::storage::detail {
 
 constexpr std::uint32_t kMaxRegSect = 0xFFFFFFFA;
@@ -67,5 +69,24 @@ struct DirEntry {
 
 void encode_dir_entry(std::vector<std::uint8_t>& out, const DirEntry& e);
 DirEntry decode_dir_entry(std::span<const std::uint8_t> in);  // in.size() >= 128
+
+// Where the fields of an encoded directory entry lie, for reading or patching one in place.
+enum DirEntryField : std::size_t {
+  kEntryNameBytes = 64,
+  kEntryType = 66,
+  kEntryLeft = 68,
+  kEntryRight = 72,
+  kEntryChild = 76,
+  kEntryStart = 116,
+  kEntrySize = 120,
+};
+// Code units of the name before its terminator; the name's length field says how many (the loader checks it).
+inline std::size_t entry_name_units(const std::uint8_t* e) { return platform::core::load_le16(e + kEntryNameBytes) / 2 - 1; }
+inline char16_t entry_name_unit(const std::uint8_t* e, std::size_t i) {
+  return static_cast<char16_t>(platform::core::load_le16(e + 2 * i));
+}
+inline std::uint64_t entry_size(const std::uint8_t* e) {
+  return platform::core::load_le32(e + kEntrySize) | std::uint64_t{platform::core::load_le32(e + kEntrySize + 4)} << 32;
+}
 
 }  // namespace platform::storage::detail

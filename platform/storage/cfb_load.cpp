@@ -24,7 +24,6 @@ using platform::core::load_le32;
 std::uint64_t committed_size(int majorVersion, std::uint64_t size) {
   return majorVersion == 3 ? (size & 0xFFFFFFFFu) : size;
 }
-std::uint64_t raw_size(const std::uint8_t* raw) { return load_le32(raw + 120) | std::uint64_t{load_le32(raw + 124)} << 32; }
 
 // The element's own fields, as the directory entry gives them.
 void describe(const DirEntry& d, Entry& e) {
@@ -193,14 +192,14 @@ class Loader {
     if (chain.empty()) return Status::Corrupt;
     std::vector<std::uint8_t> bytes;
     if (Status st = read_chain(chain, bytes, chain.size() * std::uint64_t(ss_)); st != Status::Ok) return st;
-    if (bytes[66] != kTypeRoot) return Status::Corrupt;
+    if (bytes[kEntryType] != kTypeRoot) return Status::Corrupt;
     s_.dirChain = chain;
     s_.dirBytes = std::move(bytes);
     dirCount_ = s_.dirBytes.size() / kDirEntrySize;
     for (std::size_t i = 0; i < dirCount_; ++i) {
       const std::uint8_t* e = dir(i);
-      const std::uint8_t type = e[66];
-      const std::uint16_t nameBytes = platform::core::load_le16(e + 64);
+      const std::uint8_t type = e[kEntryType];
+      const std::uint16_t nameBytes = platform::core::load_le16(e + kEntryNameBytes);
       if (type == kTypeUnused) continue;
       if (type != kTypeStorage && type != kTypeStream && type != kTypeRoot) return Status::Corrupt;
       if (nameBytes < 4 || nameBytes > 64 || nameBytes % 2 != 0) return Status::Corrupt;
@@ -209,7 +208,7 @@ class Loader {
   }
 
   std::uint64_t stream_size(const DirEntry& e) const { return committed_size(h_.majorVersion, e.size); }
-  std::uint64_t stream_size(const std::uint8_t* raw) const { return committed_size(h_.majorVersion, raw_size(raw)); }
+  std::uint64_t stream_size(const std::uint8_t* raw) const { return committed_size(h_.majorVersion, entry_size(raw)); }
 
   Status load_mini() {
     const DirEntry root = decode_dir_entry(entry_bytes(0));
@@ -299,7 +298,7 @@ class Loader {
   // regular and empty streams are left to build on first use.
   Status load_child(std::uint32_t i, Entry& parent, std::vector<std::pair<Entry*, std::uint32_t>>& storages) {
     const std::uint8_t* raw = dir(i);
-    const std::uint8_t type = raw[66];
+    const std::uint8_t type = raw[kEntryType];
     if (type != kTypeStorage && type != kTypeStream) return Status::Corrupt;
     if (!valid_name(raw)) return Status::Corrupt;
     if (type == kTypeStream) {
@@ -307,7 +306,7 @@ class Loader {
       if (size > kMaxStreamSize) return Status::TooLarge;
       if (size == 0 || size >= kMiniStreamCutoff) {
         if (size != 0)
-          if (Status st = claim_regular_chain(load_le32(raw + 116), size); st != Status::Ok) return st;
+          if (Status st = claim_regular_chain(load_le32(raw + kEntryStart), size); st != Status::Ok) return st;
         parent.children.push_back(Child{nullptr, i});
         return Status::Ok;
       }
@@ -343,12 +342,10 @@ class Loader {
     std::vector<std::uint32_t> stack;
     // Every child comes from the directory here: names compare straight from its entries.
     auto before = [&](const Child& x, const Child& y) {
-      auto unit_of = [](const std::uint8_t* e) {
-        return [e](std::size_t i) { return static_cast<char16_t>(platform::core::load_le16(e + 2 * i)); };
-      };
+      auto unit_of = [](const std::uint8_t* e) { return [e](std::size_t i) { return entry_name_unit(e, i); }; };
       const std::uint8_t* a = dir(x.dirId);
       const std::uint8_t* b = dir(y.dirId);
-      return compare_names_by(name_units(a), unit_of(a), name_units(b), unit_of(b)) < 0;
+      return compare_names_by(entry_name_units(a), unit_of(a), entry_name_units(b), unit_of(b)) < 0;
     };
     auto ascending = [&](const std::vector<Child>& kids) {
       return std::adjacent_find(kids.begin(), kids.end(), [&](const Child& x, const Child& y) { return !before(x, y); }) ==
@@ -365,11 +362,11 @@ class Loader {
           if (cur >= dirCount_ || seen[cur]) return Status::Corrupt;  // out of range, or a loop
           seen[cur] = 1;
           stack.push_back(cur);
-          cur = load_le32(dir(cur) + 68);
+          cur = load_le32(dir(cur) + kEntryLeft);
         }
         std::uint32_t i = stack.back();
         stack.pop_back();
-        cur = load_le32(dir(i) + 72);
+        cur = load_le32(dir(i) + kEntryRight);
         if (Status st = load_child(i, *parent, storages); st != Status::Ok) return st;
       }
       // Some writers leave the tree out of order; lookups need it sorted, and no two names the same.
@@ -437,9 +434,8 @@ class Loader {
   }
   // A name is its code units up to the terminator its length gives (4 to 64 bytes, checked with the
   // directory); an empty name or a zero unit before the terminator is damage.
-  static std::size_t name_units(const std::uint8_t* raw) { return platform::core::load_le16(raw + 64) / 2 - 1; }
   static bool valid_name(const std::uint8_t* raw) {
-    const std::size_t units = name_units(raw);
+    const std::size_t units = entry_name_units(raw);
     // Bit k set where unit k is zero: none before the terminator, and the terminator.
     std::uint32_t zero = 0;
 #if defined(__SSE2__)
