@@ -41,27 +41,17 @@ double ms_since(Clock::time_point t) { return std::chrono::duration<double, std:
 
 using bench::median_of;
 
-// The floor: the changed stream's bytes written over their place in an existing file, then fdatasync.
-double plain_write(const std::filesystem::path& path, int round) {
+// The floor: the changed stream's bytes written over their place in an existing file, then fdatasync. With
+// `header`, the crash-safe floor: then a header-sized write at the start of the file and fdatasync again.
+double plain_write(const std::filesystem::path& path, int round, bool header) {
   auto data = content(round * 37 % kStreams, round + 1);
+  const std::vector<std::uint8_t> head(512, static_cast<std::uint8_t>(round));
   auto t = Clock::now();
   const int fd = ::open(path.c_str(), O_WRONLY);
   if (fd < 0 || ::pwrite(fd, data.data(), data.size(), off_t(round * 37 % kStreams) * off_t(kStreamSize)) != ssize_t(data.size()) ||
       ::fdatasync(fd) != 0)
     std::abort();
-  ::close(fd);
-  return ms_since(t);
-}
-
-// The crash-safe floor: the same, then a header-sized write at the start of the file and fdatasync.
-double ordered_write(const std::filesystem::path& path, int round) {
-  auto data = content(round * 37 % kStreams, round + 1);
-  const std::vector<std::uint8_t> header(512, static_cast<std::uint8_t>(round));
-  auto t = Clock::now();
-  const int fd = ::open(path.c_str(), O_WRONLY);
-  if (fd < 0 || ::pwrite(fd, data.data(), data.size(), off_t(round * 37 % kStreams) * off_t(kStreamSize)) != ssize_t(data.size()) ||
-      ::fdatasync(fd) != 0 || ::pwrite(fd, header.data(), header.size(), 0) != ssize_t(header.size()) || ::fdatasync(fd) != 0)
-    std::abort();
+  if (header && (::pwrite(fd, head.data(), head.size(), 0) != ssize_t(head.size()) || ::fdatasync(fd) != 0)) std::abort();
   ::close(fd);
   return ms_since(t);
 }
@@ -148,8 +138,8 @@ int main() {
   int round = 0, plainRound = 0, orderedRound = 0, gsfRound = 0;
   using Order = bench::Interleaved::Order;
   bench::Interleaved flushed(4, Order::Rotated), unflushed(2, Order::Rotated);
-  flushed.run(4 * kRounds, [&] { ours_change_one(ours, round++, true); }, [&] { plain_write(plain, plainRound++); },
-              [&] { ordered_write(plain, orderedRound++); }, [&] { gsf_write_all(theirs, true, gsfRound++ % kRounds); });
+  flushed.run(4 * kRounds, [&] { ours_change_one(ours, round++, true); }, [&] { plain_write(plain, plainRound++, false); },
+              [&] { plain_write(plain, orderedRound++, true); }, [&] { gsf_write_all(theirs, true, gsfRound++ % kRounds); });
   unflushed.run(4 * kRounds, [&] { ours_change_one(ours, 100 + round++, false); },
                 [&] { gsf_write_all(theirs, false, gsfRound++ % kRounds); });
   bool ok = ours_reads_back(ours) && ours_reads_back(theirs);
