@@ -772,17 +772,17 @@ void rasterize_scene(Device& device, const SceneInput& s) {
 
 void rasterize_passes(Device& device, const std::vector<RenderPass>& passes) {
   std::vector<PassRef> group;
-  for (std::size_t i = 0; i <= passes.size(); ++i) {
-    if (!group.empty() && (i == passes.size() || !same_rect(passes[i].scene.projection.viewport,
-                                                            group.front().scene->projection.viewport))) {
+  for (std::size_t i = 0; i < passes.size(); ++i) {
+    const RenderPass& p = passes[i];
+    const RECT& vp = p.scene.projection.viewport;
+    if (vp.empty()) continue;
+    if (!group.empty() && !same_rect(vp, group.front().scene->projection.viewport)) {
       draw_passes(device, group);
       group.clear();
     }
-    if (i == passes.size()) break;
-    const RenderPass& p = passes[i];
-    if (!p.scene.projection.viewport.empty())
-      group.push_back({&p.scene, p.clear ? &*p.clear : nullptr, int(i)});
+    group.push_back({&p.scene, p.clear ? &*p.clear : nullptr, int(i)});
   }
+  if (!group.empty()) draw_passes(device, group);
 }
 
 }  // namespace platform::d3d
