@@ -3,7 +3,6 @@
 // format conversion (ordered dither on 16-bit displays) into the view or a thumbnail surface.
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <vector>
 
 #include "engine/render/antialias_settings.h"
@@ -316,23 +315,21 @@ bool CD3DRender::GetAccBuffer(Surface& surface, int passes) {
   const ColorRowWriter write = color_row_writer(l.desc.format);
   static_assert(RenderTarget::kSums == 4 && std::endian::native == std::endian::little);
   for_rows(h, [&](int y0, int y1) {
-    // A row of averages as colour entries (each pixel's four sums give its four bytes).
+    // A row of averages as colour entries, written byte by byte (each pixel's four sums give its four bytes).
     const int count = w * RenderTarget::kSums;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
     std::vector<std::uint32_t> row(static_cast<std::size_t>(w));
+    auto* q = reinterpret_cast<std::uint8_t*>(row.data());
     for (int y = y0; y < y1; ++y) {
       std::uint8_t* p = l.desc.surface + std::size_t(y) * l.desc.pitch;
       const std::uint16_t* a = t.accumulation.data() + std::size_t(y) * t.allocatedWidth * RenderTarget::kSums;
-      std::uint8_t* q = bytes.data();
       const ExactDivider by = n;  // a local copy: the byte stores cannot alias it, so the loop is vectorized
       for (int i = 0; i < count; ++i) q[i] = std::uint8_t(by.small(a[i]));
-      std::memcpy(row.data(), q, std::size_t(count));
       if (write) {
         write(row.data(), p, w);
         continue;
       }
       for (int x = 0; x < w; ++x, p += l.desc.format.bytes_per_pixel())
-        out.write(p, Rgb8{bytes[4 * x + 2], bytes[4 * x + 1], bytes[4 * x], 0xFF});
+        out.write(p, Rgb8{q[4 * x + 2], q[4 * x + 1], q[4 * x], 0xFF});
     }
   });
   return true;

@@ -677,16 +677,18 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
   auto& caches = device.lighting_cache();
   // Passes that draw the same meshes under the same lighting have their corners lit once.
   const SceneInput& s0 = *passes.front().scene;
-  bool shared = true;
-  for (int p = 0; p < pass_count && shared; ++p) {
-    const SceneInput& s = *passes[p].scene;
-    shared = s.meshes.size() == s0.meshes.size();
-    for (std::size_t i = 0; i < s.meshes.size() && shared; ++i)
-      shared = s.meshes[i].mesh == s0.meshes[i].mesh && (!s.meshes[i].mesh || lighting_key(s, s.meshes[i]) == lighting_key(s0, s0.meshes[i]));
-  }
+  auto lit_as_first = [&](const PassRef& pass) {
+    const SceneInput& s = *pass.scene;
+    if (s.meshes.size() != s0.meshes.size()) return false;
+    for (std::size_t i = 0; i < s.meshes.size(); ++i)
+      if (s.meshes[i].mesh != s0.meshes[i].mesh ||
+          (s.meshes[i].mesh && lighting_key(s, s.meshes[i]) != lighting_key(s0, s0.meshes[i])))
+        return false;
+    return true;
+  };
+  const int group = std::all_of(passes.begin() + 1, passes.end(), lit_as_first) ? pass_count : 1;
   for (int p = 0; p < pass_count; ++p) verts[p].resize(passes[p].scene->meshes.size());
-  for (int p = 0; p < pass_count; p += shared ? pass_count : 1) {
-    const int group = shared ? pass_count : 1;
+  for (int p = 0; p < pass_count; p += group) {
     std::vector<const SceneInput*> scenes;
     for (int q = p; q < p + group; ++q) scenes.push_back(passes[q].scene);
     const SceneInput& s = *scenes.front();
@@ -770,17 +772,17 @@ void rasterize_scene(Device& device, const SceneInput& s) {
 
 void rasterize_passes(Device& device, const std::vector<RenderPass>& passes) {
   std::vector<PassRef> group;
-  for (std::size_t i = 0; i <= passes.size(); ++i) {
-    if (!group.empty() && (i == passes.size() || !same_rect(passes[i].scene.projection.viewport,
-                                                            group.front().scene->projection.viewport))) {
+  for (std::size_t i = 0; i < passes.size(); ++i) {
+    const RenderPass& p = passes[i];
+    const RECT& vp = p.scene.projection.viewport;
+    if (vp.empty()) continue;
+    if (!group.empty() && !same_rect(vp, group.front().scene->projection.viewport)) {
       draw_passes(device, group);
       group.clear();
     }
-    if (i == passes.size()) break;
-    const RenderPass& p = passes[i];
-    if (!p.scene.projection.viewport.empty())
-      group.push_back({&p.scene, p.clear ? &*p.clear : nullptr, int(i)});
+    group.push_back({&p.scene, p.clear ? &*p.clear : nullptr, int(i)});
   }
+  if (!group.empty()) draw_passes(device, group);
 }
 
 }  // namespace platform::d3d
