@@ -85,8 +85,7 @@ MeshVector mv(const V3s& a, int side) {
 }
 
 struct Group {
-  int firstContour = 0, endContour = 0;
-  int firstVertex = 0, count = 0;
+  int firstVertex = 0;
   std::vector<int> next, prev;  // local indices, within each contour
 };
 
@@ -159,10 +158,8 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
     for (int g = 0; g < count;) {
       grp.next.clear();
       grp.prev.clear();
-      grp.firstContour = g;
       int end = g + 1;
       while (end < count && contours_[static_cast<std::size_t>(end)].hole) ++end;
-      grp.endContour = end;
       grp.firstVertex = contours_[static_cast<std::size_t>(g)].firstVertex;
       for (int c = g; c < end; ++c) {
         const auto& oc = contours_[static_cast<std::size_t>(c)];
