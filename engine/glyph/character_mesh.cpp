@@ -85,8 +85,7 @@ MeshVector mv(const V3s& a, int side) {
 }
 
 struct Group {
-  int firstContour = 0, endContour = 0;
-  int firstVertex = 0, count = 0;
+  int firstVertex = 0;
   std::vector<int> next, prev;  // local indices, within each contour
 };
 
@@ -134,10 +133,6 @@ MeshBuffers& mesh_buffers() {
   return buffers;
 }
 
-bool add(MeshSink* sink, std::span<const MeshVector> v, std::span<const MeshVector> n, const std::vector<std::int32_t>& f) {
-  return sink->AddFaces(v, n, f);
-}
-
 }  // namespace
 
 int CD3DFont::BuildMesh(MeshSink* sink) {
@@ -163,10 +158,8 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
     for (int g = 0; g < count;) {
       grp.next.clear();
       grp.prev.clear();
-      grp.firstContour = g;
       int end = g + 1;
       while (end < count && contours_[static_cast<std::size_t>(end)].hole) ++end;
-      grp.endContour = end;
       grp.firstVertex = contours_[static_cast<std::size_t>(g)].firstVertex;
       for (int c = g; c < end; ++c) {
         const auto& oc = contours_[static_cast<std::size_t>(c)];
@@ -211,7 +204,7 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
           }
         }
         quad_records(faces, grp.next, 0, false);
-        if (!add(sink, verts, norms, faces)) return kBuildDirect3DFailure;
+        if (!sink->AddFaces(verts, norms, faces)) return kBuildDirect3DFailure;
       }
 
       // Bevel rings from the face (ring 0, inset outline) to the wall (ring R + 1, outset outline).
@@ -296,7 +289,7 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
             norms.push_back(mv(arrive[row(0, i)], side));
           }
           quad_records(faces, grp.next, 0, back);
-          if (!add(sink, verts, norms, faces)) return kBuildDirect3DFailure;
+          if (!sink->AddFaces(verts, norms, faces)) return kBuildDirect3DFailure;
           continue;
         }
         // Every ring converted once; strip s is rings s and s + 1, with one list of quads for all strips.
@@ -312,8 +305,8 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
         quad_records(faces, grp.next, 2 * v, back);
         const std::span<const MeshVector> allVerts(verts), allNorms(norms);
         for (int s = 0; s < strips; ++s)
-          if (!add(sink, allVerts.subspan(row(s, 0), 2 * static_cast<std::size_t>(v)),
-                   allNorms.subspan(2 * row(s, 0), 4 * static_cast<std::size_t>(v)), faces))
+          if (!sink->AddFaces(allVerts.subspan(row(s, 0), 2 * static_cast<std::size_t>(v)),
+                              allNorms.subspan(2 * row(s, 0), 4 * static_cast<std::size_t>(v)), faces))
             return kBuildDirect3DFailure;
       }
     }
@@ -370,7 +363,7 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
           out = std::copy(rec, rec + 7, out);
         }
         *out = 0;
-        if (!add(sink, verts, norms, faces)) return kBuildDirect3DFailure;
+        if (!sink->AddFaces(verts, norms, faces)) return kBuildDirect3DFailure;
       }
     }
   } catch (const std::bad_alloc&) {

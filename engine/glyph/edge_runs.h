@@ -39,6 +39,13 @@ class EdgeRuns {
     }
   }
 
+  // The box of all the edges built over (at least one).
+  EdgeBox extent() const {
+    EdgeBox b = blocks_.front();
+    for (std::size_t k = 1; k < blocks_.size(); ++k) b = merge(b, blocks_[k]);
+    return b;
+  }
+
   // Calls visit(e), in increasing order, for every edge e >= from whose box is near; near(box) must hold for
   // every box that contains a near one, and may change between calls.
   template <class Near, class Visit>

@@ -139,8 +139,7 @@ void compute_inset_limits(std::span<OutlineVertex> vertices, std::span<const Out
       continue;
     }
     runs.build(boxes, first, last);
-    EdgeBox extent = boxes[static_cast<std::size_t>(first)];
-    for (int e = first; e < last; ++e) extent = merge(extent, boxes[static_cast<std::size_t>(e)]);
+    const EdgeBox extent = runs.extent();
     const double slackOfExtent = kPruneSlackOfExtent * std::max(extent.x1 - extent.x0, extent.y1 - extent.y0);
     for (int cq = g; cq < end; ++cq) {
       const auto& qc = contours[static_cast<std::size_t>(cq)];

@@ -1,6 +1,6 @@
 // Inset limits of the flattened outline: how far each vertex may move inward (against its vertex normal)
 // before it comes as close to another edge of its group as it has moved. CD3DFont::ComputeInsetLimits
-// calls the grid search; the limit to one edge is the definition the search must meet, edge by edge.
+// calls the search; the limit to one edge is the definition the search must meet, edge by edge.
 #pragma once
 
 #include <limits>

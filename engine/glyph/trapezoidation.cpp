@@ -29,10 +29,6 @@ int phase_ends(int n, int ends[8]) {
   return phases;
 }
 
-}  // namespace
-
-namespace {
-
 // Gives a table n entries; false when that cannot be allocated.
 template <class Table>
 bool resized(Table& t, std::size_t n) {
