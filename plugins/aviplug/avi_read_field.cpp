@@ -81,12 +81,7 @@ std::int32_t read_field(vio::KvFileInfo*, std::int32_t n, const BITMAPINFOHEADER
   } else {
     if (f->sample.size() < stride * std::size_t(rows)) return report(kErrDecompress, kModuleRead, 704);
     f->picture.assign(f->sample.begin(), f->sample.begin() + std::ptrdiff_t(stride * std::size_t(rows)));
-    if (f->format.biHeight < 0) {
-      for (std::int32_t r = 0; r < rows / 2; ++r)
-        std::swap_ranges(f->picture.begin() + std::ptrdiff_t(std::size_t(r) * stride),
-                         f->picture.begin() + std::ptrdiff_t(std::size_t(r + 1) * stride),
-                         f->picture.begin() + std::ptrdiff_t(std::size_t(rows - 1 - r) * stride));
-    }
+    if (f->format.biHeight < 0) turn_rows_over(f->picture.data(), stride, std::size_t(rows));
   }
   // Rows are bottom-up in both: top-down line y of the frame is row rows - 1 - y.
   for (std::int32_t i = 0; i < want_rows; ++i) {

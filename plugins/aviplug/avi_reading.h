@@ -70,7 +70,6 @@ class FrameGetter {
   std::int32_t have_ = -1;                 // ordinal of the picture in pixels_
   std::vector<std::uint8_t> dib_;
   std::vector<std::uint8_t> head_;  // the header and colours of the frame being handed out
-  std::vector<std::uint8_t> row_;   // one row, for turning a top-down frame over
   std::vector<std::uint8_t> pixels_;
 };
 
@@ -78,5 +77,8 @@ class FrameGetter {
 bool read_sample(platform::vfw::AviRiffReader& reader, int stream, std::int32_t n, std::vector<std::uint8_t>& out);
 // The key frame at or before n, or -1.
 std::int32_t key_at_or_before(const platform::vfw::AviStreamRecord& s, std::int32_t n);
+// Turns `rows` rows of `stride` bytes upside down in place: a top-down stored frame becomes a DIB's
+// bottom-up rows.
+void turn_rows_over(std::uint8_t* bits, std::size_t stride, std::size_t rows);
 
 }  // namespace aviplug

@@ -1,5 +1,6 @@
 // The frame getter of the AVI plug-in: uncompressed samples as stored, compressed ones decoded from the key
 // frame before them.
+#include <algorithm>
 #include <cstring>
 
 #include "common/packed_dib.h"
@@ -25,6 +26,20 @@ bool read_sample(AviRiffReader& reader, int stream, std::int32_t n, std::vector<
   const auto& ref = s.samples[std::size_t(n)];
   out.resize(ref.size);
   return reader.read_at(ref.offset, out.data(), ref.size);
+}
+
+void turn_rows_over(std::uint8_t* bits, std::size_t stride, std::size_t rows) {
+  std::uint8_t carry[4096];
+  for (std::size_t r = 0; r < rows / 2; ++r) {
+    std::uint8_t* top = bits + r * stride;
+    std::uint8_t* bottom = bits + (rows - 1 - r) * stride;
+    for (std::size_t at = 0; at < stride; at += sizeof carry) {
+      const std::size_t n = std::min(sizeof carry, stride - at);
+      std::memcpy(carry, top + at, n);
+      std::memcpy(top + at, bottom + at, n);
+      std::memcpy(bottom + at, carry, n);
+    }
+  }
 }
 
 std::int32_t key_at_or_before(const platform::vfw::AviStreamRecord& s, std::int32_t n) {
@@ -161,17 +176,8 @@ const std::uint8_t* FrameGetter::get(std::int32_t frame) {
   std::uint8_t* bits = frame_buffer(h, true);
   if (!reader_->read_at(sample.offset, bits, h.biSizeImage)) return nullptr;
   // A top-down stored frame is handed out bottom-up, as every DIB of the contract is.
-  if (format_.biHeight < 0) {
-    const std::size_t stride = std::size_t(platform::win::dib_stride(h.biWidth, h.biBitCount));
-    row_.resize(stride);
-    for (std::size_t r = 0; r < std::size_t(h.biHeight) / 2; ++r) {
-      std::uint8_t* top = bits + r * stride;
-      std::uint8_t* bottom = bits + (std::size_t(h.biHeight) - 1 - r) * stride;
-      std::memcpy(row_.data(), top, stride);
-      std::memcpy(top, bottom, stride);
-      std::memcpy(bottom, row_.data(), stride);
-    }
-  }
+  if (format_.biHeight < 0)
+    turn_rows_over(bits, std::size_t(platform::win::dib_stride(h.biWidth, h.biBitCount)), std::size_t(h.biHeight));
   return dib_.data();
 }
 
