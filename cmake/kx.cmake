@@ -93,7 +93,7 @@ function(kx_exports target)
 endfunction()
 
 function(kx_add_test_exe exe label srcs libs)
-  add_executable(${exe} ${srcs})
+  add_executable(${exe} ${srcs} ${PROJECT_SOURCE_DIR}/platform/testing/environment/test_environment.cpp)
   kx_loads(${exe} ${ARGN})
   target_link_libraries(${exe} PRIVATE ${libs} kx_testing GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${exe} PRIVATE KX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KX_BINARY_DIR="${PROJECT_BINARY_DIR}")
