@@ -39,12 +39,16 @@ bool process_gone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno ==
 
 std::string leftover_name_prefix(const std::string& prefix) { return prefix + std::to_string(::getpid()) + "."; }
 
-void remove_leftovers(const std::filesystem::path& dir, const std::string& prefix, bool folders) {
+namespace {
+
+// Removes the entries of `dir` for which `pid_of` gives a process that is gone (see remove_leftovers).
+template <class PidOf>
+void remove_dead(const std::filesystem::path& dir, bool folders, PidOf pid_of) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return;
   int dfd = ::dirfd(d);
   while (dirent* e = ::readdir(d)) {
-    if (!process_gone(leftover_pid(e->d_name, prefix))) continue;
+    if (!process_gone(pid_of(std::string_view(e->d_name)))) continue;
     struct stat st {};
     if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != ::geteuid()) continue;
     if (S_ISREG(st.st_mode)) {
@@ -55,6 +59,21 @@ void remove_leftovers(const std::filesystem::path& dir, const std::string& prefi
     }
   }
   ::closedir(d);
+}
+
+}  // namespace
+
+void remove_leftovers(const std::filesystem::path& dir, const std::string& prefix, bool folders) {
+  remove_dead(dir, folders, [&](std::string_view name) { return leftover_pid(name, prefix); });
+}
+
+void remove_marked_leftovers(const std::filesystem::path& dir, std::string_view lead, std::string_view marker) {
+  remove_dead(dir, false, [&](std::string_view name) -> pid_t {
+    if (name.substr(0, lead.size()) != lead) return 0;
+    std::size_t at = name.rfind(marker);
+    if (at == std::string_view::npos || at < lead.size()) return 0;
+    return leftover_pid(name.substr(at + marker.size()), "");
+  });
 }
 
 ScopedTempFolder::ScopedTempFolder(const std::string& prefix) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace platform::core {
 
@@ -12,6 +13,9 @@ std::string leftover_name_prefix(const std::string& prefix);
 // Removes the entries of `dir` named "<prefix><pid>.<tag>" whose process is gone and which belong to this
 // user: regular files, or (with `folders`) folders and everything in them. Links are never followed.
 void remove_leftovers(const std::filesystem::path& dir, const std::string& prefix, bool folders = false);
+// The same for the regular files of `dir` named "<lead><anything><marker><pid>.<tag>": one pass over the
+// folder for the leftovers of every prefix of that shape.
+void remove_marked_leftovers(const std::filesystem::path& dir, std::string_view lead, std::string_view marker);
 
 // A private folder (mode 0700) in the temporary folder, removed with everything in it when destroyed,
 // and on the next run when the process is killed first.

@@ -7,8 +7,12 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
+#include <string_view>
+#include <tuple>
 
 #include "platform/core/leftovers.h"
 
@@ -24,11 +28,30 @@ bool stopped_at(ReplaceStep step) {
   return true;
 }
 
+constexpr std::string_view kTempLead = ".";
+constexpr std::string_view kTempMarker = ".~";
+
 // Long names are cut so that the temporary name still fits the file system's limit of 255 bytes.
 std::string temp_prefix(const std::filesystem::path& target) {
   std::string base = target.filename().string();
   if (base.size() > 200) base.resize(200);
-  return "." + base + ".~";
+  return std::string(kTempLead) + base + std::string(kTempMarker);
+}
+
+// What killed saves left in a folder is removed once per folder and process, for every target at once:
+// reading the folder at each save would make writing a sequence of files quadratic in their count.
+void sweep_folder_once(const std::filesystem::path& dir) {
+  struct stat st {};
+  if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return;
+  static std::mutex mutex;
+  static std::set<std::tuple<dev_t, ino_t, std::string>> swept;
+  std::error_code ec;
+  std::string where = std::filesystem::absolute(dir.empty() ? "." : dir, ec).lexically_normal().string();
+  {
+    std::lock_guard<std::mutex> hold(mutex);
+    if (!swept.emplace(st.st_dev, st.st_ino, std::move(where)).second) return;
+  }
+  remove_marked_leftovers(dir, kTempLead, kTempMarker);
 }
 
 std::string random_hex() {
@@ -65,7 +88,7 @@ UniqueFd create_beside(const std::filesystem::path& target, std::filesystem::pat
   }
   const std::filesystem::path dir = target.parent_path();
   const std::string prefix = temp_prefix(target);
-  remove_leftovers(dir, prefix);
+  sweep_folder_once(dir);
   if (stopped_at(ReplaceStep::Create)) return {};
   UniqueFd fd;
   std::filesystem::path name;

@@ -130,25 +130,29 @@ TEST(ReplacementFile, TemporaryNamesAreNotPredictable) {
   EXPECT_EQ(name.rfind(".clip.avi.~" + std::to_string(::getpid()) + ".", 0), 0u) << name;
 }
 
-// A save removes what a killed save of the same target left, and nothing else: not a live process's
-// file, not another target's, not a link.
-TEST(ReplacementFile, NextSaveRemovesLeftoversOfDeadProcesses) {
+// The first save into a folder removes what killed saves of any target left there, and nothing else: not
+// a live process's file, not a file of another shape, not a link.
+TEST(ReplacementFile, FirstSaveInAFolderRemovesLeftoversOfDeadProcesses) {
   fs::path dir = fresh_dir();
   fs::path target = dir / "frames.bmp";
   const std::string tag = ".0123456789abcdef";
-  fs::path dead = dir / (".frames.bmp.~" + std::to_string(kx::testing::gone_pid()) + tag);
+  const std::string gone = std::to_string(kx::testing::gone_pid());
+  fs::path dead = dir / (".frames.bmp.~" + gone + tag);
   fs::path live = dir / (".frames.bmp.~" + std::to_string(::getppid()) + tag);
   fs::path mine = dir / (".frames.bmp.~" + std::to_string(::getpid()) + tag);
-  fs::path other = dir / (".other.bmp.~" + std::to_string(kx::testing::gone_pid()) + tag);
-  fs::path link = dir / (".frames.bmp.~" + std::to_string(kx::testing::gone_pid()) + ".fedcba9876543210");
-  for (const fs::path& p : {dead, live, mine, other}) put(p, "partial");
+  fs::path other = dir / (".other.bmp.~" + gone + tag);
+  fs::path dotted = dir / (".take.2.~x.bmp.~" + gone + tag);
+  fs::path unmarked = dir / ("frames.bmp.~" + gone + tag);
+  fs::path badTag = dir / (".frames.bmp.~" + gone + ".x");
+  fs::path link = dir / (".frames.bmp.~" + gone + ".fedcba9876543210");
+  for (const fs::path& p : {dead, live, mine, other, dotted, unmarked, badTag}) put(p, "partial");
   fs::create_symlink(target, link);
   ReplacementFile f;
   ASSERT_TRUE(f.open(target));
   ASSERT_TRUE(f.write("x", 1));
   ASSERT_TRUE(f.commit());
-  EXPECT_FALSE(fs::exists(dead));
-  for (const fs::path& p : {live, mine, other}) EXPECT_TRUE(fs::exists(p)) << p;
+  for (const fs::path& p : {dead, other, dotted}) EXPECT_FALSE(fs::exists(p)) << p;
+  for (const fs::path& p : {live, mine, unmarked, badTag}) EXPECT_TRUE(fs::exists(p)) << p;
   EXPECT_TRUE(fs::is_symlink(link));
 }
 
