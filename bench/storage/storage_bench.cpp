@@ -4,8 +4,10 @@
 // to disk as a crash-safe save must; the unflushed figures are shown too. A save that survives a crash at
 // any moment cannot go below a second floor: the bytes and fdatasync, then the header that makes them
 // current and fdatasync again (the header must not reach the disk before what it points to). Interleaved
-// rounds in rotating order, medians.
-// Last line: ratio = the floor / our one-stream commit (1 would be a commit as cheap as a bare write).
+// rounds in rotating order, medians. Then the same commit in files of 100, 1,000 and 10,000 streams, side by
+// side with the floor: its cost must follow the change, not the file.
+// Last lines: growth = the commit at 10,000 streams / at 1,000; ratio = the floor / our one-stream commit at
+// 1,000 streams (1 would be a commit as cheap as a bare write).
 #include <fcntl.h>
 #include <gsf/gsf.h>
 #include <unistd.h>
@@ -64,11 +66,11 @@ void fsync_path(const std::filesystem::path& p) {
   }
 }
 
-double ours_write_all(const std::filesystem::path& path, bool durable) {
+double ours_write_all(const std::filesystem::path& path, bool durable, int streams = kStreams) {
   auto t = Clock::now();
   std::unique_ptr<CompoundFile> f;
   if (CompoundFile::create(path, f, {durable, nullptr}) != Status::Ok) std::abort();
-  for (int i = 0; i < kStreams; ++i) {
+  for (int i = 0; i < streams; ++i) {
     std::unique_ptr<Stream> s;
     f->root().create_stream("CKItem " + std::to_string(i), s);
     s->write(content(i, 0));
@@ -77,13 +79,13 @@ double ours_write_all(const std::filesystem::path& path, bool durable) {
   return ms_since(t);
 }
 
-double ours_change_one(const std::filesystem::path& path, int round, bool durable) {
-  auto data = content(round * 37 % kStreams, round + 1);
+double ours_change_one(const std::filesystem::path& path, int round, bool durable, int streams = kStreams) {
+  auto data = content(round * 37 % streams, round + 1);
   auto t = Clock::now();
   std::unique_ptr<CompoundFile> f;
   if (CompoundFile::open(path, f, {durable, nullptr}) != Status::Ok) std::abort();
   std::unique_ptr<Stream> s;
-  f->root().open_stream("CKItem " + std::to_string(round * 37 % kStreams), s);
+  f->root().open_stream("CKItem " + std::to_string(round * 37 % streams), s);
   s->write(data);
   if (f->commit() != Status::Ok) std::abort();
   return ms_since(t);
@@ -111,11 +113,14 @@ double gsf_write_all(const std::filesystem::path& path, bool durable, int versio
   return ms_since(t);
 }
 
-bool ours_reads_back(const std::filesystem::path& path) {
+bool ours_reads_back(const std::filesystem::path& path, int streams = kStreams) {
   std::unique_ptr<CompoundFile> f;
   if (CompoundFile::open_read_only(path, f) != Status::Ok) return false;
-  return f->root().elements().size() == kStreams;
+  return f->root().elements().size() == std::size_t(streams);
 }
+
+constexpr int kGrowthSizes[] = {100, 1000, 10000};
+constexpr int kGrowthRounds = 21;
 
 }  // namespace
 
@@ -143,6 +148,19 @@ int main() {
   unflushed.run(4 * kRounds, [&] { ours_change_one(ours, 100 + round++, false); },
                 [&] { gsf_write_all(theirs, false, gsfRound++ % kRounds); });
   bool ok = ours_reads_back(ours) && ours_reads_back(theirs);
+
+  std::vector<std::filesystem::path> grown;
+  for (int n : kGrowthSizes) {
+    grown.push_back(dir / ("grown-" + std::to_string(n) + ".cfb"));
+    ours_write_all(grown.back(), true, n);
+  }
+  int growthRound = 0, growthFloorRound = 0;
+  bench::Interleaved growth(4, Order::Rotated);
+  growth.run(kGrowthRounds, [&] { ours_change_one(grown[0], growthRound++, true, kGrowthSizes[0]); },
+             [&] { ours_change_one(grown[1], growthRound++, true, kGrowthSizes[1]); },
+             [&] { ours_change_one(grown[2], growthRound++, true, kGrowthSizes[2]); },
+             [&] { plain_write(plain, growthFloorRound++, false); });
+  for (int k = 0; k < 3; ++k) ok = ok && ours_reads_back(grown[k], kGrowthSizes[k]);
   auto oursSize = std::filesystem::file_size(ours);
   auto gsfSize = std::filesystem::file_size(theirs);
 
@@ -161,6 +179,14 @@ int main() {
   std::printf("libgsf re-write / our commit: %.2f flushed, %.2f unflushed\n", flushed.median(3) / flushed.median(0),
               unflushed.median(1) / unflushed.median(0));
   std::printf("crash-safe floor / our commit: %.2f\n", flushed.median(2) / flushed.median(0));
+  std::printf("\none stream changed and committed, flushed, by file size (median of %d interleaved rounds)\n",
+              kGrowthRounds);
+  std::printf("%-10s %10s %10s %12s\n", "streams", "file MB", "commit ms", "floor/ours");
+  for (int k = 0; k < 3; ++k)
+    std::printf("%-10d %10.1f %10.2f %12.2f\n", kGrowthSizes[k], std::filesystem::file_size(grown[k]) / 1e6,
+                growth.median(k), growth.median(3) / growth.median(k));
+  std::printf("%-10s %10s %10.2f\n", "floor", "", growth.median(3));
+  std::printf("growth: %.2f (the commit at 10,000 streams / at 1,000)\n", growth.median(2) / growth.median(1));
   std::printf("ratio: %.2f\n", flushed.median(1) / flushed.median(0));
   return ok ? 0 : 1;
 }

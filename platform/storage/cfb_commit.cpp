@@ -10,6 +10,7 @@
 #include "platform/storage/cfb_directory.h"
 #include "platform/storage/cfb_format.h"
 #include "platform/storage/cfb_state.h"
+#include "platform/storage/cfb_state_cache.h"
 
 namespace platform::storage::detail {
 namespace {
@@ -536,7 +537,9 @@ Status commit_state(CfbState& state) {
   if (state.readOnly) return Status::AccessDenied;
   if (!state.changed && state.tempPath.empty()) return Status::Ok;
   Committer c(state);
-  return c.run();
+  const Status st = c.run();
+  if (st == Status::Ok) stamp_commit(state);
+  return st;
 }
 
 }  // namespace platform::storage::detail

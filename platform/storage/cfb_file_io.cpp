@@ -62,6 +62,20 @@ class PosixFile final : public FileIo {
   bool sync() override { return allow() && ::fdatasync(fd_.get()) == 0; }
   bool truncate(std::uint64_t size) override { return allow() && ::ftruncate(fd_.get(), static_cast<off_t>(size)) == 0; }
   bool lock_exclusive() override { return ::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0; }
+  bool identify(FileIdentity& out) override {
+    struct stat st {};
+    if (::fstat(fd_.get(), &st) != 0) return false;
+    out.device = st.st_dev;
+    out.inode = st.st_ino;
+    out.size = static_cast<std::uint64_t>(st.st_size);
+    out.modified = st.st_mtim;
+    out.changed = st.st_ctim;
+    return true;
+  }
+  bool set_modified(const timespec& when) override {
+    const timespec times[2] = {{0, UTIME_OMIT}, when};
+    return ::futimens(fd_.get(), times) == 0;
+  }
   std::uint64_t size() override {
     struct stat st {};
     if (::fstat(fd_.get(), &st) != 0) return 0;

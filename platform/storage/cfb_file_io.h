@@ -2,7 +2,10 @@
 // read-only checks of untrusted bytes (fuzzing); WriteFaults stops every change from a chosen write on.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -11,6 +14,18 @@
 #include "platform/storage/compound_file.h"
 
 namespace platform::storage::detail {
+
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::uint64_t size = 0;
+  timespec modified{}, changed{};
+  bool operator==(const FileIdentity& o) const {
+    return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+           modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+           changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
 
 class FileIo {
  public:
@@ -31,6 +46,10 @@ class FileIo {
   virtual std::uint64_t size() = 0;
   // An exclusive advisory lock held until the file is closed; false when another holder has one.
   virtual bool lock_exclusive() { return true; }
+  // Which file this is and when it last changed; false where there is no such file (a memory image).
+  virtual bool identify(FileIdentity&) { return false; }
+  // Sets the modification time to `when`; false where it cannot be set.
+  virtual bool set_modified(const timespec& when) { (void)when; return false; }
 };
 
 enum class OpenMode { ReadOnly, ReadWrite };

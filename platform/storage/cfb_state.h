@@ -91,6 +91,10 @@ struct CfbState {
   std::filesystem::path tempPath;
   std::filesystem::path finalPath;
   std::shared_ptr<WriteFaults> faults;
+
+  // The file as this state's last commit (or the state it was taken from) left it; see cfb_state_cache.h.
+  std::optional<FileIdentity> stamp;
+  std::vector<std::uint8_t> stampedHeader;
 };
 
 Status load_state(CfbState& state);

@@ -10,6 +10,7 @@
 #include "platform/storage/cfb_format.h"
 #include "platform/storage/cfb_names.h"
 #include "platform/storage/cfb_state.h"
+#include "platform/storage/cfb_state_cache.h"
 
 namespace platform::storage {
 
@@ -264,6 +265,7 @@ CompoundFile::CompoundFile(std::shared_ptr<CfbState> state)
 
 CompoundFile::~CompoundFile() {
   // Streams and storages still held elsewhere become Reverted; the file (and its lock) is released now.
+  detail::keep_committed_state(*state_);
   if (state_->root) mark_dead(*state_->root);
   state_->io.reset();
   if (!state_->tempPath.empty()) ::unlink(state_->tempPath.c_str());
@@ -306,6 +308,7 @@ static Status open_with(const std::filesystem::path& path, std::unique_ptr<Compo
   if (options.exclusive && !state->io->lock_exclusive()) return Status::AccessDenied;
   state->durable = options.durable;
   state->faults = options.faults;
+  if (detail::take_kept_state(*state)) return make(std::move(state), out);
   if (Status st = detail::load_state(*state); st != Status::Ok) {
     platform::core::trace(platform::core::TraceArea::Reader, "compound file %s refused: %s", path.c_str(), to_string(st));
     return st;

@@ -1,0 +1,138 @@
+#include "platform/storage/cfb_state_cache.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <list>
+#include <mutex>
+
+#include "platform/storage/cfb_format.h"
+
+namespace platform::storage::detail {
+namespace {
+
+// A few files at a time: a gallery and the galleries linked into it.
+constexpr std::size_t kKeptFiles = 4;
+
+struct Kept {
+  FileIdentity file;
+  std::vector<std::uint8_t> header;
+  CfbState state;  // tables and a tree of its own; no file
+};
+
+std::mutex g_mutex;
+std::list<Kept> g_kept;  // most recent first
+
+// A new tree for the committed state: storages and small streams built as the loader builds them, every
+// other stream left to build from the directory on first use. No object of the released file refers to it.
+std::shared_ptr<Entry> copy_tree(const Entry& from, Entry* parent, std::vector<Entry*>& order) {
+  auto e = std::make_shared<Entry>();
+  e->name = from.name;
+  e->type = from.type;
+  e->clsid = from.clsid;
+  e->stateBits = from.stateBits;
+  e->created = from.created;
+  e->modified = from.modified;
+  e->parent = parent;
+  e->size = from.size;
+  e->mini = from.mini;
+  e->chain = from.chain;
+  e->dirId = from.dirId;
+  if (from.dirId < order.size()) order[from.dirId] = e.get();
+  e->children.reserve(from.children.size());
+  for (const Child& c : from.children) {
+    const Entry* k = c.entry.get();
+    if (k == nullptr)
+      e->children.push_back(Child{nullptr, c.dirId});
+    else if (k->type == kTypeStream && !k->mini)
+      e->children.push_back(Child{nullptr, k->dirId});
+    else
+      e->children.push_back(Child{copy_tree(*k, e.get(), order), k->dirId});
+  }
+  return e;
+}
+
+bool read_header(CfbState& s, std::vector<std::uint8_t>& out) {
+  out.assign(kHeaderSize, 0);
+  return s.io->read_at(0, out);
+}
+
+}  // namespace
+
+void stamp_commit(CfbState& s) {
+  s.stamp.reset();
+  FileIdentity now;
+  if (!s.io->identify(now)) return;
+  timespec when{};
+  ::clock_gettime(CLOCK_REALTIME, &when);
+  // Later than whatever the file system set, to the nanosecond.
+  if (when.tv_sec < now.modified.tv_sec || (when.tv_sec == now.modified.tv_sec && when.tv_nsec <= now.modified.tv_nsec)) {
+    when = now.modified;
+    if (++when.tv_nsec == 1000000000) when = {when.tv_sec + 1, 0};
+  }
+  if (!s.io->set_modified(when) || !s.io->identify(now) || now.modified.tv_nsec != when.tv_nsec) return;
+  if (!read_header(s, s.stampedHeader)) return;
+  s.stamp = now;
+}
+
+void keep_committed_state(CfbState& s) {
+  if (!s.io || !s.stamp || s.changed || !s.tempPath.empty() || s.treeChanged || !s.root) return;
+  FileIdentity now;
+  std::vector<std::uint8_t> header;
+  if (!s.io->identify(now) || !(now == *s.stamp) || !read_header(s, header) || header != s.stampedHeader) return;
+  Kept k;
+  k.file = now;
+  k.header = std::move(header);
+  CfbState& t = k.state;
+  t.sectorSize = s.sectorSize;
+  t.majorVersion = s.majorVersion;
+  t.dirOrder.assign(s.dirOrder.size(), nullptr);
+  t.root = copy_tree(*s.root, nullptr, t.dirOrder);
+  t.miniStream = std::move(s.miniStream);
+  t.miniChain = std::move(s.miniChain);
+  t.miniSectorDirty = std::move(s.miniSectorDirty);
+  t.miniUsed = std::move(s.miniUsed);
+  t.committedUsed = std::move(s.committedUsed);
+  t.dirChain = std::move(s.dirChain);
+  t.miniFatChain = std::move(s.miniFatChain);
+  t.fatChain = std::move(s.fatChain);
+  t.difatChain = std::move(s.difatChain);
+  t.dirBytes = std::move(s.dirBytes);
+  t.miniFatBytes = std::move(s.miniFatBytes);
+  t.fat = std::move(s.fat);
+  t.fatStale = std::move(s.fatStale);
+  t.pendingFree = std::move(s.pendingFree);
+  t.treeChanged = false;
+  t.changed = false;
+  std::lock_guard<std::mutex> hold(g_mutex);
+  g_kept.remove_if([&](const Kept& o) { return o.file.device == now.device && o.file.inode == now.inode; });
+  g_kept.push_front(std::move(k));
+  if (g_kept.size() > kKeptFiles) g_kept.pop_back();
+}
+
+bool take_kept_state(CfbState& s) {
+  FileIdentity now;
+  if (!s.io || !s.io->identify(now)) return false;
+  Kept k;
+  {
+    std::lock_guard<std::mutex> hold(g_mutex);
+    auto it = std::find_if(g_kept.begin(), g_kept.end(),
+                           [&](const Kept& o) { return o.file.device == now.device && o.file.inode == now.inode; });
+    if (it == g_kept.end()) return false;
+    k = std::move(*it);
+    g_kept.erase(it);
+  }
+  std::vector<std::uint8_t> header;
+  if (!(k.file == now) || !read_header(s, header) || header != k.header) return false;
+  CfbState& t = k.state;
+  t.io = std::move(s.io);
+  t.readOnly = s.readOnly;
+  t.durable = s.durable;
+  t.faults = std::move(s.faults);
+  t.stamp = now;
+  t.stampedHeader = std::move(header);
+  s = std::move(t);
+  return true;
+}
+
+}  // namespace platform::storage::detail
