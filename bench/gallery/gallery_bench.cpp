@@ -1,9 +1,13 @@
-// Benchmark of gallery saves: a gallery of 1000 items (22 KB thumbnails, 340 KB films of ten frames) in ten
-// folders; one item at a time gets a new thumbnail and film and the gallery is saved as a host saves it
-// (the item's folder flushed, the tree written, the compound file committed in place), 1000 times; against
-// that, the whole gallery written to a new file from memory in the same run. Prints both times and the
-// file's size after one and after 1000 such saves.
-// Last line: "ratio: X" with X = rewrite time / time of one changed-item save (X > 1: ours is faster).
+// Benchmark of gallery saves: galleries of 100, 1,000 and 3,000 items (22 KB thumbnails, 340 KB films of ten
+// frames) in folders of 100; one item at a time gets a new thumbnail and film and its gallery is saved as a
+// host saves it (the item's folder flushed, the tree written, the compound file committed in place). The
+// pictures are made before the runs; the saves of the three galleries and the floor take turns, round by
+// round, and each figure is the median. The floor is what any save of the item must do: its bytes (the
+// file's size over its items) written over their place in an existing file, and fdatasync. The whole
+// 100-item gallery written anew from memory is shown beside.
+// Last lines: growth = the save at 3,000 items / at 100; ratio = the floor / the one-item save at 3,000
+// items (1 would be a save as cheap as writing the item's bytes).
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/interleaved.h"
 #include "gallery/galwin.h"
 
 namespace {
@@ -21,10 +26,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr int kFolders = 10, kPerFolder = 100, kSaves = 1000;
+constexpr int kPerFolder = 100, kRounds = 25, kPictureSets = 8;
+constexpr int kSizes[] = {100, 1000, 3000};
 constexpr std::size_t kThumbBytes = 22 * 1024, kFrameBytes = 34 * 1024, kFrames = 10;
 
-double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 // A packed 24-bit DIB of about `bytes` bytes: a shaded picture with a little noise, as rendered titles are.
 std::vector<std::uint8_t> picture(std::size_t bytes, unsigned seed) {
@@ -43,21 +49,36 @@ std::vector<std::uint8_t> picture(std::size_t bytes, unsigned seed) {
   return dib;
 }
 
+struct Pictures {
+  std::vector<std::uint8_t> thumb, film;
+};
+
+Pictures pictures(unsigned seed) {
+  Pictures p{picture(kThumbBytes, seed), {}};
+  for (std::size_t f = 0; f < kFrames; ++f) {
+    auto frame = picture(kFrameBytes, seed + static_cast<unsigned>(f));
+    p.film.insert(p.film.end(), frame.begin(), frame.end());
+  }
+  return p;
+}
+
 void* handed_over(const std::vector<std::uint8_t>& v) {
   void* p = GalAlloc(v.size());
   std::memcpy(p, v.data(), v.size());
   return p;
 }
 
-void give_payloads(CKItem* item, unsigned seed) {
-  auto thumb = picture(kThumbBytes, seed);
-  std::vector<std::uint8_t> film;
-  for (std::size_t f = 0; f < kFrames; ++f) {
-    auto frame = picture(kFrameBytes, seed + static_cast<unsigned>(f));
-    film.insert(film.end(), frame.begin(), frame.end());
-  }
-  item->ChangeCache(handed_over(thumb), static_cast<unsigned>(thumb.size()));
-  item->ChangeFilm(static_cast<unsigned char*>(handed_over(film)), static_cast<unsigned>(film.size()),
+// The payloads as the host hands them over: memory the gallery takes.
+struct HandedOver {
+  void* thumb = nullptr;
+  void* film = nullptr;
+};
+
+HandedOver hand_over(const Pictures& p) { return {handed_over(p.thumb), handed_over(p.film)}; }
+
+void give(CKItem* item, const HandedOver& h) {
+  item->ChangeCache(h.thumb, static_cast<unsigned>(kThumbBytes));
+  item->ChangeFilm(static_cast<unsigned char*>(h.film), static_cast<unsigned>(kFrames * kFrameBytes),
                    static_cast<unsigned>(kFrameBytes));
   item->GetAttrib() |= kItemHasFilm;
 }
@@ -68,6 +89,60 @@ void load_all(CKFolder* f) {
     item->TryLoadFilm();
   }
   for (CKFolder* sub : *f->GetFolderList()) load_all(sub);
+}
+
+struct Gallery {
+  int items = 0;
+  std::string file;
+  DWORD handle = 0;
+  int saves = 0;
+  std::uintmax_t builtSize = 0;
+};
+
+bool build(Gallery& g, const fs::path& dir, const std::vector<Pictures>& sets) {
+  g.file = (dir / ("bench-" + std::to_string(g.items) + ".gal")).string();
+  g.handle = CreateGallery(("Bench " + std::to_string(g.items)).c_str(), g.file.c_str(), 0xFFFFFFFF, kTrustUserFolder, 0);
+  if (g.handle == 0) return false;
+  for (int f = 0; f < g.items / kPerFolder; ++f) {
+    const std::string path = "Folder " + std::to_string(f);
+    AddItemExBegin(g.handle);
+    for (int i = 0; i < kPerFolder; ++i) {
+      auto* item = new CKItem("item " + std::to_string(f * kPerFolder + i));
+      item->SetItemType(4);
+      give(item, hand_over(sets[static_cast<std::size_t>(f * kPerFolder + i) % sets.size()]));
+      AddItemEx(g.handle, path.c_str(), item);
+    }
+    AddItemExEnd(g.handle, 0);  // written folder by folder, so that only one folder's payloads are in memory
+  }
+  g.builtSize = fs::file_size(g.file);
+  return true;
+}
+
+// One changed item, round the folders; the payloads are handed over before the clock starts.
+void save_one(Gallery& g, const std::vector<Pictures>& sets, double& ms) {
+  const int folders = g.items / kPerFolder;
+  const int s = g.saves++;
+  const std::string path = "Folder " + std::to_string(s % folders);
+  const DWORD number = static_cast<DWORD>((s / folders) % kPerFolder);
+  const HandedOver h = hand_over(sets[static_cast<std::size_t>(s + 3) % sets.size()]);
+  const auto t = Clock::now();
+  CKItem* item = UpdateItemEx2(g.handle, path.c_str(), number);
+  if (item == nullptr) std::abort();
+  give(item, h);
+  UpdateItemExEnd(g.handle, path.c_str(), 0);
+  ms = ms_since(t);
+}
+
+// The floor: `bytes` written over their place in an existing file, then fdatasync.
+void plain_write(const fs::path& path, const std::vector<std::uint8_t>& bytes, int round, int slots, double& ms) {
+  const auto t = Clock::now();
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  if (fd < 0 ||
+      ::pwrite(fd, bytes.data(), bytes.size(), off_t(round * 37 % slots) * off_t(bytes.size())) != ssize_t(bytes.size()) ||
+      ::fdatasync(fd) != 0)
+    std::abort();
+  ::close(fd);
+  ms = ms_since(t);
 }
 
 }  // namespace
@@ -81,67 +156,70 @@ int main() {
   setenv("KX_SETTINGS_ROOT", (dir / "settings").c_str(), 1);
   CreateGalleryDoc();
 
-  const std::string file = (dir / "bench.gal").string();
-  auto t0 = Clock::now();
-  DWORD g = CreateGallery("Bench", file.c_str(), 0xFFFFFFFF, kTrustUserFolder, 0);
-  if (g == 0) return 1;
-  for (int f = 0; f < kFolders; ++f) {
-    const std::string path = "Folder " + std::to_string(f);
-    AddItemExBegin(g);
-    for (int i = 0; i < kPerFolder; ++i) {
-      auto* item = new CKItem("item " + std::to_string(f * kPerFolder + i));
-      item->SetItemType(4);
-      give_payloads(item, static_cast<unsigned>(f * kPerFolder + i));
-      AddItemEx(g, path.c_str(), item);
-    }
-    AddItemExEnd(g, 0);  // written folder by folder, so that only one folder's payloads are in memory
-  }
-  const double build = seconds_since(t0);
-  const auto built_size = fs::file_size(file);
+  std::vector<Pictures> sets;
+  for (int k = 0; k < kPictureSets; ++k) sets.push_back(pictures(static_cast<unsigned>(7 + 31 * k)));
 
-  // One changed item per save, round the folders.
-  double first_save = 0, saves = 0;
-  std::uintmax_t size_after_one = 0;
-  for (int s = 0; s < kSaves; ++s) {
-    const std::string path = "Folder " + std::to_string(s % kFolders);
-    const DWORD number = static_cast<DWORD>((s / kFolders) % kPerFolder);
-    auto t = Clock::now();
-    CKItem* item = UpdateItemEx2(g, path.c_str(), number);
-    if (item == nullptr) return 1;
-    give_payloads(item, 5000u + static_cast<unsigned>(s));
-    UpdateItemExEnd(g, path.c_str(), 0);
-    const double one = seconds_since(t);
-    saves += one;
-    if (s == 0) first_save = one, size_after_one = fs::file_size(file);
+  const auto t0 = Clock::now();
+  std::vector<Gallery> galleries;
+  for (int n : kSizes) {
+    galleries.push_back({});
+    galleries.back().items = n;
+    if (!build(galleries.back(), dir, sets)) return 1;
   }
-  const auto size_after_all = fs::file_size(file);
-  const double ours = saves / kSaves;
+  const double buildSeconds = ms_since(t0) / 1e3;
 
-  // The peer: the whole gallery written anew from memory.
-  CKGallery* gallery = GalleryFromHandle(g);
-  load_all(gallery);
-  gallery->CloseStorage(1);
+  // The item's bytes as stored, and a file to write them into.
+  const Gallery& largest = galleries.back();
+  const std::vector<std::uint8_t> itemBytes(static_cast<std::size_t>(largest.builtSize / largest.items), 0x5A);
+  const fs::path plain = dir / "plain.bin";
+  constexpr int kSlots = 100;
+  {
+    std::vector<std::uint8_t> zeros(itemBytes.size() * kSlots);
+    const int fd = ::open(plain.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, zeros.data(), zeros.size()) != ssize_t(zeros.size())) return 1;
+    ::fsync(fd);
+    ::close(fd);
+  }
+
+  int floorRound = 0;
+  std::vector<std::vector<double>> ms(4);
+  bench::Interleaved rounds(4, bench::Interleaved::Order::Rotated);
+  // The interleaving times whole calls; the figures are the saves' own times, taken inside.
+  auto timed = [&](std::size_t k, auto&& f) {
+    double one = 0;
+    f(one);
+    ms[k].push_back(one);
+  };
+  rounds.run(kRounds, [&] { timed(0, [&](double& m) { save_one(galleries[0], sets, m); }); },
+             [&] { timed(1, [&](double& m) { save_one(galleries[1], sets, m); }); },
+             [&] { timed(2, [&](double& m) { save_one(galleries[2], sets, m); }); },
+             [&] { timed(3, [&](double& m) { plain_write(plain, itemBytes, floorRound++, kSlots, m); }); });
+  for (auto& v : ms) v.erase(v.begin());  // the warm-up round
+
+  // Beside: the smallest gallery written anew from memory.
+  CKGallery* small = GalleryFromHandle(galleries[0].handle);
+  load_all(small);
+  small->CloseStorage(1);
   const std::string copy = (dir / "rewrite.gal").string();
-  t0 = Clock::now();
-  const int written = gallery->CreateFile2(copy.c_str());
-  const double rewrite = seconds_since(t0);
-  const auto rewrite_size = written ? fs::file_size(copy) : 0;
+  auto tr = Clock::now();
+  const int written = small->CreateFile2(copy.c_str());
+  const double rewrite = ms_since(tr);
 
-  std::printf("gallery: %d items, %zu-byte thumbnails, %zu-byte films; built in %.1f s, %.1f MB\n",
-              kFolders * kPerFolder, kThumbBytes, kFrames * kFrameBytes, build, built_size / 1e6);
-  std::printf("%-40s %12s\n", "operation", "ms");
-  std::printf("%-40s %12.2f\n", "change one item and save (mean of 1000)", ours * 1e3);
-  std::printf("%-40s %12.2f\n", "  the first of them", first_save * 1e3);
-  std::printf("%-40s %12.2f\n", "rewrite the whole file", rewrite * 1e3);
-  std::printf("%-40s %12s\n", "file", "MB");
-  std::printf("%-40s %12.2f\n", "after one save", size_after_one / 1e6);
-  std::printf("%-40s %12.2f  (%.2f x)\n", "after 1000 saves", size_after_all / 1e6,
-              static_cast<double>(size_after_all) / static_cast<double>(size_after_one));
-  std::printf("%-40s %12.2f\n", "rewritten file", rewrite_size / 1e6);
+  std::printf("galleries of %zu-byte thumbnails and %zu-byte films, built in %.1f s; median of %d interleaved rounds\n",
+              kThumbBytes, kFrames * kFrameBytes, buildSeconds, kRounds);
+  std::printf("%-8s %10s %12s %14s %12s\n", "items", "file MB", "after MB", "one-item ms", "floor/ours");
+  const double floorMs = bench::median_of(ms[3]);
+  for (std::size_t k = 0; k < galleries.size(); ++k)
+    std::printf("%-8d %10.1f %12.1f %14.2f %12.2f\n", galleries[k].items, galleries[k].builtSize / 1e6,
+                fs::file_size(galleries[k].file) / 1e6, bench::median_of(ms[k]), floorMs / bench::median_of(ms[k]));
+  std::printf("floor: the item's %zu bytes written and flushed: %.2f ms\n", itemBytes.size(), floorMs);
+  std::printf("the %d-item gallery written anew from memory: %.2f ms\n", galleries[0].items, rewrite);
+  std::printf("growth: %.2f (the one-item save at %d items / at %d)\n", bench::median_of(ms[2]) / bench::median_of(ms[0]),
+              galleries[2].items, galleries[0].items);
 
   delete GetGalleryDoc();
   std::error_code ec;
   fs::remove_all(dir, ec);
-  std::printf("ratio: %.2f\n", rewrite / ours);
+  std::printf("ratio: %.2f\n", floorMs / bench::median_of(ms[2]));
   return written ? 0 : 1;
 }

@@ -190,7 +190,10 @@ class KX_GALWIN_API CKFolder {
   // The tree stream's bytes as this folder's records stand (no item or linked file is written).
   std::vector<std::uint8_t> tree_records();
   void write_changed_items();
-  void remove_unused_elements();
+  // `unchanged_since_sweep`: the file holds the tree this process's last sweep committed, so a folder whose
+  // items are the same as then has nothing to remove.
+  void remove_unused_elements(bool unchanged_since_sweep);
+  std::vector<DWORD> item_numbers();
 
   DWORD m_dwExtra = 0;
   std::string m_strLinkPath;
@@ -217,6 +220,12 @@ class KX_GALWIN_API CKFolder {
   bool m_bLinkReadOnly = false;
   std::string m_strLinkRecord;  // a link as its record gave it, written back as it was
   std::vector<std::uint8_t> m_committedTree;
+  // Of the file's top folder: the tree this process last committed with every unused element removed, and
+  // the folder storages then; of each folder in it: whether it was there, and its item numbers then.
+  std::vector<std::uint8_t> m_sweptTree;
+  std::vector<DWORD> m_sweptStorages;
+  std::vector<DWORD> m_sweptNumbers;
+  bool m_swept = false;
 };
 
 class KX_GALWIN_API CKGallery : public CKFolder {

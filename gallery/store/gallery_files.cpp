@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -361,23 +362,36 @@ void CKFolder::write_changed_items() {
   });
 }
 
-void CKFolder::remove_unused_elements() {
+std::vector<DWORD> CKFolder::item_numbers() {
+  std::vector<DWORD> numbers;
+  numbers.reserve(GetItemArray()->size());
+  for (CKItem* item : *GetItemArray()) numbers.push_back(item->GetNumber());
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+void CKFolder::remove_unused_elements(bool unchanged_since_sweep) {
   // What no record names any more goes in the commit that writes the records: a removed or moved item's
-  // streams, a removed folder's storage. Until then the old tree still finds everything it names.
+  // streams, a removed folder's storage. Until then the old tree still finds everything it names. Only
+  // folders whose items changed since the last sweep are listed: listing every folder would make a
+  // one-item save cost the whole gallery.
   std::set<DWORD> storages;
   for_each_in_file(this, [&](CKFolder* f) {
     if (f->m_dwStorageNumber == 0) return;
     storages.insert(f->m_dwStorageNumber);
+    const std::vector<DWORD> numbers = f->item_numbers();
+    if (unchanged_since_sweep && f->m_swept && numbers == f->m_sweptNumbers) return;
     Storage* storage = f->GetStorage(m_pFileStorage.get());
-    std::set<DWORD> numbers;
-    for (CKItem* item : *f->GetItemArray()) numbers.insert(item->GetNumber());
     for (const auto& e : storage->elements()) {
       DWORD n = 0;
       if (e.type == platform::storage::ElementType::Stream &&
-          (number_after(e.name, "CKItem ", n) || number_after(e.name, "CKItemFilm ", n)) && !numbers.count(n))
+          (number_after(e.name, "CKItem ", n) || number_after(e.name, "CKItemFilm ", n)) &&
+          !std::binary_search(numbers.begin(), numbers.end(), n))
         check(storage->destroy_element(e.name), "remove item stream");
     }
   });
+  if (unchanged_since_sweep && std::equal(storages.begin(), storages.end(), m_sweptStorages.begin(), m_sweptStorages.end()))
+    return;
   for (const auto& e : m_pFileStorage->root().elements()) {
     DWORD n = 0;
     if (e.type == platform::storage::ElementType::Storage && number_after(e.name, "CKFolder ", n) && !storages.count(n))
@@ -416,14 +430,24 @@ int CKFolder::SaveFile() {
         std::vector<std::uint8_t> theirs = read_stream(m_pFileStorage->root(), kTreeStream, &found);
         // Every gallery file has its tree from its first commit: a file without one is another program's.
         if (!found) throw ArchiveException("not a gallery file: " + path);
+        const bool unchanged_since_sweep = !m_sweptTree.empty() && theirs == m_sweptTree;
         if (theirs != m_committedTree) gallery::take_in_other_commit(this, m_committedTree, theirs);
         std::vector<std::uint8_t> mine = tree_records();
         if (mine != theirs || any_changed_item(this)) {
           write_changed_items();
           write_stream(m_pFileStorage->root(), kTreeStream, mine);
-          remove_unused_elements();
+          remove_unused_elements(unchanged_since_sweep);
           for_each_in_file(this, [](CKFolder* f) { f->m_pFolderStorage.reset(); });
+          m_sweptTree.clear();
           check(m_pFileStorage->commit(), "commit gallery file");
+          m_sweptTree = mine;
+          m_sweptStorages.clear();
+          for_each_in_file(this, [&](CKFolder* f) {
+            f->m_sweptNumbers = f->item_numbers();
+            f->m_swept = true;
+            if (f->m_dwStorageNumber != 0) m_sweptStorages.push_back(f->m_dwStorageNumber);
+          });
+          std::sort(m_sweptStorages.begin(), m_sweptStorages.end());
           wrote = 1;
           for_each_in_file(this, [](CKFolder* f) {
             for (CKItem* item : *f->GetItemArray())

@@ -4,6 +4,7 @@
 // state is current) is written last and flushed. Sectors the old state used become free and are reused
 // by the next commit, so repeated saves keep the file bounded. In-memory state changes only on success.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/core/byte_codec.h"
@@ -21,7 +22,8 @@ constexpr std::uint64_t kKeptTailBytes = 64 * 1024;
 
 class Committer {
  public:
-  explicit Committer(CfbState& s) : s_(s), ss_(s.sectorSize), perSector_(s.sectorSize / 4) {}
+  explicit Committer(CfbState& s)
+      : s_(s), ss_(s.sectorSize), perSector_(s.sectorSize / 4), miniStream_(s.miniStream) {}
   ~Committer() {
     if (!done_) rollback();
   }
@@ -91,6 +93,13 @@ class Committer {
     link_chain(now);
   }
   void rollback() {
+    if (miniOldSize_ != kUntouched) {
+      const std::size_t cut = miniStream_.size();
+      miniStream_.resize(miniOldSize_);
+      if (cut < miniOldSize_) std::copy(miniTail_.begin(), miniTail_.end(), miniStream_.begin() + static_cast<std::ptrdiff_t>(cut));
+      for (auto it = miniUndo_.rbegin(); it != miniUndo_.rend(); ++it)
+        std::copy(it->second.begin(), it->second.end(), miniStream_.begin() + static_cast<std::ptrdiff_t>(it->first));
+    }
     for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) s_.fat[it->first] = it->second;
     s_.fat.resize(fatSize_);
     // The header may have reached the file: until a commit succeeds, the sectors it points to stay untouched.
@@ -179,7 +188,7 @@ class Committer {
 
   Status place_small_streams() {
     miniUsed_ = s_.miniUsed;
-    miniStream_ = s_.miniStream;
+    miniOldSize_ = miniStream_.size();
     miniDirty_ = s_.miniSectorDirty;
     for (std::size_t k = 0; k < streams_.size(); ++k) {
       Entry& e = *streams_[k];
@@ -207,6 +216,10 @@ class Committer {
         miniUsed_[cursor] = true;
         p.chain.push_back(static_cast<std::uint32_t>(cursor));
         std::size_t at = cursor * kMiniSectorSize;
+        if (at < miniOldSize_) {
+          miniUndo_.emplace_back(at, std::array<std::uint8_t, kMiniSectorSize>{});
+          std::copy_n(miniStream_.begin() + static_cast<std::ptrdiff_t>(at), kMiniSectorSize, miniUndo_.back().second.begin());
+        }
         if (miniStream_.size() < at + kMiniSectorSize) miniStream_.resize(at + kMiniSectorSize, 0);
         std::size_t from = n * kMiniSectorSize;
         std::size_t len = std::min<std::size_t>(kMiniSectorSize, data.size() - from);
@@ -218,7 +231,9 @@ class Committer {
       }
     }
     while (!miniUsed_.empty() && !miniUsed_.back()) miniUsed_.pop_back();
-    miniStream_.resize(miniUsed_.size() * kMiniSectorSize);
+    const std::size_t cut = miniUsed_.size() * kMiniSectorSize;
+    if (cut < miniOldSize_) miniTail_.assign(miniStream_.begin() + static_cast<std::ptrdiff_t>(cut), miniStream_.begin() + static_cast<std::ptrdiff_t>(miniOldSize_));
+    miniStream_.resize(cut);
     miniDirty_.resize((miniStream_.size() + ss_ - 1) / ss_, true);
     return Status::Ok;
   }
@@ -494,7 +509,6 @@ class Committer {
     s_.dirChain = dirChain_;
     s_.miniFatChain = miniFatChain_;
     s_.miniFatBytes = std::move(miniFatBytes_);
-    s_.miniStream = std::move(miniStream_);
     s_.miniChain = std::move(miniChain_);
     s_.miniSectorDirty.assign(s_.miniChain.size(), false);
     s_.miniUsed = std::move(miniUsed_);
@@ -518,7 +532,13 @@ class Committer {
   std::vector<Entry*> streams_;
   std::vector<Plan> plans_;
   std::vector<bool> miniUsed_;
-  std::vector<std::uint8_t> miniStream_;
+  // The mini stream is changed in place, mini sector by mini sector, and put back if the commit fails: a
+  // copy would cost the whole mini stream at each commit.
+  std::vector<std::uint8_t>& miniStream_;
+  static constexpr std::size_t kUntouched = ~std::size_t{0};
+  std::size_t miniOldSize_ = kUntouched;
+  std::vector<std::pair<std::size_t, std::array<std::uint8_t, kMiniSectorSize>>> miniUndo_;
+  std::vector<std::uint8_t> miniTail_;
   std::vector<bool> miniDirty_;
   std::vector<std::uint32_t> miniChain_;
   std::vector<std::uint32_t> dirChain_;

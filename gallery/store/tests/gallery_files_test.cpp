@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "gallery/store/tests/gallery_fixture.h"
 #include "gallery/store/ck_gallery_doc.h"
@@ -309,4 +310,70 @@ TEST_F(GalleryFiles, ReceiversKeepFailedSavesToThemselves) {
   EXPECT_NO_THROW(gallery::HandleBroadcast(kLibraryWillUpdateMessage, file, 0));
   EXPECT_NO_THROW(gallery::HandleBroadcast(kFileUpdateMessage, file, 2));
   gallery::gallery_file_options().faults.reset();
+}
+
+// Saves one after another in one process: one that changes an item keeps every element, and one that
+// drops an item or a folder removes its streams or storage, also after saves that had nothing to remove.
+TEST_F(GalleryFiles, EachSaveRemovesWhatItsRecordsNoLongerName) {
+  const std::string file = path("sweep.gal");
+  auto elements = [&] {
+    std::set<std::string> names;
+    std::unique_ptr<platform::storage::CompoundFile> f;
+    EXPECT_EQ(platform::storage::CompoundFile::open_read_only(file, f), platform::storage::Status::Ok);
+    if (!f) return names;
+    for (const auto& e : f->root().elements()) {
+      names.insert(e.name);
+      std::unique_ptr<platform::storage::Storage> sub;
+      if (e.type == platform::storage::ElementType::Storage && f->root().open_storage(e.name, sub) == platform::storage::Status::Ok)
+        for (const auto& inner : sub->elements()) names.insert(e.name + "/" + inner.name);
+    }
+    return names;
+  };
+  auto gone = [](std::set<std::string> before, const std::set<std::string>& after) {
+    for (const auto& n : after) before.erase(n);
+    return before;
+  };
+  CKGallery g("S", 0xFFFFFFFF, 0xFFFFFFFF, 0);
+  ASSERT_EQ(g.CreateFileA(file.c_str()), 1);
+  for (const char* name : {"A", "B"}) {
+    auto* folder = new CKFolder(name, kTrustUserFolder, 0, 0);
+    g.AddFolder(folder, 1);
+    for (int i = 0; i < 3; ++i) folder->AddItem(item_with_payload(name + std::to_string(i), 300, 2), 1);
+  }
+  gallery::SaveGalleryAndNotify(&g, nullptr);
+  CKFolder* a = g.GetFolderByName("A");
+  CKFolder* b = g.GetFolderByName("B");
+  auto change_one = [&](CKFolder* f) {
+    CKItem* item = (*f->GetItemArray())[0];
+    ASSERT_EQ(item->TryLoadBB(), 1);
+    item->GetItemName() += "+";
+    item->SetModified(1);
+    gallery::SaveGalleryAndNotify(&g, nullptr);
+  };
+  const std::set<std::string> all = elements();
+  change_one(a);
+  change_one(b);
+  EXPECT_EQ(elements(), all);
+
+  const std::string inA = "CKFolder " + std::to_string(a->GetStorageNumber()) + "/";
+  const std::string number = std::to_string((*a->GetItemArray())[1]->GetNumber());
+  const std::set<std::string> itemA = {inA + "CKItem " + number, inA + "CKItemFilm " + number};
+  for (const auto& n : itemA) ASSERT_TRUE(all.count(n)) << n;
+  ASSERT_EQ(a->RemoveItem2((*a->GetItemArray())[1]->GetNumber(), 1), 1);
+  gallery::SaveGalleryAndNotify(&g, nullptr);
+  const std::set<std::string> withoutItem = elements();
+  EXPECT_EQ(gone(all, withoutItem), itemA);  // its streams, nothing else
+
+  change_one(a);
+  EXPECT_EQ(elements(), withoutItem);
+  const std::string folderB = "CKFolder " + std::to_string(b->GetStorageNumber());
+  b->RemoveSubFolder();
+  b->DetachParent();
+  b->SetDeleteFlag();
+  delete b;
+  change_one(a);
+  const std::set<std::string> droppedFolder = gone(withoutItem, elements());
+  EXPECT_TRUE(droppedFolder.count(folderB));
+  for (const auto& n : droppedFolder) EXPECT_EQ(n.rfind(folderB, 0), 0u) << n;
+  g.SetDeleteFlag();
 }
