@@ -14,6 +14,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "platform/core/lasting.h"
 #include "platform/core/leftovers.h"
 
 namespace platform::core {
@@ -43,13 +44,12 @@ std::string temp_prefix(const std::filesystem::path& target) {
 void sweep_folder_once(const std::filesystem::path& dir) {
   struct stat st {};
   if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return;
-  static std::mutex mutex;
-  static std::set<std::tuple<dev_t, ino_t, std::string>> swept;
+  auto& swept = lasting<std::set<std::tuple<dev_t, ino_t, std::string>>>();
   std::error_code ec;
   std::string where = std::filesystem::absolute(dir.empty() ? "." : dir, ec).lexically_normal().string();
   {
-    std::lock_guard<std::mutex> hold(mutex);
-    if (!swept.emplace(st.st_dev, st.st_ino, std::move(where)).second) return;
+    std::lock_guard<std::mutex> hold(swept.mutex);
+    if (!swept.value.emplace(st.st_dev, st.st_ino, std::move(where)).second) return;
   }
   remove_marked_leftovers(dir, kTempLead, kTempMarker);
 }

@@ -6,6 +6,8 @@
 #include <list>
 #include <mutex>
 
+#include "platform/core/lasting.h"
+
 #include "platform/storage/cfb_format.h"
 
 namespace platform::storage::detail {
@@ -20,8 +22,8 @@ struct Kept {
   CfbState state;  // tables and a tree of its own; no file
 };
 
-std::mutex g_mutex;
-std::list<Kept> g_kept;  // most recent first
+// Most recent first.
+auto& kept_state() { return platform::core::lasting<std::list<Kept>>(); }
 
 // A new tree for the committed state: storages and small streams built as the loader builds them, every
 // other stream left to build from the directory on first use. No object of the released file refers to it.
@@ -104,10 +106,11 @@ void keep_committed_state(CfbState& s) {
   t.pendingFree = std::move(s.pendingFree);
   t.treeChanged = false;
   t.changed = false;
-  std::lock_guard<std::mutex> hold(g_mutex);
-  g_kept.remove_if([&](const Kept& o) { return o.file.device == now.device && o.file.inode == now.inode; });
-  g_kept.push_front(std::move(k));
-  if (g_kept.size() > kKeptFiles) g_kept.pop_back();
+  std::lock_guard<std::mutex> hold(kept_state().mutex);
+  std::list<Kept>& kept = kept_state().value;
+  kept.remove_if([&](const Kept& o) { return o.file.device == now.device && o.file.inode == now.inode; });
+  kept.push_front(std::move(k));
+  if (kept.size() > kKeptFiles) kept.pop_back();
 }
 
 bool take_kept_state(CfbState& s) {
@@ -115,12 +118,13 @@ bool take_kept_state(CfbState& s) {
   if (!s.io || !s.io->identify(now)) return false;
   Kept k;
   {
-    std::lock_guard<std::mutex> hold(g_mutex);
-    auto it = std::find_if(g_kept.begin(), g_kept.end(),
+    std::lock_guard<std::mutex> hold(kept_state().mutex);
+    std::list<Kept>& kept = kept_state().value;
+    auto it = std::find_if(kept.begin(), kept.end(),
                            [&](const Kept& o) { return o.file.device == now.device && o.file.inode == now.inode; });
-    if (it == g_kept.end()) return false;
+    if (it == kept.end()) return false;
     k = std::move(*it);
-    g_kept.erase(it);
+    kept.erase(it);
   }
   std::vector<std::uint8_t> header;
   if (!(k.file == now) || !read_header(s, header) || header != k.header) return false;

@@ -8,11 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <vector>
 
-#include "platform/core/replace_file.h"
+#include "platform/win/profile_cache.h"
 #include "platform/win/profile_text.h"
 #include "platform/win/settings_root.h"
 
@@ -24,13 +23,6 @@ using profile::ProfileText;
 
 std::filesystem::path profile_path(const char* file) {
   return resolve_settings_path(file != nullptr ? std::string_view(file) : std::string_view("win.ini"));
-}
-
-std::string read_all(const std::filesystem::path& path, bool& exists) {
-  std::ifstream in(path, std::ios::binary);
-  exists = static_cast<bool>(in);
-  if (!exists) return {};
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 DWORD copy_value(std::string_view value, char* buffer, DWORD size) {
@@ -87,32 +79,37 @@ class FolderLock {
   int fd_ = -1;
 };
 
-bool write_replace(const std::filesystem::path& path, const std::string& text) {
-  core::ReplacementFile out;
-  return out.open(path) && out.write(text.data(), text.size()) && out.commit();
-}
-
 }  // namespace
 
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* default_value, char* buffer,
                                DWORD size, const char* file) {
-  bool exists = false;
-  ProfileText text(read_all(profile_path(file), exists));
-  if (section == nullptr) {
-    std::vector<std::string> names;
-    for (const auto& s : text.sections()) names.emplace_back(s.name);
-    return copy_list(names, buffer, size);
-  }
-  const profile::Section* s = text.find_section(section);
-  if (key == nullptr) {
-    std::vector<std::string> keys;
+  DWORD copied = 0;
+  bool found = false;
+  profile::read_profile(profile_path(file), [&](const ProfileText& text) {
+    if (section == nullptr) {
+      std::vector<std::string> names;
+      for (const auto& s : text.sections()) names.emplace_back(s.name);
+      copied = copy_list(names, buffer, size);
+      found = true;
+      return;
+    }
+    const profile::Section* s = text.find_section(section);
+    if (key == nullptr) {
+      std::vector<std::string> keys;
+      if (s != nullptr)
+        for (std::size_t i = s->header + 1; i < s->end; ++i)
+          if (text.lines()[i].kind == LineKind::Entry) keys.emplace_back(text.lines()[i].name);
+      copied = copy_list(keys, buffer, size);
+      found = true;
+      return;
+    }
     if (s != nullptr)
-      for (std::size_t i = s->header + 1; i < s->end; ++i)
-        if (text.lines()[i].kind == LineKind::Entry) keys.emplace_back(text.lines()[i].name);
-    return copy_list(keys, buffer, size);
-  }
-  if (s != nullptr)
-    if (const profile::Line* line = text.find_entry(*s, key)) return copy_value(profile::unquote(line->value), buffer, size);
+      if (const profile::Line* line = text.find_entry(*s, key)) {
+        copied = copy_value(profile::unquote(line->value), buffer, size);
+        found = true;
+      }
+  });
+  if (found) return copied;
   std::string_view def = default_value != nullptr ? std::string_view(default_value) : std::string_view();
   while (!def.empty() && def.back() == ' ') def.remove_suffix(1);
   return copy_value(def, buffer, size);
@@ -120,13 +117,14 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
 
 UINT GetPrivateProfileIntA(const char* section, const char* key, int default_value, const char* file) {
   if (section == nullptr || key == nullptr) return static_cast<UINT>(default_value);
-  bool exists = false;
-  ProfileText text(read_all(profile_path(file), exists));
-  const profile::Section* s = text.find_section(section);
-  const profile::Line* line = s != nullptr ? text.find_entry(*s, key) : nullptr;
-  if (line == nullptr) return static_cast<UINT>(default_value);
-  std::string_view v = profile::unquote(line->value);
-  if (v.empty()) return static_cast<UINT>(default_value);
+  std::optional<std::string> value;
+  profile::read_profile(profile_path(file), [&](const ProfileText& text) {
+    const profile::Section* s = text.find_section(section);
+    if (const profile::Line* line = s != nullptr ? text.find_entry(*s, key) : nullptr)
+      value.emplace(profile::unquote(line->value));
+  });
+  if (!value || value->empty()) return static_cast<UINT>(default_value);
+  std::string_view v = *value;
   std::size_t i = 0;
   while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
   bool negative = false;
@@ -139,9 +137,9 @@ UINT GetPrivateProfileIntA(const char* section, const char* key, int default_val
 DWORD GetPrivateProfileSectionA(const char* section, char* buffer, DWORD size, const char* file) {
   std::vector<std::string> lines;
   if (section != nullptr) {
-    bool exists = false;
-    ProfileText text(read_all(profile_path(file), exists));
-    if (const profile::Section* s = text.find_section(section)) {
+    profile::read_profile(profile_path(file), [&](const ProfileText& text) {
+      const profile::Section* s = text.find_section(section);
+      if (s == nullptr) return;
       for (std::size_t i = s->header + 1; i < s->end; ++i) {
         const profile::Line& line = text.lines()[i];
         if (line.kind != LineKind::Entry) continue;
@@ -149,7 +147,7 @@ DWORD GetPrivateProfileSectionA(const char* section, char* buffer, DWORD size, c
         bool has_eq = raw.find('=') != std::string_view::npos;
         lines.push_back(std::string(line.name) + (has_eq ? "=" + std::string(line.value) : std::string()));
       }
-    }
+    });
   }
   return copy_list(lines, buffer, size);
 }
@@ -172,31 +170,34 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
   if (!lock.held()) return kFalse;
   // Resolve again under the lock: another process may have created the file in another case meanwhile.
   path = resolve_settings_path(name);
-  bool exists = false;
-  ProfileText text(read_all(path, exists));
-  bool changed = false;
-  if (key == nullptr) changed = text.delete_section(sec);
-  else if (value == nullptr) changed = text.delete_key(sec, key);
-  else changed = text.set_value(sec, key, value);
-  if (!changed) return kTrue;
-  return write_replace(path, text.text()) ? kTrue : kFalse;
+  return profile::edit_profile(path, [&](ProfileText& text) {
+           if (key == nullptr) return text.delete_section(sec);
+           if (value == nullptr) return text.delete_key(sec, key);
+           return text.set_value(sec, key, value);
+         })
+             ? kTrue
+             : kFalse;
 }
 
 std::string profile_string(std::string_view section, std::string_view key, std::string_view default_value,
                            std::string_view file) {
-  bool exists = false;
-  ProfileText text(read_all(resolve_settings_path(file), exists));
-  if (const profile::Section* s = text.find_section(section))
-    if (const profile::Line* line = text.find_entry(*s, key)) return std::string(profile::unquote(line->value));
+  std::optional<std::string> value;
+  profile::read_profile(resolve_settings_path(file), [&](const ProfileText& text) {
+    if (const profile::Section* s = text.find_section(section))
+      if (const profile::Line* line = text.find_entry(*s, key)) value.emplace(profile::unquote(line->value));
+  });
+  if (value) return *value;
   while (!default_value.empty() && default_value.back() == ' ') default_value.remove_suffix(1);
   return std::string(default_value);
 }
 
 bool profile_has_key(std::string_view section, std::string_view key, std::string_view file) {
-  bool exists = false;
-  ProfileText text(read_all(resolve_settings_path(file), exists));
-  const profile::Section* s = text.find_section(section);
-  return s != nullptr && text.find_entry(*s, key) != nullptr;
+  bool found = false;
+  profile::read_profile(resolve_settings_path(file), [&](const ProfileText& text) {
+    const profile::Section* s = text.find_section(section);
+    found = s != nullptr && text.find_entry(*s, key) != nullptr;
+  });
+  return found;
 }
 
 }  // namespace platform::win

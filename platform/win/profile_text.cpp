@@ -33,6 +33,7 @@ ProfileText::ProfileText(std::string text) : text_(std::move(text)) { parse(); }
 void ProfileText::parse() {
   lines_.clear();
   sections_.clear();
+  indexed_ = false;
   std::string_view all(text_);
   std::size_t pos = 0;
   while (pos < all.size()) {
@@ -73,10 +74,24 @@ void ProfileText::parse() {
   }
 }
 
+namespace {
+
+std::string lowered(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = lower(c);
+  return out;
+}
+
+}  // namespace
+
 const Section* ProfileText::find_section(std::string_view name) const {
-  for (const Section& s : sections_)
-    if (iequal(s.name, name)) return &s;
-  return nullptr;
+  if (!indexed_) {
+    index_.clear();
+    for (std::size_t i = sections_.size(); i-- > 0;) index_[lowered(sections_[i].name)] = i;
+    indexed_ = true;
+  }
+  auto it = index_.find(lowered(name));
+  return it == index_.end() ? nullptr : &sections_[it->second];
 }
 
 const Line* ProfileText::find_entry(const Section& section, std::string_view key) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,10 @@ class ProfileText {
   std::string text_;
   std::vector<Line> lines_;
   std::vector<Section> sections_;
+  // Lower-cased section name to its first section, built on the first look-up after a parse: a large
+  // file read key by key would otherwise compare every section name each time.
+  mutable std::unordered_map<std::string, std::size_t> index_;
+  mutable bool indexed_ = false;
 };
 
 bool iequal(std::string_view a, std::string_view b);

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -222,6 +224,53 @@ TEST_F(Profile, TwoProcessesWritingAtOnceLoseNothing) {
       EXPECT_EQ(value(c == 0 ? "A" : "B", key.c_str()), std::to_string(i)) << key;
     }
   EXPECT_EQ(get("kestrix32.ini").rfind("; shared\n[Keep]\nx=1\n", 0), 0u);
+}
+
+// A process reads and writes from the text it read or wrote last while the file is unchanged: whatever
+// another process or program does to the file in between is seen by the next read, and kept by the next
+// write.
+TEST_F(Profile, ChangesByOthersBetweenCallsAreSeenAndKept) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::filesystem::path file = root_ / "kestrix32.ini";
+  const Case cases[] = {
+      {"another process writes a key", [&] {
+         const pid_t child = fork();
+         if (child == 0) _exit(WritePrivateProfileStringA("S", "k", "theirs", "kestrix32.ini") ? 0 : 1);
+         int status = 0;
+         waitpid(child, &status, 0);
+         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+       }},
+      // Same size, same file: only the times tell.
+      {"another program rewrites it in place", [&] {
+         std::string text = get("kestrix32.ini");
+         const std::size_t at = text.find("k=mine");
+         ASSERT_NE(at, std::string::npos);
+         text.replace(at, 6, "k=ours");
+         std::fstream(file, std::ios::in | std::ios::out | std::ios::binary) << text;
+       }},
+      {"another program replaces it", [&] {
+         std::string text = get("kestrix32.ini");
+         text.replace(text.find("k=mine"), 6, "k=ours");
+         std::ofstream(root_ / "new.ini", std::ios::binary) << text;
+         std::filesystem::rename(root_ / "new.ini", file);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "mine", "kestrix32.ini"));
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "other", "1", "kestrix32.ini"));
+    ASSERT_EQ(value("S", "k"), "mine");
+    c.change();
+    const std::string now = value("S", "k");
+    EXPECT_NE(now, "mine");
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "more", "2", "kestrix32.ini"));
+    EXPECT_EQ(value("S", "k"), now);
+    EXPECT_EQ(get("kestrix32.ini"), "[S]\nk=" + now + "\nother=1\nmore=2\n");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,214 @@
+#include "platform/win/profile_cache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <list>
+#include <memory>
+#include <mutex>
+
+#include "platform/core/lasting.h"
+#include <string>
+
+#include "platform/core/replace_file.h"
+
+namespace platform::win::profile {
+namespace {
+
+// A few files at a time: the shared settings file and the odd file of a library's own.
+constexpr std::size_t kKeptFiles = 8;
+// A file changed this recently may change again within the same tick of the file system's clock without
+// its times showing it; it is read again next time. Files this process writes carry exact times.
+constexpr long long kSettledNs = 50'000'000;
+
+struct Identity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{}, changed{};
+  bool operator==(const Identity& o) const {
+    if (exists != o.exists) return false;
+    return !exists || (device == o.device && inode == o.inode && size == o.size &&
+                       modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+                       changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec);
+  }
+};
+
+struct Kept {
+  std::string path;
+  Identity file;
+  std::unique_ptr<ProfileText> text;
+};
+
+// Most recent first.
+auto& kept_state() { return core::lasting<std::list<Kept>>(); }
+
+Identity identity_of(const struct stat& st) {
+  Identity id;
+  id.exists = true;
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  id.size = st.st_size;
+  id.modified = st.st_mtim;
+  id.changed = st.st_ctim;
+  return id;
+}
+
+// False when the path cannot be told apart from a file that changes unseen (not a regular file, an error).
+bool identify(const std::filesystem::path& path, Identity& out) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    out = {};
+    return errno == ENOENT || errno == ENOTDIR;
+  }
+  out = identity_of(st);
+  return S_ISREG(st.st_mode);
+}
+
+long long ns_of(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+bool settled(const Identity& id) {
+  if (!id.exists) return true;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return ns_of(now) - std::max(ns_of(id.modified), ns_of(id.changed)) > kSettledNs;
+}
+
+// Reads the file, with the identity of what was read; `keep` when it may be kept.
+std::unique_ptr<ProfileText> load(const std::filesystem::path& path, Identity& id, bool& keep) {
+  id = {};
+  keep = false;
+  std::string bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    keep = errno == ENOENT || errno == ENOTDIR;
+    return std::make_unique<ProfileText>(std::string());
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    id = identity_of(st);
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    bool ok = true;
+    for (;;) {
+      if (got == bytes.size()) bytes.resize(got + 4096 + got / 2);
+      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = n == 0;
+        break;
+      }
+      got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    keep = ok && static_cast<off_t>(got) == st.st_size && settled(id);
+  }
+  ::close(fd);
+  return std::make_unique<ProfileText>(std::move(bytes));
+}
+
+std::list<Kept>::iterator find(const std::string& path) {
+  std::list<Kept>& kept = kept_state().value;
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if (it->path == path) return it;
+  return kept.end();
+}
+
+void keep(const std::string& path, const Identity& id, std::unique_ptr<ProfileText> text) {
+  std::list<Kept>& kept = kept_state().value;
+  auto it = find(path);
+  if (it != kept.end()) kept.erase(it);
+  kept.push_front(Kept{path, id, std::move(text)});
+  if (kept.size() > kKeptFiles) kept.pop_back();
+}
+
+void forget(const std::string& path) {
+  auto it = find(path);
+  if (it != kept_state().value.end()) kept_state().value.erase(it);
+}
+
+// The kept text when the file is still the one it came from.
+ProfileText* kept_text(const std::string& path, const std::filesystem::path& file) {
+  std::list<Kept>& kept = kept_state().value;
+  Identity now;
+  auto it = find(path);
+  if (it == kept.end()) return nullptr;
+  if (!identify(file, now) || !(now == it->file)) {
+    kept.erase(it);
+    return nullptr;
+  }
+  kept.splice(kept.begin(), kept, it);
+  return it->text.get();
+}
+
+// The new file gets a modification time of its own to the nanosecond, so that any later change shows even
+// within the tick in which it was written.
+bool replace_with(const std::filesystem::path& path, const std::string& text, Identity& written) {
+  core::ReplacementFile out;
+  if (!out.open(path) || !out.write(text.data(), text.size())) return false;
+  timespec times[2] = {{0, UTIME_OMIT}, {}};
+  ::clock_gettime(CLOCK_REALTIME, &times[1]);
+  const bool stamped = ::futimens(out.fd(), times) == 0;
+  if (!out.commit()) return false;
+  struct stat st {};
+  written = {};
+  if (stamped && ::stat(path.c_str(), &st) == 0 && st.st_mtim.tv_nsec == times[1].tv_nsec &&
+      st.st_mtim.tv_sec == times[1].tv_sec)
+    written = identity_of(st);
+  return true;
+}
+
+}  // namespace
+
+void read_profile(const std::filesystem::path& path, const std::function<void(const ProfileText&)>& read) {
+  const std::string key = path.string();
+  std::lock_guard<std::mutex> hold(kept_state().mutex);
+  if (ProfileText* text = kept_text(key, path)) {
+    read(*text);
+    return;
+  }
+  Identity id;
+  bool keepIt = false;
+  std::unique_ptr<ProfileText> text = load(path, id, keepIt);
+  read(*text);
+  if (keepIt) keep(key, id, std::move(text));
+}
+
+bool edit_profile(const std::filesystem::path& path, const std::function<bool(ProfileText&)>& edit) {
+  const std::string key = path.string();
+  std::lock_guard<std::mutex> hold(kept_state().mutex);
+  std::unique_ptr<ProfileText> loaded;
+  ProfileText* text = kept_text(key, path);
+  Identity id;
+  bool keepIt = false;
+  if (text == nullptr) {
+    loaded = load(path, id, keepIt);
+    text = loaded.get();
+  }
+  if (!edit(*text)) {
+    if (loaded && keepIt) keep(key, id, std::move(loaded));
+    return true;
+  }
+  Identity written;
+  if (!replace_with(path, text->text(), written)) {
+    forget(key);  // the text in memory is no longer the file's
+    return false;
+  }
+  if (!written.exists) {
+    forget(key);
+    return true;
+  }
+  if (loaded) {
+    keep(key, written, std::move(loaded));
+  } else {
+    kept_state().value.front().file = written;  // kept_text moved it to the front
+  }
+  return true;
+}
+
+}  // namespace platform::win::profile
