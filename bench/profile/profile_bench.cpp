@@ -1,0 +1,108 @@
+// Private profile keys in INI files of 300 and 3,000 sections of ten keys, as a program reads its settings
+// at start and writes them at exit: one key read, one key written. Against that, what reading and writing
+// the whole file costs: each read reading the whole file, and each write replacing the whole file as a write
+// must here (a new file, synced, renamed into place, the folder synced). Interleaved rounds, medians.
+// Last line: ratio = the whole-file read / our key read in the 3,000-section file (above 1: a key read costs
+// less than reading the file).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/common/interleaved.h"
+#include "bench/common/temp_dir.h"
+#include "platform/core/replace_file.h"
+#include "platform/win/private_profile.h"
+
+namespace {
+
+constexpr int kSizes[] = {300, 3000};
+constexpr int kKeysPerSection = 10, kReadsPerRound = 200, kRounds = 15;
+
+std::string ini_text(int sections) {
+  std::string t = "; settings\n";
+  for (int s = 0; s < sections; ++s) {
+    t += "[Section " + std::to_string(s) + "]\n";
+    for (int k = 0; k < kKeysPerSection; ++k)
+      t += "Key" + std::to_string(k) + "=value of key " + std::to_string(k) + " in section " + std::to_string(s) + "\n";
+    t += "\n";
+  }
+  return t;
+}
+
+std::string read_whole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct File {
+  int sections = 0;
+  std::string path;
+  int reads = 0, writes = 0;
+};
+
+void read_keys(File& f) {
+  char buf[128];
+  for (int i = 0; i < kReadsPerRound; ++i, ++f.reads) {
+    const std::string section = "Section " + std::to_string(f.reads * 7919 % f.sections);
+    const std::string key = "Key" + std::to_string(f.reads % kKeysPerSection);
+    if (platform::win::GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buf, sizeof buf, f.path.c_str()) == 0)
+      std::abort();
+  }
+}
+
+void write_key(File& f) {
+  const std::string section = "Section " + std::to_string(f.writes * 31 % f.sections);
+  const std::string value = "written " + std::to_string(f.writes++);
+  if (!platform::win::WritePrivateProfileStringA(section.c_str(), "Key3", value.c_str(), f.path.c_str())) std::abort();
+}
+
+// The whole file read once per key.
+void read_whole_files(const File& f) {
+  std::size_t total = 0;
+  for (int i = 0; i < kReadsPerRound; ++i) total += read_whole(f.path).size();
+  if (total == 0) std::abort();
+}
+
+// The whole file replaced, as one key written must.
+void replace_whole(const File& f, const std::string& copy) {
+  const std::string text = read_whole(f.path);
+  platform::core::ReplacementFile out;
+  if (!out.open(copy) || !out.write(text.data(), text.size()) || !out.commit()) std::abort();
+}
+
+}  // namespace
+
+int main() {
+  const bench::TempDir temp("kx-profile-bench");
+  std::vector<File> files;
+  for (int n : kSizes) {
+    File f;
+    f.sections = n;
+    f.path = (temp.path() / ("settings-" + std::to_string(n) + ".ini")).string();
+    std::ofstream(f.path, std::ios::binary) << ini_text(n);
+    files.push_back(f);
+  }
+  const std::string copy = (temp.path() / "copy.ini").string();
+  ::usleep(100000);  // the files settle: one just written is read again at each call
+  bench::Interleaved reads(4, bench::Interleaved::Order::Rotated), writes(4, bench::Interleaved::Order::Rotated);
+  reads.run(kRounds, [&] { read_keys(files[0]); }, [&] { read_keys(files[1]); }, [&] { read_whole_files(files[0]); },
+            [&] { read_whole_files(files[1]); });
+  writes.run(kRounds, [&] { write_key(files[0]); }, [&] { write_key(files[1]); }, [&] { replace_whole(files[0], copy); },
+             [&] { replace_whole(files[1], copy); });
+
+  std::printf("private profile keys, median of %d interleaved rounds (reads: %d keys a round)\n", kRounds, kReadsPerRound);
+  std::printf("%-10s %9s %14s %16s %14s %16s\n", "sections", "file KB", "key read us", "whole read us", "key write ms",
+              "replace file ms");
+  for (std::size_t k = 0; k < files.size(); ++k)
+    std::printf("%-10d %9.0f %14.2f %16.2f %14.3f %16.3f\n", files[k].sections, read_whole(files[k].path).size() / 1e3,
+                reads.median(k) * 1e3 / kReadsPerRound, reads.median(k + 2) * 1e3 / kReadsPerRound, writes.median(k),
+                writes.median(k + 2));
+  std::printf("a program reading 3,000 keys at start: %.1f ms; writing 100 at exit: %.0f ms (file of %d sections)\n",
+              reads.median(1) / kReadsPerRound * 3000, writes.median(1) * 100, files[1].sections);
+  std::printf("ratio: %.2f\n", reads.median(3) / reads.median(1));
+  return 0;
+}
