@@ -20,7 +20,7 @@ using namespace bench;
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480, kFrames = 30, kRounds = 7;
+constexpr int kWidth = 640, kHeight = 480, kFrames = 30, kRounds = 5;
 
 struct Packed {
   std::vector<std::vector<std::uint8_t>> dibs;
