@@ -1,7 +1,8 @@
 // AVI reading benchmark: 300 frames of 320 x 240 made by ffmpeg (uncompressed and Motion JPEG) decoded to
 // 24-bit frames in memory through aviplug.vio (our RIFF reader, libavcodec's decoder) and by libavformat
 // and libavcodec in process, both on one thread. Interleaved rounds, median times; the two decodes are
-// compared frame by frame. Last line "ratio: X" = the peer's Motion JPEG time / ours.
+// compared frame by frame and must be the same, byte for byte (both decode with libavcodec), else the run
+// fails. Last line "ratio: X" = the peer's Motion JPEG time / ours.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,7 +110,7 @@ int main() {
           largest = std::max(largest, std::abs(int(frame[k]) - int(ours_frames[std::size_t(index)][k])));
       ++index;
     });
-    if (frames != 300 || peer_frames != 300) {
+    if (frames != 300 || peer_frames != 300 || index != 300) {
       std::printf("%s: frames read %u and %d\n", c.name, frames, peer_frames);
       return 1;
     }
@@ -121,6 +122,10 @@ int main() {
     const double o = t.median(0) / 1000, p = t.median(1) / 1000;
     if (std::string(c.name) == "mjpg.avi") mjpg_ratio = p / o;
     std::printf("%-10s %8u %10.3f %10.3f %8.2f %d\n", c.name, frames, o, p, p / o, largest);
+    if (largest != 0) {
+      std::fprintf(stderr, "%s: the two decodes differ\n", c.name);
+      return 1;
+    }
   }
   std::printf("ratio: %.2f\n", mjpg_ratio);
   return 0;

@@ -1,19 +1,24 @@
-// GIF animation benchmark: 100 frames of a 640 x 480 title animation written as an animated GIF with 236
-// colours and Floyd-Steinberg dithering, by our writer (box-splitting quantizer on exact colours, our
-// LZW coder), by ffmpeg (palettegen + paletteuse, one palette per frame) and by ImageMagick. Every file is decoded
-// with giflib and compared with the source frames. Prints seconds, sizes and PSNR; last line
-// "ratio: X" = ffmpeg's time / ours (goal >= 1 at a PSNR no lower than ffmpeg's minus 1 dB).
+// GIF animation benchmark: 100 frames of a 640 x 480 title animation, in memory, written as an animated GIF
+// with 236 colours and Floyd-Steinberg dithering, one palette per frame, by our writer (box-splitting
+// quantizer on exact colours, our LZW coder) and by the peer in process: libavfilter's palettegen
+// (stats_mode=single) + paletteuse, then giflib's encoder. (libimagequant with giflib was tried as a second
+// peer: 7x the peer's time at a lower PSNR.) Interleaved rounds, median times. Both files are decoded with
+// giflib and compared with the source frames. Prints seconds, sizes and PSNR; last line "ratio: X" = the
+// peer's time over ours. The run fails when our PSNR is more than 0.5 dB below the peer's.
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/common/interleaved.h"
 #include "bench/common/temp_dir.h"
+#include "bench/gif/giflib_frames.h"
 #include "bench/gif/title_frames.h"
+#include "bench/palette/peers.h"
 #include "editor/writers/gif_writer.h"
 
 namespace {
@@ -77,12 +82,18 @@ double psnr(const std::vector<std::vector<std::uint8_t>>& decoded, const std::ve
   return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
-struct Row {
-  std::string name;
-  double seconds = 0;
-  std::uintmax_t bytes = 0;
-  double db = 0;
-};
+bool write_ours(const std::filesystem::path& out, const std::vector<title::ImageBuffer>& frames) {
+  editor::writers::GifOptions o;
+  o.colours = 236;
+  o.dither = 1;
+  o.interlace = 0;
+  o.delay = 10;
+  for (int i = 0; i < kFrames; ++i) {
+    o.frameKind = i == 0 ? 1 : i == kFrames - 1 ? 3 : 2;
+    if (editor::writers::WriteGif(out, o, frames[std::size_t(i)], nullptr) != 1) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -91,63 +102,46 @@ int main() {
   const auto& dir = temp.path();
   std::vector<title::ImageBuffer> frames;
   std::vector<std::uint8_t> rgb;
+  bench::Clip clip;  // the same frames as the peers take them: blue, green, red rows top-down
+  clip.name = "title";
+  clip.width = kWidth;
+  clip.height = kHeight;
   for (int i = 0; i < kFrames; ++i) {
     frames.push_back(bench::title_frame(kWidth, kHeight, i, kFrames));
     const auto& f = frames.back();
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const std::uint8_t* p = f.row(y) + 3 * x;
-        rgb.insert(rgb.end(), {p[2], p[1], p[0]});
-      }
-  }
-  const auto raw = dir / "frames.rgb";
-  bench::write_bytes(raw, rgb.data(), rgb.size());
-  const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
-  std::vector<Row> rows;
-
-  {
-    auto out = dir / "ours.gif";
-    editor::writers::GifOptions o;
-    o.colours = 236;
-    o.dither = 1;
-    o.interlace = 0;
-    o.delay = 10;
-    auto t0 = std::chrono::steady_clock::now();
-    bool ok = true;
-    for (int i = 0; i < kFrames && ok; ++i) {
-      o.frameKind = i == 0 ? 1 : i == kFrames - 1 ? 3 : 2;
-      ok = editor::writers::WriteGif(out, o, frames[std::size_t(i)], nullptr) == 1;
+    std::vector<std::uint8_t> bgr(clip.stride() * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+      const std::uint8_t* p = f.row(y);
+      std::copy_n(p, 3 * kWidth, bgr.data() + clip.stride() * std::size_t(y));
+      for (int x = 0; x < kWidth; ++x) rgb.insert(rgb.end(), {p[3 * x + 2], p[3 * x + 1], p[3 * x]});
     }
-    double s = bench::seconds_since(t0);
-    if (!ok) std::fprintf(stderr, "our writer failed\n");
-    rows.push_back({"ours (median-cut boxes, F-S)", s, std::filesystem::file_size(out), psnr(decode_gif(out), rgb)});
+    clip.frames.push_back(std::move(bgr));
   }
-  {
-    auto out = dir / "ffmpeg.gif";
-    auto t0 = std::chrono::steady_clock::now();
-    bool ok = bench::run_quiet({"ffmpeg", "-y", "-v", "error", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size,
-                                "-r", "10", "-i", raw.string(), "-vf",
-                                "split[a][b];[a]palettegen=max_colors=236:stats_mode=single:reserve_transparent=0[p];"
-                                "[b][p]paletteuse=dither=floyd_steinberg:new=1",
-                                out.string()});
-    double s = bench::seconds_since(t0);
-    rows.push_back({"ffmpeg palettegen/paletteuse", ok ? s : 0, ok ? std::filesystem::file_size(out) : 0,
-                    ok ? psnr(decode_gif(out), rgb) : 0});
+  const char* names[] = {"ours (median-cut boxes, F-S)", "libavfilter palettegen/paletteuse + giflib"};
+  const std::filesystem::path files[] = {dir / "ours.gif", dir / "ffmpeg.gif"};
+  bool ok = true;
+  bench::Interleaved t(2);
+  t.run(
+      5, [&] { ok = write_ours(files[0], frames) && ok; },
+      [&] { ok = bench::write_gif_frames(files[1], kWidth, kHeight, bench::ffmpeg_frame_palettes(clip, 236), 10) && ok; });
+  if (!ok) {
+    std::fprintf(stderr, "a writer failed\n");
+    return 1;
   }
-  {
-    auto out = dir / "magick.gif";
-    auto t0 = std::chrono::steady_clock::now();
-    bool ok = bench::run_quiet({"convert", "-size", size, "-depth", "8", "rgb:" + raw.string(), "-delay", "10",
-                                "-dither", "FloydSteinberg", "-colors", "236", "-loop", "0", out.string()});
-    double s = bench::seconds_since(t0);
-    rows.push_back({"ImageMagick -colors 236 -dither FloydSteinberg", ok ? s : 0,
-                    ok ? std::filesystem::file_size(out) : 0, ok ? psnr(decode_gif(out), rgb) : 0});
+  double db[2], seconds[2];
+  std::printf("%-48s %10s %12s %10s\n", "writer (median of interleaved rounds)", "seconds", "bytes", "PSNR dB");
+  for (int i = 0; i < 2; ++i) {
+    seconds[i] = t.median(std::size_t(i)) / 1000;
+    db[i] = psnr(decode_gif(files[i]), rgb);
+    std::printf("%-48s %10.3f %12ju %10.2f\n", names[i], seconds[i], std::uintmax_t(std::filesystem::file_size(files[i])),
+                db[i]);
   }
-
-  std::printf("%-48s %10s %12s %10s\n", "writer", "seconds", "bytes", "PSNR dB");
-  for (const Row& r : rows) std::printf("%-48s %10.3f %12ju %10.2f\n", r.name.c_str(), r.seconds, r.bytes, r.db);
-  const double ratio = rows[0].seconds > 0 ? rows[1].seconds / rows[0].seconds : 0;
-  std::printf("PSNR ours - ffmpeg: %.2f dB\n", rows[0].db - rows[1].db);
-  std::printf("ratio: %.3f\n", ratio);
+  std::printf("PSNR ours %.2f dB, peer %.2f dB (ours - peer %.2f dB, least allowed -0.50)\n", db[0], db[1],
+              db[0] - db[1]);
+  if (db[0] < db[1] - 0.5) {
+    std::fprintf(stderr, "our PSNR is more than 0.5 dB below the peer's\n");
+    return 1;
+  }
+  std::printf("ratio: %.3f\n", seconds[1] / seconds[0]);
   return 0;
 }

@@ -2,8 +2,9 @@
 // at 1/8) through jpegfio.fio as a host drives it, against libjpeg driven directly in the same process,
 // as cjpeg and djpeg drive it: rows from memory, the file written or read, rows into a buffer made before
 // timing on both sides. Ours includes the host's copy of each row out of the plug-in's row buffer, which
-// the read protocol requires; its cost alone is printed beside. Interleaved rounds, median times; both
-// decodes are compared. Last line:
+// the read protocol requires; its cost alone is printed beside. Interleaved rounds, median times. Both
+// sides drive the same libjpeg with the same settings, so the two files must be the same bytes and the two
+// decodes the same pixels, else the run fails. Last line:
 // "ratio: X", the geometric mean of libjpeg time / plug-in time (above 1: the plug-in is faster).
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,6 +72,9 @@ bool peer_write(const std::vector<std::uint8_t>& rgb, std::uint32_t w, std::uint
   c.in_color_space = JCS_RGB;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 75, TRUE);
+  // The resolution the host gives the plug-in, 72 dots an inch, in the JFIF header as the plug-in writes it.
+  c.density_unit = 1;
+  c.X_density = c.Y_density = 72;
   jpeg_start_compress(&c, TRUE);
   while (c.next_scanline < h) {
     JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + std::size_t{w} * 3 * c.next_scanline);
@@ -233,10 +238,19 @@ int main() {
   std::printf("%-28s %12.4f %12.4f %8.2f\n", "write q75", w_ours, w_peer, w_peer / w_ours);
   std::printf("%-28s %12.4f %12.4f %8.2f\n", "read full", r_ours, r_peer, r_peer / r_ours);
   std::printf("%-28s %12.4f %12.4f %8.2f\n", "read 1/8", s_ours, s_peer, s_peer / s_ours);
-  std::printf("file sizes %s (%ju and %ju bytes)\n", fs::file_size(ours) == fs::file_size(theirs) ? "equal" : "differ",
+  auto bytes_of = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const bool same_files = bytes_of(ours) == bytes_of(theirs);
+  const int full_difference = max_difference(full, peer_full), eighth_difference = max_difference(eighth, peer_eighth);
+  std::printf("files %s (%ju and %ju bytes)\n", same_files ? "the same" : "differ",
               static_cast<std::uintmax_t>(fs::file_size(ours)), static_cast<std::uintmax_t>(fs::file_size(theirs)));
-  std::printf("decoded pictures: largest difference %d (full), %d (1/8)\n", max_difference(full, peer_full),
-              max_difference(eighth, peer_eighth));
+  std::printf("decoded pictures: largest difference %d (full), %d (1/8)\n", full_difference, eighth_difference);
+  if (!same_files || full_difference != 0 || eighth_difference != 0) {
+    std::fprintf(stderr, "the plug-in's output differs from libjpeg's\n");
+    return 1;
+  }
   // What the host's row copies alone cost at full size: one row buffer into the picture, row by row.
   {
     std::vector<std::uint8_t> row(std::size_t{kWidth} * 3, 1);

@@ -1,11 +1,14 @@
 // Building the meshes of a 32-character title (default style, round bevel, extrusion 2) character by
 // character, against the GLU tessellator alone triangulating the same flattened contours twice (front and
-// back faces). Both sides run in interleaved rounds; a time is the median round. Prints milliseconds per
-// title and per character; last line: ratio (GLU-alone median / our median).
+// back faces): ours is the whole build (outlines, bevels, sides, normals and caps), GLU the caps only. A
+// third line times our triangulator on exactly GLU's work, the same caps twice. All three run in
+// interleaved rounds; a time is the median round. Prints milliseconds per title and per character; last
+// line: ratio (GLU-alone median / our whole-build median).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench/common/interleaved.h"
 #include "../triangulate/glu_peer.h"
@@ -75,17 +78,35 @@ int main() {
     }
   }
   bench::GluTessellator tess;
-  long triangles = 0;
-  bench::Interleaved t(2);
-  t.run(200, build_title, [&] {
-    triangles = 0;
-    for (int side = 0; side < 2; ++side)
-      for (const auto& in : caps) triangles += tess.triangulate(in.counts, in.points);
-  });
-  const double ours_ms = t.median(0), glu_ms = t.median(1);
+  long triangles = 0, our_triangles = 0;
+  std::vector<Triangle> out;
+  bench::Interleaved t(3);
+  t.run(
+      200, build_title,
+      [&] {
+        triangles = 0;
+        for (int side = 0; side < 2; ++side)
+          for (const auto& in : caps) triangles += tess.triangulate(in.counts, in.points);
+      },
+      [&] {
+        our_triangles = 0;
+        for (int side = 0; side < 2; ++side)
+          for (const auto& in : caps) {
+            const int room = int(in.points.size()) - 1 + 2 * int(in.counts.size()) + 2;
+            if (out.size() < std::size_t(room)) out.resize(std::size_t(room));
+            our_triangles += triangulate_contours(int(in.counts.size()), in.counts.data(), in.points.data(), room,
+                                                  out.data());
+          }
+        free_triangulator();
+      });
+  const double ours_ms = t.median(0), glu_ms = t.median(1), caps_ms = t.median(2);
+  std::printf("ours is the whole build (outlines, bevels, sides, normals, caps); GLU triangulates the caps only\n");
   std::printf("%-34s %12s %14s\n", "", "ms per title", "ms per char");
   std::printf("%-34s %12.3f %14.4f   (%ld vertices)\n", "ours: full character builds", ours_ms, ours_ms / chars, vertices);
   std::printf("%-34s %12.3f %14.4f   (%ld triangles)\n", "GLU: front and back caps only", glu_ms, glu_ms / chars, triangles);
+  std::printf("%-34s %12.3f %14.4f   (%ld triangles)\n", "ours: the same caps triangulated", caps_ms, caps_ms / chars,
+              our_triangles);
+  std::printf("%-34s %12.2f\n", "caps: GLU ms / ours ms", glu_ms / caps_ms);
   std::printf("ratio: %.2f\n", glu_ms / ours_ms);
   return 0;
 }

@@ -113,6 +113,13 @@ std::vector<Mapped> ffmpeg_clip_palette(const Clip& clip, int colours) {
              nullptr);
 }
 
+std::vector<Mapped> ffmpeg_frame_palettes(const Clip& clip, int colours) {
+  return run(clip,
+             "[in]split[a][b];[a]palettegen=max_colors=" + std::to_string(colours) +
+                 ":stats_mode=single:reserve_transparent=0[p];[b][p]paletteuse=dither=floyd_steinberg:new=1[out]",
+             nullptr);
+}
+
 std::vector<Mapped> ffmpeg_fixed_palette(const Clip& clip, const std::vector<std::uint8_t>& palette) {
   return run(clip, "[in][pal]paletteuse=dither=floyd_steinberg[out]", &palette);
 }

@@ -2,8 +2,9 @@
 // diffusion and (b) the 236-colour octree palette with octree diffusion, each against FFmpeg's
 // palettegen/paletteuse and libimagequant, in process on the same frames. Contenders run in interleaved
 // rounds; a time is the median round. Prints time per frame and PSNR of every contender, and per clip the
-// fastest peer's time for (b) over ours; "ratio: X" is the smallest of those per-clip ratios, so no one clip
-// where a peer is slow decides it.
+// time for (b) of the fastest peer whose PSNR is at least ours over ours, both PSNRs beside it (when every
+// peer is below our PSNR, the fastest peer). "ratio: X" is the smallest of those per-clip ratios, so no one
+// clip where a peer is slow decides it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,7 +20,7 @@ using namespace bench;
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480, kFrames = 30, kRounds = 3;
+constexpr int kWidth = 640, kHeight = 480, kFrames = 30, kRounds = 5;
 
 struct Packed {
   std::vector<std::vector<std::uint8_t>> dibs;
@@ -134,11 +135,17 @@ int main() {
     row(clip, "(b) octree 236", "PAL", b[0]);
     row(clip, "(b) octree 236", "ffmpeg palettegen+use", b[1]);
     row(clip, "(b) octree 236", "libimagequant", b[2]);
-    const bool ffmpeg_faster = b[1].seconds < b[2].seconds;
-    const Result& peer = ffmpeg_faster ? b[1] : b[2];
-    const double r = peer.seconds / b[0].seconds;
-    std::printf("%-10s (b) fastest peer (%s) / PAL: %.2f   PSNR PAL %.2f dB, peer %.2f dB\n", clip.name.c_str(),
-                ffmpeg_faster ? "ffmpeg" : "libimagequant", r, b[0].psnr, peer.psnr);
+    // A faster peer of worse quality does not count: it is compared only when no peer reaches ours.
+    const char* names[] = {"", "ffmpeg", "libimagequant"};
+    std::size_t peer = 0;
+    for (std::size_t i = 1; i < b.size(); ++i)
+      if (b[i].psnr >= b[0].psnr && (peer == 0 || b[i].seconds < b[peer].seconds)) peer = i;
+    const bool as_good = peer != 0;
+    if (!as_good) peer = b[1].seconds < b[2].seconds ? 1 : 2;
+    const double r = b[peer].seconds / b[0].seconds;
+    std::printf("%-10s (b) %s (%s) / PAL: %.2f   PSNR PAL %.2f dB, peer %.2f dB\n", clip.name.c_str(),
+                as_good ? "fastest peer at least as good" : "fastest peer, none as good", names[peer], r, b[0].psnr,
+                b[peer].psnr);
     worst = std::min(worst, r);
   }
   std::printf("ratio: %.2f\n", worst);

@@ -1,17 +1,22 @@
 // Rendering benchmark: our renderer (CD3DRender on the stand-in's software rasterizer) against Mesa's
 // llvmpipe through EGL on the same title meshes at 640x480, titles scaled to cover about a third of the
 // frame: one solid Gouraud pass, and quality level 5 (scale 3, 8 jittered passes accumulated, box-filtered
-// down), all cores and then one core for both. Both produce the picture in memory, and the two pictures
-// are compared (silhouette overlap, share of the frame covered). Frames of the two sides are timed in
-// interleaved rounds, median frame time. Prints frames per second and last "ratio: X" (ours / llvmpipe at
-// level 5 on all cores, geometric mean over the two titles).
+// down). The title turns every frame, as in an exported animation, so neither side can reuse lighting
+// from the frame before. Each side's frame ends with the picture in memory: ours in a 24-bit surface,
+// llvmpipe's read into a buffer of the caller's (no conversion timed on either side). llvmpipe sums its
+// passes in 8 bits a channel, its cheapest accumulation, checked against half floats. Frames of the two
+// sides are timed in interleaved rounds, median frame time; all cores here, one core (both sides) in a
+// child run with LP_NUM_THREADS=1, interleaved there. Every frame of the animation is compared as a whole
+// picture (PSNR); the run fails below kFloorDb. Prints frames per second and last "ratio: X" (ours /
+// llvmpipe at level 5 on all cores, geometric mean over the two titles).
 //
-//   render_bench [--seconds S]          (llvmpipe's one-core figures come from a child run with LP_NUM_THREADS=1)
+//   render_bench [--seconds S]
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -19,7 +24,6 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "bench/common/interleaved.h"
@@ -34,6 +38,9 @@ extern char** environ;
 namespace {
 
 constexpr int kW = 640, kH = 480;
+constexpr int kFrames = 24;       // one turn of the animation; frames repeat after it
+constexpr double kFloorDb = 40;  // least PSNR between the two pictures of any frame (seen: 48-49 at level 5)
+constexpr double kSameDb = 45;   // least PSNR of 8-bit accumulation against half floats (seen: 50.5)
 double g_seconds = 1.5;
 
 // Rounds of one frame of each side, as many as fit in about g_seconds; frames per second of each side's
@@ -43,35 +50,22 @@ std::pair<double, double> fps_pair(const std::function<void()>& a, const std::fu
   a();
   b();
   const double one = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  const int rounds = std::max(5, int(g_seconds / std::max(one, 1e-6)));
+  const int rounds = std::max(9, int(g_seconds / std::max(one, 1e-6)));
   bench::Interleaved t(2);
   t.run(rounds, a, b);
   return {1000.0 / t.median(0), 1000.0 / t.median(1)};
 }
 
-// Lit pixels of a top-down blue, green, red picture of kW x kH.
-std::vector<bool> silhouette(const std::uint8_t* p, long pitch) {
-  std::vector<bool> lit(std::size_t(kW) * kH);
+// PSNR of two top-down blue, green, red pictures of kW x kH.
+double psnr(const std::uint8_t* a, long pitch_a, const std::uint8_t* b, long pitch_b) {
+  double se = 0;
   for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const std::uint8_t* q = p + y * pitch + x * 3;
-      lit[std::size_t(y) * kW + x] = q[0] + q[1] + q[2] > 24;
+    for (int x = 0; x < kW * 3; ++x) {
+      const double d = double(a[y * pitch_a + x]) - double(b[y * pitch_b + x]);
+      se += d * d;
     }
-  return lit;
-}
-
-struct Overlap {
-  double iou = 0, covered = 0;
-};
-
-Overlap compare(const std::vector<bool>& a, const std::vector<bool>& b) {
-  long both = 0, either = 0, lit = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    both += a[i] && b[i];
-    either += a[i] || b[i];
-    lit += a[i];
-  }
-  return {either ? double(both) / double(either) : 0, double(lit) / double(a.size())};
+  const double mse = se / (double(kW) * kH * 3);
+  return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
 // Scales that make each title cover about a third of the frame, as a title sized for the screen does.
@@ -86,21 +80,23 @@ title::TitleRecord make_title(int which) {
   return r;
 }
 
+// Frame k of the animation: the title swings about its vertical axis and tips a little.
+std::array<float, 3> pose(int k) {
+  const double a = 2 * 3.14159265358979 * double(k) / kFrames;
+  return {float(0.5 * std::sin(a)), float(0.15 * std::sin(2 * a)), 0.0f};
+}
+
 std::vector<std::pair<double, double>> jitter(int level) {
   std::vector<std::pair<double, double>> out;
   for (const auto& p : engine::JitterPoints(level)) out.emplace_back(p.x, p.y);
   return out;
 }
 
-struct Figures {
-  double solid = 0, level5 = 0;
-};
-
 // Our renderer: off screen, the anti-aliasing target at the settings, the picture box-filtered into a
 // 640x480 surface in memory.
 class Ours {
  public:
-  explicit Ours(title::TitleRecord& rec) : r_(nullptr, &rec, 24, kW, kH, false) {
+  explicit Ours(int which) : rec_(make_title(which)), r_(nullptr, &rec_, 24, kW, kH, false) {
     if (!r_.m_initialised) {
       std::fprintf(stderr, "renderer failed: %d %s\n", r_.m_messageId, r_.m_logText.c_str());
       std::exit(1);
@@ -112,65 +108,120 @@ class Ours {
     d.format = platform::d3d::format_bgr24();
     r_.m_dd->CreateSurface(d, &out_);
   }
-  void frame(int scale, int level) {
+  // Frame k of the animation at the scale and multipass level.
+  void frame(int k, int scale, int level) {
+    rec_.orientation = pose(k);
     r_.m_scaleInUse = scale;
     r_.m_multipassInUse = level;
-    if (!r_.RenderOffscreen(kW, kH) || !r_.SubsampleAndConvert(*out_, *r_.m_antiAlias.surface, r_.m_scaleInUse))
+    if (r_.UpdateTitleOrientation() != 0 || !r_.RenderOffscreen(kW, kH) ||
+        !r_.SubsampleAndConvert(*out_, *r_.m_antiAlias.surface, r_.m_scaleInUse))
       std::exit(1);
   }
-  std::vector<bool> picture() {
+  // PSNR of the last frame against a top-down blue, green, red picture.
+  double psnr_against(const std::vector<std::uint8_t>& bgr) {
     platform::d3d::SurfaceDesc d;
     if (out_->Lock(nullptr, &d, platform::d3d::DDLOCK_READONLY) != 0) std::exit(1);
-    auto lit = silhouette(d.surface, d.pitch);
+    const double db = psnr(d.surface, d.pitch, bgr.data(), kW * 3);
     out_->Unlock();
-    return lit;
+    return db;
+  }
+  // The scene as llvmpipe draws it, and its placement in every frame of the animation: the meshes' world
+  // matrices and the view volume, which our renderer fits to the title each frame.
+  glref::GlScene scene(std::vector<glref::GlScene>& placements) {
+    placements.clear();
+    for (int k = 0; k < kFrames; ++k) {
+      frame(k, 1, 0);
+      placements.push_back(glref::scene_from(*r_.m_scene, *r_.m_antiAlias.viewport, true));
+      if (k == 0) continue;
+      for (auto& m : placements.back().meshes) m = {{}, {}, {}, m.world, {}, {}, 0};  // the corners are frame 0's
+    }
+    return placements[0];
   }
 
  private:
+  title::TitleRecord rec_;
   engine::CD3DRender r_;
   std::shared_ptr<platform::d3d::Surface> out_;
 };
 
-std::vector<glref::GlScene> scenes_for_gl() {
-  std::vector<glref::GlScene> out;
-  for (int t = 0; t < 2; ++t) {
-    title::TitleRecord rec = make_title(t);
-    engine::CD3DRender r(nullptr, &rec, 24, kW, kH, false);
-    r.m_scaleInUse = 1;
-    r.m_multipassInUse = 0;
-    r.RenderOffscreen(kW, kH);  // sets the view volume of the target
-    out.push_back(glref::scene_from(*r.m_scene, *r.m_antiAlias.viewport, true));
-  }
-  return out;
-}
+// Frames per second of ours and llvmpipe, solid pass and level 5, on the threads in force.
+struct Figures {
+  double ours_solid = 0, peer_solid = 0, ours_level5 = 0, peer_level5 = 0;
+};
 
-// llvmpipe alone, for the child run on one core.
-Figures theirs(glref::GlReference& gl, const glref::GlScene& scene) {
-  gl.load(scene);
-  const auto j8 = jitter(4);
-  Figures f;
-  for (int level = 0; level < 2; ++level) {
-    auto frame = [&] { level ? gl.render(kW, kH, 3, j8) : gl.render(kW, kH, 1, {{0.0, 0.0}}); };
-    frame();
-    bench::Interleaved t(1);
-    t.run(std::max(5, int(g_seconds * 20)), frame);
-    (level ? f.level5 : f.solid) = 1000.0 / t.median(0);
-  }
-  return f;
-}
+class Title {
+ public:
+  Title(int which, glref::GlReference& gl) : ours_(which), gl_(gl) { scene_ = ours_.scene(placements_); }
 
-int gl_single_child() {
+  Figures measure() {
+    gl_.load(scene_);
+    gl_.set_accumulation(glref::GlReference::Accumulation::Byte);
+    const auto j8 = jitter(4);
+    Figures f;
+    int ko = 0, kp = 0;
+    std::tie(f.ours_solid, f.peer_solid) =
+        fps_pair([&] { ours_.frame(ko++ % kFrames, 1, 0); }, [&] { peer_frame(kp++ % kFrames, 1, {{0.0, 0.0}}); });
+    std::tie(f.ours_level5, f.peer_level5) =
+        fps_pair([&] { ours_.frame(ko++ % kFrames, 3, 4); }, [&] { peer_frame(kp++ % kFrames, 3, j8); });
+    return f;
+  }
+
+  // The least PSNR between the two sides' pictures over the animation, solid pass and level 5.
+  std::pair<double, double> least_psnr() {
+    gl_.load(scene_);
+    gl_.set_accumulation(glref::GlReference::Accumulation::Byte);
+    const auto j8 = jitter(4);
+    double solid = 99, level5 = 99;
+    for (int k = 0; k < kFrames; ++k) {
+      ours_.frame(k, 1, 0);
+      peer_frame(k, 1, {{0.0, 0.0}});
+      solid = std::min(solid, ours_.psnr_against(glref::bgr_top_down(rgba_, kW, kH)));
+      ours_.frame(k, 3, 4);
+      peer_frame(k, 3, j8);
+      level5 = std::min(level5, ours_.psnr_against(glref::bgr_top_down(rgba_, kW, kH)));
+    }
+    return {solid, level5};
+  }
+
+  // llvmpipe's level-5 picture of frame 0 summed in 8 bits against the same in half floats.
+  double byte_against_half() {
+    gl_.load(scene_);
+    const auto j8 = jitter(4);
+    gl_.set_accumulation(glref::GlReference::Accumulation::HalfFloat);
+    peer_frame(0, 3, j8);
+    const auto half = glref::bgr_top_down(rgba_, kW, kH);
+    gl_.set_accumulation(glref::GlReference::Accumulation::Byte);
+    peer_frame(0, 3, j8);
+    return psnr(glref::bgr_top_down(rgba_, kW, kH).data(), kW * 3, half.data(), kW * 3);
+  }
+
+ private:
+  void peer_frame(int k, int scale, const std::vector<std::pair<double, double>>& j) {
+    gl_.place(placements_[std::size_t(k)]);
+    gl_.render_into(kW, kH, scale, j, rgba_);
+  }
+
+  Ours ours_;
+  glref::GlReference& gl_;
+  glref::GlScene scene_;
+  std::vector<glref::GlScene> placements_;
+  std::vector<std::uint8_t> rgba_;  // llvmpipe's read-back, kept across frames as our surface is
+};
+
+// The child run: both sides on one thread, figures of both titles on standard output.
+int one_core_child() {
+  platform::d3d::set_render_threads(1);
   glref::GlReference gl;
   if (!gl.ok()) return 2;
-  const auto scenes = scenes_for_gl();
-  for (const auto& s : scenes) {
-    const Figures f = theirs(gl, s);
-    std::printf("%f %f\n", f.solid, f.level5);
+  for (int t = 0; t < 2; ++t) {
+    Title title(t, gl);
+    const Figures f = title.measure();
+    std::printf("%f %f %f %f\n", f.ours_solid, f.peer_solid, f.ours_level5, f.peer_level5);
   }
   return 0;
 }
 
-std::vector<Figures> gl_single() {
+std::vector<Figures> one_core() {
   std::string self(4096, '\0');
   const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
   if (n <= 0) return {};
@@ -189,7 +240,7 @@ std::vector<Figures> gl_single() {
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   const std::string secs = std::to_string(g_seconds);
-  std::vector<std::string> args = {self, "--gl-single", "--seconds", secs};
+  std::vector<std::string> args = {self, "--one-core", "--seconds", secs};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -201,13 +252,16 @@ std::vector<Figures> gl_single() {
   char buf[512];
   for (ssize_t k; rc == 0 && (k = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, std::size_t(k));
   close(fds[0]);
-  if (rc == 0) waitpid(pid, nullptr, 0);
+  int status = 0;
+  if (rc == 0) waitpid(pid, &status, 0);
   std::vector<Figures> f;
+  if (rc != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return f;
   const char* p = out.c_str();
   for (int i = 0; i < 2; ++i) {
     Figures x;
     int used = 0;
-    if (std::sscanf(p, "%lf %lf%n", &x.solid, &x.level5, &used) != 2) break;
+    if (std::sscanf(p, "%lf %lf %lf %lf%n", &x.ours_solid, &x.peer_solid, &x.ours_level5, &x.peer_level5, &used) != 4)
+      break;
     p += used;
     f.push_back(x);
   }
@@ -219,70 +273,61 @@ std::vector<Figures> gl_single() {
 int main(int argc, char** argv) {
   bool child = false;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--gl-single")) child = true;
+    if (!std::strcmp(argv[i], "--one-core")) child = true;
     if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) g_seconds = std::atof(argv[++i]);
   }
   engine::glyph::crt_pin_seed(1u);
-  if (child) return gl_single_child();
+  if (child) return one_core_child();
 
   glref::GlReference gl;
   if (!gl.ok()) {
     std::fprintf(stderr, "llvmpipe through EGL is not available: %s\n", gl.why().c_str());
     return 1;
   }
-  const auto scenes = scenes_for_gl();
-  const char* names[2] = {"default title (ZINNIA 3D)", "32 characters, round bevel"};
-  std::vector<Figures> ours_all, gl_all, ours_one;
-  std::vector<Overlap> overlap;
-  const auto j8 = jitter(4);
-  for (int t = 0; t < 2; ++t) {
-    platform::d3d::set_render_threads(0);
-    title::TitleRecord rec = make_title(t);
-    Ours o(rec);
-    gl.load(scenes[t]);
-    Figures mine, peer;
-    std::tie(mine.solid, peer.solid) = fps_pair([&] { o.frame(1, 0); }, [&] { gl.render(kW, kH, 1, {{0.0, 0.0}}); });
-    std::tie(mine.level5, peer.level5) = fps_pair([&] { o.frame(3, 4); }, [&] { gl.render(kW, kH, 3, j8); });
-    // The level-5 pictures of both, compared.
-    o.frame(3, 4);
-    const auto theirs_picture = gl.render(kW, kH, 3, j8);
-    overlap.push_back(compare(o.picture(), silhouette(theirs_picture.data(), kW * 3)));
-    ours_all.push_back(mine);
-    gl_all.push_back(peer);
-    platform::d3d::set_render_threads(1);
-    title::TitleRecord rec1 = make_title(t);
-    Ours one(rec1);
-    Figures single;
-    bench::Interleaved t1(2);
-    t1.run(std::max(5, int(g_seconds * 4)), [&] { one.frame(1, 0); }, [&] { one.frame(3, 4); });
-    single.solid = 1000.0 / t1.median(0);
-    single.level5 = 1000.0 / t1.median(1);
-    ours_one.push_back(single);
-  }
   platform::d3d::set_render_threads(0);
-  const std::vector<Figures> gl_one = gl_single();
+  const char* names[2] = {"default title (ZINNIA 3D)", "32 characters, round bevel"};
+  std::vector<Figures> all;
+  std::vector<std::pair<double, double>> least;
+  std::vector<double> accumulation;
+  for (int t = 0; t < 2; ++t) {
+    Title title(t, gl);
+    all.push_back(title.measure());
+    least.push_back(title.least_psnr());
+    accumulation.push_back(title.byte_against_half());
+  }
+  const std::vector<Figures> one = one_core();
+  if (one.size() != 2) {
+    std::fprintf(stderr, "the one-core run failed\n");
+    return 1;
+  }
 
-  std::printf("renderer benchmark, %dx%d, %d cores; peer: %s\n", kW, kH, platform::d3d::render_threads(),
-              gl.renderer().c_str());
+  std::printf("renderer benchmark, %dx%d, %d cores, the title turning over %d frames; peer: %s\n", kW, kH,
+              platform::d3d::render_threads(), kFrames, gl.renderer().c_str());
   std::printf("%-28s %-22s %-10s %12s %12s %8s\n", "title", "work", "threads", "ours fps", "llvmpipe fps", "ratio");
-  double log_sum = 0;
+  double log_all = 0, log_one = 0;
+  bool same = true;
   for (int t = 0; t < 2; ++t) {
     auto row = [&](const char* work, const char* threads, double a, double b) {
       std::printf("%-28s %-22s %-10s %12.2f %12.2f %8.2f\n", names[t], work, threads, a, b, b > 0 ? a / b : 0.0);
     };
-    row("solid Gouraud pass", "all", ours_all[t].solid, gl_all[t].solid);
-    row("level 5 (3x, 8 passes)", "all", ours_all[t].level5, gl_all[t].level5);
-    const Figures g1 = t < int(gl_one.size()) ? gl_one[t] : Figures{};
-    row("solid Gouraud pass", "one", ours_one[t].solid, g1.solid);
-    row("level 5 (3x, 8 passes)", "one", ours_one[t].level5, g1.level5);
-    log_sum += std::log(ours_all[t].level5 / gl_all[t].level5);
-    std::printf("%-28s pictures: silhouettes overlap %.3f (IoU), title covers %.1f %% of the frame\n", names[t],
-                overlap[std::size_t(t)].iou, 100 * overlap[std::size_t(t)].covered);
-    if (overlap[std::size_t(t)].iou < 0.95) {
-      std::fprintf(stderr, "the two pictures differ\n");
-      return 1;
-    }
+    const Figures &a = all[std::size_t(t)], &o = one[std::size_t(t)];
+    row("solid Gouraud pass", "all", a.ours_solid, a.peer_solid);
+    row("level 5 (3x, 8 passes)", "all", a.ours_level5, a.peer_level5);
+    row("solid Gouraud pass", "one", o.ours_solid, o.peer_solid);
+    row("level 5 (3x, 8 passes)", "one", o.ours_level5, o.peer_level5);
+    log_all += std::log(a.ours_level5 / a.peer_level5);
+    log_one += std::log(o.ours_level5 / o.peer_level5);
+    const auto [solid_db, level5_db] = least[std::size_t(t)];
+    std::printf("%-28s pictures: least PSNR over the frames %.2f dB (solid), %.2f dB (level 5), floor %.0f dB; "
+                "llvmpipe's 8-bit sums against half floats %.2f dB\n",
+                names[t], solid_db, level5_db, kFloorDb, accumulation[std::size_t(t)]);
+    same = same && solid_db >= kFloorDb && level5_db >= kFloorDb && accumulation[std::size_t(t)] >= kSameDb;
   }
-  std::printf("ratio: %.3f\n", std::exp(log_sum / 2));
+  if (!same) {
+    std::fprintf(stderr, "the pictures differ\n");
+    return 1;
+  }
+  std::printf("one-core ratio (level 5): %.3f\n", std::exp(log_one / 2));
+  std::printf("ratio: %.3f\n", std::exp(log_all / 2));
   return 0;
 }

@@ -54,15 +54,16 @@ class PassThrough final : public VideoEncoder {
   }
   const std::vector<std::uint8_t>& output_format() const override { return format_; }
   bool encode(const std::uint8_t* bits, std::size_t size, const std::function<bool(CodedFrame&)>& sink) override {
-    CodedFrame f;
-    f.data.assign(bits, bits + size);
-    f.key = true;
-    return sink(f);
+    // One buffer for every frame: a fresh frame-sized one each time costs a map and its page faults.
+    frame_.data.assign(bits, bits + size);
+    frame_.key = true;
+    return sink(frame_);
   }
   bool flush(const std::function<bool(CodedFrame&)>&) override { return true; }
 
  private:
   std::vector<std::uint8_t> format_;
+  CodedFrame frame_;
 };
 
 class AvEncoder final : public VideoEncoder {

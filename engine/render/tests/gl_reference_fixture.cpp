@@ -200,9 +200,12 @@ struct GlReference::Impl {
   GLuint passFbo = 0, passTex = 0, passDepth = 0, accFbo = 0, accTex = 0, outFbo = 0, outTex = 0;
   int bw = 0, bh = 0, ow = 0, oh = 0;
   GLuint quadVao = 0;
+  Accumulation accumulation = Accumulation::HalfFloat;
+  bool sized_for_accumulation = false;
 
   void size(int w, int h, int s) {
-    if (bw == w * s && bh == h * s && ow == w && oh == h) return;
+    if (bw == w * s && bh == h * s && ow == w && oh == h && sized_for_accumulation) return;
+    sized_for_accumulation = true;
     bw = w * s;
     bh = h * s;
     ow = w;
@@ -215,7 +218,10 @@ struct GlReference::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     };
     tex(passTex, GL_RGBA8, bw, bh, GL_RGBA, GL_UNSIGNED_BYTE);
-    tex(accTex, GL_RGBA16F, bw, bh, GL_RGBA, GL_HALF_FLOAT);
+    if (accumulation == Accumulation::HalfFloat)
+      tex(accTex, GL_RGBA16F, bw, bh, GL_RGBA, GL_HALF_FLOAT);
+    else
+      tex(accTex, GL_RGBA8, bw, bh, GL_RGBA, GL_UNSIGNED_BYTE);
     tex(outTex, GL_RGBA8, ow, oh, GL_RGBA, GL_UNSIGNED_BYTE);
     if (!passDepth) glGenRenderbuffers(1, &passDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, passDepth);
@@ -365,8 +371,60 @@ void GlReference::load(const GlScene& scene) {
   glBindVertexArray(0);
 }
 
+std::vector<std::uint8_t> bgr_top_down(const std::vector<std::uint8_t>& rgba, int width, int height) {
+  std::vector<std::uint8_t> bgr(std::size_t(width) * height * 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* s = &rgba[(std::size_t(height - 1 - y) * width + x) * 4];
+      std::uint8_t* o = &bgr[(std::size_t(y) * width + x) * 3];
+      o[0] = s[2];
+      o[1] = s[1];
+      o[2] = s[0];
+    }
+  return bgr;
+}
+
+void GlReference::place(const GlScene& s) {
+  GlScene& d = impl_->data;
+  for (std::size_t k = 0; k < s.meshes.size() && k < d.meshes.size(); ++k) d.meshes[k].world = s.meshes[k].world;
+  std::copy_n(s.ambient, 3, d.ambient);
+  d.directional = s.directional;
+  d.point = s.point;
+  d.view = s.view;
+  std::copy_n(s.eye, 3, d.eye);
+  d.front = s.front;
+  d.back = s.back;
+  d.plane = s.plane;
+}
+
+void GlReference::set_accumulation(Accumulation a) {
+  if (impl_->accumulation == a) return;
+  impl_->accumulation = a;
+  impl_->sized_for_accumulation = false;
+}
+
 std::vector<std::uint8_t> GlReference::render(int width, int height, int scale,
                                               const std::vector<std::pair<double, double>>& jitter, bool read_back) {
+  std::vector<std::uint8_t> bgr;
+  if (!read_back) {
+    draw(width, height, scale, jitter);
+    glFinish();
+    return bgr;
+  }
+  std::vector<std::uint8_t> rgba;
+  render_into(width, height, scale, jitter, rgba);
+  return bgr_top_down(rgba, width, height);
+}
+
+void GlReference::render_into(int width, int height, int scale, const std::vector<std::pair<double, double>>& jitter,
+                              std::vector<std::uint8_t>& rgba) {
+  const unsigned result = draw(width, height, scale, jitter);
+  rgba.resize(std::size_t(width) * height * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, result);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+}
+
+unsigned GlReference::draw(int width, int height, int scale, const std::vector<std::pair<double, double>>& jitter) {
   Impl& d = *impl_;
   d.size(width, height, scale);
   const int bw = width * scale, bh = height * scale;
@@ -409,24 +467,7 @@ std::vector<std::uint8_t> GlReference::render(int width, int height, int scale,
     glBindVertexArray(0);
     result = d.outFbo;
   }
-  std::vector<std::uint8_t> bgr;
-  if (!read_back) {
-    glFinish();
-    return bgr;
-  }
-  std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
-  glBindFramebuffer(GL_FRAMEBUFFER, result);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  bgr.resize(std::size_t(width) * height * 3);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const std::uint8_t* s = &rgba[(std::size_t(height - 1 - y) * width + x) * 4];
-      std::uint8_t* o = &bgr[(std::size_t(y) * width + x) * 3];
-      o[0] = s[2];
-      o[1] = s[1];
-      o[2] = s[0];
-    }
-  return bgr;
+  return result;
 }
 
 }  // namespace glref

@@ -43,6 +43,9 @@ struct GlScene {
 // Reads meshes, lights, camera and view volume from a Retained Mode scene as a viewport renders it.
 GlScene scene_from(platform::d3d::Frame& root, platform::d3d::Viewport& viewport, bool lighting);
 
+// A picture as GL reads it (red, green, blue, alpha rows bottom-up) as blue, green, red rows top-down.
+std::vector<std::uint8_t> bgr_top_down(const std::vector<std::uint8_t>& rgba, int width, int height);
+
 class GlReference {
  public:
   GlReference();
@@ -54,12 +57,23 @@ class GlReference {
 
   // Uploads the scene's meshes (done once per scene).
   void load(const GlScene& scene);
+  // A new placement of the loaded meshes (a title moving between frames): their world matrices, the lights,
+  // camera and view volume of `s`, whose meshes come in the order of the loaded ones (their corners unused).
+  void place(const GlScene& s);
+  // What the jittered passes are summed in: half floats, or 8 bits a channel (each pass rounded to 1/n).
+  enum class Accumulation { HalfFloat, Byte };
+  void set_accumulation(Accumulation a);
   // width x height output; renders at scale x the size with the jitter points (pixels of the large
   // picture) accumulated, then box-filters down. Returns blue, green, red rows top-down.
   std::vector<std::uint8_t> render(int width, int height, int scale, const std::vector<std::pair<double, double>>& jitter,
                                    bool read_back = true);
+  // The same picture read into `rgba` as the context has it: red, green, blue, alpha rows bottom-up.
+  void render_into(int width, int height, int scale, const std::vector<std::pair<double, double>>& jitter,
+                   std::vector<std::uint8_t>& rgba);
 
  private:
+  // Draws the picture; gives the framebuffer that holds it.
+  unsigned draw(int width, int height, int scale, const std::vector<std::pair<double, double>>& jitter);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool ok_ = false;
