@@ -1,6 +1,6 @@
 // Files as other compound-file writers leave them: a mini stream whose recorded size is not whole mini
-// sectors, and a mini-stream chain longer than the stream needs or running on into another stream, all open; chains that loop, end early or
-// point past the file are still refused.
+// sectors, and a mini-stream chain longer than the stream needs or running on into another stream, all
+// open; chains that loop, end early or point past the file are still refused.
 #include <gtest/gtest.h>
 
 #include <functional>
