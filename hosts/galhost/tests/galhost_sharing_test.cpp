@@ -2,6 +2,7 @@
 // its announcements: every item each of them adds is there afterwards, no lock file is left, and a host
 // that only reads writes nothing.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -107,6 +108,37 @@ TEST(GalhostSharing, OneFileUnderTwoSpellingsIsOneLock) {
   for (const auto& f : failures) EXPECT_TRUE(f.empty()) << f.size() << " adds failed, first: " << f.front();
   auto listed = run_galhost(env, {"open", file, ";", "list", "F"});
   EXPECT_EQ(item_names(listed.lines).size(), std::size_t(kPlaces * kAddsEach)) << joined(listed.lines);
+}
+
+// A host stopped (Ctrl-Z, a debugger) costs the next library add one announcement's deadline; the adds
+// after it do not wait for it again, and when it runs on it has every item.
+TEST(GalhostSharing, AStoppedHostHoldsUpOneLibraryAddOnly) {
+  Environment env;
+  ASSERT_EQ(run_galhost(env, {"library", ";", "mkdir", "F"}).status, 0);
+  ServingHost adder(env), stopped(env);
+  for (ServingHost* h : {&adder, &stopped}) {
+    h->send("library");
+    ASSERT_NE(h->await("gallery "), "") << joined(h->skipped);
+  }
+  ::kill(stopped.pid(), SIGSTOP);
+  adder.send("add F first");
+  ASSERT_NE(adder.await("item ", std::chrono::seconds(30)), "") << joined(adder.skipped);
+  adder.send("add F second");
+  EXPECT_NE(adder.await("item ", std::chrono::seconds(4)), "") << "the second add waited for the stopped host";
+  ::kill(stopped.pid(), SIGCONT);
+  // Running on, it hears what was announced while it was stopped, and the library has both items.
+  auto updates = [](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = text.find("notify \"Treasure Window File Update\"", at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  std::string heard;
+  for (int i = 0; i < 50 && updates(heard) < 2; ++i) heard += joined(stopped.ask("dispatch 100"));
+  EXPECT_GE(updates(heard), 2u) << heard;
+  stopped.send("quit");
+  adder.send("quit");
+  EXPECT_EQ(item_names(run_galhost(env, {"library", ";", "list", "F"}).lines),
+            (std::set<std::string>{"first", "second"}));
 }
 
 TEST(GalhostSharing, AHostThatOnlyReadsWritesNothing) {
