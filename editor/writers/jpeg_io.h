@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/core/picture_bound.h"
 #include "platform/d3d/direct_draw.h"
 #include "title/image_buffer.h"
 
@@ -20,7 +21,8 @@ struct JpegOptions {
 
 // The largest picture read from a file: what one renderer surface holds at four bytes a pixel, since a
 // texture or background image becomes one.
-constexpr std::uint64_t kMaxJpegPixels = platform::d3d::kMaxSurfaceBytes / 4;
+constexpr std::uint64_t kMaxJpegPixels = platform::core::kMaxPicturePixels;
+static_assert(kMaxJpegPixels * 4 <= platform::d3d::kMaxSurfaceBytes);
 
 // 1 when the file was decoded into `image` (earlier pixels released), 0 otherwise with `image` unchanged.
 // Grey files become grey triples; CMYK and YCCK files, files larger than kMaxJpegPixels and files that end

@@ -16,16 +16,20 @@ void expand_grey_row(std::uint8_t* row, std::int32_t width) {
   }
 }
 
-// The error manager of a read: a file that ends before its picture does is an error, not the library's
-// warning with the missing rows filled in grey.
+// The error manager of a read: damaged data is an error, not the library's warning with the missing or
+// undecodable rows filled in: a file that ends early, and scan data that stops short (a few bytes whose
+// header claims a huge picture, closed by a proper end marker) or does not decode.
 struct ReadErrors {
   jpeg_error_mgr mgr{};
   void (*standard_emit)(j_common_ptr, int) = nullptr;
 };
 
+// Warnings about the header's own notes, not about damage: the picture decodes whole.
+bool is_harmless_warning(int code) { return code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM; }
+
 void emit_read_message(j_common_ptr cinfo, int level) {
   auto* errors = reinterpret_cast<ReadErrors*>(cinfo->err);
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) throw JpegLibraryError{JWRN_JPEG_EOF};
+  if (level < 0 && !is_harmless_warning(cinfo->err->msg_code)) throw JpegLibraryError{cinfo->err->msg_code};
   errors->standard_emit(cinfo, level);
 }
 

@@ -301,6 +301,9 @@ int CKFolder::AddItem(CKItem* item, int attach) {
   // the types it was given, so an add never opens it to other types.
   if (!attach) m_dwAdopt |= item->GetItemType();
   if (attach) {
+    // A file's root (a linked folder, the library's root) has no storage until it holds items: its items'
+    // streams need one in its own file, named by its record there.
+    if (m_dwStorageNumber == 0 && !m_strLinkPath.empty()) m_dwStorageNumber = GetNewFolderStorageNumber();
     item->SetParentFolder(this);
     item->SetModified(1);
     if (!CanMatchTrusty(kTrustKeepHostIds) && !keeps_host_id(item->GetItemType())) item->GetItemId() = 0;

@@ -177,7 +177,16 @@ CKGalleryDoc::~CKGalleryDoc() {
 }
 
 std::string gallery::gallery_mutex_name(const std::string& path) {
-  std::string name = path;
+  // Named after the file, not after how a host spells it: one file under two spellings is one mutex.
+  std::error_code ec;
+  std::filesystem::path file = std::filesystem::absolute(path, ec);
+  if (ec)
+    file = path;
+  else if (std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ec); !ec)
+    file = canonical;
+  else
+    file = file.lexically_normal();
+  std::string name = file.string();
   std::replace(name.begin(), name.end(), '\\', '|');
   return name;
 }

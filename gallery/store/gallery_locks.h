@@ -16,7 +16,8 @@ constexpr int kFileMutexWaitMs = 10000;
 // The wait in force (kFileMutexWaitMs; tests shorten it).
 extern int g_fileMutexWaitMs;
 
-// The mutex name of a gallery file: its path with every "\" replaced by "|".
+// The mutex name of a gallery file: its canonical path (links and "." or ".." resolved, relative to the
+// working folder), with every "\" replaced by "|".
 std::string gallery_mutex_name(const std::string& path);
 // The document's mutex for a gallery file; null without a document or when it cannot be made.
 platform::win::NamedMutex* GetGalleryFileMutex(const std::string& path);

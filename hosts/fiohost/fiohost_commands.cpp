@@ -156,6 +156,12 @@ int run_read(FioPlugin& plugin, const std::string& file, const std::string& bmp,
   HGLOBAL block = open_file_data(plugin, file, err);
   if (block == 0) return 3;
   fio::FioFileData d = copy_of(block);
+  // The picture, the file it becomes and the plug-in's decoding are all sized from the header.
+  if (std::string why; !viohost::picture_fits(d.width, d.height, why)) {
+    err << "refused: " << why << "\n";
+    GlobalFree(block);
+    return 3;
+  }
   fio::FioReadRequest request{};
   Picture p;
   p.components = d.image_type == fio::kTypeGrey8 ? 1 : d.image_type == fio::kTypeCmyk32 ? 4 : 3;

@@ -7,6 +7,7 @@
 
 #include "common/packed_dib.h"
 #include "platform/core/byte_codec.h"
+#include "platform/core/picture_bound.h"
 #include "platform/core/replace_file.h"
 
 namespace viohost {
@@ -152,6 +153,13 @@ bool write_bmp24(const std::filesystem::path& path, const Dib& dib, std::string&
     return false;
   }
   return true;
+}
+
+bool picture_fits(std::uint64_t width, std::uint64_t height, std::string& why) {
+  if (platform::core::picture_within_bound(width, height)) return true;
+  why = "the file claims a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+        " pixels, more than the " + std::to_string(platform::core::kMaxPicturePixels) + " a host reads";
+  return false;
 }
 
 }  // namespace viohost

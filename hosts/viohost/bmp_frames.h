@@ -27,4 +27,8 @@ bool to_24(const Dib& in, Dib& out);
 
 BITMAPINFOHEADER dib_header(const Dib& dib);
 
+// False with the reason when a file's header claims a picture beyond the bound the editor takes
+// (platform::core::kMaxPictureBytes): checked before a host or its plug-in sizes anything from it.
+bool picture_fits(std::uint64_t width, std::uint64_t height, std::string& why);
+
 }  // namespace viohost

@@ -58,6 +58,13 @@ struct OpenFile {
     if (int f = plugin.format_of_bit(info.format_bit); f >= 0) format = f;
     return true;
   }
+  // Before a read: the plug-in's picture and every frame the host writes are sized from the header.
+  bool picture_fits(std::ostream& err) const {
+    std::string why;
+    if (viohost::picture_fits(info.width, info.height, why)) return true;
+    err << "refused: " << why << "\n";
+    return false;
+  }
 };
 
 // A packed DIB that the plug-in hands out by address, copied with the sizes its header gives.
@@ -164,7 +171,7 @@ int run_info(const VioPlugin& plugin, const std::string& file, std::ostream& out
 int run_read(const VioPlugin& plugin, const std::string& file, const std::string& outdir, std::ostream& out,
              std::ostream& err) {
   OpenFile of(plugin);
-  if (!of.open(file, err)) return 1;
+  if (!of.open(file, err) || !of.picture_fits(err)) return 1;
   std::error_code ec;
   fs::create_directories(outdir, ec);
   if (!fs::is_directory(outdir)) {
@@ -248,7 +255,7 @@ int direct_compress(const VioPlugin& plugin, vio::KvSaveInfo& job, const SaveHos
 int run_fields(const VioPlugin& plugin, const std::string& file, const std::string& outdir, std::ostream& out,
                std::ostream& err) {
   OpenFile of(plugin);
-  if (!of.open(file, err)) return 1;
+  if (!of.open(file, err) || !of.picture_fits(err)) return 1;
   auto begin = plugin.shared<vio::KvReadFieldBeginFn>(vio::kOrdinalReadFieldBegin);
   auto read = plugin.shared<vio::KvReadFieldFn>(vio::kOrdinalReadField);
   auto end = plugin.shared<vio::KvReadFieldEndFn>(vio::kOrdinalReadFieldEnd);

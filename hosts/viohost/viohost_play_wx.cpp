@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "hosts/viohost/bmp_frames.h"
 #include "hosts/viohost/viohost_commands.h"
 #include "platform/core/handle_table.h"
 #include "plugins/aviplug/aviplug_api.h"
@@ -40,6 +41,11 @@ int run_play(const VioPlugin& plugin, const std::string& file, double stop_after
   auto get_info = plugin.op<vio::KvGetFileInfoFn>(0, vio::kOpGetFileInfo);
   if (plugin.op<vio::KvCheckFormatFn>(0, vio::kOpCheckFormat)(info.file_name) != 1 || get_info(&info) != 1) {
     err << "file information: " << recorded_error() << "\n";
+    return 1;
+  }
+  if (std::string why; !picture_fits(info.width, info.height, why)) {
+    err << "refused: " << why << "\n";
+    plugin.op<vio::KvFreeFileInfoFn>(0, vio::kOpFreeFileInfo)(&info);
     return 1;
   }
   static int argc = 1;

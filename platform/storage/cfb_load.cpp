@@ -67,6 +67,7 @@ class Loader {
     if (Status st = load_directory(); st != Status::Ok) return st;
     if (Status st = load_mini(); st != Status::Ok) return st;
     if (Status st = build_tree(); st != Status::Ok) return st;
+    keep_mini_run_on();
 
     s_.sectorSize = ss_;
     s_.majorVersion = h_.majorVersion;
@@ -135,6 +136,27 @@ class Loader {
       cur = s_.fat[cur];
     }
     return Status::Ok;
+  }
+
+  // Claims the first `count` sectors of a FAT chain from `start`; the chain may go on past them.
+  Status follow_first(std::uint32_t start, std::uint64_t count, std::vector<std::uint32_t>& out) {
+    out.clear();
+    for (std::uint32_t cur = start; out.size() < count; cur = s_.fat[cur]) {
+      if (cur >= nsect_ || cur >= fatEntries_ || !claim(cur)) return Status::Corrupt;
+      out.push_back(cur);
+    }
+    return Status::Ok;
+  }
+
+  // The sectors the mini stream's chain ran on into, as far as no other chain has them: they stay claimed
+  // until the next commit, since the committed FAT still reaches them.
+  void keep_mini_run_on() {
+    for (std::uint32_t cur = miniRunOn_; cur < nsect_ && cur < fatEntries_ && claim(cur);) {
+      const std::uint32_t next = s_.fat[cur];
+      settle(cur, kFreeSect);
+      s_.pendingFree.push_back(cur);
+      cur = next;
+    }
   }
 
   Status read_chain(const std::vector<std::uint32_t>& chain, std::vector<std::uint8_t>& out, std::uint64_t bytes) {
@@ -219,20 +241,13 @@ class Loader {
     if (miniSize > std::uint64_t(nsect_) * ss_ || miniSize > kMaxStreamSize) return Status::Corrupt;
     std::uint64_t need = (miniSize + ss_ - 1) / ss_;
     std::vector<std::uint32_t> chain;
-    if (miniSize == 0) {
-      chain.clear();
-    } else if (Status st = follow(root.startSector, nsect_, chain); st != Status::Ok) {
-      return st;
+    if (Status st = follow_first(root.startSector, need, chain); st != Status::Ok) return st;
+    // A longer chain than the size needs: only the needed sectors are read and claimed now. Some writers
+    // let the chain run on into other streams' sectors; what no other chain has is kept after the tree.
+    if (!chain.empty()) {
+      miniRunOn_ = s_.fat[chain.back()];
+      settle(chain.back(), kEndOfChain);
     }
-    if (chain.size() < need) return Status::Corrupt;
-    // A longer chain than the size needs: only the needed sectors are read. The rest stay claimed, since
-    // the committed header still reaches them until the next commit replaces it.
-    for (std::size_t i = need; i < chain.size(); ++i) {
-      settle(chain[i], kFreeSect);
-      s_.pendingFree.push_back(chain[i]);
-    }
-    chain.resize(need);
-    if (!chain.empty()) settle(chain.back(), kEndOfChain);
     if (Status st = read_chain(chain, s_.miniStream, miniSize); st != Status::Ok) return st;
     s_.miniChain = chain;
     s_.miniSectorDirty.assign(chain.size(), false);
@@ -387,6 +402,7 @@ class Loader {
   std::uint32_t perSector_ = 128;
   std::uint32_t nsect_ = 0;
   std::uint32_t miniSectors_ = 0;
+  std::uint32_t miniRunOn_ = kEndOfChain;  // where the mini stream's chain went on past its size
   SectorSet owner_;
   SectorSet linked_;  // FAT entries that link to the next sector
   // s_.fat becomes the FAT as this writer would write it for the chains found: an entry that differs

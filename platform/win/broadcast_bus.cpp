@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "platform/core/byte_codec.h"
@@ -195,6 +197,86 @@ void start_connect(Outgoing& o) {
   o.fd = -1;
 }
 
+// Peers that let a broadcast's deadline pass (stopped, or held in a debugger): later broadcasts hand them
+// the message without waiting for it, until one of the connections left with them gets its answer. Each
+// keeps at most kMaxUnanswered such connections, so a peer that never runs again costs a few descriptors.
+constexpr std::size_t kMaxUnanswered = 8;
+
+struct LatePeer {
+  std::vector<int> unanswered;  // message sent, answer not read yet
+};
+
+std::mutex g_late_lock;
+std::map<std::filesystem::path, LatePeer>& late_peers() {
+  static std::map<std::filesystem::path, LatePeer> peers;
+  return peers;
+}
+
+void close_all(LatePeer& p) {
+  for (int fd : p.unanswered) ::close(fd);
+  p.unanswered.clear();
+}
+
+
+// Reads the answers that came meanwhile. A peer that answered is waited for again; so is one that closed
+// a connection unanswered (it ended, and the next connect tells what became of its name).
+void take_late_answers() {
+  std::lock_guard guard(g_late_lock);
+  for (auto it = late_peers().begin(); it != late_peers().end();) {
+    LatePeer& p = it->second;
+    bool back = false;
+    std::erase_if(p.unanswered, [&](int fd) {
+      std::uint8_t ack = 0;
+      const ssize_t n = ::recv(fd, &ack, 1, MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) return false;
+      back = true;
+      ::close(fd);
+      return true;
+    });
+    if (back) close_all(p);
+    it = back ? late_peers().erase(it) : std::next(it);
+  }
+}
+
+// Hands the message to a late peer without waiting for its answer; false when the peer is not late.
+bool hand_to_late_peer(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::lock_guard guard(g_late_lock);
+  auto it = late_peers().find(path);
+  if (it == late_peers().end()) return false;
+  LatePeer& p = it->second;
+  if (p.unanswered.size() >= kMaxUnanswered) return true;
+  bool ok = false;
+  const sockaddr_un addr = address_of(path, &ok);
+  const int fd = ok ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0) : -1;
+  if (fd < 0) return true;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+    if (errno == ECONNREFUSED) {
+      // The process ended without removing its socket.
+      ::unlink(path.c_str());
+      close_all(p);
+      late_peers().erase(it);
+    }
+    ::close(fd);
+    return true;
+  }
+  // A connection not yet accepted takes the whole message into its buffer.
+  if (::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(bytes.size()))
+    p.unanswered.push_back(fd);
+  else
+    ::close(fd);
+  return true;
+}
+
+// A peer whose answer did not come by the deadline: its connection is kept to hear the answer later.
+void mark_late(const std::filesystem::path& path, int fd, bool message_sent) {
+  std::lock_guard guard(g_late_lock);
+  LatePeer& p = late_peers()[path];
+  if (message_sent && p.unanswered.size() < kMaxUnanswered)
+    p.unanswered.push_back(fd);
+  else
+    ::close(fd);
+}
+
 std::function<void()>& wait_hook() {
   static std::function<void()> hook;
   return hook;
@@ -224,10 +306,12 @@ int broadcast_message(const std::string& name, const std::string& path, std::int
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   const std::string self = std::to_string(getpid()) + ".sock";
   const auto bytes = encode_message(name, path, value);
+  take_late_answers();
   std::vector<Outgoing> peers;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     if (entry.path().filename() == self || entry.path().extension() != ".sock") continue;
+    if (hand_to_late_peer(entry.path(), bytes)) continue;
     Outgoing o;
     o.path = entry.path();
     start_connect(o);
@@ -284,8 +368,9 @@ int broadcast_message(const std::string& name, const std::string& path, std::int
       }
     }
   }
+  // Whoever is still open let the deadline pass: later broadcasts do not wait for it until it answers.
   for (Outgoing& o : peers)
-    if (o.fd >= 0) ::close(o.fd);
+    if (o.fd >= 0) mark_late(o.path, o.fd, o.state == Outgoing::Waiting);
   return answered;
 }
 

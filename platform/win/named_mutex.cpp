@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -43,15 +44,34 @@ std::string lock_file_name(std::string_view name) {
   return out + ".lock";
 }
 
+namespace {
+
+int open_lock_file(const std::filesystem::path& file) {
+  return ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+// The open file is still the one the name leads to: not removed by a last user since it was opened.
+bool still_named(int fd, const std::filesystem::path& file) {
+  struct stat open_st {}, named_st {};
+  return ::fstat(fd, &open_st) == 0 && ::lstat(file.c_str(), &named_st) == 0 && open_st.st_dev == named_st.st_dev &&
+         open_st.st_ino == named_st.st_ino;
+}
+
+}  // namespace
+
 NamedMutex::NamedMutex(std::string_view name) {
   std::filesystem::path dir = lock_directory();
   if (dir.empty()) return;
-  std::filesystem::path file = dir / lock_file_name(name);
-  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  file_ = dir / lock_file_name(name);
+  fd_ = open_lock_file(file_);
 }
 
 NamedMutex::~NamedMutex() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  // The lock file goes with its last user: whoever can take the lock may remove it, since every other
+  // user opens the name again when the lock it then gets is on a removed file.
+  if ((depth_ > 0 || ::flock(fd_, LOCK_EX | LOCK_NB) == 0) && still_named(fd_, file_)) ::unlink(file_.c_str());
+  ::close(fd_);
 }
 
 bool NamedMutex::lock(std::int64_t timeout_ms) {
@@ -60,22 +80,24 @@ bool NamedMutex::lock(std::int64_t timeout_ms) {
     ++depth_;
     return true;
   }
-  if (timeout_ms < 0) {
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) return false;
-    }
-    depth_ = 1;
-    return true;
-  }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<std::int64_t>(0, timeout_ms));
   for (;;) {
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-      depth_ = 1;
-      return true;
+    const int taken = ::flock(fd_, timeout_ms < 0 ? LOCK_EX : LOCK_EX | LOCK_NB);
+    if (taken == 0) {
+      if (still_named(fd_, file_)) {
+        depth_ = 1;
+        return true;
+      }
+      // Its last user removed the file meanwhile: the lock is on the name's next file.
+      ::close(fd_);
+      fd_ = open_lock_file(file_);
+      if (fd_ < 0) return false;
+      continue;
     }
     if (errno != EWOULDBLOCK && errno != EINTR) return false;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (timeout_ms >= 0 && std::chrono::steady_clock::now() >= deadline) return false;
+    if (errno == EWOULDBLOCK) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 

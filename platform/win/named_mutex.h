@@ -2,6 +2,7 @@
 // locks): an exclusive flock on a lock file named after the mutex, in a per-user 0700 folder under
 // $XDG_RUNTIME_DIR (else /tmp/kestrix-<uid>). Each object is one holder: two objects of the same name
 // exclude each other also inside one process. Locks are recursive per object; one thread per object.
+// As a named mutex ends with its last handle, the lock file goes when the last object of its name ends.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,7 @@ class NamedMutex {
   bool held() const { return depth_ > 0; }
 
  private:
+  std::filesystem::path file_;
   int fd_ = -1;
   int depth_ = 0;
 };

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <iterator>
 
 #include "editor/export/tests/export_fixture.h"
 #include "editor/writers/jpeg_io.h"
@@ -70,6 +71,17 @@ TEST_F(ExportTest, UnreadableImagesAreRefusedWithTheirMessage) {
   std::vector<std::uint8_t> not_bmp = bmp(3, 2, 24, 0, 0, rows3x2());
   not_bmp[0] = 'X';
   std::vector<std::uint8_t> rows8(8, 0);
+  // A whole picture whose scan data is then cut short and closed by a proper end marker.
+  title::ImageBuffer noisy;
+  ASSERT_TRUE(noisy.allocate(24, 64, 64));
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 192; ++x) noisy.mutable_row(y)[x] = static_cast<std::uint8_t>((x * 37 + y * 11) ^ (x * y));
+  const std::string whole = kx::testing::output_path("whole.jpg").string();
+  ASSERT_EQ(editor::writers::WriteJpeg(whole, {}, noisy), 1);
+  std::ifstream in(whole, std::ios::binary);
+  std::vector<std::uint8_t> cut((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  cut.resize(cut.size() * 3 / 4);
+  cut.insert(cut.end(), {0xFF, 0xD9});
   struct Case {
     std::string path;
     std::uint32_t id;  // 0: read
@@ -80,6 +92,8 @@ TEST_F(ExportTest, UnreadableImagesAreRefusedWithTheirMessage) {
       {write("notbmp.bmp", not_bmp), 8012},
       {(kx::testing::output_dir() / "missing.bmp").string(), 8011},
       {write("broken.jpg", {0xFF, 0xD8, 0xFF, 0x00, 0x01}), 8013},
+      {whole, 0},
+      {write("cut.jpg", cut), 8013},
       {write("photo.gif", {'G', 'I', 'F'}), 8025},
       {(kx::testing::output_dir() / "noextension").string(), 8025},
   };

@@ -1,5 +1,6 @@
 // The texture and background reader takes only whole pictures the renderer can hold: a file that ends
-// early, whatever size it claims, and a picture larger than a renderer surface are refused.
+// early or whose scan data stops short (even when an end marker closes it), whatever size it claims, and a
+// picture larger than a renderer surface are refused.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -47,6 +48,15 @@ TEST(JpegReadBounds, EarlyEndsAndOversizedPicturesAreRefused) {
         {"claims 16000 x 16000 and ends early", [](std::vector<std::uint8_t>& b) {
            claim_size(b, 16000, 16000);
            b.resize(943);
+         }, 0},
+        {"claims 4000 x 4000, scan data stops early, proper end marker", [](std::vector<std::uint8_t>& b) {
+           claim_size(b, 4000, 4000);
+           b.resize(943);
+           b.insert(b.end(), {0xFF, 0xD9});
+         }, 0},
+        {"scan data cut short inside the picture, proper end marker", [](std::vector<std::uint8_t>& b) {
+           b.resize(b.size() * 3 / 4);
+           b.insert(b.end(), {0xFF, 0xD9});
          }, 0},
         {"larger than a surface holds", [](std::vector<std::uint8_t>& b) { claim_size(b, 65000, 65000); }, 0},
     };

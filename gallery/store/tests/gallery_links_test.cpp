@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "gallery/store/tests/gallery_fixture.h"
 #include "gallery/store/ck_gallery_doc.h"
@@ -146,5 +147,76 @@ TEST_F(GalleryLinks, ClipboardLinksOnlyReadTheirFile) {
       EXPECT_EQ(link->SaveFile(), 0);
     }
     EXPECT_EQ(sha256(linked), before);
+  }
+}
+
+// Items added, copied and moved into a folder that links to another gallery file keep every field: its
+// items' streams live in that file, whose root had no storage for them.
+TEST_F(GalleryLinks, ItemsGoingIntoALinkedFolderKeepEveryField) {
+  const fs::path main = dir_ / "g" / "main.gal", linked = dir_ / "g" / "linked.gal";
+  {
+    CKGallery l("Linked", kTrustUserFolder, 0xFFFFFFFF, 0);
+    ASSERT_EQ(l.CreateFileA(linked.c_str()), 1);
+    l.SetDeleteFlag();
+  }
+  {
+    CKGallery g("Main", kTrustUserFolder, 0xFFFFFFFF, 0);
+    ASSERT_EQ(g.CreateFileA(main.c_str()), 1);
+    ASSERT_EQ(g.OpenOrCreateSubFolder({"A", "B"}, 0, kTrustUserFolder, 0xFFFFFFFF, DWORD{0}), 1);
+    ASSERT_EQ(g.GetSubFolder({"A", "B"}, 0)->LinkFile(linked.c_str()), 1);
+    ASSERT_EQ(g.OpenOrCreateSubFolder({"Plain"}, 0, kTrustUserFolder, 0xFFFFFFFF, DWORD{0}), 1);
+    for (const char* name : {"copied", "moved"}) {
+      auto* item = new CKItem(name);
+      item->SetItemType(2);
+      item->GetDescription() = std::string("from Plain: ") + name;
+      g.GetSubFolder({"Plain"}, 0)->AddItem(item, 1);
+    }
+    ASSERT_EQ(g.SaveFile(), 1);
+    g.SetDeleteFlag();
+  }
+  {
+    CKGallery g;
+    ASSERT_EQ(g.OpenFile(main.c_str(), 0), 1);
+    const FolderPathParts into = {"A", "B", "Linked"};
+    auto* added = new CKItem("xx");
+    added->SetItemType(1);
+    added->GetDescription() = "added";
+    ASSERT_EQ(g.OpenOrCreateSubFolder(into, 0, added), 1);
+    gallery::SaveGalleryAndNotify(&g, added->GetParentFolder());
+    CKFolder* plain = g.GetSubFolder({"Plain"}, 0);
+    for (CKItem* src : std::vector<CKItem*>(*plain->GetItemArray())) {
+      ASSERT_EQ(src->TryLoadBB(), 1);
+      auto* copy = new CKItem(*src);
+      ASSERT_EQ(g.OpenOrCreateSubFolder(into, 0, copy), 1);
+      if (src->GetItemName() == "moved") plain->RemoveItem2(src->GetNumber(), 1);
+    }
+    gallery::SaveGalleryAndNotify(&g, nullptr);
+    g.SetDeleteFlag();
+  }
+  const std::map<std::string, std::pair<DWORD, std::string>> want = {
+      {"xx", {1, "added"}}, {"copied", {2, "from Plain: copied"}}, {"moved", {2, "from Plain: moved"}}};
+  auto expect_items = [&](CKFolder* f) {
+    ASSERT_NE(f, nullptr);
+    std::map<std::string, std::pair<DWORD, std::string>> got;
+    for (CKItem* item : *f->GetItemArray()) {
+      EXPECT_EQ(item->TryLoadBB(), 1);
+      got[item->GetItemName()] = {item->GetItemType(), item->GetDescription()};
+    }
+    EXPECT_EQ(got, want);
+  };
+  {
+    SCOPED_TRACE("through the gallery that links it");
+    CKGallery g;
+    ASSERT_EQ(g.OpenFile(main.c_str(), 0), 1);
+    expect_items(g.GetSubFolder({"A", "B", "Linked"}, 0));
+    EXPECT_EQ(g.GetSubFolder({"Plain"}, 0)->GetItemArray()->size(), 1u);
+    g.SetDeleteFlag();
+  }
+  {
+    SCOPED_TRACE("the linked file itself");
+    CKGallery l;
+    ASSERT_EQ(l.OpenFile(linked.c_str(), 0), 1);
+    expect_items(&l);
+    l.SetDeleteFlag();
   }
 }

@@ -117,6 +117,18 @@ std::map<std::string, std::string> info_lines(const std::string& out) {
   return m;
 }
 
+// cjpeg's file of a w x h picture at `jpg`, its bytes, and where its last marker `code` starts (0: none).
+std::vector<std::uint8_t> cjpeg_file(const fs::path& jpg, int w, int h, std::uint8_t code, std::size_t& at) {
+  auto bmp = output_path(jpg.filename().string() + ".bmp");
+  make_bmp(bmp, w, h, 0);
+  EXPECT_EQ(run({"cjpeg", "-outfile", jpg.string(), bmp.string()}).status, 0);
+  auto bytes = slurp(jpg);
+  at = 0;
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == code) at = i;
+  return bytes;
+}
+
 TEST_F(FiohostExternal, ScaledReadsEqualDjpeg) {
   auto bmp = output_path("in.bmp");
   make_bmp(bmp, 320, 240, 0);
@@ -237,11 +249,8 @@ TEST_F(FiohostExternal, FailuresAndTheRecordedError) {
   auto bmp = output_path("in.bmp");
   make_bmp(bmp, 64, 64, 0);
   auto jpg = output_path("cut.jpg");
-  ASSERT_EQ(run({"cjpeg", "-outfile", jpg.string(), bmp.string()}).status, 0);
-  auto bytes = slurp(jpg);
   std::size_t sos = 0;
-  for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
-    if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) sos = i;
+  auto bytes = cjpeg_file(jpg, 64, 64, 0xDA, sos);
   ASSERT_GT(sos, 0u);
   fs::resize_file(jpg, sos + (bytes.size() - sos) / 2);  // inside the scan
   r = host({"read", jpg.string(), output_path("cut.bmp").string()});
@@ -263,6 +272,32 @@ TEST_F(FiohostExternal, FailuresAndTheRecordedError) {
   EXPECT_EQ(slurp(kept), before);
   for (const auto& e : fs::directory_iterator(kept.parent_path()))
     EXPECT_EQ(e.path().string().find("kept.jpg.fiohost-"), std::string::npos) << e.path();
+}
+
+// A few hundred bytes whose header claims 65500 x 65500 pixels: under an address-space limit the host
+// refuses it, at any scale, before it sizes a picture, a file or a decoding from the header.
+TEST_F(FiohostExternal, PictureBombIsRefusedBeforeAnythingIsSized) {
+  ASSERT_TRUE(kx::testing::have_program("prlimit"));
+  auto bomb = output_path("bomb.jpg");
+  std::size_t sof = 0;
+  auto bytes = cjpeg_file(bomb, 16, 16, 0xC0, sof);
+  ASSERT_GT(sof, 0u);
+  sof += 5;  // the frame's height, then its width
+  for (std::size_t k : {sof, sof + 2}) bytes[k] = 0xFF, bytes[k + 1] = 0xDC;  // 65500
+  std::ofstream(bomb, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  for (const char* scale : {"1", "1/8"}) {
+    SCOPED_TRACE(scale);
+    auto out = output_path("bomb.bmp");
+    fs::remove(out);
+    auto r = run({"prlimit", "--as=1073741824", FIOHOST_PROGRAM, KX_JPEGFIO_LIBRARY, "read", bomb.string(),
+                  out.string(), scale});
+    EXPECT_EQ(r.status, 3) << r.output;
+    EXPECT_NE(r.output.find("refused: the file claims a picture of 65500 x 65500 pixels, more than the "
+                            "268435456 a host reads"),
+              std::string::npos)
+        << r.output;
+    EXPECT_FALSE(fs::exists(out));
+  }
 }
 
 TEST_F(FiohostExternal, PreviewForLargeImagesOnlyForFolioAndQxHosts) {

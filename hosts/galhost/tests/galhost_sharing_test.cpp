@@ -1,6 +1,8 @@
-// Several long-lived hosts on one gallery file, and on the library gallery with its announcements: every
-// item each of them adds is there afterwards, and a host that only reads writes nothing.
+// Several long-lived hosts on one gallery file (named in two spellings), and on the library gallery with
+// its announcements: every item each of them adds is there afterwards, no lock file is left, and a host
+// that only reads writes nothing.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "hosts/galhost/tests/galhost_fixture.h"
 
@@ -56,10 +59,12 @@ TEST(GalhostSharing, LongLivedHostsAddingToOneFileLoseNothing) {
       } else {
         ASSERT_EQ(run_galhost(env, {"create", "Shared", file, ";", "mkdir", "F"}).status, 0);
       }
+      // Every other host names the file another way: one file, one lock, however it is spelled.
+      const std::string spelled_otherwise = (env.settings / ".." / "settings" / "." / "shared.gal").string();
       std::vector<std::unique_ptr<ServingHost>> running;
       for (int h = 0; h < hosts; ++h) {
         running.push_back(std::make_unique<ServingHost>(env));
-        auto opened = running.back()->ask(library ? "library" : "open " + file);
+        auto opened = running.back()->ask(library ? "library" : "open " + (h % 2 ? spelled_otherwise : file));
         ASSERT_FALSE(opened.empty());
         ASSERT_EQ(opened[0].rfind("gallery ", 0), 0u) << joined(opened);
       }
@@ -75,8 +80,65 @@ TEST(GalhostSharing, LongLivedHostsAddingToOneFileLoseNothing) {
       auto listed = run_galhost(env, {"open", file, ";", "list", "F"});
       ASSERT_EQ(listed.status, 0) << joined(listed.lines);
       EXPECT_EQ(item_names(listed.lines).size(), std::size_t(hosts * kAdds)) << joined(listed.lines);
+      // The lock files went with their last users.
+      for (const auto& e : std::filesystem::directory_iterator(env.runtime / "kestrix")) ADD_FAILURE() << e.path();
     }
   }
+}
+
+// Hosts started one after another from several places, each naming the file its own way: an open waits
+// for another process's save of the same file instead of failing with 4003.
+TEST(GalhostSharing, OneFileUnderTwoSpellingsIsOneLock) {
+  constexpr int kPlaces = 4, kAddsEach = 15;
+  Environment env;
+  const std::string file = (env.settings / "spelled.gal").string();
+  const std::string spellings[] = {file, (env.settings / ".." / "settings" / "." / "spelled.gal").string()};
+  ASSERT_EQ(run_galhost(env, {"create", "Spelled", file, ";", "mkdir", "F"}).status, 0);
+  std::vector<std::string> failures[kPlaces];
+  std::vector<std::thread> places;
+  for (int p = 0; p < kPlaces; ++p)
+    places.emplace_back([&, p] {
+      for (int i = 0; i < kAddsEach; ++i) {
+        const std::string name = "p" + std::to_string(p) + "-" + std::to_string(i);
+        auto r = run_galhost(env, {"open", spellings[p % 2], ";", "add", "F", name});
+        if (r.status != 0) failures[p].push_back(name + ": " + joined(r.lines));
+      }
+    });
+  for (auto& t : places) t.join();
+  for (const auto& f : failures) EXPECT_TRUE(f.empty()) << f.size() << " adds failed, first: " << f.front();
+  auto listed = run_galhost(env, {"open", file, ";", "list", "F"});
+  EXPECT_EQ(item_names(listed.lines).size(), std::size_t(kPlaces * kAddsEach)) << joined(listed.lines);
+}
+
+// A host stopped (Ctrl-Z, a debugger) costs the next library add one announcement's deadline; the adds
+// after it do not wait for it again, and when it runs on it has every item.
+TEST(GalhostSharing, AStoppedHostHoldsUpOneLibraryAddOnly) {
+  Environment env;
+  ASSERT_EQ(run_galhost(env, {"library", ";", "mkdir", "F"}).status, 0);
+  ServingHost adder(env), stopped(env);
+  for (ServingHost* h : {&adder, &stopped}) {
+    h->send("library");
+    ASSERT_NE(h->await("gallery "), "") << joined(h->skipped);
+  }
+  ::kill(stopped.pid(), SIGSTOP);
+  adder.send("add F first");
+  ASSERT_NE(adder.await("item ", std::chrono::seconds(30)), "") << joined(adder.skipped);
+  adder.send("add F second");
+  EXPECT_NE(adder.await("item ", std::chrono::seconds(4)), "") << "the second add waited for the stopped host";
+  ::kill(stopped.pid(), SIGCONT);
+  // Running on, it hears what was announced while it was stopped, and the library has both items.
+  auto updates = [](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = text.find("notify \"Treasure Window File Update\"", at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  std::string heard;
+  for (int i = 0; i < 50 && updates(heard) < 2; ++i) heard += joined(stopped.ask("dispatch 100"));
+  EXPECT_GE(updates(heard), 2u) << heard;
+  stopped.send("quit");
+  adder.send("quit");
+  EXPECT_EQ(item_names(run_galhost(env, {"library", ";", "list", "F"}).lines),
+            (std::set<std::string>{"first", "second"}));
 }
 
 TEST(GalhostSharing, AHostThatOnlyReadsWritesNothing) {

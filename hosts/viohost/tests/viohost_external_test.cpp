@@ -176,3 +176,28 @@ TEST(ViohostCommands, InfoReadAndFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small FLC whose header claims 65535 x 65535 pixels: under an address-space limit the host refuses
+// it before the plug-in or the host sizes a picture from the header.
+TEST(ViohostCommands, PictureBombIsRefusedBeforeAnythingIsSized) {
+  ASSERT_TRUE(kx::testing::have_program("prlimit"));
+  auto bytes = flic::testing::write_flic(make_clip(Kind::Flc, 20, 10, 2, Motion::Noisy));
+  platform::core::store_le16(&bytes[8], 0xFFFF);
+  platform::core::store_le16(&bytes[10], 0xFFFF);
+  fs::path bomb = kx::testing::output_path("bomb.flc");
+  std::ofstream(bomb, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  fs::path dir = kx::testing::output_path("bomb.read");
+  fs::remove_all(dir);
+  auto r = kx::testing::run({"prlimit", "--as=1073741824", VIOHOST_PROGRAM, KX_FLICPLUG_LIBRARY, "read",
+                             bomb.string(), dir.string()});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("refused: the file claims a picture of 65535 x 65535 pixels, more than the 268435456 "
+                          "a host reads"),
+            std::string::npos)
+      << r.output;
+  EXPECT_FALSE(fs::exists(dir / "frame00000.bmp"));
+}
+
+}  // namespace

@@ -1,6 +1,6 @@
 // Files as other compound-file writers leave them: a mini stream whose recorded size is not whole mini
-// sectors, and a mini-stream chain longer than the stream needs, both open; chains that loop, end early or
-// point past the file are still refused.
+// sectors, and a mini-stream chain longer than the stream needs or running on into another stream, all
+// open; chains that loop, end early or point past the file are still refused.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,6 +38,23 @@ Status read_image(const Bytes& img, Tree& out) {
   std::unique_ptr<CompoundFile> file;
   Status st = CompoundFile::open_bytes(img, file);
   return st != Status::Ok ? st : read_tree(*file, out);
+}
+
+// A commit of one more stream over the image keeps every stream it had.
+void expect_commit_keeps(const Bytes& img, const Tree& had) {
+  auto path = kx::testing::output_path("lax.cfb");
+  write_file(path, img);
+  std::unique_ptr<CompoundFile> file;
+  ASSERT_EQ(CompoundFile::open(path, file), Status::Ok);
+  std::unique_ptr<Stream> s;
+  ASSERT_EQ(file->root().create_stream("New", s), Status::Ok);
+  ASSERT_EQ(s->write(pattern(70, 3)), Status::Ok);
+  ASSERT_EQ(file->commit(), Status::Ok);
+  file.reset();
+  Tree again, want = had;
+  want["New"] = pattern(70, 3);
+  ASSERT_EQ(read_image(read_file(path), again), Status::Ok);
+  EXPECT_EQ(again, want);
 }
 
 }  // namespace
@@ -84,20 +101,21 @@ TEST(CompoundFileOtherWriters, LaxMiniStreamsOpenAndBrokenOnesStayRefused) {
     if (c.expected == Status::Ok) {
       EXPECT_EQ(c.tree.empty() ? 2u : c.tree.size(), got.size());
       EXPECT_TRUE(c.tree.empty() || got == c.tree);
-      // And it takes a commit that keeps what was there.
-      auto path = kx::testing::output_path("lax.cfb");
-      write_file(path, img);
-      std::unique_ptr<CompoundFile> file;
-      ASSERT_EQ(CompoundFile::open(path, file), Status::Ok);
-      std::unique_ptr<Stream> s;
-      ASSERT_EQ(file->root().create_stream("C", s), Status::Ok);
-      ASSERT_EQ(s->write(pattern(70, 3)), Status::Ok);
-      ASSERT_EQ(file->commit(), Status::Ok);
-      file.reset();
-      Tree again, want = got;
-      want["C"] = pattern(70, 3);
-      ASSERT_EQ(read_image(read_file(path), again), Status::Ok);
-      EXPECT_EQ(again, want);
+      expect_commit_keeps(img, got);
     }
   }
+}
+
+// One widely used writer never ends the mini stream's chain: it runs on into the next regular stream's
+// sectors. The mini stream takes only the sectors it needs; the regular stream keeps its own.
+TEST(CompoundFileOtherWriters, MiniStreamChainRunningIntoAnotherStreamOpens) {
+  const Tree tree{{"A", pattern(100, 1)}, {"B", pattern(1500, 2)}, {"C", pattern(9000, 3)}};
+  Bytes img = image_of(tree);
+  std::uint32_t last = load_le32(dir_entry(img, 0) + 116);
+  while (fat_entry(img, last) != 0xFFFFFFFE) last = fat_entry(img, last);
+  fat_entry(img, last) = load_le32(dir_entry(img, find_entry(img, u'C')) + 116);
+  Tree got;
+  ASSERT_EQ(read_image(img, got), Status::Ok);
+  EXPECT_EQ(got, tree);
+  expect_commit_keeps(img, tree);
 }

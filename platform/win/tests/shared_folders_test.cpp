@@ -1,6 +1,7 @@
 // The per-user folders of settings, locks and the bus: another user's folder, or one others can write
 // into, is refused with a message; and a stopped or silent peer on the bus holds nobody up.
 #include <grp.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +49,24 @@ std::vector<std::pair<std::string, std::function<bool(const fs::path&)>>> foreig
           {"it belongs to another user", [](const fs::path& p) {
              return ::mkdir(p.c_str(), 0700) == 0 && ::chown(p.c_str(), 65534, 65534) == 0;
            }}};
+}
+
+// A process listening on the bus that runs `body` once it listens (-1 when it cannot be started).
+pid_t start_peer(const std::function<void(BroadcastReceiver&)>& body) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  pid_t peer = ::fork();
+  if (peer == 0) {
+    BroadcastReceiver rx;
+    (void)!::write(ready[1], "y", 1);
+    body(rx);
+    _exit(0);
+  }
+  char c = 0;
+  if (peer > 0 && ::read(ready[0], &c, 1) != 1) peer = -1;
+  ::close(ready[0]);
+  ::close(ready[1]);
+  return peer;
 }
 
 double seconds_since(std::chrono::steady_clock::time_point t) {
@@ -116,20 +136,13 @@ TEST(SharedFolders, BusFolderOthersCanWriteIsRefused) {
   EXPECT_NE(said.find("refusing the bus folder"), std::string::npos) << said;
 }
 
-TEST(SharedFolders, StoppedPeerCostsEachBroadcastItsDeadlineAndNoMore) {
+TEST(SharedFolders, StoppedPeerNeverCostsABroadcastMoreThanItsDeadline) {
   ScratchFolder scratch;
   kx::testing::ScopedEnv env("XDG_RUNTIME_DIR", scratch.path.string());
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  pid_t peer = ::fork();
-  ASSERT_GE(peer, 0);
-  if (peer == 0) {
-    BroadcastReceiver rx;
-    (void)!::write(ready[1], "y", 1);
+  pid_t peer = start_peer([](BroadcastReceiver&) {
     for (;;) ::pause();
-  }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  });
+  ASSERT_GT(peer, 0);
   ::kill(peer, SIGSTOP);
   // More broadcasts than the peer's backlog holds: once it is full, a blocking connect would never return.
   for (int i = 0; i < 24; ++i) {
@@ -139,6 +152,47 @@ TEST(SharedFolders, StoppedPeerCostsEachBroadcastItsDeadlineAndNoMore) {
   }
   ::kill(peer, SIGKILL);
   ::waitpid(peer, nullptr, 0);
+}
+
+// A stopped peer costs the first broadcast its deadline; later ones hand it their messages without
+// waiting, until it runs again and answers: then it hears all of them, and is waited for once more.
+TEST(SharedFolders, PeerThatMissedItsDeadlineIsNotWaitedForUntilItAnswers) {
+  ScratchFolder scratch;
+  kx::testing::ScopedEnv env("XDG_RUNTIME_DIR", scratch.path.string());
+  int heard[2];
+  ASSERT_EQ(::pipe(heard), 0);
+  pid_t peer = start_peer([&](BroadcastReceiver& rx) {
+    for (;;)
+      rx.dispatch(50, [&](const BroadcastMessage& m) {
+        const char v = static_cast<char>(m.value);
+        (void)!::write(heard[1], &v, 1);
+      });
+  });
+  ASSERT_GT(peer, 0);
+  ::kill(peer, SIGSTOP);
+  EXPECT_EQ(broadcast_message("kx late peer", "p", 1, 300), 0);
+  for (std::int64_t value : {2, 3}) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(broadcast_message("kx late peer", "p", value, 30000), 0);
+    EXPECT_LT(seconds_since(start), 10.0) << "broadcast " << value << " waited for the stopped peer";
+  }
+  ::kill(peer, SIGCONT);
+  std::string got;
+  char c = 0;
+  for (pollfd p{heard[0], POLLIN, 0}; got.size() < 3 && ::poll(&p, 1, 10000) == 1 && ::read(heard[0], &c, 1) == 1;)
+    got += static_cast<char>('0' + c);
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, "123");
+  // Running again, it answers: broadcasts wait for it again (once its answers have been read).
+  int answered = 0;
+  for (int i = 0; i < 100 && answered == 0; ++i) {
+    answered = broadcast_message("kx late peer", "p", 10 + i, 5000);
+    if (answered == 0) ::usleep(20 * 1000);
+  }
+  EXPECT_EQ(answered, 1);
+  ::kill(peer, SIGKILL);
+  ::waitpid(peer, nullptr, 0);
+  for (int fd : {heard[0], heard[1]}) ::close(fd);
 }
 
 TEST(SharedFolders, SilentConnectionsDoNotHoldUpTheReceiver) {
