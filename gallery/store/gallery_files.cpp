@@ -19,6 +19,7 @@
 #include "platform/storage/compound_file.h"
 #include "platform/win/k32comm/k32comm.h"
 #include "platform/win/named_mutex.h"
+#include "platform/core/regular_file.h"
 
 using gallery::ArchiveException;
 using gallery::GalleryArchive;
@@ -72,7 +73,7 @@ bool file_is_read_only_or_missing(const std::string& path) {
 }
 
 std::unique_ptr<ShareExclusiveHold> ShareExclusiveHold::acquire(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = platform::core::open_regular_file(path).release();
   if (fd < 0) return nullptr;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);

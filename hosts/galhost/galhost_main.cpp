@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <sstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "gallery/galwin.h"
 #include "hosts/galhost/galhost_session.h"
 #include "hosts/galhost/galhost_words.h"
+#include "platform/core/regular_file.h"
 
 namespace {
 
@@ -43,11 +46,12 @@ int run_command_line(int argc, char** argv) {
 }
 
 int run_script(const char* path) {
-  std::ifstream in(path);
-  if (!in) {
-    std::cerr << "galhost: cannot read " << path << "\n";
+  std::string text;
+  if (!platform::core::read_regular_file(path, text)) {
+    std::cerr << "galhost: Unable to open file " << path << ": " << std::strerror(errno) << "\n";
     return 2;
   }
+  std::istringstream in(text);
   galhost::Session session(std::cout);
   std::string line;
   std::vector<std::string> words;

@@ -8,6 +8,7 @@
 #include "common/packed_dib.h"
 #include "platform/core/byte_codec.h"
 #include "platform/core/replace_file.h"
+#include "platform/core/regular_file.h"
 
 namespace viohost {
 
@@ -20,12 +21,11 @@ BITMAPINFOHEADER dib_header(const Dib& dib) {
 }
 
 bool read_bmp(const std::filesystem::path& path, Dib& out, std::string& why) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = "cannot open";
+  std::vector<std::uint8_t> file;
+  if (!platform::core::read_regular_file(path, file)) {
+    why = std::string("Unable to open file: ") + std::strerror(errno);
     return false;
   }
-  std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   BITMAPFILEHEADER fh;
   if (!platform::win::decode(file, fh) || fh.bfType != 0x4D42) {
     why = "not a BMP file";

@@ -15,6 +15,7 @@
 #include "platform/core/replace_file.h"
 #include "platform/win/profile_text.h"
 #include "platform/win/settings_root.h"
+#include "platform/core/regular_file.h"
 
 namespace platform::win {
 namespace {
@@ -27,10 +28,9 @@ std::filesystem::path profile_path(const char* file) {
 }
 
 std::string read_all(const std::filesystem::path& path, bool& exists) {
-  std::ifstream in(path, std::ios::binary);
-  exists = static_cast<bool>(in);
-  if (!exists) return {};
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string text;
+  exists = platform::core::read_regular_file(path, text);
+  return text;
 }
 
 DWORD copy_value(std::string_view value, char* buffer, DWORD size) {
