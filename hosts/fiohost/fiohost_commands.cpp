@@ -34,7 +34,7 @@ UniqueFd open_to_read(const std::string& path) { return platform::core::open_reg
 HGLOBAL open_file_data(FioPlugin& plugin, const std::string& path, std::ostream& err) {
   UniqueFd f = open_to_read(path);
   if (!f) {
-    err << "Unable to open file " << path << ": " << std::strerror(errno) << "\n";
+    err << "Unable to open file " << path << ": " << platform::core::open_error_text(errno) << "\n";
     return 0;
   }
   c32ResetDLLErrInfo();
@@ -248,7 +248,7 @@ int run_write(FioPlugin& plugin, const std::string& bmp, const std::string& file
 
   // A new file beside the target, renamed over it only when the write succeeded.
   platform::core::ReplacementFile target;
-  if (!target.open(file)) {
+  if (!target.open(platform::core::follow_user_links(file))) {
     err << "cannot create a file beside " << file << ": " << std::strerror(target.error()) << "\n";
     GlobalFree(block);
     return 4;

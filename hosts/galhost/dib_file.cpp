@@ -11,7 +11,7 @@ namespace galhost {
 
 bool read_file_bytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
   if (!platform::core::read_regular_file(path, bytes)) {
-    error = "Unable to open file " + path + ": " + std::strerror(errno);
+    error = "Unable to open file " + path + ": " + platform::core::open_error_text(errno);
     return false;
   }
   return true;

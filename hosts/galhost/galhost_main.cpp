@@ -48,7 +48,7 @@ int run_command_line(int argc, char** argv) {
 int run_script(const char* path) {
   std::string text;
   if (!platform::core::read_regular_file(path, text)) {
-    std::cerr << "galhost: Unable to open file " << path << ": " << std::strerror(errno) << "\n";
+    std::cerr << "galhost: Unable to open file " << path << ": " << platform::core::open_error_text(errno) << "\n";
     return 2;
   }
   std::istringstream in(text);

@@ -23,7 +23,7 @@ BITMAPINFOHEADER dib_header(const Dib& dib) {
 bool read_bmp(const std::filesystem::path& path, Dib& out, std::string& why) {
   std::vector<std::uint8_t> file;
   if (!platform::core::read_regular_file(path, file)) {
-    why = std::string("Unable to open file: ") + std::strerror(errno);
+    why = "Unable to open file: " + platform::core::open_error_text(errno);
     return false;
   }
   BITMAPFILEHEADER fh;

@@ -13,6 +13,7 @@
 #include "hosts/viohost/bmp_frames.h"
 #include "platform/core/handle_table.h"
 #include "platform/core/leftovers.h"
+#include "platform/core/regular_file.h"
 #include "platform/win/bitmap_info.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/private_profile.h"
@@ -36,6 +37,10 @@ struct OpenFile {
   bool open(const std::string& file, std::ostream& err) {
     if (file.size() >= 260) {
       err << "file name too long\n";
+      return false;
+    }
+    if (!platform::core::open_regular_file(file)) {
+      err << "Unable to open file " << file << ": " << platform::core::open_error_text(errno) << "\n";
       return false;
     }
     for (int i = 0; i < plugin.format_count() && format < 0; ++i) {

@@ -23,6 +23,8 @@ UniqueFd open_regular_file(const std::filesystem::path& path, int flags) {
   return fd;
 }
 
+std::string open_error_text(int error) { return error == EINVAL ? "not a regular file" : std::strerror(error); }
+
 std::FILE* fopen_regular_file(const std::filesystem::path& path, const char* mode) {
   const bool update = std::strchr(mode, '+') != nullptr;
   UniqueFd fd = open_regular_file(path, update ? O_RDWR : O_RDONLY);

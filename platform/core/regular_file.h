@@ -20,6 +20,9 @@ namespace platform::core {
 // empty UniqueFd when it cannot be opened (errno from open(2)) or is not a regular file (errno EISDIR for
 // a folder, EINVAL for a FIFO, socket or device). The descriptor returned blocks as usual.
 UniqueFd open_regular_file(const std::filesystem::path& path, int flags = O_RDONLY);
+// Why open_regular_file() failed, for a message: "not a regular file" for a FIFO, socket or device,
+// else the system's text for the errno.
+std::string open_error_text(int error);
 // The same as a stdio stream; mode "rb" or "r+b". nullptr (errno set) on failure.
 std::FILE* fopen_regular_file(const std::filesystem::path& path, const char* mode);
 // The whole file, at most `limit` bytes (errno EFBIG beyond it); false (errno set) on any failure.
