@@ -6,8 +6,6 @@
 
 #include <sys/stat.h>
 
-#include <wx/uiaction.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,9 +48,10 @@ int windows_named(const std::string& name) {
   return count;
 }
 
-bool wait_for_box(int ms = 10000) {
+// Waits for one more window named like a message box than there were (`before`).
+bool wait_for_box(int before, int ms = 10000) {
   for (int waited = 0; waited < ms; waited += 100) {
-    if (windows_named(kProductCaption) > 0) return true;
+    if (windows_named(kProductCaption) > before) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return false;
@@ -90,11 +89,12 @@ TEST(OutsideInputProcess, DamagedTitleAndFifoOnTheCommandLineAreRefusedWithAMess
   for (const fs::path& file : {damaged, fifo}) {
     SCOPED_TRACE(file.filename().string());
     const fs::path errors = kx::testing::output_path(file.filename().string() + "-stderr.txt");
+    const int before = windows_named(kProductCaption);
     TitleForgeProcess p(fresh_settings(file.filename().string() + "-settings"), {file.string()}, errors);
-    ASSERT_TRUE(wait_for_box()) << "no message box: " << file_text(errors);
+    ASSERT_TRUE(wait_for_box(before)) << "no message box: " << file_text(errors);
     kx::testing::run({"import", "-window", "root", kx::testing::output_path(file.filename().string() + ".png").string()});
     EXPECT_FALSE(p.Exited(500)) << "the program ended: " << file_text(errors);
-    EXPECT_EQ(windows_named(kProductCaption), 1);
+    EXPECT_EQ(windows_named(kProductCaption), before + 1);  // one message, not one per attempt
   }
 }
 
@@ -118,20 +118,11 @@ TEST(OutsideInputProcess, DamagedRecordOnTheClipboardIsRefusedOnCtrlV) {
   ASSERT_EQ(posix_spawnp(&server, argv[0], nullptr, nullptr, argv.data(), environ), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
 
-  Display* d = XOpenDisplay(nullptr);
-  int x = 0, y = 0;
-  Window child = 0;
-  XWindowAttributes a{};
-  XGetWindowAttributes(d, p.window(), &a);
-  XTranslateCoordinates(d, p.window(), DefaultRootWindow(d), a.width / 2, a.height * 2 / 3, &x, &y, &child);
-  XCloseDisplay(d);
   wxUIActionSimulator input;
-  input.MouseMove(x, y);
-  pump(200);
-  input.MouseClick();
-  pump(300);
+  click_into_view(p, input);
+  const int before = windows_named(kProductCaption);
   input.Char('v', wxMOD_CONTROL);
-  const bool box = wait_for_box();
+  const bool box = wait_for_box(before);
   kx::testing::run({"import", "-window", "root", kx::testing::output_path("pasted.png").string()});
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
