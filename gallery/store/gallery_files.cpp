@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -33,7 +34,10 @@ namespace {
 constexpr const char* kTreeStream = "kTreasureTree";
 
 void check(Status s, const char* what) {
-  if (s != Status::Ok) throw ArchiveException(std::string(what) + ": " + platform::storage::to_string(s));
+  if (s == Status::Ok) return;
+  // A refused write says why (a full disk, a quota) rather than the storage layer's "input/output error".
+  const int why = s == Status::IoError ? platform::storage::last_write_error() : 0;
+  throw ArchiveException(std::string(what) + ": " + (why != 0 ? std::strerror(why) : platform::storage::to_string(s)));
 }
 
 std::vector<std::uint8_t> read_stream(Storage& storage, const char* name, bool* found) {

@@ -5,6 +5,7 @@
 //   galhost create Pictures pics.gal ; add "Trips\\2026" sunset thumb=sun.bmp ; list
 //   galhost --script commands.txt
 //   galhost --serve            (prints "notify <message> value=<v> path=<p>" for each announcement)
+#include <csignal>
 #include <poll.h>
 #include <unistd.h>
 
@@ -102,6 +103,8 @@ int serve() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write then fails with EFBIG and is reported, instead of the signal ending us.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2) return usage();
   const std::string first = argv[1];
   if (first == "--help" || first == "-h") return usage(), 0;
