@@ -39,7 +39,9 @@ struct OpenFile {
       err << "file name too long\n";
       return false;
     }
-    if (!platform::core::open_regular_file(file)) {
+    // A missing file is the plug-in's to report (its error record); anything there must open as a file.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(file, ec)) && !platform::core::open_regular_file(file)) {
       err << "Unable to open file " << file << ": " << platform::core::open_error_text(errno) << "\n";
       return false;
     }
@@ -52,7 +54,6 @@ struct OpenFile {
       return false;
     }
     std::strncpy(info.file_name, file.c_str(), sizeof info.file_name - 1);
-    std::error_code ec;
     auto size = fs::file_size(file, ec);
     info.file_size = ec || size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(size);
     if (plugin.op<vio::KvGetFileInfoFn>(format, vio::kOpGetFileInfo)(&info) != 1) {
