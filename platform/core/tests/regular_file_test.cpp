@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "platform/core/replace_file.h"
 #include "platform/testing/test_support.h"
 
 namespace fs = std::filesystem;
@@ -64,4 +65,20 @@ TEST(RegularFile, AUsersLinkLeadsToTheFileItNames) {
   EXPECT_EQ(follow_user_links(dir / "new.z3d"), dir / "new.z3d");
   const fs::path loop = follow_user_links(dir / "loop-a");  // ends, still naming a link
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(loop)));
+}
+
+// The program's own files (settings, locks, presets) are replaced where they are named: a link planted in
+// their place is replaced by the new file, and what it names is never written.
+TEST(RegularFile, OwnFilesNeverWriteThroughAPlantedLink) {
+  const fs::path dir = kx::testing::fresh_output_dir("own");
+  std::ofstream(dir / "elsewhere.txt") << "keep";
+  fs::create_symlink(dir / "elsewhere.txt", dir / "kestrix32.ini");
+  ReplacementFile f;
+  ASSERT_TRUE(f.open(dir / "kestrix32.ini"));
+  ASSERT_TRUE(f.write("[x]\n", 4));
+  ASSERT_TRUE(f.commit());
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(dir / "kestrix32.ini")));
+  std::string text;
+  ASSERT_TRUE(read_regular_file(dir / "elsewhere.txt", text));
+  EXPECT_EQ(text, "keep");
 }
