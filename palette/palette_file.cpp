@@ -10,6 +10,7 @@
 #include "palette/pal_strings.h"
 #include "platform/core/fd_io.h"
 #include "platform/win/settings_root.h"
+#include "platform/core/regular_file.h"
 
 namespace pal {
 namespace {
@@ -17,13 +18,9 @@ namespace {
 class FileSource : public ByteSource {
  public:
   explicit FileSource(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = platform::core::open_regular_file(path).release();
     struct stat st {};
-    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-    if (fd_ >= 0) size_ = static_cast<std::uint64_t>(st.st_size);
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0) size_ = static_cast<std::uint64_t>(st.st_size);
   }
   ~FileSource() override {
     if (fd_ >= 0) ::close(fd_);

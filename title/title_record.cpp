@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/byte_codec.h"
+#include "platform/gdi/code_page.h"
 
 namespace title {
 
@@ -170,6 +171,7 @@ const char* to_string(TitleRecordCheck check) {
     case TitleRecordCheck::ShortBuffer: return "record shorter than 840 bytes";
     case TitleRecordCheck::BadRecordSize: return "record size is not 840";
     case TitleRecordCheck::BadCharCount: return "character count outside 0..32";
+    case TitleRecordCheck::BadCharCode: return "character cell outside the code page";
     case TitleRecordCheck::BadFaceName: return "face name not terminated";
     case TitleRecordCheck::BadSteps: return "subdivision count outside 0..64";
     case TitleRecordCheck::NonFinite: return "non-finite number";
@@ -183,6 +185,10 @@ const char* to_string(TitleRecordCheck check) {
 TitleRecordCheck check_title_record(const TitleRecord& r) {
   if (r.recordSize != kTitleRecordSize) return TitleRecordCheck::BadRecordSize;
   if (r.charCount < 0 || r.charCount > kMaxTitleChars) return TitleRecordCheck::BadCharCount;
+  // Unused cells too: they are stale text of the same code page, and a later edit may count them again.
+  const UINT codePage = platform::gdi::GetAnsiCodePage();
+  for (std::int32_t c : r.chars)
+    if (!platform::gdi::CodePageHoldsCharCode(codePage, c)) return TitleRecordCheck::BadCharCode;
   if (std::memchr(r.faceName.data(), '\0', r.faceName.size()) == nullptr) return TitleRecordCheck::BadFaceName;
   for (std::int32_t steps : {r.curveSteps, r.lineSteps, r.roundSteps})
     if (steps < 0 || steps > kMaxSubdivisionSteps) return TitleRecordCheck::BadSteps;

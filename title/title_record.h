@@ -128,6 +128,7 @@ enum class TitleRecordCheck {
   ShortBuffer,       // fewer than 840 bytes
   BadRecordSize,     // first word is not 840
   BadCharCount,      // outside 0..32
+  BadCharCode,       // a cell that the ANSI code page cannot hold (platform::gdi::CodePageHoldsCharCode)
   BadFaceName,       // not terminated inside its 32 bytes
   BadSteps,          // a subdivision count outside 0..64
   NonFinite,         // a float or double field is NaN or infinite

@@ -7,6 +7,7 @@
 #include "editor/document/title_groups.h"
 #include "engine/support/message_box.h"
 #include "platform/core/trace.h"
+#include "platform/core/regular_file.h"
 
 namespace editor {
 
@@ -210,9 +211,17 @@ TitleFileStatus CTitleForgeDoc::OnOpenDocument(const std::filesystem::path& path
 
 TitleFileStatus CTitleForgeDoc::OnSaveDocument(const std::filesystem::path& path,
                                                const storage::OpenOptions& options) {
+  // A title opened through a link is saved into the file the link names; the link stays.
+  const std::filesystem::path target = platform::core::follow_user_links(path);
+  storage::reset_last_write_error();
   std::unique_ptr<storage::CompoundFile> file;
-  if (storage::CompoundFile::create(path, file, options) != storage::Status::Ok) return TitleFileStatus::WriteFailed;
-  if (!StoreTo(file->root()) || file->commit() != storage::Status::Ok) return TitleFileStatus::WriteFailed;
+  if (storage::CompoundFile::create(target, file, options) != storage::Status::Ok || !StoreTo(file->root()) ||
+      file->commit() != storage::Status::Ok) {
+    const int error = storage::last_write_error();
+    file.reset();  // removes the new copy; the previous file stays as it was
+    engine::WriteFailureBox(engine::kMsgUnableToWrite, path.string(), error);
+    return TitleFileStatus::WriteFailed;
+  }
   modified_ = false;
   return TitleFileStatus::Ok;
 }

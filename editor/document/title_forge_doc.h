@@ -40,7 +40,7 @@ enum class TitleFileStatus {
   Ok,
   Refused,     // sizes or records do not match: message 8030 was shown
   CannotOpen,  // missing, unreadable or not a compound file (the framework's own message)
-  WriteFailed, // saving: the file could not be written; the previous file is untouched
+  WriteFailed, // saving: the file could not be written (message 8010 was shown); the previous file is untouched
 };
 
 class CTitleForgeDoc {
@@ -64,7 +64,8 @@ class CTitleForgeDoc {
   bool OnNewDocument();
   // Reads the file and checks the sizes read; a refusal shows message 8030 with the path.
   TitleFileStatus OnOpenDocument(const std::filesystem::path& path);
-  // Writes the title file as a new file renamed into place, then clears the modified flag.
+  // Writes the title file as a new file renamed into place (into the file a link names), then clears the
+  // modified flag; a failure shows message 8010 with the path and leaves the document modified.
   TitleFileStatus OnSaveDocument(const std::filesystem::path& path,
                                  const platform::storage::OpenOptions& options = {});
 

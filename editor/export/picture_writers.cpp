@@ -10,9 +10,7 @@
 
 namespace editor::exporting {
 int ShowWriteFailure(int id, const std::string& path) {
-  const bool full = errno == ENOSPC || errno == EDQUOT;
-  engine::AppMessageBox(std::uint32_t(id), full ? path + " (the disk is full)" : path);
-  return id;
+  return engine::WriteFailureBox(std::uint32_t(id), path, errno);
 }
 
 int WriteBmpFile(ExportContext& ctx, const std::string& path) {

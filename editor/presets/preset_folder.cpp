@@ -7,6 +7,7 @@
 #include "engine/support/message_box.h"
 #include "platform/core/byte_codec.h"
 #include "platform/core/replace_file.h"
+#include "platform/core/regular_file.h"
 
 namespace editor::presets {
 
@@ -183,9 +184,8 @@ const title::ImageBuffer* CPresetFolder::RenderThumbnail(std::int32_t index, boo
 }
 
 void CPresetFolder::Load() {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return;
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes;
+  if (!platform::core::read_regular_file(path_, bytes)) return;
   DecodedFolder decoded = decode_folder_file(kind_, bytes);
   if (!decoded.sample) {
     dirty_ = false;

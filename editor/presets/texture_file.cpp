@@ -8,6 +8,7 @@
 #include "engine/support/message_box.h"
 #include "platform/core/byte_codec.h"
 #include "platform/core/replace_file.h"
+#include "platform/core/regular_file.h"
 
 namespace editor::presets {
 
@@ -97,7 +98,7 @@ bool decode_texture_file(std::span<const std::uint8_t> bytes, title::ImageBuffer
 
 int CTextureFile::Read() {
   if (path_.empty()) return 0;
-  File f(std::fopen(path_.c_str(), "rb"));
+  File f(platform::core::fopen_regular_file(path_, "rb"));
   if (!f) return 0;
   std::array<std::uint8_t, kTextureFileHeaderSize> header{};
   loaded_.release();
@@ -123,14 +124,14 @@ bool CTextureFile::IsSame(const title::ImageBuffer& image) const {
 
 bool CTextureFile::ReadCount(std::uint32_t& count, std::array<std::uint8_t, kTextureFileHeaderSize>& header) const {
   if (path_.empty()) return false;
-  File f(std::fopen(path_.c_str(), "rb"));
+  File f(platform::core::fopen_regular_file(path_, "rb"));
   if (!f || std::fread(header.data(), 1, header.size(), f.get()) != header.size()) return false;
   count = platform::core::load_le32(header.data() + 20);
   return true;
 }
 
 bool CTextureFile::WriteHeader(const std::array<std::uint8_t, kTextureFileHeaderSize>& header) const {
-  File f(std::fopen(path_.c_str(), "r+b"));
+  File f(platform::core::fopen_regular_file(path_, "r+b"));
   if (!f) return false;
   return std::fwrite(header.data(), 1, header.size(), f.get()) == header.size() && std::fflush(f.get()) == 0;
 }

@@ -11,6 +11,7 @@
 #include "platform/core/trace.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/win_records.h"
+#include "platform/core/regular_file.h"
 
 namespace editor::writers {
 namespace {
@@ -97,11 +98,10 @@ DibFromFile read_dib(std::uint64_t file_size, const ReadAt& read_at, const std::
 
 DibFromFile CreateDIBFromFile(const std::filesystem::path& path) {
   const std::string name = path.string();
-  platform::core::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) return fail(kMsgUnableToOpen, name, "it does not open");
+  platform::core::UniqueFd fd = platform::core::open_regular_file(path);
+  if (!fd) return fail(kMsgUnableToOpen, name, errno == EINVAL || errno == EISDIR ? "not a regular file" : "it does not open");
   struct stat st {};
-  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-    return fail(kMsgUnableToOpen, name, "not a regular file");
+  if (fstat(fd.get(), &st) != 0) return fail(kMsgUnableToOpen, name, "it does not open");
   auto read_at = [&fd](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
     return platform::core::pread_full(fd.get(), out, n, offset) == static_cast<ssize_t>(n);
   };

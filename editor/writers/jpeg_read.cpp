@@ -4,6 +4,7 @@
 #include "editor/writers/jpeg_glue.h"
 #include "editor/writers/jpeg_io.h"
 #include "platform/core/trace.h"
+#include "platform/core/regular_file.h"
 
 namespace editor::writers {
 namespace {
@@ -82,7 +83,7 @@ int decode(const std::function<void(j_decompress_ptr)>& attach_source, title::Im
 }  // namespace
 
 int ReadJpeg(const std::filesystem::path& path, title::ImageBuffer& image) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = platform::core::fopen_regular_file(path, "rb");
   if (file == nullptr) return 0;
   int result = decode([file](j_decompress_ptr cinfo) { jpeg_stdio_src(cinfo, file); }, image, kMaxJpegPixels);
   std::fclose(file);

@@ -135,6 +135,13 @@ MeshBuffers& mesh_buffers() {
 
 }  // namespace
 
+std::int64_t CD3DFont::MeshVertexEstimate() const {
+  const std::int64_t rings = (edgeStyle & 0xFF) >= 2 ? round_steps() : 0;
+  // Walls, the two bevel strips (each ring twice, for its leaving and arriving normals) and the two faces;
+  // measured it is V x (4 rings + 8) and a little more.
+  return static_cast<std::int64_t>(vertices_.size()) * (4 * rings + 10);
+}
+
 int CD3DFont::BuildMesh(MeshSink* sink) {
   if (vertices_.empty()) return kBuildOk;
   if (!sink) return kBuildDirect3DFailure;

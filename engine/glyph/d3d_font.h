@@ -54,6 +54,10 @@ class CD3DFont {
   double outwardPushFactor = 0.0;
   double insetFraction = 0.98;
   LOGFONTA logFont;
+  // Mesh vertices this character may still add: the title-mesh layout hands each character what the
+  // title has left, so that a title of many finely subdivided characters is refused (status 1) before
+  // it takes gigabytes, instead of being built.
+  std::int64_t meshVertexBudget = kMaxTitleMeshVertices;
 
   const std::vector<OutlinePoint>& points() const { return points_; }
   const std::vector<OutlineContour>& contours() const { return contours_; }
@@ -77,6 +81,13 @@ class CD3DFont {
   static constexpr double kCreaseSmooth = 0.92;
   // Subdivision counts are bounded so that their products stay small (the record allows 0..64).
   static constexpr int kMaxSteps = 64;
+  // What one title may build: mesh vertices in all (about 500 MB with their normals, faces and the
+  // renderer's copies), and
+  // flattened outline vertices per character (the inset limits cost their square).
+  static constexpr std::int64_t kMaxTitleMeshVertices = 1'500'000;
+  static constexpr std::int64_t kMaxCharacterVertices = 16'384;
+  // Mesh vertices that the mesh stage will add for the flattened outline (walls, bevel rings, faces).
+  std::int64_t MeshVertexEstimate() const;
 
  private:
   void ComputeUnits();

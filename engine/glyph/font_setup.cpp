@@ -124,6 +124,9 @@ int CD3DFont::RunStages(MeshSink* mesh, int firstStage, bool stepBeforeFlatten) 
     if ((status = FlattenOutline()) != kBuildOk) return status;
     if (progress_step_cancelled()) return kBuildOk;
   }
+  // Checked on rebuilds too: a bevel of more rings needs more of the budget.
+  if (static_cast<std::int64_t>(vertices_.size()) > kMaxCharacterVertices || MeshVertexEstimate() > meshVertexBudget)
+    return kBuildOutOfMemory;
   if (firstStage <= 1) {
     if ((status = BuildBevelOutline()) != kBuildOk) return status;
     if (progress_step_cancelled()) return kBuildOk;

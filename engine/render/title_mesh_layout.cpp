@@ -87,8 +87,10 @@ std::int32_t CD3DRender::BuildTitleMesh(int level) {
   double total = 0.0;
   std::int32_t status = 0;
   TitleMeshSink sink(*m_mesh);
+  std::int64_t budget = glyph::CD3DFont::kMaxTitleMeshVertices;
   for (int i = 0; i < cells; ++i) {
     glyph::CD3DFont& ch = *m_chars[i];
+    ch.meshVertexBudget = budget;
     ch.insetFraction = r.insetFraction;
     ch.curveSteps = r.curveSteps;
     ch.lineSteps = r.lineSteps;
@@ -111,6 +113,7 @@ std::int32_t CD3DRender::BuildTitleMesh(int level) {
     else
       status = ch.Rebuild(&sink, level - 2);
     if (status != 0) break;
+    budget -= ch.MeshVertexEstimate();
     if (ch.built()) {
       double advance = ch.advance();
       if (i + 1 < cells) advance += m_chars[0]->GetKerning(r.chars[i], r.chars[i + 1]);

@@ -2,6 +2,8 @@
 
 #include "engine/support/app_strings.h"
 
+#include <cerrno>
+
 namespace engine {
 namespace {
 
@@ -47,6 +49,12 @@ int AppMessageBoxInt(std::uint32_t id, std::int32_t value1, std::int32_t value2,
   const std::string a = std::to_string(value1);
   const std::string b = std::to_string(value2);
   return AppMessageBox(id, a, b, style);
+}
+
+int WriteFailureBox(std::uint32_t id, std::string_view path, int error) {
+  const bool full = error == ENOSPC || error == EDQUOT;
+  AppMessageBox(id, full ? std::string(path) + " (the disk is full)" : std::string(path));
+  return static_cast<int>(id);
 }
 
 int InternalErrorBox(std::uint32_t id, std::string_view operation) {

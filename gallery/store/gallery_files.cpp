@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "platform/storage/compound_file.h"
 #include "platform/win/k32comm/k32comm.h"
 #include "platform/win/named_mutex.h"
+#include "platform/core/regular_file.h"
 
 using gallery::ArchiveException;
 using gallery::GalleryArchive;
@@ -33,7 +35,10 @@ namespace {
 constexpr const char* kTreeStream = "kTreasureTree";
 
 void check(Status s, const char* what) {
-  if (s != Status::Ok) throw ArchiveException(std::string(what) + ": " + platform::storage::to_string(s));
+  if (s == Status::Ok) return;
+  // A refused write says why (a full disk, a quota) rather than the storage layer's "input/output error".
+  const int why = s == Status::IoError ? platform::storage::last_write_error() : 0;
+  throw ArchiveException(std::string(what) + ": " + (why != 0 ? std::strerror(why) : platform::storage::to_string(s)));
 }
 
 std::vector<std::uint8_t> read_stream(Storage& storage, const char* name, bool* found) {
@@ -73,7 +78,7 @@ bool file_is_read_only_or_missing(const std::string& path) {
 }
 
 std::unique_ptr<ShareExclusiveHold> ShareExclusiveHold::acquire(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = platform::core::open_regular_file(path).release();
   if (fd < 0) return nullptr;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);

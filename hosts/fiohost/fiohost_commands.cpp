@@ -15,6 +15,7 @@
 #include "platform/win/global_memory.h"
 #include "platform/win/k32comm/k32comm.h"
 #include "platform/win/win_records.h"
+#include "platform/core/regular_file.h"
 
 namespace fiohost {
 namespace {
@@ -27,13 +28,13 @@ using namespace platform::win;
 
 using platform::core::UniqueFd;
 
-UniqueFd open_to_read(const std::string& path) { return UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)); }
+UniqueFd open_to_read(const std::string& path) { return platform::core::open_regular_file(path); }
 
 // The file data of a file, with the name and size a host fills in.
 HGLOBAL open_file_data(FioPlugin& plugin, const std::string& path, std::ostream& err) {
   UniqueFd f = open_to_read(path);
   if (!f) {
-    err << "cannot open " << path << ": " << std::strerror(errno) << "\n";
+    err << "Unable to open file " << path << ": " << platform::core::open_error_text(errno) << "\n";
     return 0;
   }
   c32ResetDLLErrInfo();
@@ -253,7 +254,7 @@ int run_write(FioPlugin& plugin, const std::string& bmp, const std::string& file
 
   // A new file beside the target, renamed over it only when the write succeeded.
   platform::core::ReplacementFile target;
-  if (!target.open(file)) {
+  if (!target.open(platform::core::follow_user_links(file))) {
     err << "cannot create a file beside " << file << ": " << std::strerror(target.error()) << "\n";
     GlobalFree(block);
     return 4;

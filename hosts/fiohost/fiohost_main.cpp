@@ -4,6 +4,7 @@
 //   fiohost PLUGIN write IN.bmp OUT.jpg [KEY=VALUE ...]  Quality=0..100, Progressive=0|1
 // Exit status 0 on success; 2 for usage, 1 when the plug-in does not load, 3 with the plug-in's recorded
 // error or for a picture larger than the editor reads, 4 for the host's own files.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write then fails with EFBIG and is reported, instead of the signal ending us.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() < 3) return usage();
   const std::string& command = args[1];

@@ -1,19 +1,19 @@
 #include "hosts/galhost/dib_file.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "platform/win/win_records.h"
+#include "platform/core/regular_file.h"
 
 namespace galhost {
 
 bool read_file_bytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path;
+  if (!platform::core::read_regular_file(path, bytes)) {
+    error = "Unable to open file " + path + ": " + platform::core::open_error_text(errno);
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return true;
 }
 

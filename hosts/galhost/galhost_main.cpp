@@ -5,11 +5,14 @@
 //   galhost create Pictures pics.gal ; add "Trips\\2026" sunset thumb=sun.bmp ; list
 //   galhost --script commands.txt
 //   galhost --serve            (prints "notify <message> value=<v> path=<p>" for each announcement)
+#include <csignal>
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <sstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "gallery/galwin.h"
 #include "hosts/galhost/galhost_session.h"
 #include "hosts/galhost/galhost_words.h"
+#include "platform/core/regular_file.h"
 
 namespace {
 
@@ -43,11 +47,12 @@ int run_command_line(int argc, char** argv) {
 }
 
 int run_script(const char* path) {
-  std::ifstream in(path);
-  if (!in) {
-    std::cerr << "galhost: cannot read " << path << "\n";
+  std::string text;
+  if (!platform::core::read_regular_file(path, text)) {
+    std::cerr << "galhost: Unable to open file " << path << ": " << platform::core::open_error_text(errno) << "\n";
     return 2;
   }
+  std::istringstream in(text);
   galhost::Session session(std::cout);
   std::string line;
   std::vector<std::string> words;
@@ -98,6 +103,8 @@ int serve() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write then fails with EFBIG and is reported, instead of the signal ending us.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2) return usage();
   const std::string first = argv[1];
   if (first == "--help" || first == "-h") return usage(), 0;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "gallery/galwin.h"
+#include "platform/core/regular_file.h"
 #include "platform/win/k32comm/k32comm.h"
 
 namespace galhost {
@@ -215,6 +217,10 @@ bool Session::create(const Words& w) {
 
 bool Session::open(const Words& w) {
   if (w.size() != 2) return fail("usage: open FILE");
+  // A new gallery is made where nothing is; anything else there must be a file that opens.
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(w[1], ec)) && !platform::core::open_regular_file(w[1]))
+    return fail("Unable to open file " + w[1] + ": " + platform::core::open_error_text(errno));
   c32ResetDLLErrInfo();
   return report_gallery(LoadGallery(w[1].c_str()));
 }

@@ -9,6 +9,7 @@
 #include "platform/core/byte_codec.h"
 #include "platform/core/picture_bound.h"
 #include "platform/core/replace_file.h"
+#include "platform/core/regular_file.h"
 
 namespace viohost {
 
@@ -21,12 +22,11 @@ BITMAPINFOHEADER dib_header(const Dib& dib) {
 }
 
 bool read_bmp(const std::filesystem::path& path, Dib& out, std::string& why) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = "cannot open";
+  std::vector<std::uint8_t> file;
+  if (!platform::core::read_regular_file(path, file)) {
+    why = "Unable to open file: " + platform::core::open_error_text(errno);
     return false;
   }
-  std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   BITMAPFILEHEADER fh;
   if (!platform::win::decode(file, fh) || fh.bfType != 0x4D42) {
     why = "not a BMP file";

@@ -13,6 +13,7 @@
 #include "hosts/viohost/bmp_frames.h"
 #include "platform/core/handle_table.h"
 #include "platform/core/leftovers.h"
+#include "platform/core/regular_file.h"
 #include "platform/win/bitmap_info.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/private_profile.h"
@@ -38,6 +39,12 @@ struct OpenFile {
       err << "file name too long\n";
       return false;
     }
+    // A missing file is the plug-in's to report (its error record); anything there must open as a file.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(file, ec)) && !platform::core::open_regular_file(file)) {
+      err << "Unable to open file " << file << ": " << platform::core::open_error_text(errno) << "\n";
+      return false;
+    }
     for (int i = 0; i < plugin.format_count() && format < 0; ++i) {
       auto check = plugin.op<vio::KvCheckFormatFn>(i, vio::kOpCheckFormat);
       if (check && check(file.c_str()) == 1) format = i;
@@ -47,7 +54,6 @@ struct OpenFile {
       return false;
     }
     std::strncpy(info.file_name, file.c_str(), sizeof info.file_name - 1);
-    std::error_code ec;
     auto size = fs::file_size(file, ec);
     info.file_size = ec || size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(size);
     if (plugin.op<vio::KvGetFileInfoFn>(format, vio::kOpGetFileInfo)(&info) != 1) {

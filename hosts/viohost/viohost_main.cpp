@@ -5,6 +5,7 @@
 //   viohost PLUGIN play FILE [SECONDS]
 //   viohost PLUGIN save OUT FORMAT INDIR [KEY=VALUE ...]
 //   viohost PLUGIN compress OUTDIR FORMAT INDIR [KEY=VALUE ...]
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -29,6 +30,8 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write then fails with EFBIG and is reported, instead of the signal ending us.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() < 3) return usage();
   const std::string& command = args[1];

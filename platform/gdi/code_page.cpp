@@ -58,6 +58,13 @@ bool IsLeadByte(UINT cp, std::uint8_t b) {
   return false;
 }
 
+bool CodePageHoldsCharCode(UINT cp, std::int64_t code) {
+  if (code >= 0 && code <= 0xFF) return true;
+  if (code < 0 || code > 0xFFFF || !IsDoubleByteCodePage(cp)) return false;
+  const auto lead = static_cast<std::uint8_t>(code >> 8), trail = static_cast<std::uint8_t>(code);
+  return IsLeadByte(cp, lead) && trail >= 0x40 && trail != 0x7F && trail != 0xFF;
+}
+
 UINT UnicodeToCharCode(char32_t c) {
   std::lock_guard lock(g_mutex);
   if (c == 0 || c > 0x10FFFF) return 0;

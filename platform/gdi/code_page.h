@@ -21,5 +21,9 @@ char32_t CharCodeToUnicode(UINT code);
 UINT UnicodeToCharCode(char32_t c);
 // Lead bytes of a double-byte code page; a single-byte code page has none.
 bool IsLeadByte(UINT code_page, std::uint8_t byte);
+// Whether a title's character cell is a code that the code page can hold: a byte, or (double-byte code
+// pages only) one of its lead bytes x 256 plus a trail byte. Cells from files and the clipboard are checked
+// with it before any font function sees them.
+bool CodePageHoldsCharCode(UINT code_page, std::int64_t code);
 
 }  // namespace platform::gdi

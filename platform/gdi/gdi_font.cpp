@@ -266,11 +266,13 @@ BOOL GetCharABCWidthsA(HDC dc, UINT first, UINT last, ABC* abc) {
   FaceData* f = truetype_face(dc);
   if (!f || !abc || last < first || last - first > 0xFFFF) return kFalse;
   const Font& font = *dc->font;
-  for (UINT c = first; c <= last; ++c) {
-    const LoadedGlyph* loaded = selected_glyph(dc, glyph_for_code(*f, c));
+  // Counted, not compared with `last`: a range ending at 0xFFFFFFFF would wrap and never end.
+  const UINT count = last - first + 1;
+  for (UINT i = 0; i < count; ++i) {
+    const LoadedGlyph* loaded = selected_glyph(dc, glyph_for_code(*f, first + i));
     if (!loaded) return kFalse;
     const LoadedGlyph& g = *loaded;
-    ABC& w = abc[c - first];
+    ABC& w = abc[i];
     const int advance = font.round_units(g.advance);
     if (g.empty) {
       w = ABC{0, 0, advance};

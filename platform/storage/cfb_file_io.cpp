@@ -12,10 +12,27 @@
 #include <cstring>
 
 #include "platform/core/fd_io.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/replace_file.h"
+
+namespace platform::storage {
+namespace {
+thread_local int t_last_write_error = 0;
+}  // namespace
+
+int last_write_error() { return t_last_write_error; }
+void reset_last_write_error() { t_last_write_error = 0; }
+
+}  // namespace platform::storage
 
 namespace platform::storage::detail {
 namespace {
+
+// Keeps errno of a refused write for last_write_error(); a fault a test injected counts as EIO.
+bool noted(bool ok) {
+  if (!ok) t_last_write_error = errno != 0 ? errno : EIO;
+  return ok;
+}
 
 class PosixFile final : public FileIo {
  public:
@@ -57,10 +74,12 @@ class PosixFile final : public FileIo {
     return true;
   }
   bool write_at(std::uint64_t offset, std::span<const std::uint8_t> in) override {
-    return allow() && core::pwrite_full(fd_.get(), in.data(), in.size(), offset);
+    return noted(allow() && core::pwrite_full(fd_.get(), in.data(), in.size(), offset));
   }
-  bool sync() override { return allow() && ::fdatasync(fd_.get()) == 0; }
-  bool truncate(std::uint64_t size) override { return allow() && ::ftruncate(fd_.get(), static_cast<off_t>(size)) == 0; }
+  bool sync() override { return noted(allow() && ::fdatasync(fd_.get()) == 0); }
+  bool truncate(std::uint64_t size) override {
+    return noted(allow() && ::ftruncate(fd_.get(), static_cast<off_t>(size)) == 0);
+  }
   bool lock_exclusive() override { return ::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0; }
   bool identify(FileIdentity& out) override {
     struct stat st {};
@@ -83,7 +102,11 @@ class PosixFile final : public FileIo {
   }
 
  private:
-  bool allow() { return !faults_ || faults_->allow(); }
+  bool allow() {
+    if (!faults_ || faults_->allow()) return true;
+    errno = EIO;
+    return false;
+  }
   core::UniqueFd fd_;
   std::shared_ptr<WriteFaults> faults_;
 };
@@ -111,17 +134,9 @@ class MemoryFile final : public FileIo {
 
 std::unique_ptr<FileIo> open_posix_file(const std::filesystem::path& path, OpenMode mode,
                                         std::shared_ptr<WriteFaults> faults, int* error) {
-  int flags = O_CLOEXEC;
-  if (mode == OpenMode::ReadOnly) flags |= O_RDONLY;
-  if (mode == OpenMode::ReadWrite) flags |= O_RDWR;
-  core::UniqueFd fd(::open(path.c_str(), flags));
+  core::UniqueFd fd = core::open_regular_file(path, mode == OpenMode::ReadWrite ? O_RDWR : O_RDONLY);
   if (!fd) {
     if (error) *error = errno;
-    return nullptr;
-  }
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (error) *error = EISDIR;
     return nullptr;
   }
   return std::make_unique<PosixFile>(std::move(fd), std::move(faults));
@@ -131,6 +146,7 @@ std::unique_ptr<FileIo> create_posix_file_beside(const std::filesystem::path& ta
                                                  std::shared_ptr<WriteFaults> faults, int* error) {
   core::UniqueFd fd = core::create_beside(target, temp);
   if (!fd) {
+    noted(false);
     if (error) *error = errno;
     return nullptr;
   }

@@ -354,7 +354,10 @@ bool CompoundFile::is_compound_file(const std::filesystem::path& path) {
 bool CompoundFile::read_only() const { return state_->readOnly; }
 int CompoundFile::major_version() const { return state_->majorVersion; }
 
-Status CompoundFile::commit() { return detail::commit_state(*state_); }
+Status CompoundFile::commit() {
+  reset_last_write_error();  // what a failed commit reports is its own
+  return detail::commit_state(*state_);
+}
 
 Status CompoundFile::revert() {
   if (state_->root) mark_dead(*state_->root);

@@ -41,6 +41,10 @@ enum class Status {
   Reverted,         // the element was destroyed or the file reverted after this object was opened
 };
 const char* to_string(Status status);
+// errno of the last write, sync, truncation or creation that the operating system refused on this thread
+// (ENOSPC for a full disk), so that a caller given IoError can say why; 0 when none since the last reset.
+int last_write_error();
+void reset_last_write_error();
 
 enum class ElementType { Storage = 1, Stream = 2 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/byte_codec.h"
+#include "platform/core/regular_file.h"
 
 namespace platform::vfw {
 namespace {
@@ -60,7 +61,7 @@ int AviStreamOfChunk(FOURCC id) {
 }
 
 AviReadStatus AviCheckSignature(const std::filesystem::path& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = platform::core::fopen_regular_file(path, "rb");
   if (f == nullptr) return AviReadStatus::CannotOpen;
   std::uint8_t head[12];
   std::size_t got = std::fread(head, 1, sizeof head, f);
@@ -96,7 +97,7 @@ bool AviRiffReader::read_block(std::uint64_t offset, std::uint64_t size, std::ve
 AviReadStatus AviRiffReader::open(const std::filesystem::path& path) {
   if (file_) std::fclose(file_);
   contents_ = AviContents{};
-  file_ = std::fopen(path.c_str(), "rb");
+  file_ = platform::core::fopen_regular_file(path, "rb");
   if (file_ == nullptr) return AviReadStatus::CannotOpen;
   if (fseeko(file_, 0, SEEK_END) != 0) return AviReadStatus::CannotOpen;
   contents_.file_size = std::uint64_t(ftello(file_));

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/core/lasting.h"
+#include "platform/core/regular_file.h"
 #include <string>
 
 #include "platform/core/replace_file.h"
@@ -84,11 +85,13 @@ std::unique_ptr<ProfileText> load(const std::filesystem::path& path, Identity& i
   id = {};
   keep = false;
   std::string bytes;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  // A FIFO or device named like a settings file reads as empty instead of blocking the program.
+  const platform::core::UniqueFd file = platform::core::open_regular_file(path);
+  if (!file) {
     keep = errno == ENOENT || errno == ENOTDIR;
     return std::make_unique<ProfileText>(std::string());
   }
+  const int fd = file.get();
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     id = identity_of(st);
@@ -108,7 +111,6 @@ std::unique_ptr<ProfileText> load(const std::filesystem::path& path, Identity& i
     bytes.resize(got);
     keep = ok && static_cast<off_t>(got) == st.st_size && settled(id);
   }
-  ::close(fd);
   return std::make_unique<ProfileText>(std::move(bytes));
 }
 

@@ -8,6 +8,7 @@
 #include "plugins/aviplug/avi_reading.h"
 #include "plugins/aviplug/aviplug_state.h"
 #include "plugins/aviplug/aviplug_strings.h"
+#include "platform/core/regular_file.h"
 
 namespace aviplug {
 
@@ -31,7 +32,7 @@ std::int32_t get_format_info(vio::KvFormatInfo* info) {
 std::int32_t direct_modify(vio::KvFileInfo* info, std::int32_t query, std::uint32_t rate, std::int32_t) {
   if (query != 0x20000) return 0;
   if (info == nullptr || rate == 0) return report(kErrOpenWrite, kModuleWrite, 1201);
-  std::FILE* f = std::fopen(file_name_of(*info).c_str(), "r+b");
+  std::FILE* f = platform::core::fopen_regular_file(file_name_of(*info), "r+b");
   if (f == nullptr) return report(kErrOpenWrite, kModuleWrite, 1201);
   // "RIFF" size "AVI " "LIST" size "hdrl" "avih" size: the microseconds follow at offset 32.
   std::uint8_t h[32];

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "platform/core/byte_codec.h"
+#include "platform/gdi/code_page.h"
 
 using namespace title;
 using platform::core::store_le32;
@@ -95,7 +96,11 @@ TEST(TitleRecord, RoundTripClearsPixelPointersAndKeepsEveryField) {
   TitleRecord r;
   r.set_text("Hello");
   r.set_face_name("Liberation Serif");
-  r.chars[1] = 0x82A0;  // a double-byte cell
+  r.chars[1] = 0x82A0;  // a double-byte cell, which a double-byte code page holds
+  ASSERT_TRUE(platform::gdi::SetAnsiCodePage(932));
+  struct Restore {
+    ~Restore() { platform::gdi::SetAnsiCodePage(1252); }
+  } restore;
   r.extrusion = 2.5;
   r.orientation = {0.1f, -0.2f, 0.3f};
   r.lights[3].on = 1;
@@ -147,6 +152,9 @@ TEST(TitleRecord, ValidatingReaderRefusesEachBadField) {
       {"size 839", word(0, 839), TitleRecordCheck::BadRecordSize},
       {"charCount -1", word(4, 0xFFFFFFFFu), TitleRecordCheck::BadCharCount},
       {"charCount 33", word(4, 33), TitleRecordCheck::BadCharCount},
+      {"cell -1", word(8, 0xFFFFFFFFu), TitleRecordCheck::BadCharCode},
+      {"unused cell 0x10000", word(8 + 4 * 31, 0x10000), TitleRecordCheck::BadCharCode},
+      {"double-byte cell in code page 1252", word(8, 0x8140), TitleRecordCheck::BadCharCode},
       {"face not terminated", [](auto& b) { std::memset(&b[136], 'A', 32); }, TitleRecordCheck::BadFaceName},
       {"curveSteps 65", word(192, 65), TitleRecordCheck::BadSteps},
       {"lineSteps -1", word(196, 0xFFFFFFFFu), TitleRecordCheck::BadSteps},

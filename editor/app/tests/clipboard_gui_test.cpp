@@ -303,18 +303,8 @@ TEST(ClipboardGui, TitleforgeProgramPastesAndCopiesBack) {
   fs::create_directories(settings);
   TitleForgeProcess other(settings, {}, kx::testing::output_path("program-stderr.txt"));
   ASSERT_TRUE(other.WaitForWindow());
-  Display* d = XOpenDisplay(nullptr);
-  int x = 0, y = 0;
-  Window child = 0;
-  XWindowAttributes a{};
-  XGetWindowAttributes(d, other.window(), &a);
-  XTranslateCoordinates(d, other.window(), DefaultRootWindow(d), a.width / 2, a.height * 2 / 3, &x, &y, &child);
-  XCloseDisplay(d);
   wxUIActionSimulator input;
-  input.MouseMove(x, y);
-  pump(200);
-  input.MouseClick();
-  pump(300);
+  click_into_view(other, input);
   input.Char('v', wxMOD_CONTROL);
   pump(2500);  // the other program asks this one for the data meanwhile
   input.Char('c', wxMOD_CONTROL);

@@ -20,6 +20,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -263,6 +264,22 @@ class TitleForgeProcess {
   bool exited_ = false;
   int exitStatus_ = -1;
 };
+
+// Clicks into the title view of another titleforge program (the middle of its window, two thirds down),
+// so that the keys typed next go to that view.
+inline void click_into_view(const TitleForgeProcess& p, wxUIActionSimulator& input) {
+  Display* d = XOpenDisplay(nullptr);
+  int x = 0, y = 0;
+  Window child = 0;
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, p.window(), &a);
+  XTranslateCoordinates(d, p.window(), DefaultRootWindow(d), a.width / 2, a.height * 2 / 3, &x, &y, &child);
+  XCloseDisplay(d);
+  input.MouseMove(x, y);
+  pump(200);
+  input.MouseClick();
+  pump(300);
+}
 
 inline std::string file_text(const std::filesystem::path& p) {
   std::ifstream in(p);

@@ -1,5 +1,6 @@
 #include "editor/app/wx/title_forge_app.h"
 
+#include <csignal>
 #include <wx/cmdline.h>
 #include <wx/filehistory.h>
 #include <wx/image.h>
@@ -36,6 +37,8 @@ class TitleDocManager : public wxDocManager {
 
 bool TitleForgeApp::OnInit() {
   SetAppName("titleforge");
+  // Past a file-size limit a write then fails with EFBIG and is reported, instead of the signal ending us.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Every box and dialog of the program has the product's caption.
   SetAppDisplayName(kProductCaption);
   wxInitAllImageHandlers();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 
 #include "editor/presets/animate_folder.h"
 #include "editor/presets/preset_folder.h"
@@ -267,6 +270,7 @@ TEST_F(PresetFileTest, DamagedFilesLoadEmptyOrShorter) {
       {"wrong magic", [](auto& b) { b[0] ^= 1; }, -1},
       {"counts differ", [](auto& b) { platform::core::store_le32(&b[8], 2); }, -1},
       {"sample size field", [](auto& b) { platform::core::store_le32(&b[12], 841); }, -1},
+      {"sample cell -1", [](auto& b) { platform::core::store_le32(&b[12 + 8], 0xFFFFFFFF); }, -1},
       {"truncated texture pixels", [](auto& b) { b.resize(852 + 50); }, -1},
       {"truncated background pixels", [&](auto& b) { b.resize(items - 3); }, -1},
       {"second item's size field", [&](auto& b) { platform::core::store_le32(&b[items + 136], 137); }, 2},
@@ -293,6 +297,15 @@ TEST_F(PresetFileTest, DamagedFilesLoadEmptyOrShorter) {
   write_file(dir / "Style.kpf", bad);
   { CStyleFolder f(dir); }
   EXPECT_EQ(read_file(dir / "Style.kpf"), bad);
+  // A FIFO in its place loads as an empty folder at once (the open never waits for a writer).
+  std::filesystem::remove(dir / "Style.kpf");
+  ASSERT_EQ(::mkfifo((dir / "Style.kpf").c_str(), 0600), 0);
+  {
+    CStyleFolder f(dir);
+    EXPECT_EQ(f.Sample(), nullptr);
+    EXPECT_EQ(f.Count(), 0);
+  }
+  std::filesystem::remove(dir / "Style.kpf");
 }
 
 TEST_F(PresetFileTest, FoldersWithoutSampleAreNeverSavedAndEmptiedOnesAre) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/glyph/d3d_font.h"
 #include "engine/render/tests/render_fixture.h"
 #include "engine/support/colour.h"
 #include "platform/d3d/fault_hook.h"
@@ -202,4 +203,25 @@ TEST_F(RenderTest, MeshLayoutCentresAndScalesTheTitle) {
   EXPECT_EQ(none->m_initialised, 1);
   EXPECT_EQ(none->m_mesh->vertex_count(), 0u);
   EXPECT_EQ(none->Redraw(), 1);
+}
+
+// 32 characters with every subdivision at its most would take gigabytes: the build stops at the title's
+// mesh budget with the memory status, the default title is far inside it.
+TEST_F(RenderTest, TitleBeyondTheMeshBudgetIsRefusedWithTheMemoryMessage) {
+  record.set_text(std::string(32, 'W'));
+  record.curveSteps = record.lineSteps = record.roundSteps = 64;
+  record.extrusion = 2.0;
+  auto big = make();
+  EXPECT_EQ(big->m_buildStatus, 1);  // out of memory: the view shows "A memory error has occurred."
+  EXPECT_LE(big->m_mesh->vertex_count(), std::size_t(engine::glyph::CD3DFont::kMaxTitleMeshVertices));
+  EXPECT_LT(big->m_builtCharCount, 32);
+  EXPECT_EQ(big->Redraw(), 1);  // what was built still draws
+  EXPECT_EQ(big->UpdateScene(0), 1);  // a rebuild (a pasted or edited title) shows the message itself
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "A memory error has occurred.");
+  record = title::TitleRecord{};
+  auto usual = make();
+  EXPECT_EQ(usual->m_buildStatus, 0);
+  EXPECT_EQ(usual->m_builtCharCount, 9);
+  EXPECT_LT(usual->m_mesh->vertex_count(), std::size_t(engine::glyph::CD3DFont::kMaxTitleMeshVertices / 100));
 }

@@ -125,6 +125,26 @@ TEST(CodePage, MapsSingleAndDoubleByteCodes) {
   EXPECT_EQ(GetAnsiCodePage(), 1252u);
 }
 
+TEST(CodePage, HoldsOnlyTheCellsOfItsOwnCodes) {
+  struct Case {
+    UINT cp;
+    std::int64_t code;
+    bool held;
+  };
+  for (const Case& c : std::initializer_list<Case>{{1252, 0, true},
+                                                   {1252, 0xFF, true},
+                                                   {1252, 0x100, false},
+                                                   {1252, 0x8140, false},
+                                                   {1252, -1, false},
+                                                   {1252, 0xFFFFFFFFll, false},
+                                                   {932, 0x82A0, true},
+                                                   {932, 0xA0A0, false},  // 0xA0 is no lead byte there
+                                                   {932, 0x8130, false},  // nor 0x30 a trail byte
+                                                   {936, 0xB0A1, true},
+                                                   {936, 0x1B0A1, false}})
+    EXPECT_EQ(CodePageHoldsCharCode(c.cp, c.code), c.held) << c.cp << " " << c.code;
+}
+
 LOGFONTA logfont(const char* face, LONG height, LONG weight = FW_NORMAL, BYTE italic = 0) {
   LOGFONTA lf;
   lf.lfHeight = height;
@@ -176,6 +196,11 @@ TEST(GdiFont, WidthsOutlinesAndTheSizeProtocol) {
   ABC abc[2];
   ASSERT_TRUE(GetCharABCWidthsA(s.dc, 'A', 'B', abc));
   EXPECT_EQ(abc[0].abcA + static_cast<int>(abc[0].abcB) + abc[0].abcC, 1366);  // A's advance in font units
+  // The last code there is: one width (of the missing glyph), and the loop ends.
+  ABC last{};
+  EXPECT_TRUE(GetCharABCWidthsA(s.dc, 0xFFFFFFFFu, 0xFFFFFFFFu, &last));
+  EXPECT_GT(last.abcA + static_cast<int>(last.abcB) + last.abcC, 0);
+  EXPECT_FALSE(GetCharABCWidthsA(s.dc, 0, 0xFFFFFFFFu, abc));
   const MAT2 id{fixed_from_int(1), fixed_from_int(0), fixed_from_int(0), fixed_from_int(1)};
   GLYPHMETRICS gm;
   const DWORD size = GetGlyphOutlineA(s.dc, 'O', GGO_NATIVE, &gm, 0, nullptr, &id);

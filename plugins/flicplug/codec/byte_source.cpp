@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/core/fd_io.h"
+#include "platform/core/regular_file.h"
 
 namespace flic {
 
@@ -24,10 +25,10 @@ FileSource::~FileSource() {
 
 bool FileSource::open(const std::string& path) {
   if (fd_ >= 0) ::close(fd_);
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = platform::core::open_regular_file(path).release();
   if (fd_ < 0) return false;
   struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd_, &st) != 0) {
     ::close(fd_);
     fd_ = -1;
     return false;

@@ -8,6 +8,7 @@
 
 #include "platform/core/byte_codec.h"
 #include "platform/core/fd_io.h"
+#include "platform/core/regular_file.h"
 
 namespace shellcfg {
 namespace {
@@ -20,7 +21,7 @@ constexpr std::uint32_t kShtNobits = 8;
 
 class File {
  public:
-  explicit File(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  explicit File(const std::string& path) : fd_(platform::core::open_regular_file(path)) {}
   bool ok() const { return static_cast<bool>(fd_); }
   std::uint64_t size() const {
     struct stat st {};

@@ -17,6 +17,7 @@
 #include "shell/shellcfg/impl/shellcfg_strings.h"
 #include "shell/shellcfg/impl/splash_clock.h"
 #include "shell/shellcfg/shellcfg_api.h"
+#include "platform/core/regular_file.h"
 
 extern const unsigned char shellcfg_logo_4bit[];
 extern const std::size_t shellcfg_logo_4bit_size;
@@ -70,15 +71,9 @@ class SplashFrame : public wxFrame {
 SplashFrame* SplashFrame::current_ = nullptr;
 
 std::vector<std::uint8_t> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  in.seekg(0, std::ios::end);
-  const auto size = static_cast<std::uint64_t>(in.tellg());
-  if (size > (256u << 20)) return {};  // no splash picture is that large
-  in.seekg(0);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return in ? bytes : std::vector<std::uint8_t>{};
+  std::vector<std::uint8_t> bytes;
+  if (!platform::core::read_regular_file(path, bytes, 256u << 20)) return {};  // no splash picture is that large
+  return bytes;
 }
 
 wxBitmap to_bitmap(const SplashBitmap& bmp) {

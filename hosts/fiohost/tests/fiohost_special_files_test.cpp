@@ -1,0 +1,59 @@
+// fiohost given what is not a plain file: a FIFO is refused at once instead of hanging in open(2), and a
+// write through a symbolic link replaces the picture the link names, leaving the link.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "hosts/viohost/bmp_frames.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/test_support.h"
+#include "platform/win/win_records.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+kx::testing::RunResult host(std::vector<std::string> args) {
+  // The time limit turns a hang into a failure.
+  args.insert(args.begin(), {"timeout", "20", FIOHOST_PROGRAM, KX_JPEGFIO_LIBRARY});
+  return kx::testing::run(args);
+}
+
+TEST(FiohostSpecialFiles, FifoIsRefusedAndALinkedPictureIsWrittenThrough) {
+  kx::testing::ScopedSettingsRoot settings;
+  const fs::path dir = kx::testing::fresh_output_dir("fio-special");
+  const fs::path fifo = dir / "pipe.jpg";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const char* command : {"info", "read"}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> args{command, fifo.string()};
+    if (std::string(command) == "read") args.push_back((dir / "out.bmp").string());
+    const auto r = host(args);
+    EXPECT_EQ(r.status, 3) << r.output;  // at once: 124 would be the time limit
+    EXPECT_NE(r.output.find("Unable to open file " + fifo.string() + ": not a regular file"), std::string::npos)
+        << r.output;
+  }
+
+  BITMAPINFOHEADER h;
+  h.biWidth = 8;
+  h.biHeight = 8;
+  h.biBitCount = 24;
+  h.biSizeImage = static_cast<DWORD>(platform::win::dib_stride(8, 24) * 8);
+  viohost::Dib dib;
+  platform::win::encode(dib, h);
+  dib.resize(dib.size() + h.biSizeImage, 0x80);
+  std::string why;
+  ASSERT_TRUE(viohost::write_bmp24(dir / "in.bmp", dib, why)) << why;
+  fs::create_directories(dir / "pictures");
+  std::ofstream(dir / "pictures" / "real.jpg") << "old";
+  fs::create_symlink("pictures/real.jpg", dir / "link.jpg");
+  const auto r = host({"write", (dir / "in.bmp").string(), (dir / "link.jpg").string()});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "link.jpg")));
+  EXPECT_GT(fs::file_size(dir / "pictures" / "real.jpg"), 100u);  // a JPEG now, not "old"
+}
+
+}  // namespace
