@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "editor/app/app_startup.h"
 #include "platform/win/settings_root.h"
 
 namespace editor {
@@ -63,6 +64,17 @@ std::string ChoosePresetsFolder(const fs::path& shipped, const fs::path& user,
   std::error_code ec;
   if (!fs::exists(target, ec)) seed_user_folder(shipped, target);
   return with_slash(target);
+}
+
+fs::path InstalledPresetsFolder(const std::string& executablePath) {
+  return fs::path(executablePath).parent_path().parent_path() / "share" / "titleforge" / "Presets";
+}
+
+std::string StartupPresetsFolder(const std::string& executablePath, const fs::path& user) {
+  std::error_code ec;
+  const fs::path beside = PresetsFolderOf(executablePath);
+  if (fs::is_directory(beside, ec)) return ChoosePresetsFolder(beside, user);
+  return ChoosePresetsFolder(InstalledPresetsFolder(executablePath), user, [](const fs::path&) { return false; });
 }
 
 }  // namespace editor
