@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "editor/app/app_startup.h"
+#include "platform/core/install_layout.h"
 #include "platform/win/settings_root.h"
 
 namespace editor {
@@ -66,15 +67,11 @@ std::string ChoosePresetsFolder(const fs::path& shipped, const fs::path& user,
   return with_slash(target);
 }
 
-fs::path InstalledPresetsFolder(const std::string& executablePath) {
-  return fs::path(executablePath).parent_path().parent_path() / "share" / "titleforge" / "Presets";
-}
-
 std::string StartupPresetsFolder(const std::string& executablePath, const fs::path& user) {
-  std::error_code ec;
-  const fs::path beside = PresetsFolderOf(executablePath);
-  if (fs::is_directory(beside, ec)) return ChoosePresetsFolder(beside, user);
-  return ChoosePresetsFolder(InstalledPresetsFolder(executablePath), user, [](const fs::path&) { return false; });
+  const fs::path program(executablePath);
+  const fs::path data = platform::core::data_folder(program);
+  if (data == program.parent_path()) return ChoosePresetsFolder(PresetsFolderOf(executablePath), user);
+  return ChoosePresetsFolder(data / "Presets", user, [](const fs::path&) { return false; });
 }
 
 }  // namespace editor

@@ -22,11 +22,8 @@ std::filesystem::path UserPresetsFolder();
 std::string ChoosePresetsFolder(const std::filesystem::path& shipped, const std::filesystem::path& user,
                                 const std::function<bool(const std::filesystem::path&)>& writable = FolderWritable);
 
-// The installed data's presets of an executable path: <prefix>/share/titleforge/Presets.
-std::filesystem::path InstalledPresetsFolder(const std::string& executablePath);
-
-// Start-up's choice for the program at `executablePath`: its "Presets" folder beside it when there is one
-// (as ChoosePresetsFolder), else `user`, filled from the installed data.
+// Start-up's choice for the program at `executablePath`: a build's "Presets" folder beside it (as
+// ChoosePresetsFolder), or for an installed program `user`, filled from the Presets of its data folder.
 std::string StartupPresetsFolder(const std::string& executablePath, const std::filesystem::path& user);
 
 }  // namespace editor

@@ -86,7 +86,6 @@ TEST_F(PresetsLocation, AtStartUpABuildUsesItsOwnFolderAndAnInstalledProgramCopi
   fs::create_directories(data.parent_path());
   fs::rename(shipped, data);
   const std::string program = (root / "prefix" / "bin" / "titleforge").string();
-  EXPECT_EQ(InstalledPresetsFolder(program), data);
   EXPECT_EQ(StartupPresetsFolder(program, user), user.string() + "/");
   for (const char* name : {"Gallery.kpf", "Style.kpf", "0a1b2c0.ktf"}) EXPECT_TRUE(fs::exists(user / name)) << name;
   fs::remove(user / "Style.kpf");
