@@ -38,6 +38,7 @@ TEST(CommandLinePrint, FailuresGoToStandardErrorWithAFailureStatus) {
   const PrintCase cases[] = {
       {"into a folder that does not exist", {"-pt", "TITLE", "DIR/missing-folder/x.pdf"}, "Unable to create file",
        "DIR/missing-folder"},
+      {"onto a folder", {"-pt", "TITLE", "DIR/"}, "Unable to create file", nullptr},
       {"a title that does not exist", {"-pt", "DIR/missing.z3d", "DIR/out.pdf"}, "missing.z3d", "DIR/out.pdf"},
       {"without a print system", {"-p", "TITLE"}, "No printer", nullptr},
       {"to a printer the print system lacks", {"-pt", "TITLE", "Nowhere"}, "No printer named \"Nowhere\"", nullptr},

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -130,13 +132,21 @@ void draw_page(GtkPrintOperation*, GtkPrintContext* context, int, gpointer data)
   printout->SetDC(nullptr);
 }
 
-// An empty text when the page went into the file, else what went wrong.
+// An empty text when the page went into the file, else what went wrong. The page goes into a new file
+// beside the target that is renamed over it at the end: the toolkit reports a file it could not make as a
+// success, so only a new file proves the page was written, and a failure leaves an older file as it was.
 std::string export_pdf(TitlePrintout& printout, const std::string& path) {
+  namespace fs = std::filesystem;
+  const std::string failed = "Unable to create file " + path + ".";
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(path, ec)) && !fs::is_regular_file(path, ec)) return failed;
+  const std::string part = path + ".part-" + std::to_string(::getpid());
+  fs::remove(part, ec);
   GtkPrintOperation* op = gtk_print_operation_new();
   gtk_print_operation_set_n_pages(op, 1);
   gtk_print_operation_set_use_full_page(op, TRUE);
   gtk_print_operation_set_unit(op, GTK_UNIT_POINTS);
-  gtk_print_operation_set_export_filename(op, path.c_str());
+  gtk_print_operation_set_export_filename(op, part.c_str());
   g_signal_connect(op, "draw-page", G_CALLBACK(draw_page), &printout);
   printout.OnPreparePrinting();
   printout.OnBeginPrinting();
@@ -144,11 +154,11 @@ std::string export_pdf(TitlePrintout& printout, const std::string& path) {
   const GtkPrintOperationResult result = gtk_print_operation_run(op, GTK_PRINT_OPERATION_ACTION_EXPORT, nullptr, &error);
   printout.OnEndPrinting();
   std::string failure;
-  // The toolkit reports a file it could not make as a success with no file: the file itself is the proof.
-  std::error_code ec;
-  if (result != GTK_PRINT_OPERATION_RESULT_APPLY || !std::filesystem::is_regular_file(path, ec) ||
-      std::filesystem::file_size(path, ec) == 0)
-    failure = "Unable to create file " + path + "." + (error != nullptr ? std::string(" ") + error->message : "");
+  if (result != GTK_PRINT_OPERATION_RESULT_APPLY || !fs::is_regular_file(part, ec) || fs::file_size(part, ec) == 0)
+    failure = failed + (error != nullptr ? std::string(" ") + error->message : "");
+  else if (fs::rename(part, path, ec); ec)
+    failure = failed + " " + ec.message();
+  if (!failure.empty()) fs::remove(part, ec);
   if (error != nullptr) g_error_free(error);
   g_object_unref(op);
   return failure;
@@ -208,7 +218,8 @@ std::string PrintActiveTitle(const std::string& printer) {
   const std::string device_name = find_printer(printer);
   if (device_name.empty())
     return printer.empty() ? "No printer: no print system (CUPS) answered, or it offers no printer."
-                           : "No printer named \"" + printer + "\": no print system (CUPS) answered, or it has no such printer.";
+                           : "No printer named \"" + printer +
+                                 "\": no print system (CUPS) answered, or it has no such printer.";
   wxPrintData data;
   data.SetPrinterName(wxString::FromUTF8(device_name));
   wxPrintDialogData dialogData(data);
