@@ -102,7 +102,9 @@ function(kx_add_test_exe exe label srcs libs)
   if(label STREQUAL "gui")
     set(extra RESOURCE_LOCK x_display)
   endif()
+  # A skip counts only with its reason; a test skipped because its set-up failed fails (test_environment.cpp).
   gtest_discover_tests(${exe} PROPERTIES LABELS ${label} ${extra} ENVIRONMENT FONTCONFIG_FILE=${KX_TEST_FONTCONFIG}
+    SKIP_REGULAR_EXPRESSION "kx-test: skipped: " FAIL_REGULAR_EXPRESSION "kx-test: FAILED: "
     DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 

@@ -1,19 +1,43 @@
 #!/usr/bin/env bash
 # Installs what the project needs, checks the include layering, builds it, and runs every test: the full
 # suite (GUI tests under a virtual display), the unit tests again under AddressSanitizer and UBSan, and
-# short fuzzing runs. The build kinds are the presets of CMakePresets.json.
-set -euo pipefail
+# short fuzzing runs. The build kinds are the presets of CMakePresets.json. A failing stage does not stop
+# the later ones; the script fails when any stage failed, and says how long each took.
+set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+set -e
 bash "$root/scripts/install-deps.sh"
 python3 "$root/scripts/check_layers.py"
+set +e
 jobs=${KX_JOBS:-$(nproc)}
-
 cd "$root"
-bash scripts/build.sh release
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release -j "$jobs"
 
-bash scripts/build.sh sanitize
-ctest --preset sanitize -j "$jobs"
+failed=()
+timings=()
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  echo "== $name"
+  "$@" || failed+=("$name")
+  timings+=("$name: $((SECONDS - start)) s")
+}
+# The tests that drive a second program's window run on their own, once more when the first run fails: the
+# display is shared and a window manager's timing is not the program's.
+release_tests() {
+  local rc=0
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release -j "$jobs" || rc=1
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release-second-process -j "$jobs" || rc=1
+  return $rc
+}
+stage "release build" bash scripts/build.sh release
+stage "release tests" release_tests
+stage "sanitize build" bash scripts/build.sh sanitize
+stage "sanitize tests" ctest --preset sanitize -j "$jobs"
+stage "fuzz build" bash scripts/build.sh fuzz
+stage "fuzz runs" ctest --preset fuzz -j "$jobs"
 
-bash scripts/build.sh fuzz
-ctest --preset fuzz -j "$jobs"
+printf '%s\n' "${timings[@]}"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "test.sh: failed: ${failed[*]}" >&2
+  exit 1
+fi

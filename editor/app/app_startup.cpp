@@ -53,7 +53,7 @@ bool RunStartup(StartupHost& host, AppState& state) {
   state.previewPages = settings.previewPages;
 
   if (host.InitAboutDll() == 0) return false;
-  state.presetsFolder = ChoosePresetsFolder(PresetsFolderOf(host.ExecutablePath()), UserPresetsFolder());
+  state.presetsFolder = StartupPresetsFolder(host.ExecutablePath(), UserPresetsFolder());
 
   const int bits = host.ScreenBitsPerPixel();
   if (bits != 16 && bits != 24 && bits != 32) {

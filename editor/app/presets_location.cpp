@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+#include "editor/app/app_startup.h"
+#include "platform/core/install_layout.h"
 #include "platform/win/settings_root.h"
 
 namespace editor {
@@ -63,6 +65,13 @@ std::string ChoosePresetsFolder(const fs::path& shipped, const fs::path& user,
   std::error_code ec;
   if (!fs::exists(target, ec)) seed_user_folder(shipped, target);
   return with_slash(target);
+}
+
+std::string StartupPresetsFolder(const std::string& executablePath, const fs::path& user) {
+  const fs::path program(executablePath);
+  const fs::path data = platform::core::data_folder(program);
+  if (data == program.parent_path()) return ChoosePresetsFolder(PresetsFolderOf(executablePath), user);
+  return ChoosePresetsFolder(data / "Presets", user, [](const fs::path&) { return false; });
 }
 
 }  // namespace editor

@@ -1,6 +1,7 @@
-// Where the preset folder and texture files live. The program's own "Presets" folder beside the executable
-// is used while the program may write there; an installed copy usually is not writable, so the user then
-// gets a folder of their own under the settings root, filled from the shipped copy on the first start.
+// Where the preset folder and texture files live. A build's own "Presets" folder beside the executable is
+// used while the program may write there. An installed program's presets are its data,
+// <prefix>/share/titleforge/Presets for <prefix>/bin/titleforge, shared by every user and never changed by
+// one: each user gets a folder of their own under the settings root, filled from it on the first start.
 #pragma once
 
 #include <filesystem>
@@ -20,5 +21,9 @@ std::filesystem::path UserPresetsFolder();
 // when nothing shipped). A user folder that exists is never touched.
 std::string ChoosePresetsFolder(const std::filesystem::path& shipped, const std::filesystem::path& user,
                                 const std::function<bool(const std::filesystem::path&)>& writable = FolderWritable);
+
+// Start-up's choice for the program at `executablePath`: a build's "Presets" folder beside it (as
+// ChoosePresetsFolder), or for an installed program `user`, filled from the Presets of its data folder.
+std::string StartupPresetsFolder(const std::string& executablePath, const std::filesystem::path& user);
 
 }  // namespace editor

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/win/module_services.h"
 #include "shell/shellcfg/shellcfg_api.h"
 
@@ -173,10 +175,17 @@ class HostApp : public wxApp {
   wxTimer timer_;
 };
 
+// The installed host finds the installed library (lib/titleforge/ beside bin/); the built one, the build's.
+std::string default_library() {
+  const std::string exe = platform::win::executable_path();
+  const std::string installed = exe.substr(0, exe.find_last_of('/') + 1) + "../lib/titleforge/libshellcfg.so";
+  return ::access(installed.c_str(), F_OK) == 0 ? installed : KX_SHELLCFG_PATH;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string library = KX_SHELLCFG_PATH;
+  std::string library = default_library();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--library") == 0 && i + 1 < argc) library = argv[++i];

@@ -44,20 +44,36 @@ TEST_F(Installed, FilesLandInTheirFolders) {
                            "lib/titleforge/libk32Comm.so", "lib/titleforge/libgalwin.so", "lib/titleforge/libPAL.so",
                            "lib/titleforge/aviplug.vio", "lib/titleforge/jpegfio.fio",
                            "share/applications/titleforge.desktop", "share/mime/packages/titleforge.xml",
-                           "share/icons/hicolor/scalable/apps/titleforge.svg"})
+                           "share/icons/hicolor/scalable/apps/titleforge.svg", "bin/fiohost", "bin/viohost",
+                           "bin/galhost", "bin/shellhost"})
     EXPECT_TRUE(fs::is_regular_file(prefix_ / file)) << file;
-  EXPECT_TRUE(fs::is_directory(prefix_ / "share/titleforge"));
+  // The shipped presets are data, not files beside the program.
+  EXPECT_FALSE(fs::exists(prefix_ / "bin/Presets"));
+  EXPECT_GT(std::distance(fs::directory_iterator(prefix_ / "share/titleforge/Presets"), {}), 0);
 }
 
-TEST_F(Installed, DesktopEntryAndFileTypePassTheDesktopTools) {
+// The install itself registered the file type and the entry with the desktop's databases.
+TEST_F(Installed, DesktopEntryAndFileTypeAreRegistered) {
   const auto v = run({"desktop-file-validate", (prefix_ / "share/applications/titleforge.desktop").string()});
   EXPECT_EQ(v.status, 0) << v.output;
   EXPECT_EQ(v.output, "");
-  const auto m = run({"update-mime-database", (prefix_ / "share/mime").string()});
-  ASSERT_EQ(m.status, 0) << m.output;
   EXPECT_NE(slurp(prefix_ / "share/mime/globs2").find("application/x-zinnia-3d:*.z3d"), std::string::npos);
   EXPECT_NE(slurp(prefix_ / "share/mime/application/x-zinnia-3d.xml").find("ZINNIA 3D Files (*.z3d)"),
             std::string::npos);
+  EXPECT_NE(slurp(prefix_ / "share/applications/mimeinfo.cache").find("application/x-zinnia-3d=titleforge.desktop"),
+            std::string::npos);
+}
+
+// The installed hosts load the installed plug-ins and libraries, with nothing of the build tree on their paths.
+TEST_F(Installed, HostsLoadTheInstalledLibraries) {
+  kx::testing::ScopedEnv no_path("LD_LIBRARY_PATH", std::nullopt);
+  const auto info = run({(prefix_ / "bin/shellhost").string(), "info"});
+  EXPECT_EQ(info.status, 0) << info.output;
+  for (const char* host : {"bin/fiohost", "bin/viohost", "bin/galhost"}) {
+    const auto l = run({"ldd", (prefix_ / host).string()});
+    EXPECT_EQ(l.output.find("not found"), std::string::npos) << host << "\n" << l.output;
+    EXPECT_EQ(l.output.find(KX_BUILD_DIR), std::string::npos) << host << "\n" << l.output;
+  }
 }
 
 // The program and its libraries find each other from their own folder, not from the build tree.
@@ -95,6 +111,8 @@ TEST_F(Installed, InstalledProgramStartsAndShowsItsWindow) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   EXPECT_TRUE(shown) << tree;
+  // The user works on a copy of the shipped presets.
+  EXPECT_TRUE(fs::exists(settings.path() / "Presets" / "Gallery.kpf"));
 }
 
 }  // namespace

@@ -582,7 +582,7 @@ TEST(OutputCommandsGui, ImagesAndPrinting) {
 }
 
 TEST(OutputCommandsGui, ExportsEveryFormatFromTheFileMenu) {
-  if (!kx::testing::have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  ASSERT_TRUE(kx::testing::have_program("xdotool")) << "xdotool missing: run scripts/install-deps.sh";
   StartsAndTakesASmallPictureSize();
   if (HasFatalFailure()) return;
   WritesEachPictureFormat();

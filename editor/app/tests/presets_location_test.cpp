@@ -75,6 +75,25 @@ TEST_F(PresetsLocation, AFolderWithoutWritePermissionIsNotWritable) {
   fs::permissions(shipped, fs::perms::owner_all);
 }
 
+// A build keeps its presets beside the program; an installed program's are shared data that each user gets
+// a copy of, even where the user (the superuser) could write into the shared folder.
+TEST_F(PresetsLocation, AtStartUpABuildUsesItsOwnFolderAndAnInstalledProgramCopiesItsData) {
+  EXPECT_EQ(StartupPresetsFolder((root / "program" / "titleforge").string(), user), shipped.string() + "/");
+  EXPECT_FALSE(fs::exists(user));
+
+  const fs::path data = root / "prefix" / "share" / "titleforge" / "Presets";
+  fs::create_directories(root / "prefix" / "bin");
+  fs::create_directories(data.parent_path());
+  fs::rename(shipped, data);
+  const std::string program = (root / "prefix" / "bin" / "titleforge").string();
+  EXPECT_EQ(StartupPresetsFolder(program, user), user.string() + "/");
+  for (const char* name : {"Gallery.kpf", "Style.kpf", "0a1b2c0.ktf"}) EXPECT_TRUE(fs::exists(user / name)) << name;
+  fs::remove(user / "Style.kpf");
+  EXPECT_EQ(StartupPresetsFolder(program, user), user.string() + "/");
+  EXPECT_FALSE(fs::exists(user / "Style.kpf"));
+  EXPECT_TRUE(fs::exists(data / "Style.kpf"));
+}
+
 TEST(UserPresets, LiveUnderTheSettingsRoot) {
   kx::testing::ScopedSettingsRoot settings;
   EXPECT_EQ(UserPresetsFolder(), settings.path() / "Presets");

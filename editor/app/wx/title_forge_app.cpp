@@ -4,6 +4,7 @@
 #include <wx/cmdline.h>
 #include <wx/filehistory.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 
 #include <cstdio>
@@ -43,10 +44,12 @@ bool TitleForgeApp::OnInit() {
   SetAppDisplayName(kProductCaption);
   wxInitAllImageHandlers();
   engine::SetAppStringTable(&EditorStrings());
-  engine::SetMessageBoxSink(&boxes_);
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(argv[i].utf8_string());
   const CommandLine command = ParseCommandLine(arguments);
+  engine::SetMessageBoxSink(command.print ? static_cast<engine::MessageBoxSink*>(&printing_) : &boxes_);
+  // The toolkit's own errors (a file that cannot be read) too go to standard error, not into a box.
+  if (command.print) delete wxLog::SetActiveTarget(new wxLogStderr);
   if (command.embedding || command.automation) {
     std::fprintf(stderr, "%s\n", NoEmbeddingText());
     return false;
@@ -56,6 +59,11 @@ bool TitleForgeApp::OnInit() {
   Bind(wxEVT_IDLE, &TitleForgeApp::on_idle, this);
   if (command.print) SchedulePrint(command.printer);
   return RunStartup(*this, state_);
+}
+
+int TitleForgeApp::OnRun() {
+  const int status = wxApp::OnRun();
+  return printFailed_ || printing_.said() ? 1 : status;
 }
 
 int TitleForgeApp::OnExit() {

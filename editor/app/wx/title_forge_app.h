@@ -20,10 +20,13 @@ class TitleForgeApp : public wxApp, public StartupHost {
   static TitleForgeApp& Get() { return *static_cast<TitleForgeApp*>(wxTheApp); }
 
   bool OnInit() override;
+  int OnRun() override;
   int OnExit() override;
 
   AppState& state() { return state_; }
   CMainFrame* mainFrame() { return mainFrame_; }
+  // Printing from the command line failed: the program ends with a failure status.
+  void SetPrintFailed() { printFailed_ = true; }
   wxDocManager* docManager() { return docManager_; }
 
   // StartupHost.
@@ -49,6 +52,8 @@ class TitleForgeApp : public wxApp, public StartupHost {
 
   AppState state_;
   WxMessageBoxSink boxes_;
+  StderrMessageSink printing_;  // instead of boxes_ when printing from the command line
+  bool printFailed_ = false;
   wxDocManager* docManager_ = nullptr;
   CMainFrame* mainFrame_ = nullptr;
   wxString fileToOpen_;

@@ -1,9 +1,13 @@
 #include "editor/app/wx/title_printout.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -11,8 +15,10 @@
 #include <wx/dcgraph.h>
 #include <wx/graphics.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 
 #include "editor/app/d3d_view_renderer.h"
 #include "editor/app/print_placement.h"
@@ -59,6 +65,7 @@ void TitlePrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* 
 
 void TitlePrintout::OnBeginPrinting() {
   picture_ = wxImage();
+  printed_ = false;
   auto* renderer = dynamic_cast<D3DViewRenderer*>(view_.renderer());
   if (renderer == nullptr) return;
   QualityLevels& quality = TitleForgeApp::Get().state().quality;
@@ -95,6 +102,7 @@ bool TitlePrintout::OnPrintPage(int page) {
   dc->DrawBitmap(wxBitmap(picture_), wxCoord((fx * paper.x + p.left * perMmX) / sx),
                  wxCoord((fy * paper.y + p.top * perMmY) / sy));
   dc->SetUserScale(ux, uy);
+  printed_ = true;
   return true;
 }
 
@@ -124,43 +132,106 @@ void draw_page(GtkPrintOperation*, GtkPrintContext* context, int, gpointer data)
   printout->SetDC(nullptr);
 }
 
-bool export_pdf(TitlePrintout& printout, const std::string& path) {
+// An empty text when the page went into the file, else what went wrong. The page goes into a new file
+// beside the target that is renamed over it at the end: the toolkit reports a file it could not make as a
+// success, so only a new file proves the page was written, and a failure leaves an older file as it was.
+std::string export_pdf(TitlePrintout& printout, const std::string& path) {
+  namespace fs = std::filesystem;
+  const std::string failed = "Unable to create file " + path + ".";
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(path, ec)) && !fs::is_regular_file(path, ec)) return failed;
+  const std::string part = path + ".part-" + std::to_string(::getpid());
+  fs::remove(part, ec);
   GtkPrintOperation* op = gtk_print_operation_new();
   gtk_print_operation_set_n_pages(op, 1);
   gtk_print_operation_set_use_full_page(op, TRUE);
   gtk_print_operation_set_unit(op, GTK_UNIT_POINTS);
-  gtk_print_operation_set_export_filename(op, path.c_str());
+  gtk_print_operation_set_export_filename(op, part.c_str());
   g_signal_connect(op, "draw-page", G_CALLBACK(draw_page), &printout);
   printout.OnPreparePrinting();
   printout.OnBeginPrinting();
   GError* error = nullptr;
   const GtkPrintOperationResult result = gtk_print_operation_run(op, GTK_PRINT_OPERATION_ACTION_EXPORT, nullptr, &error);
   printout.OnEndPrinting();
+  std::string failure;
+  if (result != GTK_PRINT_OPERATION_RESULT_APPLY || !fs::is_regular_file(part, ec) || fs::file_size(part, ec) == 0)
+    failure = failed + (error != nullptr ? std::string(" ") + error->message : "");
+  else if (fs::rename(part, path, ec); ec)
+    failure = failed + " " + ec.message();
+  if (!failure.empty()) fs::remove(part, ec);
   if (error != nullptr) g_error_free(error);
   g_object_unref(op);
-  return result == GTK_PRINT_OPERATION_RESULT_APPLY;
+  return failure;
+}
+
+// How long a print without a dialog looks for the printer before saying there is none.
+constexpr int kPrinterSearchMs = 5000;
+
+// The print system's printer of that name (empty: its default, else any real one), looked for for a
+// bounded time: without a print system the toolkit's search never ends. Empty when there is none.
+std::string find_printer(const std::string& wanted) {
+  struct Search {
+    std::string wanted, found, any;
+    bool finished = false;
+  };
+  // The search may outlive this call: the toolkit frees its share when it finishes.
+  auto search = std::make_shared<Search>();
+  search->wanted = wanted;
+  gtk_enumerate_printers(
+      [](GtkPrinter* printer, gpointer data) -> gboolean {
+        Search& s = **static_cast<std::shared_ptr<Search>*>(data);
+        if (gtk_printer_is_virtual(printer)) return FALSE;
+        const std::string name = gtk_printer_get_name(printer);
+        if (s.any.empty()) s.any = name;
+        if (s.wanted.empty() ? gtk_printer_is_default(printer) != FALSE : name == s.wanted) s.found = name;
+        return s.found.empty() ? FALSE : TRUE;
+      },
+      new std::shared_ptr<Search>(search),
+      [](gpointer data) {
+        auto* s = static_cast<std::shared_ptr<Search>*>(data);
+        (*s)->finished = true;
+        delete s;
+      },
+      FALSE);
+  for (int waited = 0; search->found.empty() && !search->finished && waited < kPrinterSearchMs; waited += 10) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    wxMilliSleep(10);
+  }
+  if (search->found.empty() && wanted.empty()) return search->any;
+  return search->found;
 }
 
 }  // namespace
 
-bool PrintActiveTitle(const std::string& printer) {
+std::string PrintActiveTitle(const std::string& printer) {
   TitleForgeApp& app = TitleForgeApp::Get();
   wxDocManager* manager = app.docManager();
   auto* view = manager != nullptr ? dynamic_cast<TitleViewAdapter*>(manager->GetCurrentView()) : nullptr;
-  if (view == nullptr || view->logic() == nullptr) return false;
+  if (view == nullptr || view->logic() == nullptr) return "There is no title to print.";
   TitlePrintout printout(*view->logic(), view->GetDocument()->GetUserReadableName());
-  if (printer.find('/') != std::string::npos || printer.ends_with(".pdf"))
-    return export_pdf(printout, std::filesystem::absolute(printer).string());
+  if (printer.find('/') != std::string::npos || printer.ends_with(".pdf")) {
+    const std::string failure = export_pdf(printout, std::filesystem::absolute(printer).string());
+    if (!failure.empty()) return failure;
+    return printout.printed() ? "" : "The title could not be rendered for printing.";
+  }
+  const std::string device_name = find_printer(printer);
+  if (device_name.empty())
+    return printer.empty() ? "No printer: no print system (CUPS) answered, or it offers no printer."
+                           : "No printer named \"" + printer +
+                                 "\": no print system (CUPS) answered, or it has no such printer.";
   wxPrintData data;
-  if (!printer.empty()) data.SetPrinterName(wxString::FromUTF8(printer));
+  data.SetPrinterName(wxString::FromUTF8(device_name));
   wxPrintDialogData dialogData(data);
   wxPrinter device(&dialogData);
-  return device.Print(app.mainFrame(), &printout, false);
+  if (!device.Print(app.mainFrame(), &printout, false) || !printout.printed())
+    return "Printing to \"" + device_name + "\" failed.";
+  return "";
 }
 
 void SchedulePrint(const std::string& printer) {
   // The title is printed once its view has made its renderer (at its first activation); the program ends
-  // afterwards.
+  // afterwards, with a failure status and the reason on standard error when printing failed.
   static wxTimer timer;
   static int tries = 0;
   static std::string target;
@@ -170,7 +241,11 @@ void SchedulePrint(const std::string& printer) {
     CTitleForgeView* view = app.state().activeView;
     if ((view == nullptr || view->renderer() == nullptr) && ++tries < kPrintWaitTicks) return;
     timer.Stop();
-    PrintActiveTitle(target);
+    const std::string failure = PrintActiveTitle(target);
+    if (!failure.empty()) {
+      std::fprintf(stderr, "titleforge: %s\n", failure.c_str());
+      app.SetPrintFailed();
+    }
     // A title printed from the command line ends unsaved, as it was read.
     if (wxDocManager* manager = app.docManager())
       for (wxDocument* doc : manager->GetDocumentsVector()) doc->Modify(false);

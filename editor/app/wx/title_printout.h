@@ -24,18 +24,23 @@ class TitlePrintout : public wxPrintout {
   void OnBeginPrinting() override;
   void OnEndPrinting() override;
   bool OnPrintPage(int page) override;
+  // The page of the last print holds the picture.
+  bool printed() const { return printed_; }
 
  private:
   CTitleForgeView& view_;
   wxImage picture_;  // the printed DIB while printing
+  bool printed_ = false;
 };
 
 // The "-p file" and "-pt file printer [driver port]" switches: once start-up has finished and the title's
-// view has its renderer, prints it to `printer` (as PrintActiveTitle) and ends the program.
+// view has its renderer, prints it to `printer` (as PrintActiveTitle) and ends the program; a failure is
+// said on standard error and ends it with a failure status.
 void SchedulePrint(const std::string& printer);
 
 // Prints the active view's title without a dialog to `printer` (empty: the default printer, a ".pdf" name
-// or a path: into that PDF file); false when there is nothing to print or printing failed.
-bool PrintActiveTitle(const std::string& printer);
+// or a path: into that PDF file). Empty when it was printed, else why not: nothing to print, no print
+// system or printer (found out within a few seconds), a file that cannot be made.
+std::string PrintActiveTitle(const std::string& printer);
 
 }  // namespace editor::wxui

@@ -3,6 +3,8 @@
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 
+#include <cstdio>
+
 namespace editor::wxui {
 
 int WxMessageBoxSink::ShowMessageBox(const std::string& text, std::uint32_t style, std::uint32_t) {
@@ -22,6 +24,17 @@ int WxMessageBoxSink::ShowMessageBox(const std::string& text, std::uint32_t styl
     case wxID_YES: return engine::kIdYes;
     case wxID_NO: return engine::kIdNo;
     default: return 0;
+  }
+}
+
+int StderrMessageSink::ShowMessageBox(const std::string& text, std::uint32_t style, std::uint32_t) {
+  std::fprintf(stderr, "titleforge: %s\n", text.c_str());
+  std::fflush(stderr);
+  said_ = true;
+  switch (style & 0x0F) {
+    case engine::kMbOkCancel: return engine::kIdCancel;
+    case engine::kMbYesNo: return engine::kIdNo;
+    default: return engine::kIdOk;
   }
 }
 

@@ -1,0 +1,65 @@
+// Printing from the command line ("-p title", "-pt title printer") as a script runs it: every failure is
+// said on standard error and ends the program with a failure status within seconds; no box waits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/document/title_forge_doc.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/test_support.h"
+
+namespace editor {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PrintCase {
+  const char* name;
+  std::vector<std::string> arguments;  // after the program; "TITLE" is a saved title, "DIR" the test's folder
+  const char* said;                    // on standard error
+  const char* unmade;                  // a file that must not exist afterwards, or nullptr
+};
+
+TEST(CommandLinePrint, FailuresGoToStandardErrorWithAFailureStatus) {
+  kx::testing::ScopedSettingsRoot settings;
+  const fs::path dir = kx::testing::fresh_output_dir("files");
+  const fs::path title = dir / "title.z3d";
+  {
+    CTitleForgeDoc doc;
+    doc.OnNewDocument();
+    doc.current->chars[0] = 'P';
+    doc.current->charCount = 1;
+    ASSERT_EQ(doc.OnSaveDocument(title), TitleFileStatus::Ok);
+  }
+  // No print system, whatever this machine has: the print client's server is a socket that is not there.
+  kx::testing::ScopedEnv no_cups("CUPS_SERVER", (dir / "no-cups.sock").string());
+  const PrintCase cases[] = {
+      {"into a folder that does not exist", {"-pt", "TITLE", "DIR/missing-folder/x.pdf"}, "Unable to create file",
+       "DIR/missing-folder"},
+      {"onto a folder", {"-pt", "TITLE", "DIR/"}, "Unable to create file", nullptr},
+      {"a title that does not exist", {"-pt", "DIR/missing.z3d", "DIR/out.pdf"}, "missing.z3d", "DIR/out.pdf"},
+      {"without a print system", {"-p", "TITLE"}, "No printer", nullptr},
+      {"to a printer the print system lacks", {"-pt", "TITLE", "Nowhere"}, "No printer named \"Nowhere\"", nullptr},
+  };
+  auto expand = [&](std::string a) {
+    if (a == "TITLE") return title.string();
+    if (a.rfind("DIR/", 0) == 0) return (dir / a.substr(4)).string();
+    return a;
+  };
+  for (const PrintCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The bound is the test's: a program that waits for a person is ended after it.
+    std::vector<std::string> argv{"timeout", "60", KX_BINARY_DIR "/editor/titleforge"};
+    for (const std::string& a : c.arguments) argv.push_back(expand(a));
+    const auto r = kx::testing::run(argv);
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_NE(r.status, 124) << "still waiting after 60 s\n" << r.output;
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+    if (c.unmade != nullptr) EXPECT_FALSE(fs::exists(expand(c.unmade)));
+  }
+}
+
+}  // namespace
+}  // namespace editor
