@@ -8,6 +8,7 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
+#include "editor/app/tests/page_readback.h"
 #include "editor/app/wx/attribute_pages.h"
 
 namespace editor::wxui {
@@ -17,14 +18,10 @@ using namespace gui;
 
 AttributePagePanel& pages() { return *app().mainFrame()->AttributePanel(); }
 
+// The folder as a user picks it in the PresetShelf's tree, with the attribute page shown.
 void choose_folder(int folder) {
-  wxChoice* c = pages().folderChoice();
-  c->SetSelection(folder);
-  wxCommandEvent e(wxEVT_CHOICE, c->GetId());
-  e.SetEventObject(c);
-  e.SetInt(folder);
-  c->GetEventHandler()->ProcessEvent(e);
-  pump(200);
+  show_attribute_page(*app().mainFrame());
+  choose_tree_folder(folder);
 }
 
 template <class T>

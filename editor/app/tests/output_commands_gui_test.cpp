@@ -28,6 +28,7 @@
 #include <thread>
 
 #include "editor/app/tests/gui_harness.h"
+#include "editor/app/tests/page_readback.h"
 #include "editor/app/wx/attribute_pages.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/output_commands.h"
@@ -472,7 +473,8 @@ void TextureAndBackgroundImagesChangeThePicture() {
   const wxImage textured = screenshot("textured.png");
   EXPECT_GT(gui::differing_pixels(before, textured), 320 * 120 / 20);
 
-  // The background page's button.
+  // The background page's button, on the page shown in the PresetShelf bar.
+  gui::show_attribute_page(*app().mainFrame());
   ASSERT_TRUE(app().mainFrame()->SelectAttribPage(136));
   pump(200);
   wxWindow* button = app().mainFrame()->AttributePanel()->control(kIdLoadBackground);
