@@ -422,6 +422,23 @@ void ChangeWhatARestartMustKeep(TitleForgeApp& a) {
   pump(300);
   EXPECT_EQ(bar().settings().presetCY, barHeight + 30);
   EXPECT_EQ(bar().GetSize().y, barHeight + 30);
+
+  // The band is found and dragged by the pointer itself: 20 pixels more.
+  const wxRect band = height.GetScreenRect();
+  const int x = band.x + band.width / 2, y = band.y + band.height / 2;
+  auto pointer = [](std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    EXPECT_EQ(kx::testing::run(args).status, 0);
+    pump(150);
+  };
+  pointer({"mousemove", std::to_string(x), std::to_string(y)});
+  pointer({"mousedown", "1"});
+  pointer({"mousemove", std::to_string(x), std::to_string(y - 10)});
+  pointer({"mousemove", std::to_string(x), std::to_string(y - 20)});
+  pointer({"mouseup", "1"});
+  pump(300);
+  EXPECT_EQ(bar().settings().presetCY, barHeight + 50);
+  EXPECT_EQ(bar().GetSize().y, barHeight + 50);
 }
 
 std::map<std::string, std::string> profile_section(const std::string& section) {

@@ -322,6 +322,15 @@ void CSplitterBar::on_paint(wxPaintEvent&) {
   dc.SetPen(wxPen(wxColour(128, 128, 128)));
   dc.DrawLine(0, s.y - 1, s.x, s.y - 1);
   dc.DrawLine(s.x - 1, 0, s.x - 1, s.y);
+  // A grip of dots in the middle, as the toolkit's sashes show, so that the band is found.
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(wxColour(128, 128, 128)));
+  const int along = vertical_ ? s.y : s.x, across = vertical_ ? s.x : s.y;
+  for (int i = -2; i <= 2; ++i) {
+    const int a = along / 2 + i * 5 - 1, b = across / 2 - 1;
+    if (vertical_) dc.DrawRectangle(b, a, 2, 2);
+    else dc.DrawRectangle(a, b, 2, 2);
+  }
 }
 
 CPresetBar* InstallPresetShelf(CMainFrame& frame) {
