@@ -15,6 +15,7 @@
 #include <wx/tglbtn.h>
 
 #include "editor/app/title_view.h"
+#include "editor/app/wx/edit_keys.h"
 #include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_forge_app.h"
@@ -88,6 +89,7 @@ class PageBuilder {
     label(labelId, text);
     auto* e = new wxTextCtrl(page_, edit, "", wxDefaultPosition, wxSize(InterfaceCharSize(page_).x * 7, -1),
                              wxTE_PROCESS_ENTER);
+    KeepEditingKeys(e);
     row_->Add(e, 0, wxALIGN_CENTER_VERTICAL);
     auto* s = new wxSpinButton(page_, spin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     s->SetRange(0, 32767);
