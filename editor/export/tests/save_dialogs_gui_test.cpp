@@ -1,3 +1,4 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/toplevel.h>
@@ -14,9 +15,39 @@ using namespace exporttest;
 
 namespace {
 
+// The toolkit's complaints (criticals and warnings) while the tests' dialogs live: a squeezed control or a
+// negative allocation shows here before it shows on screen. The writer is the process's one log writer.
+std::string& toolkit_complaints() {
+  static std::string text;
+  return text;
+}
+
+GLogWriterOutput record_complaint(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+  if (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) {
+    std::string domain, message;
+    for (gsize i = 0; i < count; ++i) {
+      const std::string key = fields[i].key;
+      if (fields[i].length >= 0) continue;
+      if (key == "GLIB_DOMAIN") domain = static_cast<const char*>(fields[i].value);
+      if (key == "MESSAGE") message = static_cast<const char*>(fields[i].value);
+    }
+    toolkit_complaints() += domain + ": " + message + "\n";
+  }
+  return g_log_writer_default(level, fields, count, data);
+}
+
 class SaveDialogsGui : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(kx::testing::start_wx_app({.name = "export_gui_test"})); }
+  static void SetUpTestSuite() {
+    static const bool writer = (g_log_set_writer_func(record_complaint, nullptr, nullptr), true);
+    (void)writer;
+    ASSERT_TRUE(kx::testing::start_wx_app({.name = "export_gui_test"}));
+  }
+  void SetUp() override { toolkit_complaints().clear(); }
+  void TearDown() override {
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(toolkit_complaints(), "");
+  }
   RecordingBoxes boxes;
 };
 
@@ -47,6 +78,9 @@ TEST_F(SaveDialogsGui, GifPanelsCheckRangesAndRestoreDefaults) {
     EXPECT_EQ(control<wxSpinCtrl>(d, kIdDelay) != nullptr, animation);
     EXPECT_EQ(control<wxCheckBox>(d, kIdSequence) != nullptr, !animation);
     d->SetPath((kx::testing::output_dir() / (animation ? "anim" : "one")).string());
+    for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
+    kx::testing::run({"import", "-window", "root",
+                      kx::testing::output_path(animation ? "gif_animation.png" : "gif.png").string()});
 
     colours->SetValue(15);
     EXPECT_FALSE(d->Accept());
