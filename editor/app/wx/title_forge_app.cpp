@@ -91,7 +91,8 @@ void TitleForgeApp::ShowFrameworkMessage(std::uint32_t id) {
 void TitleForgeApp::RegisterDocumentTemplate() {
   docManager_ = new TitleDocManager;
   load_recent_files();
-  new wxDocTemplate(docManager_, "ZINNIA 3D Files (*.z3d)", "*.z3d", "", "z3d", "Z3D.Document",
+  // The toolkit's file choosers add the pattern to the description themselves.
+  new wxDocTemplate(docManager_, "ZINNIA 3D Files", "*.z3d", "", "z3d", "Z3D.Document",
                     "CTitleForgeView", CLASSINFO(TitleDocument), CLASSINFO(TitleViewAdapter));
 }
 
