@@ -17,6 +17,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
@@ -263,6 +264,17 @@ class TitleForgeProcess {
   bool exited_ = false;
   int exitStatus_ = -1;
 };
+
+// The toolkit's own file chooser while one is shown, else nullptr.
+inline GtkWidget* visible_file_chooser() {
+  GtkWidget* chooser = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next)
+    if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+      chooser = GTK_WIDGET(w->data);
+  g_list_free(windows);
+  return chooser;
+}
 
 inline std::string file_text(const std::filesystem::path& p) {
   std::ifstream in(p);

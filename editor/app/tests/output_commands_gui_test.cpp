@@ -411,12 +411,7 @@ class OpenDialogScript : public wxTimer {
   bool done() const { return done_; }
 
   void Notify() override {
-    GtkWidget* chooser = nullptr;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w != nullptr; w = w->next)
-      if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
-        chooser = GTK_WIDGET(w->data);
-    g_list_free(windows);
+    GtkWidget* chooser = gui::visible_file_chooser();
     if (chooser == nullptr) return;
     if (!named_) {
       gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), file_.c_str());

@@ -17,12 +17,7 @@ class ChooserReader : public wxTimer {
   bool done = false;
 
   void Notify() override {
-    GtkWidget* chooser = nullptr;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w != nullptr; w = w->next)
-      if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
-        chooser = GTK_WIDGET(w->data);
-    g_list_free(windows);
+    GtkWidget* chooser = gui::visible_file_chooser();
     if (chooser == nullptr) return;
     GSList* list = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(chooser));
     for (GSList* f = list; f != nullptr; f = f->next) filters.emplace_back(gtk_file_filter_get_name(GTK_FILE_FILTER(f->data)));
