@@ -237,6 +237,18 @@ class TitleForgeProcess {
   }
   int exitStatus() const { return exitStatus_; }
   unsigned long window() const { return window_; }
+  // The main window's place on the root window, and the screen's size.
+  wxRect Geometry() {
+    XWindowAttributes a{};
+    int x = 0, y = 0;
+    Window child = 0;
+    if (window_ == 0 || XGetWindowAttributes(display_, window_, &a) == 0) return wxRect();
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return wxRect(x, y, a.width, a.height);
+  }
+  wxSize ScreenSize() const {
+    return wxSize(DisplayWidth(display_, DefaultScreen(display_)), DisplayHeight(display_, DefaultScreen(display_)));
+  }
 
  private:
   Window find(Window w) {

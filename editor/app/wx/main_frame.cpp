@@ -538,6 +538,18 @@ bool CMainFrame::RestorePlacement() {
   return true;
 }
 
+void CMainFrame::ShowInWorkArea() {
+  const int index = wxDisplay::GetFromWindow(this);
+  const wxRect a = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+  const wxSize s = GetSize();
+  const RECT r = FirstFramePlacement(SIZE{s.x, s.y}, RECT{a.x, a.y, a.x + a.width, a.y + a.height});
+  SetSize(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+  normalRect_ = GetRect();
+  Show(true);
+  // The toolkit moves a newly shown frame where the window manager likes; ask once more.
+  Move(r.left, r.top);
+}
+
 void CMainFrame::track_normal_rect() {
   if (IsIconized()) return;
   wasMaximized_ = IsMaximized();

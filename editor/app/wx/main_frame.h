@@ -95,6 +95,8 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
 
   // The placement saved at the last close ("MainFramePosition"); false when none was saved.
   bool RestorePlacement();
+  // The first start's frame, at its default size or the work area's, centred in the work area.
+  void ShowInWorkArea();
   // The docking layout of "MainFrameBars"; false when none was saved or it did not fit the bars.
   bool LoadBarState();
   void SaveBarState();

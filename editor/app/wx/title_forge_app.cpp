@@ -110,7 +110,7 @@ bool TitleForgeApp::ProcessShellCommand() {
 
 bool TitleForgeApp::RestorePlacement() { return mainFrame_->RestorePlacement(); }
 
-void TitleForgeApp::ShowMainFrame() { mainFrame_->Show(true); }
+void TitleForgeApp::ShowMainFrame() { mainFrame_->ShowInWorkArea(); }
 
 // "Recent File List" File1..File4 of the profile, oldest last.
 void TitleForgeApp::load_recent_files() {
