@@ -367,6 +367,23 @@ void TheContextMenuHasItsTexts() {
                                                  "&Insert 32813", "&Delete 32814"}));
   EXPECT_EQ(labels(1), (std::vector<std::string>{"Apply to &PresetShelf 32815", "&Get from PresetShelf 32818", "-",
                                                  "&Save PresetShelf Files 32817"}));
+
+  // Highlighting an item shows its hint in the main frame's message pane.
+  const std::pair<int, const char*> hints[] = {
+      {32825, "Apply the selected thumbnail's attribute to the active title"},
+      {32813, "Insert a thumbnail before the selected thumbnail with the active title's settings"},
+      {32818, "Get the current setting from the PresetShelf"},
+      {32817, "Save the PresetShelf files"},
+  };
+  for (const auto& [id, hint] : hints) {
+    std::unique_ptr<wxMenu> menu(CThumbPanelWindow::BuildContextMenu(id == 32825 || id == 32813 ? 0 : 1));
+    wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, ToolkitCommandId(id), menu.get());
+    bar().panel().GetEventHandler()->ProcessEvent(highlight);
+    EXPECT_EQ(TitleForgeApp::Get().mainFrame()->GetStatusBar()->GetStatusText(0), hint) << id;
+  }
+  wxMenuEvent closed(wxEVT_MENU_CLOSE, 0, nullptr);
+  bar().panel().GetEventHandler()->ProcessEvent(closed);
+  EXPECT_EQ(TitleForgeApp::Get().mainFrame()->GetStatusBar()->GetStatusText(0), "For Help, press F1");
 }
 
 void TheAnimationPreviewsPlayWhileIdle(TitleForgeApp& a) {
