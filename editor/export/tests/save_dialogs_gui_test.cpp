@@ -1,6 +1,9 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/toplevel.h>
 
 #include "editor/export/tests/export_fixture.h"
@@ -41,7 +44,7 @@ class SaveDialogsGui : public ::testing::Test {
   static void SetUpTestSuite() {
     static const bool writer = (g_log_set_writer_func(record_complaint, nullptr, nullptr), true);
     (void)writer;
-    ASSERT_TRUE(kx::testing::start_wx_app({.name = "export_gui_test"}));
+    ASSERT_TRUE(kx::testing::start_wx_app({.name = "export_gui_test", .image_handlers = true}));
   }
   void SetUp() override { toolkit_complaints().clear(); }
   void TearDown() override {
@@ -226,4 +229,49 @@ TEST_F(SaveDialogsGui, HelpIdsOfTheControls) {
   EXPECT_EQ(HelpIdOf(d->FindWindow(kIdQuality)), kIdQuality);
   EXPECT_EQ(HelpIdOf(d->FindWindow(wxID_OK)), 0);
   d->Destroy();
+}
+
+// The export holds the thread right after its dialog: what the dialog covered is painted again before that,
+// so the screen shows the window under it, not the dialog's last picture.
+TEST_F(SaveDialogsGui, TheAreaUnderAnAnsweredDialogIsRepaintedAtOnce) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "under", wxPoint(0, 0), wxSize(900, 700));
+  frame->SetBackgroundColour(*wxRED);
+  frame->Show();
+  for (int i = 0; i < 50; ++i) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(10);
+  }
+  WxExportDialogs dialogs(frame);
+  wxRect covered;
+  wxTheApp->CallAfter([&covered] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<GifSaveDialog*>(w); d != nullptr && d->IsModal()) {
+        covered = d->GetScreenRect();
+        d->SetPath(kx::testing::output_path("covered").string());
+        d->EndModal(d->Accept() ? wxID_OK : wxID_CANCEL);
+      }
+  });
+  GifDialogValues values{0, 0, 0, 100, kNoDelay, 1};
+  std::string path;
+  {
+    // The command runs inside the program's event loop.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    ASSERT_TRUE(dialogs.SaveGif(GifSaveSetup(), values, path));
+  }
+  // No event is handled from here on, as in an export.
+  const auto png = kx::testing::output_path("covered.png");
+  ASSERT_EQ(kx::testing::run({"import", "-window", "root", png.string()}).status, 0);
+  wxImage shot(png.string(), wxBITMAP_TYPE_PNG);
+  ASSERT_TRUE(shot.IsOk());
+  ASSERT_FALSE(covered.IsEmpty());
+  const wxRect inside = covered.Intersect(frame->GetScreenRect()).Deflate(10);
+  ASSERT_FALSE(inside.IsEmpty());
+  int red = 0, all = 0;
+  for (int y = inside.y; y < inside.GetBottom(); y += 7)
+    for (int x = inside.x; x < inside.GetRight(); x += 7, ++all)
+      if (shot.GetRed(x, y) > 200 && shot.GetGreen(x, y) < 60 && shot.GetBlue(x, y) < 60) ++red;
+  EXPECT_GT(red, all * 9 / 10) << red << " of " << all;
+  frame->Destroy();
+  wxTheApp->ProcessPendingEvents();
 }
