@@ -58,6 +58,19 @@ TitleBytes TitleTextToBytes(std::string_view utf8) {
   return out;
 }
 
+std::size_t TitleTextByteLength(std::string_view utf8) {
+  std::size_t length = 0;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t c = 0;
+    const std::size_t start = i;
+    const bool ok = platform::core::decode_utf8(utf8, i, c);
+    if (i == start) ++i;
+    length += ok && platform::gdi::UnicodeToCharCode(c) > 0xFF ? 2 : 1;
+  }
+  return length;
+}
+
 TitleCells TitleTextToCells(std::string_view bytes) {
   TitleCells out;
   if (bytes.size() > kTitleTextReadBytes) bytes = bytes.substr(0, kTitleTextReadBytes);

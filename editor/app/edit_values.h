@@ -25,6 +25,9 @@ struct TitleBytes {
   std::string refused;
 };
 TitleBytes TitleTextToBytes(std::string_view utf8);
+// The bytes the text takes in the title's code page: two for a double-byte character, one for any other
+// (also for one the code page cannot hold, which the title edit refuses when it is confirmed).
+std::size_t TitleTextByteLength(std::string_view utf8);
 
 struct TitleCells {
   std::array<std::int32_t, 32> cells{};

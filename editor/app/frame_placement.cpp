@@ -69,6 +69,13 @@ RECT PlaceOnDisplays(const RECT& normal, const std::vector<RECT>& displays) {
               d.top + fallback.normal.top + h};
 }
 
+RECT FirstFramePlacement(SIZE wanted, const RECT& a) {
+  const LONG w = std::clamp<LONG>(wanted.cx, 1, std::max<LONG>(a.right - a.left, 1));
+  const LONG h = std::clamp<LONG>(wanted.cy, 1, std::max<LONG>(a.bottom - a.top, 1));
+  const LONG left = a.left + (a.right - a.left - w) / 2, top = a.top + (a.bottom - a.top - h) / 2;
+  return RECT{left, top, left + w, top + h};
+}
+
 void SaveBarLayout(const std::string& profile, const std::string& layout) {
   platform::win::WritePrivateProfileStringA(kSectionMainFrameBars, "Layout", layout.c_str(), profile.c_str());
 }

@@ -39,6 +39,10 @@ bool ProfileHasPresetVersion(const std::string& profile);
 // its size bounded by that display; else the default rectangle on the first display.
 RECT PlaceOnDisplays(const RECT& normal, const std::vector<RECT>& displays);
 
+// The first frame of a start without a saved placement: the default size, made smaller where the work area
+// (the display without its panels) is smaller, centred in the work area.
+RECT FirstFramePlacement(SIZE wanted, const RECT& workArea);
+
 // The docking layout is one text of the toolkit's; nothing when none was saved.
 void SaveBarLayout(const std::string& profile, const std::string& layout);
 std::optional<std::string> LoadBarLayout(const std::string& profile);

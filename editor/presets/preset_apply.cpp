@@ -57,6 +57,12 @@ void apply_texture(const WrapFields& wrap, const TextureName& name, TitleRecord&
     res.sceneUpdates |= kHideTexture;
 }
 
+// Style, Light & Color and Camera items are re-applied as their undo groups are: the page, the title
+// controls and the location bar all show the title again, so that no stale control writes an old value back.
+void refresh_all(ApplyResult& res, bool toTitle) {
+  res.refreshPage = res.refreshTitleControls = res.refreshLocationBar = toTitle;
+}
+
 }  // namespace
 
 std::optional<ApplyResult> ApplyPresetItem(const PresetItem& item, TitleRecord& t,
@@ -72,6 +78,7 @@ std::optional<ApplyResult> ApplyPresetItem(const PresetItem& item, TitleRecord& 
       static_cast<const StyleItem&>(item).shape.put(t);
       res.sceneUpdates = kRebuildBevel;
       res.syncOtherKeyFrame = toTitle;
+      refresh_all(res, toTitle);
       break;
     }
     case FolderKind::Color: {
@@ -80,6 +87,7 @@ std::optional<ApplyResult> ApplyPresetItem(const PresetItem& item, TitleRecord& 
       static_cast<const ColorItem&>(item).colour.put(t);
       res.sceneUpdates = kUpdateColours | kUpdateLights | kUpdateAmbient;
       res.syncOtherKeyFrame = toTitle;
+      refresh_all(res, toTitle);
       break;
     }
     case FolderKind::Camera: {
@@ -87,6 +95,7 @@ std::optional<ApplyResult> ApplyPresetItem(const PresetItem& item, TitleRecord& 
       if (undo) undo(res.undoGroups);
       static_cast<const CameraItem&>(item).put(t);
       res.sceneUpdates = kUpdateCamera;
+      refresh_all(res, toTitle);
       break;
     }
     case FolderKind::Texture: {

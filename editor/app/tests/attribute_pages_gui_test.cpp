@@ -4,10 +4,12 @@
 #include "editor/app/tests/gui_harness.h"
 
 #include <wx/checkbox.h>
+#include <wx/dialog.h>
 #include <wx/choice.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
+#include "editor/app/tests/page_readback.h"
 #include "editor/app/wx/attribute_pages.h"
 
 namespace editor::wxui {
@@ -17,14 +19,10 @@ using namespace gui;
 
 AttributePagePanel& pages() { return *app().mainFrame()->AttributePanel(); }
 
+// The folder as a user picks it in the PresetShelf's tree, with the attribute page shown.
 void choose_folder(int folder) {
-  wxChoice* c = pages().folderChoice();
-  c->SetSelection(folder);
-  wxCommandEvent e(wxEVT_CHOICE, c->GetId());
-  e.SetEventObject(c);
-  e.SetInt(folder);
-  c->GetEventHandler()->ProcessEvent(e);
-  pump(200);
+  show_attribute_page(*app().mainFrame());
+  choose_tree_folder(folder);
 }
 
 template <class T>
@@ -195,6 +193,42 @@ TEST(AttributePagesGui, KeyFrameChangesRefreshThePage) {
   EXPECT_NE(doc.firstFrame.surfaceColor.brightness, 40);
   send_command(kCmdLastFrame);
   EXPECT_EQ(page_control<wxSlider>(1032)->GetValue(), 40);
+}
+
+}  // namespace
+}  // namespace editor::wxui
+
+namespace editor::wxui {
+namespace {
+
+using namespace gui;
+
+// A bad number read while a question is on the screen (the focus went to it) is reported once the question
+// is answered, never as a second box over it.
+TEST(AttributePagesGui, ARangeMessageWaitsUntilTheOpenQuestionIsAnswered) {
+  ASSERT_NE(current_view(), nullptr);
+  ASSERT_TRUE(wait_for_picture(current_view(), 0));
+  choose_folder(2);
+  auto* edit = page_control<wxTextCtrl>(1011);
+  ASSERT_NE(edit, nullptr);
+  const double extrusion = current_doc().current->extrusion;
+  const std::size_t before = boxes().texts.size();
+  std::size_t duringQuestion = 0;
+  wxDialog question(app().mainFrame(), wxID_ANY, "Save changes?");
+  wxTheApp->CallAfter([&] {
+    type_and_enter(edit, "99999");
+    pump(600);
+    duringQuestion = boxes().texts.size();
+    question.EndModal(wxID_NO);
+  });
+  question.ShowModal();
+  EXPECT_EQ(duringQuestion, before);
+  pump(600);
+  ASSERT_EQ(boxes().texts.size(), before + 1);
+  EXPECT_EQ(boxes().texts.back(), "Please input an integer between 0 and 32767.");
+  EXPECT_EQ(current_doc().current->extrusion, extrusion);
+  pump(600);
+  EXPECT_EQ(boxes().texts.size(), before + 1);  // once
 }
 
 }  // namespace

@@ -44,3 +44,32 @@ TEST(FramePlacement, RoundTripsEachShowState) {
 
 }  // namespace
 }  // namespace editor
+
+namespace editor {
+namespace {
+
+// The first frame lies wholly inside the work area, whatever the screen and its panels.
+TEST(FramePlacement, TheFirstFrameLiesInsideTheWorkArea) {
+  struct Case {
+    RECT work;
+    RECT expected;
+  };
+  const SIZE wanted{1120, 700};
+  const Case cases[] = {
+      {{0, 0, 1280, 1024}, {80, 162, 1200, 862}},
+      {{0, 0, 1920, 1080}, {400, 190, 1520, 890}},
+      {{0, 27, 1024, 600}, {0, 27, 1024, 600}},       // smaller than the frame: the whole work area
+      {{1280, 0, 2560, 1024}, {1360, 162, 2480, 862}},  // a second display to the right
+  };
+  for (const Case& c : cases) {
+    const RECT r = FirstFramePlacement(wanted, c.work);
+    EXPECT_EQ(r.left, c.expected.left);
+    EXPECT_EQ(r.top, c.expected.top);
+    EXPECT_EQ(r.right, c.expected.right);
+    EXPECT_EQ(r.bottom, c.expected.bottom);
+    EXPECT_TRUE(r.left >= c.work.left && r.top >= c.work.top && r.right <= c.work.right && r.bottom <= c.work.bottom);
+  }
+}
+
+}  // namespace
+}  // namespace editor

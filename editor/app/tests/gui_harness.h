@@ -17,6 +17,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
@@ -237,6 +238,18 @@ class TitleForgeProcess {
   }
   int exitStatus() const { return exitStatus_; }
   unsigned long window() const { return window_; }
+  // The main window's place on the root window, and the screen's size.
+  wxRect Geometry() {
+    XWindowAttributes a{};
+    int x = 0, y = 0;
+    Window child = 0;
+    if (window_ == 0 || XGetWindowAttributes(display_, window_, &a) == 0) return wxRect();
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return wxRect(x, y, a.width, a.height);
+  }
+  wxSize ScreenSize() const {
+    return wxSize(DisplayWidth(display_, DefaultScreen(display_)), DisplayHeight(display_, DefaultScreen(display_)));
+  }
 
  private:
   Window find(Window w) {
@@ -279,6 +292,17 @@ inline void click_into_view(const TitleForgeProcess& p, wxUIActionSimulator& inp
   pump(200);
   input.MouseClick();
   pump(300);
+}
+
+// The toolkit's own file chooser while one is shown, else nullptr.
+inline GtkWidget* visible_file_chooser() {
+  GtkWidget* chooser = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next)
+    if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+      chooser = GTK_WIDGET(w->data);
+  g_list_free(windows);
+  return chooser;
 }
 
 inline std::string file_text(const std::filesystem::path& p) {

@@ -28,6 +28,7 @@
 #include <thread>
 
 #include "editor/app/tests/gui_harness.h"
+#include "editor/app/tests/page_readback.h"
 #include "editor/app/wx/attribute_pages.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/output_commands.h"
@@ -410,12 +411,7 @@ class OpenDialogScript : public wxTimer {
   bool done() const { return done_; }
 
   void Notify() override {
-    GtkWidget* chooser = nullptr;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w != nullptr; w = w->next)
-      if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
-        chooser = GTK_WIDGET(w->data);
-    g_list_free(windows);
+    GtkWidget* chooser = gui::visible_file_chooser();
     if (chooser == nullptr) return;
     if (!named_) {
       gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), file_.c_str());
@@ -472,7 +468,8 @@ void TextureAndBackgroundImagesChangeThePicture() {
   const wxImage textured = screenshot("textured.png");
   EXPECT_GT(gui::differing_pixels(before, textured), 320 * 120 / 20);
 
-  // The background page's button.
+  // The background page's button, on the page shown in the PresetShelf bar.
+  gui::show_attribute_page(*app().mainFrame());
   ASSERT_TRUE(app().mainFrame()->SelectAttribPage(136));
   pump(200);
   wxWindow* button = app().mainFrame()->AttributePanel()->control(kIdLoadBackground);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/button.h>
+
+#include <gtk/gtk.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 
@@ -26,6 +29,7 @@
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/app/preset_drop.h"
 #include "editor/app/tests/gui_harness.h"
+#include "editor/app/tests/page_readback.h"
 #include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/wx_ids.h"
 #include "editor/presets/animate_folder.h"
@@ -226,6 +230,110 @@ void GetTakesTheFoldersSampleAndItsItem(TitleForgeApp& a) {
   EXPECT_EQ(record_bytes(*doc.current), before);
 }
 
+// Every kind of preset, and its undo and redo, leaves the page showing the title: a stale page would write
+// its old values back at the next Enter.
+void PresetsUndoAndRedoRefreshThePage(TitleForgeApp& a) {
+  TitleViewAdapter* view = current_view(a);
+  CTitleForgeDoc& doc = doc_of(view);
+  gui::show_attribute_page(*a.mainFrame());
+  ASSERT_TRUE(bar().AttribPageShown());
+  const AttributePagePanel& page = *a.mainFrame()->AttributePanel();
+  const KindCase cases[] = {{2, 2, "style"},   {3, 0, "colour"},     {5, 1, "camera"},
+                            {4, 0, "texture"}, {6, 2, "background"}, {0, 1, "gallery"}};
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    select_folder(c.folder);
+    const auto before = record_bytes(*doc.current);
+    mouse(&bar().panel(), wxEVT_LEFT_DCLICK, cell_centre(c.item));
+    pump(300);
+    ASSERT_NE(record_bytes(*doc.current), before);
+    EXPECT_EQ(gui::page_mismatches(page, a.mainFrame()->Bars(), *doc.current), "");
+    if (c.folder == 2) {
+      // Enter in the extrusion edit keeps the preset's depth.
+      const double extrusion = doc.current->extrusion;
+      auto* edit = dynamic_cast<wxTextCtrl*>(page.control(1011));
+      ASSERT_NE(edit, nullptr);
+      edit->SetFocus();
+      wxCommandEvent enter(wxEVT_TEXT_ENTER, 1011);
+      enter.SetEventObject(edit);
+      edit->GetEventHandler()->ProcessEvent(enter);
+      EXPECT_EQ(doc.current->extrusion, extrusion);
+    }
+    kx::testing::run({"import", "-window", "root",
+                      kx::testing::output_path(std::string("page_after_") + c.name + ".png").string()});
+    send_command(a, kFrameworkUndo);
+    pump(200);
+    EXPECT_EQ(record_bytes(*doc.current), before);
+    EXPECT_EQ(gui::page_mismatches(page, a.mainFrame()->Bars(), *doc.current), "") << "after undo";
+    send_command(a, kFrameworkRedo);
+    pump(200);
+    EXPECT_NE(record_bytes(*doc.current), before);
+    EXPECT_EQ(gui::page_mismatches(page, a.mainFrame()->Bars(), *doc.current), "") << "after redo";
+  }
+  EXPECT_TRUE(boxes().texts.empty()) << boxes().texts.front();
+}
+
+// The page sits inside the bar, under the tree and the panel, and adds its height to the bar; its "Add"
+// button adds to the folder the tree shows.
+void ThePageLivesInTheBarAndSharesItsFolder(TitleForgeApp& a) {
+  CMainFrame& frame = *a.mainFrame();
+  gui::show_attribute_page(frame, false);
+  wxWindow* page = bar().AttribPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetParent(), &bar());
+  EXPECT_FALSE(page->IsShown());
+  const int treeHeight = bar().tree().GetSize().y, barHeight = bar().GetSize().y;
+  const int presetCY = bar().settings().presetCY;
+  kx::testing::run({"import", "-window", "root", kx::testing::output_path("bar_page_hidden.png").string()});
+
+  gui::show_attribute_page(frame, true);
+  ASSERT_TRUE(page->IsShownOnScreen());
+  EXPECT_FALSE(bar().settings().attribHide);
+  EXPECT_EQ(bar().tree().GetSize().y, treeHeight);
+  EXPECT_EQ(bar().GetSize().y, barHeight + page->GetBestSize().y + 4);
+  EXPECT_EQ(bar().settings().presetCY, presetCY);
+  const wxRect p = page->GetScreenRect(), panel = bar().panel().GetScreenRect(), b = bar().GetScreenRect();
+  EXPECT_GE(p.y, panel.GetBottom());
+  EXPECT_TRUE(b.Contains(p)) << p.x << "," << p.y << " " << p.width << "x" << p.height;
+
+  select_folder(5);
+  EXPECT_EQ(frame.Bars().currentPage, 135);
+  const int count = shelf().Current().Count();
+  auto* add = dynamic_cast<wxButton*>(frame.AttributePanel()->control(1130));
+  ASSERT_NE(add, nullptr);
+  ASSERT_TRUE(add->IsShownOnScreen());
+  wxCommandEvent click(wxEVT_BUTTON, 1130);
+  click.SetEventObject(add);
+  add->GetEventHandler()->ProcessEvent(click);
+  pump(200);
+  EXPECT_EQ(shelf().CurrentFolder(), 5);
+  EXPECT_EQ(shelf().Current().Count(), count + 1);
+  kx::testing::run({"import", "-window", "root", kx::testing::output_path("bar_page_shown.png").string()});
+
+  gui::show_attribute_page(frame, false);
+  EXPECT_FALSE(page->IsShown());
+  EXPECT_EQ(bar().GetSize().y, barHeight);
+  EXPECT_TRUE(bar().settings().attribHide);
+}
+
+// At the bar's first height the tree shows whole labels in its width and a scroll bar that stays on screen.
+void TheTreeAtTheDefaultSizeShowsWholeLabelsAndAScrollBar() {
+  CFolderTree& tree = bar().tree();
+  EXPECT_EQ(bar().settings().presetCY, presets::kMinBarHeight);
+  EXPECT_EQ(tree.GetSize().x, bar().settings().folderCX);
+  const int width = tree.GetClientSize().x;
+  EXPECT_LT(width, tree.GetSize().x - 6);  // the scroll bar takes its room
+  for (int folder = 0; folder < presets::kFolderCount; ++folder) {
+    tree.ScrollTo(tree.ItemOfFolder(folder));
+    pump(50);
+    wxRect r;
+    ASSERT_TRUE(tree.GetBoundingRect(tree.ItemOfFolder(folder), r, true));
+    EXPECT_LE(r.GetRight(), width) << tree.GetItemText(tree.ItemOfFolder(folder));
+  }
+  EXPECT_FALSE(gtk_scrolled_window_get_overlay_scrolling(GTK_SCROLLED_WINDOW(tree.GetHandle())));
+  kx::testing::run({"import", "-window", "root", kx::testing::output_path("tree_default.png").string()});
+}
+
 // What the view's drop target does with the panel's drag data: the selected item applies to that view.
 void ADroppedThumbnailAppliesWhereItDrops(TitleForgeApp& a) {
   TitleViewAdapter* view = current_view(a);
@@ -259,6 +367,23 @@ void TheContextMenuHasItsTexts() {
                                                  "&Insert 32813", "&Delete 32814"}));
   EXPECT_EQ(labels(1), (std::vector<std::string>{"Apply to &PresetShelf 32815", "&Get from PresetShelf 32818", "-",
                                                  "&Save PresetShelf Files 32817"}));
+
+  // Highlighting an item shows its hint in the main frame's message pane.
+  const std::pair<int, const char*> hints[] = {
+      {32825, "Apply the selected thumbnail's attribute to the active title"},
+      {32813, "Insert a thumbnail before the selected thumbnail with the active title's settings"},
+      {32818, "Get the current setting from the PresetShelf"},
+      {32817, "Save the PresetShelf files"},
+  };
+  for (const auto& [id, hint] : hints) {
+    std::unique_ptr<wxMenu> menu(CThumbPanelWindow::BuildContextMenu(id == 32825 || id == 32813 ? 0 : 1));
+    wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, ToolkitCommandId(id), menu.get());
+    bar().panel().GetEventHandler()->ProcessEvent(highlight);
+    EXPECT_EQ(TitleForgeApp::Get().mainFrame()->GetStatusBar()->GetStatusText(0), hint) << id;
+  }
+  wxMenuEvent closed(wxEVT_MENU_CLOSE, 0, nullptr);
+  bar().panel().GetEventHandler()->ProcessEvent(closed);
+  EXPECT_EQ(TitleForgeApp::Get().mainFrame()->GetStatusBar()->GetStatusText(0), "For Help, press F1");
 }
 
 void TheAnimationPreviewsPlayWhileIdle(TitleForgeApp& a) {
@@ -314,6 +439,23 @@ void ChangeWhatARestartMustKeep(TitleForgeApp& a) {
   pump(300);
   EXPECT_EQ(bar().settings().presetCY, barHeight + 30);
   EXPECT_EQ(bar().GetSize().y, barHeight + 30);
+
+  // The band is found and dragged by the pointer itself: 20 pixels more.
+  const wxRect band = height.GetScreenRect();
+  const int x = band.x + band.width / 2, y = band.y + band.height / 2;
+  auto pointer = [](std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    EXPECT_EQ(kx::testing::run(args).status, 0);
+    pump(150);
+  };
+  pointer({"mousemove", std::to_string(x), std::to_string(y)});
+  pointer({"mousedown", "1"});
+  pointer({"mousemove", std::to_string(x), std::to_string(y - 10)});
+  pointer({"mousemove", std::to_string(x), std::to_string(y - 20)});
+  pointer({"mouseup", "1"});
+  pump(300);
+  EXPECT_EQ(bar().settings().presetCY, barHeight + 50);
+  EXPECT_EQ(bar().GetSize().y, barHeight + 50);
 }
 
 std::map<std::string, std::string> profile_section(const std::string& section) {
@@ -346,11 +488,16 @@ TEST(PresetShelfGui, ShippedPresetsApplyUndoPreviewAndSurviveARestart) {
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(wait_for_picture(view, 0));
 
+  TheTreeAtTheDefaultSizeShowsWholeLabelsAndAScrollBar();
   EveryFolderShowsItsShippedPresets();
   if (HasFatalFailure()) return;
   ApplyingEachKindChangesThePictureAndOneUndoRestoresIt(a);
   if (HasFatalFailure()) return;
   GetTakesTheFoldersSampleAndItsItem(a);
+  if (HasFatalFailure()) return;
+  PresetsUndoAndRedoRefreshThePage(a);
+  if (HasFatalFailure()) return;
+  ThePageLivesInTheBarAndSharesItsFolder(a);
   if (HasFatalFailure()) return;
   ADroppedThumbnailAppliesWhereItDrops(a);
   if (HasFatalFailure()) return;

@@ -44,6 +44,33 @@ TEST(TitleCodePage, TextBecomesCellsOfTheFontsCodePage) {
   }
 }
 
+// What the title edit's 32-byte limit counts.
+TEST(TitleCodePage, ByteLengthCountsADoubleByteCharacterTwice) {
+  struct Case {
+    UINT codePage;
+    const char* utf8;
+    std::size_t bytes;
+  };
+  const Case cases[] = {
+      {1252, "", 0},
+      {1252, "caf\xC3\xA9", 4},
+      {1252, "\xE6\x97\xA5", 1},             // not in 1252: refused later, one byte now
+      {932, "A\xE3\x81\x82Z", 4},             // hiragana a: lead and trail byte
+      {932, "\xEF\xBD\xB1", 1},               // half-width katakana: one byte
+      {936, "\xE4\xB8\xAD\xE4\xB8\xAD", 4},  // two GBK characters
+      {1252, "a\xFF" "b", 3},                  // a stray byte counts one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    CodePage cp(c.codePage);
+    EXPECT_EQ(TitleTextByteLength(c.utf8), c.bytes);
+    const TitleBytes b = TitleTextToBytes(c.utf8);
+    if (b.refused.empty()) {
+      EXPECT_EQ(b.bytes.size(), c.bytes);
+    }
+  }
+}
+
 TEST(TitleCodePage, LeadBytesOnlyInDoubleBytePages) {
   // 0xE9 is a lead byte of 932 but a letter of 1252.
   EXPECT_FALSE(platform::gdi::IsLeadByte(1252, 0xE9));

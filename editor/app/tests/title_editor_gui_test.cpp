@@ -224,6 +224,12 @@ TEST(TitleEditorProcess, OpensAnAbsolutePathAndClosesWithoutQuestionsOrToolkitEr
   {
     TitleForgeProcess p(settings, {title.string()}, kx::testing::output_path("open-stderr.txt"));
     ASSERT_TRUE(p.WaitForWindow());
+    // The first start places the window wholly on the screen.
+    const wxRect placed = p.Geometry();
+    EXPECT_TRUE(wxRect(wxPoint(0, 0), p.ScreenSize()).Contains(placed))
+        << placed.x << "," << placed.y << " " << placed.width << "x" << placed.height;
+    EXPECT_NEAR(placed.x + placed.width / 2, p.ScreenSize().x / 2, 40);
+    EXPECT_NEAR(placed.y + placed.height / 2, p.ScreenSize().y / 2, 40);
     kx::testing::run({"import", "-window", "root", kx::testing::output_path("opened.png").string()});
     ASSERT_TRUE(p.Close()) << "the program did not end: a question is waiting";
     EXPECT_EQ(p.exitStatus(), 0);

@@ -15,6 +15,7 @@
 #include <wx/tglbtn.h>
 
 #include "editor/app/title_view.h"
+#include "editor/app/wx/edit_keys.h"
 #include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_forge_app.h"
@@ -88,6 +89,7 @@ class PageBuilder {
     label(labelId, text);
     auto* e = new wxTextCtrl(page_, edit, "", wxDefaultPosition, wxSize(InterfaceCharSize(page_).x * 7, -1),
                              wxTE_PROCESS_ENTER);
+    KeepEditingKeys(e);
     row_->Add(e, 0, wxALIGN_CENTER_VERTICAL);
     auto* s = new wxSpinButton(page_, spin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     s->SetRange(0, 32767);
@@ -146,11 +148,6 @@ class PageBuilder {
 
 AttributePagePanel::AttributePagePanel(wxWindow* parent, CMainFrame* frame) : wxPanel(parent, wxID_ANY), frame_(frame) {
   auto* top = new wxBoxSizer(wxHORIZONTAL);
-  wxArrayString names;
-  for (std::uint32_t id : {9005u, 9006u, 9000u, 9001u, 9002u, 9003u, 9004u}) names.Add(S(id));
-  folders_ = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, names);
-  folders_->SetSelection(0);
-  top->Add(folders_, 0, wxALL | wxALIGN_TOP, 4);
   book_ = new wxSimplebook(this, wxID_ANY);
   for (int id : kPages) {
     wxPanel* p = build_page(id);
@@ -159,7 +156,6 @@ AttributePagePanel::AttributePagePanel(wxWindow* parent, CMainFrame* frame) : wx
   }
   top->Add(book_, 1, wxEXPAND);
   SetSizer(top);
-  folders_->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) { frame_->OnPresetFolder(e.GetSelection()); });
   Bind(wxEVT_IDLE, &AttributePagePanel::on_idle, this);
 }
 
@@ -335,10 +331,6 @@ void AttributePagePanel::SetInfoText(const wxString& text) {
     t->Wrap(420);
     pages_[131]->Layout();
   }
-}
-
-void AttributePagePanel::ShowFolder(int folderIndex) {
-  if (folderIndex >= 0 && folderIndex < static_cast<int>(folders_->GetCount())) folders_->SetSelection(folderIndex);
 }
 
 wxWindow* AttributePagePanel::control(int id) const {

@@ -1,10 +1,10 @@
 // AttributePagePanel: the attribute pages 131..137 (info, shape, colour, lights, camera, background,
-// texture) in one self-contained panel that any host docks: the main frame's attribute pane today, the
-// preset bar through CMainFrame::SetAttributePage. It shows one page at a time, implements the view's
+// texture) in one panel that the PresetShelf bar lays out along its bottom; the bar's folder tree chooses
+// the page through the frame. It shows one page at a time, implements the view's
 // AttributePage over that page's controls, and hands every control's traffic to the active view (edits,
 // spins, sliders, combos, checks) or, for the image and mode buttons, to the frame's command routing.
 //
-//   auto* panel = new AttributePagePanel(parent, frame);
+//   auto* panel = new AttributePagePanel(presetBar, frame);
 //   panel->ShowPage(133, frame->Bars());   // then the view refreshes the controls from the title
 #pragma once
 
@@ -30,10 +30,7 @@ class AttributePagePanel : public wxPanel, public AttributePage {
   int pageId() const { return pageId_; }
   // The text of control 1092 on page 131.
   void SetInfoText(const wxString& text);
-  // The folder selector shows the folder of the page.
-  void ShowFolder(int folderIndex);
   wxWindow* control(int id) const;
-  wxChoice* folderChoice() { return folders_; }
 
   // EditWindow.
   bool IsVisible() const override;
@@ -54,7 +51,6 @@ class AttributePagePanel : public wxPanel, public AttributePage {
   void on_idle(wxIdleEvent&);
 
   CMainFrame* frame_;
-  wxChoice* folders_ = nullptr;
   wxSimplebook* book_ = nullptr;
   std::map<int, wxPanel*> pages_;
   int pageId_ = 0;

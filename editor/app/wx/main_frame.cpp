@@ -284,13 +284,6 @@ void CMainFrame::build_bars() {
                                 .LeftDockable(false).RightDockable(false));
   aui_.AddPane(positionBar_, wxAuiPaneInfo().Name(kPaneLocation).Caption(S(9127)).ToolbarPane().Top().Row(1)
                                  .Position(1).LeftDockable(false).RightDockable(false).Hide());
-  // The attribute page docks along the bottom; the PresetShelf, when there is one, goes below it.
-  attributePanel_ = new AttributePagePanel(this, this);
-  page_ = attributePanel_;
-  aui_.AddPane(attributePanel_, wxAuiPaneInfo().Name(kPaneAttributePage).Caption("Attribute Page").Bottom().Layer(0)
-                                    .Row(1).BestSize(attributePanel_->GetBestSize()).MinSize(-1, 60)
-                                    .LeftDockable(false).RightDockable(false).CloseButton(true));
-  bind_pane_toggle(T(kCmdAttributePage), kPaneAttributePage);
 }
 
 void CMainFrame::SetPresetShelf(wxWindow* shelf) {
@@ -298,6 +291,21 @@ void CMainFrame::SetPresetShelf(wxWindow* shelf) {
                           .TopDockable(true).BottomDockable(true).LeftDockable(false).RightDockable(false)
                           .BestSize(-1, 160).CloseButton(true));
   aui_.Update();
+}
+
+void CMainFrame::SetAttributePanel(AttributePagePanel* panel, CPresetBar* bar) {
+  attributePanel_ = panel;
+  page_ = panel;
+  // Command 32771 shows or hides the page inside the PresetShelf bar, while the bar itself is shown.
+  Bind(wxEVT_MENU, [this, bar](wxCommandEvent&) {
+    bar->ShowAttribPage(!bar->AttribPageShown());
+    if (bar->AttribPageShown()) refresh_view_from_bars();
+  }, T(kCmdAttributePage));
+  Bind(wxEVT_UPDATE_UI, [this, bar](wxUpdateUIEvent& e) {
+    const wxAuiPaneInfo& p = aui_.GetPane(kPanePresetShelf);
+    e.Enable(p.IsOk() && p.IsShown());
+    e.Check(bar->AttribPageShown());
+  }, T(kCmdAttributePage));
 }
 
 void CMainFrame::build_status_bar() {
@@ -351,12 +359,6 @@ void CMainFrame::SetSizeIndicator(std::int32_t width, std::int32_t height) {
   SetStatusText(wxString::Format("%d x %d", width, height), 3);
 }
 
-void CMainFrame::SetAttributePage(AttributePage* page, int pageId) {
-  page_ = page;
-  bars_.currentPage = pageId;
-  refresh_view_from_bars();
-}
-
 bool CMainFrame::SelectAttribPage(int pageId) {
   if (pageId < 131 || pageId > 137) return false;
   SwapModesForPage(bars_, pageId);
@@ -369,8 +371,8 @@ bool CMainFrame::SelectAttribPage(int pageId) {
 void CMainFrame::OnPresetFolder(int folderIndex) {
   const int page = PageOfFolder(folderIndex, bars_);
   if (page == 0) return;
-  attributePanel_->ShowFolder(folderIndex);
-  if (const int info = InfoTextOfFolder(folderIndex)) attributePanel_->SetInfoText(S(static_cast<std::uint32_t>(info)));
+  if (const int info = InfoTextOfFolder(folderIndex); info != 0 && attributePanel_ != nullptr)
+    attributePanel_->SetInfoText(S(static_cast<std::uint32_t>(info)));
   if (page != bars_.currentPage) SelectAttribPage(page);
   else refresh_view_from_bars();
 }
@@ -534,6 +536,18 @@ bool CMainFrame::RestorePlacement() {
   }
   if (ProfileHasPresetVersion(TitleForgeApp::Get().state().profile)) LoadBarState();
   return true;
+}
+
+void CMainFrame::ShowInWorkArea() {
+  const int index = wxDisplay::GetFromWindow(this);
+  const wxRect a = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+  const wxSize s = GetSize();
+  const RECT r = FirstFramePlacement(SIZE{s.x, s.y}, RECT{a.x, a.y, a.x + a.width, a.y + a.height});
+  SetSize(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+  normalRect_ = GetRect();
+  Show(true);
+  // The toolkit moves a newly shown frame where the window manager likes; ask once more.
+  Move(r.left, r.top);
 }
 
 void CMainFrame::track_normal_rect() {

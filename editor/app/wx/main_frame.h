@@ -9,11 +9,11 @@
 // - Menus: Menu(kMenuFile) ... Menu(kMenuHelp) give the menus by their English title; MenuBar() the bar.
 //   Insert items before the separator you want (FindChildItem) or Append at the end.
 // - Panes: Aui() is the docking manager; add a pane with a Name and call Aui().Update(). Pane names in
-//   use: kPaneStandard, kPaneAnimation, kPaneLocation, kPaneAttributePage, kPanePresetShelf ("mdiclient"
-//   is the tabs). SetPresetShelf puts the PresetShelf window into its reserved place (bottom, under the
-//   attribute page) and wires command 32812; the layout of every named pane is saved under "MainFrameBars".
-// - SetAttributePage(page, window, id) hands the attribute page to another host (the preset bar) and
-//   SelectAttribPage / OnPresetFolder choose the page; AttributePanel() is the page container.
+//   use: kPaneStandard, kPaneAnimation, kPaneLocation, kPanePresetShelf ("mdiclient" is the tabs).
+//   SetPresetShelf puts the PresetShelf bar into its place (bottom) and wires command 32812; the layout of
+//   every named pane is saved under "MainFrameBars".
+// - The attribute page lives inside the PresetShelf bar: SetAttributePanel gives the frame the bar's page
+//   and wires command 32771; SelectAttribPage / OnPresetFolder choose the page; AttributePanel() is it.
 // - Status bar: SetMessageText / BeginProgressPane / SetProgressPos / EndProgressPane.
 #pragma once
 
@@ -36,11 +36,11 @@ class CMyToolBar;
 class CMyAnimateBar;
 class CMyPositionBar;
 class AttributePagePanel;
+class CPresetBar;
 
 inline constexpr char kPaneStandard[] = "Standard";
 inline constexpr char kPaneAnimation[] = "Animation";
 inline constexpr char kPaneLocation[] = "Location";
-inline constexpr char kPaneAttributePage[] = "AttributePage";
 inline constexpr char kPanePresetShelf[] = "PresetShelf";
 
 inline constexpr char kMenuFile[] = "File";
@@ -81,9 +81,8 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
   wxMenuBar* MenuBar() { return GetMenuBar(); }
   void SetPresetShelf(wxWindow* shelf);
 
-  // The attribute page the view reads and writes (page 131..137); another host (the preset bar) that
-  // shows the page container hands it over here.
-  void SetAttributePage(AttributePage* page, int pageId);
+  // The attribute page the view reads and writes (page 131..137), shown inside the PresetShelf bar.
+  void SetAttributePanel(AttributePagePanel* panel, CPresetBar* bar);
   // Shows attribute page 131..137, swapping the mouse mode with the kept one where the page asks for it.
   bool SelectAttribPage(int pageId);
   // The PresetShelf's folder changed (0 Gallery .. 6 Background): the page of that folder.
@@ -96,6 +95,8 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
 
   // The placement saved at the last close ("MainFramePosition"); false when none was saved.
   bool RestorePlacement();
+  // The first start's frame, at its default size or the work area's, centred in the work area.
+  void ShowInWorkArea();
   // The docking layout of "MainFrameBars"; false when none was saved or it did not fit the bars.
   bool LoadBarState();
   void SaveBarState();

@@ -1,5 +1,6 @@
 #include "editor/app/wx/preset_bar_window.h"
 
+#include "editor/app/wx/attribute_pages.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_forge_app.h"
 
@@ -7,6 +8,8 @@
 #include <wx/dcclient.h>
 #include <wx/mdi.h>
 #include <wx/settings.h>
+
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <optional>
@@ -38,6 +41,14 @@ CFolderTree::CFolderTree(wxWindow* parent, wxWindow* focusTarget)
     AddItem(e.stringId, e.text, e.parentStringId, e.folderIndex);
   for (const Entry& e : entries_)
     if (e.folder < 0) Expand(e.item);
+  // At the bar's default height the tree shows a few of its rows: a scroll bar that stays on screen says
+  // there are more, and a narrower indent keeps the labels whole in the default width.
+  baseFont_ = GetFont();
+  SetIndent(static_cast<unsigned>(GetCharWidth()));
+  SetSpacing(2);
+  ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_ALWAYS);
+  if (GTK_IS_SCROLLED_WINDOW(GetHandle()))
+    gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(GetHandle()), FALSE);
   Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
     e.Skip();
     CallAfter([this] {
@@ -56,6 +67,34 @@ bool CFolderTree::AddItem(int stringId, const char* text, int parentStringId, in
   }
   entries_.push_back({stringId, folder, AppendItem(parent, wxString::FromUTF8(text))});
   return true;
+}
+
+void CFolderTree::FitLabels(int width) {
+  if (width <= 0 || width == fittedWidth_) return;
+  fittedWidth_ = width;
+  const int room = GetClientSize().x > 0 ? width - (GetSize().x - GetClientSize().x) : width;
+  // The largest size from the interface font's down to 7 points at which every label ends inside the tree.
+  wxFont font = baseFont_;
+  for (int points = baseFont_.GetPointSize(); points >= 7; --points) {
+    font.SetPointSize(points);
+    bool fits = true;
+    for (const Entry& e : entries_) {
+      wxRect r;
+      if (!GetBoundingRect(e.item, r, true)) continue;
+      if (r.x + text_width(GetItemText(e.item), font) + 2 > room) {
+        fits = false;
+        break;
+      }
+    }
+    if (fits || points == 7) break;
+  }
+  if (font != GetFont()) SetFont(font);
+}
+
+int CFolderTree::text_width(const wxString& text, const wxFont& font) const {
+  int w = 0, h = 0;
+  GetTextExtent(text, &w, &h, nullptr, nullptr, &font);
+  return w;
 }
 
 int CFolderTree::FolderOfItem(const wxTreeItemId& item) const {
@@ -116,21 +155,31 @@ presets::BarDock CPresetBar::Dock() const {
 void CPresetBar::SetAttribPage(wxWindow* page) {
   page_ = page;
   if (page_ != nullptr && page_->GetParent() != this) page_->Reparent(this);
-  RecalcLayout();
+  resize_pane();
 }
 
 void CPresetBar::ShowAttribPage(bool show) {
   settings_.attribHide = !show;
-  RecalcLayout();
+  resize_pane();
+}
+
+int CPresetBar::page_extra() const { return AttribPageShown() ? page_->GetBestSize().y + 4 : 0; }
+
+RECT CPresetBar::shelf_rect() const {
+  RECT r = to_rect(GetScreenRect());
+  if (Dock() == presets::BarDock::Top) r.top += page_extra();
+  else r.bottom -= page_extra();
+  return r;
 }
 
 void CPresetBar::RecalcLayout() {
   const wxSize s = GetClientSize();
   if (s.x <= 0 || s.y <= 0) return;
   std::optional<std::int32_t> pageHeight;
-  if (page_ != nullptr && !settings_.attribHide) pageHeight = page_->GetBestSize().y;
+  if (AttribPageShown()) pageHeight = page_->GetBestSize().y;
   const presets::PresetBarLayout l = presets::LayoutPresetBar(s.x, s.y, Dock(), settings_.folderCX, pageHeight);
   place(tree_, l.tree);
+  tree_->FitLabels(l.tree.right - l.tree.left);
   place(treeSplitter_, l.treeSplitter);
   place(panel_, l.panel);
   place(heightSplitter_, l.heightSplitter);
@@ -149,7 +198,7 @@ wxSize CPresetBar::DockedSize() {
   r.windowWidth = s.x;
   r.windowHeight = s.y;
   const presets::Size size = CalcDynamicLayout(r);
-  return wxSize(size.cx, size.cy);
+  return wxSize(size.cx, size.cy + page_extra());
 }
 
 void CPresetBar::on_size(wxSizeEvent& event) {
@@ -159,7 +208,7 @@ void CPresetBar::on_size(wxSizeEvent& event) {
     const presets::BarDock dock = Dock();
     if (dock == presets::BarDock::Floating) settings_.presetCX = std::max(s.x, presets::kMinBarWidth);
     if (dock != presets::BarDock::Left && dock != presets::BarDock::Right)
-      settings_.presetCY = std::max(s.y, presets::kMinBarHeight);
+      settings_.presetCY = std::max(s.y - page_extra(), presets::kMinBarHeight);
   }
   RecalcLayout();
   event.Skip();
@@ -182,7 +231,7 @@ presets::DragLimits CPresetBar::OnSplitterBegin(int id) {
     area = mdi->GetClientWindow();
   const wxRect a = area == frame ? wxRect(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize())
                                  : area->GetScreenRect();
-  return presets::HeightSplitterLimits(Dock() == presets::BarDock::Top, to_rect(bar), to_rect(a));
+  return presets::HeightSplitterLimits(Dock() == presets::BarDock::Top, shelf_rect(), to_rect(a));
 }
 
 void CPresetBar::OnSplitterEnd(int id, int position) {
@@ -191,18 +240,20 @@ void CPresetBar::OnSplitterEnd(int id, int position) {
     RecalcLayout();
     return;
   }
-  settings_.presetCY = presets::BarHeightAt(Dock() == presets::BarDock::Top, position, to_rect(GetScreenRect()));
+  settings_.presetCY =
+      std::max(presets::BarHeightAt(Dock() == presets::BarDock::Top, position, shelf_rect()), presets::kMinBarHeight);
   resize_pane();
 }
 
 void CPresetBar::resize_pane() {
   wxAuiManager* m = manager();
   if (m == nullptr) {
-    SetSize(wxSize(GetSize().x, settings_.presetCY));
+    SetSize(wxSize(GetSize().x, settings_.presetCY + page_extra()));
     return;
   }
   wxAuiPaneInfo& p = m->GetPane(this);
   if (!p.IsOk()) return;
+  p.MinSize(presets::kMinBarWidth, presets::kMinBarHeight + page_extra());
   // A docked pane keeps its dock's size; a fixed pane's dock takes the pane's size, once, then it is
   // resizable again.
   resizing_ = true;
@@ -271,12 +322,24 @@ void CSplitterBar::on_paint(wxPaintEvent&) {
   dc.SetPen(wxPen(wxColour(128, 128, 128)));
   dc.DrawLine(0, s.y - 1, s.x, s.y - 1);
   dc.DrawLine(s.x - 1, 0, s.x - 1, s.y);
+  // A grip of dots in the middle, as the toolkit's sashes show, so that the band is found.
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(wxColour(128, 128, 128)));
+  const int along = vertical_ ? s.y : s.x, across = vertical_ ? s.x : s.y;
+  for (int i = -2; i <= 2; ++i) {
+    const int a = along / 2 + i * 5 - 1, b = across / 2 - 1;
+    if (vertical_) dc.DrawRectangle(b, a, 2, 2);
+    else dc.DrawRectangle(a, b, 2, 2);
+  }
 }
 
 CPresetBar* InstallPresetShelf(CMainFrame& frame) {
   auto* bar = new CPresetBar(&frame, TitleForgeApp::Get().state());
   bar->SetFolderListener([&frame](int folder) { frame.OnPresetFolder(folder); });
+  auto* page = new AttributePagePanel(bar, &frame);
+  frame.SetAttributePanel(page, bar);
   bar->DockIn(frame);
+  bar->SetAttribPage(page);
   return bar;
 }
 
@@ -284,7 +347,6 @@ void CPresetBar::DockIn(CMainFrame& frame) {
   // The frame's first layout of the pane is not the user's size.
   resizing_ = true;
   frame.SetPresetShelf(this);
-  frame.Aui().GetPane(this).MinSize(presets::kMinBarWidth, presets::kMinBarHeight);
   resizing_ = false;
   resize_pane();
 }

@@ -32,6 +32,8 @@ class CFolderTree : public wxTreeCtrl {
   // The folder of a tree item; -1 for "More" and unknown items.
   int FolderOfItem(const wxTreeItemId& item) const;
   wxTreeItemId ItemOfFolder(int folder) const;
+  // A font at which every label is whole in a tree `width` pixels wide (not below 7 points).
+  void FitLabels(int width);
 
  private:
   struct Entry {
@@ -40,8 +42,11 @@ class CFolderTree : public wxTreeCtrl {
     wxTreeItemId item;
   };
   bool AddItem(int stringId, const char* text, int parentStringId, int folder);
+  int text_width(const wxString& text, const wxFont& font) const;
   std::vector<Entry> entries_;
   wxWindow* focusTarget_;
+  wxFont baseFont_;
+  int fittedWidth_ = 0;
 };
 
 class CPresetBar : public wxWindow {
@@ -61,7 +66,9 @@ class CPresetBar : public wxWindow {
   // The attribute page shown along the bottom (nullptr: none); the bar becomes its parent.
   void SetAttribPage(wxWindow* page);
   wxWindow* AttribPage() const { return page_; }
+  // Command 32771: "AttribHide" becomes the opposite, and the bar grows or shrinks by the page.
   void ShowAttribPage(bool show);
+  bool AttribPageShown() const { return page_ != nullptr && !settings_.attribHide; }
   // Docks the bar as the frame's PresetShelf pane at the bar's own size.
   void DockIn(CMainFrame& frame);
   // Lays out the children for the client size.
@@ -85,6 +92,11 @@ class CPresetBar : public wxWindow {
   wxAuiManager* manager();
   // The docked pane takes the bar's height as its size now.
   void resize_pane();
+  // The page and its gap, which the bar adds to "PresetCY" while the page is shown: the tree and the
+  // panel keep their height.
+  int page_extra() const;
+  // The bar's screen rectangle without the page's part, as the height splitter measures "PresetCY".
+  RECT shelf_rect() const;
 
   AppState& app_;
   presets::PresetBarSettings settings_;
@@ -120,8 +132,8 @@ class CSplitterBar : public wxWindow {
   presets::SplitterDrag drag_;
 };
 
-// Makes the main frame's preset bar and docks it in the frame's PresetShelf place, at its own size; folder
-// changes go to the frame, which chooses the attribute page.
+// Makes the main frame's preset bar with the attribute page inside it and docks it in the frame's
+// PresetShelf place, at its own size; folder changes go to the frame, which chooses the attribute page.
 CPresetBar* InstallPresetShelf(CMainFrame& frame);
 
 }  // namespace editor::wxui

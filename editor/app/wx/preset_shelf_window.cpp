@@ -6,10 +6,14 @@
 #include <wx/settings.h>
 
 #include "editor/app/wx/clipboard_wx.h"
+#include "editor/app/wx/main_frame.h"
+#include "editor/app/wx/title_forge_app.h"
+#include "editor/app/wx/tool_hints.h"
 #include "editor/app/wx/view_preset_binding.h"
 #include "editor/app/wx/wx_ids.h"
 #include "editor/document/preset_commands.h"
 #include "editor/presets/preset_bar_layout.h"
+#include "engine/support/app_strings.h"
 
 namespace editor::wxui {
 
@@ -88,6 +92,17 @@ CThumbPanelWindow::CThumbPanelWindow(wxWindow* parent, AppState& app)
     e.Skip();
   });
   // The shelf's own commands (move and delete act on the panel; the frame would pass them here).
+  // The context menu's hints go to the main frame's message pane, as the menu bar's do.
+  Bind(wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent& e) {
+    CMainFrame* frame = TitleForgeApp::Get().mainFrame();
+    wxMenu* menu = e.GetMenu();
+    const wxMenuItem* item = menu != nullptr ? menu->FindItem(e.GetMenuId()) : nullptr;
+    if (frame != nullptr) frame->SetMessageText(item != nullptr ? item->GetHelp().utf8_string() : std::string());
+  });
+  Bind(wxEVT_MENU_CLOSE, [](wxMenuEvent& e) {
+    e.Skip();
+    if (CMainFrame* frame = TitleForgeApp::Get().mainFrame()) frame->SetMessageTextId(engine::kIdsIdlePrompt);
+  });
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { logic_->MoveThumb(false); }, ToolkitCommandId(presets::kCmdMoveForward));
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { logic_->MoveThumb(true); }, ToolkitCommandId(presets::kCmdMoveBackward));
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { logic_->DeleteThumb(); }, ToolkitCommandId(presets::kCmdDeleteThumb));
@@ -126,7 +141,9 @@ void CThumbPanelWindow::SendCommandToOwner(int command) {
 
 wxMenu* CThumbPanelWindow::BuildContextMenu(int subMenu) {
   auto* menu = new wxMenu;
-  auto add = [menu](int id, const char* text) { menu->Append(ToolkitCommandId(id), text); };
+  auto add = [menu](int id, const char* text) {
+    menu->Append(ToolkitCommandId(id), text, wxString::FromUTF8(HintOf(id).status));
+  };
   if (subMenu == 0) {
     add(presets::kCmdApplyPreset, "&Apply");
     menu->AppendSeparator();

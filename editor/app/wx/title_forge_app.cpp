@@ -1,5 +1,7 @@
 #include "editor/app/wx/title_forge_app.h"
 
+#include <gtk/gtk.h>
+
 #include <csignal>
 #include <wx/cmdline.h>
 #include <wx/filehistory.h>
@@ -102,7 +104,8 @@ void TitleForgeApp::ShowFrameworkMessage(std::uint32_t id) {
 void TitleForgeApp::RegisterDocumentTemplate() {
   docManager_ = new TitleDocManager;
   load_recent_files();
-  new wxDocTemplate(docManager_, "ZINNIA 3D Files (*.z3d)", "*.z3d", "", "z3d", "Z3D.Document",
+  // The toolkit's file choosers add the pattern to the description themselves.
+  new wxDocTemplate(docManager_, "ZINNIA 3D Files", "*.z3d", "", "z3d", "Z3D.Document",
                     "CTitleForgeView", CLASSINFO(TitleDocument), CLASSINFO(TitleViewAdapter));
 }
 
@@ -120,7 +123,7 @@ bool TitleForgeApp::ProcessShellCommand() {
 
 bool TitleForgeApp::RestorePlacement() { return mainFrame_->RestorePlacement(); }
 
-void TitleForgeApp::ShowMainFrame() { mainFrame_->Show(true); }
+void TitleForgeApp::ShowMainFrame() { mainFrame_->ShowInWorkArea(); }
 
 // "Recent File List" File1..File4 of the profile, oldest last.
 void TitleForgeApp::load_recent_files() {
@@ -143,10 +146,26 @@ void TitleForgeApp::save_recent_files() {
   }
 }
 
+namespace {
+
+// A modal window on the screen (a question, a dialog, a chooser): its own loop runs the toolkit's idle
+// events, but the application's idle step waits until it is answered, so that no second box comes over it.
+bool modal_window_shown() {
+  bool shown = false;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr && !shown; w = w->next)
+    shown = gtk_window_get_modal(GTK_WINDOW(w->data)) && gtk_widget_get_visible(GTK_WIDGET(w->data));
+  g_list_free(windows);
+  return shown;
+}
+
+}  // namespace
+
 void TitleForgeApp::on_idle(wxIdleEvent& event) {
+  event.Skip();
+  if (modal_window_shown()) return;
   const bool more = RunIdleStep(state_, [] { return false; }, [](CTitleForgeView& v) { v.AnimationTick(); });
   if (more) event.RequestMore();
-  event.Skip();
 }
 
 }  // namespace editor::wxui

@@ -9,6 +9,7 @@
 
 #include "editor/app/font_families.h"
 #include "editor/app/title_view.h"
+#include "editor/app/wx/edit_keys.h"
 #include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/tool_hints.h"
@@ -149,6 +150,8 @@ void CMyToolBar::CreateTitleControls() {
   const wxSize c = InterfaceCharSize(this);
   titleEdit_ = new wxTextCtrl(this, kIdTitleEdit, "", wxDefaultPosition, wxSize(c.x * 74 / 4, -1), wxTE_PROCESS_ENTER);
   titleEdit_->SetMaxLength(32);
+  LimitTitleBytes(titleEdit_, 32);
+  KeepEditingKeys(titleEdit_);
   titleEdit_->SetToolTip(wxString::FromUTF8(HintOf(kIdTitleEdit).tip));
   AddControl(titleEdit_);
   wxArrayString faces;
@@ -229,6 +232,7 @@ CMyAnimateBar::CMyAnimateBar(wxWindow* parent)
   const wxSize c = InterfaceCharSize(this);
   edit_ = new wxTextCtrl(this, kIdFrameCountEdit, "", wxDefaultPosition, wxSize(c.x * 38 / 4, -1), wxTE_PROCESS_ENTER);
   edit_->SetMaxLength(16);
+  KeepEditingKeys(edit_);
   watch_focus(edit_);
   edit_->SetToolTip(wxString::FromUTF8(HintOf(kIdFrameCountEdit).tip));
   AddControl(edit_);
@@ -268,6 +272,7 @@ CMyPositionBar::CMyPositionBar(wxWindow* parent)
     labels_[i] = new wxStaticText(this, 1080 + i, names[i]);
     AddControl(labels_[i]);
     edits_[i] = new wxTextCtrl(this, 1149 + i, "", wxDefaultPosition, wxSize(c.x * 7, -1), wxTE_PROCESS_ENTER);
+    KeepEditingKeys(edits_[i]);
     AddControl(edits_[i]);
     spins_[i] = new wxSpinButton(this, 1152 + i, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     AddControl(spins_[i]);

@@ -1,5 +1,9 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/toplevel.h>
 
 #include "editor/export/tests/export_fixture.h"
@@ -14,9 +18,39 @@ using namespace exporttest;
 
 namespace {
 
+// The toolkit's complaints (criticals and warnings) while the tests' dialogs live: a squeezed control or a
+// negative allocation shows here before it shows on screen. The writer is the process's one log writer.
+std::string& toolkit_complaints() {
+  static std::string text;
+  return text;
+}
+
+GLogWriterOutput record_complaint(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+  if (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) {
+    std::string domain, message;
+    for (gsize i = 0; i < count; ++i) {
+      const std::string key = fields[i].key;
+      if (fields[i].length >= 0) continue;
+      if (key == "GLIB_DOMAIN") domain = static_cast<const char*>(fields[i].value);
+      if (key == "MESSAGE") message = static_cast<const char*>(fields[i].value);
+    }
+    toolkit_complaints() += domain + ": " + message + "\n";
+  }
+  return g_log_writer_default(level, fields, count, data);
+}
+
 class SaveDialogsGui : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(kx::testing::start_wx_app({.name = "export_gui_test"})); }
+  static void SetUpTestSuite() {
+    static const bool writer = (g_log_set_writer_func(record_complaint, nullptr, nullptr), true);
+    (void)writer;
+    ASSERT_TRUE(kx::testing::start_wx_app({.name = "export_gui_test", .image_handlers = true}));
+  }
+  void SetUp() override { toolkit_complaints().clear(); }
+  void TearDown() override {
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(toolkit_complaints(), "");
+  }
   RecordingBoxes boxes;
 };
 
@@ -47,6 +81,9 @@ TEST_F(SaveDialogsGui, GifPanelsCheckRangesAndRestoreDefaults) {
     EXPECT_EQ(control<wxSpinCtrl>(d, kIdDelay) != nullptr, animation);
     EXPECT_EQ(control<wxCheckBox>(d, kIdSequence) != nullptr, !animation);
     d->SetPath((kx::testing::output_dir() / (animation ? "anim" : "one")).string());
+    for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
+    kx::testing::run({"import", "-window", "root",
+                      kx::testing::output_path(animation ? "gif_animation.png" : "gif.png").string()});
 
     colours->SetValue(15);
     EXPECT_FALSE(d->Accept());
@@ -192,4 +229,49 @@ TEST_F(SaveDialogsGui, HelpIdsOfTheControls) {
   EXPECT_EQ(HelpIdOf(d->FindWindow(kIdQuality)), kIdQuality);
   EXPECT_EQ(HelpIdOf(d->FindWindow(wxID_OK)), 0);
   d->Destroy();
+}
+
+// The export holds the thread right after its dialog: what the dialog covered is painted again before that,
+// so the screen shows the window under it, not the dialog's last picture.
+TEST_F(SaveDialogsGui, TheAreaUnderAnAnsweredDialogIsRepaintedAtOnce) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "under", wxPoint(0, 0), wxSize(900, 700));
+  frame->SetBackgroundColour(*wxRED);
+  frame->Show();
+  for (int i = 0; i < 50; ++i) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(10);
+  }
+  WxExportDialogs dialogs(frame);
+  wxRect covered;
+  wxTheApp->CallAfter([&covered] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<GifSaveDialog*>(w); d != nullptr && d->IsModal()) {
+        covered = d->GetScreenRect();
+        d->SetPath(kx::testing::output_path("covered").string());
+        d->EndModal(d->Accept() ? wxID_OK : wxID_CANCEL);
+      }
+  });
+  GifDialogValues values{0, 0, 0, 100, kNoDelay, 1};
+  std::string path;
+  {
+    // The command runs inside the program's event loop.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    ASSERT_TRUE(dialogs.SaveGif(GifSaveSetup(), values, path));
+  }
+  // No event is handled from here on, as in an export.
+  const auto png = kx::testing::output_path("covered.png");
+  ASSERT_EQ(kx::testing::run({"import", "-window", "root", png.string()}).status, 0);
+  wxImage shot(png.string(), wxBITMAP_TYPE_PNG);
+  ASSERT_TRUE(shot.IsOk());
+  ASSERT_FALSE(covered.IsEmpty());
+  const wxRect inside = covered.Intersect(frame->GetScreenRect()).Deflate(10);
+  ASSERT_FALSE(inside.IsEmpty());
+  int red = 0, all = 0;
+  for (int y = inside.y; y < inside.GetBottom(); y += 7)
+    for (int x = inside.x; x < inside.GetRight(); x += 7, ++all)
+      if (shot.GetRed(x, y) > 200 && shot.GetGreen(x, y) < 60 && shot.GetBlue(x, y) < 60) ++red;
+  EXPECT_GT(red, all * 9 / 10) << red << " of " << all;
+  frame->Destroy();
+  wxTheApp->ProcessPendingEvents();
 }

@@ -14,8 +14,11 @@ wxSpinCtrl* add_spin(wxWindow* parent, wxSizer* sizer, int id, const char* label
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   // The spin's range is wider than the field's so that a typed value out of range reaches the check.
-  auto* spin = new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(90, -1), wxSP_ARROW_KEYS,
+  auto* spin = new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
                               std::min(min, 0), std::max(max, 99999), value);
+  // Room for the largest number and both of the toolkit's buttons (each some three lines high wide): a
+  // narrower field squeezes the "+" away.
+  spin->SetMinSize(wxSize(spin->GetTextExtent(wxString::Format("%d", max)).x + 8 * spin->GetCharHeight(), -1));
   row->Add(spin, 0);
   if (after) row->Add(new wxStaticText(parent, wxID_ANY, after), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
   sizer->Add(row, 0, wxTOP, 4);

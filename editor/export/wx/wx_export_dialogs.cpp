@@ -1,6 +1,9 @@
 #include <filesystem>
 
+#include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
+#include <wx/utils.h>
 
 #include "editor/export/wx/save_dialogs_wx.h"
 
@@ -19,13 +22,33 @@ void WxExportDialogs::chosen(const std::string& path) {
   folders_->lastSaveFolder = folder.string();
 }
 
+namespace {
+
+// Once an answered dialog is gone, what it covered is painted again before the export holds the thread:
+// else the dialog's last picture stays on the screen until the export ends. Only paint and size events
+// are handled meanwhile; input waits in the queue.
+void repaint_where_it_was() {
+  for (int i = 0; i < 10; ++i) {
+    wxMilliSleep(10);
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+      loop->YieldFor(wxEVT_CATEGORY_UI);
+    else
+      wxTheApp->Yield(true);
+  }
+}
+
+}  // namespace
+
 template <typename Dialog, typename Values>
 bool WxExportDialogs::run(const SaveDialogSetup& setup, Values& values, std::string& path) {
-  Dialog dlg(parent_, setup, values);
-  dlg.SetPath(proposed(path, setup.defaultExtension));
-  if (dlg.ShowModal() != wxID_OK) return false;
-  values = dlg.values();
-  path = dlg.path();
+  {
+    Dialog dlg(parent_, setup, values);
+    dlg.SetPath(proposed(path, setup.defaultExtension));
+    if (dlg.ShowModal() != wxID_OK) return false;
+    values = dlg.values();
+    path = dlg.path();
+  }
+  repaint_where_it_was();
   chosen(path);
   return true;
 }
@@ -44,19 +67,26 @@ bool WxExportDialogs::SaveBmp(const SaveDialogSetup& setup, BmpDialogValues& val
 }
 
 bool WxExportDialogs::ChooseFile(std::string& path, std::int32_t& rate, std::int32_t& scale) {
-  AviSaveDialog dlg(parent_, rate, scale);
-  dlg.SetPath(proposed(path, AviSaveSetup().defaultExtension));
-  if (dlg.ShowModal() != wxID_OK) return false;
-  path = dlg.path();
-  rate = dlg.rate();
-  scale = dlg.scale();
+  {
+    AviSaveDialog dlg(parent_, rate, scale);
+    dlg.SetPath(proposed(path, AviSaveSetup().defaultExtension));
+    if (dlg.ShowModal() != wxID_OK) return false;
+    path = dlg.path();
+    rate = dlg.rate();
+    scale = dlg.scale();
+  }
+  repaint_where_it_was();
   chosen(path);
   return true;
 }
 
 bool WxExportDialogs::ChooseCompressor(UINT flags, const BITMAPINFOHEADER& input, platform::vfw::COMPVARS& choice) {
-  CompressorDialog dlg(parent_, flags, input);
-  return dlg.ShowModal() == wxID_OK && dlg.Store(choice);
+  {
+    CompressorDialog dlg(parent_, flags, input);
+    if (dlg.ShowModal() != wxID_OK || !dlg.Store(choice)) return false;
+  }
+  repaint_where_it_was();
+  return true;
 }
 
 bool WxExportDialogs::ChooseImageFile(std::string& path) {

@@ -156,7 +156,9 @@ class AboutDialog : public wxDialog {
     SetClientSize(l.dialog.cx, l.dialog.cy);
     picture_->SetSize(l.picture.left, l.picture.top, l.picture.right - l.picture.left, l.y);
     ok->SetSize(l.ok_button.left, l.ok_button.top, in.button_w, in.button_h);
-    web->SetSize(l.web_button.left, l.web_button.top, in.button_w, in.button_h);
+    // A longer text (the French one) takes room from the empty middle slot, keeping the right edge.
+    const int web_w = std::min(std::max(in.button_w, web->GetBestSize().x), 2 * in.button_w + 4 * u);
+    web->SetSize(l.web_button.right - web_w, l.web_button.top, web_w, in.button_h);
     ok->SetDefault();
     SetEscapeId(kIdOk);
     Bind(wxEVT_BUTTON, &AboutDialog::on_command, this);

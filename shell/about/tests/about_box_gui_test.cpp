@@ -57,6 +57,37 @@ TEST(AboutBoxWindows, AboutShowsPictureTextsAndButtons) {
   pump(100);
 }
 
+// The French web-site text is longer than the button slot: the button grows into the empty middle slot.
+TEST(AboutBoxWindows, FrenchWebButtonHoldsItsWholeText) {
+  setenv("KX_UI_LANGUAGE", "fr", 1);
+  ensure_wx_app();
+  HMODULE m = platform::win::LoadLibraryA(KX_ABOUT_LIBRARY);
+  ASSERT_NE(m, nullptr);
+  auto init = reinterpret_cast<decltype(&InitAboutDll)>(platform::win::GetProcAddressOrdinal(m, 2));
+  auto show = reinterpret_cast<decltype(&ShowAboutBox)>(platform::win::GetProcAddressOrdinal(m, 5));
+  ASSERT_EQ(init(), 1);
+  std::string label;
+  wxRect web, ok;
+  wxSize needed, client;
+  when_dialog_shows([&](wxDialog* d) {
+    pump(300);
+    wxWindow* w = d->FindWindow(1002);
+    label = w->GetLabel().utf8_string();
+    web = w->GetRect();
+    needed = w->GetBestSize();
+    ok = d->FindWindow(1)->GetRect();
+    client = d->GetClientSize();
+    capture(d, kx::testing::output_path("about_fr.png"));
+    d->EndModal(1);
+  });
+  show(nullptr);
+  unsetenv("KX_UI_LANGUAGE");
+  EXPECT_EQ(label, "Site web de ZINNIA 3D");
+  EXPECT_GE(web.width, needed.x);
+  EXPECT_LE(web.GetRight(), client.x);
+  EXPECT_GT(web.x, ok.GetRight());  // the buttons do not overlap
+}
+
 TEST(AboutBoxWindows, LmAboutTakesTheActiveWindowForNoOwner) {
   ensure_wx_app();
   auto* frame = new wxFrame(nullptr, wxID_ANY, "Sibling", wxPoint(10, 10), wxSize(600, 400));
