@@ -6,6 +6,17 @@
 
 #include <mutex>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KX_LASTING_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define KX_LASTING_LSAN 1
+#endif
+#endif
+#ifdef KX_LASTING_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace platform::core {
 
 template <class T>
@@ -16,7 +27,14 @@ struct Lasting {
 
 template <class T>
 Lasting<T>& lasting() {
-  static auto* object = new Lasting<T>;
+  static auto* object = [] {
+    auto* made = new Lasting<T>;
+#ifdef KX_LASTING_LSAN
+    // Kept on purpose: a plug-in unloaded by its host takes the only pointer with it.
+    __lsan_ignore_object(made);
+#endif
+    return made;
+  }();
   return *object;
 }
 
