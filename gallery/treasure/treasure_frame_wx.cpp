@@ -59,11 +59,6 @@ constexpr Tool kTools[] = {{kCmdItemMenu, text::kTipItemMenu},
                            {kCmdSort, text::kTipSort},
                            {kCmdModeSwitch, text::kTipModeSwitch}};
 
-std::string settings_section() {
-  std::string name = wxTheApp != nullptr ? wxTheApp->GetAppName().ToStdString(wxConvUTF8) : std::string();
-  return name.empty() ? application_name() : name;
-}
-
 wxFont font_from_logfont(const LOGFONTA& lf) {
   const int px = lf.lfHeight < 0 ? -lf.lfHeight : (lf.lfHeight > 0 ? lf.lfHeight : 11);
   wxFontInfo info(wxSize(0, px));
@@ -87,6 +82,11 @@ LOGFONTA logfont_from(const wxFont& font, int height) {
 }  // namespace
 
 TreasureFrame* treasure_window() { return g_window; }
+
+std::string settings_section() {
+  std::string name = wxTheApp != nullptr ? wxTheApp->GetAppName().ToStdString(wxConvUTF8) : std::string();
+  return name.empty() ? application_name() : name;
+}
 
 TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryDoc& doc)
     : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(600, 400),

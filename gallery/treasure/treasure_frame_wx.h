@@ -83,6 +83,8 @@ class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
 
 // The one Treasure window of the process, null when there is none.
 TreasureFrame* treasure_window();
+// The section of the window's settings: the host application's name as the toolkit reports it.
+std::string settings_section();
 
 }  // namespace treasure
 
