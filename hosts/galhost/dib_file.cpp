@@ -1,19 +1,37 @@
 #include "hosts/galhost/dib_file.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
 
+#include "platform/core/fd_io.h"
 #include "platform/win/win_records.h"
 
 namespace galhost {
+namespace {
+
+// What one payload may hold: a file beyond it is refused before anything is read.
+constexpr std::uint64_t kMaxFileBytes = 64ull << 20;
+
+}  // namespace
 
 bool read_file_bytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  platform::core::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat st {};
+  if (!fd || ::fstat(fd.get(), &st) != 0) {
     error = "cannot read " + path;
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
+    error = path + (S_ISREG(st.st_mode) ? " is larger than a gallery payload may be" : " is not a regular file");
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(st.st_size));
+  const ssize_t n = platform::core::read_full(fd.get(), bytes.data(), bytes.size());
+  if (n < 0) {
+    error = "cannot read " + path;
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(n));  // a file that shrank while read
   return true;
 }
 
