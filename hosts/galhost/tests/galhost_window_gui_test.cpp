@@ -21,6 +21,7 @@
 #include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/tests/gui_session.h"
 #include "hosts/galhost/galhost_session.h"
+#include "hosts/galhost/tests/galhost_fixture.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 
@@ -295,4 +296,75 @@ TEST_F(GalhostWindowGui, AUserBrowsesAddsDragsFindsSortsAndAnnotatesInTheHostsWi
                 EXPECT_EQ(child_of<wxSplitterWindow>(frame)->GetSashPosition(), 220);
                 frame->Close();
               }});
+}
+
+namespace {
+
+// The top-level X window named `name`, or 0.
+Window window_named(Display* d, Window at, const std::string& name) {
+  char* text = nullptr;
+  if (XFetchName(d, at, &text) && text != nullptr) {
+    const bool same = name == text;
+    XFree(text);
+    if (same) return at;
+  }
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  Window found = 0;
+  if (XQueryTree(d, at, &root, &parent, &children, &n)) {
+    for (unsigned i = 0; i < n && found == 0; ++i) found = window_named(d, children[i], name);
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
+// What a window manager sends when the user clicks the close box.
+void ask_to_close(Display* d, Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, &e);
+  XFlush(d);
+}
+
+}  // namespace
+
+TEST(GalhostProgramWindow, TheProgramShowsTheWindowRunsUntilItIsClosedAndWritesItsSettings) {
+  galhost_test::Environment env;
+  const std::string file = (env.settings / "shown.gal").string();
+  ASSERT_EQ(galhost_test::run_galhost(env, {"create", "Shown", file, ";", "add", "A", "one"}).status, 0);
+  galhost_test::RunResult result;
+  std::atomic<bool> done = false;
+  std::thread host([&] {
+    result = galhost_test::run_galhost(env, {"open", file, ";", "window", "0", "0", "600", "400", ";", "list"});
+    done = true;
+  });
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  Window w = 0;
+  for (int i = 0; i < 200 && w == 0 && !done; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    w = window_named(d, DefaultRootWindow(d), kTitle);
+  }
+  EXPECT_NE(w, 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  if (w != 0) ask_to_close(d, w);
+  XCloseDisplay(d);
+  host.join();
+  std::string all;
+  for (const auto& l : result.lines) all += l + "\n";
+  EXPECT_EQ(result.status, 0) << all;
+  EXPECT_TRUE(has_line(all, "window shown")) << all;
+  EXPECT_TRUE(has_line(all, "callback 0x8000 answer=0")) << all;
+  EXPECT_TRUE(has_line(all, "window closed")) << all;
+  EXPECT_TRUE(has_line(all, "item \\A 0 name=\"one\"")) << all;  // the commands after it ran
+  // The window's settings under the program's name, written when it went at the end of the run.
+  std::ifstream ini(env.settings / "kestrix32.ini");
+  const std::string settings((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+  EXPECT_NE(settings.find("[galhost]"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("Vaultry Settings="), std::string::npos) << settings;
 }
