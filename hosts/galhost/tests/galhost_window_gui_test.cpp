@@ -12,6 +12,8 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 #include <wx/vlbox.h>
+#include <X11/Xatom.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@
 #include "hosts/galhost/tests/galhost_fixture.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/x11_windows.h"
 
 namespace fs = std::filesystem;
 using treasure::testing::drag;
@@ -300,35 +303,19 @@ TEST_F(GalhostWindowGui, AUserBrowsesAddsDragsFindsSortsAndAnnotatesInTheHostsWi
 
 namespace {
 
-// The top-level X window named `name`, or 0.
-Window window_named(Display* d, Window at, const std::string& name) {
-  char* text = nullptr;
-  if (XFetchName(d, at, &text) && text != nullptr) {
-    const bool same = name == text;
-    XFree(text);
-    if (same) return at;
+// The process that made an X window, from the property the toolkit sets; 0 when it is not there.
+long window_pid(Display* d, Window w) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  long pid = 0;
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success && data != nullptr) {
+    if (count == 1 && format == 32) pid = *reinterpret_cast<long*>(data);
+    XFree(data);
   }
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned n = 0;
-  Window found = 0;
-  if (XQueryTree(d, at, &root, &parent, &children, &n)) {
-    for (unsigned i = 0; i < n && found == 0; ++i) found = window_named(d, children[i], name);
-    if (children != nullptr) XFree(children);
-  }
-  return found;
-}
-
-// What a window manager sends when the user clicks the close box.
-void ask_to_close(Display* d, Window w) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = w;
-  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, w, False, NoEventMask, &e);
-  XFlush(d);
+  return pid;
 }
 
 }  // namespace
@@ -348,11 +335,14 @@ TEST(GalhostProgramWindow, TheProgramShowsTheWindowRunsUntilItIsClosedAndWritesI
   Window w = 0;
   for (int i = 0; i < 200 && w == 0 && !done; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    w = window_named(d, DefaultRootWindow(d), kTitle);
+    // galhost's window, not one this test program made earlier under the same name.
+    w = kx::testing::find_x_window(d, [](Display* dd, Window at, const std::string& name) {
+      return name == kTitle && kx::testing::x_window_viewable(dd, at) && window_pid(dd, at) != ::getpid();
+    });
   }
   EXPECT_NE(w, 0u);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  if (w != 0) ask_to_close(d, w);
+  if (w != 0) kx::testing::ask_x_window_to_close(d, w);
   XCloseDisplay(d);
   host.join();
   std::string all;
