@@ -71,9 +71,10 @@ KX_GALWIN_API int BuildFileTypeFilter(CKFolder* folder, std::string& filter);
 KX_GALWIN_API std::string FormatFileSize(std::uint64_t bytes);
 KX_GALWIN_API std::string MakeFileItemDescription(const std::string& file_name);
 
-// The process's gallery document (created on first use) and the announcements of other processes.
+// The process's gallery document (GetGalleryDoc makes it on first use) and the announcements of other
+// processes. CreateGalleryDoc makes the document when there is none: 1 when it exists afterwards, else 0.
 KX_GALWIN_API CKGalleryDoc* GetGalleryDoc();
-KX_GALWIN_API CKGalleryDoc* CreateGalleryDoc();
+KX_GALWIN_API int CreateGalleryDoc();
 // Handles the announcements ("Treasure Window File Update", "Treasure Window Library Will Update") that
 // arrive from other processes within timeout_ms, as the Treasure window's receivers do; gives how many.
 // A host's message loop calls it; `seen`, when given, is told of each one after it was handled.

@@ -1,14 +1,16 @@
 // What the gallery library does when a host loads and unloads it: the interface font from shellcfg
 // (bound by ordinal 3 of its table), the help path beside the library, listening for announcements, and
-// deleting the document at unload.
+// deleting the document at unload; and its own ordinal table.
 #include <array>
 
 #include "gallery/galwin.h"
 #include "gallery/store/gallery_strings.h"
 #include "gallery/store/payload_codec.h"
+#include "gallery/treasure/treasure_api.h"
 #include "gallery/treasure/tw_settings.h"
 #include "platform/win/broadcast_bus.h"
 #include "platform/win/module_services.h"
+#include "platform/win/ordinal_table.h"
 #include "platform/win/win_records.h"
 
 namespace gallery {
@@ -44,3 +46,6 @@ __attribute__((destructor)) void galwin_process_detach() {
 }
 
 }  // namespace
+
+// Hosts that read dragged gallery data bind this one entry point by its number.
+KX_ORDINAL_TABLE({108, "GetClipBoardDataHeader", KX_ORDINAL_FN(GetClipBoardDataHeader)});

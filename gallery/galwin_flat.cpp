@@ -47,11 +47,14 @@ DWORD HandleOfGallery(CKGallery* gallery) {
   return gallery == nullptr ? 0 : platform::core::handle_register(gallery, HandleKind::Gallery);
 }
 
-CKGalleryDoc* GetGalleryDoc() { return g_pGalleryDoc; }
-
-CKGalleryDoc* CreateGalleryDoc() {
-  if (g_pGalleryDoc == nullptr) new CKGalleryDoc();
+CKGalleryDoc* GetGalleryDoc() {
+  CreateGalleryDoc();
   return g_pGalleryDoc;
+}
+
+int CreateGalleryDoc() {
+  if (g_pGalleryDoc == nullptr) new CKGalleryDoc();
+  return g_pGalleryDoc != nullptr ? 1 : 0;
 }
 
 // ---- galleries ----

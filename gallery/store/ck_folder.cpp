@@ -297,9 +297,9 @@ int CKFolder::AddItem(CKItem* item, int attach) {
   // Numbered before it joins the array, so that its own number 0 does not count as taken.
   if (attach) item->SetNumber(GetNewItemStreamNumber());
   m_pItemArray->push_back(item);
-  // A folder that only carries items (a dragged selection) accepts what it carries; a real folder keeps
-  // the types it was given, so an add never opens it to other types.
-  if (!attach) m_dwAdopt |= item->GetItemType();
+  // A folder accepts what it holds: stored galleries and hosts read the mask that way. Drops check
+  // CanMatchAdopt before they add, so this never lets a refused type in.
+  m_dwAdopt |= item->GetItemType();
   if (attach) {
     // A file's root (a linked folder, the library's root) has no storage until it holds items: its items'
     // streams need one in its own file, named by its record there.

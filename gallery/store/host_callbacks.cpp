@@ -50,6 +50,8 @@ std::string sort_key_name(int id) {
   return it == tables().keys.end() ? std::string() : it->second;
 }
 
+int last_sort_key() { return tables().last_key; }
+
 void reset_sort_keys() {
   tables().keys.clear();
   tables().last_key = -1;

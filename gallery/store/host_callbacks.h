@@ -43,6 +43,8 @@ TwGlobalProc global_proc();
 const std::string& file_type_text(int slot);
 // Name of a sort key, empty when unknown or deleted.
 std::string sort_key_name(int id);
+// The highest key id handed out so far (-1 before the first).
+int last_sort_key();
 // Forgets every key (a new document registers the built-in ones again).
 void reset_sort_keys();
 // Tells the host that a modal box begins (1) or ends (0).

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "gallery/galwin.h"
+#include "gallery/treasure/treasure_api.h"
+#include "platform/win/module_services.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 
@@ -149,4 +151,23 @@ TEST_F(GalwinFlat, LibraryGalleryIsCreatedWhenMissingWithItsDefaultPath) {
   EXPECT_EQ(fs::file_size(lib), size);
   EXPECT_EQ(fs::last_write_time(lib), time);
   fs::permissions(lib, fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST(GalwinEntryPoints, TheDocumentIsMadeOnceAndTheHeaderReaderIsBoundByOrdinal108) {
+  EXPECT_EQ(CreateGalleryDoc(), 1);
+  CKGalleryDoc* doc = GetGalleryDoc();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(CreateGalleryDoc(), 1);
+  EXPECT_EQ(GetGalleryDoc(), doc);
+  delete doc;
+
+  HMODULE m = platform::win::LoadLibraryA("libgalwin.so");
+  ASSERT_NE(m, nullptr);
+  using HeaderFn = int (*)(CKFolder*, const unsigned char*, std::size_t);
+  auto by_ordinal = reinterpret_cast<HeaderFn>(platform::win::GetProcAddressOrdinal(m, 108));
+  EXPECT_EQ(by_ordinal, static_cast<HeaderFn>(&GetClipBoardDataHeader));
+  ASSERT_NE(by_ordinal, nullptr);
+  CKFolder folder;
+  EXPECT_EQ(by_ordinal(&folder, nullptr, 0), 0);  // no data: nothing read
+  platform::win::FreeLibrary(m);
 }

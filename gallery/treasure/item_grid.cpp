@@ -12,7 +12,6 @@ namespace {
 
 constexpr DWORD kTrustMultiSelect = 0x10000;
 constexpr DWORD kTrustRenameInPlace = 0x800;
-constexpr int kMaxSortKeyId = 1024;
 
 void destroy_item(CKItem* item) {
   item->DeleteIStream();
@@ -29,7 +28,7 @@ std::vector<int>& sort_order() {
 
 std::vector<int> default_sort_order() {
   std::vector<int> ids;
-  for (int id = 0; id < kMaxSortKeyId; ++id)
+  for (int id = 0; id <= gallery::last_sort_key(); ++id)
     if (!gallery::sort_key_name(id).empty()) ids.push_back(id);
   return ids;
 }

@@ -8,7 +8,6 @@
 #include <wx/dialog.h>
 #include <wx/fontdlg.h>
 #include <wx/msgdlg.h>
-#include <wx/rearrangectrl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
@@ -24,9 +23,12 @@
 #include "gallery/treasure/treasure_formats.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/tw_settings.h"
+#include "gallery/treasure/find_item_dialog_wx.h"
 #include "gallery/treasure/folder_tree_ctrl_wx.h"
+#include "gallery/treasure/help_button_wx.h"
 #include "gallery/treasure/item_grid_window_wx.h"
 #include "gallery/treasure/message_boxes_wx.h"
+#include "gallery/treasure/sort_dialog_wx.h"
 #include "gallery/treasure/tool_bar_menu_wx.h"
 
 namespace treasure {
@@ -43,13 +45,6 @@ wxString tip_part(const char* text, int part) {
   return part == 0 ? all.BeforeFirst('\n') : all.AfterFirst('\n');
 }
 
-// The dialogs' "&Aide" button (id 9), opening the library's help at the dialog's context.
-wxButton* help_button(wxWindow* dialog, int context) {
-  auto* b = new wxButton(dialog, 9, utf8(text::kHelpButton));
-  b->Bind(wxEVT_BUTTON, [context](wxCommandEvent&) { ShowHelp(context); });
-  return b;
-}
-
 struct Tool {
   int id;
   const char* text;
@@ -58,11 +53,6 @@ constexpr Tool kTools[] = {{kCmdItemMenu, text::kTipItemMenu},
                            {kCmdFind, text::kTipFind},
                            {kCmdSort, text::kTipSort},
                            {kCmdModeSwitch, text::kTipModeSwitch}};
-
-std::string settings_section() {
-  std::string name = wxTheApp != nullptr ? wxTheApp->GetAppName().ToStdString(wxConvUTF8) : std::string();
-  return name.empty() ? application_name() : name;
-}
 
 wxFont font_from_logfont(const LOGFONTA& lf) {
   const int px = lf.lfHeight < 0 ? -lf.lfHeight : (lf.lfHeight > 0 ? lf.lfHeight : 11);
@@ -87,6 +77,11 @@ LOGFONTA logfont_from(const wxFont& font, int height) {
 }  // namespace
 
 TreasureFrame* treasure_window() { return g_window; }
+
+std::string settings_section() {
+  std::string name = wxTheApp != nullptr ? wxTheApp->GetAppName().ToStdString(wxConvUTF8) : std::string();
+  return name.empty() ? application_name() : name;
+}
 
 TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryDoc& doc)
     : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(600, 400),
@@ -180,9 +175,6 @@ TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryD
   Bind(wxEVT_ACTIVATE, &TreasureFrame::OnActivate, this);
   Bind(wxEVT_TOOL, &TreasureFrame::OnCommand, this);
   Bind(wxEVT_MENU, &TreasureFrame::OnCommand, this);
-  Bind(wxEVT_FIND, &TreasureFrame::OnFind, this);
-  Bind(wxEVT_FIND_NEXT, &TreasureFrame::OnFind, this);
-  Bind(wxEVT_FIND_CLOSE, &TreasureFrame::OnFind, this);
 }
 
 TreasureFrame::~TreasureFrame() {
@@ -287,6 +279,7 @@ void TreasureFrame::OnClose(wxCloseEvent& e) {
     find_->Destroy();
     find_ = nullptr;
     Enable(true);
+    enable_host_window(true);
   }
   CallHost(kTwWindowClosed);
 }
@@ -312,24 +305,10 @@ void TreasureFrame::OnCommand(wxCommandEvent& e) {
         item_view()->ShowItemMenu();
       break;
     case kCmdFind:
-      if (find_ != nullptr) {
-        find_->Destroy();
-        find_ = nullptr;
-        Enable(true);
-        enable_host_window(true);
-        break;
-      }
-      find_data_.SetFlags(wxFR_DOWN);
-      find_data_.SetFindString("");
-      find_ = new wxFindReplaceDialog(this, &find_data_, utf8(text::kFindCaption), wxFR_NOMATCHCASE | wxFR_NOWHOLEWORD);
-      if (wxSizer* sizer = find_->GetSizer()) {
-        sizer->Add(help_button(find_, kHelpFind), 0, wxALL, 5);
-        find_->Fit();
-      }
-      find_->Centre();
-      find_->Show();
-      Enable(false);
-      enable_host_window(false);
+      if (find_ != nullptr)
+        CloseFindDialog();
+      else
+        OpenFindDialog();
       break;
     case kCmdSort:
       if (find_ == nullptr) Sort();
@@ -362,36 +341,45 @@ void TreasureFrame::OnCommand(wxCommandEvent& e) {
   }
 }
 
-void TreasureFrame::OnFind(wxFindDialogEvent& e) {
-  if (e.GetEventType() == wxEVT_FIND_CLOSE) {
-    if (find_ != nullptr) find_->Destroy();
-    find_ = nullptr;
-    Enable(true);
-    enable_host_window(true);
-    return;
-  }
-  item_view()->grid().FindNext(e.GetFindString().ToStdString(wxConvUTF8), (e.GetFlags() & wxFR_DOWN) != 0);
+void TreasureFrame::OpenFindDialog() {
+  Enable(false);
+  enable_host_window(false);
+  find_ = new CFindItemDlg(
+      this, [this](const std::string& text, bool down) { FindNext(text, down); }, [this] { CloseFindDialog(); });
+  find_->CentreOnParent();
+  find_->Show();
+}
+
+void TreasureFrame::CloseFindDialog() {
+  if (find_ == nullptr) return;
+  find_->Destroy();
+  find_ = nullptr;
+  Enable(true);
+  enable_host_window(true);
+}
+
+void TreasureFrame::FindNext(const std::string& text, bool down) {
+  if (find_ == nullptr) return;
+  find_->Raise();
+  item_view()->grid().FindNext(text, down);
+  if (find_ != nullptr) find_->SetFocus();
 }
 
 void TreasureFrame::Sort() {
   static bool first = true;
   if (sort_order().empty() || first) sort_order() = default_sort_order();
   first = false;
-  std::vector<int> ids = sort_order();
-  wxArrayString names;
-  wxArrayInt order;
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    names.Add(wxString::FromUTF8(gallery::sort_key_name(ids[i]).c_str()));
-    order.Add(static_cast<int>(i));
-  }
+  std::vector<std::string> names;
+  for (int id = 0; id <= gallery::last_sort_key(); ++id) names.push_back(gallery::sort_key_name(id));
+  CSortDlg dlg(this, sort_order(), names);
   Enable(false);
-  wxRearrangeDialog dlg(this, utf8(text::kSortLabel), utf8(text::kSortCaption), order, names);
-  dlg.AddExtraControls(help_button(&dlg, kHelpSort));
   const bool ok = dlg.ShowModal() == wxID_OK;
+  const std::vector<int> listed = dlg.result();
   Enable(true);
   if (!ok) return;
   std::vector<int> keys;
-  for (int pos : dlg.GetOrder()) keys.push_back(ids[static_cast<std::size_t>(pos < 0 ? ~pos : pos)]);
+  for (int id : listed)
+    if (id >= 0) keys.push_back(id);
   wxBusyCursor wait;
   item_view()->grid().Sort(keys);
 }
@@ -417,7 +405,7 @@ void TreasureFrame::Preferences() {
   buttons->Add(new wxButton(&dlg, wxID_CANCEL, "Annuler"), 0, wxLEFT, 4);
   auto* font_button = new wxButton(&dlg, 4, utf8("&Police..."));
   buttons->Add(font_button, 0, wxLEFT, 4);
-  buttons->Add(help_button(&dlg, kHelpPreferences), 0, wxLEFT, 4);
+  buttons->Add(HelpButton(&dlg, kHelpPreferences), 0, wxLEFT, 4);
   sizer->Add(buttons, 0, wxALL, 8);
   dlg.SetSizerAndFit(sizer);
   dlg.Centre();

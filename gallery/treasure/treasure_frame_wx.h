@@ -4,7 +4,6 @@
 #pragma once
 
 #include <wx/choice.h>
-#include <wx/fdrepdlg.h>
 #include <wx/frame.h>
 #include <wx/splitter.h>
 
@@ -14,6 +13,7 @@
 
 namespace treasure {
 
+class CFindItemDlg;
 class FolderTreeCtrl;
 class ItemGridWindow;
 
@@ -47,6 +47,7 @@ class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
   // the path of the folder it stands for into `buffer` (256 bytes) and answers 1, else 0.
   int FolderPathQuery(const POINT* at, char* buffer);
   void Preferences();
+  CFindItemDlg* find_dialog() const { return find_; }
 
   // UiServices
   BoxAnswer message_box(const std::string& text, BoxKind kind, const std::string& caption = {}) override;
@@ -62,7 +63,9 @@ class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
   void OnClose(wxCloseEvent&);
   void OnActivate(wxActivateEvent&);
   void OnCommand(wxCommandEvent&);
-  void OnFind(wxFindDialogEvent&);
+  void OpenFindDialog();
+  void CloseFindDialog();
+  void FindNext(const std::string& text, bool down);
   void Sort();
   void SaveSettings();
 
@@ -74,8 +77,7 @@ class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
   FolderTreeCtrl* tree_ = nullptr;
   ItemGridWindow* grid_ = nullptr;
   ItemGridWindow* editor_ = nullptr;
-  wxFindReplaceDialog* find_ = nullptr;
-  wxFindReplaceData find_data_;
+  CFindItemDlg* find_ = nullptr;
   wxFont item_font_;
   wxWindow* active_view_ = nullptr;
   int font_height_ = -11;
@@ -83,6 +85,8 @@ class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
 
 // The one Treasure window of the process, null when there is none.
 TreasureFrame* treasure_window();
+// The section of the window's settings: the host application's name as the toolkit reports it.
+std::string settings_section();
 
 }  // namespace treasure
 

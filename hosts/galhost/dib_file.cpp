@@ -1,17 +1,23 @@
 #include "hosts/galhost/dib_file.h"
 
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/win/win_records.h"
 #include "platform/core/regular_file.h"
 
 namespace galhost {
+namespace {
+
+// What one payload may hold: a file beyond it is refused before anything is read.
+constexpr std::uint64_t kMaxFileBytes = 64ull << 20;
+
+}  // namespace
 
 bool read_file_bytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-  if (!platform::core::read_regular_file(path, bytes)) {
-    error = "Unable to open file " + path + ": " + platform::core::open_error_text(errno);
+  if (!platform::core::read_regular_file(path, bytes, kMaxFileBytes)) {
+    error = errno == EFBIG ? path + " is larger than a gallery payload may be"
+                           : "Unable to open file " + path + ": " + platform::core::open_error_text(errno);
     return false;
   }
   return true;

@@ -4,6 +4,7 @@
 
 #include "gallery/galwin.h"
 #include "hosts/galhost/dib_file.h"
+#include "hosts/galhost/galhost_callbacks.h"
 #include "hosts/galhost/galhost_session.h"
 
 namespace galhost {
@@ -16,13 +17,6 @@ std::string digest(const std::uint8_t* data, std::uint32_t size) {
   char buf[24];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
   return buf;
-}
-
-// A payload block the gallery takes over.
-void* handed_over(const std::vector<std::uint8_t>& bytes) {
-  void* block = GalAlloc(bytes.size());
-  if (block != nullptr && !bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
-  return block;
 }
 
 // The frames of film=a.bmp,b.bmp,... as one film of equal-sized packed DIBs.
@@ -87,6 +81,12 @@ bool apply_option(const std::string& opt, CKItem* item, std::string& error) {
 
 }  // namespace
 
+void* handed_over(const std::vector<std::uint8_t>& bytes) {
+  void* block = GalAlloc(bytes.size());
+  if (block != nullptr && !bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
+  return block;
+}
+
 bool Session::add(const Words& w) {
   if (w.size() < 3) return fail("usage: add FOLDER NAME [key=value...] [batch]");
   auto* item = new CKItem(w[2]);
@@ -106,6 +106,7 @@ bool Session::add(const Words& w) {
     delete item;  // the gallery did not take it
     return fail("cannot add to " + w[1]);
   }
+  register_item_type(item->GetItemType());
   out_ << "item " << item->GetNumber() << "\n";
   return true;
 }

@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "gallery/galwin.h"
+#include "hosts/galhost/galhost_callbacks.h"
+#include "hosts/galhost/galhost_window.h"
 #include "platform/core/regular_file.h"
 #include "platform/win/k32comm/k32comm.h"
 
@@ -26,9 +28,6 @@ void load_subtree(CKFolder* f) {
   }
   for (CKFolder* sub : *f->GetFolderList()) load_subtree(sub);
 }
-
-// Enumerations go on; host sort keys have no host data to compare and are equal.
-int global_proc(DWORD code, std::uintptr_t, std::intptr_t, void*) { return code == kTwSortCompare ? 0 : 1; }
 
 // Optional ADOPT TRUSTY EXTRA from words[at] on.
 bool attributes(const Words& w, std::size_t at, DWORD& adopt, DWORD& trusty, DWORD& extra) {
@@ -72,7 +71,8 @@ const char* command_help() {
          "  remove FOLDER NUMBER | copy FOLDER NUMBER TO | move FOLDER NUMBER TO\n"
          "  copydir FOLDER TO | movedir FOLDER TO | sort FOLDER KEY... (0 name, 1 description, 2 annotation)\n"
          "  list [FOLDER] | show FOLDER NUMBER | select FOLDER | current | save\n"
-         "  hold | release (keep the file open, share-exclusive) | error | dispatch MS | echo TEXT | quit\n";
+         "  hold | release (keep the file open, share-exclusive) | error | dispatch MS | echo TEXT | quit\n"
+         "  window [X Y WIDTH HEIGHT [TREEWIDTH]]   the Treasure window on the open galleries, until closed\n";
 }
 
 const Session::Entry Session::kCommands[] = {
@@ -101,14 +101,18 @@ const Session::Entry Session::kCommands[] = {
     {"copy", &Session::copy_or_move_item, true},
     {"move", &Session::copy_or_move_item, true},
     {"show", &Session::show, true},
+    {"window", &Session::window, true},
 };
 
 Session::Session(std::ostream& out) : out_(out) {
   CreateGalleryDoc();
-  RegisterGlobalProc(global_proc);
+  set_callback_output(&out_);
+  RegisterGlobalProc(global_callback);
 }
 
 Session::~Session() {
+  end_treasure_window(treasure_);
+  set_callback_output(nullptr);
   for (std::uint32_t h : libraries_) {
     try {
       ReleaseLibraryGallery(h);
@@ -116,6 +120,7 @@ Session::~Session() {
       out_ << "error saving the library: " << e.what() << "\n";
     }
   }
+  RegisterGlobalProc(nullptr);
 }
 
 bool Session::run(const Words& w) {
@@ -359,6 +364,44 @@ bool Session::list(const Words& w) {
     for (CKFolder* sub : *f->GetFolderList()) walk(sub);
   };
   walk(top);
+  return true;
+}
+
+// ---- the Treasure window ----
+
+namespace {
+
+bool parse_int(const std::string& text, int& value) {
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+}  // namespace
+
+bool Session::window(const Words& w) {
+  WindowPlacement at;
+  if (w.size() != 1 && w.size() != 5 && w.size() != 6) return fail("usage: window [X Y WIDTH HEIGHT [TREEWIDTH]]");
+  if (w.size() > 1) {
+    at.given = true;
+    int* fields[] = {&at.x, &at.y, &at.width, &at.height, &at.tree_width};
+    for (std::size_t i = 1; i < w.size(); ++i)
+      if (!parse_int(w[i], *fields[i - 1])) return fail("bad number " + w[i]);
+    if (at.width <= 0 || at.height <= 0) return fail("the window needs a width and a height");
+  }
+  // The window shows the document's galleries; a library gallery loaded by "library" is not one of them,
+  // so it is written and opened again as one.
+  for (std::uint32_t h : libraries_) {
+    const std::string path = GetLibraryPath();
+    const bool current = h == handle_;
+    ReleaseLibraryGallery(h);
+    const DWORD again = LoadGallery(path.c_str());
+    if (current) handle_ = again;
+  }
+  libraries_.clear();
+  if (gallery() == nullptr) return fail("the library gallery could not be opened again");
+  SetCurrentGallery(handle_, nullptr);
+  std::string error;
+  if (!run_treasure_window(treasure_, at, out_, error)) return fail(error);
   return true;
 }
 

@@ -12,6 +12,7 @@
 class CKFolder;
 class CKGallery;
 class CKItem;
+class wxWindow;
 
 namespace galhost {
 
@@ -20,7 +21,8 @@ using Words = std::vector<std::string>;
 class Session {
  public:
   explicit Session(std::ostream& out);
-  // Releases the library galleries it loaded (they are not the document's), which saves them.
+  // Destroys the Treasure window (which writes its settings) and releases the library galleries it loaded
+  // (they are not the document's), which saves them.
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -72,12 +74,15 @@ class Session {
   bool remove(const Words&);
   bool copy_or_move_item(const Words&);
   bool show(const Words&);
+  // The Treasure window
+  bool window(const Words&);
 
   std::uint32_t handle_ = 0;
   std::vector<std::uint32_t> libraries_;
   std::ostream& out_;
   bool quit_ = false;
   bool holding_ = false;
+  wxWindow* treasure_ = nullptr;
 };
 
 // The usage text of the command language.
@@ -87,5 +92,7 @@ const char* command_help();
 bool parse_dword(const std::string& text, std::uint32_t& value);
 bool is_root_path(const std::string& path);
 std::string hex(std::uint32_t value);
+// A payload block the gallery takes over (GalAlloc), or null.
+void* handed_over(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace galhost

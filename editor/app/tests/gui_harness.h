@@ -42,6 +42,7 @@
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/testing/wx/wx_test_app.h"
+#include "platform/testing/x11_windows.h"
 
 extern char** environ;
 
@@ -213,15 +214,7 @@ class TitleForgeProcess {
   // Asks the window to close (WM_DELETE_WINDOW) and waits for the process to end; false when it does not.
   bool Close(int ms = 15000) {
     if (window_ == 0) return false;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window_;
-    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, window_, False, NoEventMask, &e);
-    XFlush(display_);
+    kx::testing::ask_x_window_to_close(display_, window_);
     return Exited(ms);
   }
   bool Exited(int ms) {
@@ -253,22 +246,14 @@ class TitleForgeProcess {
 
  private:
   Window find(Window w) {
-    char* name = nullptr;
-    if (XFetchName(display_, w, &name) != 0 && name != nullptr) {
-      const std::string n = name;
-      XFree(name);
-      XWindowAttributes a{};
-      if (n.find("ZINNIA 3D") != std::string::npos && XGetWindowAttributes(display_, w, &a) != 0 &&
-          a.map_state == IsViewable && a.width > 300)
-        return w;
-    }
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display_, w, &root, &parent, &children, &count) == 0) return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && found == 0; ++i) found = find(children[i]);
-    if (children != nullptr) XFree(children);
-    return found;
+    return kx::testing::find_x_window(
+        display_,
+        [](Display* d, Window at, const std::string& name) {
+          XWindowAttributes a{};
+          return name.find("ZINNIA 3D") != std::string::npos && XGetWindowAttributes(d, at, &a) != 0 &&
+                 a.map_state == IsViewable && a.width > 300;
+        },
+        w);
   }
 
   pid_t pid_ = -1;

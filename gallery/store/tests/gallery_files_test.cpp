@@ -73,6 +73,11 @@ TEST_F(GalleryFiles, SaveReopenLoadOnDemandAndDelete) {
   EXPECT_EQ(two->TryLoadFilm(), 1);
   EXPECT_EQ(two->GetFilmLength(), 1500u);
   EXPECT_EQ(two->GetFrameSize(), 500u);
+  // Without a thumbnail too, a loaded body is not read again over what was changed in memory.
+  two->GetAnnotation() = "changed, not saved";
+  two->SetModified(1);
+  EXPECT_EQ(two->TryLoadBB(), 1);
+  EXPECT_EQ(two->GetAnnotation(), "changed, not saved");
 
   // Deleting an item with a film removes both of its streams.
   char body[32], film[32], store[32];

@@ -36,7 +36,7 @@ TEST(GalleryModel, RootRecordBytesOfTwoItemsAndTwoFolders) {
   auto dword = [&](std::uint32_t v) {
     for (int i = 0; i < 4; ++i) expected.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   };
-  dword(0);  // adopt: as given; adding items does not widen it
+  dword(1);  // adopt: widened by the type of the items added
   dword(0), dword(0);
   dword(2), dword(2);  // item and sub-folder counts
   expected.push_back(0);  // link path

@@ -47,7 +47,10 @@ class TimedSteps : public wxTimer {
  public:
   explicit TimedSteps(std::vector<std::function<void()>> steps) : steps_(std::move(steps)) {}
   void Notify() override {
+    if (running_) return;  // a step that pumps events does not let the next one in
+    running_ = true;
     if (next_ < steps_.size()) steps_[next_++]();
+    running_ = false;
     if (next_ >= steps_.size()) Stop();
   }
   bool done() const { return next_ >= steps_.size(); }
@@ -55,6 +58,7 @@ class TimedSteps : public wxTimer {
  private:
   std::vector<std::function<void()>> steps_;
   std::size_t next_ = 0;
+  bool running_ = false;
 };
 
 // A real drag with the left button from `from` to `to` (screen points), Shift held when asked;

@@ -2,9 +2,14 @@
 // which link the Treasure window without the shared library.
 #include "gallery/galwin.h"
 
-CKGalleryDoc* GetGalleryDoc() { return gallery::g_pGalleryDoc; }
 
-CKGalleryDoc* CreateGalleryDoc() {
+
+int CreateGalleryDoc() {
   if (gallery::g_pGalleryDoc == nullptr) new CKGalleryDoc();
+  return gallery::g_pGalleryDoc != nullptr ? 1 : 0;
+}
+
+CKGalleryDoc* GetGalleryDoc() {
+  CreateGalleryDoc();
   return gallery::g_pGalleryDoc;
 }

@@ -96,11 +96,11 @@ TEST_F(TreasureFormats, DamagedDataIsRefused) {
   EXPECT_EQ(ReadTreasureItems(header, TreasureFormat::Header), nullptr);
 }
 
-TEST(TreasureFolderTypes, OnlyACarryingFolderTakesTheTypesOfWhatItHolds) {
-  // The dragged selection's folder adopts what it carries; a real folder keeps the types it was given.
+TEST(TreasureFolderTypes, AFolderAdoptsTheTypesOfWhatItHolds) {
+  // A real folder and the dragged selection's carrier alike.
   CKFolder real("R", kTrustUserFolder, 0x4, 0);
   real.AddItem(make_item("x", 0x10, 4, 4), 1);
-  EXPECT_EQ(real.GetAdopt(), 0x4u);
+  EXPECT_EQ(real.GetAdopt(), 0x14u);
   CKFolder carrier("C", 0, 0, 0);
   std::unique_ptr<CKItem> a(make_item("a", 0x10, 4, 4)), b(make_item("b", 0x4, 4, 4));
   carrier.AddItem(a.get(), 0);

@@ -140,7 +140,7 @@ TEST_F(TreasureWindowGui, OpensOnASmallGalleryAndIsTunedByTheWindowFunctions) {
   RegisterGlobalProc(nullptr);
   // The settings were written when the window went: browse mode, size 3, the tree width.
   tw_settings() = TwSettings{};
-  LoadTwSettings("treasure_gui_test");
+  LoadTwSettings(settings_section());  // the toolkit's program name: the first suite's of the process
   EXPECT_EQ(tw_settings().block.editor_mode, 0);
   EXPECT_EQ(tw_settings().block.size_index, 3);
   EXPECT_EQ(tw_settings().block.tree_width, 180);

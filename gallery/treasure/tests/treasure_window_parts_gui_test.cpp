@@ -3,6 +3,7 @@
 // tree's global menu, the window active again after the host's double-click action, the host's
 // folder-path query, and typed annotations kept when the mode changes or the window is resized.
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>

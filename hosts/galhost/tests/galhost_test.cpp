@@ -151,3 +151,14 @@ TEST(GalhostTwoHosts, AHostThatReadItemsLetsTheOtherOpenTheFile) {
   ASSERT_TRUE(has_line(a.ask("show A 0"), "name=\"x\""));  // reads the item's body from the file
   EXPECT_EQ(run_galhost(env, {"open", file, ";", "list"}).status, 0);
 }
+
+TEST(GalhostCommands, AFolderAdoptsTheTypeOfAnItemAddedToItAndKeepsItInTheFile) {
+  Environment env;
+  const std::string file = (env.settings / "adopt.gal").string();
+  ASSERT_EQ(run_galhost(env, {"create", "Types", file, "0", "0x9DAE2", "0", ";", "add", "New\\Sub", "pic", "type=4"}).status, 0);
+  auto r = run_galhost(env, {"open", file, ";", "list"});
+  ASSERT_EQ(r.status, 0) << joined(r.lines);
+  // The folder made on the way holds nothing and adopts nothing; the one that holds the item adopts its type.
+  EXPECT_TRUE(has_line(r.lines, "folder \\New name=\"New\" adopt=0x0 ")) << joined(r.lines);
+  EXPECT_TRUE(has_line(r.lines, "folder \\New\\Sub name=\"Sub\" adopt=0x4 ")) << joined(r.lines);
+}

@@ -1,0 +1,47 @@
+#include "gallery/treasure/sort_list.h"
+
+#include <cctype>
+
+namespace treasure {
+namespace {
+
+bool same_letters(char a, char b) {
+  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+bool begins_with(const std::string& entry, const std::string& name) {
+  if (entry.size() < name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (!same_letters(entry[i], name[i])) return false;
+  return true;
+}
+
+// The first free entry from the second one on, wrapping round, that `matches`; -1 when none.
+template <typename Match>
+int search(const std::vector<std::string>& list, const std::vector<bool>& taken, Match matches) {
+  const std::size_t n = list.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t at = (k + 1) % n;
+    if (!taken[at] && matches(list[at])) return static_cast<int>(at);
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::vector<int> SortKeysFromList(const std::vector<std::string>& list, const std::vector<std::string>& key_names) {
+  std::vector<int> keys(list.size(), -1);
+  std::vector<bool> taken(list.size(), false);
+  for (std::size_t id = 0; id < key_names.size(); ++id) {
+    const std::string& name = key_names[id];
+    if (name.empty()) continue;
+    int at = search(list, taken, [&](const std::string& e) { return e.size() == name.size() && begins_with(e, name); });
+    if (at < 0) at = search(list, taken, [&](const std::string& e) { return begins_with(e, name); });
+    if (at < 0) continue;
+    keys[static_cast<std::size_t>(at)] = static_cast<int>(id);
+    taken[static_cast<std::size_t>(at)] = true;
+  }
+  return keys;
+}
+
+}  // namespace treasure

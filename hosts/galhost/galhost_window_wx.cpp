@@ -1,0 +1,88 @@
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/timer.h>
+#include <wx/window.h>
+
+#include "gallery/treasure/treasure_api.h"
+#include "hosts/galhost/galhost_callbacks.h"
+#include "hosts/galhost/galhost_window.h"
+
+namespace galhost {
+namespace {
+
+constexpr const char* kTitle = "galhost - Galerie";
+constexpr int kAnnouncementPollMs = 100;
+
+bool g_started_toolkit = false;
+std::ostream* g_notify_out = nullptr;
+
+bool start_toolkit(std::string& error) {
+  if (wxTheApp != nullptr) return true;  // a program of ours that runs the toolkit already
+  static int argc = 1;
+  static char name[] = "galhost";
+  static char* argv[] = {name, nullptr};
+  wxApp::SetInstance(new wxApp());
+  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+    error = "cannot start the window toolkit (no display?)";
+    return false;
+  }
+  wxTheApp->SetAppName("galhost");
+  g_started_toolkit = true;
+  return true;
+}
+
+void report_announcement(const char* name, const char* path, std::int64_t value, int sender) {
+  if (g_notify_out != nullptr)
+    *g_notify_out << "notify \"" << name << "\" value=" << value << " sender=" << sender << " path=" << path << std::endl;
+}
+
+// The host's message loop handles the other processes' announcements between its messages.
+class AnnouncementTimer : public wxTimer {
+ public:
+  void Notify() override { DispatchGalleryAnnouncements(0, report_announcement); }
+};
+
+}  // namespace
+
+bool run_treasure_window(wxWindow*& window, const WindowPlacement& at, std::ostream& out, std::string& error) {
+  if (!start_toolkit(error)) return false;
+  register_item_types_in_document();
+  if (window == nullptr) {
+    if (CreateTW(window, kTitle, at.x, at.y, at.width, at.height, at.tree_width, nullptr, 1) != 1 || window == nullptr) {
+      error = "the Treasure window could not be made";
+      return false;
+    }
+  } else {
+    // Made before and closed since (closing hides it): saved galleries, then shown where asked.
+    CreateTW(window, kTitle, at.x, at.y, at.width, at.height, at.tree_width, nullptr, 0);
+    RECT rect{at.x, at.y, at.x + at.width, at.y + at.height};
+    ShowTreasureWindow(window, window, at.given ? &rect : nullptr, at.tree_width);
+  }
+  out << "window shown" << std::endl;
+  wxGUIEventLoop loop;
+  set_window_closed_action([&loop] { loop.ScheduleExit(); });
+  g_notify_out = &out;
+  AnnouncementTimer announcements;
+  announcements.Start(kAnnouncementPollMs);
+  loop.Run();
+  announcements.Stop();
+  g_notify_out = nullptr;
+  set_window_closed_action(nullptr);
+  out << "window closed" << std::endl;
+  return true;
+}
+
+void end_treasure_window(wxWindow*& window) {
+  if (window != nullptr) {
+    window->Destroy();
+    window = nullptr;
+    if (wxTheApp != nullptr) wxTheApp->ProcessIdle();  // the frame goes now, writing its settings
+  }
+  if (g_started_toolkit) {
+    g_started_toolkit = false;
+    wxEntryCleanup();
+  }
+}
+
+}  // namespace galhost

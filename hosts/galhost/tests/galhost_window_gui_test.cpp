@@ -1,0 +1,360 @@
+// galhost's Treasure window driven as a user drives it, with galhost's own session in this process: a
+// folder opened in the tree, a picture file dropped in from another program, an item dragged onto a
+// folder, find, sort, an annotation typed, the window closed and opened again, and its settings kept
+// for the next session. What the host heard is read from its output.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/splitter.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+#include <wx/vlbox.h>
+#include <X11/Xatom.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "gallery/galwin.h"
+#include "gallery/treasure/command_ids.h"
+#include "gallery/treasure/tests/gui_session.h"
+#include "hosts/galhost/galhost_session.h"
+#include "hosts/galhost/tests/galhost_fixture.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/test_support.h"
+#include "platform/testing/x11_windows.h"
+
+namespace fs = std::filesystem;
+using treasure::testing::drag;
+using treasure::testing::pump;
+using treasure::testing::pump_until;
+using treasure::testing::TimedSteps;
+
+namespace {
+
+constexpr const char* kTitle = "galhost - Galerie";
+
+void write_bmp(const std::string& path, int w, int h, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
+  const int stride = (w * 3 + 3) & ~3;
+  std::vector<std::uint8_t> bytes;
+  auto u16 = [&](unsigned v) { bytes.push_back(v & 0xFF), bytes.push_back(v >> 8 & 0xFF); };
+  auto u32 = [&](unsigned v) { u16(v & 0xFFFF), u16(v >> 16); };
+  bytes.push_back('B'), bytes.push_back('M');
+  u32(54 + stride * h), u32(0), u32(54);
+  u32(40), u32(w), u32(h), u16(1), u16(24), u32(0), u32(stride * h), u32(2835), u32(2835), u32(0), u32(0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < stride; ++x) bytes.push_back(x >= w * 3 ? 0 : (x % 3 == 0 ? b : x % 3 == 1 ? g : r));
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+template <typename T>
+T* child_of(wxWindow* w) {
+  if (auto* t = dynamic_cast<T*>(w)) return t;
+  for (wxWindow* c : w->GetChildren())
+    if (T* t = child_of<T>(c)) return t;
+  return nullptr;
+}
+
+wxFrame* treasure_frame() {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* f = dynamic_cast<wxFrame*>(w); f != nullptr && f->GetTitle() == kTitle) return f;
+  return nullptr;
+}
+
+wxDialog* dialog_with_id(int id) {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->GetId() == id && d->IsShown()) return d;
+  return nullptr;
+}
+
+void press(wxWindow* dialog, int id) {
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(dialog->FindWindow(id));
+  dialog->FindWindow(id)->GetEventHandler()->ProcessEvent(click);
+}
+
+void tool(wxFrame* frame, int id) {
+  wxCommandEvent e(wxEVT_TOOL, id);
+  frame->ProcessWindowEvent(e);
+}
+
+std::vector<std::string> item_names(DWORD handle, const char* folder) {
+  std::vector<std::string> names;
+  if (CKFolder* f = FindFolderByPath(handle, folder))
+    for (CKItem* item : *f->GetItemArray()) {
+      item->TryLoadBB();
+      names.push_back(item->GetItemName());
+    }
+  return names;
+}
+
+bool has_line(const std::string& out, const std::string& start) {
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind(start, 0) == 0) return true;
+  return false;
+}
+
+class GalhostWindowGui : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { treasure::testing::start_toolkit("galhost_window_gui_test"); }
+  void SetUp() override {
+    dir_ = kx::testing::fresh_output_dir("dir");
+    settings_.emplace(dir_ / "settings");
+    fs::create_directories(dir_ / "run");
+    fs::permissions(dir_ / "run", fs::perms::owner_all);
+    runtime_.emplace("XDG_RUNTIME_DIR", (dir_ / "run").string());
+    file_ = (dir_ / "photos.gal").string();
+  }
+  bool run(galhost::Session& s, const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) words.push_back(w);
+    return s.run(words);
+  }
+  // "window" in the session, while `steps` run from a timer inside its loop.
+  void window_with(galhost::Session& s, const std::ostringstream& out, const std::string& command,
+                   std::vector<std::function<void()>> steps) {
+    TimedSteps timer(std::move(steps));
+    timer.Start(300);
+    EXPECT_TRUE(run(s, command)) << out.str();
+    EXPECT_TRUE(timer.done());
+    timer.Stop();
+  }
+  wxPoint tree_point(wxFrame* frame, const std::string& name) {
+    auto* tree = child_of<wxTreeCtrl>(frame);
+    std::vector<wxTreeItemId> todo{tree->GetRootItem()};
+    while (!todo.empty()) {
+      wxTreeItemId id = todo.back();
+      todo.pop_back();
+      if (tree->GetItemText(id) == name) {
+        wxRect r;
+        tree->GetBoundingRect(id, r, true);
+        return tree->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+      }
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId c = tree->GetFirstChild(id, cookie); c.IsOk(); c = tree->GetNextChild(id, cookie)) todo.push_back(c);
+    }
+    ADD_FAILURE() << "no folder " << name << " in the tree";
+    return {};
+  }
+  static wxWindow* item_pane(wxFrame* frame) { return child_of<wxSplitterWindow>(frame)->GetWindow2(); }
+  static void click(const wxPoint& at) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    pump(100);
+    sim.MouseClick();
+    pump(300);
+  }
+
+  fs::path dir_;
+  std::string file_;
+  std::optional<kx::testing::ScopedSettingsRoot> settings_;
+  std::optional<kx::testing::ScopedEnv> runtime_;
+};
+
+}  // namespace
+
+TEST_F(GalhostWindowGui, AUserBrowsesAddsDragsFindsSortsAndAnnotatesInTheHostsWindow) {
+  const std::string red = (dir_ / "red.bmp").string(), green = (dir_ / "green.bmp").string(),
+                    blue = (dir_ / "blue.bmp").string(), pebble = (dir_ / "pebble.bmp").string();
+  write_bmp(red, 40, 30, 40, 40, 200);
+  write_bmp(green, 40, 30, 40, 180, 40);
+  write_bmp(blue, 40, 30, 200, 80, 40);
+  write_bmp(pebble, 32, 24, 120, 120, 120);
+  std::ostringstream out;
+  DWORD handle = 0;
+  {
+    galhost::Session s(out);
+    ASSERT_TRUE(run(s, "create Photos " + file_));
+    ASSERT_TRUE(run(s, "mkdir Trips"));
+    ASSERT_TRUE(run(s, "mkdir Archive"));
+    ASSERT_TRUE(run(s, "add Trips sunset thumb=" + red + " annot=b"));
+    ASSERT_TRUE(run(s, "add Trips forest thumb=" + green + " annot=c"));
+    ASSERT_TRUE(run(s, "add Trips lake thumb=" + blue + " annot=a"));
+    ASSERT_TRUE(run(s, "select Archive"));
+    handle = GetCurrentGallery();
+    ASSERT_NE(handle, 0u);
+    wxFrame* frame = nullptr;
+    std::string description;
+    window_with(
+        s, out, "window 0 0 780 540 220",
+        {[&] {
+           frame = treasure_frame();
+           ASSERT_NE(frame, nullptr);
+           ASSERT_TRUE(frame->IsShown());
+           click(tree_point(frame, "Trips"));  // the folder opens in the item pane
+           EXPECT_EQ(GenerateFolderPath2(GetCurrentFolder(handle)), "\\Trips");
+           if (kx::testing::have_program("import"))
+             kx::testing::run({"import", "-window", "root", kx::testing::output_path("galhost_window.png").string()});
+         },
+         [&] {
+           // A picture dragged in from a file manager: the host makes a file item of it.
+           const wxRect pane = item_pane(frame)->GetScreenRect();
+           const wxPoint at = pane.GetPosition() + wxPoint(pane.width / 2, pane.height - 60);
+           std::atomic<bool> done = false;
+           kx::testing::RunResult result;
+           std::thread source([&] {
+             result = kx::testing::run({KX_FILE_DRAG_SOURCE, std::to_string(at.x), std::to_string(at.y), pebble});
+             done = true;
+           });
+           pump_until([&] { return done.load(); }, 20000);
+           source.join();
+           pump(300);
+           EXPECT_EQ(result.status, 0) << result.output;
+           ASSERT_EQ(item_names(handle, "Trips").size(), 4u);
+           CKItem* added = FindFolderByPath(handle, "Trips")->GetItemArray()->back();
+           EXPECT_EQ(added->GetItemName(), "pebble.bmp");
+           EXPECT_EQ(added->GetItemType(), 0x2000u);
+           description = added->GetDescription();
+         },
+         [&] {
+           // The first item onto the folder Archive.
+           const wxPoint item0 = item_pane(frame)->ClientToScreen(wxPoint(6 + 28, 7 + 12));
+           drag(item0, tree_point(frame, "Archive"));
+           EXPECT_EQ(item_names(handle, "Archive"), std::vector<std::string>{"sunset"});
+           click(tree_point(frame, "Trips"));
+         },
+         [&] {
+           // Find "LAKE", then the host's edit action on what was found.
+           tool(frame, 3804);
+           pump(300);
+           wxDialog* find = dialog_with_id(3882);
+           ASSERT_NE(find, nullptr);
+           find->FindWindow(1152)->SetFocus();
+           pump(100);
+           wxUIActionSimulator().Text("LAKE");
+           pump(300);
+           EXPECT_TRUE(find->FindWindow(wxID_OK)->IsEnabled());
+           press(find, wxID_OK);
+           pump(200);
+           press(find, wxID_CANCEL);
+           pump(200);
+           EXPECT_EQ(dialog_with_id(3882), nullptr);
+           wxCommandEvent edit(wxEVT_MENU, treasure::ToolkitCommandId(32786));
+           item_pane(frame)->GetEventHandler()->ProcessEvent(edit);
+           pump(200);
+         },
+         [&] { frame->CallAfter([&] { tool(frame, 3805); }); },  // the sort dialog: modal, the next step runs inside it
+         [&] {
+           wxDialog* sort = dialog_with_id(3881);
+           ASSERT_NE(sort, nullptr);
+           auto* list = static_cast<wxVListBox*>(sort->FindWindow(1004));
+           const int row = list->GetCharHeight() + 4;
+           drag(list->ClientToScreen(wxPoint(30, 2 * row + row / 2)), list->ClientToScreen(wxPoint(30, 2)));
+           press(sort, wxID_OK);
+         },
+         [&] {
+           // Sorted by annotation: the dropped file has none.
+           EXPECT_EQ(item_names(handle, "Trips"), (std::vector<std::string>{"pebble.bmp", "lake", "sunset", "forest"}));
+           // The first run shows the editor view: the first row's annotation typed.
+           wxWindow* annotation = item_pane(frame)->FindWindow(3861);
+           ASSERT_NE(annotation, nullptr);
+           ASSERT_TRUE(annotation->IsShown());
+           click(annotation->GetScreenRect().GetPosition() + wxPoint(10, 8));
+           wxUIActionSimulator().Text("shore");
+           pump(200);
+           click(tree_point(frame, "Trips"));  // the edit loses the focus: committed
+           CKItem* first = FindFolderByPath(handle, "Trips")->GetItemArray()->front();
+           first->TryLoadBB();
+           EXPECT_EQ(first->GetAnnotation(), "shore");
+           tool(frame, 3802);  // browse mode, kept for the next session
+           pump(300);
+           frame->Close();
+         }});
+    EXPECT_NE(description.find("File size: "), std::string::npos) << description;
+    const std::string said = out.str();
+    EXPECT_TRUE(has_line(said, "window shown")) << said;
+    EXPECT_TRUE(has_line(said, "callback 0x400000 file=\"" + pebble + "\" folder=\"\\Trips\" answer=1")) << said;
+    EXPECT_TRUE(has_line(said, "item-proc 0x10 name=\"lake\"")) << said;
+    EXPECT_TRUE(has_line(said, "callback 0x400 keys=2,0,1")) << said;
+    EXPECT_TRUE(has_line(said, "callback 0x8000")) << said;
+    EXPECT_TRUE(has_line(said, "window closed")) << said;
+
+    // Closed, not gone: the same window comes back.
+    window_with(s, out, "window", {[&] {
+                  EXPECT_EQ(treasure_frame(), frame);
+                  EXPECT_TRUE(frame->IsShown());
+                  frame->Close();
+                }});
+  }  // the session ends: the window is destroyed and writes its settings
+  EXPECT_EQ(treasure_frame(), nullptr);
+  delete GetGalleryDoc();  // as the process would end; the next session is the next galhost run
+
+  std::ostringstream again;
+  galhost::Session s(again);
+  ASSERT_TRUE(run(s, "open " + file_));
+  ASSERT_TRUE(run(s, "select Archive"));
+  EXPECT_EQ(item_names(GetCurrentGallery(), "Archive"), std::vector<std::string>{"sunset"});
+  window_with(s, again, "window", {[&] {
+                wxFrame* frame = treasure_frame();
+                ASSERT_NE(frame, nullptr);
+                // Browse mode, as the user left it: no annotation edits in the item pane.
+                wxWindow* annotation = item_pane(frame)->FindWindow(3861);
+                EXPECT_TRUE(annotation == nullptr || !annotation->IsShown());
+                EXPECT_EQ(child_of<wxSplitterWindow>(frame)->GetSashPosition(), 220);
+                frame->Close();
+              }});
+}
+
+namespace {
+
+// The process that made an X window, from the property the toolkit sets; 0 when it is not there.
+long window_pid(Display* d, Window w) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  long pid = 0;
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success && data != nullptr) {
+    if (count == 1 && format == 32) pid = *reinterpret_cast<long*>(data);
+    XFree(data);
+  }
+  return pid;
+}
+
+}  // namespace
+
+TEST(GalhostProgramWindow, TheProgramShowsTheWindowRunsUntilItIsClosedAndWritesItsSettings) {
+  galhost_test::Environment env;
+  const std::string file = (env.settings / "shown.gal").string();
+  ASSERT_EQ(galhost_test::run_galhost(env, {"create", "Shown", file, ";", "add", "A", "one"}).status, 0);
+  galhost_test::RunResult result;
+  std::atomic<bool> done = false;
+  std::thread host([&] {
+    result = galhost_test::run_galhost(env, {"open", file, ";", "window", "0", "0", "600", "400", ";", "list"});
+    done = true;
+  });
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  Window w = 0;
+  for (int i = 0; i < 200 && w == 0 && !done; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // galhost's window, not one this test program made earlier under the same name.
+    w = kx::testing::find_x_window(d, [](Display* dd, Window at, const std::string& name) {
+      return name == kTitle && kx::testing::x_window_viewable(dd, at) && window_pid(dd, at) != ::getpid();
+    });
+  }
+  EXPECT_NE(w, 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  if (w != 0) kx::testing::ask_x_window_to_close(d, w);
+  XCloseDisplay(d);
+  host.join();
+  std::string all;
+  for (const auto& l : result.lines) all += l + "\n";
+  EXPECT_EQ(result.status, 0) << all;
+  EXPECT_TRUE(has_line(all, "window shown")) << all;
+  EXPECT_TRUE(has_line(all, "callback 0x8000 answer=0")) << all;
+  EXPECT_TRUE(has_line(all, "window closed")) << all;
+  EXPECT_TRUE(has_line(all, "item \\A 0 name=\"one\"")) << all;  // the commands after it ran
+  // The window's settings under the program's name, written when it went at the end of the run.
+  std::ifstream ini(env.settings / "kestrix32.ini");
+  const std::string settings((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+  EXPECT_NE(settings.find("[galhost]"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("Vaultry Settings="), std::string::npos) << settings;
+}
