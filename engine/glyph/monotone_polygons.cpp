@@ -398,20 +398,22 @@ int Tables::triangulate_monotone_pieces(int n, int polygon_count, int max_triang
     int posmax = start;
     M(start).marked = 1;
     int p = M(start).next;
-    int v;
-    while ((v = M(p).vnum) != vfirst) {
+    for (;;) {
+      ChainElement& e = M(p);  // one look-up per element
+      if (e.vnum == vfirst) break;
       if (failed) return 0;
-      if (M(p).marked) {
+      if (e.marked) {
         broken = true;
         break;
       }
-      M(p).marked = 1;
-      if (greater_than(V(v).pt, ymax)) {
-        ymax = V(v).pt;
+      e.marked = 1;
+      const Point pt = V(e.vnum).pt;
+      if (greater_than(pt, ymax)) {
+        ymax = pt;
         posmax = p;
       }
-      if (less_than(V(v).pt, ymin)) ymin = V(v).pt;
-      p = M(p).next;
+      if (less_than(pt, ymin)) ymin = pt;
+      p = e.next;
       ++vcount;
     }
     if (broken || failed) {

@@ -352,7 +352,7 @@ int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int
                     int& shared_root) {
   bool used_vo = false;
   const int tu = tb.locate_endpoint(v, vo, root, &used_vo);
-  const int tl = tb.newtrap();
+  const int tl = tb.newtrap_to_copy_into();
   if (tb.failed) return 0;
   Trapezoid& upper = tb.T(tu);  // no trapezoid is made below, so both references hold
   Trapezoid& lower = tb.T(tl);
@@ -416,7 +416,7 @@ bool Tables::add_segment(int segnum) {
     const int sk = T(t).sink;
     const int i1 = newnode();  // left trapezoid's sink
     const int i2 = newnode();  // right trapezoid's sink
-    const int tn = newtrap();
+    const int tn = newtrap_to_copy_into();  // a copy of t below
     if (failed) return false;
     split_sink(*this, sk, kXNode, segnum, i1, t, i2, tn);
     if (t == tfirst) tfirstr = tn;

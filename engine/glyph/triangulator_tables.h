@@ -196,6 +196,12 @@ struct Tables {
     tr.data()[tr_idx] = Trapezoid{};
     return tr_idx++;
   }
+  // The same left as it was, for a caller that copies a whole trapezoid into it next.
+  int newtrap_to_copy_into() {
+    if (!tr.holds(tr_idx) && !grow_traps()) [[unlikely]]
+      return 0;
+    return tr_idx++;
+  }
   [[gnu::noinline]] bool grow_nodes();
   [[gnu::noinline]] bool grow_traps();
   int init_query_structure(int segnum);
