@@ -42,24 +42,27 @@ double get_angle(const Point& vp0, const Point& vpnext, const Point& vp1) {
 
 bool Tables::get_vertex_positions(int v0, int v1, int* ip, int* iq) {
   // The chain to split at v0 is the first one met turning from (v0, v1) toward the segments leaving v0.
-  double angle = -8.0;
+  // Nothing is written here, so each vertex is looked up once.
+  const VertexChain& a = V(v0);
+  const VertexChain& b = V(v1);
   int tp = -1, tq = -1;
+  double angle = -8.0;
   for (int i = 0; i < 4; ++i) {
-    const int nx = V(v0).vnext[i];
+    const int nx = a.vnext[i];
     if (nx <= 0) continue;
-    const double a = get_angle(V(v0).pt, V(nx).pt, V(v1).pt);
-    if (a > angle) {
-      angle = a;
+    const double t = get_angle(a.pt, V(nx).pt, b.pt);
+    if (t > angle) {
+      angle = t;
       tp = i;
     }
   }
   angle = -8.0;
   for (int i = 0; i < 4; ++i) {
-    const int nx = V(v1).vnext[i];
+    const int nx = b.vnext[i];
     if (nx <= 0) continue;
-    const double a = get_angle(V(v1).pt, V(nx).pt, V(v0).pt);
-    if (a > angle) {
-      angle = a;
+    const double t = get_angle(b.pt, V(nx).pt, a.pt);
+    if (t > angle) {
+      angle = t;
       tq = i;
     }
   }
@@ -75,7 +78,9 @@ int Tables::make_new_monotone_poly(int mcur, int v0, int v1) {
     failed = true;
     return 0;
   }
-  const int nf0 = V(v0).nextfree, nf1 = V(v1).nextfree;
+  VertexChain& a = V(v0);  // both valid once their positions were found
+  VertexChain& b = V(v1);
+  const int nf0 = a.nextfree, nf1 = b.nextfree;
   // A vertex touched by more than four chains: degenerate, self-touching input.
   if (nf0 < 0 || nf0 >= 4 || nf1 < 0 || nf1 >= 4 || mon_idx + 1 >= static_cast<int>(mon.size()) ||
       chain_idx + 2 >= static_cast<int>(mchain.size())) {
@@ -83,8 +88,8 @@ int Tables::make_new_monotone_poly(int mcur, int v0, int v1) {
     return 0;
   }
   const int mnew = ++mon_idx;
-  const int p = V(v0).vpos[ip];
-  const int q = V(v1).vpos[iq];
+  const int p = a.vpos[ip];
+  const int q = b.vpos[iq];
   const int i = ++chain_idx;
   const int j = ++chain_idx;
   M(i) = ChainElement{};
@@ -99,13 +104,13 @@ int Tables::make_new_monotone_poly(int mcur, int v0, int v1) {
   M(M(q).prev).next = j;
   M(p).next = q;
   M(q).prev = p;
-  V(v0).vnext[ip] = v1;
-  V(v0).vpos[nf0] = i;
-  V(v0).vnext[nf0] = M(M(i).next).vnum;
-  V(v1).vpos[nf1] = j;
-  V(v1).vnext[nf1] = v0;
-  V(v0).nextfree++;
-  V(v1).nextfree++;
+  a.vnext[ip] = v1;
+  a.vpos[nf0] = i;
+  a.vnext[nf0] = M(M(i).next).vnum;
+  b.vpos[nf1] = j;
+  b.vnext[nf1] = v0;
+  a.nextfree++;
+  b.nextfree++;
   mon[static_cast<std::size_t>(mcur)] = p;
   mon[static_cast<std::size_t>(mnew)] = i;
   return mnew;
@@ -393,20 +398,22 @@ int Tables::triangulate_monotone_pieces(int n, int polygon_count, int max_triang
     int posmax = start;
     M(start).marked = 1;
     int p = M(start).next;
-    int v;
-    while ((v = M(p).vnum) != vfirst) {
+    for (;;) {
+      ChainElement& e = M(p);  // one look-up per element
+      if (e.vnum == vfirst) break;
       if (failed) return 0;
-      if (M(p).marked) {
+      if (e.marked) {
         broken = true;
         break;
       }
-      M(p).marked = 1;
-      if (greater_than(V(v).pt, ymax)) {
-        ymax = V(v).pt;
+      e.marked = 1;
+      const Point pt = V(e.vnum).pt;
+      if (greater_than(pt, ymax)) {
+        ymax = pt;
         posmax = p;
       }
-      if (less_than(V(v).pt, ymin)) ymin = V(v).pt;
-      p = M(p).next;
+      if (less_than(pt, ymin)) ymin = pt;
+      p = e.next;
       ++vcount;
     }
     if (broken || failed) {

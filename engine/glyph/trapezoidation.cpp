@@ -91,43 +91,37 @@ bool Tables::is_left_of(int segnum, const Point& v) { return left_of(S(segnum), 
 int Tables::locate_endpoint(const Point& v, const Point& vo, int r, bool* used_vo) {
   if (failed) return 0;
   const QueryNode* nodes = qs.data();  // a search makes no nodes
+  const Segment* segs = seg.data();
+  const unsigned last_seg = static_cast<unsigned>(nseg);
   // A consistent structure is a DAG no deeper than its node count.
   for (int guard = 0; guard <= q_idx + 1; ++guard) {
-    if (!qs.holds(r)) {
-      failed = true;
-      return 0;
-    }
+    if (!qs.holds(r)) break;
     const QueryNode& n = nodes[r];
-    switch (n.nodetype) {
-      case kSink:
-        return n.trnum;
-      case kYNode:
-        if (greater_than(v, n.yval))
-          r = n.right;
-        else if (equal_to(v, n.yval)) {
-          r = greater_than(vo, n.yval) ? n.right : n.left;
-          if (used_vo) *used_vo = true;
-        } else
-          r = n.left;
-        break;
-      case kXNode: {
-        const Segment& sg = S(n.segnum);
-        if (failed) return 0;
-        if (equal_to(v, sg.v0) || equal_to(v, sg.v1)) {
-          if (used_vo) *used_vo = true;
-          if (fp_equal(v.y, vo.y))  // horizontal segment
-            r = vo.x < v.x ? n.left : n.right;
-          else
-            r = left_of(sg, vo) ? n.left : n.right;
-        } else {
-          r = left_of(sg, v) ? n.left : n.right;
-        }
-        break;
+    if (n.nodetype == kYNode) {
+      if (greater_than(v, n.yval))
+        r = n.right;
+      else if (equal_to(v, n.yval)) [[unlikely]] {
+        r = greater_than(vo, n.yval) ? n.right : n.left;
+        if (used_vo) *used_vo = true;
+      } else
+        r = n.left;
+    } else if (n.nodetype == kXNode) {
+      if (!in_one_to(n.segnum, last_seg)) break;
+      const Segment& sg = segs[n.segnum];
+      if (equal_to(v, sg.v0) || equal_to(v, sg.v1)) [[unlikely]] {
+        if (used_vo) *used_vo = true;
+        if (fp_equal(v.y, vo.y))  // horizontal segment
+          r = vo.x < v.x ? n.left : n.right;
+        else
+          r = left_of(sg, vo) ? n.left : n.right;
+      } else {
+        r = left_of(sg, v) ? n.left : n.right;
       }
-      default:
-        report_message(kMsgInternalError, "construct::locate_endpoint");
-        failed = true;
-        return 0;
+    } else if (n.nodetype == kSink) {
+      return n.trnum;
+    } else {
+      report_message(kMsgInternalError, "construct::locate_endpoint");
+      break;
     }
   }
   failed = true;
@@ -218,7 +212,9 @@ void relink_upper(Trapezoid& below, int from, int to) {
 void Tables::merge_trapezoids(int segnum, int tfirst, int tlast, int side) {
   // Merging makes no trapezoids or nodes, so references into the tables hold through a step.
   int t = tfirst;
-  for (int guard = 0; t > 0 && guard <= tr_idx && !failed && greater_equal(T(t).lo, T(tlast).lo); ++guard) {
+  if (t <= 0) return;
+  Point last_lo = T(tlast).lo;  // read once, and again when tlast itself takes over the one below
+  for (int guard = 0; t > 0 && guard <= tr_idx && !failed && greater_equal(T(t).lo, last_lo); ++guard) {
     Trapezoid& upper = T(t);
     int tnext = 0;
     bool cond;
@@ -245,6 +241,7 @@ void Tables::merge_trapezoids(int segnum, int tfirst, int tlast, int side) {
     if ((upper.d1 = lower.d1) > 0) relink_upper(T(upper.d1), tnext, t);
     upper.lo = lower.lo;
     lower.state = kTrapMerged;
+    if (t == tlast) last_lo = upper.lo;
   }
 }
 
@@ -298,11 +295,11 @@ void link_upper(Tables& tb, int t, int tn, const Segment& s) {
 
 // Below t the single lower trapezoid `low` gets t and tn as its upper neighbours (or the bottom triangle).
 void link_single_lower(Tables& tb, int t, int tn, int segnum, const Segment& s, bool is_swapped, bool tribot,
-                       int tlast, bool via_d0) {
+                       const Point& last_lo, bool via_d0) {
   Trapezoid& a = tb.T(t);
   Trapezoid& b = tb.T(tn);
   const int low = via_d0 ? a.d0 : a.d1;
-  if (fp_equal(a.lo.y, tb.T(tlast).lo.y) && fp_equal(a.lo.x, tb.T(tlast).lo.x) && tribot) {
+  if (fp_equal(a.lo.y, last_lo.y) && fp_equal(a.lo.x, last_lo.x) && tribot) {
     // The bottom forms a triangle.
     const int tmptriseg = is_swapped ? tb.S(segnum).prev : tb.S(segnum).next;
     if (tmptriseg > 0 && tb.is_left_of(tmptriseg, s.v0)) {  // L-R downward cusp
@@ -355,7 +352,7 @@ int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int
                     int& shared_root) {
   bool used_vo = false;
   const int tu = tb.locate_endpoint(v, vo, root, &used_vo);
-  const int tl = tb.newtrap();
+  const int tl = tb.newtrap_to_copy_into();
   if (tb.failed) return 0;
   Trapezoid& upper = tb.T(tu);  // no trapezoid is made below, so both references hold
   Trapezoid& lower = tb.T(tl);
@@ -388,7 +385,7 @@ int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int
 bool Tables::add_segment(int segnum) {
   Segment s = S(segnum);
   bool is_swapped = false;
-  if (greater_than(s.v1, s.v0)) {  // the higher end point in v0
+  if (s.up) {  // the higher end point in v0
     std::swap(s.v0, s.v1);
     std::swap(s.root0, s.root1);
     is_swapped = true;
@@ -412,18 +409,20 @@ bool Tables::add_segment(int segnum) {
 
   // Thread the segment through the trapezoids it crosses, top to bottom, splitting each in two.
   int t = tfirst;
-  for (int guard = 0; t > 0 && greater_equal(T(t).lo, T(tlast).lo); ++guard) {
+  // Threading changes no trapezoid's bottom, so the lowest one's is read once.
+  const Point last_lo = t > 0 ? T(tlast).lo : Point{};
+  for (int guard = 0; t > 0 && greater_equal(T(t).lo, last_lo); ++guard) {
     if (failed || guard > tr_idx) return false;
     const int sk = T(t).sink;
     const int i1 = newnode();  // left trapezoid's sink
     const int i2 = newnode();  // right trapezoid's sink
-    const int tn = newtrap();
+    const int tn = newtrap_to_copy_into();  // a copy of t below
     if (failed) return false;
     split_sink(*this, sk, kXNode, segnum, i1, t, i2, tn);
     if (t == tfirst) tfirstr = tn;
     Trapezoid& left = T(t);
     Trapezoid& right = T(tn);
-    if (equal_to(left.lo, T(tlast).lo)) tlastr = tn;
+    if (equal_to(left.lo, last_lo)) tlastr = tn;
     right = left;
     right.state = kTrapValid;
     left.sink = i1;
@@ -435,11 +434,11 @@ bool Tables::add_segment(int segnum) {
       return false;
     } else if (left.d0 > 0 && left.d1 <= 0) {  // only one trapezoid below
       link_upper(*this, t, tn, s);
-      link_single_lower(*this, t, tn, segnum, s, is_swapped, tribot, tlast, true);
+      link_single_lower(*this, t, tn, segnum, s, is_swapped, tribot, last_lo, true);
       t = left.d0;
     } else if (left.d0 <= 0 && left.d1 > 0) {
       link_upper(*this, t, tn, s);
-      link_single_lower(*this, t, tn, segnum, s, is_swapped, tribot, tlast, false);
+      link_single_lower(*this, t, tn, segnum, s, is_swapped, tribot, last_lo, false);
       t = left.d1;
     } else {  // two trapezoids below: go down the one the segment crosses
       bool i_d0 = false;
@@ -455,7 +454,7 @@ bool Tables::add_segment(int segnum) {
       Trapezoid& below0 = T(left.d0);
       Trapezoid& below1 = T(left.d1);
       int tnext;
-      if (fp_equal(left.lo.y, T(tlast).lo.y) && fp_equal(left.lo.x, T(tlast).lo.x) && tribot) {
+      if (fp_equal(left.lo.y, last_lo.y) && fp_equal(left.lo.x, last_lo.x) && tribot) {
         // Only at the lowest trapezoid, when the lower end point was inserted before.
         below0.u0 = t;
         below0.u1 = -1;

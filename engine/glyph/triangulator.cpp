@@ -110,6 +110,7 @@ int triangulate_contours(int contour_count, const int* points_per_contour, const
     for (int k = first; k <= last; ++k) {
       tri::Segment& s = tb.seg[static_cast<std::size_t>(k)];
       s.v1 = tb.seg[static_cast<std::size_t>(s.next)].v0;
+      s.up = tri::greater_than(s.v1, s.v0);
     }
   }
   for (int k = 1; k <= n; ++k) {  // coordinates beyond the structure's bounds cannot be placed

@@ -16,6 +16,7 @@ struct Point {
 
 struct Segment {
   Point v0, v1;
+  int up = 0;  // v1 above v0: kept so that side tests need not order the end points again
   int is_inserted = 0;
   int root0 = 0, root1 = 0;
   int next = 0, prev = 0;
@@ -82,7 +83,9 @@ inline bool left_of(const Segment& s, const Point& v) {
   if (fp_equal(s.v1.y, v.y)) return v.x < s.v1.x;
   if (fp_equal(s.v0.y, v.y)) return v.x < s.v0.x;
   // The turn from the lower end point to the upper one, whichever way the segment runs.
-  return greater_than(s.v1, s.v0) ? cross(s.v0, s.v1, v) > 0.0 : cross(s.v1, s.v0, v) > 0.0;
+  const Point& lo = s.up ? s.v0 : s.v1;
+  const Point& hi = s.up ? s.v1 : s.v0;
+  return cross(lo, hi, v) > 0.0;
 }
 
 struct Visit {
@@ -191,6 +194,12 @@ struct Tables {
     if (!tr.holds(tr_idx) && !grow_traps()) [[unlikely]]
       return 0;
     tr.data()[tr_idx] = Trapezoid{};
+    return tr_idx++;
+  }
+  // The same left as it was, for a caller that copies a whole trapezoid into it next.
+  int newtrap_to_copy_into() {
+    if (!tr.holds(tr_idx) && !grow_traps()) [[unlikely]]
+      return 0;
     return tr_idx++;
   }
   [[gnu::noinline]] bool grow_nodes();
