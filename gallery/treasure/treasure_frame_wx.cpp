@@ -158,6 +158,20 @@ TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryD
       active_view_ = v;
     });
   splitter_->SplitVertically(tree_, grid_, 150);
+  // A window manager sizes the frame after it is shown, sometimes through a tiny first size that clamps the
+  // sash: the host's tree width comes back with every size that can hold it, until the user moves the sash.
+  splitter_->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    if (wanted_tree_width_ >= 0 && e.GetSize().GetWidth() > wanted_tree_width_ + kMinTreeWidth)
+      CallAfter([this] {
+        if (wanted_tree_width_ >= 0) splitter_->SetSashPosition(wanted_tree_width_);
+      });
+  });
+  // Only a drag sends "changing"; the splitter's own clamping on a small size sends "changed" alone.
+  splitter_->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [this](wxSplitterEvent& e) {
+    e.Skip();
+    wanted_tree_width_ = -1;
+  });
   doc_.AddView(this);
   FillGalleryChoice();
   galleries_->SetToolTip(tip_part(text::kTipGalleries, 0));
@@ -210,7 +224,11 @@ void TreasureFrame::OnUpdate(long hint, std::intptr_t) {
   if (hint == 1 || hint == 512 || hint == 4096) FillGalleryChoice();
 }
 
-void TreasureFrame::SetTreeWidth(int width) { splitter_->SetSashPosition(std::max(width, kMinTreeWidth)); }
+void TreasureFrame::SetTreeWidth(int width) {
+  wanted_tree_width_ = std::max(width, kMinTreeWidth);
+  Layout();
+  splitter_->SetSashPosition(wanted_tree_width_);
+}
 
 int TreasureFrame::TreeWidth() const { return splitter_->GetSashPosition(); }
 

@@ -74,6 +74,7 @@ class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
   bool active_ = false;
   wxChoice* galleries_ = nullptr;
   wxSplitterWindow* splitter_ = nullptr;
+  int wanted_tree_width_ = -1;  // the host's tree width, until the user drags the sash
   FolderTreeCtrl* tree_ = nullptr;
   ItemGridWindow* grid_ = nullptr;
   ItemGridWindow* editor_ = nullptr;
