@@ -332,48 +332,11 @@ std::uint32_t sample(const Texture& t, float u, float v, bool linear) {
   return out;
 }
 
-// The colour of a pixel from its modulating and specular colours (r, g, b, sr, sg, sb), its texel and the
-// colour under it. Written once for one pixel (float) and for four (lanes::F4); the same operations in the
-// same order, so both give the same bytes.
-template <typename F, typename I>
-[[gnu::always_inline]] inline I shade(const F* c, I texel, bool textured, float alpha, I dst) {
-  using namespace lanes;
-  const F k255 = F(1.0f / 255.0f);
-  F r = c[0], g = c[1], b = c[2];
-  if (textured) {
-    r = r * (byte_of<16>(texel) * k255);
-    g = g * (byte_of<8>(texel) * k255);
-    b = b * (byte_of<0>(texel) * k255);
-  }
-  r = clamp01(r + c[3]);
-  g = clamp01(g + c[4]);
-  b = clamp01(b + c[5]);
-  if (alpha < 1.0f) {
-    const F a = F(alpha), k = F(1.0f - alpha);
-    r = r * a + byte_of<16>(dst) * k255 * k;
-    g = g * a + byte_of<8>(dst) * k255 * k;
-    b = b * a + byte_of<0>(dst) * k255 * k;
-  }
-  const F half = F(0.5f), k = F(255.0f);
-  return I(0xFF000000u) | shift_left<16>(truncate(r * k + half)) | shift_left<8>(truncate(g * k + half)) |
-         truncate(b * k + half);
-}
-
 struct Target {
   std::uint32_t* color;
   float* depth;
   int stride;  // pixels
   bool linear;
-};
-
-// A plane over four neighbouring pixels: c + dx * x + dy * y per lane, in that order, with dy * y made
-// once per row.
-struct LanePlane {
-  lanes::F4 c, dx;
-  float dy = 0;
-  LanePlane() = default;
-  explicit LanePlane(const Plane3& p) : c(p.c), dx(p.dx), dy(p.dy) {}
-  lanes::F4 at(lanes::F4 fx, lanes::F4 dyy) const { return c + dx * fx + dyy; }
 };
 
 // Floor division with a remainder in [0, d), d > 0.
@@ -422,101 +385,42 @@ class EdgeWalk {
   std::int64_t e_, row_step_;
 };
 
-// Fills the triangle's pixels inside the tile, row by row, each row's exact span four pixels at a time.
-// Instantiated per mode so that the pixel loop holds no test of it. A last group that would reach past the
-// tile (another thread's pixels) is drawn through a copy of its own pixels.
-template <bool kFlat, bool kTextured, bool kBlend, bool kSpecular>
-void fill_triangle_as(const Prim& p, const RECT& tile, const Target& t) {
-  using namespace lanes;
-  constexpr bool kPerspective = !kFlat || kTextured;
-  // Without specular colour the specular planes are zero and adding them changes no value.
-  constexpr int kColours = kFlat ? 0 : (kSpecular ? 6 : 3);
-  const int x0 = std::max<int>(p.minx, tile.left), x1 = std::min<int>(p.maxx, tile.right - 1);
-  const int y0 = std::max<int>(p.miny, tile.top), y1 = std::min<int>(p.maxy, tile.bottom - 1);
-  if (x0 > x1 || y0 > y1) return;
-  const Texture* tex = kTextured ? p.mesh->texture().get() : nullptr;
-  const float alpha = kBlend ? p.alpha : 1.0f;
-  const LanePlane z(p.z), q(p.q);
-  LanePlane aq[kAttrs];
-  for (int k = 0; k < kColours; ++k) aq[k] = LanePlane(p.aq[k]);
-  if (kTextured) aq[6] = LanePlane(p.aq[6]), aq[7] = LanePlane(p.aq[7]);
-  F4 c[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-  if (kFlat)
-    for (int k = 0; k < 6; ++k) c[k] = F4(p.flat_color[k]);
+namespace wide4 {
+namespace lanes = ::platform::d3d::lanes;
+#include "platform/d3d/triangle_fill.inc"
+}  // namespace wide4
 
-  const std::int64_t sx0 = std::int64_t(x0) * kSub + kSub / 2, sy0 = std::int64_t(y0) * kSub + kSub / 2;
-  EdgeWalk edges[3] = {{p.ea[0] * sx0 + p.eb[0] * sy0 + p.ec[0], p.ea[0] * kSub, p.eb[0] * kSub},
-                       {p.ea[1] * sx0 + p.eb[1] * sy0 + p.ec[1], p.ea[1] * kSub, p.eb[1] * kSub},
-                       {p.ea[2] * sx0 + p.eb[2] * sy0 + p.ec[2], p.ea[2] * kSub, p.eb[2] * kSub}};
-  for (int y = y0; y <= y1; ++y) {
-    std::int64_t from = 0, to = x1 - x0;
-    for (EdgeWalk& e : edges) {
-      e.narrow(from, to);
-      e.next_row();
-    }
-    if (from > to) continue;
-    const int lo = x0 + int(from), hi = x0 + int(to);
-    const float fy = float(y) + 0.5f;
-    const F4 zy(z.dy * fy), qy(q.dy * fy);
-    F4 ay[kAttrs];
-    for (int k = 0; k < kColours; ++k) ay[k] = F4(aq[k].dy * fy);
-    if (kTextured) ay[6] = F4(aq[6].dy * fy), ay[7] = F4(aq[7].dy * fy);
-    std::uint32_t* crow = t.color + std::size_t(y) * t.stride;
-    float* drow = t.depth + std::size_t(y) * t.stride;
-    for (int x = lo; x <= hi; x += kLanes) {
-      const int n = std::min(kLanes, hi - x + 1);
-      float dpart[kLanes] = {1, 1, 1, 1};
-      std::uint32_t cpart[kLanes] = {};
-      float* dp = drow + x;
-      std::uint32_t* cp = crow + x;
-      const bool copied = x + kLanes > tile.right;
-      if (copied) {
-        std::copy(dp, dp + n, dpart);
-        std::copy(cp, cp + n, cpart);
-        dp = dpart;
-        cp = cpart;
-      }
-      const F4 fx = F4::ramp(float(x)) + F4(0.5f);
-      const F4 zz = z.at(fx, zy), old_z = load(dp);
-      const M4 live = M4::first(n) & (zz < old_z);
-      const int live_bits = bits(live);
-      if (!live_bits) continue;
-      std::uint32_t texels[kLanes] = {};
-      if constexpr (kPerspective) {
-        const F4 inv = F4(1.0f) / q.at(fx, qy);
-        for (int k = 0; k < kColours; ++k) c[k] = aq[k].at(fx, ay[k]) * inv;
-        if constexpr (kTextured) {
-          const F4 u = aq[6].at(fx, ay[6]) * inv, v = aq[7].at(fx, ay[7]) * inv;
-          for (int i = 0; i < kLanes; ++i)
-            if (live_bits & (1 << i)) texels[i] = sample(*tex, u.lane(i), v.lane(i), t.linear);
-        }
-      }
-      const I4 old_c = load(cp);
-      store(cp, select(live, shade(c, load(texels), kTextured, alpha, old_c), old_c));
-      store(dp, select(live, zz, old_z));
-      if (copied) {
-        std::copy(dpart, dpart + n, drow + x);
-        std::copy(cpart, cpart + n, crow + x);
-      }
-    }
-  }
-}
+#if defined(__x86_64__)
+}  // namespace
+}  // namespace platform::d3d
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#include "platform/d3d/lanes8.h"
+namespace platform::d3d {
+namespace {
+namespace wide8 {
+namespace lanes = ::platform::d3d::lanes8;
+#include "platform/d3d/triangle_fill.inc"
+}  // namespace wide8
+#pragma GCC pop_options
+#endif
 
-using FillFn = void (*)(const Prim&, const RECT&, const Target&);
+// The widest filler the processor runs, unless a test narrowed it.
+int g_fill_lanes = 0;
 
-template <int kMode>
-constexpr FillFn fill_for_mode() {
-  return fill_triangle_as<bool(kMode & 1), bool(kMode & 2), bool(kMode & 4), bool(kMode & 8)>;
+int widest_fill_lanes() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return 8;
+#endif
+  return 4;
 }
 
 void fill_triangle(const Prim& p, const RECT& tile, const Target& t) {
-  static constexpr FillFn kFills[16] = {
-      fill_for_mode<0>(),  fill_for_mode<1>(),  fill_for_mode<2>(),  fill_for_mode<3>(),
-      fill_for_mode<4>(),  fill_for_mode<5>(),  fill_for_mode<6>(),  fill_for_mode<7>(),
-      fill_for_mode<8>(),  fill_for_mode<9>(),  fill_for_mode<10>(), fill_for_mode<11>(),
-      fill_for_mode<12>(), fill_for_mode<13>(), fill_for_mode<14>(), fill_for_mode<15>()};
-  const int mode = int(p.flat) | int(p.textured) << 1 | int(p.alpha < 1.0f) << 2 | int(p.specular) << 3;
-  kFills[mode](p, tile, t);
+  static const int widest = widest_fill_lanes();
+#if defined(__x86_64__)
+  if (widest == 8 && g_fill_lanes != 4) return wide8::fill_triangle(p, tile, t);
+#endif
+  wide4::fill_triangle(p, tile, t);
 }
 
 void plot(const Prim& p, const RECT& tile, const Target& t, int x, int y, float z, const float* c) {
@@ -525,7 +429,7 @@ void plot(const Prim& p, const RECT& tile, const Target& t, int x, int y, float 
   if (!(z < *d)) return;
   std::uint32_t* col = t.color + std::size_t(y) * t.stride + x;
   const float cc[6] = {c[0], c[1], c[2], 0, 0, 0};
-  *col = shade(cc, 0u, false, p.alpha, *col);
+  *col = wide4::shade(cc, 0u, false, p.alpha, *col);
   *d = z;
 }
 
@@ -784,5 +688,7 @@ void rasterize_passes(Device& device, const std::vector<RenderPass>& passes) {
   }
   if (!group.empty()) draw_passes(device, group);
 }
+
+void set_fill_lanes(int lanes) { g_fill_lanes = lanes; }
 
 }  // namespace platform::d3d

@@ -70,4 +70,8 @@ void rasterize_scene(Device& device, const SceneInput& scene);
 // Draws the passes in order; passes on one viewport go tile by tile, each tile through all of them.
 void rasterize_passes(Device& device, const std::vector<RenderPass>& passes);
 
+// For tests: at most this many pixels per step of the span filler (4, or 0 for the widest the processor
+// runs); every width gives the same bytes.
+void set_fill_lanes(int lanes);
+
 }  // namespace platform::d3d

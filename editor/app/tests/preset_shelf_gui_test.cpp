@@ -397,9 +397,14 @@ void TheAnimationPreviewsPlayWhileIdle(TitleForgeApp& a) {
   const auto& item = static_cast<const presets::AnimationItem&>(*shelf().Current().Item(0));
   const int frames = panel.previewFrames();
   const wxImage first = window_shot("preview_first.png", &panel);
-  pump(1500);
+  // The frame number cycles, so it is watched while the previews play rather than read once at the end.
+  bool moved = false;
+  for (int i = 0; i < 15; ++i) {
+    pump(100);
+    moved = moved || item.currentFrame != 0;
+  }
   EXPECT_GT(panel.previewFrames(), frames + 5);
-  EXPECT_NE(item.currentFrame, 0);
+  EXPECT_TRUE(moved);
   const wxImage later = window_shot("preview_later.png", &panel);
   EXPECT_GT(gui::differing_pixels(first, later), 50);
   // Another folder stops them.

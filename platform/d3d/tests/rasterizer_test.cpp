@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/d3d/fault_hook.h"
+#include "platform/d3d/rasterizer.h"
 #include "platform/d3d/tests/scene_fixture.h"
 #include "platform/d3d/thread_pool.h"
 
@@ -26,6 +27,21 @@ void add_triangle(MeshBuilder& m, Vec3 a, Vec3 b, Vec3 c) {
   const Vec3 n[1] = {{0, 0, -1}};
   const std::int32_t data[] = {3, 0, 0, 1, 0, 2, 0, 0};
   ASSERT_EQ(m.AddFaces(3, v, 1, n, data, std::size(data)), D3DRM_OK);
+}
+
+// A side x side texture of 32-bit texels, painted by paint(surface).
+template <typename Paint>
+std::shared_ptr<Texture> make_texture(Scene& s, int side, Paint paint) {
+  SurfaceDesc d;
+  d.width = side;
+  d.height = side;
+  d.format = format_bgrx32();
+  std::shared_ptr<Surface> ts;
+  s.dd->CreateSurface(d, &ts);
+  paint(*ts);
+  std::shared_ptr<Texture> tex;
+  s.rm->CreateTextureFromSurface(ts.get(), &tex);
+  return tex;
 }
 
 }  // namespace
@@ -132,15 +148,9 @@ TEST(Rasterizer, NearestAndBilinearFiltering) {
   for (TextureQuality q : {D3DRMTEXTURE_NEAREST, D3DRMTEXTURE_LINEAR}) {
     Scene s(64, 64);
     s.device->SetTextureQuality(q);
-    SurfaceDesc d;
-    d.width = 2;
-    d.height = 2;
-    d.format = format_bgrx32();
-    std::shared_ptr<Surface> ts;
-    s.dd->CreateSurface(d, &ts);
-    for (int y = 0; y < 2; ++y) std::memset(ts->bits() + y * ts->pitch() + 4, 0xFF, 4);
-    std::shared_ptr<Texture> tex;
-    s.rm->CreateTextureFromSurface(ts.get(), &tex);
+    auto tex = make_texture(s, 2, [](Surface& ts) {
+      for (int y = 0; y < 2; ++y) std::memset(ts.bits() + y * ts.pitch() + 4, 0xFF, 4);
+    });
     auto m = s.add_mesh(0xFFFFFFFF);
     add_quad(*m, -0.5f, -0.5f, 0.5f, 0.5f, 1);
     m->SetTextureCoordinates(0, 0, 1);
@@ -272,6 +282,48 @@ TEST(Rasterizer, SameResultForAnyThreadCount) {
   const auto one = draw(1), many = draw(7);
   set_render_threads(0);
   EXPECT_TRUE(one == many);
+}
+
+// The span filler steps four pixels or as many as the processor holds; each pixel's value is the same
+// either way, in every mode (flat or Gouraud, lit with a highlight, textured, blended) and at tile edges.
+TEST(Rasterizer, SameResultForAnyFillWidth) {
+  auto draw = [](int lanes, std::uint32_t quality) {
+    set_fill_lanes(lanes);
+    Scene s(300, 120);
+    s.device->SetQuality(quality);
+    s.device->SetTextureQuality(D3DRMTEXTURE_LINEAR);
+    std::shared_ptr<Light> lamp;
+    s.rm->CreateLightRGB(D3DRMLIGHT_POINT, 1, 0.9f, 0.8f, &lamp);
+    std::shared_ptr<Frame> lf;
+    s.rm->CreateFrame(s.root, &lf);
+    lf->SetPosition(s.root.get(), -0.3f, 0.2f, 0.2f);
+    lf->AddLight(lamp);
+    std::shared_ptr<Material> mat;
+    s.rm->CreateMaterial(6, &mat);
+    auto glass = s.add_mesh(0xB0FF8040);
+    glass->SetMaterial(mat);
+    for (int i = 0; i < 400; ++i) {
+      const float a = float(i) * 0.31f, r = 0.1f + float(i % 37) * 0.02f;
+      add_quad(*glass, std::cos(a) * r - 0.2f, std::sin(a) * r * 0.4f, std::cos(a) * r + 0.05f * float(i % 7),
+               std::sin(a) * r * 0.4f + 0.03f, 1.0f + float(i % 3) * 0.01f);
+    }
+    auto tex = make_texture(s, 4, [](Surface& ts) {
+      for (int i = 0; i < 4 * ts.pitch(); ++i) ts.bits()[i] = std::uint8_t(i * 37);
+    });
+    auto tiles = s.add_mesh(0xFFFFFFFF);
+    add_quad(*tiles, -1.2f, -0.5f, 1.2f, 0.1f, 1.05f);
+    for (int k = 0; k < 4; ++k) tiles->SetTextureCoordinates(k, float(k / 2) * 3.0f, float((k + 1) % 4 / 2) * 1.5f);
+    tiles->SetTexture(tex);
+    tiles->SetPerspective(true);
+    s.object->AddRotation(D3DRMCOMBINE_REPLACE, 0, 1, 0, 0.4f);
+    EXPECT_EQ(s.render(), D3DRM_OK);
+    return std::vector<std::uint8_t>(s.surface->bits(), s.surface->bits() + s.surface->pitch() * 120);
+  };
+  for (std::uint32_t quality : {std::uint32_t(D3DRMRENDER_GOURAUD), std::uint32_t(D3DRMSHADE_FLAT | D3DRMLIGHT_ON | D3DRMFILL_SOLID)}) {
+    const auto four = draw(4, quality), widest = draw(0, quality);
+    EXPECT_TRUE(four == widest) << quality;
+  }
+  set_fill_lanes(0);
 }
 
 TEST(Rasterizer, RenderRefusesLockedAndLostSurfaces) {

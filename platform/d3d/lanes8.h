@@ -1,0 +1,74 @@
+// Eight pixels at a time in AVX2 registers, the same operations as lanes4.h lane by lane (IEEE single
+// precision, no fused multiply-add), so a pixel drawn eight-wide has the bytes it has drawn four-wide or
+// alone. Include only inside a region compiled for AVX2, and call only where the processor has it.
+#pragma once
+
+#include <cstdint>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+namespace platform::d3d::lanes8 {
+
+constexpr int kLanes = 8;
+
+struct F4 {
+  __m256 v;
+  F4() : v(_mm256_setzero_ps()) {}
+  explicit F4(__m256 r) : v(r) {}
+  F4(float a) : v(_mm256_set1_ps(a)) {}  // NOLINT: a constant in every lane, as in scalar code
+  static F4 ramp(float first) {
+    return F4(_mm256_add_ps(_mm256_set1_ps(first), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7)));
+  }
+  float lane(int i) const {
+    alignas(32) float f[kLanes];
+    _mm256_store_ps(f, v);
+    return f[i];
+  }
+};
+struct I4 {
+  __m256i v;
+  explicit I4(__m256i r) : v(r) {}
+  I4(std::uint32_t a) : v(_mm256_set1_epi32(int(a))) {}  // NOLINT: as F4
+};
+struct M4 {
+  __m256 v;
+  explicit M4(__m256 r) : v(r) {}
+  static M4 first(int n) {
+    return M4(_mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))));
+  }
+};
+
+inline F4 operator+(F4 a, F4 b) { return F4(_mm256_add_ps(a.v, b.v)); }
+inline F4 operator-(F4 a, F4 b) { return F4(_mm256_sub_ps(a.v, b.v)); }
+inline F4 operator*(F4 a, F4 b) { return F4(_mm256_mul_ps(a.v, b.v)); }
+inline F4 operator/(F4 a, F4 b) { return F4(_mm256_div_ps(a.v, b.v)); }
+inline M4 operator<(F4 a, F4 b) { return M4(_mm256_cmp_ps(a.v, b.v, _CMP_LT_OQ)); }
+inline M4 operator>(F4 a, F4 b) { return M4(_mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ)); }
+inline M4 operator&(M4 a, M4 b) { return M4(_mm256_and_ps(a.v, b.v)); }
+inline I4 operator|(I4 a, I4 b) { return I4(_mm256_or_si256(a.v, b.v)); }
+inline F4 select(M4 m, F4 yes, F4 no) { return F4(_mm256_blendv_ps(no.v, yes.v, m.v)); }
+inline I4 select(M4 m, I4 yes, I4 no) {
+  return I4(_mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(no.v), _mm256_castsi256_ps(yes.v), m.v)));
+}
+inline int bits(M4 m) { return _mm256_movemask_ps(m.v); }
+
+inline F4 load(const float* p) { return F4(_mm256_loadu_ps(p)); }
+inline I4 load(const std::uint32_t* p) { return I4(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))); }
+inline void store(float* p, F4 a) { _mm256_storeu_ps(p, a.v); }
+inline void store(std::uint32_t* p, I4 a) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), a.v); }
+
+inline F4 clamp01(F4 v) { return select(v < F4(0.0f), F4(0.0f), select(v > F4(1.0f), F4(1.0f), v)); }
+inline I4 truncate(F4 a) { return I4(_mm256_cvttps_epi32(a.v)); }
+template <int kShift>
+F4 byte_of(I4 a) {
+  return F4(_mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(a.v, kShift), _mm256_set1_epi32(0xFF))));
+}
+template <int kBits>
+I4 shift_left(I4 a) {
+  return I4(_mm256_slli_epi32(a.v, kBits));
+}
+
+}  // namespace platform::d3d::lanes8
+
+#endif
