@@ -26,13 +26,13 @@ std::int32_t spacing_step(double spacing) { return static_cast<std::int32_t>(std
 struct ShapeEdit {
   int id;
   double title::TitleRecord::*field;
-  int level;
+  engine::BuildLevel level;
 };
 constexpr ShapeEdit kShapeEdits[] = {
-    {1011, &title::TitleRecord::extrusion, 4},
-    {1014, &title::TitleRecord::bevelBorder, 3},
-    {1016, &title::TitleRecord::bevelIntensity, 3},
-    {1026, &title::TitleRecord::bevelDepth, 3},
+    {1011, &title::TitleRecord::extrusion, engine::kBuildFromExtrusion},
+    {1014, &title::TitleRecord::bevelBorder, engine::kBuildFromBevel},
+    {1016, &title::TitleRecord::bevelIntensity, engine::kBuildFromBevel},
+    {1026, &title::TitleRecord::bevelDepth, engine::kBuildFromBevel},
 };
 
 std::string format3(std::uint32_t id, int a, int b, int c) {
@@ -230,7 +230,7 @@ void CTitleForgeView::OnTitleEditDone() {
   r.chars = t.cells;
   r.charCount = t.count;
   doc_.SyncOtherKeyFrame();
-  renderer_->Rebuild(0);
+  renderer_->Rebuild(engine::kBuildNewCells);
   changed();
 }
 
@@ -242,7 +242,7 @@ void CTitleForgeView::OnFontSelected() {
   record(kGroupText);
   doc_.current->set_face_name(face);
   doc_.SyncOtherKeyFrame();
-  renderer_->Rebuild(1);
+  renderer_->Rebuild(engine::kBuildGlyphs);
   changed();
 }
 
@@ -251,7 +251,7 @@ void CTitleForgeView::OnStyleToggle(int command) {
   record(kGroupText);
   doc_.current->style ^= command == kCmdBold ? 1 : 2;
   doc_.SyncOtherKeyFrame();
-  renderer_->Rebuild(1);
+  renderer_->Rebuild(engine::kBuildGlyphs);
   changed();
 }
 
@@ -277,7 +277,7 @@ void CTitleForgeView::OnCharacterSpacing(int command) {
   record(kGroupSpacing);
   r.spacing = s;
   doc_.SyncOtherKeyFrame();
-  renderer_->Rebuild(4);
+  renderer_->Rebuild(engine::kBuildFromExtrusion);
   changed();
 }
 
@@ -342,7 +342,7 @@ void CTitleForgeView::OnEdgeStyle() {
   doc_.current->edgeStyle = style;
   doc_.SyncOtherKeyFrame();
   RefreshAttributePage();
-  renderer_->Rebuild(3);
+  renderer_->Rebuild(engine::kBuildFromBevel);
   changed();
 }
 

@@ -185,7 +185,7 @@ void paste_style(ClipboardContext& ctx) {
   record(ctx, kGroupShape);
   title::TitleRecord& c = *ctx.doc.current;
   title::kShapeFields.copy(c, s.record);
-  ctx.scene.RebuildMesh(3);
+  ctx.scene.RebuildMesh(engine::kBuildFromBevel);
   pasted(ctx);
 }
 

@@ -114,17 +114,17 @@ int CD3DFont::Build(HWND window, MeshSink* mesh, int charCode, bool loadKerning)
 int CD3DFont::Rebuild(MeshSink* mesh, int stage) {
   built_ = 0;
   ComputeUnits();
-  return RunStages(mesh, stage == 0 || stage == 1 ? stage : 2, false);
+  return RunStages(mesh, stage == kStageFlatten || stage == kStageBevel ? stage : kStageExtrusion, false);
 }
 
 int CD3DFont::RunStages(MeshSink* mesh, int firstStage, bool stepBeforeFlatten) {
   int status;
-  if (firstStage <= 0) {
+  if (firstStage <= kStageFlatten) {
     if (stepBeforeFlatten && progress_step_cancelled()) return kBuildOk;
     if ((status = FlattenOutline()) != kBuildOk) return status;
     if (progress_step_cancelled()) return kBuildOk;
   }
-  if (firstStage <= 1) {
+  if (firstStage <= kStageBevel) {
     if ((status = BuildBevelOutline()) != kBuildOk) return status;
     if (progress_step_cancelled()) return kBuildOk;
   }

@@ -271,9 +271,9 @@ std::int32_t CD3DRender::EstimateRebuildCost(std::uint32_t mask) const {
 
 std::int32_t CD3DRender::ApplyChanges(std::uint32_t mask) {
   if (mask & 0x2)
-    UpdateScene(3);
+    UpdateScene(kBuildFromBevel);
   else if (mask & 0x1)
-    UpdateScene(4);
+    UpdateScene(kBuildFromExtrusion);
   else if (mask & 0x4)
     UpdateTitleColor();
   if (mask & 0x8) UpdateShininess();
@@ -329,7 +329,7 @@ std::int32_t CD3DRender::ApplyAllSettings() {
     if (!m_texture) m_record->textureState |= title::kTextureNotApplied;
   }
   m_textureShown = 0;
-  if (!UpdateScene(0)) return 0;
+  if (!UpdateScene(kBuildNewCells)) return 0;
   if (!ok(UpdateViewVolume(m_view)) || !ok(UpdateTextureWrap())) return 0;
   m_fresh = 0xFF;
   return 1;

@@ -71,8 +71,8 @@ std::int32_t CD3DRender::BuildTitleMesh(int level) {
   const title::TitleRecord& r = *m_record;
   const int count = std::clamp(r.charCount, 0, title::kMaxTitleChars);
   if (count == 0) return 0;
-  if (m_chars.empty()) level = 0;
-  if (level == 0) {
+  if (m_chars.empty()) level = kBuildNewCells;
+  if (level == kBuildNewCells) {
     m_chars.clear();
     try {
       for (int i = 0; i < count; ++i) m_chars.push_back(std::make_unique<glyph::CD3DFont>());
@@ -106,10 +106,10 @@ std::int32_t CD3DRender::BuildTitleMesh(int level) {
     ch.logFont.lfFaceName.back() = 0;
     ch.logFont.lfWeight = (r.style == 1 || r.style == 3) ? 700 : 400;
     ch.logFont.lfItalic = (r.style == 2 || r.style == 3) ? 1 : 0;
-    if (level <= 1)
+    if (level <= kBuildGlyphs)
       status = ch.Build(0, &sink, r.chars[i], i == 0 && count > 1);
     else
-      status = ch.Rebuild(&sink, level - 2);
+      status = ch.Rebuild(&sink, rebuild_stage(level));
     if (status != 0) break;
     if (ch.built()) {
       double advance = ch.advance();
