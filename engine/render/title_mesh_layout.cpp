@@ -2,10 +2,10 @@
 // and wrap, and the title build that makes one CD3DFont per character cell, adds its faces to the mesh
 // builder through a mesh sink, lays the characters out along x and centres and scales the title.
 #include <algorithm>
-#include <cstring>
 
 #include "engine/glyph/d3d_font.h"
 #include "engine/glyph/mesh_sink.h"
+#include "engine/glyph/title_shape.h"
 #include "engine/glyph/triangulator.h"
 #include "engine/render/d3d_render.h"
 #include "engine/support/message_box.h"
@@ -89,23 +89,7 @@ std::int32_t CD3DRender::BuildTitleMesh(int level) {
   TitleMeshSink sink(*m_mesh);
   for (int i = 0; i < cells; ++i) {
     glyph::CD3DFont& ch = *m_chars[i];
-    ch.insetFraction = r.insetFraction;
-    ch.curveSteps = r.curveSteps;
-    ch.lineSteps = r.lineSteps;
-    ch.roundSteps = r.roundSteps;
-    ch.size = r.titleSize;
-    ch.extrusionFactor = r.extrusion * 0.1;
-    ch.spacing = r.spacing;
-    ch.edgeStyle = r.edgeStyle;
-    ch.bevelDepthFactor = r.bevelDepth * 0.1;
-    ch.bevelBorderFactor = r.bevelBorder * 0.1;
-    ch.outwardPushFactor = r.bevelIntensity * 0.1;
-    ch.logFont = LOGFONTA{};
-    std::memcpy(ch.logFont.lfFaceName.data(), r.faceName.data(),
-                std::min(ch.logFont.lfFaceName.size(), r.faceName.size()));
-    ch.logFont.lfFaceName.back() = 0;
-    ch.logFont.lfWeight = (r.style == 1 || r.style == 3) ? 700 : 400;
-    ch.logFont.lfItalic = (r.style == 2 || r.style == 3) ? 1 : 0;
+    glyph::apply_title_shape(ch, r);
     if (level <= kBuildGlyphs)
       status = ch.Build(0, &sink, r.chars[i], i == 0 && count > 1);
     else
