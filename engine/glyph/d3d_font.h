@@ -5,8 +5,9 @@
 //   int status = ch.Build(window, &mesh, code, loadKerning);   // font, glyph, flattening, bevel, mesh
 //   status = ch.Rebuild(&mesh, kStageBevel);                     // after a bevel change, same outline
 //
-// Stages: Create3DFont (glyph outline to contours), FlattenOutline, ComputeInsetLimits, BuildBevelOutline,
-// ComputeExtrusion, BuildMesh. Each gives a BuildStatus. Lengths are font units at the em-square size.
+// Stages: Create3DFont (glyph outline to contours), FlattenOutline, BuildBevelOutline (which computes the inset
+// limits again when the outline changed), ComputeExtrusion, BuildMesh. Each gives a BuildStatus. Lengths are
+// font units at the em-square size.
 #pragma once
 
 #include <cstdint>
