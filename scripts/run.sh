@@ -8,4 +8,4 @@ bash "$root/scripts/build.sh" release titleforge_runtime
 if [ -x "$root/build/editor/titleforge" ]; then
   exec "$root/build/editor/titleforge" "$@"
 fi
-echo "Built everything under $root/build; the title editor is not part of this build yet."
+echo "Built everything under $root/build; the title editor is left out of builds configured with KX_GUI=OFF."

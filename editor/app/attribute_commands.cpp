@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/app/attribute_page_ids.h"
 #include "editor/app/edit_values.h"
 #include "editor/app/idle_step.h"
 #include "editor/app/title_view.h"
@@ -26,13 +27,13 @@ std::int32_t spacing_step(double spacing) { return static_cast<std::int32_t>(std
 struct ShapeEdit {
   int id;
   double title::TitleRecord::*field;
-  int level;
+  engine::BuildLevel level;
 };
 constexpr ShapeEdit kShapeEdits[] = {
-    {1011, &title::TitleRecord::extrusion, 4},
-    {1014, &title::TitleRecord::bevelBorder, 3},
-    {1016, &title::TitleRecord::bevelIntensity, 3},
-    {1026, &title::TitleRecord::bevelDepth, 3},
+    {kIdExtrusionEdit, &title::TitleRecord::extrusion, engine::kBuildFromExtrusion},
+    {kIdBevelBorderEdit, &title::TitleRecord::bevelBorder, engine::kBuildFromBevel},
+    {kIdBevelIntensityEdit, &title::TitleRecord::bevelIntensity, engine::kBuildFromBevel},
+    {kIdBevelDepthEdit, &title::TitleRecord::bevelDepth, engine::kBuildFromBevel},
 };
 
 std::string format3(std::uint32_t id, int a, int b, int c) {
@@ -149,60 +150,68 @@ void CTitleForgeView::RefreshAttributePage() {
   const title::TitleRecord& r = *doc_.current;
   const FrameBarsState& bars = c->Bars();
   switch (bars.currentPage) {
-    case 132: {
-      page->SetComboSelection(1025, r.edgeStyle & 0xFF);
+    case kPageShape: {
+      page->SetComboSelection(kIdEdgeCombo, r.edgeStyle & 0xFF);
       const bool edged = r.edgeStyle != 0;
-      for (int id : {1087, 1088, 1014, 1026, 1015, 1027}) page->EnableControl(id, edged);
+      for (int id : {kIdBevelBorderLabel, kIdBevelDepthLabel, kIdBevelBorderEdit, kIdBevelDepthEdit, kIdBevelBorderSpin,
+                     kIdBevelDepthSpin})
+        page->EnableControl(id, edged);
       for (const ShapeEdit& e : kShapeEdits) page->SetEditInt(e.id, hundredths(r.*(e.field)));
       break;
     }
-    case 133: {
+    case kPageColour: {
       const title::HsbColor& col = bars.adjustedItem == kAdjustSurface    ? r.surfaceColor
                                    : bars.adjustedItem == kAdjustSpecular ? r.specularColor
                                                                           : r.ambientColor;
-      if (bars.adjustedItem == kAdjustSpecular) page->SetSlider(1037, r.shininess - 1);
-      page->SetSlider(1032, col.brightness);
-      page->SetSlider(1033, col.saturation);
-      page->SetSlider(1034, col.hue);
+      if (bars.adjustedItem == kAdjustSpecular) page->SetSlider(kIdShininessSlider, r.shininess - 1);
+      page->SetSlider(kIdSurfaceBrightness, col.brightness);
+      page->SetSlider(kIdSurfaceSaturation, col.saturation);
+      page->SetSlider(kIdSurfaceHue, col.hue);
       page->SetSwatch(engine::HSBToRGB(col));
       break;
     }
-    case 134: {
+    case kPageLight: {
       const int cur = r.currentLight & 3;
       for (int i = 0; i < 4; ++i) {
-        page->SetCheck(1101 + i, i == cur);
-        page->EnableControl(1101 + i, r.lights[i].on != 0);
-        page->SetCheck(1093 + i, r.lights[i].on != 0);
+        page->SetCheck(kIdCurrentLightFirst + i, i == cur);
+        page->EnableControl(kIdCurrentLightFirst + i, r.lights[i].on != 0);
+        page->SetCheck(kIdLightSwitchFirst + i, r.lights[i].on != 0);
       }
       const title::TitleLight& l = r.lights[cur];
-      page->SetSlider(1054, l.color.brightness);
-      page->SetSlider(1055, l.color.saturation);
-      page->SetSlider(1056, l.color.hue);
+      page->SetSlider(kIdLightBrightness, l.color.brightness);
+      page->SetSlider(kIdLightSaturation, l.color.saturation);
+      page->SetSlider(kIdLightHue, l.color.hue);
       page->SetSwatch(engine::HSBToRGB(l.color));
-      page->SetComboSelection(1053, l.type != 0 ? 1 : 0);
-      for (int id : {1053, 1122, 1054, 1055, 1056, 1115, 1077, 1074, 1071, 1072, 1073, 1083})
+      page->SetComboSelection(kIdLightTypeCombo, l.type != 0 ? 1 : 0);
+      for (int id :
+           {kIdLightTypeCombo, kIdColourButton, kIdLightBrightness, kIdLightSaturation, kIdLightHue, kIdPositionLight,
+            kIdLightModeLabel, kIdColourLabel, kIdBrightnessLabel, kIdSaturationLabel, kIdHueLabel, kIdNoteLabel})
         page->EnableControl(id, l.on != 0);
       break;
     }
-    case 135:
-      page->SetSlider(1060, static_cast<int>(std::trunc(r.fieldOfView * 5.0 + 0.5)));
-      page->SetSlider(1067, static_cast<int>(std::trunc(r.cameraZ * -10.0 + 0.5)));
+    case kPageCamera:
+      page->SetSlider(kIdFieldOfViewSlider, static_cast<int>(std::trunc(r.fieldOfView * 5.0 + 0.5)));
+      page->SetSlider(kIdDistanceSlider, static_cast<int>(std::trunc(r.cameraZ * -10.0 + 0.5)));
       break;
-    case 136: {
-      page->SetCheck(1065, r.backgroundImageOn != 0);
-      for (int id : {1122, 1074, 1071, 1072, 1073, 1068, 1069, 1070}) page->EnableControl(id, r.backgroundImageOn == 0);
-      page->SetSlider(1068, r.backgroundColor.brightness);
-      page->SetSlider(1069, r.backgroundColor.saturation);
-      page->SetSlider(1070, r.backgroundColor.hue);
+    case kPageBackground: {
+      page->SetCheck(kIdUseBackground, r.backgroundImageOn != 0);
+      for (int id : {kIdColourButton, kIdColourLabel, kIdBrightnessLabel, kIdSaturationLabel, kIdHueLabel,
+                     kIdBackgroundBrightness, kIdBackgroundSaturation, kIdBackgroundHue})
+        page->EnableControl(id, r.backgroundImageOn == 0);
+      page->SetSlider(kIdBackgroundBrightness, r.backgroundColor.brightness);
+      page->SetSlider(kIdBackgroundSaturation, r.backgroundColor.saturation);
+      page->SetSlider(kIdBackgroundHue, r.backgroundColor.hue);
       page->SetSwatch(engine::HSBToRGB(r.backgroundColor));
       break;
     }
-    case 137: {
+    case kPageTexture: {
       const bool applied = r.texture_applied();
-      page->SetCheck(1064, applied);
-      page->SetComboSelection(1049, static_cast<int>(r.texture_wrap()));
-      for (int id : {1049, 1089, 1083, 1110, 1111, 1112}) page->EnableControl(id, applied);
-      page->EnableControl(1109, CanClearTint());
+      page->SetCheck(kIdUseTexture, applied);
+      page->SetComboSelection(kIdMappingCombo, static_cast<int>(r.texture_wrap()));
+      for (int id :
+           {kIdMappingCombo, kIdMappingLabel, kIdNoteLabel, kIdPositionTexture, kIdRotateTexture, kIdResizeTexture})
+        page->EnableControl(id, applied);
+      page->EnableControl(kIdClearTint, CanClearTint());
       break;
     }
     default: break;
@@ -230,7 +239,7 @@ void CTitleForgeView::OnTitleEditDone() {
   r.chars = t.cells;
   r.charCount = t.count;
   doc_.SyncOtherKeyFrame();
-  renderer_->Rebuild(0);
+  renderer_->Rebuild(engine::kBuildNewCells);
   changed();
 }
 
@@ -242,7 +251,7 @@ void CTitleForgeView::OnFontSelected() {
   record(kGroupText);
   doc_.current->set_face_name(face);
   doc_.SyncOtherKeyFrame();
-  renderer_->Rebuild(1);
+  renderer_->Rebuild(engine::kBuildGlyphs);
   changed();
 }
 
@@ -251,7 +260,7 @@ void CTitleForgeView::OnStyleToggle(int command) {
   record(kGroupText);
   doc_.current->style ^= command == kCmdBold ? 1 : 2;
   doc_.SyncOtherKeyFrame();
-  renderer_->Rebuild(1);
+  renderer_->Rebuild(engine::kBuildGlyphs);
   changed();
 }
 
@@ -277,7 +286,7 @@ void CTitleForgeView::OnCharacterSpacing(int command) {
   record(kGroupSpacing);
   r.spacing = s;
   doc_.SyncOtherKeyFrame();
-  renderer_->Rebuild(4);
+  renderer_->Rebuild(engine::kBuildFromExtrusion);
   changed();
 }
 
@@ -313,7 +322,7 @@ CommandState CTitleForgeView::UpdateCommand(int command) const {
 void CTitleForgeView::OnShapeEdit(int editId) {
   FrameControls* c = window_.Controls();
   AttributePage* page = c != nullptr ? c->Page() : nullptr;
-  if (!renderer_ || !active() || page == nullptr || c->Bars().currentPage != 132) return;
+  if (!renderer_ || !active() || page == nullptr || c->Bars().currentPage != kPageShape) return;
   for (const ShapeEdit& e : kShapeEdits) {
     if (e.id != editId) continue;
     std::int32_t n = 0;
@@ -334,7 +343,7 @@ void CTitleForgeView::OnEdgeStyle() {
   FrameControls* c = window_.Controls();
   AttributePage* page = c != nullptr ? c->Page() : nullptr;
   if (!renderer_ || page == nullptr) return;
-  const int index = page->ComboSelection(1025);
+  const int index = page->ComboSelection(kIdEdgeCombo);
   if (index < 0) return;
   const std::int32_t style = index == 0 ? 0 : index + 0x100;
   if (style == doc_.current->edgeStyle) return;
@@ -342,7 +351,7 @@ void CTitleForgeView::OnEdgeStyle() {
   doc_.current->edgeStyle = style;
   doc_.SyncOtherKeyFrame();
   RefreshAttributePage();
-  renderer_->Rebuild(3);
+  renderer_->Rebuild(engine::kBuildFromBevel);
   changed();
 }
 
@@ -368,9 +377,9 @@ void CTitleForgeView::OnSliderScroll(int sliderId, std::int32_t position, bool e
   auto colour_field = [](title::HsbColor& h, int which) -> std::int32_t* {
     return which == 0 ? &h.brightness : which == 1 ? &h.saturation : &h.hue;
   };
-  if (sliderId >= 1032 && sliderId <= 1034) {
+  if (sliderId >= kIdSurfaceBrightness && sliderId <= kIdSurfaceHue) {
     group = kGroupLightColour;
-    const int which = sliderId - 1032;
+    const int which = sliderId - kIdSurfaceBrightness;
     if (bars.adjustedItem == kAdjustSurface) {
       target = colour_field(r.surfaceColor, which), update = SceneUpdate::TitleColour, status = 9118;
     } else if (bars.adjustedItem == kAdjustSpecular) {
@@ -378,22 +387,22 @@ void CTitleForgeView::OnSliderScroll(int sliderId, std::int32_t position, bool e
     } else {
       target = colour_field(r.ambientColor, which), update = SceneUpdate::AmbientLight, status = 9112;
     }
-  } else if (sliderId == 1037) {
+  } else if (sliderId == kIdShininessSlider) {
     group = kGroupLightColour, target = &r.shininess, update = SceneUpdate::Shininess, status = 9120;
     position += 1;
-  } else if (sliderId >= 1054 && sliderId <= 1056) {
+  } else if (sliderId >= kIdLightBrightness && sliderId <= kIdLightHue) {
     arg = r.currentLight & 3;
-    group = kGroupLightColour, target = colour_field(r.lights[arg].color, sliderId - 1054);
+    group = kGroupLightColour, target = colour_field(r.lights[arg].color, sliderId - kIdLightBrightness);
     update = SceneUpdate::LightColour, status = 9111;
-  } else if (sliderId == 1060) {
+  } else if (sliderId == kIdFieldOfViewSlider) {
     group = kGroupCamera, floatTarget = &r.fieldOfView, floatValue = static_cast<float>(position * 0.2);
     update = SceneUpdate::CameraAngle, status = 9116;
-  } else if (sliderId == 1067) {
+  } else if (sliderId == kIdDistanceSlider) {
     group = kGroupCamera, floatTarget = &r.cameraZ, floatValue = static_cast<float>(-position * 0.1);
     update = SceneUpdate::CameraPosition, status = 9117;
-  } else if (sliderId >= 1068 && sliderId <= 1070) {
+  } else if (sliderId >= kIdBackgroundBrightness && sliderId <= kIdBackgroundHue) {
     if (r.backgroundImageOn == 0) {
-      group = kGroupBackgroundColour, target = colour_field(r.backgroundColor, sliderId - 1068);
+      group = kGroupBackgroundColour, target = colour_field(r.backgroundColor, sliderId - kIdBackgroundBrightness);
       update = SceneUpdate::BackgroundColour, status = 9121;
     }
   }
@@ -438,10 +447,10 @@ void CTitleForgeView::OnEnter(int focusedEditId) {
   switch (focusedEditId) {
     case kIdTitleEdit: OnTitleEditDone(); break;
     case kIdFrameCountEdit: OnFrameCountEdit(); break;
-    case 1011:
-    case 1014:
-    case 1016:
-    case 1026: OnShapeEdit(focusedEditId); break;
+    case kIdExtrusionEdit:
+    case kIdBevelBorderEdit:
+    case kIdBevelIntensityEdit:
+    case kIdBevelDepthEdit: OnShapeEdit(focusedEditId); break;
     case 1149:
     case 1150:
     case 1151: OnLocationEdit(focusedEditId); break;

@@ -10,6 +10,7 @@
 #include "editor/writers/bmp_file.h"
 #include "engine/support/message_box.h"
 #include "platform/win/global_memory.h"
+#include "title/title_field_groups.h"
 
 namespace editor {
 namespace {
@@ -168,12 +169,9 @@ void paste_location(ClipboardContext& ctx) {
   if (!read_title_data(ctx, block, s)) return;
   record(ctx, kGroupPlacement | kGroupCamera);
   title::TitleRecord& c = *ctx.doc.current;
-  c.position = s.record.position;
-  c.orientation = s.record.orientation;
-  c.cameraParamA = s.record.cameraParamA;
-  c.cameraParamB = s.record.cameraParamB;
-  c.cameraZ = s.record.cameraZ;
-  c.fieldOfView = s.record.fieldOfView;
+  // Where the title stands, not its scale.
+  title::kLocationFields.copy(c, s.record);
+  title::kCameraFields.copy(c, s.record);
   ctx.scene.UpdateOrientation();
   ctx.scene.UpdateCamera();
   pasted(ctx);
@@ -186,12 +184,8 @@ void paste_style(ClipboardContext& ctx) {
   if (!read_title_data(ctx, block, s)) return;
   record(ctx, kGroupShape);
   title::TitleRecord& c = *ctx.doc.current;
-  c.extrusion = s.record.extrusion;
-  c.bevelBorder = s.record.bevelBorder;
-  c.bevelDepth = s.record.bevelDepth;
-  c.bevelIntensity = s.record.bevelIntensity;
-  c.edgeStyle = s.record.edgeStyle;
-  ctx.scene.RebuildMesh(3);
+  title::kShapeFields.copy(c, s.record);
+  ctx.scene.RebuildMesh(engine::kBuildFromBevel);
   pasted(ctx);
 }
 
@@ -201,22 +195,7 @@ void paste_light_color(ClipboardContext& ctx) {
   if (!read_title_data(ctx, block, s)) return;
   record(ctx, kGroupLightColour);
   title::TitleRecord& c = *ctx.doc.current;
-  c.currentLight = s.record.currentLight;
-  c.shininess = s.record.shininess;
-  c.surfaceColor = s.record.surfaceColor;
-  c.transparency = s.record.transparency;
-  c.specularColor = s.record.specularColor;
-  c.ambientColor = s.record.ambientColor;
-  c.legacyAmbient = s.record.legacyAmbient;
-  for (std::size_t i = 0; i < c.lights.size(); ++i) {
-    const title::TitleLight& from = s.record.lights[i];
-    title::TitleLight& to = c.lights[i];
-    to.color = from.color;
-    to.type = from.type;
-    to.position = from.position;
-    to.angles = from.angles;
-    to.on = from.on;
-  }
+  title::kLightColourFields.copy(c, s.record);
   // Switches every light from its on field, then colours, types and placements of the lit ones.
   ctx.scene.UpdateColoursAndLights();
   pasted(ctx);
@@ -239,11 +218,7 @@ void paste_texture_from_data(ClipboardContext& ctx) {
       take = false;
     }
   }
-  c.wrapOrigin = s.record.wrapOrigin;
-  c.wrapAngles = s.record.wrapAngles;
-  c.textureOrigin = s.record.textureOrigin;
-  c.textureScale = s.record.textureScale;
-  c.textureState = s.record.textureState;
+  title::kTextureFields.copy(c, s.record);
   ctx.scene.UpdateTextureWrap();
   if (take)
     ctx.scene.ReloadTexture();
@@ -268,7 +243,7 @@ void paste_background_from_data(ClipboardContext& ctx) {
       take = false;
     }
   }
-  c.backgroundColor = s.record.backgroundColor;
+  title::kBackgroundColourFields.copy(c, s.record);
   ctx.scene.UpdateBackgroundColour();
   if (take) {
     ctx.scene.ReloadBackgroundImage();

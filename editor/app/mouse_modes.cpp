@@ -145,7 +145,7 @@ bool CTitleForgeView::OnKeyDown(int vk) {
   doc_.SyncOtherKeyFrame();
   RefreshTitleControls();
   doc_.SetModifiedFlag(true);
-  renderer_->Rebuild(1);
+  renderer_->Rebuild(engine::kBuildGlyphs);
   renderer_->Redraw();
   return true;
 }

@@ -1,6 +1,7 @@
 // The title view's handlers of the light, texture and background pages: light type and wrap combos,
 // the light switches and current-light radios, "Use Image" of texture and background, Clear Tint and the
 // colour dialog's target.
+#include "editor/app/attribute_page_ids.h"
 #include "editor/app/title_view.h"
 #include "editor/document/title_groups.h"
 #include "engine/support/colour.h"
@@ -14,9 +15,9 @@ AttributePage* CTitleForgeView::page_on(int pageId) {
 }
 
 void CTitleForgeView::OnLightType() {
-  AttributePage* page = page_on(134);
+  AttributePage* page = page_on(kPageLight);
   if (page == nullptr) return;
-  const int index = page->ComboSelection(1053);
+  const int index = page->ComboSelection(kIdLightTypeCombo);
   title::TitleRecord& r = *doc_.current;
   const int light = r.currentLight & 3;
   if ((index != 0 && index != 1) || r.lights[light].type == index) return;
@@ -29,9 +30,9 @@ void CTitleForgeView::OnLightType() {
 }
 
 void CTitleForgeView::OnWrapMode() {
-  AttributePage* page = page_on(137);
+  AttributePage* page = page_on(kPageTexture);
   if (page == nullptr) return;
-  const int index = page->ComboSelection(1049);
+  const int index = page->ComboSelection(kIdMappingCombo);
   title::TitleRecord& r = *doc_.current;
   if (index < 0 || static_cast<std::uint32_t>(index) == r.texture_wrap()) return;
   record(kGroupTexture);
@@ -50,7 +51,7 @@ void CTitleForgeView::switch_light(int light, bool on) {
 }
 
 void CTitleForgeView::OnLightSwitch(int light, bool checked) {
-  if (page_on(134) == nullptr || light < 0 || light > 3) return;
+  if (page_on(kPageLight) == nullptr || light < 0 || light > 3) return;
   title::TitleRecord& r = *doc_.current;
   const bool on = r.lights[light].on != 0;
   if (light != (r.currentLight & 3) && checked) {
@@ -77,7 +78,7 @@ void CTitleForgeView::OnLightSwitch(int light, bool checked) {
 }
 
 void CTitleForgeView::OnCurrentLight(int light) {
-  if (page_on(134) == nullptr || light < 0 || light > 3 || light == (doc_.current->currentLight & 3)) return;
+  if (page_on(kPageLight) == nullptr || light < 0 || light > 3 || light == (doc_.current->currentLight & 3)) return;
   doc_.current->currentLight = light;
   doc_.SyncOtherKeyFrame();
   RefreshAttributePage();
@@ -85,7 +86,7 @@ void CTitleForgeView::OnCurrentLight(int light) {
 }
 
 bool CTitleForgeView::OnUseTexture(bool checked) {
-  if (page_on(137) == nullptr) return false;
+  if (page_on(kPageTexture) == nullptr) return false;
   title::TitleRecord& r = *doc_.current;
   if (checked && !r.texture.filled()) {
     RefreshAttributePage();
@@ -102,7 +103,7 @@ bool CTitleForgeView::OnUseTexture(bool checked) {
 }
 
 bool CTitleForgeView::OnUseBackground(bool checked) {
-  if (page_on(136) == nullptr) return false;
+  if (page_on(kPageBackground) == nullptr) return false;
   title::TitleRecord& r = *doc_.current;
   if (checked && !r.backgroundImage.filled()) {
     RefreshAttributePage();
@@ -152,12 +153,12 @@ title::HsbColor* CTitleForgeView::ColourTarget() {
   title::TitleRecord& r = *doc_.current;
   const FrameBarsState& bars = c->Bars();
   switch (bars.currentPage) {
-    case 133:
+    case kPageColour:
       return bars.adjustedItem == kAdjustSurface    ? &r.surfaceColor
              : bars.adjustedItem == kAdjustSpecular ? &r.specularColor
                                                     : &r.ambientColor;
-    case 134: return r.lights[r.currentLight & 3].on ? &r.lights[r.currentLight & 3].color : nullptr;
-    case 136: return r.backgroundImageOn == 0 ? &r.backgroundColor : nullptr;
+    case kPageLight: return r.lights[r.currentLight & 3].on ? &r.lights[r.currentLight & 3].color : nullptr;
+    case kPageBackground: return r.backgroundImageOn == 0 ? &r.backgroundColor : nullptr;
     default: return nullptr;
   }
 }
@@ -167,7 +168,7 @@ void CTitleForgeView::OnColourChosen(engine::RgbColor rgb) {
   if (target == nullptr) return;
   title::TitleRecord& r = *doc_.current;
   const int page = window_.Controls()->Bars().currentPage;
-  record(page == 136 ? kGroupBackgroundColour : kGroupLightColour);
+  record(page == kPageBackground ? kGroupBackgroundColour : kGroupLightColour);
   *target = engine::RGBToHSB(rgb);
   if (target == &r.surfaceColor) renderer_->Update(SceneUpdate::TitleColour);
   else if (target == &r.specularColor) renderer_->Update(SceneUpdate::SpecularColour);

@@ -119,12 +119,12 @@ class CTitleForgeView : public TitleScene {
   void OnCharacterSpacing(int command);
   void OnTextureFilter();
   CommandState UpdateCommand(int command) const;
-  // Shape page (132): edits 1011, 1014, 1016, 1026 (focus lost, Enter, end of a spin) and combo 1025.
+  // Shape page: its four edits (focus lost, Enter, end of a spin) and the edge combo (attribute_page_ids.h).
   void OnShapeEdit(int editId);
   void OnEdgeStyle();
   // Sliders of pages 133..136; `endTracking` at the end of a drag.
   void OnSliderScroll(int sliderId, std::int32_t position, bool endTracking);
-  // Page 134: combo 1053, check boxes 1093..1096 (light 0..3), radios 1101..1104.
+  // Light page: the type combo, one switch and one "current" radio per light.
   void OnLightType();
   void OnLightSwitch(int light, bool checked);
   void OnCurrentLight(int light);

@@ -31,9 +31,9 @@ class ViewPresetHost : public presets::PresetViewHost {
   void UpdateScene(std::uint32_t u) override {
     using namespace presets;
     if (u & kRebuildFontStyle)
-      view_.RebuildMesh(1);
+      view_.RebuildMesh(engine::kBuildGlyphs);
     else if (u & kRebuildBevel)
-      view_.RebuildMesh(3);
+      view_.RebuildMesh(engine::kBuildFromBevel);
     if (u & (kUpdateColours | kUpdateLights | kUpdateAmbient)) view_.UpdateColoursAndLights();
     if (u & kUpdateTextureWrap) view_.UpdateTextureWrap();
     if (u & kReloadTexture)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/build_level.h"
 #include "platform/win/win_types.h"
 #include "title/title_record.h"
 
@@ -59,7 +60,7 @@ class ViewRenderer {
   virtual void Present(const RECT& rect) = 0;
   virtual void FreeOffscreenTarget() = 0;
   virtual void SetRecord(title::TitleRecord* record) = 0;
-  // Rebuilds the title mesh from a stage (0 text, 1 font, 3 bevel, 4 extrusion or spacing).
+  // Rebuilds the title mesh from `level`, an engine::BuildLevel.
   virtual void Rebuild(int level) = 0;
   virtual void Update(SceneUpdate what, int arg = 0) = 0;
   // Key-frame difference mask (animation and key-frame switches).

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "editor/document/key_frame_fields.h"
 #include "editor/document/key_frame_interpolator.h"
 
 namespace editor {
@@ -23,19 +24,10 @@ std::int32_t KeyFrameInterpolator::ComputeDifference() {
   auto turns = [&](float x, float y) {
     if (!IsWholeTurn(double(x) - double(y))) distinct = true;
   };
-  if (a.extrusion != b.extrusion) mask |= kDiffExtrusion;
-  if (a.bevelBorder != b.bevelBorder || a.bevelDepth != b.bevelDepth || a.bevelIntensity != b.bevelIntensity)
-    mask |= kDiffBevel;
-  if (a.surfaceColor != b.surfaceColor || a.transparency != b.transparency) mask |= kDiffSurface;
-  if (a.shininess != b.shininess) mask |= kDiffShininess;
-  if (a.specularColor != b.specularColor) mask |= kDiffSpecular;
-  if (a.orientation != b.orientation) {
-    mask |= kDiffOrientation;
+  std::apply([&](const auto&... row) { ((row.fields.same(a, b) ? void() : void(mask |= row.bit)), ...); },
+             kKeyFrameRows);
+  if (mask & kDiffOrientation)
     for (int i = 0; i < 3; ++i) turns(a.orientation[i], b.orientation[i]);
-  }
-  if (a.position != b.position) mask |= kDiffPosition;
-  if (a.cameraZ != b.cameraZ) mask |= kDiffCameraZ;
-  if (a.fieldOfView != b.fieldOfView) mask |= kDiffFieldOfView;
   for (int i = 0; i < 4; ++i) {
     const title::TitleLight& la = a.lights[i];
     const title::TitleLight& lb = b.lights[i];
@@ -55,9 +47,10 @@ std::int32_t KeyFrameInterpolator::ComputeDifference() {
       turns(la.angles[1], lb.angles[1]);
     }
   }
-  if (a.ambientColor != b.ambientColor) mask |= kDiffAmbient;
   if (a.texture_applied()) {
-    if (a.wrapOrigin != b.wrapOrigin || a.textureOrigin != b.textureOrigin || a.textureScale != b.textureScale) {
+    constexpr auto kMoves = title::field_group(&TitleRecord::wrapOrigin, &TitleRecord::textureOrigin,
+                                               &TitleRecord::textureScale);
+    if (!kMoves.same(a, b)) {
       mask |= kDiffTextureWrap;
       distinct = true;
     } else if (a.wrapAngles != b.wrapAngles) {
@@ -66,17 +59,14 @@ std::int32_t KeyFrameInterpolator::ComputeDifference() {
     }
   }
   if (a.backgroundImageOn == 0 && a.backgroundColor != b.backgroundColor) mask |= kDiffBackgroundColour;
-  if (mask & 0xA01CFu) distinct = true;
+  if (mask & kDiffDistinctOnChange) distinct = true;
   if (distinct) mask |= kDiffDistinctEnds;
   difference = static_cast<std::int32_t>(mask);
   return difference;
 }
 
 void KeyFrameInterpolator::CopySharedAttributes(TitleRecord& t, TitleRecord& s, bool moveImages) {
-  t.charCount = s.charCount;
-  t.chars = s.chars;
-  t.faceName = s.faceName;
-  t.style = s.style;
+  title::kTextFields.copy(t, s);
   t.titleSize = s.titleSize;
   t.spacing = s.spacing;
   t.edgeStyle = s.edgeStyle;
@@ -100,35 +90,11 @@ void KeyFrameInterpolator::CopySharedAttributes(TitleRecord& t, TitleRecord& s, 
 
 void KeyFrameInterpolator::CopyAttributeGroups(TitleRecord& t, const TitleRecord& s, std::int32_t mask) {
   auto m = static_cast<std::uint32_t>(mask);
-  if (m & 0x3u) {
-    t.extrusion = s.extrusion;
-    t.bevelBorder = s.bevelBorder;
-    t.bevelDepth = s.bevelDepth;
-    t.edgeStyle = s.edgeStyle;
-    t.bevelIntensity = s.bevelIntensity;
-  }
-  if (m & 0x3FE1Cu) {
-    t.surfaceColor = s.surfaceColor;
-    t.transparency = s.transparency;
-    t.lights = s.lights;
-    t.specularColor = s.specularColor;
-    t.ambientColor = s.ambientColor;
-    t.shininess = s.shininess;
-    t.currentLight = s.currentLight;
-  }
-  if (m & 0x1E0u) {
-    t.orientation = s.orientation;
-    t.position = s.position;
-    t.cameraZ = s.cameraZ;
-    t.fieldOfView = s.fieldOfView;
-  }
-  if (m & kDiffTextureWrap) {
-    t.wrapOrigin = s.wrapOrigin;
-    t.wrapAngles = s.wrapAngles;
-    t.textureOrigin = s.textureOrigin;
-    t.textureScale = s.textureScale;
-  }
-  if (m & kDiffBackgroundColour) t.backgroundColor = s.backgroundColor;
+  if (m & kDiffShapeBits) title::kShapeFields.copy(t, s);
+  if (m & kDiffLitSurfaceBits) title::kLitSurfaceFields.copy(t, s);
+  if (m & kDiffLocationBits) join(title::kLocationFields, title::kLensFields).copy(t, s);
+  if (m & kDiffTextureWrap) title::kTextureWrapFields.copy(t, s);
+  if (m & kDiffBackgroundColour) title::kBackgroundColourFields.copy(t, s);
 }
 
 }  // namespace editor

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "editor/document/key_frame_fields.h"
 #include "editor/document/key_frame_interpolator.h"
 #include "editor/document/title_groups.h"
 #include "engine/support/colour.h"
@@ -62,6 +63,32 @@ struct Frame {
     double f = (fx * double(L - a) + fy * double(a)) / double(L);
     out = static_cast<float>(std::atan(17.5 / f) * 360.0 / std::numbers::pi);
   }
+
+  void blend(double& out, double x, double y, Blend) const { field(out, x, y); }
+  void blend(std::int32_t& out, std::int32_t x, std::int32_t y, Blend) const { field(out, x, y); }
+  void blend(float& out, float x, float y, Blend how) const {
+    if (how == Blend::FocalLength)
+      field_of_view(out, x, y);
+    else
+      floats(out, x, y);
+  }
+  template <std::size_t N>
+  void blend(std::array<float, N>& out, const std::array<float, N>& x, const std::array<float, N>& y, Blend) const {
+    floats(out, x, y);
+  }
+  void blend(HsbColor& out, const HsbColor& x, const HsbColor& y, Blend how) const {
+    if (how == Blend::ThroughRgb) {
+      colour(out, x, y);
+      return;
+    }
+    field(out.hue, x.hue, y.hue);
+    field(out.saturation, x.saturation, y.saturation);
+    field(out.brightness, x.brightness, y.brightness);
+  }
+  template <typename Group>
+  void blend(TitleRecord& w, const TitleRecord& a, const TitleRecord& b, const Group& group, Blend how) const {
+    group.each([&](auto m) { blend(w.*m, a.*m, b.*m, how); });
+  }
 };
 
 }  // namespace
@@ -76,22 +103,8 @@ void KeyFrameInterpolator::InterpolateFrame(std::int32_t frame) {
   TitleRecord& W = *working;
   auto d = static_cast<std::uint32_t>(difference);
 
-  if (d & kDiffExtrusion) f.field(W.extrusion, A.extrusion, B.extrusion);
-  if (d & kDiffBevel) {
-    f.field(W.bevelBorder, A.bevelBorder, B.bevelBorder);
-    f.field(W.bevelDepth, A.bevelDepth, B.bevelDepth);
-    f.field(W.bevelIntensity, A.bevelIntensity, B.bevelIntensity);
-  }
-  if (d & kDiffSurface) {
-    f.colour(W.surfaceColor, A.surfaceColor, B.surfaceColor);
-    f.field(W.transparency, A.transparency, B.transparency);
-  }
-  if (d & kDiffShininess) f.field(W.shininess, A.shininess, B.shininess);
-  if (d & kDiffSpecular) f.colour(W.specularColor, A.specularColor, B.specularColor);
-  if (d & kDiffOrientation) f.floats(W.orientation, A.orientation, B.orientation);
-  if (d & kDiffPosition) f.floats(W.position, A.position, B.position);
-  if (d & kDiffCameraZ) f.floats(W.cameraZ, A.cameraZ, B.cameraZ);
-  if (d & kDiffFieldOfView) f.field_of_view(W.fieldOfView, A.fieldOfView, B.fieldOfView);
+  std::apply([&](const auto&... row) { ((d & row.bit ? f.blend(W, A, B, row.fields, row.blend) : void()), ...); },
+             kKeyFrameRows);
   for (int i = 0; i < 4; ++i) {
     if (!A.lights[i].on) continue;
     title::TitleLight& w = W.lights[i];
@@ -107,17 +120,7 @@ void KeyFrameInterpolator::InterpolateFrame(std::int32_t frame) {
       }
     }
   }
-  if (d & kDiffAmbient) {
-    f.field(W.ambientColor.hue, A.ambientColor.hue, B.ambientColor.hue);
-    f.field(W.ambientColor.saturation, A.ambientColor.saturation, B.ambientColor.saturation);
-    f.field(W.ambientColor.brightness, A.ambientColor.brightness, B.ambientColor.brightness);
-  }
-  if (d & kDiffTextureWrap) {
-    f.floats(W.wrapOrigin, A.wrapOrigin, B.wrapOrigin);
-    f.floats(W.wrapAngles, A.wrapAngles, B.wrapAngles);
-    f.floats(W.textureOrigin, A.textureOrigin, B.textureOrigin);
-    f.floats(W.textureScale, A.textureScale, B.textureScale);
-  }
+  if (d & kDiffTextureWrap) f.blend(W, A, B, title::kTextureWrapFields, Blend::Linear);
   if (d & kDiffBackgroundColour) f.colour(W.backgroundColor, A.backgroundColor, B.backgroundColor);
 }
 

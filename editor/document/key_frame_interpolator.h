@@ -11,28 +11,12 @@
 #include <cstdint>
 
 #include "editor/document/animation_settings.h"
+#include "title/key_frame_difference.h"
 #include "title/title_record.h"
 
 namespace editor {
 
-// Key-frame difference bits.
-enum KeyFrameDifference : std::uint32_t {
-  kDiffExtrusion = 0x1,
-  kDiffBevel = 0x2,
-  kDiffSurface = 0x4,
-  kDiffShininess = 0x8,
-  kDiffSpecular = 0x10,
-  kDiffOrientation = 0x20,
-  kDiffPosition = 0x40,
-  kDiffCameraZ = 0x80,
-  kDiffFieldOfView = 0x100,
-  kDiffLightPlacement = 0x200,  // << light index
-  kDiffLightColour = 0x2000,    // << light index
-  kDiffAmbient = 0x20000,
-  kDiffTextureWrap = 0x40000,
-  kDiffBackgroundColour = 0x80000,
-  kDiffDistinctEnds = 0x80000000u,
-};
+using namespace title::key_frame;
 
 // Remainder of d modulo a full turn is within 0.0001 of 0 or of a full turn, on either side.
 bool IsWholeTurn(double d);

@@ -63,11 +63,7 @@ void CTitleForgeDoc::SetDefaultTitle() {
       if (style->texture) {
         const GalleryStyle::Texture& t = *style->texture;
         bool counts = t.image.filled() && (t.textureState & title::kTextureNotApplied) == 0;
-        r.wrapOrigin = t.wrapOrigin;
-        r.wrapAngles = t.wrapAngles;
-        r.textureOrigin = t.textureOrigin;
-        r.textureScale = t.textureScale;
-        r.textureState = t.textureState;
+        kGalleryTextureMirror.put(r, t);
         if (counts) {
           r.texture = t.image;  // shares the texture store's pixels until one side writes
           r.textureState &= ~title::kTextureNotApplied;
@@ -77,17 +73,7 @@ void CTitleForgeDoc::SetDefaultTitle() {
           r.textureState |= title::kTextureNotApplied;
         }
       }
-      r.extrusion = style->extrusion;
-      r.bevelBorder = style->bevelBorder;
-      r.bevelDepth = style->bevelDepth;
-      r.bevelIntensity = style->bevelIntensity;
-      r.edgeStyle = style->edgeStyle;
-      r.shininess = style->shininess;
-      r.surfaceColor = style->surfaceColor;
-      r.transparency = style->transparency;
-      r.lights = style->lights;
-      r.specularColor = style->specularColor;
-      r.ambientColor = style->ambientColor;
+      kGalleryStyleMirror.put(r, *style);
     }
   }
   r.set_text("ZINNIA 3D");

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
+
+#include "title/title_field_groups.h"
 
 namespace editor {
 
@@ -39,53 +42,28 @@ void zero_title_record(title::TitleRecord& r) {
   r.textureScale.fill(0);
 }
 
+namespace {
+
+// The undo groups that copy record fields, each with its fields.
+template <typename Group>
+struct UndoRow {
+  std::int32_t bit;
+  Group fields;
+};
+template <typename Group>
+UndoRow(std::int32_t, Group) -> UndoRow<Group>;
+
+constexpr std::tuple kUndoRows{
+    UndoRow{kGroupShape, title::kShapeFields},         UndoRow{kGroupLightColour, title::kLightColourFields},
+    UndoRow{kGroupTexture, title::kTextureFields},     UndoRow{kGroupCamera, title::kCameraFields},
+    UndoRow{kGroupBackgroundColour, title::kBackgroundFields}, UndoRow{kGroupText, title::kTextFields},
+    UndoRow{kGroupSpacing, title::kSpacingFields},     UndoRow{kGroupPlacement, title::kPlacementFields},
+};
+
+}  // namespace
+
 void copy_field_groups(title::TitleRecord& t, const title::TitleRecord& s, std::int32_t groups) {
-  if (groups & kGroupShape) {
-    t.extrusion = s.extrusion;
-    t.bevelBorder = s.bevelBorder;
-    t.bevelDepth = s.bevelDepth;
-    t.edgeStyle = s.edgeStyle;
-    t.bevelIntensity = s.bevelIntensity;
-  }
-  if (groups & kGroupLightColour) {
-    t.shininess = s.shininess;
-    t.surfaceColor = s.surfaceColor;
-    t.transparency = s.transparency;
-    t.specularColor = s.specularColor;
-    t.ambientColor = s.ambientColor;
-    t.legacyAmbient = s.legacyAmbient;
-    t.currentLight = s.currentLight;
-    t.lights = s.lights;
-  }
-  if (groups & kGroupTexture) {
-    t.textureState = s.textureState;
-    t.wrapOrigin = s.wrapOrigin;
-    t.wrapAngles = s.wrapAngles;
-    t.textureOrigin = s.textureOrigin;
-    t.textureScale = s.textureScale;
-  }
-  if (groups & kGroupCamera) {
-    t.cameraParamA = s.cameraParamA;
-    t.cameraParamB = s.cameraParamB;
-    t.cameraZ = s.cameraZ;
-    t.fieldOfView = s.fieldOfView;
-  }
-  if (groups & kGroupBackgroundColour) {
-    t.backgroundImageOn = s.backgroundImageOn;
-    t.backgroundColor = s.backgroundColor;
-  }
-  if (groups & kGroupText) {
-    t.charCount = s.charCount;
-    t.chars = s.chars;
-    t.faceName = s.faceName;
-    t.style = s.style;
-  }
-  if (groups & kGroupSpacing) t.spacing = s.spacing;
-  if (groups & kGroupPlacement) {
-    t.position = s.position;
-    t.orientation = s.orientation;
-    t.scale = s.scale;
-  }
+  std::apply([&](const auto&... row) { ((groups & row.bit ? row.fields.copy(t, s) : void()), ...); }, kUndoRows);
 }
 
 std::int32_t saturate_to_int32(double v) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/render/build_level.h"
+
 namespace editor {
 
 class TitleScene {
@@ -29,7 +31,7 @@ class TitleScene {
   virtual void UpdateBackgroundSwitch() = 0;
   // Scale, rotation and position of the title.
   virtual void UpdateOrientation() = 0;
-  // Rebuilds the title mesh from stage `level` (0 text, 3 bevel, 4 extrusion or spacing).
+  // Rebuilds the title mesh from `level`, an engine::BuildLevel.
   virtual void RebuildMesh(int level) = 0;
   virtual bool EditedInPlace() const = 0;
   // In-place editing: resizes the item to the extent (HIMETRIC); else the view's picture size follows it.

@@ -86,7 +86,9 @@ void ApplyGroupChanges(CTitleForgeDoc& doc, TitleScene& scene, std::int32_t mask
       applied = true;
     }
     if (groups & (kGroupShape | kGroupText | kGroupSpacing)) {
-      scene.RebuildMesh((groups & kGroupText) ? 0 : (groups & kGroupShape) ? 3 : 4);
+      scene.RebuildMesh((groups & kGroupText)    ? engine::kBuildNewCells
+                        : (groups & kGroupShape) ? engine::kBuildFromBevel
+                                                 : engine::kBuildFromExtrusion);
       applied = true;
     }
     if (mask & kGroupDimensions) {

@@ -1,5 +1,5 @@
 // The save dialogs the export commands run: a file name plus the format's option panel. The wx adapter
-// (wx_save_dialogs.h) shows them; tests answer with a fake.
+// (wx/save_dialogs_wx.h) shows them; tests answer with a fake.
 #pragma once
 
 #include <cstdint>

@@ -39,9 +39,9 @@ class D3DThumbnailRenderer : public ThumbnailRenderer {
   void Update(std::uint32_t u) override {
     EscOff esc;
     if (u & kRebuildFontStyle)
-      r_->UpdateScene(1);
+      r_->UpdateScene(engine::kBuildGlyphs);
     else if (u & kRebuildBevel)
-      r_->UpdateScene(3);
+      r_->UpdateScene(engine::kBuildFromBevel);
     if (u & kUpdateColours) {
       r_->UpdateTitleColor();
       r_->UpdateShininess();

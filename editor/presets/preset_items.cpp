@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/byte_codec.h"
+#include "title/title_field_groups.h"
 
 namespace editor::presets {
 
@@ -167,69 +168,54 @@ bool is_texture_store_name(const TextureName& name) {
   return true;
 }
 
-void ShapeFields::take(const TitleRecord& r) {
-  extrusion = r.extrusion;
-  bevelBorder = r.bevelBorder;
-  bevelDepth = r.bevelDepth;
-  edgeStyle = r.edgeStyle;
-  bevelIntensity = r.bevelIntensity;
-}
-void ShapeFields::put(TitleRecord& r) const {
-  r.extrusion = extrusion;
-  r.bevelBorder = bevelBorder;
-  r.bevelDepth = bevelDepth;
-  r.edgeStyle = edgeStyle;
-  r.bevelIntensity = bevelIntensity;
-}
+namespace {
 
-void ColourFields::take(const TitleRecord& r) {
-  shininess = r.shininess;
-  surfaceColor = r.surfaceColor;
-  transparency = r.transparency;
-  specularColor = r.specularColor;
-  legacyAmbient = r.legacyAmbient;
-  currentLight = r.currentLight;
-  lights = r.lights;
-  ambientColor = r.ambientColor;
-}
-void ColourFields::put(TitleRecord& r) const {
-  r.shininess = shininess;
-  r.surfaceColor = surfaceColor;
-  r.transparency = transparency;
-  r.specularColor = specularColor;
-  r.legacyAmbient = legacyAmbient;
-  r.currentLight = currentLight;
-  r.lights = lights;
-  r.ambientColor = ambientColor;
-}
+using title::mirror_row;
 
-void WrapFields::take(const TitleRecord& r) {
-  textureState = r.textureState;
-  wrapOrigin = r.wrapOrigin;
-  wrapAngles = r.wrapAngles;
-  textureOrigin = r.textureOrigin;
-  textureScale = r.textureScale;
-}
-void WrapFields::put(TitleRecord& r) const {
-  r.textureState = textureState;
-  r.wrapOrigin = wrapOrigin;
-  r.wrapAngles = wrapAngles;
-  r.textureOrigin = textureOrigin;
-  r.textureScale = textureScale;
-}
+constexpr auto kShapeMirror = title::field_mirror(
+    mirror_row(&ShapeFields::extrusion, &TitleRecord::extrusion),
+    mirror_row(&ShapeFields::edgeStyle, &TitleRecord::edgeStyle),
+    mirror_row(&ShapeFields::bevelBorder, &TitleRecord::bevelBorder),
+    mirror_row(&ShapeFields::bevelDepth, &TitleRecord::bevelDepth),
+    mirror_row(&ShapeFields::bevelIntensity, &TitleRecord::bevelIntensity));
+static_assert(kShapeMirror.mirrors(title::kShapeFields));
 
-void CameraItem::take(const TitleRecord& r) {
-  cameraParamA = r.cameraParamA;
-  cameraParamB = r.cameraParamB;
-  cameraZ = r.cameraZ;
-  fieldOfView = r.fieldOfView;
-}
-void CameraItem::put(TitleRecord& r) const {
-  r.cameraParamA = cameraParamA;
-  r.cameraParamB = cameraParamB;
-  r.cameraZ = cameraZ;
-  r.fieldOfView = fieldOfView;
-}
+constexpr auto kColourMirror = title::field_mirror(
+    mirror_row(&ColourFields::shininess, &TitleRecord::shininess),
+    mirror_row(&ColourFields::surfaceColor, &TitleRecord::surfaceColor),
+    mirror_row(&ColourFields::transparency, &TitleRecord::transparency),
+    mirror_row(&ColourFields::specularColor, &TitleRecord::specularColor),
+    mirror_row(&ColourFields::ambientColor, &TitleRecord::ambientColor),
+    mirror_row(&ColourFields::lights, &TitleRecord::lights),
+    mirror_row(&ColourFields::currentLight, &TitleRecord::currentLight),
+    mirror_row(&ColourFields::legacyAmbient, &TitleRecord::legacyAmbient));
+static_assert(kColourMirror.mirrors(title::kLightColourFields));
+
+constexpr auto kWrapMirror = title::field_mirror(
+    mirror_row(&WrapFields::textureState, &TitleRecord::textureState),
+    mirror_row(&WrapFields::wrapOrigin, &TitleRecord::wrapOrigin),
+    mirror_row(&WrapFields::wrapAngles, &TitleRecord::wrapAngles),
+    mirror_row(&WrapFields::textureOrigin, &TitleRecord::textureOrigin),
+    mirror_row(&WrapFields::textureScale, &TitleRecord::textureScale));
+static_assert(kWrapMirror.mirrors(title::kTextureFields));
+
+constexpr auto kCameraMirror = title::field_mirror(
+    mirror_row(&CameraItem::cameraParamA, &TitleRecord::cameraParamA),
+    mirror_row(&CameraItem::cameraParamB, &TitleRecord::cameraParamB),
+    mirror_row(&CameraItem::cameraZ, &TitleRecord::cameraZ),
+    mirror_row(&CameraItem::fieldOfView, &TitleRecord::fieldOfView));
+static_assert(kCameraMirror.mirrors(title::kCameraFields));
+
+}  // namespace
+
+void ShapeFields::take(const TitleRecord& r) { kShapeMirror.take(*this, r); }
+void ShapeFields::put(TitleRecord& r) const { kShapeMirror.put(r, *this); }
+void ColourFields::take(const TitleRecord& r) { kColourMirror.take(*this, r); }
+void ColourFields::put(TitleRecord& r) const { kColourMirror.put(r, *this); }
+void WrapFields::take(const TitleRecord& r) { kWrapMirror.take(*this, r); }
+void WrapFields::put(TitleRecord& r) const { kWrapMirror.put(r, *this); }
+void CameraItem::take(const TitleRecord& r) { kCameraMirror.take(*this, r); }
+void CameraItem::put(TitleRecord& r) const { kCameraMirror.put(r, *this); }
 
 std::unique_ptr<PresetItem> make_item(FolderKind kind) {
   switch (kind) {

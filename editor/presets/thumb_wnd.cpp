@@ -286,25 +286,16 @@ std::optional<editor::GalleryStyle> CThumbWnd::SelectedGalleryStyle() const {
   const PresetItem* item = folders_[0]->GetSelectedItem();
   if (!item || item->kind != FolderKind::Gallery) return std::nullopt;
   const auto& g = static_cast<const GalleryItem&>(*item);
+  // The item's values reach the style through a record, so that both follow the record's groups.
+  title::TitleRecord probe;
+  g.shape.put(probe);
+  g.colour.put(probe);
+  g.wrap.put(probe);
   editor::GalleryStyle s;
-  s.extrusion = g.shape.extrusion;
-  s.bevelBorder = g.shape.bevelBorder;
-  s.bevelDepth = g.shape.bevelDepth;
-  s.bevelIntensity = g.shape.bevelIntensity;
-  s.edgeStyle = g.shape.edgeStyle;
-  s.shininess = g.colour.shininess;
-  s.transparency = g.colour.transparency;
-  s.surfaceColor = g.colour.surfaceColor;
-  s.specularColor = g.colour.specularColor;
-  s.ambientColor = g.colour.ambientColor;
-  s.lights = g.colour.lights;
+  editor::kGalleryStyleMirror.take(s, probe);
   if (!name_text(g.textureName).empty()) {
     editor::GalleryStyle::Texture t;
-    t.textureState = g.wrap.textureState;
-    t.wrapOrigin = g.wrap.wrapOrigin;
-    t.wrapAngles = g.wrap.wrapAngles;
-    t.textureOrigin = g.wrap.textureOrigin;
-    t.textureScale = g.wrap.textureScale;
+    editor::kGalleryTextureMirror.take(t, probe);
     TextureName name = g.textureName;
     CTextureFile file(folders_[0]->PresetsDir(), name);
     if (file.Read()) t.image = file.LoadedImage();

@@ -3,10 +3,11 @@
 //
 //   CD3DFont ch;  apply_title_shape(ch, record);
 //   int status = ch.Build(window, &mesh, code, loadKerning);   // font, glyph, flattening, bevel, mesh
-//   status = ch.Rebuild(&mesh, 1);                               // after a bevel change, same outline
+//   status = ch.Rebuild(&mesh, kStageBevel);                     // after a bevel change, same outline
 //
-// Stages: Create3DFont (glyph outline to contours), FlattenOutline, ComputeInsetLimits, BuildBevelOutline,
-// ComputeExtrusion, BuildMesh. Each gives a BuildStatus. Lengths are font units at the em-square size.
+// Stages: Create3DFont (glyph outline to contours), FlattenOutline, BuildBevelOutline (which computes the inset
+// limits again when the outline changed), ComputeExtrusion, BuildMesh. Each gives a BuildStatus. Lengths are
+// font units at the em-square size.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +20,19 @@
 
 namespace engine::glyph {
 
+// Where a rebuild of a built character starts; later stages always run.
+enum RebuildStage : int {
+  kStageFlatten = 0,   // flattening, bevel, extrusion and mesh
+  kStageBevel = 1,     // bevel, extrusion and mesh
+  kStageExtrusion = 2  // extrusion and mesh
+};
+
 class CD3DFont {
  public:
   CD3DFont();
 
   int Build(platform::gdi::HWND window, MeshSink* mesh, int charCode, bool loadKerning);
+  // `stage` is a RebuildStage; other values start at the extrusion.
   int Rebuild(MeshSink* mesh, int stage);
   int Create3DFont(platform::gdi::HDC dc, int charCode);
   // Steps after the outline was read: walk a native outline buffer into contours, split, orient, nest.

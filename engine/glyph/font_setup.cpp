@@ -114,12 +114,12 @@ int CD3DFont::Build(HWND window, MeshSink* mesh, int charCode, bool loadKerning)
 int CD3DFont::Rebuild(MeshSink* mesh, int stage) {
   built_ = 0;
   ComputeUnits();
-  return RunStages(mesh, stage == 0 || stage == 1 ? stage : 2, false);
+  return RunStages(mesh, stage == kStageFlatten || stage == kStageBevel ? stage : kStageExtrusion, false);
 }
 
 int CD3DFont::RunStages(MeshSink* mesh, int firstStage, bool stepBeforeFlatten) {
   int status;
-  if (firstStage <= 0) {
+  if (firstStage <= kStageFlatten) {
     if (stepBeforeFlatten && progress_step_cancelled()) return kBuildOk;
     if ((status = FlattenOutline()) != kBuildOk) return status;
     if (progress_step_cancelled()) return kBuildOk;
@@ -127,7 +127,7 @@ int CD3DFont::RunStages(MeshSink* mesh, int firstStage, bool stepBeforeFlatten) 
   // Checked on rebuilds too: a bevel of more rings needs more of the budget.
   if (static_cast<std::int64_t>(vertices_.size()) > kMaxCharacterVertices || MeshVertexEstimate() > meshVertexBudget)
     return kBuildOutOfMemory;
-  if (firstStage <= 1) {
+  if (firstStage <= kStageBevel) {
     if ((status = BuildBevelOutline()) != kBuildOk) return status;
     if (progress_step_cancelled()) return kBuildOk;
   }

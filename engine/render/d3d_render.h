@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/build_level.h"
 #include "engine/render/render_target.h"
 #include "platform/d3d/retained_mode.h"
 #include "platform/win/win_types.h"
@@ -93,7 +94,7 @@ class CD3DRender {
   std::int32_t ApplyChanges(std::uint32_t mask);
   std::int32_t ApplyAllSettings();
 
-  // Title mesh.
+  // Title mesh; `level` is a BuildLevel.
   std::int32_t UpdateScene(int level);
   std::int32_t BuildTitleMesh(int level);
 

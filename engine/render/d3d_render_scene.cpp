@@ -7,6 +7,7 @@
 
 #include "engine/render/d3d_render.h"
 #include "engine/support/colour.h"
+#include "title/key_frame_difference.h"
 
 namespace engine {
 
@@ -264,33 +265,35 @@ HRESULT CD3DRender::UpdateViewVolume(RenderTarget& target) {
 }
 
 std::int32_t CD3DRender::EstimateRebuildCost(std::uint32_t mask) const {
-  if (mask & 0x2) return m_record->charCount * 2;
-  if (mask & 0x1) return m_record->charCount;
+  using namespace title::key_frame;
+  if (mask & kDiffBevel) return m_record->charCount * 2;
+  if (mask & kDiffExtrusion) return m_record->charCount;
   return 0;
 }
 
 std::int32_t CD3DRender::ApplyChanges(std::uint32_t mask) {
-  if (mask & 0x2)
-    UpdateScene(3);
-  else if (mask & 0x1)
-    UpdateScene(4);
-  else if (mask & 0x4)
+  using namespace title::key_frame;
+  if (mask & kDiffBevel)
+    UpdateScene(kBuildFromBevel);
+  else if (mask & kDiffExtrusion)
+    UpdateScene(kBuildFromExtrusion);
+  else if (mask & kDiffSurface)
     UpdateTitleColor();
-  if (mask & 0x8) UpdateShininess();
-  if (mask & 0x10) UpdateSpecularColor();
-  if (mask & 0x20)
+  if (mask & kDiffShininess) UpdateShininess();
+  if (mask & kDiffSpecular) UpdateSpecularColor();
+  if (mask & kDiffOrientation)
     UpdateTitleOrientation();
-  else if (mask & 0x40)
+  else if (mask & kDiffPosition)
     UpdateTitlePosition();
-  if (mask & 0x100) UpdateCameraAngle();
-  if (mask & 0x80) UpdateCameraPosition();
+  if (mask & kDiffFieldOfView) UpdateCameraAngle();
+  if (mask & kDiffCameraZ) UpdateCameraPosition();
   for (int i = 0; i < 4; ++i)
-    if (mask & (0x200u << i)) UpdateLightPlacement(i);
+    if (mask & (kDiffLightPlacement << i)) UpdateLightPlacement(i);
   for (int i = 0; i < 4; ++i)
-    if (mask & (0x2000u << i)) UpdateLightColor(i);
-  if (mask & 0x20000) UpdateAmbientLight();
-  if (mask & 0x40000) UpdateTextureWrap();
-  if (mask & 0x80000) UpdateBackgroundColor();
+    if (mask & (kDiffLightColour << i)) UpdateLightColor(i);
+  if (mask & kDiffAmbient) UpdateAmbientLight();
+  if (mask & kDiffTextureWrap) UpdateTextureWrap();
+  if (mask & kDiffBackgroundColour) UpdateBackgroundColor();
   m_fresh = 0xFF;
   return 1;
 }
@@ -329,7 +332,7 @@ std::int32_t CD3DRender::ApplyAllSettings() {
     if (!m_texture) m_record->textureState |= title::kTextureNotApplied;
   }
   m_textureShown = 0;
-  if (!UpdateScene(0)) return 0;
+  if (!UpdateScene(kBuildNewCells)) return 0;
   if (!ok(UpdateViewVolume(m_view)) || !ok(UpdateTextureWrap())) return 0;
   m_fresh = 0xFF;
   return 1;

@@ -113,7 +113,7 @@ CD3DRender::CD3DRender(HWND window, title::TitleRecord* record, std::int32_t dis
     if ((m_lastResult = m_rm->CreateMeshBuilder(&m_mesh)) != D3DRM_OK) return false;
     if ((m_lastResult = m_rm->CreateMaterial(float(m_record->shininess), &m_material)) != D3DRM_OK) return false;
     if ((m_lastResult = UpdateSpecularColor()) != D3DRM_OK) return false;
-    m_buildStatus = BuildTitleMesh(0);
+    m_buildStatus = BuildTitleMesh(kBuildNewCells);
     if ((m_lastResult = m_mesh->SetMaterial(m_material)) != D3DRM_OK) return false;
     if ((m_lastResult = UpdateTitleColor()) != D3DRM_OK) return false;
     if (m_record->texture.filled()) CreateTextureFromRecord();

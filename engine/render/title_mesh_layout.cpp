@@ -2,10 +2,10 @@
 // and wrap, and the title build that makes one CD3DFont per character cell, adds its faces to the mesh
 // builder through a mesh sink, lays the characters out along x and centres and scales the title.
 #include <algorithm>
-#include <cstring>
 
 #include "engine/glyph/d3d_font.h"
 #include "engine/glyph/mesh_sink.h"
+#include "engine/glyph/title_shape.h"
 #include "engine/glyph/triangulator.h"
 #include "engine/render/d3d_render.h"
 #include "engine/support/message_box.h"
@@ -71,8 +71,8 @@ std::int32_t CD3DRender::BuildTitleMesh(int level) {
   const title::TitleRecord& r = *m_record;
   const int count = std::clamp(r.charCount, 0, title::kMaxTitleChars);
   if (count == 0) return 0;
-  if (m_chars.empty()) level = 0;
-  if (level == 0) {
+  if (m_chars.empty()) level = kBuildNewCells;
+  if (level == kBuildNewCells) {
     m_chars.clear();
     try {
       for (int i = 0; i < count; ++i) m_chars.push_back(std::make_unique<glyph::CD3DFont>());
@@ -90,28 +90,12 @@ std::int32_t CD3DRender::BuildTitleMesh(int level) {
   std::int64_t budget = glyph::CD3DFont::kMaxTitleMeshVertices;
   for (int i = 0; i < cells; ++i) {
     glyph::CD3DFont& ch = *m_chars[i];
+    glyph::apply_title_shape(ch, r);
     ch.meshVertexBudget = budget;
-    ch.insetFraction = r.insetFraction;
-    ch.curveSteps = r.curveSteps;
-    ch.lineSteps = r.lineSteps;
-    ch.roundSteps = r.roundSteps;
-    ch.size = r.titleSize;
-    ch.extrusionFactor = r.extrusion * 0.1;
-    ch.spacing = r.spacing;
-    ch.edgeStyle = r.edgeStyle;
-    ch.bevelDepthFactor = r.bevelDepth * 0.1;
-    ch.bevelBorderFactor = r.bevelBorder * 0.1;
-    ch.outwardPushFactor = r.bevelIntensity * 0.1;
-    ch.logFont = LOGFONTA{};
-    std::memcpy(ch.logFont.lfFaceName.data(), r.faceName.data(),
-                std::min(ch.logFont.lfFaceName.size(), r.faceName.size()));
-    ch.logFont.lfFaceName.back() = 0;
-    ch.logFont.lfWeight = (r.style == 1 || r.style == 3) ? 700 : 400;
-    ch.logFont.lfItalic = (r.style == 2 || r.style == 3) ? 1 : 0;
-    if (level <= 1)
+    if (level <= kBuildGlyphs)
       status = ch.Build(0, &sink, r.chars[i], i == 0 && count > 1);
     else
-      status = ch.Rebuild(&sink, level - 2);
+      status = ch.Rebuild(&sink, rebuild_stage(level));
     if (status != 0) break;
     budget -= ch.MeshVertexEstimate();
     if (ch.built()) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gallery/store/ansi_codepage.h"
+#include "platform/core/trace.h"
 
 namespace gallery {
 namespace {
@@ -12,6 +13,17 @@ constexpr std::uint16_t kNewClassTag = 0xFFFF;
 constexpr std::uint16_t kClassTag = 0x8000;
 constexpr std::uint16_t kBigObjectTag = 0x7FFF;
 constexpr std::uint32_t kBigClassTag = 0x80000000u;
+
+// Every refusal of stored bytes goes through here: one trace line with the byte it stopped at.
+[[noreturn]] void refuse(std::size_t at, const char* why) {
+  platform::core::trace(platform::core::TraceArea::Gallery, "archive refused at byte %zu: %s", at, why);
+  throw ArchiveException(why);
+}
+// The nesting guard sees no archive, so no byte.
+[[noreturn]] void refuse(const char* why) {
+  platform::core::trace(platform::core::TraceArea::Gallery, "archive refused: %s", why);
+  throw ArchiveException(why);
+}
 
 }  // namespace
 
@@ -82,7 +94,7 @@ void GalleryArchive::write_object_tag(std::string_view class_name) {
 }
 
 void GalleryArchive::need(std::size_t n) const {
-  if (n > in_.size() - pos_) throw ArchiveException("archive ends early");
+  if (n > in_.size() - pos_) refuse(pos_, "archive ends early");
 }
 
 std::uint32_t GalleryArchive::read_dword() {
@@ -105,7 +117,7 @@ std::string GalleryArchive::read_text() {
   std::uint32_t len = in_[pos_++];
   if (len == 0xFF) {
     len = read_word();
-    if (len == 0xFFFE) throw ArchiveException("wide text in archive");
+    if (len == 0xFFFE) refuse(pos_, "wide text in archive");
     if (len == 0xFFFF) len = read_dword();
   }
   auto bytes = read_span(len);
@@ -136,36 +148,36 @@ std::span<const std::uint8_t> GalleryArchive::peek(std::size_t n) const {
 }
 
 void GalleryArchive::check_count(std::uint64_t count, std::uint64_t min_bytes_each) const {
-  if (count * min_bytes_each > remaining()) throw ArchiveException("count exceeds the archive");
+  if (count * min_bytes_each > remaining()) refuse(pos_, "count exceeds the archive");
 }
 
 std::string GalleryArchive::read_object_tag(std::initializer_list<std::string_view> allowed) {
   std::uint16_t tag = read_word();
   std::string name;
   if (tag == kNewClassTag) {
-    if (read_word() != kClassSchema) throw ArchiveException("unexpected class schema");
+    if (read_word() != kClassSchema) refuse(pos_, "unexpected class schema");
     std::uint16_t len = read_word();
     auto bytes = read_span(len);
     name.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (std::find(allowed.begin(), allowed.end(), name) == allowed.end())
-      throw ArchiveException("unexpected class in archive");
+      refuse(pos_, "unexpected class in archive");
     class_by_index_.emplace(next_index_++, name);
   } else {
     std::uint32_t index = 0;
     if (tag == kBigObjectTag) {
       std::uint32_t big = read_dword();
-      if ((big & kBigClassTag) == 0) throw ArchiveException("object reference in archive");
+      if ((big & kBigClassTag) == 0) refuse(pos_, "object reference in archive");
       index = big & ~kBigClassTag;
     } else if (tag & kClassTag) {
       index = tag & ~kClassTag;
     } else {
-      throw ArchiveException("object reference in archive");
+      refuse(pos_, "object reference in archive");
     }
     auto it = class_by_index_.find(index);
-    if (it == class_by_index_.end()) throw ArchiveException("unknown class index in archive");
+    if (it == class_by_index_.end()) refuse(pos_, "unknown class index in archive");
     name = it->second;
     if (std::find(allowed.begin(), allowed.end(), name) == allowed.end())
-      throw ArchiveException("unexpected class in archive");
+      refuse(pos_, "unexpected class in archive");
   }
   ++next_index_;
   return name;
@@ -176,7 +188,7 @@ std::string GalleryArchive::read_object_tag(std::initializer_list<std::string_vi
 namespace gallery {
 
 GalleryArchive::NestingGuard::NestingGuard() {
-  if (depth_ >= kMaxFolderDepth) throw ArchiveException("folders nested too deeply");
+  if (depth_ >= kMaxFolderDepth) refuse("folders nested too deeply");
   ++depth_;
 }
 

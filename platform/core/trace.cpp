@@ -10,7 +10,7 @@
 namespace platform::core {
 namespace {
 
-constexpr const char* kNames[] = {"reader", "mesh"};
+constexpr const char* kNames[] = {"reader", "mesh", "avi", "flic", "gallery", "ini"};
 constexpr unsigned kAll = (1u << (sizeof kNames / sizeof kNames[0])) - 1;
 constexpr unsigned kUnread = ~0u;
 

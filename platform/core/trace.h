@@ -8,8 +8,12 @@
 namespace platform::core {
 
 enum class TraceArea {
-  Reader,  // "reader": a file reader refuses a file
-  Mesh,    // "mesh": the triangulator or the character mesh drops a group of contours
+  Reader,   // "reader": a file reader refuses a file
+  Mesh,     // "mesh": the triangulator or the character mesh drops a group of contours
+  Avi,      // "avi": the AVI reader refuses a file
+  Flic,     // "flic": the FLIC plug-in refuses a file
+  Gallery,  // "gallery": the gallery archive reader refuses a stream
+  Ini,      // "ini": the settings-file reader reads a line other than as written
 };
 
 bool trace_on(TraceArea area);

@@ -128,6 +128,35 @@ Storage::Storage(std::shared_ptr<CfbState> state, std::shared_ptr<Entry> entry)
     : state_(std::move(state)), entry_(std::move(entry)) {}
 Storage::~Storage() = default;
 
+namespace {
+
+// The child named `n` of `self` when it has the type asked for.
+Status find_element(CfbState& state, Entry& self, const std::u16string& n, std::uint8_t type,
+                    std::shared_ptr<Entry>& found) {
+  if (!self.alive) return Status::Reverted;
+  const std::size_t at = detail::find_child(state, self, n);
+  if (at == self.children.size()) return Status::NotFound;
+  const std::shared_ptr<Entry>& child = detail::child_entry(state, self, at);
+  if (child->type != type) return Status::NotFound;
+  found = child;
+  return Status::Ok;
+}
+
+// A new empty child of `self`; the tree is written again at the next commit.
+std::shared_ptr<Entry> add_element(CfbState& state, Entry& self, const std::u16string& n, std::uint8_t type) {
+  auto e = std::make_shared<Entry>();
+  e->type = type;
+  e->name = n;
+  if (type == detail::kTypeStream) e->data.emplace();
+  e->dirty = type == detail::kTypeStream;
+  detail::insert_child(state, self, e);
+  state.changed = true;
+  state.treeChanged = true;
+  return e;
+}
+
+}  // namespace
+
 // The root object follows the file's current root, which a revert replaces.
 #define KX_STORAGE_ENTRY (entry_ ? entry_ : state_->root)
 
@@ -157,27 +186,15 @@ Status Storage::create_stream(std::string_view name, std::unique_ptr<Stream>& ou
     detail::kill_entry(*state_, *found);
     self->children.erase(self->children.begin() + static_cast<std::ptrdiff_t>(at));
   }
-  auto e = std::make_shared<Entry>();
-  e->type = detail::kTypeStream;
-  e->name = n;
-  e->data.emplace();
-  e->dirty = true;
-  detail::insert_child(*state_, *self, e);
-  state_->changed = true;
-  state_->treeChanged = true;
-  out.reset(new Stream(state_, e));
+  out.reset(new Stream(state_, add_element(*state_, *self, n, detail::kTypeStream)));
   return Status::Ok;
 }
 
 Status Storage::open_stream(std::string_view name, std::unique_ptr<Stream>& out) {
   std::u16string n;
   if (!detail::name_from_utf8(name, n)) return Status::InvalidName;
-  auto self = KX_STORAGE_ENTRY;
-  if (!self->alive) return Status::Reverted;
-  const std::size_t at = detail::find_child(*state_, *self, n);
-  if (at == self->children.size()) return Status::NotFound;
-  const std::shared_ptr<Entry>& found = detail::child_entry(*state_, *self, at);
-  if (found->type != detail::kTypeStream) return Status::NotFound;
+  std::shared_ptr<Entry> found;
+  if (Status st = find_element(*state_, *KX_STORAGE_ENTRY, n, detail::kTypeStream, found); st != Status::Ok) return st;
   out.reset(new Stream(state_, found));
   return Status::Ok;
 }
@@ -192,25 +209,15 @@ Status Storage::create_storage(std::string_view name, std::unique_ptr<Storage>& 
     detail::kill_entry(*state_, *detail::child_entry(*state_, *self, at));
     self->children.erase(self->children.begin() + static_cast<std::ptrdiff_t>(at));
   }
-  auto e = std::make_shared<Entry>();
-  e->type = detail::kTypeStorage;
-  e->name = n;
-  detail::insert_child(*state_, *self, e);
-  state_->changed = true;
-  state_->treeChanged = true;
-  out.reset(new Storage(state_, e));
+  out.reset(new Storage(state_, add_element(*state_, *self, n, detail::kTypeStorage)));
   return Status::Ok;
 }
 
 Status Storage::open_storage(std::string_view name, std::unique_ptr<Storage>& out) {
   std::u16string n;
   if (!detail::name_from_utf8(name, n)) return Status::InvalidName;
-  auto self = KX_STORAGE_ENTRY;
-  if (!self->alive) return Status::Reverted;
-  const std::size_t at = detail::find_child(*state_, *self, n);
-  if (at == self->children.size()) return Status::NotFound;
-  const std::shared_ptr<Entry>& found = detail::child_entry(*state_, *self, at);
-  if (found->type != detail::kTypeStorage) return Status::NotFound;
+  std::shared_ptr<Entry> found;
+  if (Status st = find_element(*state_, *KX_STORAGE_ENTRY, n, detail::kTypeStorage, found); st != Status::Ok) return st;
   out.reset(new Storage(state_, found));
   return Status::Ok;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/byte_codec.h"
 #include "platform/core/regular_file.h"
+#include "platform/core/trace.h"
 
 namespace platform::vfw {
 namespace {
@@ -97,20 +98,25 @@ bool AviRiffReader::read_block(std::uint64_t offset, std::uint64_t size, std::ve
 AviReadStatus AviRiffReader::open(const std::filesystem::path& path) {
   if (file_) std::fclose(file_);
   contents_ = AviContents{};
+  auto refuse = [&](AviReadStatus status, const std::string& why) {
+    platform::core::trace(platform::core::TraceArea::Avi, "%s refused: %s", path.c_str(), why.c_str());
+    return status;
+  };
   file_ = platform::core::fopen_regular_file(path, "rb");
-  if (file_ == nullptr) return AviReadStatus::CannotOpen;
-  if (fseeko(file_, 0, SEEK_END) != 0) return AviReadStatus::CannotOpen;
+  if (file_ == nullptr) return refuse(AviReadStatus::CannotOpen, "cannot open");
+  if (fseeko(file_, 0, SEEK_END) != 0) return refuse(AviReadStatus::CannotOpen, "cannot seek");
   contents_.file_size = std::uint64_t(ftello(file_));
   std::uint8_t head[12];
-  if (!read_at(0, head, 12)) return AviReadStatus::ShortRead;
-  if (load_le32(head) != kRiff || load_le32(head + 8) != kAvi) return AviReadStatus::NotAvi;
+  if (!read_at(0, head, 12)) return refuse(AviReadStatus::ShortRead, "shorter than a RIFF header");
+  if (load_le32(head) != kRiff || load_le32(head + 8) != kAvi)
+    return refuse(AviReadStatus::NotAvi, "no RIFF AVI signature");
   // A RIFF size beyond the file (a file cut short) is walked as far as the file goes.
   std::uint64_t end = 8 + std::uint64_t(load_le32(head + 4));
   if (end > contents_.file_size) end = contents_.file_size;
-  if (!walk_top(12, end)) return AviReadStatus::Damaged;
+  if (!walk_top(12, end)) return refuse(AviReadStatus::Damaged, why_);
   if (contents_.streams.empty() && contents_.main.streams != 0) {
     why_ = "no stream headers";
-    return AviReadStatus::Damaged;
+    return refuse(AviReadStatus::Damaged, why_);
   }
   walk_riff_parts(8 + padded(load_le32(head + 4)));
   // The OpenDML index covers every part; "idx1" only the first.

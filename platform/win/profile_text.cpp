@@ -1,5 +1,7 @@
 #include "platform/win/profile_text.h"
 
+#include "platform/core/trace.h"
+
 namespace platform::win::profile {
 namespace {
 
@@ -52,12 +54,18 @@ void ProfileText::parse() {
       line.kind = LineKind::Section;
       std::string_view name = body.substr(1);
       std::size_t close = name.find(']');
-      if (close != std::string_view::npos) name = name.substr(0, close);
+      if (close != std::string_view::npos)
+        name = name.substr(0, close);
+      else
+        platform::core::trace(platform::core::TraceArea::Ini, "line %zu: a section without ']', named by the rest",
+                              lines_.size() + 1);
       line.name = trim(name);
     } else {
       line.kind = LineKind::Entry;
       std::size_t eq = body.find('=');
       if (eq == std::string_view::npos) {
+        platform::core::trace(platform::core::TraceArea::Ini, "line %zu: no '=', read as a key without a value",
+                              lines_.size() + 1);
         line.name = body;
       } else {
         line.name = trim(body.substr(0, eq));

@@ -128,35 +128,45 @@ bool AdvancedPage::check_and_read(KvSaveOptions& o) {
 }
 
 std::int32_t AdvancedPage::notify(std::int32_t code) {
-  std::int32_t answer = 0;
   if (job_ == nullptr || job_->options == 0) return 0;
+  const SavePageNotice n = answer_save_page_notice(*job_, code, kAdvancedHelpContext,
+                                                   [this](KvSaveOptions& o) { return check_and_read(o); });
+  if (!n.after) return 0;
+  follow_switches();
+  return n.answer;
+}
+
+SavePageNotice answer_save_page_notice(vio::KvSaveInfo& job, std::int32_t code, std::uint32_t help_context,
+                                       const std::function<bool(KvSaveOptions&)>& take) {
+  SavePageNotice n;
   switch (code) {
     case kPsnHelp:
-      WinHelpA(nullptr, help_path().c_str(), HELP_CONTEXT, kAdvancedHelpContext);
-      return 0;
+      WinHelpA(nullptr, help_path().c_str(), HELP_CONTEXT, help_context);
+      return n;
     case kPsnReset:
     case kPsnQueryCancel: {
-      Locked<KvSaveOptions> o(job_->options);
+      Locked<KvSaveOptions> o(job.options);
       if (o) restore_undo_copy(*o.get());
       break;
     }
     case kPsnKillActive:
     case kPsnApply: {
-      Locked<KvSaveOptions> o(job_->options);
+      Locked<KvSaveOptions> o(job.options);
       if (!o) break;
-      if (!check_and_read(*o.get())) {
-        answer = 1;
+      if (!take(*o.get())) {
+        n.answer = 1;
         break;
       }
-      if (code == kPsnApply) write_option_set(active_section(host_settings_of(*job_).program), options_of_block(*o.get()), true);
+      if (code == kPsnApply)
+        write_option_set(active_section(host_settings_of(job).program), options_of_block(*o.get()), true);
       break;
     }
     default:
-      return 0;
+      return n;
   }
   WinHelpA(nullptr, help_path().c_str(), HELP_QUIT, 0);
-  follow_switches();
-  return answer;
+  n.after = true;
+  return n;
 }
 
 }  // namespace aviplug

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,17 @@ class AdvancedPage {
 KvSaveOptions& page_undo_copy();
 // PSN_RESET and PSN_QUERYCANCEL: the kept copy back into the option block, its format blocks kept.
 void restore_undo_copy(KvSaveOptions& block);
+
+// What both option pages do with help, reset, cancel, kill-active and apply. Reset and cancel put the undo
+// copy back; kill-active and apply read the page into the option block through `take` (false: the page
+// stays, answer 1), and apply writes the block to the host's settings. `after` is true when the page's own
+// follow-up is due (help asked to close first); false for help and for codes the page answers itself.
+struct SavePageNotice {
+  bool after = false;
+  std::int32_t answer = 0;
+};
+SavePageNotice answer_save_page_notice(vio::KvSaveInfo& job, std::int32_t code, std::uint32_t help_context,
+                                       const std::function<bool(KvSaveOptions&)>& take);
 
 // The whole number an edit holds, or false (blanks around it are allowed).
 bool parse_number(const std::string& text, int& value);

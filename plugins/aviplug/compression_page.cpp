@@ -276,59 +276,41 @@ void CompressionPage::on_audio_chosen() {
 
 std::int32_t CompressionPage::notify(std::int32_t code) {
   if (job_ == nullptr || job_->options == 0) return 0;
-  std::int32_t answer = 0;
-  switch (code) {
-    case kPsnHelp:
-      WinHelpA(nullptr, help_path().c_str(), HELP_CONTEXT, kCompressionHelpContext);
-      return 0;
-    case kPsnReset:
-    case kPsnQueryCancel: {
-      Locked<KvSaveOptions> o(job_->options);
-      if (o) restore_undo_copy(*o.get());
-      break;
-    }
-    case kPsnKillActive:
-    case kPsnApply: {
-      Locked<KvSaveOptions> o(job_->options);
-      if (!o) break;
-      int key = 1;
-      if (c_.enabled(kIdKeyFrame) && (!parse_number(c_.text(kIdKeyFrame), key) || key < 1 || key > 999)) {
-        c_.refuse(kStrBadKeyFrame, 1, 999, kIdKeyFrame, lite_ ? 203 : 202);
-        answer = 1;
-        break;
-      }
-      read_all(*o.get());
-      job_->depth = std::uint16_t(o->out_depth);
-      job_->video_fourcc = o->fourcc;
-      if (code == kPsnApply) write_option_set(active_section(host_settings_of(*job_).program), options_of_block(*o.get()), true);
-      break;
-    }
-    case kPsnSetActive:
-      if (lite_) {
-        // Dialog 194: a job of audio only has no video controls; otherwise audio follows the streams.
-        bool audio_only = job_->streams == vio::kStreamAudio;
-        for (int id : kVideoControls) c_.enable(id, !audio_only && job_->has_video);
-        if (!audio_only) {
-          Locked<KvSaveOptions> o(job_->options);
-          if (o) {
-            output_depth_and_palette(*o.get());
-            compressor_controls(*o.get());
-          }
+  if (code == kPsnSetActive) {
+    if (lite_) {
+      // Dialog 194: a job of audio only has no video controls; otherwise audio follows the streams.
+      bool audio_only = job_->streams == vio::kStreamAudio;
+      for (int id : kVideoControls) c_.enable(id, !audio_only && job_->has_video);
+      if (!audio_only) {
+        Locked<KvSaveOptions> o(job_->options);
+        if (o) {
+          output_depth_and_palette(*o.get());
+          compressor_controls(*o.get());
         }
-        bool audio_on = job_->streams != vio::kStreamVideo && job_->has_audio;
-        for (int id : kAudioControls) c_.enable(id, audio_on);
       }
-      return 0;
-    default:
-      return 0;
+      bool audio_on = job_->streams != vio::kStreamVideo && job_->has_audio;
+      for (int id : kAudioControls) c_.enable(id, audio_on);
+    }
+    return 0;
   }
-  WinHelpA(nullptr, help_path().c_str(), HELP_QUIT, 0);
+  const SavePageNotice n = answer_save_page_notice(*job_, code, kCompressionHelpContext, [this](KvSaveOptions& o) {
+    int key = 1;
+    if (c_.enabled(kIdKeyFrame) && (!parse_number(c_.text(kIdKeyFrame), key) || key < 1 || key > 999)) {
+      c_.refuse(kStrBadKeyFrame, 1, 999, kIdKeyFrame, lite_ ? 203 : 202);
+      return false;
+    }
+    read_all(o);
+    job_->depth = std::uint16_t(o.out_depth);
+    job_->video_fourcc = o.fourcc;
+    return true;
+  });
+  if (!n.after) return 0;
   // The host's preview frames end with the page's changes taken or dropped.
   if (!lite_ && code != kPsnKillActive)
     if (vio::KvPageFrameProc proc = page_frame_proc(job_)) proc(0, job_, kPageFrameEnd, 0);
   bool audio_on = job_->streams != vio::kStreamVideo && job_->has_audio;
   for (int id : kAudioControls) c_.enable(id, audio_on);
-  return answer;
+  return n.answer;
 }
 
 }  // namespace aviplug

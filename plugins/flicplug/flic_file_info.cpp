@@ -6,6 +6,7 @@
 
 #include "platform/core/byte_codec.h"
 #include "platform/core/mul_div.h"
+#include "platform/core/trace.h"
 #include "platform/win/global_memory.h"
 #include "plugins/flicplug/codec/byte_source.h"
 #include "plugins/flicplug/codec/flic_chunks.h"
@@ -44,6 +45,12 @@ namespace {
 
 using platform::core::mul_div;
 
+// A file the plug-in will not read: the trace says which, where and why; the host hears the error.
+std::int32_t refuse(const std::string& file, std::int32_t code, std::int32_t place, const char* why) {
+  platform::core::trace(platform::core::TraceArea::Flic, "%s refused (%d): %s", file.c_str(), place, why);
+  return report(code, kModuleInfo, place);
+}
+
 void free_block(vio::Handle32& h) {
   if (h != 0) GlobalFree(h);
   h = 0;
@@ -69,12 +76,13 @@ HGLOBAL alloc_private_info(const FlcPrivateInfo& v) {
 
 std::int32_t check_format(const char* file_name) {
   flic::FileSource src;
-  if (file_name == nullptr || !src.open(std::string(file_name, strnlen(file_name, vio::kFileNameField))))
-    return report(flic::kErrOpen, kModuleInfo, 301);
+  const std::string name = file_name != nullptr ? std::string(file_name, strnlen(file_name, vio::kFileNameField)) : "";
+  if (file_name == nullptr || !src.open(name)) return refuse(name, flic::kErrOpen, 301, "cannot open");
   std::array<std::uint8_t, flic::kHeaderSize> head{};
-  if (!src.read_at(0, head)) return report(flic::kErrFormat, kModuleInfo, 302);
+  if (!src.read_at(0, head)) return refuse(name, flic::kErrFormat, 302, "shorter than a FLIC header");
   std::uint16_t magic = load_le16(head.data() + 4);
-  if (magic != flic::kMagicFlc && magic != flic::kMagicFli) return report(flic::kErrFormat, kModuleInfo, 303);
+  if (magic != flic::kMagicFlc && magic != flic::kMagicFli)
+    return refuse(name, flic::kErrFormat, 303, "no FLI or FLC signature");
   return 1;
 }
 
@@ -83,9 +91,9 @@ std::int32_t get_file_info(vio::KvFileInfo* info) {
   const std::string name = file_name_of(*info);
   if (std::int32_t r = check_format(name.c_str()); r != 1) return r;
   flic::FileSource src;
-  if (!src.open(name)) return report(flic::kErrOpen, kModuleInfo, 101);
+  if (!src.open(name)) return refuse(name, flic::kErrOpen, 101, "cannot open");
   std::array<std::uint8_t, flic::kHeaderSize> head{};
-  if (!src.read_at(0, head)) return report(flic::kErrFormat, kModuleInfo, 102);
+  if (!src.read_at(0, head)) return refuse(name, flic::kErrFormat, 102, "shorter than a FLIC header");
   flic::FlicHeader h = flic::decode_header(head);
 
   std::uint32_t delay = h.delay;
@@ -94,7 +102,7 @@ std::int32_t get_file_info(vio::KvFileInfo* info) {
   if (delay == 0) delay = 100000;
   // Only pictures the reader can hold; a side of 0 would divide by zero later on.
   if ((depth != 8 && depth != 15 && depth != 16) || h.width == 0 || h.height == 0)
-    return report(flic::kErrFormat, kModuleInfo, 105);
+    return refuse(name, flic::kErrFormat, 105, "a depth other than 8, 15 or 16 bits, or a side of 0");
 
   FlcPrivateInfo priv;
   priv.frame1 = h.magic == flic::kMagicFli || h.frame1 < flic::kHeaderSize ? flic::kHeaderSize : h.frame1;

@@ -48,17 +48,7 @@ extern char** environ;
 
 namespace editor::wxui::gui {
 
-inline void pump(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  static wxGUIEventLoop loop;
-  wxEventLoopActivator activate(&loop);
-  while (std::chrono::steady_clock::now() < end) {
-    wxTheApp->ProcessPendingEvents();
-    while (loop.Pending()) loop.Dispatch();
-    wxTheApp->ProcessIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
+using kx::testing::pump;
 
 class RecordingBoxes : public engine::MessageBoxSink {
  public:

@@ -14,6 +14,8 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include "editor/app/attribute_page_ids.h"
+#include "editor/app/clipboard_commands.h"
 #include "editor/app/title_view.h"
 #include "editor/app/wx/edit_keys.h"
 #include "editor/app/wx/editor_icons.h"
@@ -30,28 +32,30 @@ namespace {
 
 CTitleForgeView* active_view() { return TitleForgeApp::Get().state().activeView; }
 
-constexpr int kPages[] = {131, 132, 133, 134, 135, 136, 137};
+constexpr int kPages[] = {kPageInfo, kPageShape, kPageColour, kPageLight, kPageCamera, kPageBackground, kPageTexture};
 
 // The spin of each shape edit.
 int edit_of_spin(int spin) {
   switch (spin) {
-    case 1012: return 1011;
-    case 1015: return 1014;
-    case 1017: return 1016;
-    case 1027: return 1026;
+    case kIdExtrusionSpin: return kIdExtrusionEdit;
+    case kIdBevelBorderSpin: return kIdBevelBorderEdit;
+    case kIdBevelIntensitySpin: return kIdBevelIntensityEdit;
+    case kIdBevelDepthSpin: return kIdBevelDepthEdit;
     default: return 0;
   }
 }
 
 bool is_slider(int id) {
-  return (id >= 1032 && id <= 1034) || id == 1037 || (id >= 1054 && id <= 1056) || id == 1060 || id == 1067 ||
-         (id >= 1068 && id <= 1070);
+  return (id >= kIdSurfaceBrightness && id <= kIdSurfaceHue) || id == kIdShininessSlider ||
+         (id >= kIdLightBrightness && id <= kIdLightHue) || id == kIdFieldOfViewSlider || id == kIdDistanceSlider ||
+         (id >= kIdBackgroundBrightness && id <= kIdBackgroundHue);
 }
 
 // Buttons whose command belongs to the frame's routing: images, paste, presets, the picture size, modes.
 bool is_routed_button(int id) {
-  return id == 1047 || id == 1048 || id == 1138 || id == 1139 || id == 1140 || id == 1130 || id == kIdPositionLight ||
-         id == kIdPositionTexture || id == kIdRotateTexture || id == kIdResizeTexture;
+  return id == kIdTextureFileButton || id == kIdBackgroundFileButton || id == kIdPasteTextureButton ||
+         id == kIdPasteBackgroundButton || id == kCmdResizeToBackground || id == kIdAddToShelf ||
+         id == kIdPositionLight || id == kIdPositionTexture || id == kIdRotateTexture || id == kIdResizeTexture;
 }
 
 wxBitmap swatch_bitmap(engine::RgbColor c) {
@@ -128,8 +132,8 @@ class PageBuilder {
     row_->Add(b, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   }
   void swatch() {
-    auto* b = new wxBitmapButton(page_, 1122, swatch_bitmap({255, 255, 255}));
-    b->SetToolTip(wxString::FromUTF8(HintOf(1122).tip));
+    auto* b = new wxBitmapButton(page_, kIdColourButton, swatch_bitmap({255, 255, 255}));
+    b->SetToolTip(wxString::FromUTF8(HintOf(kIdColourButton).tip));
     row_->Add(b, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   }
   void text_button(int id, const wxString& text) {
@@ -163,82 +167,84 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
   auto* page = new wxPanel(book_, pageId);
   PageBuilder b(page);
   switch (pageId) {
-    case 131: {
-      auto* info = new wxStaticText(page, 1092, S(9137), wxDefaultPosition, wxSize(420, -1));
+    case kPageInfo: {
+      auto* info = new wxStaticText(page, kIdInfoText, S(9137), wxDefaultPosition, wxSize(420, -1));
       info->Wrap(420);
-      b.button(1130);
+      b.button(kIdAddToShelf);
       page->GetSizer()->GetItem(size_t(0))->GetSizer()->Add(info, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
       break;
     }
-    case 132:
-      b.combo(1086, "Edge:", 1025, {"None", "Flat", "Round"});
-      b.edit_with_spin(1084, "Extrusion depth:", 1011, 1012);
-      b.button(1130);
+    case kPageShape:
+      b.combo(kIdEdgeLabel, "Edge:", kIdEdgeCombo, {"None", "Flat", "Round"});
+      b.edit_with_spin(kIdExtrusionLabel, "Extrusion depth:", kIdExtrusionEdit, kIdExtrusionSpin);
+      b.button(kIdAddToShelf);
       b.row();
-      b.edit_with_spin(1087, "Bevel border:", 1014, 1015);
-      b.edit_with_spin(1088, "Bevel depth:", 1026, 1027);
-      b.edit_with_spin(1085, "Bevel intensity:", 1016, 1017);
+      b.edit_with_spin(kIdBevelBorderLabel, "Bevel border:", kIdBevelBorderEdit, kIdBevelBorderSpin);
+      b.edit_with_spin(kIdBevelDepthLabel, "Bevel depth:", kIdBevelDepthEdit, kIdBevelDepthSpin);
+      b.edit_with_spin(kIdBevelIntensityLabel, "Bevel intensity:", kIdBevelIntensityEdit, kIdBevelIntensitySpin);
       break;
-    case 133:
-    case 134:
-      b.combo(1120, "Adjust:", 1121, {"Surface", "Specular", "Light", "Ambient"});
-      if (pageId == 134) {
-        for (int i = 0; i < 4; ++i) b.check(1093 + i, wxString::Format("Light %d", i + 1));
-        b.combo(1077, "Mode:", 1053, {"Directional", "Point"});
+    case kPageColour:
+    case kPageLight:
+      b.combo(kIdAdjustLabel, "Adjust:", kIdAdjustCombo, {"Surface", "Specular", "Light", "Ambient"});
+      if (pageId == kPageLight) {
+        for (int i = 0; i < 4; ++i) b.check(kIdLightSwitchFirst + i, wxString::Format("Light %d", i + 1));
+        b.combo(kIdLightModeLabel, "Mode:", kIdLightTypeCombo, {"Directional", "Point"});
         b.toggle(kIdPositionLight);
       }
-      b.label(1074, "Color:");
+      b.label(kIdColourLabel, "Color:");
       b.swatch();
-      b.button(1130);
+      b.button(kIdAddToShelf);
       b.row();
-      if (pageId == 134) {
-        for (int i = 0; i < 4; ++i) b.radio(1101 + i, wxString::Format("%d", i + 1), i == 0);
-        b.label(1083, "is current");
+      if (pageId == kPageLight) {
+        for (int i = 0; i < 4; ++i) b.radio(kIdCurrentLightFirst + i, wxString::Format("%d", i + 1), i == 0);
+        b.label(kIdNoteLabel, "is current");
       }
-      b.slider(1071, "Brightness", pageId == 133 ? 1032 : 1054, 0, 255, 64);
-      b.slider(1072, "Saturation", pageId == 133 ? 1033 : 1055, 0, 255, 64);
-      b.slider(1073, "Hue", pageId == 133 ? 1034 : 1056, 0, 359, 60);
-      if (pageId == 133) {
-        b.slider(1075, "Shininess", 1037, 0, 100, 25);
-        b.label(1076, "");
+      b.slider(kIdBrightnessLabel, "Brightness", pageId == kPageColour ? kIdSurfaceBrightness : kIdLightBrightness, 0,
+               255, 64);
+      b.slider(kIdSaturationLabel, "Saturation", pageId == kPageColour ? kIdSurfaceSaturation : kIdLightSaturation, 0,
+               255, 64);
+      b.slider(kIdHueLabel, "Hue", pageId == kPageColour ? kIdSurfaceHue : kIdLightHue, 0, 359, 60);
+      if (pageId == kPageColour) {
+        b.slider(kIdShininessLabel, "Shininess", kIdShininessSlider, 0, 100, 25);
+        b.label(kIdShininessValue, "");
       }
       break;
-    case 135:
-      b.slider(1061, "Field of view", 1060, 1, 600, 75);
-      b.slider(1066, "Distance", 1067, 1, 400, 50);
-      b.button(1130);
+    case kPageCamera:
+      b.slider(kIdFieldOfViewLabel, "Field of view", kIdFieldOfViewSlider, 1, 600, 75);
+      b.slider(kIdDistanceLabel, "Distance", kIdDistanceSlider, 1, 400, 50);
+      b.button(kIdAddToShelf);
       break;
-    case 136:
-      b.check(1065, "Use Image");
-      b.button(1048);
-      b.button(1139);
-      b.button(1140);
-      b.label(1074, "Color:");
+    case kPageBackground:
+      b.check(kIdUseBackground, "Use Image");
+      b.button(kIdBackgroundFileButton);
+      b.button(kIdPasteBackgroundButton);
+      b.button(kCmdResizeToBackground);
+      b.label(kIdColourLabel, "Color:");
       b.swatch();
-      b.button(1130);
+      b.button(kIdAddToShelf);
       b.row();
-      b.slider(1071, "Brightness", 1068, 0, 255, 64);
-      b.slider(1072, "Saturation", 1069, 0, 255, 64);
-      b.slider(1073, "Hue", 1070, 0, 359, 60);
+      b.slider(kIdBrightnessLabel, "Brightness", kIdBackgroundBrightness, 0, 255, 64);
+      b.slider(kIdSaturationLabel, "Saturation", kIdBackgroundSaturation, 0, 255, 64);
+      b.slider(kIdHueLabel, "Hue", kIdBackgroundHue, 0, 359, 60);
       break;
-    case 137:
-      b.check(1064, "Use Image");
-      b.button(1047);
-      b.button(1138);
-      b.combo(1089, "Mapping:", 1049, {"Flat", "Cylindrical", "Spherical", "Reflection"});
+    case kPageTexture:
+      b.check(kIdUseTexture, "Use Image");
+      b.button(kIdTextureFileButton);
+      b.button(kIdPasteTextureButton);
+      b.combo(kIdMappingLabel, "Mapping:", kIdMappingCombo, {"Flat", "Cylindrical", "Spherical", "Reflection"});
       b.row();
-      b.label(1083, "Drag:");
+      b.label(kIdNoteLabel, "Drag:");
       b.toggle(kIdPositionTexture);
       b.toggle(kIdRotateTexture);
       b.toggle(kIdResizeTexture);
-      b.text_button(1109, "Clear Tint");
-      b.button(1130);
+      b.text_button(kIdClearTint, "Clear Tint");
+      b.button(kIdAddToShelf);
       break;
     default: break;
   }
 
   // Edits: focus lost and Enter; spins: the end of a step re-reads their edit.
-  for (int id : {1011, 1014, 1016, 1026}) {
+  for (int id : {kIdExtrusionEdit, kIdBevelBorderEdit, kIdBevelIntensityEdit, kIdBevelDepthEdit}) {
     auto* edit = dynamic_cast<wxTextCtrl*>(page->FindWindow(id));
     if (edit == nullptr) continue;
     focus_[id].panel = this;
@@ -277,10 +283,16 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
   page->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
     CTitleForgeView* v = active_view();
     switch (e.GetId()) {
-      case 1121: frame_->OnAdjustCombo(e.GetSelection()); break;
-      case 1025: if (v) v->OnEdgeStyle(); break;
-      case 1053: if (v) v->OnLightType(); break;
-      case 1049: if (v) v->OnWrapMode(); break;
+      case kIdAdjustCombo: frame_->OnAdjustCombo(e.GetSelection()); break;
+      case kIdEdgeCombo:
+        if (v) v->OnEdgeStyle();
+        break;
+      case kIdLightTypeCombo:
+        if (v) v->OnLightType();
+        break;
+      case kIdMappingCombo:
+        if (v) v->OnWrapMode();
+        break;
       default: break;
     }
   });
@@ -288,19 +300,21 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
     CTitleForgeView* v = active_view();
     if (v == nullptr) return;
     const int id = e.GetId();
-    if (id >= 1093 && id <= 1096) v->OnLightSwitch(id - 1093, e.IsChecked());
+    if (id >= kIdLightSwitchFirst && id <= kIdLightSwitchLast)
+      v->OnLightSwitch(id - kIdLightSwitchFirst, e.IsChecked());
     // Checked without pixels: the image file command follows.
-    if (id == 1064 && v->OnUseTexture(e.IsChecked())) frame_->SendCommand(1047);
-    if (id == 1065 && v->OnUseBackground(e.IsChecked())) frame_->SendCommand(1048);
+    if (id == kIdUseTexture && v->OnUseTexture(e.IsChecked())) frame_->SendCommand(kIdTextureFileButton);
+    if (id == kIdUseBackground && v->OnUseBackground(e.IsChecked())) frame_->SendCommand(kIdBackgroundFileButton);
   });
   page->Bind(wxEVT_RADIOBUTTON, [](wxCommandEvent& e) {
-    if (CTitleForgeView* v = active_view(); v != nullptr && e.GetId() >= 1101 && e.GetId() <= 1104)
-      v->OnCurrentLight(e.GetId() - 1101);
+    if (CTitleForgeView* v = active_view();
+        v != nullptr && e.GetId() >= kIdCurrentLightFirst && e.GetId() <= kIdCurrentLightLast)
+      v->OnCurrentLight(e.GetId() - kIdCurrentLightFirst);
   });
   auto buttons = [this](wxCommandEvent& e) {
     const int id = e.GetId();
-    if (id == 1122) on_colour_button();
-    else if (id == 1109) {
+    if (id == kIdColourButton) on_colour_button();
+    else if (id == kIdClearTint) {
       if (CTitleForgeView* v = active_view()) v->OnClearTint();
     } else if (is_routed_button(id)) {
       frame_->SendCommand(id);
@@ -317,19 +331,19 @@ void AttributePagePanel::ShowPage(int pageId, const FrameBarsState& bars) {
   pageId_ = pageId;
   book_->ChangeSelection(static_cast<size_t>(book_->FindPage(it->second)));
   wxPanel* page = it->second;
-  if (auto* adjust = dynamic_cast<wxChoice*>(page->FindWindow(1121))) adjust->SetSelection(bars.adjustedItem);
+  if (auto* adjust = dynamic_cast<wxChoice*>(page->FindWindow(kIdAdjustCombo))) adjust->SetSelection(bars.adjustedItem);
   // Shininess belongs to the specular colour only.
-  const bool specular = pageId == 133 && bars.adjustedItem == kAdjustSpecular;
-  for (int id : {1037, 1075, 1076})
+  const bool specular = pageId == kPageColour && bars.adjustedItem == kAdjustSpecular;
+  for (int id : {kIdShininessSlider, kIdShininessLabel, kIdShininessValue})
     if (wxWindow* w = page->FindWindow(id)) w->Show(specular);
   page->Layout();
 }
 
 void AttributePagePanel::SetInfoText(const wxString& text) {
-  if (auto* t = dynamic_cast<wxStaticText*>(pages_[131]->FindWindow(1092))) {
+  if (auto* t = dynamic_cast<wxStaticText*>(pages_[kPageInfo]->FindWindow(kIdInfoText))) {
     t->SetLabel(text);
     t->Wrap(420);
-    pages_[131]->Layout();
+    pages_[kPageInfo]->Layout();
   }
 }
 
@@ -347,7 +361,7 @@ std::string AttributePagePanel::EditText(int id) const {
 
 void AttributePagePanel::SetEditInt(int id, std::int32_t value) {
   if (auto* t = dynamic_cast<wxTextCtrl*>(control(id))) t->ChangeValue(wxString::Format("%d", value));
-  const int spins[] = {1012, 1015, 1017, 1027};
+  const int spins[] = {kIdExtrusionSpin, kIdBevelBorderSpin, kIdBevelIntensitySpin, kIdBevelDepthSpin};
   for (int s : spins)
     if (edit_of_spin(s) == id)
       if (auto* spin = dynamic_cast<wxSpinButton*>(control(s))) spin->SetValue(std::clamp(value, 0, 32767));
@@ -387,7 +401,7 @@ void AttributePagePanel::EnableControl(int id, bool enabled) {
 }
 
 void AttributePagePanel::SetSwatch(engine::RgbColor colour) {
-  if (auto* b = dynamic_cast<wxBitmapButton*>(control(1122))) {
+  if (auto* b = dynamic_cast<wxBitmapButton*>(control(kIdColourButton))) {
     b->SetBitmap(swatch_bitmap(colour));
     b->Refresh();
     b->Update();
@@ -435,7 +449,7 @@ void AttributePagePanel::on_idle(wxIdleEvent& event) {
     if (auto* t = dynamic_cast<wxBitmapToggleButton*>(control(id)); t != nullptr && t->GetValue() != (mode == m))
       t->SetValue(mode == m);
   CTitleForgeView* v = active_view();
-  if (wxWindow* resize = control(1140)) resize->Enable(v != nullptr && v->CanResizeToBackground());
+  if (wxWindow* resize = control(kCmdResizeToBackground)) resize->Enable(v != nullptr && v->CanResizeToBackground());
   const bool hasView = v != nullptr;
   if (book_->IsEnabled() != hasView) book_->Enable(hasView);
 }

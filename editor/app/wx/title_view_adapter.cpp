@@ -203,7 +203,7 @@ void TitleViewAdapter::OnUpdate(wxView*, wxObject*) {
   logic_->SetPictureSizeFromExtent(logic_->document().current->extentX, logic_->document().current->extentY);
   if (ViewRenderer* r = logic_->renderer()) {
     r->SetRecord(logic_->document().current);
-    r->Rebuild(0);
+    r->Rebuild(engine::kBuildNewCells);
     r->Update(SceneUpdate::AllSettings);
     r->Redraw();
   }

@@ -10,23 +10,6 @@
 using namespace rendertest;
 using engine::CD3DRender;
 
-namespace {
-
-// Counts viewport renders without failing any.
-struct RenderCounter {
-  int renders = 0;
-  FaultHook previous;
-  RenderCounter() {
-    previous = set_fault_hook([this](std::string_view op) {
-      if (op == "Viewport::Render") ++renders;
-      return DD_OK;
-    });
-  }
-  ~RenderCounter() { set_fault_hook(previous); }
-};
-
-}  // namespace
-
 TEST(JitterTable, PassCountsAndFirstRows) {
   const int counts[] = {1, 2, 3, 4, 8, 15, 24, 66};
   for (int i = 0; i < 8; ++i) {

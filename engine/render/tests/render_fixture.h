@@ -13,6 +13,7 @@
 
 #include "engine/render/d3d_render.h"
 #include "engine/support/message_box.h"
+#include "platform/d3d/fault_hook.h"
 #include "platform/d3d/memory_window.h"
 
 namespace rendertest {
@@ -30,6 +31,19 @@ class RecordingBoxes : public engine::MessageBoxSink {
   }
   std::vector<std::string> texts;
   std::vector<std::uint32_t> contexts;
+};
+
+// Counts viewport renders without failing any, for as long as it lives.
+struct RenderCounter {
+  int renders = 0;
+  FaultHook previous;
+  RenderCounter() {
+    previous = set_fault_hook([this](std::string_view op) {
+      if (op == "Viewport::Render") ++renders;
+      return DD_OK;
+    });
+  }
+  ~RenderCounter() { set_fault_hook(previous); }
 };
 
 class RenderTest : public ::testing::Test {

@@ -12,18 +12,6 @@
 using namespace rendertest;
 
 namespace {
-struct RenderCounter {
-  int renders = 0;
-  FaultHook previous;
-  RenderCounter() {
-    previous = set_fault_hook([this](std::string_view op) {
-      if (op == "Viewport::Render") ++renders;
-      return DD_OK;
-    });
-  }
-  ~RenderCounter() { set_fault_hook(previous); }
-};
-
 std::vector<std::uint8_t> dib_pixels(HGLOBAL h, int w, int hgt) {
   const auto* p = static_cast<const std::uint8_t*>(platform::win::GlobalLock(h));
   const int stride = (w * 3 + 3) & ~3;

@@ -24,3 +24,20 @@ TEST(Trace, OnlyTheNamedAreasSpeak) {
   }
   reload_trace_areas();
 }
+
+TEST(Trace, EveryReaderAreaHasItsName) {
+  const std::pair<const char*, TraceArea> areas[] = {{"avi", TraceArea::Avi},
+                                                     {"flic", TraceArea::Flic},
+                                                     {"gallery", TraceArea::Gallery},
+                                                     {"ini", TraceArea::Ini}};
+  for (const auto& [name, area] : areas) {
+    kx::testing::ScopedEnv env("KX_TRACE", std::string(name));
+    reload_trace_areas();
+    EXPECT_TRUE(trace_on(area)) << name;
+    EXPECT_FALSE(trace_on(TraceArea::Reader)) << name;
+    ::testing::internal::CaptureStderr();
+    trace(area, "x.dat: %s", "cut short");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string("kx-trace ") + name + ": x.dat: cut short\n");
+  }
+  reload_trace_areas();
+}

@@ -1,12 +1,15 @@
 #include "platform/testing/wx/wx_test_app.h"
 
 #include <gtest/gtest.h>
+#include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace kx::testing {
 namespace {
@@ -82,6 +85,20 @@ void stop_wx_app() {
   wxTheApp->OnExit();
   wxEntryCleanup();
   wxSetAssertHandler(running.previous_asserts);
+}
+
+void pump(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  wxEventLoopBase* active = wxEventLoopBase::GetActive();
+  static wxGUIEventLoop own;
+  wxEventLoopBase* loop = active != nullptr ? active : &own;
+  wxEventLoopActivator activate(loop);
+  while (std::chrono::steady_clock::now() < end) {
+    wxTheApp->ProcessPendingEvents();
+    while (loop->Pending()) loop->Dispatch();
+    wxTheApp->ProcessIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 }  // namespace kx::testing

@@ -33,4 +33,8 @@ wxApp* start_wx_app(const WxAppOptions& options = {});
 // Ends the running application now (before_exit, OnExit, the toolkit's clean-up); nothing when none runs.
 void stop_wx_app();
 
+// Runs the event loop for `ms` milliseconds: pending events, native events and idle work, in the loop that
+// runs (a modal dialog's, say) or in one of its own.
+void pump(int ms);
+
 }  // namespace kx::testing

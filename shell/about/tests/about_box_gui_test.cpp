@@ -8,7 +8,7 @@
 #include "platform/win/k32comm/recording_window_system.h"
 #include "platform/win/module_services.h"
 #include "shell/about/impl/about_api.h"
-#include "shell/shellcfg/tests/wx_test_app.h"
+#include "shell/shellcfg/tests/shellcfg_gui_fixture.h"
 
 namespace {
 

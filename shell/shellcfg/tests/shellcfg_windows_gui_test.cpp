@@ -15,7 +15,7 @@
 #include "shell/shellcfg/core/sibling_menu_layout.h"
 #include "shell/shellcfg/impl/splash_clock.h"
 #include "shell/shellcfg/shellcfg_api.h"
-#include "shell/shellcfg/tests/wx_test_app.h"
+#include "shell/shellcfg/tests/shellcfg_gui_fixture.h"
 
 namespace {
 

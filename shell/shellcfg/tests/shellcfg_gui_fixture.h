@@ -10,7 +10,7 @@
 namespace shellcfg::testing {
 
 void ensure_wx_app();
-// Runs the event loop for `ms` milliseconds.
+// Runs the event loop for `ms` milliseconds (kx::testing::pump).
 void pump(int ms);
 // Saves what the screen shows of `window` as a PNG.
 bool capture(wxWindow* window, const std::filesystem::path& png);

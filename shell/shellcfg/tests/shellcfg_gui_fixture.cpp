@@ -1,13 +1,9 @@
-#include "shell/shellcfg/tests/wx_test_app.h"
+#include "shell/shellcfg/tests/shellcfg_gui_fixture.h"
 
 #include <gtest/gtest.h>
-#include <wx/evtloop.h>
 
 #include "platform/testing/test_support.h"
 #include "platform/testing/wx/wx_test_app.h"
-
-#include <chrono>
-#include <thread>
 
 namespace shellcfg::testing {
 
@@ -15,19 +11,7 @@ void ensure_wx_app() {
   ASSERT_TRUE(kx::testing::start_wx_app({.name = "shellcfg_gui_tests", .image_handlers = true}));
 }
 
-void pump(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  wxEventLoopBase* active = wxEventLoopBase::GetActive();
-  static wxGUIEventLoop own;
-  wxEventLoopBase* loop = active != nullptr ? active : &own;
-  wxEventLoopActivator activate(loop);
-  while (std::chrono::steady_clock::now() < end) {
-    wxTheApp->ProcessPendingEvents();
-    while (loop->Pending()) loop->Dispatch();
-    wxTheApp->ProcessIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
+void pump(int ms) { kx::testing::pump(ms); }
 
 bool capture(wxWindow* window, const std::filesystem::path& png) {
   window->Update();
