@@ -44,8 +44,7 @@ bool parse_packed_dib(std::span<const std::uint8_t> bytes, PackedDib& out, int c
   std::uint64_t color_bytes = 0, image_bytes = 0;
   if (!layout(out.header, color_table_entries, color_bytes, image_bytes)) return false;
   std::uint64_t header = out.header.biSize;
-  if (header > bytes.size() || color_bytes > bytes.size() - header ||
-      image_bytes > bytes.size() - header - color_bytes)
+  if (header > bytes.size() || color_bytes > bytes.size() - header || image_bytes > bytes.size() - header - color_bytes)
     return false;
   out.colors = bytes.subspan(header, color_bytes);
   out.bits = bytes.subspan(header + color_bytes, image_bytes);

@@ -34,8 +34,8 @@ void load_interface_font() {
 __attribute__((constructor)) void galwin_process_attach() {
   gallery::AllocatePackBuffer();
   load_interface_font();
-  treasure::help_file() = platform::win::module_directory(KX_THIS_MODULE) +
-                           gallery::gallery_string(gallery::kStrHelpFile) + ">d";
+  treasure::help_file() =
+      platform::win::module_directory(KX_THIS_MODULE) + gallery::gallery_string(gallery::kStrHelpFile) + ">d";
   gallery::announcement_receiver();
 }
 

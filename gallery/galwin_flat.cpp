@@ -108,9 +108,7 @@ int SetCurrentGallery(DWORD handle, const char* path) {
   return result;
 }
 
-DWORD GetCurrentGallery() {
-  return g_pGalleryDoc == nullptr ? 0 : HandleOfGallery(g_pGalleryDoc->GetCurrentGallery());
-}
+DWORD GetCurrentGallery() { return g_pGalleryDoc == nullptr ? 0 : HandleOfGallery(g_pGalleryDoc->GetCurrentGallery()); }
 
 CKFolder* GetCurrentFolder(DWORD handle) {
   CKGallery* g = GalleryFromHandle(handle);
@@ -249,9 +247,8 @@ void DeleteItemExEnd(DWORD handle, int no_save) {
 int DeleteAllItems(DWORD handle, const char* path) {
   CKGallery* g = GalleryFromHandle(handle);
   if (g == nullptr) return 0;
-  int r = with_parts(path, [&](const FolderPathParts& parts) {
-    return parts.empty() ? 0 : g->RemoveSubFolderContents(parts, 0);
-  });
+  int r = with_parts(
+      path, [&](const FolderPathParts& parts) { return parts.empty() ? 0 : g->RemoveSubFolderContents(parts, 0); });
   SaveGalleryAndNotify(g, nullptr);
   if (is_current(g)) hint(kHintContentChanged);
   return r;
@@ -277,7 +274,6 @@ void UpdateItemExEnd(DWORD handle, const char* path, int no_save) {
 }
 
 // ---- the library gallery ----
-
 
 std::string GetLibraryPath() { return gallery::GetLibraryPath(); }
 
@@ -429,15 +425,13 @@ int DispatchGalleryAnnouncements(int timeout_ms, GalleryAnnouncementProc seen) {
   // acted on here, between the host's own operations, never in the middle of one; nothing is lost by
   // the wait, since every save takes in what others committed.
   platform::win::set_broadcast_wait_hook([] {
-    announcement_receiver().dispatch(0, [](const platform::win::BroadcastMessage& m) {
-      deferred_announcements().push_back(m);
-    });
+    announcement_receiver().dispatch(
+        0, [](const platform::win::BroadcastMessage& m) { deferred_announcements().push_back(m); });
   });
   std::vector<platform::win::BroadcastMessage> waiting;
   waiting.swap(deferred_announcements());
   for (const auto& m : waiting) handle_announcement(m, seen);
   return static_cast<int>(waiting.size()) +
-         announcement_receiver().dispatch(timeout_ms, [seen](const platform::win::BroadcastMessage& m) {
-           handle_announcement(m, seen);
-         });
+         announcement_receiver().dispatch(
+             timeout_ms, [seen](const platform::win::BroadcastMessage& m) { handle_announcement(m, seen); });
 }

@@ -47,8 +47,8 @@ using namespace pal;
 namespace {
 
 struct RowTables {
-  const std::uint8_t* level;              // blue, green, red tables of 256
-  const int (*contribution)[8];           // per channel and level
+  const std::uint8_t* level;                  // blue, green, red tables of 256
+  const int (*contribution)[8];               // per channel and level
   const std::array<std::uint8_t, 8>* values;  // per channel
 };
 

@@ -81,7 +81,8 @@ LONG pal_GetOTDiffusionData(const BYTE* bits, const BITMAPINFOHEADER* header, BY
     BYTE* dst = out + y * f.dest_stride;
     // Serpentine: even rows left to right, odd rows right to left.
     bool forward = (y & 1) == 0;
-    bool ok = forward ? diffuse_row<1>(cells, src, dst, cur, next, f.width) : diffuse_row<-1>(cells, src, dst, cur, next, f.width);
+    bool ok = forward ? diffuse_row<1>(cells, src, dst, cur, next, f.width)
+                      : diffuse_row<-1>(cells, src, dst, cur, next, f.width);
     if (!ok) return report(kErrInternal, kModuleDiffusion, forward ? 204 : 203);
     std::swap(cur, next);
   }

@@ -191,7 +191,8 @@ void OctreeHeap::fill_lookup(std::uint32_t n, int depth, std::uint32_t b, std::u
     for (std::uint32_t bb = 0; bb < span; ++bb)
       for (std::uint32_t gg = 0; gg < span; ++gg)
         for (std::uint32_t rr = 0; rr < span; ++rr) {
-          std::uint32_t key = (((b << free_bits) | bb) << 12) | (((g << free_bits) | gg) << 6) | ((r << free_bits) | rr);
+          std::uint32_t key =
+              (((b << free_bits) | bb) << 12) | (((g << free_bits) | gg) << 6) | ((r << free_bits) | rr);
           lookup_[key] = static_cast<std::uint16_t>(n);
         }
     return;
@@ -210,8 +211,9 @@ void OctreeHeap::prepare_lookup() {
   // A numbered leaf holds its average colour; the low bytes are what a pixel gets compared with.
   for (std::uint32_t n = 0; n < capacity_; ++n)
     if (nodes_[n].in_use && nodes_[n].leaf)
-      leaf_colours_[n] = LeafColour{static_cast<std::uint8_t>(nodes_[n].palette_index), static_cast<std::uint8_t>(nodes_[n].sum[0]),
-                                    static_cast<std::uint8_t>(nodes_[n].sum[1]), static_cast<std::uint8_t>(nodes_[n].sum[2])};
+      leaf_colours_[n] =
+          LeafColour{static_cast<std::uint8_t>(nodes_[n].palette_index), static_cast<std::uint8_t>(nodes_[n].sum[0]),
+                     static_cast<std::uint8_t>(nodes_[n].sum[1]), static_cast<std::uint8_t>(nodes_[n].sum[2])};
   lookup_valid_ = true;
 }
 

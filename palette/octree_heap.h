@@ -15,11 +15,11 @@ namespace pal {
 struct PalOctreeNode {
   std::uint32_t in_use;
   std::uint32_t leaf;
-  std::uint32_t next;          // next node of the same level list
+  std::uint32_t next;           // next node of the same level list
   std::uint32_t palette_index;  // leaf, after numbering
-  std::uint64_t count;         // pixels that passed through the node
-  std::uint64_t sum[3];        // leaf: red, green, blue sums; after numbering the average colour
-  std::uint32_t child[8];      // inner node: child node numbers (0 none); node 0: heads of the level lists
+  std::uint64_t count;          // pixels that passed through the node
+  std::uint64_t sum[3];         // leaf: red, green, blue sums; after numbering the average colour
+  std::uint32_t child[8];       // inner node: child node numbers (0 none); node 0: heads of the level lists
 };
 static_assert(sizeof(PalOctreeNode) == 80, "node layout");
 
@@ -63,7 +63,8 @@ class OctreeHeap {
   const std::uint16_t* lookup_table() const { return lookup_.data(); }
   const LeafColour* leaf_colours() const { return leaf_colours_.data(); }
   const LeafColour* lookup_leaf(std::uint8_t blue, std::uint8_t green, std::uint8_t red) const {
-    std::uint32_t n = lookup_[(std::uint32_t{blue} >> 2 << 12) | (std::uint32_t{green} >> 2 << 6) | (std::uint32_t{red} >> 2)];
+    std::uint32_t n =
+        lookup_[(std::uint32_t{blue} >> 2 << 12) | (std::uint32_t{green} >> 2 << 6) | (std::uint32_t{red} >> 2)];
     return n != 0 ? &leaf_colours_[n] : nullptr;
   }
 

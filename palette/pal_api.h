@@ -27,8 +27,7 @@ PAL_API LONG pal_GetCTDiffusionData(const BYTE* bits, const BITMAPINFOHEADER* he
 PAL_API LONG pal_GetCommPal(BITMAPINFO* out, LONG type);
 PAL_API LONG pal_GetDiffusionData(const BYTE* bits, const BITMAPINFOHEADER* header, BYTE* out, LONG type);
 // spool: a file descriptor open for writing that receives every 24-bit frame, or -1 for none.
-PAL_API LONG pal_GetOTCommPal(BITMAPINFO* out, LONG first, LONG last, int spool, std::intptr_t user,
-                              PalFrameProc proc);
+PAL_API LONG pal_GetOTCommPal(BITMAPINFO* out, LONG first, LONG last, int spool, std::intptr_t user, PalFrameProc proc);
 PAL_API LONG pal_GetOTDiffusionData(const BYTE* bits, const BITMAPINFOHEADER* header, BYTE* out);
 PAL_API LONG pal_GetPal(BITMAPINFO* out, const char* file);
 // path receives kPalPathChars characters at most (empty when nothing was chosen).

@@ -38,5 +38,4 @@ KX_ORDINAL_TABLE({1, "pal_CreateNodeHeap", KX_ORDINAL_FN(pal_CreateNodeHeap)},
                  {5, "pal_GetDiffusionData", KX_ORDINAL_FN(pal_GetDiffusionData)},
                  {6, "pal_GetOTCommPal", KX_ORDINAL_FN(pal_GetOTCommPal)},
                  {7, "pal_GetOTDiffusionData", KX_ORDINAL_FN(pal_GetOTDiffusionData)},
-                 {8, "pal_GetPal", KX_ORDINAL_FN(pal_GetPal)},
-                 {9, "pal_LoadPalette", KX_ORDINAL_FN(pal_LoadPalette)});
+                 {8, "pal_GetPal", KX_ORDINAL_FN(pal_GetPal)}, {9, "pal_LoadPalette", KX_ORDINAL_FN(pal_LoadPalette)});

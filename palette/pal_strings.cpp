@@ -17,14 +17,16 @@ constexpr platform::win::StringEntry kGerman[] = {
     {9, "*.*"},
     {10, "Fehler: nicht Vorgabe"},
     {11, "VIO\\VIO.HLP>D"},
-    {7000, "Nicht genug Speicher zum Ausführen dieses Arbeitsschritts. Bitte schließen Sie einige Fenster und "
-           "versuchen Sie es nochmal."},
+    {7000,
+     "Nicht genug Speicher zum Ausführen dieses Arbeitsschritts. Bitte schließen Sie einige Fenster und "
+     "versuchen Sie es nochmal."},
     {7001, "Die Datei ist nicht auffindbar.Bitte überprüfen Sie ihren Namen und Ort und versuchen es dann erneut."},
     {7002, "Die Datei hat für diesen Arbeitsschritt kein gültiges Format."},
     {7003, "Diese Datei läßt sich nicht lesen. Etwas scheint an ihr nicht zu stimmen."},
     {7004, "Interner Fehler."},
-    {7005, "Im zugeteilten temporären Ordner reicht der Speicherplatz nicht. Bitte löschen Sie einige Dateien und "
-           "versuchen Sie es nochmal."},
+    {7005,
+     "Im zugeteilten temporären Ordner reicht der Speicherplatz nicht. Bitte löschen Sie einige Dateien und "
+     "versuchen Sie es nochmal."},
     {7006, "Datei läßt sich nicht öffnen."},
     {7007, "Diese Datei enthält keine Bitmap mit 256 Indexfarben."},
     {7008, "Die Farbtabelle zu dieser Datei existiert nicht oder ist fehlerhaft."},

@@ -57,8 +57,7 @@ bool PaletteDialogLogic::on_ok() {
     return true;
   }
   UINT id = (code >= -999 && code <= -991) ? static_cast<UINT>(7999 + code) : kStrNoText;
-  platform::win::window_system().message_box(view_.window(), kStrings.text(id), view_.title(),
-                                             MB_OK | MB_ICONWARNING);
+  platform::win::window_system().message_box(view_.window(), kStrings.text(id), view_.title(), MB_OK | MB_ICONWARNING);
   return false;
 }
 

@@ -37,8 +37,8 @@ PaletteFileDialog::PaletteFileDialog(wxWindow* owner, PaletteBrowser& browser, L
     : wxDialog(owner, wxID_ANY, text(kStrDialogTitle), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       logic_(*this, browser, work) {
-  files_ = new wxGenericFileCtrl(this, wxID_ANY, wxGetCwd(), wxEmptyString, wildcard(),
-                                 wxFC_OPEN | wxFC_NOSHOWHIDDEN, wxDefaultPosition, wxSize(520, 320));
+  files_ = new wxGenericFileCtrl(this, wxID_ANY, wxGetCwd(), wxEmptyString, wildcard(), wxFC_OPEN | wxFC_NOSHOWHIDDEN,
+                                 wxDefaultPosition, wxSize(520, 320));
   files_->SetFilterIndex(0);
   auto* side = new wxBoxSizer(wxVERTICAL);
   side->Add(new wxButton(this, wxID_OK), 0, wxEXPAND | wxBOTTOM, 4);
@@ -50,12 +50,16 @@ PaletteFileDialog::PaletteFileDialog(wxWindow* owner, PaletteBrowser& browser, L
   top->Add(side, 0, wxALL, 8);
   SetSizerAndFit(top);
 
-  files_->Bind(wxEVT_FILECTRL_FILTERCHANGED, [this](wxFileCtrlEvent& e) { logic_.on_type_changed(e.GetFilterIndex()); });
+  files_->Bind(wxEVT_FILECTRL_FILTERCHANGED,
+               [this](wxFileCtrlEvent& e) { logic_.on_type_changed(e.GetFilterIndex()); });
   files_->Bind(wxEVT_FILECTRL_FOLDERCHANGED, [this](wxFileCtrlEvent&) { logic_.on_folder_changed(); });
   files_->Bind(wxEVT_FILECTRL_FILEACTIVATED, [this](wxFileCtrlEvent&) { press_ok(); });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { press_ok(); }, wxID_OK);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { logic_.on_browse(); }, kIdBrowseButton);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { logic_.on_help(); }, kIdHelpButton);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { press_ok(); }, wxID_OK);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { logic_.on_browse(); }, kIdBrowseButton);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { logic_.on_help(); }, kIdHelpButton);
   Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& e) {
     logic_.on_init();
     e.Skip();

@@ -25,7 +25,8 @@ LONG read_riff_palette(ByteSource& file, LOGPALETTE& work) {
   std::uint32_t data_size = 0;
   for (;;) {
     std::uint8_t chunk[8];
-    if (pos + 8 > form_end || !file.seek(pos) || file.read(chunk, 8) != 8) return report(kErrDamaged, kModuleFiles, 506);
+    if (pos + 8 > form_end || !file.seek(pos) || file.read(chunk, 8) != 8)
+      return report(kErrDamaged, kModuleFiles, 506);
     std::uint32_t size = le32(chunk + 4);
     if (tag(chunk, "data")) {
       data_size = size;

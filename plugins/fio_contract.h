@@ -27,17 +27,17 @@ enum FioImageType : std::uint32_t {
   kTypeRgb32 = 512,
 };
 
-struct FioFormatInfo {  // 112 bytes, a moveable zeroed block that the host frees
-  std::uint16_t size_a;       // 104
-  std::uint16_t size_b;       // 104
-  std::uint32_t value_4;      // 1
-  std::uint32_t value_8;      // 1
-  std::uint32_t value_12;     // 0
-  std::uint32_t value_16;     // 1
-  std::uint32_t value_20;     // 0
-  std::uint32_t value_24;     // 0
-  char extension[4];          // "JPG"
-  char description[48];       // at most 47 characters
+struct FioFormatInfo {     // 112 bytes, a moveable zeroed block that the host frees
+  std::uint16_t size_a;    // 104
+  std::uint16_t size_b;    // 104
+  std::uint32_t value_4;   // 1
+  std::uint32_t value_8;   // 1
+  std::uint32_t value_12;  // 0
+  std::uint32_t value_16;  // 1
+  std::uint32_t value_20;  // 0
+  std::uint32_t value_24;  // 0
+  char extension[4];       // "JPG"
+  char description[48];    // at most 47 characters
   std::uint8_t reserved[32];
 };
 static_assert(sizeof(FioFormatInfo) == 112);
@@ -56,36 +56,36 @@ struct FioFileData {  // 736 bytes, a moveable zeroed block made by kfDLLGetFile
   std::uint16_t value_560;         // 1
   std::uint16_t value_562;         // 1
   std::uint32_t host_564;
-  std::uint32_t file_size;         // host
-  std::uint32_t value_572;         // 1
-  std::uint32_t value_576;         // 1
-  std::uint32_t value_580;         // 5
-  std::uint32_t value_584;         // 0
+  std::uint32_t file_size;  // host
+  std::uint32_t value_572;  // 1
+  std::uint32_t value_576;  // 1
+  std::uint32_t value_580;  // 5
+  std::uint32_t value_584;  // 0
   std::uint32_t bits_per_pixel;
   std::uint32_t width;
   std::uint32_t height;
-  std::int32_t x_resolution;       // dots per inch x 10000
+  std::int32_t x_resolution;  // dots per inch x 10000
   std::int32_t y_resolution;
-  std::uint32_t image_type;        // FioImageType
-  std::uint32_t value_612;         // 0
+  std::uint32_t image_type;  // FioImageType
+  std::uint32_t value_612;   // 0
   std::uint32_t preview_valid;
   std::uint32_t preview_bits;
-  std::int32_t preview_624;        // -1
-  std::int32_t preview_628;        // -1
+  std::int32_t preview_624;  // -1
+  std::int32_t preview_628;  // -1
   std::int32_t preview_x_resolution;
   std::int32_t preview_y_resolution;
   std::uint32_t preview_type;
   std::uint32_t host_644;
   std::uint8_t zero_648[16];
   std::uint8_t host_664[18];
-  std::uint16_t value_682;         // 0
-  std::uint32_t value_684;         // 0
+  std::uint16_t value_682;  // 0
+  std::uint32_t value_684;  // 0
   std::uint32_t host_688;
-  std::int32_t cmyk_marker;        // -1; -2 for a CMYK image
-  std::uint32_t value_696;         // 0
+  std::int32_t cmyk_marker;  // -1; -2 for a CMYK image
+  std::uint32_t value_696;   // 0
   std::uint32_t host_700;
-  std::uint32_t value_704;         // 0
-  std::uint32_t value_708;         // 0
+  std::uint32_t value_704;  // 0
+  std::uint32_t value_708;  // 0
   std::uint8_t host_712[20];
   std::uint16_t jpeg_color_space;  // 1 grey, 2 RGB, 3 YCbCr, 4 CMYK, 5 YCCK
   std::uint8_t marker_flags;       // kMarker* bits
@@ -155,13 +155,12 @@ constexpr std::int32_t kModeCmyk = 15;
 // Read form: (request handle, 0, row index, width, row count, row table handle, flags, mask, mode);
 // a result above 0 goes on, 0 or less stops the read and becomes its result.
 using FioRowProc = std::int32_t (*)(Handle32 request, std::int32_t zero, std::int32_t row, std::int32_t width,
-                                    std::int32_t count, Handle32 row_table, std::uint32_t flags,
-                                    std::int32_t mask, std::int32_t mode);
+                                    std::int32_t count, Handle32 row_table, std::uint32_t flags, std::int32_t mask,
+                                    std::int32_t mode);
 // Write form: (user value, 0, row index, width, 1, flags 1, mask, mode); the result is the handle (kind
 // HostRecord) of a 32-bit cell that holds the row's handle (kind Pixels); 0 or -1 cancels the write.
-using FioWriteRowProc = std::int32_t (*)(std::uint32_t user, std::int32_t zero, std::int32_t row,
-                                         std::int32_t width, std::int32_t count, std::uint32_t flags,
-                                         std::int32_t mask, std::int32_t mode);
+using FioWriteRowProc = std::int32_t (*)(std::uint32_t user, std::int32_t zero, std::int32_t row, std::int32_t width,
+                                         std::int32_t count, std::uint32_t flags, std::int32_t mask, std::int32_t mode);
 
 // Entry points by ordinal. Files are the host's open file descriptors; windows are handles (kind Other) of
 // the toolkit's window objects; blocks are global-memory handles.
@@ -181,8 +180,7 @@ constexpr std::uint32_t kOrdGetOffsetTable = 21;
 constexpr std::uint32_t kOrdGetPreviewImage = 22;
 
 using GetFileFmtNumFn = std::int32_t (*)();
-using EscapeFn = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                  std::int32_t);
+using EscapeFn = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
 using GetFormatInfoFn = Handle32 (*)();
 using GetFileDataFn = Handle32 (*)(std::int32_t file, std::int32_t, std::int32_t, std::int32_t);
 using ShowDlgFormatInfoFn = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t);
@@ -192,14 +190,11 @@ using ShowDlgSaveOptionFn = std::int32_t (*)(std::int32_t, Handle32 parent, Hand
                                              std::int32_t);
 using FileReadFn = std::int32_t (*)(std::int32_t file, std::int32_t, Handle32 file_data, Handle32 request,
                                     FioRowProc proc, std::int32_t);
-using FileWriteFn = std::int32_t (*)(std::int32_t file, Handle32 file_data, std::uint32_t user,
-                                     FioWriteRowProc proc);
-using ShowDlgOpenOptionFn = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                             std::int32_t);
+using FileWriteFn = std::int32_t (*)(std::int32_t file, Handle32 file_data, std::uint32_t user, FioWriteRowProc proc);
+using ShowDlgOpenOptionFn = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
 using FileReadVectorFn = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                                           std::int32_t, std::int32_t);
-using FileWriteVectorFn = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                           std::int32_t);
+using FileWriteVectorFn = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
 using GetOffsetTableFn = std::int32_t (*)(std::int32_t, std::int32_t);
 using GetPreviewImageFn = std::int32_t (*)(std::int32_t, std::int32_t);
 

@@ -23,15 +23,15 @@ constexpr std::uint32_t kFormatFlx = 16;
 constexpr std::uint32_t kCapsFixedSizes = 0x400;
 constexpr std::int32_t kFixedSizeQuery = 1024;
 
-struct KvFormatInfo {  // 164 bytes; the plug-in zeroes all of it first
-  std::uint32_t size_field;      // 16
-  std::uint32_t version;         // 1
+struct KvFormatInfo {        // 164 bytes; the plug-in zeroes all of it first
+  std::uint32_t size_field;  // 16
+  std::uint32_t version;     // 1
   std::uint32_t caps_first;
   std::uint32_t caps_second;
-  char extension[4];             // without dot, zero-terminated
+  char extension[4];  // without dot, zero-terminated
   char description[48];
-  std::uint16_t pages_first;     // extra save-option pages 0, 1, ...
-  std::uint16_t pages_second;    // extra save-option pages 100, 101, ...
+  std::uint16_t pages_first;   // extra save-option pages 0, 1, ...
+  std::uint16_t pages_second;  // extra save-option pages 100, 101, ...
   std::uint32_t format_bit;
   std::uint8_t reserved[88];
 };
@@ -57,10 +57,10 @@ static_assert(offsetof(KvTimecode, frames) == 6);
 
 constexpr std::size_t kFileNameField = 264;  // at most 260 characters
 
-struct KvFileInfo {  // 440 bytes, one per file being read
-  std::uint32_t record_size;     // 440, set by GetFileInfo
+struct KvFileInfo {           // 440 bytes, one per file being read
+  std::uint32_t record_size;  // 440, set by GetFileInfo
   char file_name[kFileNameField];
-  std::int32_t file_size;        // set by the host
+  std::int32_t file_size;  // set by the host
   std::int16_t has_video;
   std::int16_t has_audio;
   std::uint16_t width;
@@ -70,7 +70,7 @@ struct KvFileInfo {  // 440 bytes, one per file being read
   std::uint16_t audio_bits;
   std::uint8_t unused_286[2];
   std::int32_t audio_rate;
-  std::uint32_t frame_rate;      // frames per 1000 seconds
+  std::uint32_t frame_rate;  // frames per 1000 seconds
   std::uint32_t frame_count;
   std::int32_t audio_length;
   std::int32_t zero_304;
@@ -80,7 +80,7 @@ struct KvFileInfo {  // 440 bytes, one per file being read
   std::uint32_t video_compression;
   KvTimecode start_timecode;
   char reel_name[52];
-  Handle32 private_first;        // plug-in's block, kept until FreeFileInfo
+  Handle32 private_first;  // plug-in's block, kept until FreeFileInfo
   std::uint8_t unused_388[24];
   Handle32 private_second;
   std::uint8_t unused_416[24];
@@ -126,28 +126,28 @@ struct KvSaveInfo {  // 512 bytes, one per save job; fields not named here belon
   std::uint8_t host_37[15];
   std::uint8_t streams;
   std::uint8_t host_53[3];
-  std::uint32_t frame_rate;      // frames per second times 1000
+  std::uint32_t frame_rate;  // frames per second times 1000
   std::uint16_t width;
   std::uint16_t height;
   std::uint8_t host_64[4];
   std::uint32_t audio_rate;
   std::uint16_t audio_bits;
   std::uint16_t audio_channels;
-  std::uint16_t depth;           // kDepthFromOption: the plug-in's option
+  std::uint16_t depth;  // kDepthFromOption: the plug-in's option
   std::uint8_t host_78[2];
   std::int32_t frame_count;
   std::uint32_t audio_length;
-  std::uint32_t video_fourcc;    // kCompressorFromOption: the plug-in's option
+  std::uint32_t video_fourcc;  // kCompressorFromOption: the plug-in's option
   std::uint32_t audio_tag;
   char file_name[276];
   KvTimecode start_timecode;
   char reel_name[52];
-  Handle32 options;              // the plug-in's option block, owned by the plug-in
-  Handle32 page_host;            // KvPageHost, or 0
+  Handle32 options;    // the plug-in's option block, owned by the plug-in
+  Handle32 page_host;  // KvPageHost, or 0
   std::uint8_t host_440[8];
   std::uint32_t rate_second_bytes;
   std::uint32_t rate_peak_bytes;
-  std::uint32_t progress;        // bytes written so far
+  std::uint32_t progress;  // bytes written so far
   std::uint32_t frame_deliveries;
   std::uint32_t audio_deliveries;
   std::uint32_t frame_budget;
@@ -156,7 +156,7 @@ struct KvSaveInfo {  // 512 bytes, one per save job; fields not named here belon
   std::uint32_t preview_flag;
   std::uint32_t no_rate_check;
   std::uint8_t host_488[16];
-  Handle32 host_settings;        // KvHostSettings
+  Handle32 host_settings;  // KvHostSettings
   std::uint8_t host_508[4];
 };
 static_assert(sizeof(KvSaveInfo) == 512);
@@ -192,9 +192,9 @@ static_assert(offsetof(KvSaveInfo, no_rate_check) == 484);
 static_assert(offsetof(KvSaveInfo, host_settings) == 504);
 
 // Reached from KvSaveInfo::host_settings. Both fields are handles of zero-terminated texts (kind HostRecord).
-struct KvHostSettings {  // 8 bytes
-  Handle32 program_name;         // names the option sections
-  Handle32 settings_path;        // 0: keep the plug-in's own settings file
+struct KvHostSettings {    // 8 bytes
+  Handle32 program_name;   // names the option sections
+  Handle32 settings_path;  // 0: keep the plug-in's own settings file
 };
 static_assert(sizeof(KvHostSettings) == 8);
 static_assert(offsetof(KvHostSettings, settings_path) == 4);
@@ -215,10 +215,10 @@ enum KvSaveCode : std::int32_t {
   kSaveFrame = 21,
   kSaveAudio = 22,
   kSaveThumbnail = 23,
-  kSaveTempFile = 24,        // out: `const char*` path of a temporary file, or nullptr
+  kSaveTempFile = 24,  // out: `const char*` path of a temporary file, or nullptr
   kSaveBegin = 25,
   kSaveEnd = 26,
-  kSaveProgress = 27,        // KvSaveInfo::progress holds the new position
+  kSaveProgress = 27,  // KvSaveInfo::progress holds the new position
   kSaveVideoFormat = 28,
   kSaveVideoEnd = 29,
   kSaveAudioBegin = 30,
@@ -232,7 +232,7 @@ using KvPageFrameProc = std::int32_t (*)(Handle32 window, KvSaveInfo* job, std::
 
 struct KvPageHost {  // 40 bytes; only the frame callback is the plug-ins' business
   std::uint8_t host_0[36];
-  Handle32 frame_proc;           // handle of a KvPageFrameProc (kind Other)
+  Handle32 frame_proc;  // handle of a KvPageFrameProc (kind Other)
 };
 static_assert(sizeof(KvPageHost) == 40);
 static_assert(offsetof(KvPageHost, frame_proc) == 36);
@@ -253,15 +253,15 @@ using KvPageNotifyProc = std::int32_t (*)(void* page, std::int32_t code);
 // Property-sheet page record that GetExtraSavePSPG fills.
 constexpr std::uint32_t kPspHasHelp = 0x20;
 struct KvPropSheetPage {  // 40 bytes
-  std::uint32_t size;            // 40
+  std::uint32_t size;     // 40
   std::uint32_t flags;
-  Handle32 instance;             // the plug-in module
-  std::uint32_t dialog_id;       // dialog template id
+  Handle32 instance;        // the plug-in module
+  std::uint32_t dialog_id;  // dialog template id
   Handle32 icon;
   Handle32 title;
-  Handle32 page_proc;            // handle of a KvPageFactory (kind Other)
-  Handle32 param;                // set by the host: handle of the KvSaveInfo
-  Handle32 callback;             // handle of a KvPageNotifyProc (kind Other)
+  Handle32 page_proc;  // handle of a KvPageFactory (kind Other)
+  Handle32 param;      // set by the host: handle of the KvSaveInfo
+  Handle32 callback;   // handle of a KvPageNotifyProc (kind Other)
   Handle32 ref_parent;
 };
 static_assert(sizeof(KvPropSheetPage) == 40);

@@ -72,8 +72,8 @@ void encode_image_header(std::vector<std::uint8_t>& out, const ImageBuffer& imag
 bool decode_image_header(std::span<const std::uint8_t> in, ImageBuffer& image);
 
 enum class ImageHeaderCheck {
-  Empty,      // tag not set: no pixels belong to the record
-  Valid,      // tagged, depth 8/24/32, sides >= 1, stride by the formula, size within bounds
+  Empty,  // tag not set: no pixels belong to the record
+  Valid,  // tagged, depth 8/24/32, sides >= 1, stride by the formula, size within bounds
   BadDepth,
   BadSize,
   BadStride,

@@ -107,7 +107,8 @@ void TitleRecord::set_face_name(std::string_view name) {
 void TitleRecord::set_text(std::string_view text) {
   chars.fill(0);
   charCount = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), kMaxTitleChars));
-  for (std::int32_t i = 0; i < charCount; ++i) chars[static_cast<std::size_t>(i)] = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+  for (std::int32_t i = 0; i < charCount; ++i)
+    chars[static_cast<std::size_t>(i)] = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
 }
 
 void encode_title_record(std::vector<std::uint8_t>& out, const TitleRecord& r) {

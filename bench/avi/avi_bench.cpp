@@ -132,11 +132,12 @@ int main() {
   };
   const Case cases[] = {{"MJPG", platform::vfw::mmioFOURCC('M', 'J', 'P', 'G'), {true, q, threads}},
                         {"uncompressed", platform::vfw::kHandlerDib, {false, 0, 1}}};
-  std::printf("AVI writing, %d frames of %d x %d from memory, median of interleaved rounds; up to %d threads on\n"
-              "each side: the codec's frame threads on both, the peer's colour conversion too (ours converts on\n"
-              "the calling thread).\n"
-              "PSNR: both files decoded by libavcodec against the source frames.\n",
-              kFrames, kWidth, kHeight, threads);
+  std::printf(
+      "AVI writing, %d frames of %d x %d from memory, median of interleaved rounds; up to %d threads on\n"
+      "each side: the codec's frame threads on both, the peer's colour conversion too (ours converts on\n"
+      "the calling thread).\n"
+      "PSNR: both files decoded by libavcodec against the source frames.\n",
+      kFrames, kWidth, kHeight, threads);
   std::printf("%-14s %10s %10s %8s %12s %12s %13s %10s %10s\n", "codec", "ours s", "peer s", "ratio", "ours bytes",
               "peer bytes", "frames o/p", "ours dB", "peer dB");
   double mjpg_ratio = 0;
@@ -145,8 +146,9 @@ int main() {
     const auto a = dir / (std::string("ours_") + c.name + ".avi"), b = dir / (std::string("peer_") + c.name + ".avi");
     bool ok = true;
     bench::Interleaved t(2);
-    t.run(5, [&] { ok = ok && ours(dibs, a, c.handler); },
-          [&] { ok = ok && bench::peer_write_avi(b.string(), rows, kWidth, kHeight, c.peer); });
+    t.run(
+        5, [&] { ok = ok && ours(dibs, a, c.handler); },
+        [&] { ok = ok && bench::peer_write_avi(b.string(), rows, kWidth, kHeight, c.peer); });
     const Decoded mine = decode_against(a, rows, frame_bytes), peer = decode_against(b, rows, frame_bytes);
     if (!ok || mine.frames != kFrames || peer.frames != kFrames) {
       std::fprintf(stderr, "%s: a writer failed (frames %d and %d)\n", c.name, mine.frames, peer.frames);

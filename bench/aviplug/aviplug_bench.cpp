@@ -84,8 +84,8 @@ int main() {
   std::printf("%-10s %8s %10s %10s %8s %s\n", "file", "frames", "aviplug s", "peer s", "ratio", "largest difference");
   for (const auto& c : clips) {
     std::string file = (dir / c.name).string();
-    std::vector<std::string> make = {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25",
-                                     "-frames:v", "300"};
+    std::vector<std::string> make = {
+        "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-frames:v", "300"};
     make.insert(make.end(), c.codec.begin(), c.codec.end());
     make.push_back(file);
     if (run(make) != 0) {
@@ -116,8 +116,9 @@ int main() {
     }
     bool ok = true;
     bench::Interleaved t(2);
-    t.run(5, [&] { ok = ok && read_with_plugin(m, file, frames, [](const std::uint8_t*) {}); },
-          [&] { ok = ok && bench::peer_read_avi(file, frame, [] {}) == 300; });
+    t.run(
+        5, [&] { ok = ok && read_with_plugin(m, file, frames, [](const std::uint8_t*) {}); },
+        [&] { ok = ok && bench::peer_read_avi(file, frame, [] {}) == 300; });
     if (!ok) return 1;
     const double o = t.median(0) / 1000, p = t.median(1) / 1000;
     if (std::string(c.name) == "mjpg.avi") mjpg_ratio = p / o;

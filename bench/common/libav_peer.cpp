@@ -73,7 +73,8 @@ bool peer_write_avi(const std::string& path, const std::vector<const std::uint8_
   if (w.fmt->oformat->flags & AVFMT_GLOBALHEADER) w.ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (avcodec_open2(w.ctx, enc, nullptr) < 0 || avcodec_parameters_from_context(st->codecpar, w.ctx) < 0) return false;
   st->time_base = w.ctx->time_base;
-  if (avio_open(&w.fmt->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(w.fmt, nullptr) < 0) return false;
+  if (avio_open(&w.fmt->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(w.fmt, nullptr) < 0)
+    return false;
   // A frame the codec's threads still hold is replaced by a new buffer, not copied: every sample is
   // written again.
   auto writable_frame = [&] {

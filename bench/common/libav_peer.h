@@ -30,7 +30,8 @@ int peer_read_avi_fn(const std::string& path, std::vector<std::uint8_t>& frame, 
 
 template <class F>
 int peer_read_avi(const std::string& path, std::vector<std::uint8_t>& frame, F&& each) {
-  return peer_read_avi_fn(path, frame, [](void* u) { (*static_cast<F*>(u))(); }, &each);
+  return peer_read_avi_fn(
+      path, frame, [](void* u) { (*static_cast<F*>(u))(); }, &each);
 }
 
 }  // namespace bench

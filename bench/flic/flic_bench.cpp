@@ -53,7 +53,8 @@ void make_frame(Content c, int w, int h, int f, std::vector<std::uint8_t>& area,
           v = static_cast<unsigned>((x / 10) * (3 + scene) + (y / 7) * 5 + scene * 31);
           for (int b = 0; b < 3; ++b) {
             int bx = (f * (3 + 2 * b) + b * 97) % (w + 40) - 40, by = (f * (1 + b) + b * 53) % (h - 30);
-            if (x >= bx && x < bx + 40 && y >= by && y < by + 30) v = static_cast<unsigned>(200 + b * 10 + (x - bx) / 4);
+            if (x >= bx && x < bx + 40 && y >= by && y < by + 30)
+              v = static_cast<unsigned>(200 + b * 10 + (x - bx) / 4);
           }
         }
       }
@@ -83,8 +84,8 @@ Written write_clip(const std::filesystem::path& path, Content c, int w, int h, i
   for (int f = 0; f < frames; ++f) {
     make_frame(c, w, h, f, area, seed);
     auto t0 = Clock::now();
-    const auto& chunk = enc.encode(flic::ConstPicture(area.data(), w, h, 1, flic::line_stride(w)), table.data(), 256,
-                                   nullptr);
+    const auto& chunk =
+        enc.encode(flic::ConstPicture(area.data(), w, h, 1, flic::line_stride(w)), table.data(), 256, nullptr);
     file.insert(file.end(), chunk.begin(), chunk.end());
     encode += std::chrono::duration<double>(Clock::now() - t0).count();
   }
@@ -124,8 +125,8 @@ double read_ours(const std::filesystem::path& path, std::uint64_t& checksum, Fra
     if (reader.read(i)) return -1;
     checksum += area[static_cast<std::size_t>(i) % area.size()];
     if (hashes)  // rows are stored bottom-up
-      hashes->push_back(hash_rows(area.data() + stride * (h.height - 1), -static_cast<std::ptrdiff_t>(stride),
-                                  h.width, h.height));
+      hashes->push_back(
+          hash_rows(area.data() + stride * (h.height - 1), -static_cast<std::ptrdiff_t>(stride), h.width, h.height));
   }
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
@@ -194,18 +195,20 @@ int main() {
       return 1;
     }
     long equal = 0;
-    for (std::size_t i = 0; i < ours_hashes.size() && i < ff_hashes.size(); ++i) equal += ours_hashes[i] == ff_hashes[i];
+    for (std::size_t i = 0; i < ours_hashes.size() && i < ff_hashes.size(); ++i)
+      equal += ours_hashes[i] == ff_hashes[i];
     bool ok = true;
     bench::Interleaved t(2);
-    t.run(5, [&] { ok = ok && read_ours(p, sum) >= 0; }, [&] { ok = ok && read_ffmpeg(p, ff_frames) >= 0; });
+    t.run(
+        5, [&] { ok = ok && read_ours(p, sum) >= 0; }, [&] { ok = ok && read_ffmpeg(p, ff_frames) >= 0; });
     if (!ok || equal != in.frames) {
       std::fprintf(stderr, "%s: %ld of %d frames decode alike\n", in.name, equal, in.frames);
       return 1;
     }
     const double ours = t.median(0), ff = t.median(1);
     worst = std::min(worst, ff / ours);
-    std::printf("%-18s %10llu %12.1f %12.1f %8.2f %ld/%d\n", in.name, static_cast<unsigned long long>(w.bytes), ours, ff,
-                ff / ours, equal, in.frames);
+    std::printf("%-18s %10llu %12.1f %12.1f %8.2f %ld/%d\n", in.name, static_cast<unsigned long long>(w.bytes), ours,
+                ff, ff / ours, equal, in.frames);
   }
 
   std::printf("\n%-18s %10s %12s %12s\n", "writing 320x200", "bytes", "frames/s", "bytes/frame");

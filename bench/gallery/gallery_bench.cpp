@@ -101,7 +101,8 @@ struct Gallery {
 
 bool build(Gallery& g, const fs::path& dir, const std::vector<Pictures>& sets) {
   g.file = (dir / ("bench-" + std::to_string(g.items) + ".gal")).string();
-  g.handle = CreateGallery(("Bench " + std::to_string(g.items)).c_str(), g.file.c_str(), 0xFFFFFFFF, kTrustUserFolder, 0);
+  g.handle =
+      CreateGallery(("Bench " + std::to_string(g.items)).c_str(), g.file.c_str(), 0xFFFFFFFF, kTrustUserFolder, 0);
   if (g.handle == 0) return false;
   for (int f = 0; f < g.items / kPerFolder; ++f) {
     const std::string path = "Folder " + std::to_string(f);
@@ -138,7 +139,8 @@ void plain_write(const fs::path& path, const std::vector<std::uint8_t>& bytes, i
   const auto t = Clock::now();
   const int fd = ::open(path.c_str(), O_WRONLY);
   if (fd < 0 ||
-      ::pwrite(fd, bytes.data(), bytes.size(), off_t(round * 37 % slots) * off_t(bytes.size())) != ssize_t(bytes.size()) ||
+      ::pwrite(fd, bytes.data(), bytes.size(), off_t(round * 37 % slots) * off_t(bytes.size())) !=
+          ssize_t(bytes.size()) ||
       ::fdatasync(fd) != 0)
     std::abort();
   ::close(fd);
@@ -190,10 +192,11 @@ int main() {
     f(one);
     ms[k].push_back(one);
   };
-  rounds.run(kRounds, [&] { timed(0, [&](double& m) { save_one(galleries[0], sets, m); }); },
-             [&] { timed(1, [&](double& m) { save_one(galleries[1], sets, m); }); },
-             [&] { timed(2, [&](double& m) { save_one(galleries[2], sets, m); }); },
-             [&] { timed(3, [&](double& m) { plain_write(plain, itemBytes, floorRound++, kSlots, m); }); });
+  rounds.run(
+      kRounds, [&] { timed(0, [&](double& m) { save_one(galleries[0], sets, m); }); },
+      [&] { timed(1, [&](double& m) { save_one(galleries[1], sets, m); }); },
+      [&] { timed(2, [&](double& m) { save_one(galleries[2], sets, m); }); },
+      [&] { timed(3, [&](double& m) { plain_write(plain, itemBytes, floorRound++, kSlots, m); }); });
   for (auto& v : ms) v.erase(v.begin());  // the warm-up round
 
   // Beside: the smallest gallery written anew from memory.
@@ -214,8 +217,8 @@ int main() {
                 fs::file_size(galleries[k].file) / 1e6, bench::median_of(ms[k]), floorMs / bench::median_of(ms[k]));
   std::printf("floor: the item's %zu bytes written and flushed: %.2f ms\n", itemBytes.size(), floorMs);
   std::printf("the %d-item gallery written anew from memory: %.2f ms\n", galleries[0].items, rewrite);
-  std::printf("growth: %.2f (the one-item save at %d items / at %d)\n", bench::median_of(ms[2]) / bench::median_of(ms[0]),
-              galleries[2].items, galleries[0].items);
+  std::printf("growth: %.2f (the one-item save at %d items / at %d)\n",
+              bench::median_of(ms[2]) / bench::median_of(ms[0]), galleries[2].items, galleries[0].items);
 
   delete GetGalleryDoc();
   std::error_code ec;

@@ -123,7 +123,9 @@ int main() {
   bench::Interleaved t(2);
   t.run(
       5, [&] { ok = write_ours(files[0], frames) && ok; },
-      [&] { ok = bench::write_gif_frames(files[1], kWidth, kHeight, bench::ffmpeg_frame_palettes(clip, 236), 10) && ok; });
+      [&] {
+        ok = bench::write_gif_frames(files[1], kWidth, kHeight, bench::ffmpeg_frame_palettes(clip, 236), 10) && ok;
+      });
   if (!ok) {
     std::fprintf(stderr, "a writer failed\n");
     return 1;
@@ -133,8 +135,8 @@ int main() {
   for (int i = 0; i < 2; ++i) {
     seconds[i] = t.median(std::size_t(i)) / 1000;
     db[i] = psnr(decode_gif(files[i]), rgb);
-    std::printf("%-48s %10.3f %12ju %10.2f\n", names[i], seconds[i], std::uintmax_t(std::filesystem::file_size(files[i])),
-                db[i]);
+    std::printf("%-48s %10.3f %12ju %10.2f\n", names[i], seconds[i],
+                std::uintmax_t(std::filesystem::file_size(files[i])), db[i]);
   }
   std::printf("PSNR ours %.2f dB, peer %.2f dB (ours - peer %.2f dB, least allowed -0.50)\n", db[0], db[1],
               db[0] - db[1]);

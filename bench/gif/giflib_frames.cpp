@@ -18,8 +18,8 @@ bool write_gif_frames(const std::filesystem::path& path, int width, int height, 
   const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
   const GifByteType loop[] = {1, 0, 0};
   ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-       EGifPutExtensionBlock(gif, sizeof app, app) == GIF_OK && EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_OK &&
-       EGifPutExtensionTrailer(gif) == GIF_OK;
+       EGifPutExtensionBlock(gif, sizeof app, app) == GIF_OK &&
+       EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
   ColorMapObject* map = GifMakeMapObject(256, nullptr);
   for (const Mapped& m : frames) {
     if (!ok) break;
@@ -36,7 +36,8 @@ bool write_gif_frames(const std::filesystem::path& path, int width, int height, 
       map->Colors[i] = {m.palette[3 * i + 2], m.palette[3 * i + 1], m.palette[3 * i]};
     ok = ok && EGifPutImageDesc(gif, 0, 0, width, height, false, map) == GIF_OK;
     for (int y = 0; ok && y < height; ++y)
-      ok = EGifPutLine(gif, const_cast<GifByteType*>(m.indices.data() + std::size_t(y) * m.index_stride), width) == GIF_OK;
+      ok = EGifPutLine(gif, const_cast<GifByteType*>(m.indices.data() + std::size_t(y) * m.index_stride), width) ==
+           GIF_OK;
   }
   GifFreeMapObject(map);
   return EGifCloseFile(gif, &error) == GIF_OK && ok;

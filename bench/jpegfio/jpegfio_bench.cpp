@@ -124,8 +124,8 @@ std::size_t g_out_stride = 0;
 std::int32_t give_row(std::uint32_t, std::int32_t, std::int32_t row, std::int32_t, std::int32_t, std::uint32_t,
                       std::int32_t, std::int32_t) {
   if (g_row_handle) handle_release(g_row_handle);
-  g_row_handle = handle_register(g_pixels.data() + std::size_t{kWidth} * 3 * static_cast<std::size_t>(row),
-                                 HandleKind::Pixels);
+  g_row_handle =
+      handle_register(g_pixels.data() + std::size_t{kWidth} * 3 * static_cast<std::size_t>(row), HandleKind::Pixels);
   g_cell = g_row_handle;
   return static_cast<std::int32_t>(g_cell_handle);
 }
@@ -164,7 +164,8 @@ int main() {
       int noise = static_cast<int>((seed >> 16) & 15) - 8;
       std::uint8_t* p = &g_pixels[(std::size_t{y} * kWidth + x) * 3];
       p[0] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(x * 255 / kWidth) + noise, 0, 255));
-      p[1] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(128 + 100 * std::sin(x * 0.01 + y * 0.02)) + noise, 0, 255));
+      p[1] = static_cast<std::uint8_t>(
+          std::clamp(static_cast<int>(128 + 100 * std::sin(x * 0.01 + y * 0.02)) + noise, 0, 255));
       p[2] = static_cast<std::uint8_t>(((x / 200 + y / 200) % 2) ? 210 : 40);
     }
   fs::path ours = dir / "ours.jpg", theirs = dir / "theirs.jpg";
@@ -189,7 +190,8 @@ int main() {
   auto write_peer = [&] { ok = ok && peer_write(g_pixels, kWidth, kHeight, theirs.c_str()); };
 
   // Host buffers for the decoded rows, made once before timing, one per size.
-  std::vector<std::uint8_t> full(std::size_t{kWidth} * 3 * kHeight), eighth(std::size_t{kWidth / 8} * 3 * (kHeight / 8));
+  std::vector<std::uint8_t> full(std::size_t{kWidth} * 3 * kHeight),
+      eighth(std::size_t{kWidth / 8} * 3 * (kHeight / 8));
   std::vector<std::uint8_t> peer_full(full.size()), peer_eighth(eighth.size());
   auto read_at = [&](int denominator) {
     int fd = ::open(ours.c_str(), O_RDONLY);
@@ -218,8 +220,9 @@ int main() {
   };
   bench::Interleaved t(6);
   t.run(
-      7, write_ours, write_peer, [&] { ok = ok && read_at(1); }, [&] { ok = ok && peer_read(ours.c_str(), 1, peer_full); },
-      [&] { ok = ok && read_at(8); }, [&] { ok = ok && peer_read(ours.c_str(), 8, peer_eighth); });
+      7, write_ours, write_peer, [&] { ok = ok && read_at(1); },
+      [&] { ok = ok && peer_read(ours.c_str(), 1, peer_full); }, [&] { ok = ok && read_at(8); },
+      [&] { ok = ok && peer_read(ours.c_str(), 8, peer_eighth); });
   GlobalFree(data);
   // Unloading writes the plug-in's settings, into the scratch folder while it still exists.
   FreeLibrary(m);

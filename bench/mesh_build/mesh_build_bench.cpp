@@ -94,16 +94,18 @@ int main() {
           for (const auto& in : caps) {
             const int room = int(in.points.size()) - 1 + 2 * int(in.counts.size()) + 2;
             if (out.size() < std::size_t(room)) out.resize(std::size_t(room));
-            our_triangles += triangulate_contours(int(in.counts.size()), in.counts.data(), in.points.data(), room,
-                                                  out.data());
+            our_triangles +=
+                triangulate_contours(int(in.counts.size()), in.counts.data(), in.points.data(), room, out.data());
           }
         free_triangulator();
       });
   const double ours_ms = t.median(0), glu_ms = t.median(1), caps_ms = t.median(2);
   std::printf("ours is the whole build (outlines, bevels, sides, normals, caps); GLU triangulates the caps only\n");
   std::printf("%-34s %12s %14s\n", "", "ms per title", "ms per char");
-  std::printf("%-34s %12.3f %14.4f   (%ld vertices)\n", "ours: full character builds", ours_ms, ours_ms / chars, vertices);
-  std::printf("%-34s %12.3f %14.4f   (%ld triangles)\n", "GLU: front and back caps only", glu_ms, glu_ms / chars, triangles);
+  std::printf("%-34s %12.3f %14.4f   (%ld vertices)\n", "ours: full character builds", ours_ms, ours_ms / chars,
+              vertices);
+  std::printf("%-34s %12.3f %14.4f   (%ld triangles)\n", "GLU: front and back caps only", glu_ms, glu_ms / chars,
+              triangles);
   std::printf("%-34s %12.3f %14.4f   (%ld triangles)\n", "ours: the same caps triangulated", caps_ms, caps_ms / chars,
               our_triangles);
   std::printf("%-34s %12.2f\n", "caps: GLU ms / ours ms", glu_ms / caps_ms);

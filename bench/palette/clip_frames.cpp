@@ -67,10 +67,13 @@ double psnr(const Clip& clip, const std::vector<Mapped>& mapped) {
     const Mapped& m = mapped[f];
     for (int y = 0; y < clip.height; ++y)
       for (int x = 0; x < clip.width; ++x) {
-        const std::uint8_t* p = clip.frames[f].data() + static_cast<std::size_t>(y) * clip.stride() + 3 * static_cast<std::size_t>(x);
+        const std::uint8_t* p =
+            clip.frames[f].data() + static_cast<std::size_t>(y) * clip.stride() + 3 * static_cast<std::size_t>(x);
         std::size_t i = m.indices[static_cast<std::size_t>(y) * m.index_stride + static_cast<std::size_t>(x)];
         for (int c = 0; c < 3; ++c) {
-          double d = double(p[c]) - double(i * 3 + static_cast<std::size_t>(c) < m.palette.size() ? m.palette[i * 3 + static_cast<std::size_t>(c)] : 0);
+          double d = double(p[c]) - double(i * 3 + static_cast<std::size_t>(c) < m.palette.size()
+                                               ? m.palette[i * 3 + static_cast<std::size_t>(c)]
+                                               : 0);
           se += d * d;
         }
         n += 3;

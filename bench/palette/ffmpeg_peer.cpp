@@ -31,14 +31,17 @@ AVFilterContext* source(AVFilterGraph* g, const char* name, int w, int h, AVPixe
   return ctx;
 }
 
-AVFrame* frame_of(const std::uint8_t* rows, std::size_t stride, int w, int h, AVPixelFormat fmt, std::size_t bpp, int pts) {
+AVFrame* frame_of(const std::uint8_t* rows, std::size_t stride, int w, int h, AVPixelFormat fmt, std::size_t bpp,
+                  int pts) {
   AVFrame* f = av_frame_alloc();
   f->width = w;
   f->height = h;
   f->format = fmt;
   f->pts = pts;
   if (av_frame_get_buffer(f, 0) < 0) fail("frame");
-  for (int y = 0; y < h; ++y) std::memcpy(f->data[0] + y * f->linesize[0], rows + static_cast<std::size_t>(y) * stride, bpp * static_cast<std::size_t>(w));
+  for (int y = 0; y < h; ++y)
+    std::memcpy(f->data[0] + y * f->linesize[0], rows + static_cast<std::size_t>(y) * stride,
+                bpp * static_cast<std::size_t>(w));
   return f;
 }
 
@@ -48,7 +51,8 @@ std::vector<Mapped> run(const Clip& clip, const std::string& graph_text, const s
   AVFilterContext* in = source(g, "in", clip.width, clip.height, AV_PIX_FMT_BGR24);
   AVFilterContext* pal = palette != nullptr ? source(g, "pal", 16, 16, AV_PIX_FMT_BGRA) : nullptr;
   AVFilterContext* sink = nullptr;
-  if (avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, g) < 0) fail("sink");
+  if (avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, g) < 0)
+    fail("sink");
   AVFilterInOut* outputs = avfilter_inout_alloc();
   outputs->name = av_strdup("in");
   outputs->filter_ctx = in;
@@ -92,7 +96,8 @@ std::vector<Mapped> run(const Clip& clip, const std::string& graph_text, const s
     }
   };
   for (std::size_t t = 0; t < clip.frames.size(); ++t) {
-    AVFrame* f = frame_of(clip.frames[t].data(), clip.stride(), clip.width, clip.height, AV_PIX_FMT_BGR24, 3, static_cast<int>(t));
+    AVFrame* f = frame_of(clip.frames[t].data(), clip.stride(), clip.width, clip.height, AV_PIX_FMT_BGR24, 3,
+                          static_cast<int>(t));
     if (av_buffersrc_add_frame(in, f) < 0) fail("add frame");
     av_frame_free(&f);
     drain();

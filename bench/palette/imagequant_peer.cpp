@@ -24,7 +24,8 @@ std::vector<Mapped> remap_all(const Clip& clip, const std::vector<std::vector<st
     m.indices.resize(m.index_stride * static_cast<std::size_t>(clip.height));
     if (liq_write_remapped_image(res, img, m.indices.data(), m.indices.size()) != LIQ_OK) fail("remap");
     const liq_palette* p = liq_get_palette(res);
-    for (unsigned i = 0; i < p->count; ++i) m.palette.insert(m.palette.end(), {p->entries[i].b, p->entries[i].g, p->entries[i].r});
+    for (unsigned i = 0; i < p->count; ++i)
+      m.palette.insert(m.palette.end(), {p->entries[i].b, p->entries[i].g, p->entries[i].r});
     liq_image_destroy(img);
     out.push_back(std::move(m));
   }
@@ -39,8 +40,10 @@ std::vector<std::vector<std::uint8_t>> to_rgba(const Clip& clip) {
     std::vector<std::uint8_t> v(4 * static_cast<std::size_t>(clip.width) * static_cast<std::size_t>(clip.height));
     for (int y = 0; y < clip.height; ++y)
       for (int x = 0; x < clip.width; ++x) {
-        const std::uint8_t* s = f.data() + static_cast<std::size_t>(y) * clip.stride() + 3 * static_cast<std::size_t>(x);
-        std::uint8_t* d = v.data() + 4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(clip.width) + static_cast<std::size_t>(x));
+        const std::uint8_t* s =
+            f.data() + static_cast<std::size_t>(y) * clip.stride() + 3 * static_cast<std::size_t>(x);
+        std::uint8_t* d = v.data() + 4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(clip.width) +
+                                          static_cast<std::size_t>(x));
         d[0] = s[2];
         d[1] = s[1];
         d[2] = s[0];
@@ -51,7 +54,8 @@ std::vector<std::vector<std::uint8_t>> to_rgba(const Clip& clip) {
   return out;
 }
 
-std::vector<Mapped> liq_clip_palette(const Clip& clip, const std::vector<std::vector<std::uint8_t>>& rgba, int colours) {
+std::vector<Mapped> liq_clip_palette(const Clip& clip, const std::vector<std::vector<std::uint8_t>>& rgba,
+                                     int colours) {
   liq_attr* attr = liq_attr_create();
   liq_set_max_colors(attr, colours);
   liq_histogram* hist = liq_histogram_create(attr);
@@ -76,7 +80,8 @@ std::vector<Mapped> liq_fixed_palette(const Clip& clip, const std::vector<std::v
   liq_set_max_colors(attr, n);
   liq_histogram* hist = liq_histogram_create(attr);
   for (int i = 0; i < n; ++i) {
-    liq_color c{palette[3 * static_cast<std::size_t>(i) + 2], palette[3 * static_cast<std::size_t>(i) + 1], palette[3 * static_cast<std::size_t>(i)], 255};
+    liq_color c{palette[3 * static_cast<std::size_t>(i) + 2], palette[3 * static_cast<std::size_t>(i) + 1],
+                palette[3 * static_cast<std::size_t>(i)], 255};
     liq_histogram_add_fixed_color(hist, c, 0);
   }
   // A histogram of fixed colours alone is refused: add one ordinary colour, which the fixed ones absorb.

@@ -46,7 +46,8 @@ std::vector<Mapped> ours_fixed(const Clip& clip) {
   pal_GetCommPal(&bi, 1);
   BITMAPINFOHEADER h = header_of(clip);
   std::vector<std::uint8_t> palette;
-  for (int i = 0; i < 216; ++i) palette.insert(palette.end(), {bi.bmiColors[i].rgbBlue, bi.bmiColors[i].rgbGreen, bi.bmiColors[i].rgbRed});
+  for (int i = 0; i < 216; ++i)
+    palette.insert(palette.end(), {bi.bmiColors[i].rgbBlue, bi.bmiColors[i].rgbGreen, bi.bmiColors[i].rgbRed});
   std::vector<Mapped> out;
   for (const auto& f : clip.frames) {
     Mapped m;
@@ -67,7 +68,8 @@ std::vector<Mapped> ours_octree(const Clip& clip, Packed& packed) {
                        &deliver) != 235)
     std::abort();
   std::vector<std::uint8_t> palette;
-  for (int i = 0; i < 236; ++i) palette.insert(palette.end(), {bi.bmiColors[i].rgbBlue, bi.bmiColors[i].rgbGreen, bi.bmiColors[i].rgbRed});
+  for (int i = 0; i < 236; ++i)
+    palette.insert(palette.end(), {bi.bmiColors[i].rgbBlue, bi.bmiColors[i].rgbGreen, bi.bmiColors[i].rgbRed});
   std::vector<Mapped> out;
   for (const auto& f : clip.frames) {
     Mapped m;
@@ -123,15 +125,17 @@ int main() {
     BITMAPINFO bi{};
     pal_GetCommPal(&bi, 1);
     std::vector<std::uint8_t> fixed;
-    for (int i = 0; i < 216; ++i) fixed.insert(fixed.end(), {bi.bmiColors[i].rgbBlue, bi.bmiColors[i].rgbGreen, bi.bmiColors[i].rgbRed});
+    for (int i = 0; i < 216; ++i)
+      fixed.insert(fixed.end(), {bi.bmiColors[i].rgbBlue, bi.bmiColors[i].rgbGreen, bi.bmiColors[i].rgbRed});
 
     const auto a = measure(clip, {[&] { return ours_fixed(clip); }, [&] { return ffmpeg_fixed_palette(clip, fixed); },
                                   [&] { return liq_fixed_palette(clip, rgba, fixed); }});
     row(clip, "(a) fixed 666", "PAL", a[0]);
     row(clip, "(a) fixed 666", "ffmpeg paletteuse", a[1]);
     row(clip, "(a) fixed 666", "libimagequant", a[2]);
-    const auto b = measure(clip, {[&] { return ours_octree(clip, packed); }, [&] { return ffmpeg_clip_palette(clip, 236); },
-                                  [&] { return liq_clip_palette(clip, rgba, 236); }});
+    const auto b =
+        measure(clip, {[&] { return ours_octree(clip, packed); }, [&] { return ffmpeg_clip_palette(clip, 236); },
+                       [&] { return liq_clip_palette(clip, rgba, 236); }});
     row(clip, "(b) octree 236", "PAL", b[0]);
     row(clip, "(b) octree 236", "ffmpeg palettegen+use", b[1]);
     row(clip, "(b) octree 236", "libimagequant", b[2]);

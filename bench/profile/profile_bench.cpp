@@ -89,12 +89,15 @@ int main() {
   const std::string copy = (temp.path() / "copy.ini").string();
   ::usleep(100000);  // the files settle: one just written is read again at each call
   bench::Interleaved reads(4, bench::Interleaved::Order::Rotated), writes(4, bench::Interleaved::Order::Rotated);
-  reads.run(kRounds, [&] { read_keys(files[0]); }, [&] { read_keys(files[1]); }, [&] { read_whole_files(files[0]); },
-            [&] { read_whole_files(files[1]); });
-  writes.run(kRounds, [&] { write_key(files[0]); }, [&] { write_key(files[1]); }, [&] { replace_whole(files[0], copy); },
-             [&] { replace_whole(files[1], copy); });
+  reads.run(
+      kRounds, [&] { read_keys(files[0]); }, [&] { read_keys(files[1]); }, [&] { read_whole_files(files[0]); },
+      [&] { read_whole_files(files[1]); });
+  writes.run(
+      kRounds, [&] { write_key(files[0]); }, [&] { write_key(files[1]); }, [&] { replace_whole(files[0], copy); },
+      [&] { replace_whole(files[1], copy); });
 
-  std::printf("private profile keys, median of %d interleaved rounds (reads: %d keys a round)\n", kRounds, kReadsPerRound);
+  std::printf("private profile keys, median of %d interleaved rounds (reads: %d keys a round)\n", kRounds,
+              kReadsPerRound);
   std::printf("%-10s %9s %14s %16s %14s %16s\n", "sections", "file KB", "key read us", "whole read us", "key write ms",
               "replace file ms");
   for (std::size_t k = 0; k < files.size(); ++k)

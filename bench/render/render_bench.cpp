@@ -38,7 +38,7 @@ extern char** environ;
 namespace {
 
 constexpr int kW = 640, kH = 480;
-constexpr int kFrames = 24;       // one turn of the animation; frames repeat after it
+constexpr int kFrames = 24;      // one turn of the animation; frames repeat after it
 constexpr double kFloorDb = 40;  // least PSNR between the two pictures of any frame (seen: 48-49 at level 5)
 constexpr double kSameDb = 45;   // least PSNR of 8-bit accumulation against half floats (seen: 50.5)
 double g_seconds = 1.5;
@@ -159,8 +159,10 @@ class Title {
     const auto j8 = jitter(4);
     Figures f;
     int ko = 0, kp = 0;
-    std::tie(f.ours_solid, f.peer_solid) =
-        fps_pair([&] { ours_.frame(ko++ % kFrames, 1, 0); }, [&] { peer_frame(kp++ % kFrames, 1, {{0.0, 0.0}}); });
+    std::tie(f.ours_solid, f.peer_solid) = fps_pair([&] { ours_.frame(ko++ % kFrames, 1, 0); },
+                                                    [&] {
+                                                      peer_frame(kp++ % kFrames, 1, {{0.0, 0.0}});
+                                                    });
     std::tie(f.ours_level5, f.peer_level5) =
         fps_pair([&] { ours_.frame(ko++ % kFrames, 3, 4); }, [&] { peer_frame(kp++ % kFrames, 3, j8); });
     return f;
@@ -318,9 +320,10 @@ int main(int argc, char** argv) {
     log_all += std::log(a.ours_level5 / a.peer_level5);
     log_one += std::log(o.ours_level5 / o.peer_level5);
     const auto [solid_db, level5_db] = least[std::size_t(t)];
-    std::printf("%-28s pictures: least PSNR over the frames %.2f dB (solid), %.2f dB (level 5), floor %.0f dB; "
-                "llvmpipe's 8-bit sums against half floats %.2f dB\n",
-                names[t], solid_db, level5_db, kFloorDb, accumulation[std::size_t(t)]);
+    std::printf(
+        "%-28s pictures: least PSNR over the frames %.2f dB (solid), %.2f dB (level 5), floor %.0f dB; "
+        "llvmpipe's 8-bit sums against half floats %.2f dB\n",
+        names[t], solid_db, level5_db, kFloorDb, accumulation[std::size_t(t)]);
     same = same && solid_db >= kFloorDb && level5_db >= kFloorDb && accumulation[std::size_t(t)] >= kSameDb;
   }
   if (!same) {

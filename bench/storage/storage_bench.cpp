@@ -50,10 +50,13 @@ double plain_write(const std::filesystem::path& path, int round, bool header) {
   const std::vector<std::uint8_t> head(512, static_cast<std::uint8_t>(round));
   auto t = Clock::now();
   const int fd = ::open(path.c_str(), O_WRONLY);
-  if (fd < 0 || ::pwrite(fd, data.data(), data.size(), off_t(round * 37 % kStreams) * off_t(kStreamSize)) != ssize_t(data.size()) ||
+  if (fd < 0 ||
+      ::pwrite(fd, data.data(), data.size(), off_t(round * 37 % kStreams) * off_t(kStreamSize)) !=
+          ssize_t(data.size()) ||
       ::fdatasync(fd) != 0)
     std::abort();
-  if (header && (::pwrite(fd, head.data(), head.size(), 0) != ssize_t(head.size()) || ::fdatasync(fd) != 0)) std::abort();
+  if (header && (::pwrite(fd, head.data(), head.size(), 0) != ssize_t(head.size()) || ::fdatasync(fd) != 0))
+    std::abort();
   ::close(fd);
   return ms_since(t);
 }
@@ -143,10 +146,12 @@ int main() {
   int round = 0, plainRound = 0, orderedRound = 0, gsfRound = 0;
   using Order = bench::Interleaved::Order;
   bench::Interleaved flushed(4, Order::Rotated), unflushed(2, Order::Rotated);
-  flushed.run(4 * kRounds, [&] { ours_change_one(ours, round++, true); }, [&] { plain_write(plain, plainRound++, false); },
-              [&] { plain_write(plain, orderedRound++, true); }, [&] { gsf_write_all(theirs, true, gsfRound++ % kRounds); });
-  unflushed.run(4 * kRounds, [&] { ours_change_one(ours, 100 + round++, false); },
-                [&] { gsf_write_all(theirs, false, gsfRound++ % kRounds); });
+  flushed.run(
+      4 * kRounds, [&] { ours_change_one(ours, round++, true); }, [&] { plain_write(plain, plainRound++, false); },
+      [&] { plain_write(plain, orderedRound++, true); }, [&] { gsf_write_all(theirs, true, gsfRound++ % kRounds); });
+  unflushed.run(
+      4 * kRounds, [&] { ours_change_one(ours, 100 + round++, false); },
+      [&] { gsf_write_all(theirs, false, gsfRound++ % kRounds); });
   bool ok = ours_reads_back(ours) && ours_reads_back(theirs);
 
   std::vector<std::filesystem::path> grown;
@@ -156,10 +161,11 @@ int main() {
   }
   int growthRound = 0, growthFloorRound = 0;
   bench::Interleaved growth(4, Order::Rotated);
-  growth.run(kGrowthRounds, [&] { ours_change_one(grown[0], growthRound++, true, kGrowthSizes[0]); },
-             [&] { ours_change_one(grown[1], growthRound++, true, kGrowthSizes[1]); },
-             [&] { ours_change_one(grown[2], growthRound++, true, kGrowthSizes[2]); },
-             [&] { plain_write(plain, growthFloorRound++, false); });
+  growth.run(
+      kGrowthRounds, [&] { ours_change_one(grown[0], growthRound++, true, kGrowthSizes[0]); },
+      [&] { ours_change_one(grown[1], growthRound++, true, kGrowthSizes[1]); },
+      [&] { ours_change_one(grown[2], growthRound++, true, kGrowthSizes[2]); },
+      [&] { plain_write(plain, growthFloorRound++, false); });
   for (int k = 0; k < 3; ++k) ok = ok && ours_reads_back(grown[k], kGrowthSizes[k]);
   auto oursSize = std::filesystem::file_size(ours);
   auto gsfSize = std::filesystem::file_size(theirs);

@@ -23,7 +23,7 @@ void CALLBACK on_vertex(void* vertex, void* data) {
   static_cast<Output*>(data)->indices.push_back(static_cast<int>(reinterpret_cast<std::intptr_t>(vertex)));
 }
 void CALLBACK on_end(void*) {}
-void CALLBACK on_combine(GLdouble[3], void*[4], GLfloat[4], void** out, void* data) {
+void CALLBACK on_combine(GLdouble[3], void* [4], GLfloat[4], void** out, void* data) {
   auto* o = static_cast<Output*>(data);
   *out = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1 - o->combined++));
 }

@@ -11,8 +11,8 @@
 namespace bench {
 
 struct PolygonInput {
-  std::vector<int> counts;                       // outer contour first, then holes
-  std::vector<engine::glyph::TriPoint> points;   // numbered from 1
+  std::vector<int> counts;                      // outer contour first, then holes
+  std::vector<engine::glyph::TriPoint> points;  // numbered from 1
 };
 
 // Each outer contour with its holes, as the faces of the glyph stages get them (edge style none).

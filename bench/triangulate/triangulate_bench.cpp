@@ -66,12 +66,13 @@ Check check_ours(const std::vector<PolygonInput>& set) {
     const int n = int(in.points.size()) - 1, h = int(in.counts.size()) - 1;
     const int room = n + 2 * h + 2;
     out.resize(std::size_t(room));
-    const int got = engine::glyph::triangulate_contours(int(in.counts.size()), in.counts.data(), in.points.data(),
-                                                        room, out.data());
+    const int got = engine::glyph::triangulate_contours(int(in.counts.size()), in.counts.data(), in.points.data(), room,
+                                                        out.data());
     c.triangles += got;
     if (got != n + 2 * h - 2) ++c.wrong_counts;
     double sum = 0;
-    for (int t = 0; t < got; ++t) sum += triangle_area(in, out[std::size_t(t)][0], out[std::size_t(t)][1], out[std::size_t(t)][2]);
+    for (int t = 0; t < got; ++t)
+      sum += triangle_area(in, out[std::size_t(t)][0], out[std::size_t(t)][1], out[std::size_t(t)][2]);
     if (!area_matches(polygon_area(in), sum)) ++c.wrong_areas;
   }
   engine::glyph::free_triangulator();

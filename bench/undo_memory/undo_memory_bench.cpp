@@ -85,7 +85,8 @@ int main() {
 
   // The peer: the same edits on plain pixel arrays, copied into each snapshot that names them.
   const std::uint64_t peerBase = resident();
-  std::vector<std::uint8_t> texture(doc.current->texture.byte_size(), 1), background(doc.current->backgroundImage.byte_size(), 2);
+  std::vector<std::uint8_t> texture(doc.current->texture.byte_size(), 1),
+      background(doc.current->backgroundImage.byte_size(), 2);
   std::vector<std::vector<std::uint8_t>> history;
   for (int i = 0; i < 99; ++i) {
     const Edit& e = edits[i % 10];
@@ -98,7 +99,8 @@ int main() {
   const std::uint64_t peerAfter = resident();
   const std::uint64_t peerUsed = (peerAfter > peerBase ? peerAfter - peerBase : 0) + (withImages - base);
 
-  std::printf("undo memory: 99 snapshots of a title with a 1024x1024 and a 1920x1080 24-bit image, 20 edits painting\n");
+  std::printf(
+      "undo memory: 99 snapshots of a title with a 1024x1024 and a 1920x1080 24-bit image, 20 edits painting\n");
   std::printf("%-52s %12s\n", "", "MiB");
   std::printf("%-52s %12.2f\n", "one copy of the two images", images / 1048576.0);
   std::printf("%-52s %12.2f\n", "ours: resident after loading the images", (withImages - base) / 1048576.0);

@@ -30,11 +30,11 @@ TEST(PackedDib, ParseChecksEverySizeAgainstTheBytes) {
     bool ok;
   } cases[] = {
       {3, 2, 24, 0, 0, 24, true},
-      {3, -2, 24, 0, 0, 24, true},       // top-down: the same rows
-      {3, 2, 24, 0, 0, 23, false},       // one byte short
+      {3, -2, 24, 0, 0, 24, true},  // top-down: the same rows
+      {3, 2, 24, 0, 0, 23, false},  // one byte short
       {3, 2, 8, 0, 256, 8, true},
       {3, 2, 8, 16, 16, 8, true},
-      {3, 2, 8, 300, 300, 8, false},     // more than 256 colours
+      {3, 2, 8, 300, 300, 8, false},  // more than 256 colours
       {0, 2, 24, 0, 0, 0, false},
       {3, 0, 24, 0, 0, 0, false},
       {0x7fffffff, 0x7fffffff, 32, 0, 0, 16, false},  // sizes beyond any buffer

@@ -7,8 +7,9 @@
 namespace {
 
 constexpr platform::win::StringEntry kGerman[] = {
-    {7000, "Nicht genug Speicher zum Ausführen dieses Arbeitsschritts. Bitte schließen Sie einige Fenster und "
-           "versuchen Sie es nochmal."},
+    {7000,
+     "Nicht genug Speicher zum Ausführen dieses Arbeitsschritts. Bitte schließen Sie einige Fenster und "
+     "versuchen Sie es nochmal."},
     {7004, "Interner Fehler."}};
 constexpr platform::win::StringLanguage kLanguages[] = {{"de", kGerman}};
 const platform::win::StringTable kStrings{kLanguages};

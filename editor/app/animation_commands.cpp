@@ -74,9 +74,8 @@ void CTitleForgeView::OnPlay() {
   const std::uint32_t d = static_cast<std::uint32_t>(doc_.UpdateDifference());
   if (d == 0) return;
   if ((d & 0x80000000u) == 0 && doc_.settings.frameCount == 2) return;
-  if ((d & 0x3u) != 0 &&
-      engine::AppMessageBox(kMsgSlowAnimation, std::nullopt, std::nullopt,
-                            engine::kMbOkCancel | engine::kMbIconExclamation) == engine::kIdCancel)
+  if ((d & 0x3u) != 0 && engine::AppMessageBox(kMsgSlowAnimation, std::nullopt, std::nullopt,
+                                               engine::kMbOkCancel | engine::kMbIconExclamation) == engine::kIdCancel)
     return;
   app_.playingView = this;
   playing = 1;

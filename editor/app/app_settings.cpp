@@ -28,8 +28,8 @@ AppSettings ReadAppSettings(const std::string& profile) {
   s.aaMulti = std::clamp(read_int(profile, "AAMulti", 0), 0, 7);
   s.outputQuality = read_int(profile, "OutputQuality", 2);
   s.output = exporting::ReadOutputSettings(profile);
-  s.previewPages = static_cast<std::int32_t>(
-      platform::win::GetPrivateProfileIntA("Settings", "PreviewPages", 0, profile.c_str()));
+  s.previewPages =
+      static_cast<std::int32_t>(platform::win::GetPrivateProfileIntA("Settings", "PreviewPages", 0, profile.c_str()));
   for (int i = 0; i < 16; ++i) {
     char key[16];
     std::snprintf(key, sizeof key, "Color%02d", i);

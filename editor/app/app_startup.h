@@ -15,7 +15,7 @@
 namespace editor {
 
 using engine::kMsgDisplayDepth;
-constexpr std::uint32_t kMsgOleFailed = 100;       // the framework's OLE message
+constexpr std::uint32_t kMsgOleFailed = 100;  // the framework's OLE message
 
 class StartupHost {
  public:
@@ -50,8 +50,8 @@ struct CommandLine {
   std::string file;  // the first file named, or empty
   bool embedding = false;
   bool automation = false;
-  bool print = false;    // "p" or "pt": print the file and end
-  std::string printer;   // the second name, the printer of "pt"
+  bool print = false;   // "p" or "pt": print the file and end
+  std::string printer;  // the second name, the printer of "pt"
 };
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // A title file by its name: ".z3d" in any case.

@@ -231,8 +231,7 @@ void CTitleForgeView::OnTitleEditDone() {
   }
   const TitleCells t = TitleTextToCells(bytes.bytes);
   title::TitleRecord& r = *doc_.current;
-  const bool same = t.count == r.charCount &&
-                    std::equal(t.cells.begin(), t.cells.begin() + t.count, r.chars.begin()) &&
+  const bool same = t.count == r.charCount && std::equal(t.cells.begin(), t.cells.begin() + t.count, r.chars.begin()) &&
                     renderer_->BuiltCharCount() == t.count;
   if (same) return;
   record(kGroupText);

@@ -220,10 +220,8 @@ void paste_texture_from_data(ClipboardContext& ctx) {
   }
   title::kTextureFields.copy(c, s.record);
   ctx.scene.UpdateTextureWrap();
-  if (take)
-    ctx.scene.ReloadTexture();
-  else if (take != wasApplied)
-    ctx.scene.ShowTexture(false);
+  if (take) ctx.scene.ReloadTexture();
+  else if (take != wasApplied) ctx.scene.ShowTexture(false);
   pasted(ctx);
 }
 

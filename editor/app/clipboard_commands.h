@@ -43,9 +43,9 @@ struct ClipboardMenuItem {
 };
 constexpr ClipboardMenuItem kCopyAsMenu[] = {
     {kCmdCopyAsBitmap, "&Bitmap"}, {kCmdCopyAsOleObject, "&OLE Object"}, {kCmdCopyAsKestrixObject, "&Kestrix Object"}};
-constexpr ClipboardMenuItem kPasteMenu[] = {
-    {kCmdPasteAll, "&All\tCtrl+V"},           {kCmdPasteLocation, "&Location"}, {kCmdPasteStyle, "&Style"},
-    {kCmdPasteLightColor, "Light && &Color"}, {kCmdPasteTexture, "&Texture"},   {kCmdPasteBackground, "&Background"}};
+constexpr ClipboardMenuItem kPasteMenu[] = {{kCmdPasteAll, "&All\tCtrl+V"}, {kCmdPasteLocation, "&Location"},
+                                            {kCmdPasteStyle, "&Style"},     {kCmdPasteLightColor, "Light && &Color"},
+                                            {kCmdPasteTexture, "&Texture"}, {kCmdPasteBackground, "&Background"}};
 constexpr char kCopyMenuText[] = "&Copy\tCtrl+C";
 constexpr char kCopyAsKestrixTip[] =
     "Copy the active title to the Clipboard as an RGB True Color (24-bit) image\nCopy As Tessaro Object";
@@ -55,10 +55,10 @@ struct ClipboardContext {
   TitleScene& scene;
   ClipboardPort& clipboard;
   QualityLevels& quality;
-  PictureRenderer* renderer = nullptr;     // the view's; none before its first activation
-  CTitleForgeSrvrItem* item = nullptr;     // the document's embedded item
-  bool playing = false;                    // an animation plays: no wait cursor
-  std::function<void(bool)> waitCursor;    // on, off
+  PictureRenderer* renderer = nullptr;   // the view's; none before its first activation
+  CTitleForgeSrvrItem* item = nullptr;   // the document's embedded item
+  bool playing = false;                  // an animation plays: no wait cursor
+  std::function<void(bool)> waitCursor;  // on, off
 };
 
 bool IsClipboardCommand(int command);

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-
 namespace editor {
 namespace {
 
@@ -89,7 +88,8 @@ TitleDataCheck ReadTitleData(std::span<const std::uint8_t> block, PastedTitle& o
   if (t > available || b > available - t) return TitleDataCheck::Truncated;
   out.record = record;
   out.texturePixels = block.subspan(title::kTitleRecordSize, static_cast<std::size_t>(t));
-  out.backgroundPixels = block.subspan(title::kTitleRecordSize + static_cast<std::size_t>(t), static_cast<std::size_t>(b));
+  out.backgroundPixels =
+      block.subspan(title::kTitleRecordSize + static_cast<std::size_t>(t), static_cast<std::size_t>(b));
   return TitleDataCheck::Ok;
 }
 

@@ -23,10 +23,10 @@ constexpr char kTitleDataFormatName[] = "Kestrix_3D_Data";
 
 enum class TitleDataCheck {
   Ok,
-  BadRecord,           // the first 840 bytes are no valid title record
-  BadTexturePixels,    // a texture block is announced but its header does not give its size
-  BadBackgroundPixels, // the same for the background
-  Truncated,           // the block is shorter than the record and the pixel blocks it announces
+  BadRecord,            // the first 840 bytes are no valid title record
+  BadTexturePixels,     // a texture block is announced but its header does not give its size
+  BadBackgroundPixels,  // the same for the background
+  Truncated,            // the block is shorter than the record and the pixel blocks it announces
 };
 const char* to_string(TitleDataCheck check);
 

@@ -94,7 +94,8 @@ TitleCells TitleTextToCells(std::string_view bytes) {
 std::string CellsToTitleText(const std::int32_t* cells, std::int32_t count) {
   std::string s;
   for (std::int32_t i = 0; i < count; ++i) {
-    const char32_t c = cells[i] > 0 && cells[i] <= 0xFFFF ? platform::gdi::CharCodeToUnicode(static_cast<UINT>(cells[i])) : 0;
+    const char32_t c =
+        cells[i] > 0 && cells[i] <= 0xFFFF ? platform::gdi::CharCodeToUnicode(static_cast<UINT>(cells[i])) : 0;
     append_utf8(s, c != 0 ? c : U'\uFFFD');
   }
   return s;

@@ -40,7 +40,9 @@ const std::map<std::uint32_t, const char*>& texts() {
       {9128, "ABCabc"},
       {9129, "Frames"},
       {9136, "9999 x 9999"},
-      {9137, "The following attributes are preset in this Style folder: Font Face and Style, Character Spacing, 3D Shape, Light and Colors, and Textures."},
+      {9137,
+       "The following attributes are preset in this Style folder: Font Face and Style, Character Spacing, 3D Shape, "
+       "Light and Colors, and Textures."},
       {9138, "To apply a preset, double-click its thumbnail or drag-and-drop it onto the title."},
       // Status-bar hint, line break, tool tip.
       {57600, "Create a new title\nNew"},

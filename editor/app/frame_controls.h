@@ -65,7 +65,7 @@ class LocationBar : public EditWindow {
 
 // The FrameBars record as the view sees it.
 struct FrameBarsState {
-  int currentPage = 0;       // 131..137, 0 before the first page
+  int currentPage = 0;  // 131..137, 0 before the first page
   int mouseMode = kModeRotateObject;
   int adjustedItem = kAdjustSurface;
   int lightPage = 133;

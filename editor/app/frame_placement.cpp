@@ -9,8 +9,7 @@ namespace editor {
 namespace {
 
 int read(const std::string& profile, const char* key, int def) {
-  return static_cast<int>(
-      platform::win::GetPrivateProfileIntA(kSectionMainFramePosition, key, def, profile.c_str()));
+  return static_cast<int>(platform::win::GetPrivateProfileIntA(kSectionMainFramePosition, key, def, profile.c_str()));
 }
 
 }  // namespace

@@ -43,7 +43,11 @@ LocationLayout layout_of(int mode, title::TitleRecord& r) {
   };
   title::TitleLight& light = r.lights[static_cast<std::size_t>(r.currentLight & 3)];
   switch (mode) {
-    case kModeMoveObject: l = lengths(r.position, 3); l.context = 1142; l.update = SceneUpdate::TitlePosition; break;
+    case kModeMoveObject:
+      l = lengths(r.position, 3);
+      l.context = 1142;
+      l.update = SceneUpdate::TitlePosition;
+      break;
     case kModeLight:
       if (!light.on) l = LocationLayout{};
       else if (light.type != 0) l = lengths(light.position, 3), l.update = SceneUpdate::LightPosition;
@@ -62,7 +66,11 @@ LocationLayout layout_of(int mode, title::TitleRecord& r) {
       l.update = SceneUpdate::TextureWrap;
       l.group = kGroupTexture;
       break;
-    default: l = angles(r.orientation, true); l.context = 1143; l.update = SceneUpdate::TitleOrientation; break;
+    default:
+      l = angles(r.orientation, true);
+      l.context = 1143;
+      l.update = SceneUpdate::TitleOrientation;
+      break;
   }
   return l;
 }

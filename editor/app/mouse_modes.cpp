@@ -46,7 +46,8 @@ std::string PlacementStatusText(std::uint32_t id, const title::TitleRecord& r) {
                     degrees_round(r.wrapAngles[2]));
       return buf;
     case 9115:
-      std::snprintf(buf, sizeof buf, f.c_str(), hundredths_round(r.textureScale[0]), hundredths_round(r.textureScale[1]));
+      std::snprintf(buf, sizeof buf, f.c_str(), hundredths_round(r.textureScale[0]),
+                    hundredths_round(r.textureScale[1]));
       return buf;
     case 9122:
       std::snprintf(buf, sizeof buf, f.c_str(), hundredths_round(r.textureOrigin[0]),
@@ -72,7 +73,8 @@ void CTitleForgeView::OnButtonDown(bool right, std::int32_t x, std::int32_t y) {
       else set(nullptr, 1, &r.position[2], -75, kGroupPlacement, SceneUpdate::TitlePosition, 9107);
       break;
     case kModeRotateObject:
-      if (!right) set(&r.orientation[0], -50, &r.orientation[1], -50, kGroupPlacement, SceneUpdate::TitleOrientation, 9108);
+      if (!right)
+        set(&r.orientation[0], -50, &r.orientation[1], -50, kGroupPlacement, SceneUpdate::TitleOrientation, 9108);
       else set(nullptr, 1, &r.orientation[2], -50, kGroupPlacement, SceneUpdate::TitleOrientation, 9108);
       break;
     case kModeLight: {
@@ -98,7 +100,8 @@ void CTitleForgeView::OnButtonDown(bool right, std::int32_t x, std::int32_t y) {
       else set(nullptr, 1, &r.wrapAngles[2], -300, kGroupTexture, SceneUpdate::TextureWrap, 9114);
       break;
     case kModeTextureSize:
-      if (!right) set(&r.textureScale[0], -300, &r.textureScale[1], -300, kGroupTexture, SceneUpdate::TextureWrap, 9115);
+      if (!right)
+        set(&r.textureScale[0], -300, &r.textureScale[1], -300, kGroupTexture, SceneUpdate::TextureWrap, 9115);
       else set(&r.textureOrigin[0], 300, &r.textureOrigin[1], -300, kGroupTexture, SceneUpdate::TextureWrap, 9122);
       break;
     default: return;

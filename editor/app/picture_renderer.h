@@ -35,7 +35,7 @@ class D3DPictureRenderer : public PictureRenderer {
   explicit D3DPictureRenderer(engine::CD3DRender& render);
   // A temporary off-screen renderer of the record, or nullptr when it does not initialise.
   static std::unique_ptr<D3DPictureRenderer> Offscreen(title::TitleRecord* record, std::int32_t depth,
-                                                        std::int32_t width, std::int32_t height);
+                                                       std::int32_t width, std::int32_t height);
   ~D3DPictureRenderer() override;
 
   bool Busy() const override;

@@ -111,7 +111,8 @@ SIZE FitPicture(SIZE picture, SIZE client) {
   if (picture.cx <= client.cx && picture.cy <= client.cy) return picture;
   // Scaled down as a whole: the title keeps its proportions.
   const double s = std::min(double(client.cx) / double(picture.cx), double(client.cy) / double(picture.cy));
-  return SIZE{std::max<LONG>(1, static_cast<LONG>(picture.cx * s)), std::max<LONG>(1, static_cast<LONG>(picture.cy * s))};
+  return SIZE{std::max<LONG>(1, static_cast<LONG>(picture.cx * s)),
+              std::max<LONG>(1, static_cast<LONG>(picture.cy * s))};
 }
 
 // The window's size allocations only fit the shown picture into the client area: the title's own size,
@@ -198,9 +199,7 @@ void CTitleForgeView::OnResizeToBackground() {
   SetPictureSize(b.width, b.height);
 }
 
-bool CTitleForgeView::CanOutputPreview() const {
-  return app_.quality.displayLevel() != app_.quality.outputLevel();
-}
+bool CTitleForgeView::CanOutputPreview() const { return app_.quality.displayLevel() != app_.quality.outputLevel(); }
 
 void CTitleForgeView::OnOutputPreview() {
   if (!renderer_ || !CanOutputPreview()) return;

@@ -71,10 +71,10 @@ enum ViewCommand : int {
 using engine::kMsgNoText;
 using engine::kMsgSlowAnimation;
 
-using engine::kMsgFaceMissing;
 using engine::kMsgCharacterNotInCodePage;
-using engine::kMsgOutOfResources;
+using engine::kMsgFaceMissing;
 using engine::kMsgNoDevice;
+using engine::kMsgOutOfResources;
 
 class CTitleForgeView : public TitleScene {
  public:

@@ -30,22 +30,16 @@ class ViewPresetHost : public presets::PresetViewHost {
   void CheckFontFace() override { view_.CheckFontFace(false); }
   void UpdateScene(std::uint32_t u) override {
     using namespace presets;
-    if (u & kRebuildFontStyle)
-      view_.RebuildMesh(engine::kBuildGlyphs);
-    else if (u & kRebuildBevel)
-      view_.RebuildMesh(engine::kBuildFromBevel);
+    if (u & kRebuildFontStyle) view_.RebuildMesh(engine::kBuildGlyphs);
+    else if (u & kRebuildBevel) view_.RebuildMesh(engine::kBuildFromBevel);
     if (u & (kUpdateColours | kUpdateLights | kUpdateAmbient)) view_.UpdateColoursAndLights();
     if (u & kUpdateTextureWrap) view_.UpdateTextureWrap();
-    if (u & kReloadTexture)
-      view_.ReloadTexture();
-    else if (u & kHideTexture)
-      view_.ShowTexture(false);
+    if (u & kReloadTexture) view_.ReloadTexture();
+    else if (u & kHideTexture) view_.ShowTexture(false);
     if (u & kUpdateCamera) view_.UpdateCamera();
     if (u & kUpdateBackgroundColour) view_.UpdateBackgroundColour();
-    if (u & kReloadBackground)
-      view_.ReloadBackgroundImage();
-    else if (u & kShowBackgroundSwitch)
-      view_.UpdateBackgroundSwitch();
+    if (u & kReloadBackground) view_.ReloadBackgroundImage();
+    else if (u & kShowBackgroundSwitch) view_.UpdateBackgroundSwitch();
   }
   void ApplyGroupChanges(std::uint32_t groups) override {
     CTitleForgeDoc& doc = view_.document();
@@ -76,8 +70,7 @@ presets::CThumbWnd* PresetPanelOf(CTitleForgeView& view) {
   return dynamic_cast<presets::CThumbWnd*>(view.document().GetPresetBar());
 }
 
-bool ApplyPresetToView(CTitleForgeView& view, const AppState& app, presets::CThumbWnd& panel,
-                       const PresetViewUi& ui) {
+bool ApplyPresetToView(CTitleForgeView& view, const AppState& app, presets::CThumbWnd& panel, const PresetViewUi& ui) {
   if (view.renderer() == nullptr) return false;
   ViewPresetHost host(view, app, ui);
   return presets::ApplyPreset(view.document(), panel.Current(), host);

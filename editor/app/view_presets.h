@@ -12,8 +12,8 @@ namespace editor {
 
 // What only the toolkit can do for the view while a preset is applied.
 struct PresetViewUi {
-  std::function<void()> takeFocus;         // the view's window takes the keyboard focus
-  std::function<void(bool)> busyCursor;    // the wait cursor on (true) or off
+  std::function<void()> takeFocus;       // the view's window takes the keyboard focus
+  std::function<void(bool)> busyCursor;  // the wait cursor on (true) or off
 };
 
 // The PresetShelf panel of the view's document, or nullptr.
@@ -23,7 +23,6 @@ presets::CThumbWnd* PresetPanelOf(CTitleForgeView& view);
 // renderer or a panel.
 bool OnViewPresetCommand(CTitleForgeView& view, const AppState& app, int command, const PresetViewUi& ui);
 // Applies the selected item of the panel's current folder (a dropped thumbnail names its panel).
-bool ApplyPresetToView(CTitleForgeView& view, const AppState& app, presets::CThumbWnd& panel,
-                       const PresetViewUi& ui);
+bool ApplyPresetToView(CTitleForgeView& view, const AppState& app, presets::CThumbWnd& panel, const PresetViewUi& ui);
 
 }  // namespace editor

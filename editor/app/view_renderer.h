@@ -70,8 +70,7 @@ class ViewRenderer {
 };
 
 // Makes the renderer of a view: the record, the display depth and the size.
-using RendererFactory = std::function<std::unique_ptr<ViewRenderer>(title::TitleRecord* record,
-                                                                    std::int32_t depth, std::int32_t width,
-                                                                    std::int32_t height)>;
+using RendererFactory = std::function<std::unique_ptr<ViewRenderer>(title::TitleRecord* record, std::int32_t depth,
+                                                                    std::int32_t width, std::int32_t height)>;
 
 }  // namespace editor

@@ -15,9 +15,9 @@ constexpr std::int32_t kMaxFrameCount = 32767;
 struct AnimationSettings {
   std::uint32_t settingsSize = 0;  // 144; 0 marks a document read from the older file form
   std::int32_t frameCount = 0;
-  std::int32_t bounce = 0;         // 1: "Ping Mode", forward then backward
-  std::int32_t reservedCount = 0;  // written as 10, never read
-  std::int32_t reservedFlag = 0;   // written as 1, never read
+  std::int32_t bounce = 0;           // 1: "Ping Mode", forward then backward
+  std::int32_t reservedCount = 0;    // written as 10, never read
+  std::int32_t reservedFlag = 0;     // written as 1, never read
   std::int32_t currentKeyFrame = 0;  // 0 first, 1 last
   std::int32_t lastFrameUnset = 0;   // 1: the last key frame starts as a copy of the first when first shown
   friend bool operator==(const AnimationSettings&, const AnimationSettings&) = default;

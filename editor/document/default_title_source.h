@@ -31,26 +31,26 @@ struct GalleryStyle {
 };
 
 // The record fields a Gallery style holds, and those of its texture.
-inline constexpr auto kGalleryStyleMirror = title::field_mirror(
-    title::mirror_row(&GalleryStyle::extrusion, &title::TitleRecord::extrusion),
-    title::mirror_row(&GalleryStyle::edgeStyle, &title::TitleRecord::edgeStyle),
-    title::mirror_row(&GalleryStyle::bevelBorder, &title::TitleRecord::bevelBorder),
-    title::mirror_row(&GalleryStyle::bevelDepth, &title::TitleRecord::bevelDepth),
-    title::mirror_row(&GalleryStyle::bevelIntensity, &title::TitleRecord::bevelIntensity),
-    title::mirror_row(&GalleryStyle::shininess, &title::TitleRecord::shininess),
-    title::mirror_row(&GalleryStyle::surfaceColor, &title::TitleRecord::surfaceColor),
-    title::mirror_row(&GalleryStyle::transparency, &title::TitleRecord::transparency),
-    title::mirror_row(&GalleryStyle::specularColor, &title::TitleRecord::specularColor),
-    title::mirror_row(&GalleryStyle::ambientColor, &title::TitleRecord::ambientColor),
-    title::mirror_row(&GalleryStyle::lights, &title::TitleRecord::lights));
+inline constexpr auto kGalleryStyleMirror =
+    title::field_mirror(title::mirror_row(&GalleryStyle::extrusion, &title::TitleRecord::extrusion),
+                        title::mirror_row(&GalleryStyle::edgeStyle, &title::TitleRecord::edgeStyle),
+                        title::mirror_row(&GalleryStyle::bevelBorder, &title::TitleRecord::bevelBorder),
+                        title::mirror_row(&GalleryStyle::bevelDepth, &title::TitleRecord::bevelDepth),
+                        title::mirror_row(&GalleryStyle::bevelIntensity, &title::TitleRecord::bevelIntensity),
+                        title::mirror_row(&GalleryStyle::shininess, &title::TitleRecord::shininess),
+                        title::mirror_row(&GalleryStyle::surfaceColor, &title::TitleRecord::surfaceColor),
+                        title::mirror_row(&GalleryStyle::transparency, &title::TitleRecord::transparency),
+                        title::mirror_row(&GalleryStyle::specularColor, &title::TitleRecord::specularColor),
+                        title::mirror_row(&GalleryStyle::ambientColor, &title::TitleRecord::ambientColor),
+                        title::mirror_row(&GalleryStyle::lights, &title::TitleRecord::lights));
 static_assert(kGalleryStyleMirror.mirrors(join(title::kShapeFields, title::kSurfaceFields)));
 
-inline constexpr auto kGalleryTextureMirror = title::field_mirror(
-    title::mirror_row(&GalleryStyle::Texture::textureState, &title::TitleRecord::textureState),
-    title::mirror_row(&GalleryStyle::Texture::wrapOrigin, &title::TitleRecord::wrapOrigin),
-    title::mirror_row(&GalleryStyle::Texture::wrapAngles, &title::TitleRecord::wrapAngles),
-    title::mirror_row(&GalleryStyle::Texture::textureOrigin, &title::TitleRecord::textureOrigin),
-    title::mirror_row(&GalleryStyle::Texture::textureScale, &title::TitleRecord::textureScale));
+inline constexpr auto kGalleryTextureMirror =
+    title::field_mirror(title::mirror_row(&GalleryStyle::Texture::textureState, &title::TitleRecord::textureState),
+                        title::mirror_row(&GalleryStyle::Texture::wrapOrigin, &title::TitleRecord::wrapOrigin),
+                        title::mirror_row(&GalleryStyle::Texture::wrapAngles, &title::TitleRecord::wrapAngles),
+                        title::mirror_row(&GalleryStyle::Texture::textureOrigin, &title::TitleRecord::textureOrigin),
+                        title::mirror_row(&GalleryStyle::Texture::textureScale, &title::TitleRecord::textureScale));
 static_assert(kGalleryTextureMirror.mirrors(title::kTextureFields));
 
 class DefaultTitleSource {

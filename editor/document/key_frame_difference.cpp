@@ -48,8 +48,8 @@ std::int32_t KeyFrameInterpolator::ComputeDifference() {
     }
   }
   if (a.texture_applied()) {
-    constexpr auto kMoves = title::field_group(&TitleRecord::wrapOrigin, &TitleRecord::textureOrigin,
-                                               &TitleRecord::textureScale);
+    constexpr auto kMoves =
+        title::field_group(&TitleRecord::wrapOrigin, &TitleRecord::textureOrigin, &TitleRecord::textureScale);
     if (!kMoves.same(a, b)) {
       mask |= kDiffTextureWrap;
       distinct = true;

@@ -67,10 +67,8 @@ struct Frame {
   void blend(double& out, double x, double y, Blend) const { field(out, x, y); }
   void blend(std::int32_t& out, std::int32_t x, std::int32_t y, Blend) const { field(out, x, y); }
   void blend(float& out, float x, float y, Blend how) const {
-    if (how == Blend::FocalLength)
-      field_of_view(out, x, y);
-    else
-      floats(out, x, y);
+    if (how == Blend::FocalLength) field_of_view(out, x, y);
+    else floats(out, x, y);
   }
   template <std::size_t N>
   void blend(std::array<float, N>& out, const std::array<float, N>& x, const std::array<float, N>& y, Blend) const {

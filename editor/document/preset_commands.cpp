@@ -19,8 +19,7 @@ bool OnPresetCommand(CTitleForgeDoc& doc, int command) {
     case kCmdSavePresetShelf:
       if (panel) panel->SaveAll();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

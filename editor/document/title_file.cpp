@@ -55,8 +55,8 @@ std::vector<std::uint8_t> CTitleForgeDoc::StoreContents() {
   if (texture_block_follows(*current))
     w.bytes(std::span(current->texture.pixels(), static_cast<std::size_t>(current->texture.byte_size())));
   if (background_block_follows(*current))
-    w.bytes(std::span(current->backgroundImage.pixels(),
-                      static_cast<std::size_t>(current->backgroundImage.byte_size())));
+    w.bytes(
+        std::span(current->backgroundImage.pixels(), static_cast<std::size_t>(current->backgroundImage.byte_size())));
   undoHistory.MarkAllModified();
   return out;
 }
@@ -135,8 +135,7 @@ bool CTitleForgeDoc::LoadContents(std::span<const std::uint8_t> bytes) {
     shownKeyFrame = settings.currentKeyFrame;
     current = shownKeyFrame != 0 ? &lastFrame : &firstFrame;
     TitleRecord& other = current == &firstFrame ? lastFrame : firstFrame;
-    if (other.recordSize == title::kTitleRecordSize)
-      KeyFrameInterpolator::CopySharedAttributes(other, *current, false);
+    if (other.recordSize == title::kTitleRecordSize) KeyFrameInterpolator::CopySharedAttributes(other, *current, false);
   } else if (first == title::kTitleRecordSize) {
     if (title::read_title_record(in.take(title::kTitleRecordSize), firstFrame) != title::TitleRecordCheck::Ok)
       return refuse("key frame does not decode");
@@ -209,8 +208,7 @@ TitleFileStatus CTitleForgeDoc::OnOpenDocument(const std::filesystem::path& path
   return TitleFileStatus::Ok;
 }
 
-TitleFileStatus CTitleForgeDoc::OnSaveDocument(const std::filesystem::path& path,
-                                               const storage::OpenOptions& options) {
+TitleFileStatus CTitleForgeDoc::OnSaveDocument(const std::filesystem::path& path, const storage::OpenOptions& options) {
   // A title opened through a link is saved into the file the link names; the link stays.
   const std::filesystem::path target = platform::core::follow_user_links(path);
   storage::reset_last_write_error();

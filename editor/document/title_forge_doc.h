@@ -38,9 +38,9 @@ constexpr char kContentsStreamName[] = "Contents";
 // Result of reading a title file.
 enum class TitleFileStatus {
   Ok,
-  Refused,     // sizes or records do not match: message 8030 was shown
-  CannotOpen,  // missing, unreadable or not a compound file (the framework's own message)
-  WriteFailed, // saving: the file could not be written (message 8010 was shown); the previous file is untouched
+  Refused,      // sizes or records do not match: message 8030 was shown
+  CannotOpen,   // missing, unreadable or not a compound file (the framework's own message)
+  WriteFailed,  // saving: the file could not be written (message 8010 was shown); the previous file is untouched
 };
 
 class CTitleForgeDoc {
@@ -66,8 +66,7 @@ class CTitleForgeDoc {
   TitleFileStatus OnOpenDocument(const std::filesystem::path& path);
   // Writes the title file as a new file renamed into place (into the file a link names), then clears the
   // modified flag; a failure shows message 8010 with the path and leaves the document modified.
-  TitleFileStatus OnSaveDocument(const std::filesystem::path& path,
-                                 const platform::storage::OpenOptions& options = {});
+  TitleFileStatus OnSaveDocument(const std::filesystem::path& path, const platform::storage::OpenOptions& options = {});
 
   // Both directions of the title file on a storage (a file's root or a container's storage).
   bool StoreTo(platform::storage::Storage& storage);

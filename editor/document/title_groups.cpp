@@ -54,10 +54,14 @@ template <typename Group>
 UndoRow(std::int32_t, Group) -> UndoRow<Group>;
 
 constexpr std::tuple kUndoRows{
-    UndoRow{kGroupShape, title::kShapeFields},         UndoRow{kGroupLightColour, title::kLightColourFields},
-    UndoRow{kGroupTexture, title::kTextureFields},     UndoRow{kGroupCamera, title::kCameraFields},
-    UndoRow{kGroupBackgroundColour, title::kBackgroundFields}, UndoRow{kGroupText, title::kTextFields},
-    UndoRow{kGroupSpacing, title::kSpacingFields},     UndoRow{kGroupPlacement, title::kPlacementFields},
+    UndoRow{kGroupShape, title::kShapeFields},
+    UndoRow{kGroupLightColour, title::kLightColourFields},
+    UndoRow{kGroupTexture, title::kTextureFields},
+    UndoRow{kGroupCamera, title::kCameraFields},
+    UndoRow{kGroupBackgroundColour, title::kBackgroundFields},
+    UndoRow{kGroupText, title::kTextFields},
+    UndoRow{kGroupSpacing, title::kSpacingFields},
+    UndoRow{kGroupPlacement, title::kPlacementFields},
 };
 
 }  // namespace

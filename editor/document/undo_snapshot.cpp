@@ -24,8 +24,7 @@ title::ImageBuffer image_copy(const title::ImageBuffer& image) {
 
 }  // namespace
 
-UndoSnapshot::UndoSnapshot(const CTitleForgeDoc& doc, std::int32_t mask)
-    : mask_(mask), modified_(doc.IsModified()) {
+UndoSnapshot::UndoSnapshot(const CTitleForgeDoc& doc, std::int32_t mask) : mask_(mask), modified_(doc.IsModified()) {
   const TitleRecord& c = *doc.current;
   if (mask & kGroupAnimation) settings_ = doc.settings;
   if (mask == 0) {

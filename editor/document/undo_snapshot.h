@@ -29,7 +29,7 @@ class UndoSnapshot {
  private:
   std::int32_t mask_;
   bool modified_;
-  std::optional<title::TitleRecord> whole_;   // mask 0, pixel pointers cleared
+  std::optional<title::TitleRecord> whole_;    // mask 0, pixel pointers cleared
   std::optional<title::TitleRecord> rows_[2];  // row 0: current or first key frame; row 1: last key frame
   std::int32_t rowGroups_[2] = {0, 0};
   title::ImageBuffer texture_;

@@ -32,8 +32,8 @@ ExportResult SaveGifAnimation(ExportContext& ctx) {
   if (!ctx.renderer || !CanExportAnimation(ctx.doc)) return ExportResult::Nothing;
   stop_playback(ctx);
   const OutputSettings before = ctx.settings.Settings();
-  GifDialogValues v{before.imageTransparent, before.gifInterlace, before.gifDither, before.gifColours,
-                    before.gifDelay, kNoSequence};
+  GifDialogValues v{before.imageTransparent, before.gifInterlace, before.gifDither,
+                    before.gifColours,       before.gifDelay,     kNoSequence};
   std::string path;
   if (!ctx.dialogs.SaveGif(GifAnimationSaveSetup(), v, path)) return ExportResult::Cancelled;
   OutputSettings after = before;

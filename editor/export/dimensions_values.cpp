@@ -111,8 +111,7 @@ void DimensionsModel::Read(const std::string& width, const std::string& height) 
       pixelH_ = to_pixels(himetricH_, in_.dpiY);
       break;
     }
-    default:
-      break;  // nothing shown yet
+    default: break;  // nothing shown yet
   }
   unitShown_ = unitChosen_;
 }

@@ -20,10 +20,8 @@ std::string lower(std::string s) {
 
 void show(const writers::WriterMessage& m) {
   if (m.id == 0) return;
-  if (m.insert.empty() && m.id == writers::kMsgDataNotSupported)
-    engine::AppMessageBox(std::uint32_t(m.id));
-  else
-    engine::AppMessageBox(std::uint32_t(m.id), m.insert);
+  if (m.insert.empty() && m.id == writers::kMsgDataNotSupported) engine::AppMessageBox(std::uint32_t(m.id));
+  else engine::AppMessageBox(std::uint32_t(m.id), m.insert);
 }
 
 bool load_into(ImageLoadTarget& t, title::ImageBuffer title::TitleRecord::*field, std::int32_t groups,

@@ -15,11 +15,16 @@ struct Key {
 };
 constexpr Key kKeys[] = {
     {"Unit", &OutputSettings::unit},
-    {"GifInterlace", &OutputSettings::gifInterlace},   {"GifDither", &OutputSettings::gifDither},
-    {"GifColors", &OutputSettings::gifColours},        {"GifDelay", &OutputSettings::gifDelay},
-    {"JpgProgressive", &OutputSettings::jpgProgressive}, {"JpgSubsampling", &OutputSettings::jpgSubsampling},
-    {"JpgQality", &OutputSettings::jpgQuality},         {"AviRate", &OutputSettings::aviRate},
-    {"AviScale", &OutputSettings::aviScale},           {"ImageTransparent", &OutputSettings::imageTransparent},
+    {"GifInterlace", &OutputSettings::gifInterlace},
+    {"GifDither", &OutputSettings::gifDither},
+    {"GifColors", &OutputSettings::gifColours},
+    {"GifDelay", &OutputSettings::gifDelay},
+    {"JpgProgressive", &OutputSettings::jpgProgressive},
+    {"JpgSubsampling", &OutputSettings::jpgSubsampling},
+    {"JpgQality", &OutputSettings::jpgQuality},
+    {"AviRate", &OutputSettings::aviRate},
+    {"AviScale", &OutputSettings::aviScale},
+    {"ImageTransparent", &OutputSettings::imageTransparent},
     {"ImageSequence", &OutputSettings::imageSequence},
 };
 
@@ -53,8 +58,7 @@ ProfileOutputSettings::ProfileOutputSettings(std::string profileFile, OutputSett
     : file_(std::move(profileFile)), settings_(settings) {}
 
 void ProfileOutputSettings::Write(const char* key, std::int32_t value) {
-  platform::win::WritePrivateProfileStringA(kRenderSettingSection, key, std::to_string(value).c_str(),
-                                            file_.c_str());
+  platform::win::WritePrivateProfileStringA(kRenderSettingSection, key, std::to_string(value).c_str(), file_.c_str());
 }
 
 void WriteChangedSettings(OutputSettingsStore& store, const OutputSettings& before, const OutputSettings& after) {

@@ -23,8 +23,8 @@ bool run_dialog(ExportContext& ctx, PictureKind kind, PictureFormat& format, std
       break;
     }
     case PictureKind::Gif: {
-      GifDialogValues v{before.imageTransparent, before.gifInterlace, before.gifDither, before.gifColours,
-                        kNoDelay, seq};
+      GifDialogValues v{
+          before.imageTransparent, before.gifInterlace, before.gifDither, before.gifColours, kNoDelay, seq};
       if (!ctx.dialogs.SaveGif(GifSaveSetup(), v, path)) return false;
       after.imageTransparent = v.transparent;
       after.gifInterlace = v.interlace;
@@ -95,8 +95,8 @@ ExportResult SavePicture(ExportContext& ctx, PictureKind kind) {
   WaitCursorScope cursor(ctx);
   OutputQualityScope quality(ctx);
   const std::int32_t frames = sequence ? ctx.doc.settings.frameCount : 1;
-  const bool doubled = (kind == PictureKind::Gif && format.gif.transparency) ||
-                       (kind == PictureKind::Tga && format.withAlpha);
+  const bool doubled =
+      (kind == PictureKind::Gif && format.gif.transparency) || (kind == PictureKind::Tga && format.withAlpha);
   const std::int32_t total = PictureProgressTotal(kind, frames, quality.passes(), quality.multipass(), doubled);
   if (sequence) {
     const int r = WriteImageSequence(ctx, path, format, frames, total);

@@ -19,7 +19,8 @@ int WriteBmpFile(ExportContext& ctx, const std::string& path) {
   errno = 0;
   const int result = writers::WriteBmpFile(path, dib);
   platform::win::GlobalFree(dib);
-  if (result != 0) return ShowWriteFailure(result == writers::kMsgUnableToCreate ? result : writers::kMsgUnableToWrite, path);
+  if (result != 0)
+    return ShowWriteFailure(result == writers::kMsgUnableToCreate ? result : writers::kMsgUnableToWrite, path);
   ctx.progress.Step();
   return 0;
 }

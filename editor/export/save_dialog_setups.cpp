@@ -4,7 +4,9 @@
 
 namespace editor::exporting {
 
-SaveDialogSetup BmpSaveSetup() { return {166, 9101, "Save As BMP File", 9133, "Windows Bitmap (*.bmp)|*.bmp||", "bmp"}; }
+SaveDialogSetup BmpSaveSetup() {
+  return {166, 9101, "Save As BMP File", 9133, "Windows Bitmap (*.bmp)|*.bmp||", "bmp"};
+}
 SaveDialogSetup GifSaveSetup() { return {163, 9100, "Save As GIF File", 9132, "GIF File (*.gif)|*.gif||", "gif"}; }
 SaveDialogSetup GifAnimationSaveSetup() {
   return {167, 9130, "Save As GIF Animation File", 9135, "GIF Animation File (*.gif)|*.gif||", "gif"};

@@ -37,7 +37,7 @@ struct GifDialogValues {
   std::int32_t interlace = 1;
   std::int32_t dither = 1;
   std::int32_t colours = 236;
-  std::int32_t delay = kNoDelay;          // animation only
+  std::int32_t delay = kNoDelay;             // animation only
   std::int32_t imageSequence = kNoSequence;  // single picture only
   bool animation() const { return delay != kNoDelay; }
   friend bool operator==(const GifDialogValues&, const GifDialogValues&) = default;

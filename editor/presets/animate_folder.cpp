@@ -62,10 +62,8 @@ void CAnimateFolder::AddItem(std::int32_t index, const PresetSource& source) {
   const bool considered = a.firstFrame.texture_applied() || a.lastFrame.texture_applied();
   const title::ImageBuffer* picture = nullptr;
   if (considered) {
-    if (a.firstFrame.texture.pixels())
-      picture = &a.firstFrame.texture;
-    else if (a.lastFrame.texture.pixels())
-      picture = &a.lastFrame.texture;
+    if (a.firstFrame.texture.pixels()) picture = &a.firstFrame.texture;
+    else if (a.lastFrame.texture.pixels()) picture = &a.lastFrame.texture;
   }
   // A picture that could not be stored would be gone at the next start: the item goes without it now.
   if (picture && CTextureFile(dir_, a.textureName).Store(*picture)) {

@@ -38,10 +38,8 @@ class D3DThumbnailRenderer : public ThumbnailRenderer {
 
   void Update(std::uint32_t u) override {
     EscOff esc;
-    if (u & kRebuildFontStyle)
-      r_->UpdateScene(engine::kBuildGlyphs);
-    else if (u & kRebuildBevel)
-      r_->UpdateScene(engine::kBuildFromBevel);
+    if (u & kRebuildFontStyle) r_->UpdateScene(engine::kBuildGlyphs);
+    else if (u & kRebuildBevel) r_->UpdateScene(engine::kBuildFromBevel);
     if (u & kUpdateColours) {
       r_->UpdateTitleColor();
       r_->UpdateShininess();
@@ -59,20 +57,16 @@ class D3DThumbnailRenderer : public ThumbnailRenderer {
     }
     if (u & kUpdateAmbient) r_->UpdateAmbientLight();
     if (u & kUpdateTextureWrap) r_->UpdateTextureWrap();
-    if (u & kReloadTexture)
-      r_->UpdateTexture();
-    else if (u & kHideTexture)
-      r_->ShowTexture(false);
+    if (u & kReloadTexture) r_->UpdateTexture();
+    else if (u & kHideTexture) r_->ShowTexture(false);
     if (u & kUpdateCamera) {
       r_->UpdateCameraReserved();
       r_->UpdateCamera();
       r_->UpdateCameraPosition();
     }
     if (u & kUpdateBackgroundColour) r_->UpdateBackgroundColor();
-    if (u & kReloadBackground)
-      r_->UpdateBackgroundImage();
-    else if (u & kShowBackgroundSwitch)
-      r_->ShowBackgroundImage();
+    if (u & kReloadBackground) r_->UpdateBackgroundImage();
+    else if (u & kShowBackgroundSwitch) r_->ShowBackgroundImage();
     // The scene setters leave the read-backs' freshness alone; an empty change mask marks them stale.
     r_->ApplyChanges(0);
   }

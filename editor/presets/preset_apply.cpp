@@ -51,10 +51,8 @@ void apply_texture(const WrapFields& wrap, const TextureName& name, TitleRecord&
     t.textureState |= title::kTextureNotApplied;
   }
   res.sceneUpdates |= kUpdateTextureWrap;
-  if (pic.present)
-    res.sceneUpdates |= kReloadTexture;
-  else if (wasShown)
-    res.sceneUpdates |= kHideTexture;
+  if (pic.present) res.sceneUpdates |= kReloadTexture;
+  else if (wasShown) res.sceneUpdates |= kHideTexture;
 }
 
 // Style, Light & Color and Camera items are re-applied as their undo groups are: the page, the title
@@ -65,9 +63,8 @@ void refresh_all(ApplyResult& res, bool toTitle) {
 
 }  // namespace
 
-std::optional<ApplyResult> ApplyPresetItem(const PresetItem& item, TitleRecord& t,
-                                           const std::filesystem::path& dir, ApplyTarget target,
-                                           const std::function<void(std::uint32_t)>& undo) {
+std::optional<ApplyResult> ApplyPresetItem(const PresetItem& item, TitleRecord& t, const std::filesystem::path& dir,
+                                           ApplyTarget target, const std::function<void(std::uint32_t)>& undo) {
   if (item.size != folder_info(item.kind).itemSize) return std::nullopt;
   ApplyResult res;
   const bool toTitle = target == ApplyTarget::Title;
@@ -115,10 +112,8 @@ std::optional<ApplyResult> ApplyPresetItem(const PresetItem& item, TitleRecord& 
       if (pic.present) t.backgroundImage = pic.image;
       t.backgroundColor = b.backgroundColor;
       res.sceneUpdates = kUpdateBackgroundColour;
-      if (pic.present)
-        res.sceneUpdates |= kReloadBackground;
-      else if (toTitle || wasOn)
-        res.sceneUpdates |= kShowBackgroundSwitch;
+      if (pic.present) res.sceneUpdates |= kReloadBackground;
+      else if (toTitle || wasOn) res.sceneUpdates |= kShowBackgroundSwitch;
       res.syncOtherKeyFrame = res.refreshPage = toTitle;
       break;
     }

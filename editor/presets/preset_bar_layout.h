@@ -47,9 +47,8 @@ struct FolderTreeEntry {
   int folderIndex;     // -1: none ("More")
 };
 constexpr FolderTreeEntry kFolderTree[] = {
-    {9005, "Gallery", 0, 0},        {9006, "Animation", 0, 1}, {9007, "More", 0, -1},
-    {9000, "Style", 9007, 2},       {9001, "Light & Color", 9007, 3}, {9002, "Texture", 9007, 4},
-    {9003, "Camera", 9007, 5},      {9004, "Background", 0, 6},
+    {9005, "Gallery", 0, 0},          {9006, "Animation", 0, 1},  {9007, "More", 0, -1},     {9000, "Style", 9007, 2},
+    {9001, "Light & Color", 9007, 3}, {9002, "Texture", 9007, 4}, {9003, "Camera", 9007, 5}, {9004, "Background", 0, 6},
 };
 // The folder a tree item selects; nullopt for "More" and unknown ids.
 std::optional<int> FolderOfTreeItem(int stringId);

@@ -67,7 +67,8 @@ DecodedFolder decode_folder_file(FolderKind kind, std::span<const std::uint8_t> 
   if (!r.ok() || magic != folder_info(kind).magic || count != count2) return out;
   TitleRecord sample;
   auto record = r.take(title::kTitleRecordSize);
-  if (record.size() != title::kTitleRecordSize || title::read_title_record(record, sample) != title::TitleRecordCheck::Ok)
+  if (record.size() != title::kTitleRecordSize ||
+      title::read_title_record(record, sample) != title::TitleRecordCheck::Ok)
     return out;
   if (texture_follows(sample)) {
     if (!read_pixels(r, sample.texture)) return out;

@@ -24,7 +24,7 @@ struct PresetSource {
   const title::TitleRecord* current = nullptr;  // the current key frame
   const title::TitleRecord* first = nullptr;    // both key frames, for the Animation folder
   const title::TitleRecord* last = nullptr;
-  std::int32_t frameCount = 0;                  // animation settings
+  std::int32_t frameCount = 0;  // animation settings
   std::int32_t bounce = 0;
 };
 

@@ -69,15 +69,11 @@ std::int32_t CAttributeFolder::ApplyItem(std::int32_t index) {
   return renderer_->Render(*item->thumbnail) ? 1 : 0;
 }
 
-CStyleFolder::CStyleFolder(std::filesystem::path dir) : CAttributeFolder(FolderKind::Style, std::move(dir)) {
-  Load();
-}
+CStyleFolder::CStyleFolder(std::filesystem::path dir) : CAttributeFolder(FolderKind::Style, std::move(dir)) { Load(); }
 CStyleFolder::~CStyleFolder() { Save(); }
 void CStyleFolder::Fill(PresetItem& item, const TitleRecord& r) { static_cast<StyleItem&>(item).shape.take(r); }
 
-CColorFolder::CColorFolder(std::filesystem::path dir) : CAttributeFolder(FolderKind::Color, std::move(dir)) {
-  Load();
-}
+CColorFolder::CColorFolder(std::filesystem::path dir) : CAttributeFolder(FolderKind::Color, std::move(dir)) { Load(); }
 CColorFolder::~CColorFolder() { Save(); }
 void CColorFolder::Fill(PresetItem& item, const TitleRecord& r) { static_cast<ColorItem&>(item).colour.take(r); }
 

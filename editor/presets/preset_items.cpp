@@ -172,38 +172,36 @@ namespace {
 
 using title::mirror_row;
 
-constexpr auto kShapeMirror = title::field_mirror(
-    mirror_row(&ShapeFields::extrusion, &TitleRecord::extrusion),
-    mirror_row(&ShapeFields::edgeStyle, &TitleRecord::edgeStyle),
-    mirror_row(&ShapeFields::bevelBorder, &TitleRecord::bevelBorder),
-    mirror_row(&ShapeFields::bevelDepth, &TitleRecord::bevelDepth),
-    mirror_row(&ShapeFields::bevelIntensity, &TitleRecord::bevelIntensity));
+constexpr auto kShapeMirror =
+    title::field_mirror(mirror_row(&ShapeFields::extrusion, &TitleRecord::extrusion),
+                        mirror_row(&ShapeFields::edgeStyle, &TitleRecord::edgeStyle),
+                        mirror_row(&ShapeFields::bevelBorder, &TitleRecord::bevelBorder),
+                        mirror_row(&ShapeFields::bevelDepth, &TitleRecord::bevelDepth),
+                        mirror_row(&ShapeFields::bevelIntensity, &TitleRecord::bevelIntensity));
 static_assert(kShapeMirror.mirrors(title::kShapeFields));
 
-constexpr auto kColourMirror = title::field_mirror(
-    mirror_row(&ColourFields::shininess, &TitleRecord::shininess),
-    mirror_row(&ColourFields::surfaceColor, &TitleRecord::surfaceColor),
-    mirror_row(&ColourFields::transparency, &TitleRecord::transparency),
-    mirror_row(&ColourFields::specularColor, &TitleRecord::specularColor),
-    mirror_row(&ColourFields::ambientColor, &TitleRecord::ambientColor),
-    mirror_row(&ColourFields::lights, &TitleRecord::lights),
-    mirror_row(&ColourFields::currentLight, &TitleRecord::currentLight),
-    mirror_row(&ColourFields::legacyAmbient, &TitleRecord::legacyAmbient));
+constexpr auto kColourMirror =
+    title::field_mirror(mirror_row(&ColourFields::shininess, &TitleRecord::shininess),
+                        mirror_row(&ColourFields::surfaceColor, &TitleRecord::surfaceColor),
+                        mirror_row(&ColourFields::transparency, &TitleRecord::transparency),
+                        mirror_row(&ColourFields::specularColor, &TitleRecord::specularColor),
+                        mirror_row(&ColourFields::ambientColor, &TitleRecord::ambientColor),
+                        mirror_row(&ColourFields::lights, &TitleRecord::lights),
+                        mirror_row(&ColourFields::currentLight, &TitleRecord::currentLight),
+                        mirror_row(&ColourFields::legacyAmbient, &TitleRecord::legacyAmbient));
 static_assert(kColourMirror.mirrors(title::kLightColourFields));
 
-constexpr auto kWrapMirror = title::field_mirror(
-    mirror_row(&WrapFields::textureState, &TitleRecord::textureState),
-    mirror_row(&WrapFields::wrapOrigin, &TitleRecord::wrapOrigin),
-    mirror_row(&WrapFields::wrapAngles, &TitleRecord::wrapAngles),
-    mirror_row(&WrapFields::textureOrigin, &TitleRecord::textureOrigin),
-    mirror_row(&WrapFields::textureScale, &TitleRecord::textureScale));
+constexpr auto kWrapMirror = title::field_mirror(mirror_row(&WrapFields::textureState, &TitleRecord::textureState),
+                                                 mirror_row(&WrapFields::wrapOrigin, &TitleRecord::wrapOrigin),
+                                                 mirror_row(&WrapFields::wrapAngles, &TitleRecord::wrapAngles),
+                                                 mirror_row(&WrapFields::textureOrigin, &TitleRecord::textureOrigin),
+                                                 mirror_row(&WrapFields::textureScale, &TitleRecord::textureScale));
 static_assert(kWrapMirror.mirrors(title::kTextureFields));
 
-constexpr auto kCameraMirror = title::field_mirror(
-    mirror_row(&CameraItem::cameraParamA, &TitleRecord::cameraParamA),
-    mirror_row(&CameraItem::cameraParamB, &TitleRecord::cameraParamB),
-    mirror_row(&CameraItem::cameraZ, &TitleRecord::cameraZ),
-    mirror_row(&CameraItem::fieldOfView, &TitleRecord::fieldOfView));
+constexpr auto kCameraMirror = title::field_mirror(mirror_row(&CameraItem::cameraParamA, &TitleRecord::cameraParamA),
+                                                   mirror_row(&CameraItem::cameraParamB, &TitleRecord::cameraParamB),
+                                                   mirror_row(&CameraItem::cameraZ, &TitleRecord::cameraZ),
+                                                   mirror_row(&CameraItem::fieldOfView, &TitleRecord::fieldOfView));
 static_assert(kCameraMirror.mirrors(title::kCameraFields));
 
 }  // namespace

@@ -26,9 +26,9 @@ struct FolderInfo {
 };
 
 constexpr FolderInfo kFolderInfo[kFolderCount] = {
-    {"Gallery.kpf", 0x3F56A6C5, 520, 64, 64},   {"Animate.kpf", 0x3F56A6C6, 2608, 138, 64},
-    {"Style.kpf", 0x3F56A6C0, 136, 64, 64},     {"Color.kpf", 0x3F56A6C1, 320, 64, 64},
-    {"Texture.kpf", 0x3F56A6C2, 164, 64, 64},   {"Camera.kpf", 0x3F56A6C3, 72, 64, 64},
+    {"Gallery.kpf", 0x3F56A6C5, 520, 64, 64}, {"Animate.kpf", 0x3F56A6C6, 2608, 138, 64},
+    {"Style.kpf", 0x3F56A6C0, 136, 64, 64},   {"Color.kpf", 0x3F56A6C1, 320, 64, 64},
+    {"Texture.kpf", 0x3F56A6C2, 164, 64, 64}, {"Camera.kpf", 0x3F56A6C3, 72, 64, 64},
     {"Bkgnd.kpf", 0x3F56A6C4, 88, 64, 64},
 };
 

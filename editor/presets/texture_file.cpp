@@ -88,7 +88,8 @@ bool texture_header(std::span<const std::uint8_t> header, std::uint64_t availabl
 
 bool decode_texture_file(std::span<const std::uint8_t> bytes, title::ImageBuffer& image) {
   title::ImageBuffer header;
-  if (bytes.size() < kTextureFileHeaderSize || !texture_header(bytes.first(kTextureFileHeaderSize), bytes.size(), header))
+  if (bytes.size() < kTextureFileHeaderSize ||
+      !texture_header(bytes.first(kTextureFileHeaderSize), bytes.size(), header))
     return false;
   auto pixels = bytes.subspan(kTextureFileHeaderSize, static_cast<std::size_t>(header.byte_size()));
   if (!header.adopt(std::make_shared<std::vector<std::uint8_t>>(pixels.begin(), pixels.end()))) return false;
@@ -116,8 +117,8 @@ int CTextureFile::Read() {
 
 bool CTextureFile::IsSame(const title::ImageBuffer& image) const {
   if (!loaded_.pixels() || !image.pixels()) return false;
-  if (loaded_.bitsPerPixel != image.bitsPerPixel || loaded_.width != image.width ||
-      loaded_.height != image.height || loaded_.stride != image.stride)
+  if (loaded_.bitsPerPixel != image.bitsPerPixel || loaded_.width != image.width || loaded_.height != image.height ||
+      loaded_.stride != image.stride)
     return false;
   return std::memcmp(loaded_.pixels(), image.pixels(), image.byte_size()) == 0;
 }

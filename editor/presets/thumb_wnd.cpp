@@ -122,10 +122,18 @@ void CThumbWnd::OnVScroll(ScrollRequest request, std::int32_t trackPos) {
   const std::int32_t page = (rows_ > 1 ? rows_ - 1 : 1) * cellHeight_;
   std::int32_t next = pos;
   switch (request) {
-    case ScrollRequest::LineUp: if (pos > 0) next = pos - line; break;
-    case ScrollRequest::LineDown: if (pos < maxScroll_) next = pos + line; break;
-    case ScrollRequest::PageUp: if (pos > 0) next = pos - page; break;
-    case ScrollRequest::PageDown: if (pos < maxScroll_) next = pos + page; break;
+    case ScrollRequest::LineUp:
+      if (pos > 0) next = pos - line;
+      break;
+    case ScrollRequest::LineDown:
+      if (pos < maxScroll_) next = pos + line;
+      break;
+    case ScrollRequest::PageUp:
+      if (pos > 0) next = pos - page;
+      break;
+    case ScrollRequest::PageDown:
+      if (pos < maxScroll_) next = pos + page;
+      break;
     case ScrollRequest::ThumbTrack: next = trackPos; break;
     case ScrollRequest::Top: next = 0; break;
     case ScrollRequest::Bottom: next = maxScroll_; break;
@@ -240,10 +248,8 @@ void CThumbWnd::InsertCurrent(editor::CTitleForgeDoc& doc) {
 void CThumbWnd::ApplyTitleToFolder(const title::TitleRecord& record) {
   CPresetFolder& f = Current();
   f.LoadSampleRecord(record);
-  if (ThumbnailRenderer* r = f.Renderer())
-    r->ApplyAllSettings();
-  else
-    f.CreateThumbRenderer();
+  if (ThumbnailRenderer* r = f.Renderer()) r->ApplyAllSettings();
+  else f.CreateThumbRenderer();
   host_.Repaint(true);
 }
 

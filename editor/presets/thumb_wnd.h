@@ -21,9 +21,9 @@ constexpr int kCmdMoveForward = 32826;
 constexpr int kCmdMoveBackward = 32827;
 constexpr int kCmdDeleteThumb = 32814;
 constexpr int kCmdGetFromPresetShelf = 32818;
-constexpr std::int32_t kDefaultPanelWidth = 592;   // profile "PresetShelf" "Columns"
-constexpr std::int32_t kDefaultPanelHeight = 74;   // profile "PresetShelf" "Rows"
-constexpr std::int32_t kCellBorder = 10;           // cell = thumbnail + 10 each way
+constexpr std::int32_t kDefaultPanelWidth = 592;  // profile "PresetShelf" "Columns"
+constexpr std::int32_t kDefaultPanelHeight = 74;  // profile "PresetShelf" "Rows"
+constexpr std::int32_t kCellBorder = 10;          // cell = thumbnail + 10 each way
 
 // The window side of the panel.
 class ThumbWndHost {
@@ -46,9 +46,9 @@ class ThumbWndHost {
 // One cell to draw, in client coordinates.
 struct CellDrawing {
   std::int32_t x0 = 0, y0 = 0, width = 0, height = 0;
-  std::int32_t item = -1;          // -1: no item at this place (filled with button face)
-  bool ringSelected = false;       // the ring in the selection highlight colour
-  bool drawThumbnail = true;       // false: only the ring changes
+  std::int32_t item = -1;     // -1: no item at this place (filled with button face)
+  bool ringSelected = false;  // the ring in the selection highlight colour
+  bool drawThumbnail = true;  // false: only the ring changes
   std::int32_t thumbX = 0, thumbY = 0, thumbWidth = 0, thumbHeight = 0;
   const title::ImageBuffer* thumbnail = nullptr;  // nullptr: the picture area in button face
 };
@@ -65,8 +65,8 @@ class CThumbWnd : public editor::PresetShelfPanel {
  public:
   // Constructs and loads the seven folders from the presets folder; the panel starts with the client size
   // kept in the profile.
-  CThumbWnd(ThumbWndHost& host, const std::filesystem::path& presetsDir,
-            std::int32_t profileWidth = kDefaultPanelWidth, std::int32_t profileHeight = kDefaultPanelHeight);
+  CThumbWnd(ThumbWndHost& host, const std::filesystem::path& presetsDir, std::int32_t profileWidth = kDefaultPanelWidth,
+            std::int32_t profileHeight = kDefaultPanelHeight);
   ~CThumbWnd() override;
 
   void SetRendererFactory(ThumbnailRendererFactory* factory);

@@ -29,8 +29,8 @@ class ThumbnailRendererFactory {
   virtual ~ThumbnailRendererFactory() = default;
   // A renderer drawing `record` (which outlives it), with anti-aliasing scale `aaScale` and multipass 0;
   // nullptr when the display has 8 bits per pixel or fewer or the renderer did not initialise.
-  virtual std::unique_ptr<ThumbnailRenderer> Create(title::TitleRecord& record, std::int32_t width,
-                                                    std::int32_t height, std::int32_t aaScale) = 0;
+  virtual std::unique_ptr<ThumbnailRenderer> Create(title::TitleRecord& record, std::int32_t width, std::int32_t height,
+                                                    std::int32_t aaScale) = 0;
 };
 
 }  // namespace editor::presets

@@ -38,8 +38,8 @@ void apply_animation(editor::CTitleForgeDoc& doc, const AnimationItem& a, Preset
   doc.PushUndo(static_cast<std::int32_t>((u << 16) + u + kAnimationSettingsGroup));
   doc.settings.lastFrameUnset = 0;
   doc.settings.bounce = a.pingMode;
-  const std::int32_t sets = static_cast<std::int32_t>(d & (kDiffShape | kDiffPlacement | kDiffColours |
-                                                           (picture ? kDiffWrap : 0)));
+  const std::int32_t sets =
+      static_cast<std::int32_t>(d & (kDiffShape | kDiffPlacement | kDiffColours | (picture ? kDiffWrap : 0)));
   KeyFrameInterpolator::CopyAttributeGroups(doc.firstFrame, a.firstFrame, sets);
   KeyFrameInterpolator::CopyAttributeGroups(doc.lastFrame, a.lastFrame, sets);
   if ((d & kDiffWrap) && picture) {
@@ -50,10 +50,8 @@ void apply_animation(editor::CTitleForgeDoc& doc, const AnimationItem& a, Preset
   KeyFrameInterpolator::CopySharedAttributes(doc.lastFrame, doc.firstFrame, false);
   host.ApplyGroupChanges(u);
   doc.SetModifiedFlag(true);
-  if (host.IsActiveView())
-    host.RunCommand(kCmdPlay);
-  else
-    host.Redraw();
+  if (host.IsActiveView()) host.RunCommand(kCmdPlay);
+  else host.Redraw();
 }
 
 }  // namespace

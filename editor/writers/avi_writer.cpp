@@ -98,16 +98,16 @@ int AviWriter::WriteFrame(HGLOBAL dib) {
       skip = error_ != kNone;  // a failed open skips the write
     }
     // Every frame must have the size the stream was opened with.
-    if (!skip && compressed_ != nullptr && (h.biWidth != streamInfo_.rcFrame.right ||
-                                            h.biHeight != streamInfo_.rcFrame.bottom)) {
+    if (!skip && compressed_ != nullptr &&
+        (h.biWidth != streamInfo_.rcFrame.right || h.biHeight != streamInfo_.rcFrame.bottom)) {
       error_ = kCannotWrite;
       skip = true;
     }
     if (!skip && compressed_ != nullptr) {
       const std::uint64_t bytes = platform::win::dib_stride(h.biWidth, 24) * std::uint64_t(h.biHeight);
       if (bytes > block.size() - kBitmapInfoHeaderSize || bytes > 0x7FFFFFFF ||
-          AVIStreamWrite(compressed_, frameCounter_, 1, block.data() + kBitmapInfoHeaderSize, LONG(bytes), 0,
-                         nullptr, nullptr) != AVIERR_OK)
+          AVIStreamWrite(compressed_, frameCounter_, 1, block.data() + kBitmapInfoHeaderSize, LONG(bytes), 0, nullptr,
+                         nullptr) != AVIERR_OK)
         error_ = kCannotWrite;
     }
   }

@@ -29,11 +29,11 @@ class AviWriter {
  public:
   enum Error : std::int32_t {
     kNone = 0,
-    kCannotOpen = 1,         // the file cannot be opened or created
+    kCannotOpen = 1,  // the file cannot be opened or created
     kCannotCreateStream = 2,
-    kCannotCompress = 3,     // the compressed stream cannot be made
-    kFormatRefused = 4,      // the compressor refuses the frame format
-    kCannotWrite = 5,        // a frame cannot be written
+    kCannotCompress = 3,  // the compressed stream cannot be made
+    kFormatRefused = 4,   // the compressor refuses the frame format
+    kCannotWrite = 5,     // a frame cannot be written
   };
 
   AviWriter();

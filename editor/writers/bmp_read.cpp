@@ -99,7 +99,8 @@ DibFromFile read_dib(std::uint64_t file_size, const ReadAt& read_at, const std::
 DibFromFile CreateDIBFromFile(const std::filesystem::path& path) {
   const std::string name = path.string();
   platform::core::UniqueFd fd = platform::core::open_regular_file(path);
-  if (!fd) return fail(kMsgUnableToOpen, name, errno == EINVAL || errno == EISDIR ? "not a regular file" : "it does not open");
+  if (!fd)
+    return fail(kMsgUnableToOpen, name, errno == EINVAL || errno == EISDIR ? "not a regular file" : "it does not open");
   struct stat st {};
   if (fstat(fd.get(), &st) != 0) return fail(kMsgUnableToOpen, name, "it does not open");
   auto read_at = [&fd](std::uint64_t offset, std::uint8_t* out, std::size_t n) {

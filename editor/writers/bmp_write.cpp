@@ -17,8 +17,8 @@ int WriteBmpFile(const std::filesystem::path& path, HGLOBAL dib) {
   const std::uint64_t stride = platform::win::dib_stride(h.biWidth, 24);
   const std::uint64_t pixel_bytes = stride * std::uint64_t(rows);
   const std::uint64_t offset = std::uint64_t{h.biSize} + std::uint64_t{h.biClrUsed} * 4;
-  if (!decoded || h.biBitCount != 24 || h.biCompression != BI_RGB || h.biWidth < 1 || rows < 1 ||
-      h.biSize < 40 || h.biClrUsed > 256 || offset > block.size() || pixel_bytes > block.size() - offset ||
+  if (!decoded || h.biBitCount != 24 || h.biCompression != BI_RGB || h.biWidth < 1 || rows < 1 || h.biSize < 40 ||
+      h.biClrUsed > 256 || offset > block.size() || pixel_bytes > block.size() - offset ||
       54 + pixel_bytes > UINT32_MAX) {
     platform::win::GlobalUnlock(dib);
     return kMsgUnableToWrite;
@@ -37,10 +37,8 @@ int WriteBmpFile(const std::filesystem::path& path, HGLOBAL dib) {
 
   platform::core::ReplacementFile out;
   int result = 0;
-  if (!out.open(path))
-    result = kMsgUnableToCreate;
-  else if (!out.write(header.data(), header.size()) || !out.write(block.data() + offset, pixel_bytes) ||
-           !out.commit())
+  if (!out.open(path)) result = kMsgUnableToCreate;
+  else if (!out.write(header.data(), header.size()) || !out.write(block.data() + offset, pixel_bytes) || !out.commit())
     result = kMsgUnableToWrite;
   platform::win::GlobalUnlock(dib);
   return result;

@@ -166,9 +166,9 @@ class NearestColour {
 
   std::uint8_t search(int r, int g, int b) const {
     // Start at the first entry with green >= g and walk both ways while green alone can still win.
-    std::size_t hi = std::size_t(std::lower_bound(entries_.begin(), entries_.end(), g,
-                                                  [](const Entry& e, int v) { return e.g < v; }) -
-                                 entries_.begin());
+    std::size_t hi = std::size_t(
+        std::lower_bound(entries_.begin(), entries_.end(), g, [](const Entry& e, int v) { return e.g < v; }) -
+        entries_.begin());
     std::size_t lo = hi;
     int best = INT32_MAX, index = 0;
     auto consider = [&](const Entry& e) {
@@ -179,7 +179,7 @@ class NearestColour {
         index = e.index;
       }
     };
-    bool up = hi < entries_.size(), down = lo > 0;
+    bool up = hi<entries_.size(), down = lo> 0;
     while (up || down) {
       if (up) {
         const Entry& e = entries_[hi];
@@ -265,8 +265,8 @@ bool QuantizeForGif(const title::ImageBuffer& colour, const title::ImageBuffer* 
   if (colour.bitsPerPixel != 24 || !colour.filled() ||
       title::check_image_header(colour) != title::ImageHeaderCheck::Valid)
     return false;
-  if (mask != nullptr && (mask->bitsPerPixel != 8 || !mask->filled() || mask->width != colour.width ||
-                          mask->height != colour.height))
+  if (mask != nullptr &&
+      (mask->bitsPerPixel != 8 || !mask->filled() || mask->width != colour.width || mask->height != colour.height))
     return false;
   // One entry stays free for transparency when a mask is given.
   const int wanted = colours - (mask != nullptr ? 1 : 0);

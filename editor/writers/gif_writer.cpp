@@ -108,7 +108,7 @@ std::vector<std::uint8_t> encode_frame(const GifOptions& o, const GifQuantized& 
     w.u8(0x21);
     w.u8(0xF9);
     w.u8(4);
-    w.u8(masked ? 0x09 : 0x00);  // transparent colour, restore to background
+    w.u8(masked ? 0x09 : 0x00);                                         // transparent colour, restore to background
     w.u16(static_cast<std::uint16_t>(std::clamp(o.delay, 0, 0xFFFF)));  // a single image's dialog gives -1
     w.u8(static_cast<std::uint8_t>(masked ? q.transparentIndex : 0));
     w.u8(0);

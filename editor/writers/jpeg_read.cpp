@@ -53,8 +53,7 @@ int decode(const std::function<void(j_decompress_ptr)>& attach_source, title::Im
     cinfo.out_color_space = cinfo.num_components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR;
     // The header's sizes are outside input: refuse what no record can hold before allocating.
     if (cinfo.image_width < 1 || cinfo.image_height < 1 || cinfo.image_width > INT32_MAX ||
-        std::uint64_t(cinfo.image_width) * cinfo.image_height > max_pixels ||
-        cinfo.image_height > INT32_MAX ||
+        std::uint64_t(cinfo.image_width) * cinfo.image_height > max_pixels || cinfo.image_height > INT32_MAX ||
         !decoded.allocate(24, static_cast<std::int32_t>(cinfo.image_width),
                           static_cast<std::int32_t>(cinfo.image_height)))
       ERREXIT1(&cinfo, JERR_OUT_OF_MEMORY, 0);
@@ -90,12 +89,10 @@ int ReadJpeg(const std::filesystem::path& path, title::ImageBuffer& image) {
   return result;
 }
 
-int ReadJpegMemory(const std::uint8_t* data, std::size_t size, title::ImageBuffer& image,
-                   std::uint64_t max_pixels) {
+int ReadJpegMemory(const std::uint8_t* data, std::size_t size, title::ImageBuffer& image, std::uint64_t max_pixels) {
   if (data == nullptr || size == 0 || size > ULONG_MAX) return 0;
-  return decode(
-      [data, size](j_decompress_ptr cinfo) { jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size)); },
-      image, max_pixels);
+  return decode([data, size](j_decompress_ptr cinfo) { jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size)); },
+                image, max_pixels);
 }
 
 }  // namespace editor::writers

@@ -7,8 +7,7 @@
 namespace editor::writers {
 
 int WriteJpeg(const std::filesystem::path& path, const JpegOptions& options, const title::ImageBuffer& image) {
-  if (image.bitsPerPixel != 24 || !image.filled() ||
-      title::check_image_header(image) != title::ImageHeaderCheck::Valid)
+  if (image.bitsPerPixel != 24 || !image.filled() || title::check_image_header(image) != title::ImageHeaderCheck::Valid)
     return 0;
   platform::core::ReplacementFile out;
   jpeg_compress_struct cinfo{};
@@ -32,10 +31,8 @@ int WriteJpeg(const std::filesystem::path& path, const JpegOptions& options, con
       cinfo.comp_info[0].v_samp_factor = 1;
     }
     jpeg_set_quality(&cinfo, std::clamp(options.quality, 0, 100), options.mode != 0 ? TRUE : FALSE);
-    if (options.mode == 0)
-      jpeg_simple_progression(&cinfo);
-    else
-      cinfo.optimize_coding = options.mode == 2 ? TRUE : FALSE;
+    if (options.mode == 0) jpeg_simple_progression(&cinfo);
+    else cinfo.optimize_coding = options.mode == 2 ? TRUE : FALSE;
     cinfo.smoothing_factor = std::clamp(options.smoothing, 0, 10) * 10;  // the library's range is 0..100
     if (!out.open(path)) ERREXIT(&cinfo, JERR_FILE_WRITE);
     jpeg_stdio_dest(&cinfo, out.stream());

@@ -8,14 +8,14 @@
 
 namespace editor::writers {
 
+using engine::kMsgAviCodecRefused;
+using engine::kMsgDataNotSupported;
+using engine::kMsgNotBmp;
 using engine::kMsgOutOfResources;
 using engine::kMsgUnableToCreate;
-using engine::kMsgUnableToWrite;
 using engine::kMsgUnableToOpen;
-using engine::kMsgNotBmp;
+using engine::kMsgUnableToWrite;
 using engine::kMsgUnsupportedFeature;
-using engine::kMsgDataNotSupported;
-using engine::kMsgAviCodecRefused;
 
 // The outcome of an operation that may need a message: 0 means none.
 struct WriterMessage {

@@ -45,8 +45,10 @@ void finish_loop(Loop& l) {
   // Crossings that meet in one point leave repeated points: keep one.
   std::size_t kept = 0;
   for (const XY& p : l.pts)
-    if (kept == 0 || std::fabs(l.pts[kept - 1].x - p.x) > kTol || std::fabs(l.pts[kept - 1].y - p.y) > kTol) l.pts[kept++] = p;
-  while (kept > 1 && std::fabs(l.pts[kept - 1].x - l.pts[0].x) <= kTol && std::fabs(l.pts[kept - 1].y - l.pts[0].y) <= kTol)
+    if (kept == 0 || std::fabs(l.pts[kept - 1].x - p.x) > kTol || std::fabs(l.pts[kept - 1].y - p.y) > kTol)
+      l.pts[kept++] = p;
+  while (kept > 1 && std::fabs(l.pts[kept - 1].x - l.pts[0].x) <= kTol &&
+         std::fabs(l.pts[kept - 1].y - l.pts[0].y) <= kTol)
     --kept;
   l.pts.resize(kept);
   if (l.pts.empty()) return;
@@ -54,10 +56,22 @@ void finish_loop(Loop& l) {
   l.top = l.bottom = l.pts[0].y;
   for (auto& e : l.extremes) e = l.pts[0];
   for (const XY& p : l.pts) {
-    if (p.x < l.left) { l.left = p.x; l.extremes[0] = p; }
-    if (p.y > l.top) { l.top = p.y; l.extremes[1] = p; }
-    if (p.x > l.right) { l.right = p.x; l.extremes[2] = p; }
-    if (p.y < l.bottom) { l.bottom = p.y; l.extremes[3] = p; }
+    if (p.x < l.left) {
+      l.left = p.x;
+      l.extremes[0] = p;
+    }
+    if (p.y > l.top) {
+      l.top = p.y;
+      l.extremes[1] = p;
+    }
+    if (p.x > l.right) {
+      l.right = p.x;
+      l.extremes[2] = p;
+    }
+    if (p.y < l.bottom) {
+      l.bottom = p.y;
+      l.extremes[3] = p;
+    }
   }
 }
 
@@ -107,7 +121,8 @@ std::vector<Loop> trace_group(TraceBuffers& buf) {
   for (int e = 0; e < base; ++e) {
     const XY a = nodes[static_cast<std::size_t>(e)].p;
     const XY b = nodes[static_cast<std::size_t>(nodes[static_cast<std::size_t>(e)].next)].p;
-    boxes[static_cast<std::size_t>(e)] = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    boxes[static_cast<std::size_t>(e)] = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                          std::max(a.y, b.y)};
   }
   EdgeRuns& runs = buf.runs;
   runs.build(boxes, 0, base);

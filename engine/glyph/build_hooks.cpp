@@ -16,10 +16,8 @@ void set_message_sink(MessageSink sink) { g_sink = std::move(sink); }
 bool progress_step_cancelled() { return g_step ? g_step() : engine::ProgressReporter().Step(); }
 
 void report_message(int string_id, const std::string& insert) {
-  if (g_sink)
-    g_sink(string_id, insert);
-  else
-    engine::InternalErrorBox(static_cast<std::uint32_t>(string_id), insert);
+  if (g_sink) g_sink(string_id, insert);
+  else engine::InternalErrorBox(static_cast<std::uint32_t>(string_id), insert);
 }
 
 }  // namespace engine::glyph

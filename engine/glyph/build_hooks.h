@@ -22,7 +22,7 @@ void set_message_sink(MessageSink sink);
 bool progress_step_cancelled();
 void report_message(int string_id, const std::string& insert);
 
-using engine::kMsgOutOfResources;
 using engine::kMsgInternalError;
+using engine::kMsgOutOfResources;
 
 }  // namespace engine::glyph

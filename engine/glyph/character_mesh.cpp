@@ -75,13 +75,15 @@ V3s add3(const V3s& a, const V3s& b) { return {a.x + b.x, a.y + b.y, a.z + b.z};
 V3s sub3(const V3s& a, const V3s& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 V3s normalize3(const V3s& a) {
   const Sides len = sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-  return {where_positive(len, a.x / len, a.x), where_positive(len, a.y / len, a.y), where_positive(len, a.z / len, a.z)};
+  return {where_positive(len, a.x / len, a.x), where_positive(len, a.y / len, a.y),
+          where_positive(len, a.z / len, a.z)};
 }
 V3s front_of_back_of(const V3s& a, const V3s& b) {
   return {front_of_back_of(a.x, b.x), front_of_back_of(a.y, b.y), front_of_back_of(a.z, b.z)};
 }
 MeshVector mv(const V3s& a, int side) {
-  return {static_cast<float>(lane(a.x, side)), static_cast<float>(lane(a.y, side)), static_cast<float>(lane(a.z, side))};
+  return {static_cast<float>(lane(a.x, side)), static_cast<float>(lane(a.y, side)),
+          static_cast<float>(lane(a.z, side))};
 }
 
 struct Group {
@@ -121,7 +123,7 @@ struct MeshBuffers {
   std::vector<char> sharp;
   std::vector<MeshVector> verts, norms;
   std::vector<std::int32_t> faces;
-  std::vector<V3> ring;                                       // rows of v entries
+  std::vector<V3> ring;                                         // rows of v entries
   std::vector<V3s> leave, arrive, edge, ringLeave, ringArrive;  // rows of v entries
   std::vector<int> perContour;
   std::vector<TriPoint> pts;
@@ -216,15 +218,17 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
 
       // Bevel rings from the face (ring 0, inset outline) to the wall (ring R + 1, outset outline).
       const int rings = R + 2;
-      const auto row = [v](int j, int i) { return static_cast<std::size_t>(j) * static_cast<std::size_t>(v) + static_cast<std::size_t>(i); };
+      const auto row = [v](int j, int i) {
+        return static_cast<std::size_t>(j) * static_cast<std::size_t>(v) + static_cast<std::size_t>(i);
+      };
       ring.resize(static_cast<std::size_t>(rings) * static_cast<std::size_t>(v));
       for (int j = 0; j < rings; ++j) {
         const double t = static_cast<double>(j) / (R + 1), t2 = t * t;
         for (int i = 0; i < v; ++i) {
           const auto& P = VX(i);
-          ring[row(j, i)] = {
-              P.insetX + 2 * t * (P.outsetX - P.insetX) + t2 * (P.insetX - P.outsetX),
-              P.insetY + 2 * t * (P.outsetY - P.insetY) + t2 * (P.insetY - P.outsetY), -(h + d) + t2 * d};
+          ring[row(j, i)] = {P.insetX + 2 * t * (P.outsetX - P.insetX) + t2 * (P.insetX - P.outsetX),
+                             P.insetY + 2 * t * (P.outsetY - P.insetY) + t2 * (P.insetY - P.outsetY),
+                             -(h + d) + t2 * d};
         }
       }
       // Strip normals, leaving and arriving per vertex, smoothed at smooth vertices; front and back at once.
@@ -360,7 +364,8 @@ int CD3DFont::BuildMesh(MeshSink* sink) {
         const bool back = side == 1;
         const double z = back ? h + d : -(h + d);
         verts.clear();
-        for (int k = 1; k <= b; ++k) verts.push_back(mv({pts[static_cast<std::size_t>(k)][0], pts[static_cast<std::size_t>(k)][1], z}));
+        for (int k = 1; k <= b; ++k)
+          verts.push_back(mv({pts[static_cast<std::size_t>(k)][0], pts[static_cast<std::size_t>(k)][1], z}));
         norms.assign(1, MeshVector{0, 0, back ? 1.0f : -1.0f});
         faces.resize(static_cast<std::size_t>(7 * ntri + 1));
         std::int32_t* out = faces.data();

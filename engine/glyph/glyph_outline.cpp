@@ -68,7 +68,8 @@ int CD3DFont::Create3DFont(HDC dc, int charCode) {
 
   const MAT2 identity{fixed_from_int(1), fixed_from_int(0), fixed_from_int(0), fixed_from_int(1)};
   GLYPHMETRICS gm;
-  const auto size = static_cast<std::int32_t>(GetGlyphOutlineA(dc, static_cast<UINT>(charCode), GGO_NATIVE, &gm, 0, nullptr, &identity));
+  const auto size = static_cast<std::int32_t>(
+      GetGlyphOutlineA(dc, static_cast<UINT>(charCode), GGO_NATIVE, &gm, 0, nullptr, &identity));
   if (size < 0) return kBuildNoOutline;
   if (size == 0) return kBuildOk;  // a glyph without an outline, such as a space
   std::vector<std::uint8_t> buffer;
@@ -78,7 +79,7 @@ int CD3DFont::Create3DFont(HDC dc, int charCode) {
     return kBuildOutOfMemory;
   }
   const auto got = static_cast<std::int32_t>(GetGlyphOutlineA(dc, static_cast<UINT>(charCode), GGO_NATIVE, &gm,
-                                                                static_cast<DWORD>(size), buffer.data(), &identity));
+                                                              static_cast<DWORD>(size), buffer.data(), &identity));
   if (got != size) return kBuildNoOutline;
   return ReadOutlineBuffer(buffer);
 }
@@ -109,7 +110,8 @@ int CD3DFont::ReadOutlineBuffer(std::span<const std::uint8_t> buffer) {
       std::uint64_t pos = at + kPolygonHeaderSize;
       const std::uint64_t end = at + cb;
       while (pos + kCurveHeaderSize <= end) {
-        platform::core::ByteReader rec(buffer.subspan(static_cast<std::size_t>(pos), static_cast<std::size_t>(end - pos)));
+        platform::core::ByteReader rec(
+            buffer.subspan(static_cast<std::size_t>(pos), static_cast<std::size_t>(end - pos)));
         const std::uint16_t kind = rec.u16();
         const std::uint64_t n = rec.u16();
         if (pos + kCurveHeaderSize + n * kPointFxSize > end) return kBuildNoOutline;
@@ -121,10 +123,8 @@ int CD3DFont::ReadOutlineBuffer(std::span<const std::uint8_t> buffer) {
         if (kind == TT_PRIM_QSPLINE && n >= 2) {
           for (std::size_t k = 0; k + 1 < p.size(); ++k) {
             polygon.push_back({1, p[k].x, p[k].y});
-            if (k + 2 == p.size())
-              polygon.push_back({0, p[k + 1].x, p[k + 1].y});
-            else
-              polygon.push_back({0, (p[k].x + p[k + 1].x) * 0.5, (p[k].y + p[k + 1].y) * 0.5});
+            if (k + 2 == p.size()) polygon.push_back({0, p[k + 1].x, p[k + 1].y});
+            else polygon.push_back({0, (p[k].x + p[k + 1].x) * 0.5, (p[k].y + p[k + 1].y) * 0.5});
           }
         } else {  // lines (and a spline of a single point, which is its end point)
           for (const auto& q : p) polygon.push_back({0, q.x, q.y});
@@ -155,7 +155,8 @@ void CD3DFont::SplitAndAddPolygon(std::vector<OutlinePoint>& rest) {
       }
       if (j < rest.size()) {
         // The loop from i to j - 1 becomes a contour of its own; the rest goes on from j.
-        std::vector<OutlinePoint> loop(rest.begin() + static_cast<std::ptrdiff_t>(i), rest.begin() + static_cast<std::ptrdiff_t>(j));
+        std::vector<OutlinePoint> loop(rest.begin() + static_cast<std::ptrdiff_t>(i),
+                                       rest.begin() + static_cast<std::ptrdiff_t>(j));
         if (loop.back().kind == 1) loop.push_back(loop.front());  // a closing curve ends on the start point
         loops.push_back(std::move(loop));
         rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i), rest.begin() + static_cast<std::ptrdiff_t>(j));
@@ -202,10 +203,22 @@ void CD3DFont::OrientAndNest() {
     bool first = true;
     for (int i : walked[static_cast<std::size_t>(k)]) {
       const auto& p = points_[static_cast<std::size_t>(i)];
-      if (first || p.x < c.left) { c.left = p.x; c.leftmost = i; }
-      if (first || p.y > c.top) { c.top = p.y; c.topmost = i; }
-      if (first || p.x > c.right) { c.right = p.x; c.rightmost = i; }
-      if (first || p.y < c.bottom) { c.bottom = p.y; c.bottommost = i; }
+      if (first || p.x < c.left) {
+        c.left = p.x;
+        c.leftmost = i;
+      }
+      if (first || p.y > c.top) {
+        c.top = p.y;
+        c.topmost = i;
+      }
+      if (first || p.x > c.right) {
+        c.right = p.x;
+        c.rightmost = i;
+      }
+      if (first || p.y < c.bottom) {
+        c.bottom = p.y;
+        c.bottommost = i;
+      }
       first = false;
     }
     c.nextSibling = c.prevSibling = c.firstChild = c.parent = -1;

@@ -29,7 +29,7 @@ struct OutlineContour {
   std::int32_t pointCount = 0;
   std::int32_t firstPoint = 0;
   std::int32_t hole = 0;
-  double left = 0, top = 0, right = 0, bottom = 0;  // top is the largest y
+  double left = 0, top = 0, right = 0, bottom = 0;                        // top is the largest y
   std::int32_t leftmost = 0, topmost = 0, rightmost = 0, bottommost = 0;  // point indices
   std::int32_t nextSibling = -1, prevSibling = -1, firstChild = -1, parent = -1;
 };

@@ -24,7 +24,8 @@ double cross2(double ax, double ay, double bx, double by) { return ax * by - ay 
 
 // Smallest c > 0 at which q + c u is at distance c from the edge P-R, or +inf; values from `below` up are
 // not looked at (a search passes the best it has), and `below` comes back when none is less.
-double edge_limit(double qx, double qy, double ux, double uy, double px, double py, double rx, double ry, double below) {
+double edge_limit(double qx, double qy, double ux, double uy, double px, double py, double rx, double ry,
+                  double below) {
   const double ex = rx - px, ey = ry - py;
   const double e2 = ex * ex + ey * ey;
   const double inf = std::numeric_limits<double>::infinity();
@@ -66,7 +67,8 @@ double edge_limit(double qx, double qy, double ux, double uy, double px, double 
 [[gnu::always_inline]] inline double box_distance2(const EdgeBox& b, double x, double y) {
 #if defined(__SSE2__)
   const __m128d p = _mm_set_pd(y, x);
-  const __m128d d = _mm_max_pd(_mm_max_pd(_mm_sub_pd(_mm_loadu_pd(&b.x0), p), _mm_sub_pd(p, _mm_loadu_pd(&b.x1))), _mm_setzero_pd());
+  const __m128d d =
+      _mm_max_pd(_mm_max_pd(_mm_sub_pd(_mm_loadu_pd(&b.x0), p), _mm_sub_pd(p, _mm_loadu_pd(&b.x1))), _mm_setzero_pd());
   const __m128d d2 = _mm_mul_pd(d, d);
   return _mm_cvtsd_f64(_mm_add_sd(d2, _mm_unpackhi_pd(d2, d2)));
 #else
@@ -124,7 +126,8 @@ void compute_inset_limits(std::span<OutlineVertex> vertices, std::span<const Out
       const OutlineVertex& R = vertices[static_cast<std::size_t>(n)];
       next[static_cast<std::size_t>(e)] = n;
       prev[static_cast<std::size_t>(n)] = e;
-      boxes[static_cast<std::size_t>(e)] = {std::min(P.x, R.x), std::min(P.y, R.y), std::max(P.x, R.x), std::max(P.y, R.y)};
+      boxes[static_cast<std::size_t>(e)] = {std::min(P.x, R.x), std::min(P.y, R.y), std::max(P.x, R.x),
+                                            std::max(P.y, R.y)};
     }
   int stampValue = 0;
   EdgeRuns& runs = buf.runs;
@@ -133,7 +136,8 @@ void compute_inset_limits(std::span<OutlineVertex> vertices, std::span<const Out
     int end = g + 1;
     while (end < count && contours[static_cast<std::size_t>(end)].hole) ++end;
     const int first = contours[static_cast<std::size_t>(g)].firstVertex;
-    const int last = contours[static_cast<std::size_t>(end - 1)].firstVertex + contours[static_cast<std::size_t>(end - 1)].vertexCount;
+    const int last = contours[static_cast<std::size_t>(end - 1)].firstVertex +
+                     contours[static_cast<std::size_t>(end - 1)].vertexCount;
     if (last - first <= 0) {
       g = end;
       continue;
@@ -156,8 +160,9 @@ void compute_inset_limits(std::span<OutlineVertex> vertices, std::span<const Out
           if (stamp[static_cast<std::size_t>(e)] == stampValue) return;
           stamp[static_cast<std::size_t>(e)] = stampValue;
           if (e == qv || e == prevEdge) return;  // edges ending at the vertex itself
-          const double c = inset_limit_to_edge(q, vertices[static_cast<std::size_t>(e)],
-                                               vertices[static_cast<std::size_t>(next[static_cast<std::size_t>(e)])], best);
+          const double c =
+              inset_limit_to_edge(q, vertices[static_cast<std::size_t>(e)],
+                                  vertices[static_cast<std::size_t>(next[static_cast<std::size_t>(e)])], best);
           if (!(c < best)) return;
           best = c;
           bestEdge = e;
@@ -167,7 +172,8 @@ void compute_inset_limits(std::span<OutlineVertex> vertices, std::span<const Out
           reach2 = reach * reach;
         };
         if (hint >= 0) visit(hint);
-        runs.search(boxes, first, [&](const EdgeBox& b) { return box_distance2(b, mx, my) <= reach2; }, visit);
+        runs.search(
+            boxes, first, [&](const EdgeBox& b) { return box_distance2(b, mx, my) <= reach2; }, visit);
         hint = bestEdge;
         q.insetLimit = best == inf ? std::numeric_limits<double>::max() : best;
       }

@@ -29,12 +29,9 @@ double get_angle(const Point& vp0, const Point& vpnext, const Point& vp1) {
   const double bx = vp1.x - vp0.x, by = vp1.y - vp0.y;
   const double y = ax * by - ay * bx, x = ax * bx + ay * by;
   double turn;
-  if (x == 0 && y == 0)
-    turn = 0;
-  else if (y >= 0)
-    turn = x >= 0 ? y / (x + y) : 1 - x / (y - x);
-  else
-    turn = x < 0 ? 2 + y / (x + y) : 3 + x / (x - y);
+  if (x == 0 && y == 0) turn = 0;
+  else if (y >= 0) turn = x >= 0 ? y / (x + y) : 1 - x / (y - x);
+  else turn = x < 0 ? 2 + y / (x + y) : 3 + x / (x - y);
   return -turn;
 }
 
@@ -307,9 +304,13 @@ void Tables::traverse_polygon(int mcur0, int trnum0, int from0, int dir0) {
 
 int Tables::split_into_monotone_polygons(int n) {
   // Only the entries this polygon can use; chain elements and polygon starts beyond them are set when made.
-  std::fill(vert.begin(), vert.begin() + std::min<std::ptrdiff_t>(n + 1, static_cast<std::ptrdiff_t>(vert.size())), VertexChain{});
-  std::fill(visited.begin(), visited.begin() + std::min<std::ptrdiff_t>(tr_idx + 1, static_cast<std::ptrdiff_t>(visited.size())), 0);
-  std::fill(mchain.begin(), mchain.begin() + std::min<std::ptrdiff_t>(n + 1, static_cast<std::ptrdiff_t>(mchain.size())), ChainElement{});
+  std::fill(vert.begin(), vert.begin() + std::min<std::ptrdiff_t>(n + 1, static_cast<std::ptrdiff_t>(vert.size())),
+            VertexChain{});
+  std::fill(visited.begin(),
+            visited.begin() + std::min<std::ptrdiff_t>(tr_idx + 1, static_cast<std::ptrdiff_t>(visited.size())), 0);
+  std::fill(mchain.begin(),
+            mchain.begin() + std::min<std::ptrdiff_t>(n + 1, static_cast<std::ptrdiff_t>(mchain.size())),
+            ChainElement{});
   int tr_start = 0;
   for (int i = 1; i < tr_idx; ++i)
     if (inside_polygon(*this, tr[static_cast<std::size_t>(i)])) {
@@ -330,10 +331,8 @@ int Tables::split_into_monotone_polygons(int n) {
   mon_idx = 0;
   mon[0] = 1;
   // With neither an upper nor a lower neighbour there is nothing to walk: the one initial polygon stays.
-  if (T(tr_start).u0 > 0)
-    traverse_polygon(0, tr_start, T(tr_start).u0, kFromUp);
-  else if (T(tr_start).d0 > 0)
-    traverse_polygon(0, tr_start, T(tr_start).d0, kFromDown);
+  if (T(tr_start).u0 > 0) traverse_polygon(0, tr_start, T(tr_start).u0, kFromUp);
+  else if (T(tr_start).d0 > 0) traverse_polygon(0, tr_start, T(tr_start).d0, kFromDown);
   if (failed) return 0;
   return mon_idx + 1;
 }
@@ -366,7 +365,8 @@ bool Tables::triangulate_single_polygon(int nvert, int posmax, bool rhs, int max
     if (guard > 4 * nvert + 8) return true;
     if (op_idx >= max_triangles) return true;
     if (ri > 0) {
-      if (cross(V(v).pt, V(reflex[static_cast<std::size_t>(ri - 1)]).pt, V(reflex[static_cast<std::size_t>(ri)]).pt) > 0) {
+      if (cross(V(v).pt, V(reflex[static_cast<std::size_t>(ri - 1)]).pt, V(reflex[static_cast<std::size_t>(ri)]).pt) >
+          0) {
         push(reflex[static_cast<std::size_t>(ri - 1)], reflex[static_cast<std::size_t>(ri)], v);  // convex: cut it off
         --ri;
       } else {

@@ -13,7 +13,8 @@ int CD3DFont::FlattenOutline() {
   if (points_.empty()) return kBuildOk;
   vertices_.clear();
   const int cs = curve_steps(), ls = line_steps();
-  std::vector<double> t(static_cast<std::size_t>(cs)), t2(static_cast<std::size_t>(cs)), s(static_cast<std::size_t>(ls));
+  std::vector<double> t(static_cast<std::size_t>(cs)), t2(static_cast<std::size_t>(cs)),
+      s(static_cast<std::size_t>(ls));
   for (int j = 1; j <= cs; ++j) {
     t[static_cast<std::size_t>(j - 1)] = static_cast<double>(j) / (cs + 1);
     t2[static_cast<std::size_t>(j - 1)] = t[static_cast<std::size_t>(j - 1)] * t[static_cast<std::size_t>(j - 1)];

@@ -98,13 +98,11 @@ int Tables::locate_endpoint(const Point& v, const Point& vo, int r, bool* used_v
     if (!qs.holds(r)) break;
     const QueryNode& n = nodes[r];
     if (n.nodetype == kYNode) {
-      if (greater_than(v, n.yval))
-        r = n.right;
+      if (greater_than(v, n.yval)) r = n.right;
       else if (equal_to(v, n.yval)) [[unlikely]] {
         r = greater_than(vo, n.yval) ? n.right : n.left;
         if (used_vo) *used_vo = true;
-      } else
-        r = n.left;
+      } else r = n.left;
     } else if (n.nodetype == kXNode) {
       if (!in_one_to(n.segnum, last_seg)) break;
       const Segment& sg = segs[n.segnum];
@@ -112,8 +110,7 @@ int Tables::locate_endpoint(const Point& v, const Point& vo, int r, bool* used_v
         if (used_vo) *used_vo = true;
         if (fp_equal(v.y, vo.y))  // horizontal segment
           r = vo.x < v.x ? n.left : n.right;
-        else
-          r = left_of(sg, vo) ? n.left : n.right;
+        else r = left_of(sg, vo) ? n.left : n.right;
       } else {
         r = left_of(sg, v) ? n.left : n.right;
       }
@@ -201,10 +198,8 @@ namespace {
 
 // Points the upper link of trapezoid `below` that named `from` at `to`.
 void relink_upper(Trapezoid& below, int from, int to) {
-  if (below.u0 == from)
-    below.u0 = to;
-  else if (below.u1 == from)
-    below.u1 = to;
+  if (below.u0 == from) below.u0 = to;
+  else if (below.u1 == from) below.u1 = to;
 }
 
 }  // namespace
@@ -233,10 +228,8 @@ void Tables::merge_trapezoids(int segnum, int tfirst, int tlast, int side) {
     }
     // Good neighbours: the upper trapezoid t takes over the lower one.
     QueryNode& parent = Q(Q(lower.sink).parent);
-    if (parent.left == lower.sink)
-      parent.left = upper.sink;
-    else
-      parent.right = upper.sink;
+    if (parent.left == lower.sink) parent.left = upper.sink;
+    else parent.right = upper.sink;
     if ((upper.d0 = lower.d0) > 0) relink_upper(T(upper.d0), tnext, t);
     if ((upper.d1 = lower.d1) > 0) relink_upper(T(upper.d1), tnext, t);
     upper.lo = lower.lo;
@@ -252,7 +245,7 @@ void link_upper(Tables& tb, int t, int tn, const Segment& s) {
   Trapezoid& a = tb.T(t);
   Trapezoid& b = tb.T(tn);
   if (a.u0 > 0 && a.u1 > 0) {  // continuation of a chain from above
-    if (a.usave > 0) {           // three upper neighbours
+    if (a.usave > 0) {         // three upper neighbours
       if (a.uside == kSideLeft) {
         b.u0 = a.u1;
         a.u1 = -1;
@@ -397,8 +390,7 @@ bool Tables::add_segment(int segnum) {
   int& lower_shared = is_swapped ? S(S(segnum).prev).root1 : S(S(segnum).next).root0;
   if (!(is_swapped ? inserted(segnum, false) : inserted(segnum, true)))
     tfirst = insert_endpoint(*this, segnum, s.v0, s.v1, s.root0, false, upper_shared);
-  else
-    tfirst = locate_endpoint(s.v0, s.v1, s.root0);
+  else tfirst = locate_endpoint(s.v0, s.v1, s.root0);
   if (!(is_swapped ? inserted(segnum, true) : inserted(segnum, false))) {
     tlast = insert_endpoint(*this, segnum, s.v1, s.v0, s.root1, true, lower_shared);
   } else {
@@ -414,8 +406,8 @@ bool Tables::add_segment(int segnum) {
   for (int guard = 0; t > 0 && greater_equal(T(t).lo, last_lo); ++guard) {
     if (failed || guard > tr_idx) return false;
     const int sk = T(t).sink;
-    const int i1 = newnode();  // left trapezoid's sink
-    const int i2 = newnode();  // right trapezoid's sink
+    const int i1 = newnode();               // left trapezoid's sink
+    const int i2 = newnode();               // right trapezoid's sink
     const int tn = newtrap_to_copy_into();  // a copy of t below
     if (failed) return false;
     split_sink(*this, sk, kXNode, segnum, i1, t, i2, tn);

@@ -22,10 +22,8 @@ Tables& tables() {
 
 bool Tables::reserve_for(int n) {
   int wanted = size;
-  if (size == 0)
-    wanted = n + 1 > 200 ? n + 1 : 200;
-  else if (n + 1 > size)
-    wanted = n + 1;
+  if (size == 0) wanted = n + 1 > 200 ? n + 1 : 200;
+  else if (n + 1 > size) wanted = n + 1;
   if (wanted == size && !seg.empty()) return true;
   const std::size_t N = static_cast<std::size_t>(wanted);
   try {
@@ -62,7 +60,8 @@ void Tables::release() {
 
 int init_triangulator(int n) {
   tri::Tables& tb = tri::tables();
-  for (int i = 1; i <= n && i < static_cast<int>(tb.seg.size()); ++i) tb.seg[static_cast<std::size_t>(i)].is_inserted = 0;
+  for (int i = 1; i <= n && i < static_cast<int>(tb.seg.size()); ++i)
+    tb.seg[static_cast<std::size_t>(i)].is_inserted = 0;
   try {
     tb.permute.assign(static_cast<std::size_t>(n) + 1, 0);
   } catch (const std::bad_alloc&) {
@@ -77,13 +76,14 @@ void free_triangulator() { tri::tables().release(); }
 
 int triangulator_table_size() { return tri::tables().size; }
 
-int triangulate_contours(int contour_count, const int* points_per_contour, const TriPoint* points,
-                         int max_triangles, Triangle* triangles_out) {
+int triangulate_contours(int contour_count, const int* points_per_contour, const TriPoint* points, int max_triangles,
+                         Triangle* triangles_out) {
   if (contour_count <= 0 || !points_per_contour || !points || max_triangles <= 0 || !triangles_out) return 0;
   std::int64_t total = 0;
   for (int c = 0; c < contour_count; ++c) {
     if (points_per_contour[c] < 3) {  // a contour needs three points to bound anything
-      trace(TraceArea::Mesh, "triangulator: contour %d of %d has %d points", c + 1, contour_count, points_per_contour[c]);
+      trace(TraceArea::Mesh, "triangulator: contour %d of %d has %d points", c + 1, contour_count,
+            points_per_contour[c]);
       return 0;
     }
     total += points_per_contour[c];
@@ -122,7 +122,8 @@ int triangulate_contours(int contour_count, const int* points_per_contour, const
   }
   if (init_triangulator(n) != 0) return 0;
   if (!tb.build_trapezoidation(n)) {
-    trace(TraceArea::Mesh, "triangulator: no trapezoidation of %d contours, %d points (crossing edges?)", contour_count, n);
+    trace(TraceArea::Mesh, "triangulator: no trapezoidation of %d contours, %d points (crossing edges?)", contour_count,
+          n);
     return 0;
   }
   const int polygons = tb.split_into_monotone_polygons(n);

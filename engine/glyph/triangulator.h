@@ -17,8 +17,8 @@ namespace engine::glyph {
 using TriPoint = std::array<double, 2>;
 using Triangle = std::array<std::int32_t, 3>;
 
-int triangulate_contours(int contour_count, const int* points_per_contour, const TriPoint* points,
-                         int max_triangles, Triangle* triangles_out);
+int triangulate_contours(int contour_count, const int* points_per_contour, const TriPoint* points, int max_triangles,
+                         Triangle* triangles_out);
 // Clears the inserted flags of n segments and draws the random order; -1 when the order cannot be allocated.
 int init_triangulator(int n);
 void free_triangulator();

@@ -63,9 +63,8 @@ class CD3DRender {
   bool RecreateViewport(RenderTarget& target, std::int32_t width, std::int32_t height);
   bool EnumDrivers();
   // The device choice for one enumerated device; D3DENUMRET_CANCEL after the fifth kept device.
-  HRESULT EnumDevicesCallback(const platform::d3d::GUID& guid, const std::string& description,
-                              const std::string& name, const platform::d3d::DeviceDesc& hardware,
-                              const platform::d3d::DeviceDesc& software);
+  HRESULT EnumDevicesCallback(const platform::d3d::GUID& guid, const std::string& description, const std::string& name,
+                              const platform::d3d::DeviceDesc& hardware, const platform::d3d::DeviceDesc& software);
 
   // Scene setters; each gives the DirectX result (0 success) and shows nothing.
   HRESULT UpdateTitlePosition();
@@ -108,7 +107,8 @@ class CD3DRender {
   std::int32_t RenderMultipass(bool keepSums);
   // With `summedWhileDrawn` the pass was already summed from its tiles (SumTile): only the surface's lock is
   // taken, so that a surface that cannot be read still fails the pass.
-  bool ToAccBuffer(platform::d3d::Surface& surface, bool first, const std::uint8_t* mask, bool summedWhileDrawn = false);
+  bool ToAccBuffer(platform::d3d::Surface& surface, bool first, const std::uint8_t* mask,
+                   bool summedWhileDrawn = false);
   // Adds one drawn tile of the colour buffer (0xAARRGGBB) into the target's sums, or sets them on the first pass.
   static void SumTile(RenderTarget& t, const RECT& tile, const std::uint32_t* color, int stride, bool first);
   bool GetAccBuffer(platform::d3d::Surface& surface, int passes);

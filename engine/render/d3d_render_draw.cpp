@@ -293,9 +293,11 @@ bool CD3DRender::ToAccBuffer(Surface& surface, bool first, const std::uint8_t* m
       if (row) {
         row(p, a, mrow, crow, w);
       } else if (first) {
-        mask ? accumulate_row_16<true, true>(in, p, a, mrow, crow, w) : accumulate_row_16<true, false>(in, p, a, mrow, crow, w);
+        mask ? accumulate_row_16<true, true>(in, p, a, mrow, crow, w)
+             : accumulate_row_16<true, false>(in, p, a, mrow, crow, w);
       } else {
-        mask ? accumulate_row_16<false, true>(in, p, a, mrow, crow, w) : accumulate_row_16<false, false>(in, p, a, mrow, crow, w);
+        mask ? accumulate_row_16<false, true>(in, p, a, mrow, crow, w)
+             : accumulate_row_16<false, false>(in, p, a, mrow, crow, w);
       }
     }
   });
@@ -390,7 +392,8 @@ std::int32_t CD3DRender::SubsampleAndConvert(Surface& destination, Surface& sour
       for (int x = 0; x < w; ++x, d += db) {
         int r = 0, g = 0, b = 0, x4 = 0;
         for (int j = 0; j < scale; ++j) {
-          const std::uint8_t* p = src.desc.surface + std::size_t(y * scale + j) * src.desc.pitch + std::size_t(x * scale) * sb;
+          const std::uint8_t* p =
+              src.desc.surface + std::size_t(y * scale + j) * src.desc.pitch + std::size_t(x * scale) * sb;
           for (int i = 0; i < scale; ++i, p += sb) {
             if (sb >= 3) {
               b += sbgr ? p[0] : p[2];
@@ -410,7 +413,8 @@ std::int32_t CD3DRender::SubsampleAndConvert(Surface& destination, Surface& sour
         b = int(by_area(std::uint32_t(b)));
         if (db >= 3) {
           // By the destination's own byte order.
-          out.write(d, Rgb8{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), std::uint8_t(sb == 4 ? by_area(std::uint32_t(x4)) : 0xFF)});
+          out.write(d, Rgb8{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b),
+                            std::uint8_t(sb == 4 ? by_area(std::uint32_t(x4)) : 0xFF)});
         } else {
           const std::uint32_t v = DitherChannel16(r, x, y, df.red_mask) | DitherChannel16(g, x, y, df.green_mask) |
                                   DitherChannel16(b, x, y, df.blue_mask);

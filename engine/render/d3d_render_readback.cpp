@@ -22,8 +22,8 @@ std::int64_t dib_stride(std::int64_t width) { return (width * 3 + 3) & ~std::int
 }  // namespace
 
 bool CD3DRender::ImageFits(const title::ImageBuffer& image, int bits, std::int32_t stride) const {
-  return image.filled() && image.bitsPerPixel == bits && image.width == m_view.width &&
-         image.height == m_view.height && image.stride == stride;
+  return image.filled() && image.bitsPerPixel == bits && image.width == m_view.width && image.height == m_view.height &&
+         image.stride == stride;
 }
 
 std::int32_t CD3DRender::ReadBack(std::uint8_t bit, bool masked, title::ImageBuffer& image, int bits) {
@@ -77,7 +77,9 @@ std::int32_t CD3DRender::AccToImage(title::ImageBuffer& image, int bits) {
     for (int x = 0; x < w; ++x) {
       int sum[3] = {0, 0, 0};
       for (int j = 0; j < sc; ++j) {
-        const std::uint16_t* a = t.accumulation.data() + (std::size_t(y * sc + j) * t.allocatedWidth + std::size_t(x * sc)) * RenderTarget::kSums;
+        const std::uint16_t* a =
+            t.accumulation.data() +
+            (std::size_t(y * sc + j) * t.allocatedWidth + std::size_t(x * sc)) * RenderTarget::kSums;
         for (int i = 0; i < sc; ++i, a += RenderTarget::kSums) {
           sum[0] += a[0];
           sum[1] += a[1];
@@ -269,7 +271,8 @@ bool CD3DRender::FillDIB(std::uint8_t* header, std::int32_t width, std::int32_t 
   std::memcpy(header, bytes.data(), bytes.size());
   const AntiAliasSettings s = GetAntiAliasSettings();
   if ((m_fresh & kFreshDib) || s.scale != m_scaleInUse || s.multipass != m_multipassInUse ||
-      m_antiAlias.width != width * m_scaleInUse || m_antiAlias.height != height * m_scaleInUse || !m_antiAlias.surface) {
+      m_antiAlias.width != width * m_scaleInUse || m_antiAlias.height != height * m_scaleInUse ||
+      !m_antiAlias.surface) {
     m_scaleInUse = s.scale;
     m_multipassInUse = s.multipass;
     ApplyChromeWrap();

@@ -85,8 +85,8 @@ HRESULT CD3DRender::UpdateSpecularColor() {
 HRESULT CD3DRender::UpdateTitleColor() {
   const RgbColor c = HSBToRGB(m_record->surfaceColor);
   const std::uint32_t alpha = std::uint32_t(std::clamp(255 - m_record->transparency, 0, 255));
-  const std::uint32_t argb = (alpha << 24) | (std::uint32_t(c.red & 0xFF) << 16) | (std::uint32_t(c.green & 0xFF) << 8) |
-                             std::uint32_t(c.blue & 0xFF);
+  const std::uint32_t argb = (alpha << 24) | (std::uint32_t(c.red & 0xFF) << 16) |
+                             (std::uint32_t(c.green & 0xFF) << 8) | std::uint32_t(c.blue & 0xFF);
   return m_lastResult = m_mesh->SetColor(argb);
 }
 
@@ -195,10 +195,8 @@ HRESULT CD3DRender::ShowTexture(bool on) {
     hr = m_mesh->SetTexture(nullptr);
     if (hr == D3DRM_OK) m_textureShown = 0;
   }
-  if (m_textureShown)
-    m_record->textureState &= ~title::kTextureNotApplied;
-  else
-    m_record->textureState |= title::kTextureNotApplied;
+  if (m_textureShown) m_record->textureState &= ~title::kTextureNotApplied;
+  else m_record->textureState |= title::kTextureNotApplied;
   return m_lastResult = hr;
 }
 
@@ -206,16 +204,19 @@ HRESULT CD3DRender::UpdateTextureWrap() {
   m_wrap.reset();
   const std::uint32_t kind = m_record->textureState & title::kTextureWrapMask;
   // Every value from 3 up is the chrome wrap, here and wherever the wrap is applied.
-  const WrapType type = kind == 0 ? D3DRMWRAP_FLAT : kind == 1 ? D3DRMWRAP_CYLINDER : kind == 2 ? D3DRMWRAP_SPHERE : D3DRMWRAP_CHROME;
+  const WrapType type = kind == 0   ? D3DRMWRAP_FLAT
+                        : kind == 1 ? D3DRMWRAP_CYLINDER
+                        : kind == 2 ? D3DRMWRAP_SPHERE
+                                    : D3DRMWRAP_CHROME;
   Vec3 dir{0, 0, -1}, up{0, 1, 0};
   const auto& a = m_record->wrapAngles;
-  const Matrix4 turn = Matrix4::rotation({1, 0, 0}, a[0]) * Matrix4::rotation({0, 1, 0}, a[1]) *
-                       Matrix4::rotation({0, 0, 1}, a[2]);
+  const Matrix4 turn =
+      Matrix4::rotation({1, 0, 0}, a[0]) * Matrix4::rotation({0, 1, 0}, a[1]) * Matrix4::rotation({0, 0, 1}, a[2]);
   dir = turn.transform_vector(dir);
   up = turn.transform_vector(up);
   const auto& o = m_record->wrapOrigin;
-  HRESULT hr = m_rm->CreateWrap(type, type == D3DRMWRAP_CHROME ? m_scene : m_titleFrame, o[0], o[1], o[2], dir.x,
-                                dir.y, dir.z, up.x, up.y, up.z, m_record->textureOrigin[0], m_record->textureOrigin[1],
+  HRESULT hr = m_rm->CreateWrap(type, type == D3DRMWRAP_CHROME ? m_scene : m_titleFrame, o[0], o[1], o[2], dir.x, dir.y,
+                                dir.z, up.x, up.y, up.z, m_record->textureOrigin[0], m_record->textureOrigin[1],
                                 m_record->textureScale[0], m_record->textureScale[1], &m_wrap);
   if (hr != D3DRM_OK) return m_lastResult = hr;
   if (type != D3DRMWRAP_CHROME) hr = m_wrap->Apply(m_mesh.get());
@@ -273,18 +274,13 @@ std::int32_t CD3DRender::EstimateRebuildCost(std::uint32_t mask) const {
 
 std::int32_t CD3DRender::ApplyChanges(std::uint32_t mask) {
   using namespace title::key_frame;
-  if (mask & kDiffBevel)
-    UpdateScene(kBuildFromBevel);
-  else if (mask & kDiffExtrusion)
-    UpdateScene(kBuildFromExtrusion);
-  else if (mask & kDiffSurface)
-    UpdateTitleColor();
+  if (mask & kDiffBevel) UpdateScene(kBuildFromBevel);
+  else if (mask & kDiffExtrusion) UpdateScene(kBuildFromExtrusion);
+  else if (mask & kDiffSurface) UpdateTitleColor();
   if (mask & kDiffShininess) UpdateShininess();
   if (mask & kDiffSpecular) UpdateSpecularColor();
-  if (mask & kDiffOrientation)
-    UpdateTitleOrientation();
-  else if (mask & kDiffPosition)
-    UpdateTitlePosition();
+  if (mask & kDiffOrientation) UpdateTitleOrientation();
+  else if (mask & kDiffPosition) UpdateTitlePosition();
   if (mask & kDiffFieldOfView) UpdateCameraAngle();
   if (mask & kDiffCameraZ) UpdateCameraPosition();
   for (int i = 0; i < 4; ++i)

@@ -199,10 +199,9 @@ bool CD3DRender::EnumDrivers() {
   }
   m_deviceCount = 0;
   m_chosenDevice = -1;
-  const HRESULT hr = d3d->EnumDevices([this](const GUID& g, const std::string& desc, const std::string& name,
-                                             const DeviceDesc& hw, const DeviceDesc& sw) {
-    return EnumDevicesCallback(g, desc, name, hw, sw);
-  });
+  const HRESULT hr =
+      d3d->EnumDevices([this](const GUID& g, const std::string& desc, const std::string& name, const DeviceDesc& hw,
+                              const DeviceDesc& sw) { return EnumDevicesCallback(g, desc, name, hw, sw); });
   if (hr != DD_OK) {
     Fail(8006, "CD3DRender::EnumDrivers(EnumDevices)", hr);
     return false;
@@ -242,14 +241,16 @@ bool CD3DRender::ChooseAccFormat(SurfaceDesc& desc) {
     SurfaceDesc want;
     want.format.bits = pass == 1 ? 24 : 32;
     bool found = false;
-    const HRESULT hr = m_dd->EnumSurfaces(DDENUMSURFACES_CANBECREATED | DDENUMSURFACES_MATCH, want,
-                                          [&](const SurfaceDesc& d) {
-                                            desc.format = d.format;
-                                            found = true;
-                                            return D3DENUMRET_CANCEL;
-                                          });
+    const HRESULT hr =
+        m_dd->EnumSurfaces(DDENUMSURFACES_CANBECREATED | DDENUMSURFACES_MATCH, want, [&](const SurfaceDesc& d) {
+          desc.format = d.format;
+          found = true;
+          return D3DENUMRET_CANCEL;
+        });
     if (hr != DD_OK) {
-      Fail(8003, pass == 1 ? "CD3DRender::CreateDevAndView(EnumSurfaces,1)" : "CD3DRender::CreateDevAndView(EnumSurfaces,2)", hr);
+      Fail(8003,
+           pass == 1 ? "CD3DRender::CreateDevAndView(EnumSurfaces,1)" : "CD3DRender::CreateDevAndView(EnumSurfaces,2)",
+           hr);
       return false;
     }
     if (found) return true;
@@ -289,7 +290,8 @@ bool CD3DRender::CreateDevAndView(RenderTarget& target, int deviceIndex, std::in
     return false;
   }
   if (deviceIndex < 0 || deviceIndex >= m_deviceCount) deviceIndex = 0;
-  if (HRESULT hr = m_rm->CreateDeviceFromSurface(m_deviceGuids[deviceIndex], m_dd.get(), target.surface, &target.device);
+  if (HRESULT hr =
+          m_rm->CreateDeviceFromSurface(m_deviceGuids[deviceIndex], m_dd.get(), target.surface, &target.device);
       hr != D3DRM_OK) {
     Fail(8006, "CD3DRender::CreateDevAndView(CreateDeviceFromSurface)", hr);
     target.surface.reset();

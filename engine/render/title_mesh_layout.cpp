@@ -92,10 +92,8 @@ std::int32_t CD3DRender::BuildTitleMesh(int level) {
     glyph::CD3DFont& ch = *m_chars[i];
     glyph::apply_title_shape(ch, r);
     ch.meshVertexBudget = budget;
-    if (level <= kBuildGlyphs)
-      status = ch.Build(0, &sink, r.chars[i], i == 0 && count > 1);
-    else
-      status = ch.Rebuild(&sink, rebuild_stage(level));
+    if (level <= kBuildGlyphs) status = ch.Build(0, &sink, r.chars[i], i == 0 && count > 1);
+    else status = ch.Rebuild(&sink, rebuild_stage(level));
     if (status != 0) break;
     budget -= ch.MeshVertexEstimate();
     if (ch.built()) {

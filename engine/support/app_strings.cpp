@@ -14,13 +14,15 @@ struct StringEntry {
 
 // Sorted by id.
 constexpr StringEntry kEnglishStrings[] = {
-    {8000, "This operation will permanently remove the thumbnail from the PresetShelf. Are you sure you want "
-           "to proceed?"},
+    {8000,
+     "This operation will permanently remove the thumbnail from the PresetShelf. Are you sure you want "
+     "to proceed?"},
     {8001, "Your system resources are insufficient to complete the operation. (%1)"},
     {8002, "An internal error has occurred. Please contact our technical support for help. (%1)"},
     {8003, "An error occurred in the DirectDraw or Direct3D components. (%1, %2)"},
-    {8004, "Failure to initialize the DirectDraw component. Possibly because of insufficient system resources "
-           "or an error in the DirectDraw driver. (%1,%2)"},
+    {8004,
+     "Failure to initialize the DirectDraw component. Possibly because of insufficient system resources "
+     "or an error in the DirectDraw driver. (%1,%2)"},
     {8005, "Failure to allocate memory to the image buffer. (%1, %2)"},
     {8006, "Failure to run the Direct3D component. (%1, %2)"},
     {8007, "Unable to find a D3D driver compatible with this display mode."},
@@ -50,11 +52,13 @@ constexpr StringEntry kEnglishStrings[] = {
     {8031, " \"%1\" font is not installed on your system, and will be substituted with \"Arial\"."},
     {8032, "No text entered."},
     {8033, "Please input a number between 1 and 30."},
-    {8034, "This animation may be slow as it includes a change in Style from the first to the last frame.\n\n"
-           "Hint: You can speed up the animation by selecting the frame with the style you want, and then "
-           "copying and pasting it to the other."},
-    {8035, "Unable to create or write to file %1.\nNote: Some AVI codecs are not able to compress frames if its "
-           "width is not in multiple of 8 or larger than 640x480."},
+    {8034,
+     "This animation may be slow as it includes a change in Style from the first to the last frame.\n\n"
+     "Hint: You can speed up the animation by selecting the frame with the style you want, and then "
+     "copying and pasting it to the other."},
+    {8035,
+     "Unable to create or write to file %1.\nNote: Some AVI codecs are not able to compress frames if its "
+     "width is not in multiple of 8 or larger than 640x480."},
     {kIdsProgressFormat, "Processing... (%d %% completed)"},
     {kIdsProgressHint, "please wait. Press ESC to abort."},
     {kIdsIdlePrompt, "For Help, press F1"},

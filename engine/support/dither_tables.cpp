@@ -18,8 +18,8 @@ void BuildOrderedMatrix(int order, std::span<std::uint8_t> out) {
     if (out.size() < 16) return;
     int k = 0;
     for (const Cell& p : kBase)
-      for (const Cell& q : kBase) out[static_cast<std::size_t>((p.y + 2 * q.y) * 4 + p.x + 2 * q.x)] =
-          static_cast<std::uint8_t>(k++);
+      for (const Cell& q : kBase)
+        out[static_cast<std::size_t>((p.y + 2 * q.y) * 4 + p.x + 2 * q.x)] = static_cast<std::uint8_t>(k++);
   } else if (order == 3) {
     if (out.size() < 64) return;
     std::uint8_t order2[16];

@@ -13,7 +13,7 @@ namespace engine {
 
 struct DitherTables {
   std::array<std::array<std::uint8_t, 4>, 4> threshold{};  // [y & 3][x & 3], thresholds 1..8
-  std::array<std::uint8_t, 256> ramp{};                     // 8-bit value scaled to 0..248
+  std::array<std::uint8_t, 256> ramp{};                    // 8-bit value scaled to 0..248
 };
 
 // Fills both tables: the order-2 matrix scaled to 8 levels, and the ramp (248 x i + 127) / 255.

@@ -41,52 +41,67 @@ constexpr ErrorEntry kErrors[] = {
     {0x887600D2, "The operation cannot be carried out because there is no color conversion hardware present."},
     {0x887600D4, "Create function called without DirectDraw object method SetCooperativeLevel being called."},
     {0x887600D7, "The surface does not currently have a color key."},
-    {0x887600DC, "The operation cannot be carried out because there is no hardware support of the destination "
-                 "color key."},
+    {0x887600DC,
+     "The operation cannot be carried out because there is no hardware support of the destination "
+     "color key."},
     {0x887600E1, "No DirectDraw support is possible with the current display driver."},
     {0x887600E6, "The operation requires the application to have exclusive mode, but it does not."},
     {0x887600F0, "Flipping visible surfaces is not supported."},
     {0x887600FA, "There is no GDI present."},
-    {0x887600FF, "The operation cannot be carried out because there is no hardware present or available for "
-                 "mirroring."},
+    {0x887600FF,
+     "The operation cannot be carried out because there is no hardware present or available for "
+     "mirroring."},
     {0x88760104, "The requested item was not found."},
-    {0x88760118, "The operation cannot be carried out because there is no overlay hardware present or "
-                 "available."},
-    {0x88760122, "The operation cannot be carried out because there is no appropriate raster operation hardware "
-                 "present or available."},
-    {0x88760136, "The operation cannot be carried out because there is no rotation hardware present or "
-                 "available."},
+    {0x88760118,
+     "The operation cannot be carried out because there is no overlay hardware present or "
+     "available."},
+    {0x88760122,
+     "The operation cannot be carried out because there is no appropriate raster operation hardware "
+     "present or available."},
+    {0x88760136,
+     "The operation cannot be carried out because there is no rotation hardware present or "
+     "available."},
     {0x8876013C, "The operation cannot be carried out because there is no hardware support for stretching."},
-    {0x8876013D, "DirectDrawSurface is not in 4-bit color palette and the requested operation requires a 4-bit "
-                 "color palette."},
-    {0x88760140, "DirectDrawSurface is not in 4-bit color index palette and the requested operation requires a "
-                 "4-bit color index palette."},
-    {0x8876014A, "DirectDrawSurface is not in 8-bit color mode and the requested operation requires 8-bit "
-                 "color."},
-    {0x8876014F, "The operation cannot be carried out because there is no texture mapping hardware present or "
-                 "available."},
-    {0x88760154, "The operation cannot be carried out because there is no hardware support for vertical blank "
-                 "synchronized operations."},
+    {0x8876013D,
+     "DirectDrawSurface is not in 4-bit color palette and the requested operation requires a 4-bit "
+     "color palette."},
+    {0x88760140,
+     "DirectDrawSurface is not in 4-bit color index palette and the requested operation requires a "
+     "4-bit color index palette."},
+    {0x8876014A,
+     "DirectDrawSurface is not in 8-bit color mode and the requested operation requires 8-bit "
+     "color."},
+    {0x8876014F,
+     "The operation cannot be carried out because there is no texture mapping hardware present or "
+     "available."},
+    {0x88760154,
+     "The operation cannot be carried out because there is no hardware support for vertical blank "
+     "synchronized operations."},
     {0x8876015E, "The operation cannot be carried out because there is no hardware support for a depth buffer."},
-    {0x88760168, "The overlay surfaces cannot be depth-ordered because there is no hardware support for "
-                 "ordering overlays."},
+    {0x88760168,
+     "The overlay surfaces cannot be depth-ordered because there is no hardware support for "
+     "ordering overlays."},
     {0x8876017C, kOutOfMemory},
     {0x8876017E, "DirectDraw does not have enough display memory to perform the operation."},
     {0x88760180, "The hardware cannot clip an overlay."},
     {0x88760183, "Only one color key can be active on an overlay at a time."},
-    {0x88760190, "Access to this palette is being refused because the palette is already locked by another "
-                 "thread."},
+    {0x88760190,
+     "Access to this palette is being refused because the palette is already locked by another "
+     "thread."},
     {0x8876019A, "No source color key is set, and the operation requires one."},
     {0x887601A4, "This surface is already attached to the surface it is being attached to."},
-    {0x887601AE, "Access to this surface is being refused because the surface is already locked by another "
-                 "thread."},
+    {0x887601AE,
+     "Access to this surface is being refused because the surface is already locked by another "
+     "thread."},
     {0x887601B8, "Access to the surface is being refused because the surface is obscured."},
-    {0x887601C2, "Access to this surface is being refused because the surface memory is gone. The "
-                 "DirectDrawSurface object representing this surface should have Restore called on it."},
+    {0x887601C2,
+     "Access to this surface is being refused because the surface memory is gone. The "
+     "DirectDrawSurface object representing this surface should have Restore called on it."},
     {0x887601CC, "The requested surface is not attached."},
     {0x887601D6, "The height requested by DirectDraw is too large."},
-    {0x887601E0, "The size requested by DirectDraw is too large, although the individual height and width are "
-                 "correct."},
+    {0x887601E0,
+     "The size requested by DirectDraw is too large, although the individual height and width are "
+     "correct."},
     {0x887601EA, "The width requested by DirectDraw is too large."},
     {0x887601FE, "The pixel format requested is not supported by DirectDraw."},
     {0x88760208, "The bit mask in the pixel format requested is not supported by DirectDraw."},
@@ -99,8 +114,9 @@ constexpr ErrorEntry kErrors[] = {
     {0x88760234, "This process has already created a primary surface."},
     {0x88760235, "Software emulation is not available."},
     {0x88760236, "The region passed to the clipper's clip list is too small."},
-    {0x88760237, "An attempt was made to set a clip list for a clipper object that is already monitoring a "
-                 "window."},
+    {0x88760237,
+     "An attempt was made to set a clip list for a clipper object that is already monitoring a "
+     "window."},
     {0x88760238, "No clipper object is attached to the surface object."},
     {0x88760239, "The clipper notification requires a window, but no window has been set."},
     {0x8876023A, "The window cannot be used because it has been subclassed by DirectDraw."},

@@ -38,8 +38,8 @@ std::string FormatMessageInserts(std::string_view text, std::optional<std::strin
   return out;
 }
 
-int AppMessageBox(std::uint32_t id, std::optional<std::string_view> insert1,
-                  std::optional<std::string_view> insert2, std::uint32_t style) {
+int AppMessageBox(std::uint32_t id, std::optional<std::string_view> insert1, std::optional<std::string_view> insert2,
+                  std::uint32_t style) {
   const std::string text = LoadAppString(id);
   if (!insert1) return ShowBox(id, text, style);
   return ShowBox(id, FormatMessageInserts(text, insert1, insert2), style);
@@ -67,8 +67,7 @@ int ShowBuildError(std::int32_t status) {
   std::uint32_t id;
   switch (status) {
     case 0:
-    case 5:
-      return 1;
+    case 5: return 1;
     case 1: id = 8016; break;
     case 2: id = 8017; break;
     case 3: id = 8018; break;

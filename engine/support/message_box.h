@@ -47,8 +47,7 @@ std::string FormatMessageInserts(std::string_view text, std::optional<std::strin
 
 // String id with up to two inserts (%2 only together with %1); without insert 1 the text is shown as it is.
 int AppMessageBox(std::uint32_t id, std::optional<std::string_view> insert1 = std::nullopt,
-                  std::optional<std::string_view> insert2 = std::nullopt,
-                  std::uint32_t style = kMbIconExclamation);
+                  std::optional<std::string_view> insert2 = std::nullopt, std::uint32_t style = kMbIconExclamation);
 
 // String id with two integers written in decimal as the inserts.
 int AppMessageBoxInt(std::uint32_t id, std::int32_t value1, std::int32_t value2,

@@ -10,8 +10,8 @@ namespace {
 class SteadyClock final : public ProgressClock {
  public:
   std::uint32_t TickCount() override {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     return static_cast<std::uint32_t>(ms.count());
   }
 };
@@ -59,9 +59,7 @@ void CProgressReporter::SetInPlaceFrame(ProgressStatusBar* frame) {
   inPlaceFrame_ = frame;
 }
 
-std::string CProgressReporter::CancelHint() const {
-  return cancellable_ && escEnabled_ ? hintText_ : std::string();
-}
+std::string CProgressReporter::CancelHint() const { return cancellable_ && escEnabled_ ? hintText_ : std::string(); }
 
 void CProgressReporter::Begin(std::int32_t total, bool cancellable, std::uint32_t formatId) {
   if (++depth_ != 1) return;
@@ -139,10 +137,8 @@ bool CProgressReporter::Step() {
 void CProgressReporter::End() {
   if (depth_ <= 0) return;
   if (--depth_ != 0 || !frame_) return;
-  if (fullDisplay_ && shown_)
-    frame_->EndProgressPane();
-  else
-    frame_->SetMessageTextId(kIdsIdlePrompt);
+  if (fullDisplay_ && shown_) frame_->EndProgressPane();
+  else frame_->SetMessageTextId(kIdsIdlePrompt);
 }
 
 CProgressReporter& ProgressReporter() {

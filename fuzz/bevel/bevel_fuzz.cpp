@@ -18,7 +18,8 @@ namespace {
 
 class CheckingSink : public MeshSink {
  public:
-  bool AddFaces(std::span<const MeshVector> v, std::span<const MeshVector> n, std::span<const std::int32_t> f) override {
+  bool AddFaces(std::span<const MeshVector> v, std::span<const MeshVector> n,
+                std::span<const std::int32_t> f) override {
     std::size_t i = 0;
     while (i < f.size() && f[i] != 0) {
       const int k = f[i++];

@@ -12,8 +12,8 @@
 
 namespace {
 
-std::int32_t take_row(fio::Handle32, std::int32_t, std::int32_t, std::int32_t, std::int32_t count,
-                      fio::Handle32 table, std::uint32_t, std::int32_t, std::int32_t) {
+std::int32_t take_row(fio::Handle32, std::int32_t, std::int32_t, std::int32_t, std::int32_t count, fio::Handle32 table,
+                      std::uint32_t, std::int32_t, std::int32_t) {
   // Touch what was handed over, as a host would.
   auto* rows = static_cast<const std::uint32_t*>(platform::core::handle_lookup(table));
   if (rows == nullptr || count <= 0) return 0;

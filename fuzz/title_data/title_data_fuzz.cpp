@@ -18,10 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     editor::EncodeTitleData(r, base);
     for (std::size_t i = 0; i + 2 < size; i += 3) {
       const std::size_t off = (std::size_t{data[i]} | std::size_t{data[i + 1]} << 8) % (base.size() + 1);
-      if (off == base.size())
-        base.pop_back();
-      else
-        base[off] = data[i + 2];
+      if (off == base.size()) base.pop_back();
+      else base[off] = data[i + 2];
     }
     block = std::move(base);
   }

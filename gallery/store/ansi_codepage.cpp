@@ -25,10 +25,8 @@ std::string utf8_to_ansi(std::string_view in) {
       ++i;
       continue;
     }
-    if (auto b = platform::core::unicode_to_cp1252(c))
-      out.push_back(static_cast<char>(*b));
-    else
-      out.push_back(undefined_byte(c) ? static_cast<char>(c) : '?');
+    if (auto b = platform::core::unicode_to_cp1252(c)) out.push_back(static_cast<char>(*b));
+    else out.push_back(undefined_byte(c) ? static_cast<char>(c) : '?');
   }
   return out;
 }

@@ -45,8 +45,7 @@ int CompareItemsByKeys(const int* keys, int key_count, CKItem* a, CKItem* b) {
       case 0: r = compare_text_nocase(a->GetItemName(), b->GetItemName()); break;
       case 1: r = compare_text_nocase(a->GetDescription(), b->GetDescription()); break;
       case 2: r = compare_text_nocase(a->GetAnnotation(), b->GetAnnotation()); break;
-      default:
-        r = proc(kTwSortCompare, static_cast<std::uintptr_t>(keys[k]), reinterpret_cast<std::intptr_t>(a), b);
+      default: r = proc(kTwSortCompare, static_cast<std::uintptr_t>(keys[k]), reinterpret_cast<std::intptr_t>(a), b);
     }
     if (r != 0) return r > 0 ? 1 : -1;
   }
@@ -83,7 +82,10 @@ CKFolder::CKFolder(const std::string& name, DWORD trusty, DWORD adopt, DWORD ext
     : m_dwExtra(extra), m_strName(name), m_dwAdopt(adopt), m_dwTrusty(trusty) {}
 
 CKFolder::CKFolder(const CKFolder& o)
-    : m_dwExtra(o.m_dwExtra), m_pParent(o.m_pParent), m_strName(o.m_strName), m_dwAdopt(o.m_dwAdopt),
+    : m_dwExtra(o.m_dwExtra),
+      m_pParent(o.m_pParent),
+      m_strName(o.m_strName),
+      m_dwAdopt(o.m_dwAdopt),
       m_dwTrusty(o.m_dwTrusty) {}
 
 CKFolder::~CKFolder() { destroy_contents(true); }
@@ -458,7 +460,9 @@ int CKFolder::Sorting(const int* keys, int key_count, int first, int last) {
   if (first >= last) return 0;
   auto& a = *m_pItemArray;
   if (last >= static_cast<int>(a.size()) || first < 0) return 0;
-  auto cmp = [&](int x, CKItem* pivot) { return CompareItemsByKeys(keys, key_count, a[static_cast<std::size_t>(x)], pivot); };
+  auto cmp = [&](int x, CKItem* pivot) {
+    return CompareItemsByKeys(keys, key_count, a[static_cast<std::size_t>(x)], pivot);
+  };
   // Partition as the classic quicksort with the first element as pivot; recurse into the smaller side and
   // loop on the larger one, so the depth stays logarithmic.
   while (first < last) {
@@ -467,8 +471,10 @@ int CKFolder::Sorting(const int* keys, int key_count, int first, int last) {
     CKItem* pivot = a[static_cast<std::size_t>(first)];
     int i = first, j = last + 1;
     for (;;) {
-      do ++i; while (i != last && cmp(i, pivot) < 0);
-      do --j; while (j != first && cmp(j, pivot) > 0);
+      do ++i;
+      while (i != last && cmp(i, pivot) < 0);
+      do --j;
+      while (j != first && cmp(j, pivot) > 0);
       if (i >= j) break;
       std::swap(a[static_cast<std::size_t>(i)], a[static_cast<std::size_t>(j)]);
     }
@@ -543,7 +549,10 @@ CKGallery::CKGallery(const std::string& name, DWORD trusty, DWORD adopt, DWORD e
     : CKFolder(name, trusty, adopt, extra) {}
 
 CKGallery::CKGallery(const CKGallery& o)
-    : CKFolder(o), m_pCurrent(o.m_pCurrent), m_bTemp(o.m_bTemp), m_bModified(o.m_bModified),
+    : CKFolder(o),
+      m_pCurrent(o.m_pCurrent),
+      m_bTemp(o.m_bTemp),
+      m_bModified(o.m_bModified),
       m_strActivePath(o.m_strActivePath) {}
 
 CKGallery::~CKGallery() {
@@ -612,8 +621,8 @@ int CKGallery::IsFileInUse(const std::string& path) {
 
 int CKGallery::UnlinkAll() {
   if (!m_pFolderList) return 1;
-  bool any = std::any_of(m_pFolderList->begin(), m_pFolderList->end(),
-                         [](CKFolder* f) { return !f->GetLinkPath().empty(); });
+  bool any =
+      std::any_of(m_pFolderList->begin(), m_pFolderList->end(), [](CKFolder* f) { return !f->GetLinkPath().empty(); });
   if (!any) return 1;
   auto* doc = gallery::g_documentLink;
   bool current = doc != nullptr && doc->is_current_gallery(this);

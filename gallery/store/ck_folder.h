@@ -83,10 +83,8 @@ class KX_GALWIN_API CKFolder {
 
   // Path walks that create missing folders, then act in the last one.
   int OpenOrCreateSubFolder(const FolderPathParts& parts, std::size_t index, CKItem* item);
-  int OpenOrCreateSubFolder(const FolderPathParts& parts, std::size_t index, DWORD adopt, DWORD trusty,
-                            CKItem* item);
-  int OpenOrCreateSubFolder(const FolderPathParts& parts, std::size_t index, DWORD adopt, DWORD trusty,
-                            DWORD extra);
+  int OpenOrCreateSubFolder(const FolderPathParts& parts, std::size_t index, DWORD adopt, DWORD trusty, CKItem* item);
+  int OpenOrCreateSubFolder(const FolderPathParts& parts, std::size_t index, DWORD adopt, DWORD trusty, DWORD extra);
   int OpenOrCreateSubFolder(const FolderPathParts& parts, std::size_t index, int host_id);
   int RemoveSubFolderContents(const FolderPathParts& parts, std::size_t index);
 

@@ -31,7 +31,8 @@ std::string settings_file() { return gallery_string(kStrSettingsFile).substr(1);
 void broadcast_file_update(const std::string& path, CKGallery* sender, bool library) {
   // In this process the sender is known by address; other processes only learn whether to reload.
   std::int64_t value = library ? kForeignSender : 1;
-  if (g_pGalleryDoc != nullptr) g_pGalleryDoc->TryReloadGallery(path, library ? reinterpret_cast<std::intptr_t>(sender) : 1);
+  if (g_pGalleryDoc != nullptr)
+    g_pGalleryDoc->TryReloadGallery(path, library ? reinterpret_cast<std::intptr_t>(sender) : 1);
   platform::win::broadcast_message(kFileUpdateMessage, path, value);
 }
 
@@ -92,10 +93,8 @@ void SaveGalleryAndBroadcast(CKGallery* gallery, CKFolder* folder) {
   if (gallery == nullptr) return;
   flush_and_save(gallery, folder);
   bool library = folder != nullptr ? LibraryRelated(folder) != 0 : gallery->IsFileInUse(g_strLibraryPath) != 0;
-  if (library)
-    broadcast_file_update(g_strLibraryPath, gallery, true);
-  else
-    broadcast_file_update(gallery->GetLinkPath(), gallery, false);
+  if (library) broadcast_file_update(g_strLibraryPath, gallery, true);
+  else broadcast_file_update(gallery->GetLinkPath(), gallery, false);
 }
 
 void BroadcastLibraryWillUpdate(const std::string& path) {
@@ -180,12 +179,9 @@ std::string gallery::gallery_mutex_name(const std::string& path) {
   // Named after the file, not after how a host spells it: one file under two spellings is one mutex.
   std::error_code ec;
   std::filesystem::path file = std::filesystem::absolute(path, ec);
-  if (ec)
-    file = path;
-  else if (std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ec); !ec)
-    file = canonical;
-  else
-    file = file.lexically_normal();
+  if (ec) file = path;
+  else if (std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ec); !ec) file = canonical;
+  else file = file.lexically_normal();
   std::string name = file.string();
   std::replace(name.begin(), name.end(), '\\', '|');
   return name;
@@ -281,7 +277,9 @@ std::vector<std::string> CKGalleryDoc::TakeSaveConflicts() {
   return out;
 }
 
-void CKGalleryDoc::RemoveView(GalleryView* view) { m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end()); }
+void CKGalleryDoc::RemoveView(GalleryView* view) {
+  m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+}
 
 void CKGalleryDoc::UpdateAllViews(long hint, std::intptr_t info) {
   for (GalleryView* v : std::vector<GalleryView*>(m_views)) v->OnUpdate(hint, info);

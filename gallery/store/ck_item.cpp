@@ -115,7 +115,9 @@ int CKItem::OnItemMenuModify(void* menu) {
   return call_item_proc(0x40, reinterpret_cast<std::uintptr_t>(menu), m_pParent, false);
 }
 
-void CKItem::GetItemStreamName(char* out) const { std::snprintf(out, 32, "CKItem %lu", static_cast<unsigned long>(m_dwNumber)); }
+void CKItem::GetItemStreamName(char* out) const {
+  std::snprintf(out, 32, "CKItem %lu", static_cast<unsigned long>(m_dwNumber));
+}
 
 void CKItem::GetItemFilmStreamName(char* out) const {
   std::snprintf(out, 32, "CKItemFilm %lu", static_cast<unsigned long>(m_dwNumber));

@@ -159,8 +159,7 @@ std::string GalleryArchive::read_object_tag(std::initializer_list<std::string_vi
     std::uint16_t len = read_word();
     auto bytes = read_span(len);
     name.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (std::find(allowed.begin(), allowed.end(), name) == allowed.end())
-      refuse(pos_, "unexpected class in archive");
+    if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) refuse(pos_, "unexpected class in archive");
     class_by_index_.emplace(next_index_++, name);
   } else {
     std::uint32_t index = 0;
@@ -176,8 +175,7 @@ std::string GalleryArchive::read_object_tag(std::initializer_list<std::string_vi
     auto it = class_by_index_.find(index);
     if (it == class_by_index_.end()) refuse(pos_, "unknown class index in archive");
     name = it->second;
-    if (std::find(allowed.begin(), allowed.end(), name) == allowed.end())
-      refuse(pos_, "unexpected class in archive");
+    if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) refuse(pos_, "unexpected class in archive");
   }
   ++next_index_;
   return name;

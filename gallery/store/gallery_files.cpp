@@ -137,7 +137,8 @@ int CKFolder::CreateFileA(const char* path) {
   m_strLinkPath = file_path;
   std::vector<std::uint8_t> tree = tree_records();
   try {
-    if (CompoundFile::create(file_path, file, gallery::gallery_file_options()) != Status::Ok) throw ArchiveException("create");
+    if (CompoundFile::create(file_path, file, gallery::gallery_file_options()) != Status::Ok)
+      throw ArchiveException("create");
     write_stream(file->root(), kTreeStream, tree);
     check(file->commit(), "commit new gallery file");
   } catch (const std::exception&) {
@@ -395,7 +396,8 @@ void CKFolder::remove_unused_elements(bool unchanged_since_sweep) {
         check(storage->destroy_element(e.name), "remove item stream");
     }
   });
-  if (unchanged_since_sweep && std::equal(storages.begin(), storages.end(), m_sweptStorages.begin(), m_sweptStorages.end()))
+  if (unchanged_since_sweep &&
+      std::equal(storages.begin(), storages.end(), m_sweptStorages.begin(), m_sweptStorages.end()))
     return;
   for (const auto& e : m_pFileStorage->root().elements()) {
     DWORD n = 0;
@@ -539,8 +541,7 @@ int CKFolder::CreateFile2(const char* path) {
   if (path == nullptr || *path == '\0') return 0;
   const std::string file_path = path;
   gallery::FileMutexHold lock(file_path);
-  if (!lock.locked() ||
-      CompoundFile::create(file_path, g_copyRoot, gallery::gallery_file_options()) != Status::Ok) {
+  if (!lock.locked() || CompoundFile::create(file_path, g_copyRoot, gallery::gallery_file_options()) != Status::Ok) {
     g_copyRoot.reset();
     return 0;
   }

@@ -15,7 +15,7 @@ namespace {
 // A tree read from stream bytes for comparison: no linked file opened, no payload loaded.
 std::unique_ptr<CKGallery> read_records(const std::vector<std::uint8_t>& bytes, const std::string& path) {
   auto g = std::make_unique<CKGallery>();
-  g->SetDeleteFlag();  // it never writes anything, not even when it goes
+  g->SetDeleteFlag();       // it never writes anything, not even when it goes
   g->GetLinkPath() = path;  // relative links resolve as they do for the file's own tree
   if (bytes.empty()) return g;
   const bool saved = g_bRecordsOnly;
@@ -130,7 +130,8 @@ class Merge {
       if (m == M_.end() || m->second == mine_) continue;
       CKFolder* f = m->second;
       if (changed_here(f, b))
-        conflict("folder " + shown_path(f) + " was removed by another program; the changes made to it here are dropped");
+        conflict("folder " + shown_path(f) +
+                 " was removed by another program; the changes made to it here are dropped");
       forget_current(f);
       if (g_itemAboutToBeDeleted != nullptr) g_itemAboutToBeDeleted(nullptr);
       f->DetachParent();
@@ -143,7 +144,9 @@ class Merge {
   template <typename T>
   void take(T& mine, const T& base, const T& theirs, CKFolder* f, const char* what) {
     if (theirs == base || mine == theirs) return;
-    if (mine != base) conflict("the " + std::string(what) + " of folder " + shown_path(f) + " was changed by another program too; its change is kept");
+    if (mine != base)
+      conflict("the " + std::string(what) + " of folder " + shown_path(f) +
+               " was changed by another program too; its change is kept");
     mine = theirs;
   }
 
@@ -190,14 +193,16 @@ class Merge {
       CKFolder* parent = find_mine(sub->GetParent());
       if (parent == nullptr) {
         // Added into a folder removed here: the other's folder is kept, and with it its parent.
-        conflict("folder " + shown_path(sub->GetParent()) + " was removed here while another program added to it; it is kept");
+        conflict("folder " + shown_path(sub->GetParent()) +
+                 " was removed here while another program added to it; it is kept");
         parent = restore(sub->GetParent());
         if (parent == nullptr) continue;
       }
       CKFolder* same = nullptr;
       for (CKFolder* f : *parent->GetFolderList())
         if (f->GetFolderName() == sub->GetFolderName()) same = f;
-      if (same != nullptr && !B_.count(key_of(same, mine_)) && same->GetLinkPath().empty() && sub->GetLinkPath().empty()) {
+      if (same != nullptr && !B_.count(key_of(same, mine_)) && same->GetLinkPath().empty() &&
+          sub->GetLinkPath().empty()) {
         // Both made the same folder: one folder, under the other's number.
         unify(same, sub);
         take_new_folders(sub);
@@ -279,7 +284,8 @@ class Merge {
       CKItem* item = items[i];
       if (in_base.count(item->GetNumber()) && !in_theirs.count(item->GetNumber())) {
         if (item->IsModified())
-          conflict("item \"" + item->GetItemName() + "\" in " + shown_path(m) + " was removed by another program; the change made to it here is dropped");
+          conflict("item \"" + item->GetItemName() + "\" in " + shown_path(m) +
+                   " was removed by another program; the change made to it here is dropped");
         items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
         if (g_itemAboutToBeDeleted != nullptr) g_itemAboutToBeDeleted(item);
         delete item;
@@ -333,7 +339,9 @@ class Merge {
     if (b != nullptr) {
       const auto bo = order_of(*b->GetItemArray(), common), to = order_of(theirs, common), mo = order_of(items, common);
       if (mo != bo) {
-        if (to != bo) conflict("the order of " + shown_path(m) + " was changed by another program too; the order made here is kept");
+        if (to != bo)
+          conflict("the order of " + shown_path(m) +
+                   " was changed by another program too; the order made here is kept");
         return;
       }
     }

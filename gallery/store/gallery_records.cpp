@@ -90,7 +90,8 @@ void CKItem::SerializeBB(GalleryArchive& ar) {
     SerializeBlackBox(ar);
     if (mode != 1) {
       ar.write_dword(m_cache.size());
-      if (!m_cache.empty() && m_cache.size() > 0) gallery::write_thumbnail_payload(ar, {m_cache.data(), m_cache.size()});
+      if (!m_cache.empty() && m_cache.size() > 0)
+        gallery::write_thumbnail_payload(ar, {m_cache.data(), m_cache.size()});
     }
     return;
   }

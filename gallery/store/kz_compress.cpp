@@ -13,8 +13,7 @@ int kzCompress(std::uint32_t source_len, const std::uint8_t* source, std::uint32
   return 1;
 }
 
-int kzDecompress(std::uint32_t source_len, const std::uint8_t* source, std::uint32_t* dest_len,
-                 std::uint8_t* dest) {
+int kzDecompress(std::uint32_t source_len, const std::uint8_t* source, std::uint32_t* dest_len, std::uint8_t* dest) {
   if (dest_len == nullptr || source == nullptr || (dest == nullptr && *dest_len != 0)) return 0;
   uLongf out = *dest_len;
   static std::uint8_t sink = 0;

@@ -8,7 +8,6 @@
 namespace gallery {
 
 int kzCompress(std::uint32_t source_len, const std::uint8_t* source, std::uint32_t* dest_len, std::uint8_t* dest);
-int kzDecompress(std::uint32_t source_len, const std::uint8_t* source, std::uint32_t* dest_len,
-                 std::uint8_t* dest);
+int kzDecompress(std::uint32_t source_len, const std::uint8_t* source, std::uint32_t* dest_len, std::uint8_t* dest);
 
 }  // namespace gallery

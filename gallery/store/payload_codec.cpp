@@ -88,8 +88,7 @@ void write_thumbnail_payload(GalleryArchive& ar, std::span<const std::uint8_t> t
   std::uint8_t* buffer = scratch();
   // Capacity is the thumbnail's own size (a block that does not shrink is stored raw), bounded by the buffer.
   std::uint32_t packed = static_cast<std::uint32_t>(std::min<std::size_t>(thumbnail.size(), kPackBufferSize));
-  if (kzCompress(static_cast<std::uint32_t>(thumbnail.size()), thumbnail.data(), &packed, buffer) == 1 &&
-      packed > 0) {
+  if (kzCompress(static_cast<std::uint32_t>(thumbnail.size()), thumbnail.data(), &packed, buffer) == 1 && packed > 0) {
     ar.write_dword(packed);
     ar.write_bytes({buffer, packed});
   } else {

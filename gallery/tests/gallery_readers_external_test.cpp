@@ -64,8 +64,10 @@ TEST(GalleryReaders, OlefileStrictGsfAndZlibReadOurFiles) {
     const char* name;
     std::size_t bb, thumb, frames;
     bool noisy_thumb;
-  } cases[] = {{"\u00c9t\u00e9", "empty", 0, 0, 0, false},   {"\u00c9t\u00e9", "one", 1, 300, 0, false},
-               {"\u00c9t\u00e9", "under", 65535, 22000, 2, false}, {"Hiver\\Nuit", "exact", 65536, 5000, 0, true},
+  } cases[] = {{"\u00c9t\u00e9", "empty", 0, 0, 0, false},
+               {"\u00c9t\u00e9", "one", 1, 300, 0, false},
+               {"\u00c9t\u00e9", "under", 65535, 22000, 2, false},
+               {"Hiver\\Nuit", "exact", 65536, 5000, 0, true},
                {"Hiver\\Nuit", "big \u20ac", 200000, 0, 3, false}};
   std::map<std::string, std::string> expected;  // name -> payload description as the reader prints it
   unsigned seed = 1;
@@ -120,7 +122,8 @@ TEST(GalleryReaders, OlefileStrictGsfAndZlibReadOurFiles) {
     EXPECT_NE(list.output.find(path), std::string::npos) << path << "\n" << list.output;
     auto cat = kx::testing::run({"gsf", "cat", file, path});
     ASSERT_EQ(cat.status, 0) << path;
-    EXPECT_EQ(crc_text(reinterpret_cast<const std::uint8_t*>(cat.output.data()), static_cast<std::uint32_t>(cat.output.size())),
+    EXPECT_EQ(crc_text(reinterpret_cast<const std::uint8_t*>(cat.output.data()),
+                       static_cast<std::uint32_t>(cat.output.size())),
               crc)
         << path;
   }

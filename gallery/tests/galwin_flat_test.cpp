@@ -25,9 +25,7 @@ class GalwinFlat : public ::testing::Test {
     runtime_.emplace("XDG_RUNTIME_DIR", (dir_ / "run").string());
     CreateGalleryDoc();
   }
-  void TearDown() override {
-    delete GetGalleryDoc();
-  }
+  void TearDown() override { delete GetGalleryDoc(); }
   std::optional<kx::testing::ScopedSettingsRoot> settings_;
   std::optional<kx::testing::ScopedEnv> runtime_;
   std::string path(const char* name) { return (dir_ / name).string(); }
@@ -59,7 +57,8 @@ TEST_F(GalwinFlat, PathsAreSplitAtBackslashesAndFoldersCreatedOnTheWay) {
   // The walk visits every folder once and ends on the root.
   std::vector<std::string> seen;
   CKFolder* root = GalleryFromHandle(g);
-  for (CKFolder* f = GetFirstFolder(g); f != nullptr && f != root; f = GetNextFolder(g, f)) seen.push_back(f->GetFolderName());
+  for (CKFolder* f = GetFirstFolder(g); f != nullptr && f != root; f = GetNextFolder(g, f))
+    seen.push_back(f->GetFolderName());
   EXPECT_EQ(seen, (std::vector<std::string>{"A", "B", "C", "D"}));
 
   // Reopened from the file, the item is where it was put.
@@ -104,8 +103,13 @@ TEST_F(GalwinFlat, FileSizesAndFileTypeFilters) {
   struct Case {
     std::uint64_t bytes;
     const char* text;
-  } cases[] = {{0, "0 octets"}, {999, "999 octets"}, {1234, "1,234 octets"}, {101376, "101,376 octets"},
-               {101377, "99 Ko"}, {1234567ull * 1024, "1,234,567 Ko"}, {1000 * 1024 + 5, "1,000 Ko"}};
+  } cases[] = {{0, "0 octets"},
+               {999, "999 octets"},
+               {1234, "1,234 octets"},
+               {101376, "101,376 octets"},
+               {101377, "99 Ko"},
+               {1234567ull * 1024, "1,234,567 Ko"},
+               {1000 * 1024 + 5, "1,000 Ko"}};
   for (const Case& c : cases) EXPECT_EQ(FormatFileSize(c.bytes), c.text) << c.bytes;
 
   RegisterFileType(0x1, "Pictures|*.bmp|");

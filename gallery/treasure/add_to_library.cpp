@@ -23,8 +23,9 @@ bool is_ancestor_or_self(CKFolder* folder, CKFolder* of) {
 
 bool starts_with_nocase(const std::string& s, const std::string& prefix) {
   if (prefix.empty() || s.size() < prefix.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), s.begin(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+  return std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
 }
 
 }  // namespace
@@ -35,8 +36,8 @@ std::string StripMagicDir(const std::string& file_name) {
   return file_name;
 }
 
-AddToLibraryModel::AddToLibraryModel(CKGallery* gallery, std::vector<CKItem*> items, CKFolder* source, TreeControl& tree,
-                                     UiServices& ui)
+AddToLibraryModel::AddToLibraryModel(CKGallery* gallery, std::vector<CKItem*> items, CKFolder* source,
+                                     TreeControl& tree, UiServices& ui)
     : gallery_(gallery), items_(std::move(items)), source_(source), tree_(tree), ui_(ui) {
   g_running = this;
   if (!items_.empty()) {
@@ -50,7 +51,8 @@ AddToLibraryModel::~AddToLibraryModel() {
 }
 
 bool AddToLibraryModel::FileUpdated(const std::string& path, std::intptr_t sender) {
-  if (gallery_ == nullptr || sender == reinterpret_cast<std::intptr_t>(gallery_) || !gallery_->IsFileInUse(path)) return false;
+  if (gallery_ == nullptr || sender == reinterpret_cast<std::intptr_t>(gallery_) || !gallery_->IsFileInUse(path))
+    return false;
   // What the reload takes away must not be pointed at afterwards.
   if (source_ != nullptr && source_->GetRoot() == gallery_) source_ = nullptr;
   CKGalleryDoc* doc = gallery::g_pGalleryDoc;
@@ -64,7 +66,8 @@ bool AddToLibraryModel::FileUpdated(const std::string& path, std::intptr_t sende
 }
 
 void AnnouncementArrived(const std::string& name, const std::string& path, std::int64_t value) {
-  if (g_running != nullptr && name == kFileUpdateMessage) g_running->FileUpdated(path, static_cast<std::intptr_t>(value));
+  if (g_running != nullptr && name == kFileUpdateMessage)
+    g_running->FileUpdated(path, static_cast<std::intptr_t>(value));
 }
 
 void PaintLibraryPicture(CKItem* item, DrawSurface& dc, const Rect& area) {
@@ -84,7 +87,8 @@ DWORD AddToLibraryModel::item_type() const { return items_.empty() ? 0 : items_.
 
 void AddToLibraryModel::fill(TreeItem parent, CKFolder* folder, CKFolder* target, TreeItem& found) {
   for (CKFolder* sub : *folder->GetFolderList()) {
-    TreeItem item = tree_.insert(parent, sub->GetFolderName(), IsReadOnlyFolder(sub) ? kImageReadOnly : kImageFolder, sub);
+    TreeItem item =
+        tree_.insert(parent, sub->GetFolderName(), IsReadOnlyFolder(sub) ? kImageReadOnly : kImageFolder, sub);
     if (sub == target) found = item;
     fill(item, sub, target, found);
   }
@@ -126,7 +130,8 @@ bool AddToLibraryModel::Command(int command) {
   if (!MenuEnabled(command, f)) return false;
   switch (command) {
     case kDlgCreate: {
-      auto* folder = new CKFolder(text::kNewFolder, kTrustUserFolder, LibraryRelated(f) ? kLibraryFolderAdopt : 0xFFFFFFFF, 0);
+      auto* folder =
+          new CKFolder(text::kNewFolder, kTrustUserFolder, LibraryRelated(f) ? kLibraryFolderAdopt : 0xFFFFFFFF, 0);
       f->AddFolder(folder, 1);
       folder->GetFolderName() = UniqueFolderName(*folder);
       CallHost(kTwFolderCreated, reinterpret_cast<std::uintptr_t>(f), reinterpret_cast<std::intptr_t>(folder));
@@ -174,10 +179,8 @@ int AddItemsThroughDialog(CKGallery* gallery, CKFolder* folder, std::vector<CKIt
   AddToLibraryModel model(gallery, items, folder, runner.tree(), ui);
   const int answer = runner.run(model, caption != nullptr ? caption : "");
   auto save = [&](CKGallery* g) {
-    if (broadcast)
-      gallery::SaveGalleryAndBroadcast(g, nullptr);
-    else
-      gallery::SaveGalleryAndNotify(g, nullptr);
+    if (broadcast) gallery::SaveGalleryAndBroadcast(g, nullptr);
+    else gallery::SaveGalleryAndNotify(g, nullptr);
   };
   if (answer != 1 || model.chosen() == nullptr) {
     if (model.changed()) {
@@ -194,9 +197,11 @@ int AddItemsThroughDialog(CKGallery* gallery, CKFolder* folder, std::vector<CKIt
     item->GetAnnotation() = model.annotation;
     if (item->GetItemType() == kFileItemType) {
       // One item gets its description from the full name; several from the name without the prefix.
-      if (!broadcast && describe && item->GetDescription().empty()) item->GetDescription() = describe(item->GetFileName());
+      if (!broadcast && describe && item->GetDescription().empty())
+        item->GetDescription() = describe(item->GetFileName());
       item->GetFileName() = StripMagicDir(item->GetFileName());
-      if (broadcast && describe && item->GetDescription().empty()) item->GetDescription() = describe(item->GetFileName());
+      if (broadcast && describe && item->GetDescription().empty())
+        item->GetDescription() = describe(item->GetFileName());
     }
     item->SetModified(1);
     target->AddItem(item, 1);

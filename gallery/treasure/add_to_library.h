@@ -19,7 +19,8 @@ constexpr int kDlgCreate = 32776, kDlgRename = 32777, kDlgDelete = 32778;
 
 class AddToLibraryModel {
  public:
-  AddToLibraryModel(CKGallery* gallery, std::vector<CKItem*> items, CKFolder* source, TreeControl& tree, UiServices& ui);
+  AddToLibraryModel(CKGallery* gallery, std::vector<CKItem*> items, CKFolder* source, TreeControl& tree,
+                    UiServices& ui);
   ~AddToLibraryModel();
   AddToLibraryModel(const AddToLibraryModel&) = delete;
   AddToLibraryModel& operator=(const AddToLibraryModel&) = delete;

@@ -22,8 +22,9 @@ UiServices& ui() {
 int add_items(DWORD handle, CKGallery* gallery, CKFolder* folder, std::vector<CKItem*> items, const char* path,
               int make_current, const char* caption, bool several) {
   WxAddToLibraryRunner runner(treasure_window());
-  const int answer = AddItemsThroughDialog(gallery, folder, std::move(items), path, make_current != 0, caption, runner,
-                                           ui(), several, [](const std::string& file) { return MakeFileItemDescription(file); });
+  const int answer =
+      AddItemsThroughDialog(gallery, folder, std::move(items), path, make_current != 0, caption, runner, ui(), several,
+                            [](const std::string& file) { return MakeFileItemDescription(file); });
   if (answer == 1 && make_current && handle != 0) SetCurrentGallery(handle, nullptr);
   return answer;
 }

@@ -47,7 +47,8 @@ class WxAddToLibraryRunner::Dialog : public wxDialog {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(this, wxID_ANY, utf8("&Dossier :")), 0, wxLEFT | wxTOP, 8);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    tree = new WxTreeControl(this, 1006, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxBORDER_SUNKEN);
+    tree = new WxTreeControl(this, 1006,
+                             wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxBORDER_SUNKEN);
     tree->SetMinSize(wxSize(220, 200));
     row->Add(tree, 1, wxEXPAND | wxALL, 8);
     picture = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxSize(136, 112));
@@ -102,16 +103,21 @@ class WxAddToLibraryRunner::Dialog : public wxDialog {
       PaintLibraryPicture(item, surface, Rect{0, 0, size.x - 1, size.y - 1});
     });
     // While a folder name is edited, OK does not close and Cancel ends the editing.
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
-      if (tree->GetEditControl() == nullptr) e.Skip();
-    }, wxID_OK);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
-      if (tree->GetEditControl() != nullptr)
-        tree->SetFocus();
-      else
-        e.Skip();
-    }, wxID_CANCEL);
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelp(kHelpAddToLibrary); }, kHelpId);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent& e) {
+          if (tree->GetEditControl() == nullptr) e.Skip();
+        },
+        wxID_OK);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent& e) {
+          if (tree->GetEditControl() != nullptr) tree->SetFocus();
+          else e.Skip();
+        },
+        wxID_CANCEL);
+    Bind(
+        wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelp(kHelpAddToLibrary); }, kHelpId);
     tree->Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& e) {
       CKFolder* f = tree->folder_of(tree->selected());
       if (e.GetKeyCode() != WXK_DELETE || model == nullptr || f == nullptr || !f->CanMatchTrusty(kTrustDeleteFolder)) {

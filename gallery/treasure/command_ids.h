@@ -10,7 +10,8 @@ constexpr int kWindowCommandBase = 32768, kWindowCommandLast = 32999, kToolkitWi
 constexpr int kHostCommandBase = 61000, kHostCommandLast = 61019, kToolkitHostBase = 21000;
 
 constexpr int ToolkitCommandId(int command) {
-  if (command >= kWindowCommandBase && command <= kWindowCommandLast) return command - kWindowCommandBase + kToolkitWindowBase;
+  if (command >= kWindowCommandBase && command <= kWindowCommandLast)
+    return command - kWindowCommandBase + kToolkitWindowBase;
   if (command >= kHostCommandBase && command <= kHostCommandLast) return command - kHostCommandBase + kToolkitHostBase;
   return command;
 }

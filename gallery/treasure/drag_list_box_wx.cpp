@@ -40,10 +40,12 @@ void DragListBox::MoveEntry(int from, int before) {
 
 void DragListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
   dc.SetFont(GetFont());
-  dc.SetTextForeground(wxSystemSettings::GetColour(IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_LISTBOXTEXT));
+  dc.SetTextForeground(
+      wxSystemSettings::GetColour(IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_LISTBOXTEXT));
   dc.DrawText(wxString::FromUTF8(entries_[n].c_str()), rect.x + 3, rect.y + 1);
   // Where a dragged entry goes: a line above the gap's entry, or below the last one.
-  if (dragging_ && (gap_ == static_cast<int>(n) || (gap_ == static_cast<int>(entries_.size()) && n + 1 == entries_.size()))) {
+  if (dragging_ &&
+      (gap_ == static_cast<int>(n) || (gap_ == static_cast<int>(entries_.size()) && n + 1 == entries_.size()))) {
     dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT), 2));
     const int y = gap_ == static_cast<int>(n) ? rect.y + 1 : rect.GetBottom();
     dc.DrawLine(rect.x, y, rect.GetRight(), y);

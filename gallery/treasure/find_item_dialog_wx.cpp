@@ -19,13 +19,16 @@ wxString utf8(const char* s) { return wxString::FromUTF8(s); }
 }  // namespace
 
 CFindItemDlg::CFindItemDlg(wxWindow* owner, FindNext find_next, std::function<void()> closing)
-    : wxDialog(owner, kFindDialogId, utf8(text::kFindCaption)), find_next_(std::move(find_next)), closing_(std::move(closing)) {
+    : wxDialog(owner, kFindDialogId, utf8(text::kFindCaption)),
+      find_next_(std::move(find_next)),
+      closing_(std::move(closing)) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(this, wxID_ANY, utf8("&Rechercher :")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   text_ = new wxTextCtrl(this, kFindText, "", wxDefaultPosition, wxSize(180, -1), wxTE_PROCESS_ENTER);
   row->Add(text_, 1);
   auto* direction = new wxStaticBoxSizer(wxHORIZONTAL, this, utf8("Direction"));
-  up_ = new wxRadioButton(direction->GetStaticBox(), kFindUp, utf8("&Haut"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+  up_ = new wxRadioButton(direction->GetStaticBox(), kFindUp, utf8("&Haut"), wxDefaultPosition, wxDefaultSize,
+                          wxRB_GROUP);
   down_ = new wxRadioButton(direction->GetStaticBox(), kFindDown, utf8("&Bas"));
   down_->SetValue(true);
   direction->Add(up_, 0, wxALL, 4);
@@ -51,7 +54,8 @@ CFindItemDlg::CFindItemDlg(wxWindow* owner, FindNext find_next, std::function<vo
   text_->Bind(wxEVT_TEXT_ENTER, next);
   text_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateFindButton(); });
   // Modeless: Annuler, Esc and the close box only tell the owner, which destroys the dialog.
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { closing_(); }, wxID_CANCEL);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { closing_(); }, wxID_CANCEL);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { closing_(); });
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
     if (e.GetKeyCode() == WXK_ESCAPE) closing_();

@@ -56,8 +56,8 @@ bool DropMenuEnabled(int command, CKFolder* s, CKFolder* t) {
              t->CanMatchAdopt(types);
     case kCmdMoveBefore:
     case kCmdMoveAfter:
-      return parent != nullptr && parent->CanMatchTrusty(kTrustCreateFolders) && s->CanMatchTrusty(kTrustDeleteFolder) &&
-             parent->CanMatchAdopt(types);
+      return parent != nullptr && parent->CanMatchTrusty(kTrustCreateFolders) &&
+             s->CanMatchTrusty(kTrustDeleteFolder) && parent->CanMatchAdopt(types);
     default: return false;
   }
 }
@@ -134,7 +134,8 @@ void FolderTree::OnUpdate(long hint, std::intptr_t) {
 
 void FolderTree::fill(TreeItem parent, CKFolder* folder, CKFolder* current, TreeItem& found) {
   for (CKFolder* sub : *folder->GetFolderList()) {
-    TreeItem item = tree_.insert(parent, sub->GetFolderName(), IsReadOnlyFolder(sub) ? kImageReadOnly : kImageFolder, sub);
+    TreeItem item =
+        tree_.insert(parent, sub->GetFolderName(), IsReadOnlyFolder(sub) ? kImageReadOnly : kImageFolder, sub);
     if (sub == current) found = item;
     fill(item, sub, current, found);
   }
@@ -175,7 +176,10 @@ bool FolderTree::OnFolderCommand(int command) {
   bool done = false;
   switch (command) {
     case kCmdCreate: done = CreateNewFolder(); break;
-    case kCmdRename: tree_.edit_label(current_); done = true; break;
+    case kCmdRename:
+      tree_.edit_label(current_);
+      done = true;
+      break;
     case kCmdDelete: {
       TreeItem parent = tree_.parent_of(current_);
       if (parent == 0 || folder == nullptr) return false;  // a gallery root stays, and nothing is saved
@@ -314,7 +318,8 @@ bool FolderTree::MoveOrCopyFolder(int command, TreeItem dragged, TreeItem target
   };
   TreeItem item = 0;
   auto fill_new = [&](TreeItem parent_item) {
-    item = tree_.insert(parent_item, copy->GetFolderName(), IsReadOnlyFolder(copy) ? kImageReadOnly : kImageFolder, copy);
+    item =
+        tree_.insert(parent_item, copy->GetFolderName(), IsReadOnlyFolder(copy) ? kImageReadOnly : kImageFolder, copy);
     TreeItem unused = 0;
     fill(item, copy, nullptr, unused);
     copy->ResetFolderStorageNumber();
@@ -409,7 +414,8 @@ bool FolderTree::LoadFolderFrom(const std::string& path) {
   folder->GetFolderName() = UniqueFolderName(*folder);
   if (folder->GetFolderName() != old_name)
     BracketedBox(ui_, format_message(text::kRenameLoaded, old_name, folder->GetFolderName()), BoxKind::Ok);
-  TreeItem item = tree_.insert(selected_item, folder->GetFolderName(), IsReadOnlyFolder(folder) ? kImageReadOnly : kImageFolder, folder);
+  TreeItem item = tree_.insert(selected_item, folder->GetFolderName(),
+                               IsReadOnlyFolder(folder) ? kImageReadOnly : kImageFolder, folder);
   TreeItem unused = 0;
   fill(item, folder, nullptr, unused);
   set_attributes_for(folder, selected);
@@ -418,7 +424,8 @@ bool FolderTree::LoadFolderFrom(const std::string& path) {
   return true;
 }
 
-ItemDrop FolderTree::DropItems(TreeItem target_item, std::span<const std::uint8_t> internal_form, bool control, bool shift) {
+ItemDrop FolderTree::DropItems(TreeItem target_item, std::span<const std::uint8_t> internal_form, bool control,
+                               bool shift) {
   CKFolder* target = tree_.folder_of(target_item);
   if (target == nullptr) return {};
   std::unique_ptr<CKFolder> temp = ReadTreasureItems(internal_form, TreasureFormat::Internal);
@@ -432,7 +439,8 @@ ItemDrop FolderTree::DropItems(TreeItem target_item, std::span<const std::uint8_
   if (items->empty()) return {};
   const bool keep_ids = temp->CanMatchTrusty(kTrustKeepHostIds);
   for (CKItem* item : *items) {
-    if (keep_ids) CallHost(kTwItemCopied, reinterpret_cast<std::uintptr_t>(target), reinterpret_cast<std::intptr_t>(item));
+    if (keep_ids)
+      CallHost(kTwItemCopied, reinterpret_cast<std::uintptr_t>(target), reinterpret_cast<std::intptr_t>(item));
     target->AddItem(item, 1);
   }
   const int added = static_cast<int>(items->size());

@@ -135,11 +135,11 @@ class FolderTreeCtrl::DropTarget : public wxDropTarget {
   wxTreeItemId highlighted_;
 };
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 FolderTreeCtrl::FolderTreeCtrl(wxWindow* parent, CKGalleryDoc& doc, UiServices& ui)
-    : WxTreeControl(parent, wxID_ANY, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxBORDER_SUNKEN) {
+    : WxTreeControl(parent, wxID_ANY,
+                    wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxBORDER_SUNKEN) {
   ui_ = &ui;
   logic_ = std::make_unique<FolderTree>(doc, *this, ui);
   SetDropTarget(new DropTarget(this));
@@ -172,8 +172,10 @@ void FolderTreeCtrl::OnEndDrag(wxTreeEvent& e) {
   int command = 0;
   if (right_drag_) {
     wxMenu menu;
-    const std::pair<int, const char*> entries[] = {{kCmdMoveHere, "Déplacer ici"}, {kCmdCopyHere, "Copier ici"},
-                                                   {kCmdMoveBefore, "Déplacer avant ici"}, {kCmdMoveAfter, "Déplacer après ici"}};
+    const std::pair<int, const char*> entries[] = {{kCmdMoveHere, "Déplacer ici"},
+                                                   {kCmdCopyHere, "Copier ici"},
+                                                   {kCmdMoveBefore, "Déplacer avant ici"},
+                                                   {kCmdMoveAfter, "Déplacer après ici"}};
     for (auto [id, label] : entries) {
       menu.Append(ToolkitCommandId(id), wxString::FromUTF8(label));
       menu.Enable(ToolkitCommandId(id), DropMenuEnabled(id, s, t));
@@ -219,7 +221,7 @@ void FolderTreeCtrl::OnRightClick(wxTreeEvent& e) {
 void FolderTreeCtrl::ShowFolderMenu(CKFolder* folder) {
   wxMenu menu;
   const std::pair<int, const char*> entries[] = {
-      {kCmdCreate, "&Créer"}, {kCmdRename, "&Renommer"}, {kCmdDelete, "&Supprimer"}, {kCmdCopy, "C&opier"},
+      {kCmdCreate, "&Créer"}, {kCmdRename, "&Renommer"},     {kCmdDelete, "&Supprimer"}, {kCmdCopy, "C&opier"},
       {kCmdPaste, "Co&ller"}, {kCmdSave, "&Enregistrer..."}, {kCmdLoad, "Char&ger..."}};
   for (auto [id, label] : entries) {
     menu.Append(ToolkitCommandId(id), wxString::FromUTF8(label));
@@ -289,10 +291,8 @@ void FolderTreeCtrl::LoadFolder() {
 }
 
 void FolderTreeCtrl::OnKeyDown(wxTreeEvent& e) {
-  if (e.GetKeyCode() == WXK_DELETE)
-    logic_->OnFolderCommand(kCmdDelete);
-  else
-    e.Skip();
+  if (e.GetKeyCode() == WXK_DELETE) logic_->OnFolderCommand(kCmdDelete);
+  else e.Skip();
 }
 
 void FolderTreeCtrl::OnMenu(wxCommandEvent& e) {

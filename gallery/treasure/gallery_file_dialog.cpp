@@ -47,7 +47,8 @@ std::string FilterPattern(const std::string& filter, int index) {
     const std::size_t name_end = filter.find('|', at);
     if (name_end == std::string::npos) return {};
     const std::size_t pattern_end = filter.find('|', name_end + 1);
-    const std::string pattern = filter.substr(name_end + 1, pattern_end == std::string::npos ? std::string::npos : pattern_end - name_end - 1);
+    const std::string pattern =
+        filter.substr(name_end + 1, pattern_end == std::string::npos ? std::string::npos : pattern_end - name_end - 1);
     if (pair == index) return pattern;
     if (pattern_end == std::string::npos) return {};
     at = pattern_end + 1;

@@ -14,7 +14,8 @@ namespace treasure {
 class GalleryFileDialogModel {
  public:
   // `fit`: the folder a loaded file must fit (null: any); `open`: loading rather than saving.
-  GalleryFileDialogModel(CKFolder* fit, bool open, UiServices& ui) : fields_enabled(!open), fit_(fit), open_(open), ui_(ui) {}
+  GalleryFileDialogModel(CKFolder* fit, bool open, UiServices& ui)
+      : fields_enabled(!open), fit_(fit), open_(open), ui_(ui) {}
 
   // A file chosen in the list: its header's subject and description shown; whether it may be opened.
   bool ReadHeaderAndShow(const std::string& path);

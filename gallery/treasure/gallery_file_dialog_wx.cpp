@@ -16,15 +16,16 @@ wxString utf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 constexpr int kSubjectId = 1013, kDescriptionId = 1006, kSubjectLabelId = 1014, kDescriptionLabelId = 1015, kHelpId = 9;
 }  // namespace
 
-GalleryFileDialog::GalleryFileDialog(wxWindow* owner, CKFolder* fit, bool open, const std::string& filter, UiServices& ui,
-                                     const std::string& subject, const std::string& description)
+GalleryFileDialog::GalleryFileDialog(wxWindow* owner, CKFolder* fit, bool open, const std::string& filter,
+                                     UiServices& ui, const std::string& subject, const std::string& description)
     : wxDialog(owner, open ? 3884 : 3887, open ? "Charger" : "Enregistrer", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       model_(fit, open, ui),
       filter_(filter) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  files_ = new wxGenericFileCtrl(this, wxID_ANY, wxEmptyString, wxEmptyString, utf8(ToolkitFilter(filter)),
-                                 (open ? wxFC_OPEN : wxFC_SAVE) | wxFC_NOSHOWHIDDEN, wxDefaultPosition, wxSize(460, 260));
+  files_ =
+      new wxGenericFileCtrl(this, wxID_ANY, wxEmptyString, wxEmptyString, utf8(ToolkitFilter(filter)),
+                            (open ? wxFC_OPEN : wxFC_SAVE) | wxFC_NOSHOWHIDDEN, wxDefaultPosition, wxSize(460, 260));
   sizer->Add(files_, 1, wxEXPAND | wxALL, 8);
   sizer->Add(new wxStaticText(this, kSubjectLabelId, utf8("S&ujet :")), 0, wxLEFT | wxRIGHT, 8);
   subject_ = new wxTextCtrl(this, kSubjectId, "", wxDefaultPosition, wxDefaultSize, open ? wxTE_READONLY : 0);
@@ -44,8 +45,7 @@ GalleryFileDialog::GalleryFileDialog(wxWindow* owner, CKFolder* fit, bool open, 
   ShowHeader(model_);
   if (owner != nullptr && owner->GetParent() != nullptr)
     CentreOnParent();  // the owner's owner is the frame when the tree owns the dialog
-  else
-    Centre();
+  else Centre();
 
   files_->Bind(wxEVT_FILECTRL_SELECTIONCHANGED, &GalleryFileDialog::OnSelection, this);
   files_->Bind(wxEVT_FILECTRL_FOLDERCHANGED, [this](wxFileCtrlEvent&) {
@@ -59,8 +59,10 @@ GalleryFileDialog::GalleryFileDialog(wxWindow* owner, CKFolder* fit, bool open, 
     ShowHeader(model_);
   });
   files_->Bind(wxEVT_FILECTRL_FILEACTIVATED, [this](wxFileCtrlEvent&) { OnConfirm(); });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnConfirm(); }, wxID_OK);
-  Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelp(kHelpGalleryFile); }, kHelpId);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnConfirm(); }, wxID_OK);
+  Bind(
+      wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelp(kHelpGalleryFile); }, kHelpId);
 }
 
 int GalleryFileDialog::filter_index() const { return files_->GetFilterIndex(); }

@@ -31,10 +31,8 @@ int ImportDroppedFiles(const std::vector<std::string>& files, CKFolder* folder, 
   int accepted = 0;
   for (std::string name : files) {
     if (name.size() > kMaxPath) name.resize(kMaxPath);
-    if (ImportDroppedFile(name, folder_path))
-      ++accepted;
-    else
-      BracketedBox(ui, format_message(text::kCannotAccept, name), BoxKind::Ok);
+    if (ImportDroppedFile(name, folder_path)) ++accepted;
+    else BracketedBox(ui, format_message(text::kCannotAccept, name), BoxKind::Ok);
   }
   return accepted;
 }

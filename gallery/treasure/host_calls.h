@@ -12,17 +12,17 @@ class CKFolder;
 
 namespace treasure {
 
-constexpr DWORD kTwItemMenu = 0x40;          // param the menu, p1 the folder, p2 the single selected item
-constexpr DWORD kTwFolderMenu = 0x80;        // param the menu, p1 the folder
-constexpr DWORD kTwSortBegins = 0x400;       // param the key ids, p1 their count
+constexpr DWORD kTwItemMenu = 0x40;     // param the menu, p1 the folder, p2 the single selected item
+constexpr DWORD kTwFolderMenu = 0x80;   // param the menu, p1 the folder
+constexpr DWORD kTwSortBegins = 0x400;  // param the key ids, p1 their count
 constexpr DWORD kTwSortEnds = 0x800;
-constexpr DWORD kTwFolderCreated = 0x4000;   // param the parent, p1 the new folder
+constexpr DWORD kTwFolderCreated = 0x4000;  // param the parent, p1 the new folder
 constexpr DWORD kTwWindowClosed = 0x8000;
-constexpr DWORD kTwItemsDeleted = 0x20000;   // param the host ids, p1 their count
-constexpr DWORD kTwToolBarMenu = 0x40000;    // p1 the address of the screen point
-constexpr DWORD kTwFolderCommand = 0x80000;  // param the command id, p1 the folder
-constexpr DWORD kTwItemCommand = 0x100000;   // param the command id, p1 the folder, p2 the single item
-constexpr DWORD kTwFileDropped = 0x400000;   // param the file name, p1 the folder path; non-zero: imported
+constexpr DWORD kTwItemsDeleted = 0x20000;        // param the host ids, p1 their count
+constexpr DWORD kTwToolBarMenu = 0x40000;         // p1 the address of the screen point
+constexpr DWORD kTwFolderCommand = 0x80000;       // param the command id, p1 the folder
+constexpr DWORD kTwItemCommand = 0x100000;        // param the command id, p1 the folder, p2 the single item
+constexpr DWORD kTwFileDropped = 0x400000;        // param the file name, p1 the folder path; non-zero: imported
 constexpr DWORD kTwAnnotationEdited = 0x1000000;  // param the item, p1 its host id
 
 constexpr int kFirstHostFolderCommand = 61000, kLastHostFolderCommand = 61009;

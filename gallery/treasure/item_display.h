@@ -33,7 +33,9 @@ struct ItemDisplay {
   bool borders_shown() const { return (flags & kShowBorders) != 0; }
   // An index outside 0..3 is taken as 0.
   void set_size_index(int index);
-  void set_flags_from(bool border, bool name) { flags = kShowAlways | (border ? kShowBorders : 0) | (name ? kShowNames : 0); }
+  void set_flags_from(bool border, bool name) {
+    flags = kShowAlways | (border ? kShowBorders : 0) | (name ? kShowNames : 0);
+  }
   // Name strip height for a font height field (a LOGFONT's lfHeight).
   void apply_font_height(int lf_height) { name_line_height = lf_height <= 0 ? 12 - lf_height : lf_height; }
 };

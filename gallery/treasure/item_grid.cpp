@@ -133,7 +133,10 @@ void ItemGrid::OnUpdate(long hint, std::intptr_t info) {
     case 16:
     case 512:
     case 8192: relayout(); break;
-    case 32: LayoutItems(); window_.invalidate(); break;
+    case 32:
+      LayoutItems();
+      window_.invalidate();
+      break;
     case 128: break;  // the window applies the font and calls ApplyItemFont
     case 2048:
       layout_.compute_cell_size(display());
@@ -197,10 +200,8 @@ bool ItemGrid::PressItem(int x, int y, KeyState keys) {
     if (anchor_ == -1) anchor_ = hit;
     select_range(d.selection, anchor_, hit);
   } else if (multi && keys.control) {
-    if (is_selected(d.selection, hit))
-      select_remove(d.selection, hit);
-    else
-      select_add(d.selection, hit);
+    if (is_selected(d.selection, hit)) select_remove(d.selection, hit);
+    else select_add(d.selection, hit);
     anchor_ = hit;
   } else if (is_selected(d.selection, hit)) {
     already = true;
@@ -215,7 +216,8 @@ bool ItemGrid::PressItem(int x, int y, KeyState keys) {
   CKFolder* owner = item->GetParentFolder() != nullptr ? item->GetParentFolder() : f;
   if (already && on_name && (owner->GetTrusty() & kTrustRenameInPlace)) {
     edit_item_ = hit;
-    window_.show_name_edit(layout_.name_strip(layout_.cell_rects[static_cast<std::size_t>(hit)], d), item->GetItemName());
+    window_.show_name_edit(layout_.name_strip(layout_.cell_rects[static_cast<std::size_t>(hit)], d),
+                           item->GetItemName());
   }
   return false;
 }
@@ -325,10 +327,8 @@ void ItemGrid::ToggleAnimateAll() {
 
 void ItemGrid::ToggleAnimateSelected() {
   ItemDisplay& d = display();
-  if (d.animated_item >= 0)
-    d.animated_item = -1;
-  else if (!d.selection.empty())
-    d.animated_item = d.selection.front();
+  if (d.animated_item >= 0) d.animated_item = -1;
+  else if (!d.selection.empty()) d.animated_item = d.selection.front();
   UpdateAnimationTimer(d.animated_item >= 0);
 }
 
@@ -339,7 +339,8 @@ int ItemGrid::MoveSelectionTo(int target) {
   if (sel.size() >= array->size()) return 1;
   const int first = sel.front();
   const bool behind = target - first > 0;
-  CKItem* target_item = target >= 0 && target < static_cast<int>(array->size()) ? (*array)[static_cast<std::size_t>(target)] : nullptr;
+  CKItem* target_item =
+      target >= 0 && target < static_cast<int>(array->size()) ? (*array)[static_cast<std::size_t>(target)] : nullptr;
   const bool target_selected = is_selected(sel, target);
   std::vector<CKItem*> taken;
   for (std::size_t k = 0; k < sel.size(); ++k) {
@@ -377,7 +378,8 @@ int ItemGrid::DeleteSelectedItems(bool notify) {
   }
   if (notify) {
     if (TwGlobalProc proc = gallery::global_proc())
-      proc(kTwItemsDeleted, reinterpret_cast<std::uintptr_t>(ids.data()), static_cast<std::intptr_t>(ids.size()), nullptr);
+      proc(kTwItemsDeleted, reinterpret_cast<std::uintptr_t>(ids.data()), static_cast<std::intptr_t>(ids.size()),
+           nullptr);
   }
   gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), folder());
   return 1;

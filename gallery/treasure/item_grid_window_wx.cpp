@@ -60,7 +60,7 @@ class ItemGridWindow::DropTarget : public wxDropTarget {
     CKFolder* folder = grid.folder();
     const bool files = GetMatchingPair() == wxDataFormat(wxDF_FILENAME);
     return files && view_->accepting_files_ && folder != nullptr && (folder->GetAdopt() & kFileItemType) ? wxDragCopy
-                                                                                                           : wxDragNone;
+                                                                                                         : wxDragNone;
   }
   void OnLeave() override { view_->grid().SetDropHighlight(-1); }
   bool OnDrop(wxCoord, wxCoord) override {
@@ -89,7 +89,8 @@ class ItemGridWindow::DropTarget : public wxDropTarget {
 };
 
 ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& ui, bool single_column)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxALWAYS_SHOW_SB | wxWANTS_CHARS | wxBORDER_SUNKEN),
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+               wxVSCROLL | wxALWAYS_SHOW_SB | wxWANTS_CHARS | wxBORDER_SUNKEN),
       ui_(ui),
       timer_(this) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -113,7 +114,8 @@ ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
   });
   if (single_column) {
     for (int k = 0; k < kAnnotationEdits; ++k) {
-      auto* a = new wxTextCtrl(this, kFirstAnnotationId + k, "", wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxBORDER_SIMPLE);
+      auto* a = new wxTextCtrl(this, kFirstAnnotationId + k, "", wxDefaultPosition, wxDefaultSize,
+                               wxTE_MULTILINE | wxBORDER_SIMPLE);
       a->Hide();
       a->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
@@ -141,9 +143,9 @@ ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
   Bind(wxEVT_KEY_DOWN, &ItemGridWindow::OnKey, this);
   Bind(wxEVT_TIMER, &ItemGridWindow::OnTimer, this);
   Bind(wxEVT_MENU, &ItemGridWindow::OnMenu, this);
-  for (auto type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
-                    wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
-                    wxEVT_SCROLLWIN_THUMBRELEASE})
+  for (auto type :
+       {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
+        wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
     Bind(type, &ItemGridWindow::OnScroll, this);
 }
 
@@ -194,7 +196,8 @@ void ItemGridWindow::after_update(long hint) {
       grid_->CommitNameEdit();
       if (hint == 8192) {
         for (std::size_t k = 0; k < bound_.size(); ++k)
-          if (bound_[k] != nullptr) annotations_[k]->ChangeValue(wxString::FromUTF8(LoadAnnotation(*bound_[k]).c_str()));
+          if (bound_[k] != nullptr)
+            annotations_[k]->ChangeValue(wxString::FromUTF8(LoadAnnotation(*bound_[k]).c_str()));
       } else {
         ReleaseAnnotations();
       }
@@ -241,7 +244,8 @@ int ItemGridWindow::scroll_bar_width() { return wxSystemSettings::GetMetric(wxSY
 
 void ItemGridWindow::set_scroll_bar(const ScrollBarState& s) {
   // A folder without items keeps its bar, with nothing to scroll.
-  SetScrollbar(wxVERTICAL, s.enabled ? s.pos : 0, std::max(s.page, 1), s.enabled ? s.max + std::max(s.page, 1) : 0, true);
+  SetScrollbar(wxVERTICAL, s.enabled ? s.pos : 0, std::max(s.page, 1), s.enabled ? s.max + std::max(s.page, 1) : 0,
+               true);
 }
 
 void ItemGridWindow::start_timer(int, int period_ms) { timer_.Start(period_ms); }
@@ -300,7 +304,9 @@ bool ItemGridWindow::CommitAnnotations() {
 }
 
 void ItemGridWindow::SaveAnnotations() {
-  if (CommitAnnotations()) gallery::SaveGalleryAndNotify(gallery::g_pGalleryDoc ? gallery::g_pGalleryDoc->GetCurrentGallery() : nullptr, grid_->folder());
+  if (CommitAnnotations())
+    gallery::SaveGalleryAndNotify(gallery::g_pGalleryDoc ? gallery::g_pGalleryDoc->GetCurrentGallery() : nullptr,
+                                  grid_->folder());
 }
 
 void ItemGridWindow::UpdateAnnotationEdits() {
@@ -324,7 +330,8 @@ void ItemGridWindow::UpdateAnnotationEdits() {
     }
     CKItem* item = (*items)[static_cast<std::size_t>(index)];
     if (bound_[static_cast<std::size_t>(k)] != item) {
-      if (CKItem* old = bound_[static_cast<std::size_t>(k)]) CommitAnnotation(*old, annotation_text(static_cast<std::size_t>(k)));
+      if (CKItem* old = bound_[static_cast<std::size_t>(k)])
+        CommitAnnotation(*old, annotation_text(static_cast<std::size_t>(k)));
       bound_[static_cast<std::size_t>(k)] = item;
       a->ChangeValue(wxString::FromUTF8(LoadAnnotation(*item).c_str()));
     }
@@ -383,7 +390,10 @@ void ItemGridWindow::OnMotion(wxMouseEvent& e) {
   }
   if (grid_->item_count() == 0) return;
   const int code = bars_.hit_test(e.GetX(), e.GetY());
-  SetCursor(wxCursor(code >= 301 ? wxCURSOR_SIZING : code >= 201 ? wxCURSOR_SIZEWE : code >= 101 ? wxCURSOR_SIZENS : wxCURSOR_ARROW));
+  SetCursor(wxCursor(code >= 301   ? wxCURSOR_SIZING
+                     : code >= 201 ? wxCURSOR_SIZEWE
+                     : code >= 101 ? wxCURSOR_SIZENS
+                                   : wxCURSOR_ARROW));
 }
 
 void ItemGridWindow::StopTracking(bool apply) {
@@ -455,7 +465,8 @@ void ItemGridWindow::ShowItemMenu() {
   menu.Enable(ToolkitCommandId(32791), !sel.empty() && folder != nullptr && folder->CanMatchTrusty(kTrustDeleteItems));
   menu.Enable(ToolkitCommandId(32786), sel.size() == 1);
   menu.Enable(ToolkitCommandId(32772), sel.size() == 1);
-  CKItem* single = sel.size() == 1 && grid_->items() ? (*grid_->items())[static_cast<std::size_t>(sel.front())] : nullptr;
+  CKItem* single =
+      sel.size() == 1 && grid_->items() ? (*grid_->items())[static_cast<std::size_t>(sel.front())] : nullptr;
   CallHost(kTwItemMenu, reinterpret_cast<std::uintptr_t>(&menu), reinterpret_cast<std::intptr_t>(folder), single);
   PopupMenu(&menu);
 }

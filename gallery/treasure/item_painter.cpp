@@ -114,17 +114,16 @@ void CKItem::DrawTitleHilight(treasure::DrawSurface& dc, treasure::Rect& r, int 
 }
 
 void CKItem::ShowAnnotation(treasure::DrawSurface& dc, const treasure::Rect& r) {
-  if (r.width() > 0) dc.frame_3d(r.inflated(1), dc.system_colour(SysColour::Shadow), dc.system_colour(SysColour::Highlight));
+  if (r.width() > 0)
+    dc.frame_3d(r.inflated(1), dc.system_colour(SysColour::Shadow), dc.system_colour(SysColour::Highlight));
 }
 
 void CKItem::ShowDescription(treasure::DrawSurface& dc, const treasure::Rect& r) {
   if (r.width() <= 0) return;
   std::string text;
   for (char c : GetDescription()) {
-    if (c == '\t')
-      text.append(8 - text.size() % 8, ' ');
-    else
-      text.push_back(c);
+    if (c == '\t') text.append(8 - text.size() % 8, ' ');
+    else text.push_back(c);
   }
   dc.text_at(r.left, r.top, text, dc.system_colour(SysColour::ButtonText));
 }

@@ -24,7 +24,8 @@ void ShowLoadFailure(UiServices& ui, const std::string& path) {
   ui.enable_treasure_window(false);
   gallery::NotifyHostModal(1);
   // The document framework's message, in the toolkit's language; the path goes to the log beside it.
-  ui.message_box(wxGetTranslation("Sorry, could not open this file.").ToStdString(wxConvUTF8) + "\n" + path, BoxKind::Ok);
+  ui.message_box(wxGetTranslation("Sorry, could not open this file.").ToStdString(wxConvUTF8) + "\n" + path,
+                 BoxKind::Ok);
   gallery::NotifyHostModal(0);
   ui.enable_treasure_window(true);
 }

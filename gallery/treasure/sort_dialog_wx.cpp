@@ -16,7 +16,8 @@ CSortDlg::CSortDlg(wxWindow* owner, const std::vector<int>& order, std::vector<s
     : wxDialog(owner, kSortDialogId, wxString::FromUTF8(text::kSortCaption)), key_names_(std::move(key_names)) {
   std::vector<std::string> entries;
   for (int id : order)
-    if (id >= 0 && static_cast<std::size_t>(id) < key_names_.size()) entries.push_back(key_names_[static_cast<std::size_t>(id)]);
+    if (id >= 0 && static_cast<std::size_t>(id) < key_names_.size())
+      entries.push_back(key_names_[static_cast<std::size_t>(id)]);
   auto* left = new wxBoxSizer(wxVERTICAL);
   left->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(text::kSortLabel)), 0, wxBOTTOM, 4);
   list_ = new DragListBox(this, kSortKeyList, entries);

@@ -30,8 +30,9 @@ void OnToolBarContextMenu(wxToolBar* bar, std::function<void(const wxPoint&)> ha
   GtkWidget* toolbar = find_toolbar(static_cast<GtkWidget*>(bar->GetHandle()));
   if (toolbar == nullptr) return;
   auto* owned = new Handler(std::move(handler));
-  g_signal_connect_data(toolbar, "popup-context-menu", G_CALLBACK(on_popup), owned,
-                        [](gpointer data, GClosure*) { delete static_cast<Handler*>(data); }, GConnectFlags(0));
+  g_signal_connect_data(
+      toolbar, "popup-context-menu", G_CALLBACK(on_popup), owned,
+      [](gpointer data, GClosure*) { delete static_cast<Handler*>(data); }, GConnectFlags(0));
 }
 
 }  // namespace treasure

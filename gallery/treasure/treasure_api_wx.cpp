@@ -23,7 +23,8 @@ void save_open_galleries() {
 
 }  // namespace
 
-int CreateTW(wxWindow*& wnd, const char* title, int x, int y, int cx, int cy, int treeWidth, wxWindow* parent, int show) {
+int CreateTW(wxWindow*& wnd, const char* title, int x, int y, int cx, int cy, int treeWidth, wxWindow* parent,
+             int show) {
   if (wnd == nullptr) {
     CreateGalleryDoc();
     CKGalleryDoc* doc = GetGalleryDoc();

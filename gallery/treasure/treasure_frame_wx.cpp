@@ -113,8 +113,8 @@ TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryD
   auto add_tool = [&](int id, const wxArtID& art, wxItemKind kind) {
     for (const Tool& t : kTools)
       if (t.id == id)
-        bar->AddTool(id, "", wxArtProvider::GetBitmap(art, wxART_TOOLBAR, icon), wxNullBitmap, kind, tip_part(t.text, 0),
-                     tip_part(t.text, 1));
+        bar->AddTool(id, "", wxArtProvider::GetBitmap(art, wxART_TOOLBAR, icon), wxNullBitmap, kind,
+                     tip_part(t.text, 0), tip_part(t.text, 1));
   };
   add_tool(kCmdItemMenu, wxART_LIST_VIEW, wxITEM_NORMAL);
   bar->AddSeparator();
@@ -257,10 +257,8 @@ void TreasureFrame::SwitchMode() {
 void TreasureFrame::EnableToolTips(bool enable) {
   // This window's tips only: other windows of the host keep theirs.
   for (const Tool& t : kTools) GetToolBar()->SetToolShortHelp(t.id, enable ? tip_part(t.text, 0) : wxString());
-  if (enable)
-    galleries_->SetToolTip(tip_part(text::kTipGalleries, 0));
-  else
-    galleries_->UnsetToolTip();
+  if (enable) galleries_->SetToolTip(tip_part(text::kTipGalleries, 0));
+  else galleries_->UnsetToolTip();
   for (ItemGridWindow* v : {grid_, editor_}) v->EnableNameTips(enable);
 }
 
@@ -317,16 +315,12 @@ void TreasureFrame::OnCommand(wxCommandEvent& e) {
       else GetToolBar()->ToggleTool(kCmdModeSwitch, editor_mode_);
       break;
     case kCmdItemMenu:
-      if (active_view_ == tree_)
-        tree_->ShowGlobalMenu();
-      else
-        item_view()->ShowItemMenu();
+      if (active_view_ == tree_) tree_->ShowGlobalMenu();
+      else item_view()->ShowItemMenu();
       break;
     case kCmdFind:
-      if (find_ != nullptr)
-        CloseFindDialog();
-      else
-        OpenFindDialog();
+      if (find_ != nullptr) CloseFindDialog();
+      else OpenFindDialog();
       break;
     case kCmdSort:
       if (find_ == nullptr) Sort();
@@ -350,12 +344,10 @@ void TreasureFrame::OnCommand(wxCommandEvent& e) {
     case kCmdAnimateSelected: grid.ToggleAnimateSelected(); break;
     default:
       // The host's own commands: on folders to the tree, on items to the item pane.
-      if (id >= kFirstHostFolderCommand && id <= kLastHostFolderCommand)
-        tree_->GetEventHandler()->ProcessEvent(e);
+      if (id >= kFirstHostFolderCommand && id <= kLastHostFolderCommand) tree_->GetEventHandler()->ProcessEvent(e);
       else if (id >= kFirstHostItemCommand && id <= kLastHostItemCommand)
         item_view()->GetEventHandler()->ProcessEvent(e);
-      else
-        e.Skip();
+      else e.Skip();
   }
 }
 

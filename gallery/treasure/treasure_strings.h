@@ -3,30 +3,30 @@
 
 namespace treasure::text {
 
-inline constexpr const char* kNewFolder = "NouveauDossier";                                   // 40002
-inline constexpr const char* kRenameCopied = "Renommer le dossier %1 (sur le presse-papiers) en %2.";  // 40009
-inline constexpr const char* kRenameLoaded = "Renommer le dossier %1  (fichier) en %2.";      // 40010
-inline constexpr const char* kCannotOpen = "Impossible d'ouvrir le fichier %1.";              // 40011
+inline constexpr const char* kNewFolder = "NouveauDossier";                                             // 40002
+inline constexpr const char* kRenameCopied = "Renommer le dossier %1 (sur le presse-papiers) en %2.";   // 40009
+inline constexpr const char* kRenameLoaded = "Renommer le dossier %1  (fichier) en %2.";                // 40010
+inline constexpr const char* kCannotOpen = "Impossible d'ouvrir le fichier %1.";                        // 40011
 inline constexpr const char* kFindLast = "La recherche a atteint la dernière diapo dans le dossier.";   // 40012
 inline constexpr const char* kFindFirst = "La recherche a atteint la première diapo dans le dossier.";  // 40013
-inline constexpr const char* kFindCaption = "Rechercher";                                     // 40014
-inline constexpr const char* kDeleteFolder = "Voulez-vous vraiment supprimer ce dossier ?";   // 40015
-inline constexpr const char* kCannotSave = "Impossible d'enregistrer ce fichier !";           // 40016
-inline constexpr const char* kOverwrite = "Le fichier existe, l'écraser ?";                   // 40017
-inline constexpr const char* kSettingsKey = "Vaultry Settings";                               // 40019
-inline constexpr const char* kCannotAccept = "Impossible d'accepter %1.";                     // 40020
-inline constexpr const char* kNameTooLong = "Nom de fichier trop long.";                      // 40022
-inline constexpr const char* kDeleteItems = "Voulez-vous vraiment supprimer le(s) élément(s) ?";  // 40024
+inline constexpr const char* kFindCaption = "Rechercher";                                               // 40014
+inline constexpr const char* kDeleteFolder = "Voulez-vous vraiment supprimer ce dossier ?";             // 40015
+inline constexpr const char* kCannotSave = "Impossible d'enregistrer ce fichier !";                     // 40016
+inline constexpr const char* kOverwrite = "Le fichier existe, l'écraser ?";                             // 40017
+inline constexpr const char* kSettingsKey = "Vaultry Settings";                                         // 40019
+inline constexpr const char* kCannotAccept = "Impossible d'accepter %1.";                               // 40020
+inline constexpr const char* kNameTooLong = "Nom de fichier trop long.";                                // 40022
+inline constexpr const char* kDeleteItems = "Voulez-vous vraiment supprimer le(s) élément(s) ?";        // 40024
 inline constexpr const char* kSortCaption = "Trier";
 inline constexpr const char* kSortLabel = "Ordre de clé de &tri :";
 inline constexpr const char* kPrefsCaption = "Préférences";
 inline constexpr const char* kAddToLibraryCaption = "Ajouter à la bibliothèque";
 // Tool tips of the tool bar: the tip, then the prompt shown in the host's message bar.
-inline constexpr const char* kTipItemMenu = "Menu surgissant\nMenu surgissant";      // 3801
-inline constexpr const char* kTipModeSwitch = "Changer de mode\nChanger de mode";    // 3802
+inline constexpr const char* kTipItemMenu = "Menu surgissant\nMenu surgissant";         // 3801
+inline constexpr const char* kTipModeSwitch = "Changer de mode\nChanger de mode";       // 3802
 inline constexpr const char* kTipGalleries = "Changer de galerie\nChanger de galerie";  // 3803
-inline constexpr const char* kTipFind = "Rechercher\nRechercher";                   // 3804
-inline constexpr const char* kTipSort = "Trier\nTrier";                             // 3805
+inline constexpr const char* kTipFind = "Rechercher\nRechercher";                       // 3804
+inline constexpr const char* kTipSort = "Trier\nTrier";                                 // 3805
 inline constexpr const char* kHelpButton = "&Aide";
 
 }  // namespace treasure::text

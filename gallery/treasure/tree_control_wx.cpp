@@ -8,8 +8,8 @@ namespace {
 
 // Folder pictures: gallery root, read-only folder, folder; each followed by its selected form.
 void fill_images(wxImageList& list) {
-  const wxArtID ids[] = {wxART_HARDDISK, wxART_HARDDISK, wxART_FOLDER, wxART_FOLDER_OPEN,
-                         wxART_FOLDER, wxART_FOLDER_OPEN};
+  const wxArtID ids[] = {wxART_HARDDISK,    wxART_HARDDISK, wxART_FOLDER,
+                         wxART_FOLDER_OPEN, wxART_FOLDER,   wxART_FOLDER_OPEN};
   for (const wxArtID& id : ids) list.Add(wxArtProvider::GetBitmap(id, wxART_OTHER, wxSize(16, 16)));
 }
 
@@ -57,7 +57,9 @@ CKFolder* WxTreeControl::folder_of(TreeItem item) {
   return data != nullptr ? data->folder : nullptr;
 }
 
-void WxTreeControl::set_text(TreeItem item, const std::string& text) { SetItemText(id_of(item), wxString::FromUTF8(text.c_str())); }
+void WxTreeControl::set_text(TreeItem item, const std::string& text) {
+  SetItemText(id_of(item), wxString::FromUTF8(text.c_str()));
+}
 
 void WxTreeControl::edit_label(TreeItem item) {
   wxTreeItemId id = id_of(item);

@@ -37,7 +37,6 @@ bool store_write_options(const std::vector<std::string>& options, std::string& w
 int run_info(FioPlugin& plugin, const std::string& file, std::ostream& out, std::ostream& err);
 int run_read(FioPlugin& plugin, const std::string& file, const std::string& bmp, int denominator, std::ostream& out,
              std::ostream& err);
-int run_write(FioPlugin& plugin, const std::string& bmp, const std::string& file, std::ostream& out,
-              std::ostream& err);
+int run_write(FioPlugin& plugin, const std::string& bmp, const std::string& file, std::ostream& out, std::ostream& err);
 
 }  // namespace fiohost

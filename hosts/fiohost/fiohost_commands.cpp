@@ -143,12 +143,11 @@ int run_info(FioPlugin& plugin, const std::string& file, std::ostream& out, std:
   fio::FioFileData d = copy_of(block);
   GlobalFree(block);
   out << "width: " << d.width << "\nheight: " << d.height << "\nbits: " << d.bits_per_pixel
-      << "\ntype: " << d.image_type << "\ncolour space: " << d.jpeg_color_space
-      << "\nresolution: " << d.x_resolution << " " << d.y_resolution
-      << "\njfif: " << yes_no(d.marker_flags & fio::kMarkerJfif)
+      << "\ntype: " << d.image_type << "\ncolour space: " << d.jpeg_color_space << "\nresolution: " << d.x_resolution
+      << " " << d.y_resolution << "\njfif: " << yes_no(d.marker_flags & fio::kMarkerJfif)
       << "\nadobe: " << yes_no(d.marker_flags & fio::kMarkerAdobe)
-      << "\nprogressive: " << yes_no(d.marker_flags & fio::kMarkerProgressive)
-      << "\npreview: " << d.preview_valid << "\n";
+      << "\nprogressive: " << yes_no(d.marker_flags & fio::kMarkerProgressive) << "\npreview: " << d.preview_valid
+      << "\n";
   return 0;
 }
 

@@ -41,14 +41,15 @@ bool read_bmp_as_packed_dib(const std::string& path, std::vector<std::uint8_t>& 
                                    : ih.biSizeImage;
   const std::uint64_t header = std::uint64_t{ih.biSize} + colours * 4 + (ih.biCompression == BI_BITFIELDS ? 12 : 0);
   const std::uint64_t available = file.size() - kBitmapFileHeaderSize;
-  if (ih.biWidth <= 0 || height == 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) ||
-      header + pixels > available || fh.bfOffBits < kBitmapFileHeaderSize + header ||
-      fh.bfOffBits - kBitmapFileHeaderSize + pixels > available) {
+  if (ih.biWidth <= 0 || height == 0 ||
+      (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) || header + pixels > available ||
+      fh.bfOffBits < kBitmapFileHeaderSize + header || fh.bfOffBits - kBitmapFileHeaderSize + pixels > available) {
     error = path + " is a damaged BMP file";
     return false;
   }
   // Header and colour table, then the pixels from where the file says they start.
-  dib.assign(file.begin() + kBitmapFileHeaderSize, file.begin() + static_cast<std::ptrdiff_t>(kBitmapFileHeaderSize + header));
+  dib.assign(file.begin() + kBitmapFileHeaderSize,
+             file.begin() + static_cast<std::ptrdiff_t>(kBitmapFileHeaderSize + header));
   const auto from = file.begin() + static_cast<std::ptrdiff_t>(fh.bfOffBits);
   dib.insert(dib.end(), from, from + static_cast<std::ptrdiff_t>(pixels));
   return true;

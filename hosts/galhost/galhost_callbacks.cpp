@@ -97,7 +97,8 @@ int global_callback(DWORD code, std::uintptr_t param, std::intptr_t p1, void* p2
       break;
     default: break;  // host sort keys have no host data to compare: equal
   }
-  std::string line = "callback " + hex(code) + global_arguments(code, param, p1, p2) + " answer=" + std::to_string(answer);
+  std::string line =
+      "callback " + hex(code) + global_arguments(code, param, p1, p2) + " answer=" + std::to_string(answer);
   if (!note.empty()) line += " (" + note + ")";
   write_line(line);
   if (code == 0x8000 && g_window_closed) g_window_closed();

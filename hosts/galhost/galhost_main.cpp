@@ -89,10 +89,8 @@ int serve() {
     for (std::size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
       std::string line = pending.substr(0, eol);
       pending.erase(0, eol + 1);
-      if (!galhost::split_words(line, words))
-        std::cout << "error unclosed quote\n";
-      else
-        session.run(words);
+      if (!galhost::split_words(line, words)) std::cout << "error unclosed quote\n";
+      else session.run(words);
       std::cout << std::flush;
       if (session.quit_requested()) return 0;
     }

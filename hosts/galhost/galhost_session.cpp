@@ -209,14 +209,14 @@ bool Session::dispatch(const Words& w) {
 bool Session::error(const Words&) {
   if (auto e = c32GetDLLErrInfo())
     out_ << "error-record " << e->error << " flag " << e->flag << " module " << e->module << "\n";
-  else
-    out_ << "error-record none\n";
+  else out_ << "error-record none\n";
   return true;
 }
 
 bool Session::create(const Words& w) {
   DWORD adopt = 0xFFFFFFFF, trusty = kTrustUserFolder, extra = 0;
-  if (w.size() < 3 || !attributes(w, 3, adopt, trusty, extra)) return fail("usage: create NAME FILE [ADOPT TRUSTY EXTRA]");
+  if (w.size() < 3 || !attributes(w, 3, adopt, trusty, extra))
+    return fail("usage: create NAME FILE [ADOPT TRUSTY EXTRA]");
   return report_gallery(CreateGallery(w[1].c_str(), w[2].c_str(), adopt, trusty, extra));
 }
 
@@ -254,7 +254,8 @@ bool Session::use(const Words& w) {
 bool Session::save_command(const Words&) { return save(); }
 
 bool Session::select(const Words& w) {
-  if (w.size() != 2 || SetCurrentGallery(handle_, w[1].c_str()) != 1) return fail("no folder " + (w.size() > 1 ? w[1] : ""));
+  if (w.size() != 2 || SetCurrentGallery(handle_, w[1].c_str()) != 1)
+    return fail("no folder " + (w.size() > 1 ? w[1] : ""));
   out_ << "ok\n";
   return true;
 }
@@ -357,9 +358,9 @@ bool Session::list(const Words& w) {
       item->TryLoadBB();
       if (item->GetAttrib() & kItemHasFilm) item->TryLoadFilm();
       out_ << "item " << path << " " << item->GetNumber() << " name=\"" << item->GetItemName()
-           << "\" type=" << hex(item->GetItemType()) << " id=" << item->GetItemId() << " thumb="
-           << item->GetCacheSize() << " bb=" << item->GetBlackBoxSize() << " film=" << item->GetFilmLength() << "/"
-           << item->GetFrameSize() << (item->IsPayloadDamaged() ? " damaged" : "") << "\n";
+           << "\" type=" << hex(item->GetItemType()) << " id=" << item->GetItemId() << " thumb=" << item->GetCacheSize()
+           << " bb=" << item->GetBlackBoxSize() << " film=" << item->GetFilmLength() << "/" << item->GetFrameSize()
+           << (item->IsPayloadDamaged() ? " damaged" : "") << "\n";
     }
     for (CKFolder* sub : *f->GetFolderList()) walk(sub);
   };

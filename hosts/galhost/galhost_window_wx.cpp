@@ -34,7 +34,8 @@ bool start_toolkit(std::string& error) {
 
 void report_announcement(const char* name, const char* path, std::int64_t value, int sender) {
   if (g_notify_out != nullptr)
-    *g_notify_out << "notify \"" << name << "\" value=" << value << " sender=" << sender << " path=" << path << std::endl;
+    *g_notify_out << "notify \"" << name << "\" value=" << value << " sender=" << sender << " path=" << path
+                  << std::endl;
 }
 
 // The host's message loop handles the other processes' announcements between its messages.
@@ -49,7 +50,8 @@ bool run_treasure_window(wxWindow*& window, const WindowPlacement& at, std::ostr
   if (!start_toolkit(error)) return false;
   register_item_types_in_document();
   if (window == nullptr) {
-    if (CreateTW(window, kTitle, at.x, at.y, at.width, at.height, at.tree_width, nullptr, 1) != 1 || window == nullptr) {
+    if (CreateTW(window, kTitle, at.x, at.y, at.width, at.height, at.tree_width, nullptr, 1) != 1 ||
+        window == nullptr) {
       error = "the Treasure window could not be made";
       return false;
     }

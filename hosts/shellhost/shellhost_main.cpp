@@ -205,8 +205,8 @@ int main(int argc, char** argv) {
   bind(m, 10, lib.about);
   bind(m, 11, lib.hint);
   bind(m, 12, lib.agreement);
-  if (!lib.get_info || !lib.get_version || !lib.append_menu || !lib.exec || !lib.show_logo || !lib.about ||
-      !lib.hint || !lib.agreement) {
+  if (!lib.get_info || !lib.get_version || !lib.append_menu || !lib.exec || !lib.show_logo || !lib.about || !lib.hint ||
+      !lib.agreement) {
     std::fprintf(stderr, "shellhost: an entry point is missing\n");
     return 1;
   }

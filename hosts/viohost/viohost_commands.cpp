@@ -41,7 +41,8 @@ struct OpenFile {
     }
     // A missing file is the plug-in's to report (its error record); anything there must open as a file.
     std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(file, ec)) && !platform::core::open_regular_file(file)) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(file, ec)) &&
+        !platform::core::open_regular_file(file)) {
       err << "Unable to open file " << file << ": " << platform::core::open_error_text(errno) << "\n";
       return false;
     }
@@ -122,8 +123,7 @@ std::int32_t save_proc(vio::KvSaveInfo*, std::int32_t code, std::int32_t a, std:
     case vio::kSaveTempFile:
       if (out) *static_cast<const char**>(out) = h.temp.empty() ? nullptr : h.temp.c_str();
       return 1;
-    default:
-      return 1;
+    default: return 1;
   }
 }
 

@@ -24,8 +24,7 @@ namespace viohost {
 int run_info(const VioPlugin& plugin, const std::string& file, std::ostream& out, std::ostream& err);
 int run_read(const VioPlugin& plugin, const std::string& file, const std::string& outdir, std::ostream& out,
              std::ostream& err);
-int run_play(const VioPlugin& plugin, const std::string& file, double stop_after, std::ostream& out,
-             std::ostream& err);
+int run_play(const VioPlugin& plugin, const std::string& file, double stop_after, std::ostream& out, std::ostream& err);
 int run_fields(const VioPlugin& plugin, const std::string& file, const std::string& outdir, std::ostream& out,
                std::ostream& err);
 // `direct`: out_file is the folder of the compressed frames (kvDirectCompressVideo) instead of a file saved.

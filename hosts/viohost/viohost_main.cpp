@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
   if (command == "read" && args.size() == 4) return viohost::run_read(plugin, args[2], args[3], std::cout, std::cerr);
   if (command == "play" && (args.size() == 3 || args.size() == 4))
     return viohost::run_play(plugin, args[2], args.size() == 4 ? std::atof(args[3].c_str()) : 0, std::cout, std::cerr);
-  if (command == "fields" && args.size() == 4) return viohost::run_fields(plugin, args[2], args[3], std::cout, std::cerr);
+  if (command == "fields" && args.size() == 4)
+    return viohost::run_fields(plugin, args[2], args[3], std::cout, std::cerr);
   if ((command == "save" || command == "compress") && args.size() >= 5) {
     char* end = nullptr;
     long format = std::strtol(args[3].c_str(), &end, 10);

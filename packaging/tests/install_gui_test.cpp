@@ -40,12 +40,12 @@ class Installed : public ::testing::Test {
 fs::path Installed::prefix_;
 
 TEST_F(Installed, FilesLandInTheirFolders) {
-  for (const char* file : {"bin/titleforge", "lib/titleforge/libkx_core.so", "lib/titleforge/libAbout.so",
-                           "lib/titleforge/libk32Comm.so", "lib/titleforge/libgalwin.so", "lib/titleforge/libPAL.so",
-                           "lib/titleforge/aviplug.vio", "lib/titleforge/jpegfio.fio",
-                           "share/applications/titleforge.desktop", "share/mime/packages/titleforge.xml",
-                           "share/icons/hicolor/scalable/apps/titleforge.svg", "bin/fiohost", "bin/viohost",
-                           "bin/galhost", "bin/shellhost"})
+  for (const char* file :
+       {"bin/titleforge", "lib/titleforge/libkx_core.so", "lib/titleforge/libAbout.so", "lib/titleforge/libk32Comm.so",
+        "lib/titleforge/libgalwin.so", "lib/titleforge/libPAL.so", "lib/titleforge/aviplug.vio",
+        "lib/titleforge/jpegfio.fio", "share/applications/titleforge.desktop", "share/mime/packages/titleforge.xml",
+        "share/icons/hicolor/scalable/apps/titleforge.svg", "bin/fiohost", "bin/viohost", "bin/galhost",
+        "bin/shellhost"})
     EXPECT_TRUE(fs::is_regular_file(prefix_ / file)) << file;
   // The shipped presets are data, not files beside the program.
   EXPECT_FALSE(fs::exists(prefix_ / "bin/Presets"));

@@ -37,8 +37,8 @@ class Octree : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(pal_CreateNodeHeap(), 1); }
   void TearDown() override { EXPECT_EQ(pal_FreeNodeHeap(), 0); }
   LONG build(Clip& clip, BITMAPINFO& out, int spool = -1) {
-    return pal_GetOTCommPal(&out, 0, static_cast<LONG>(clip.dibs.size()) - 1, spool, reinterpret_cast<std::intptr_t>(&clip),
-                            &Clip::deliver);
+    return pal_GetOTCommPal(&out, 0, static_cast<LONG>(clip.dibs.size()) - 1, spool,
+                            reinterpret_cast<std::intptr_t>(&clip), &Clip::deliver);
   }
 };
 
@@ -64,7 +64,8 @@ TEST_F(Octree, FewColoursComeBackExactlyFollowedByWhite) {
   for (std::size_t i = 1; i <= wanted.size(); ++i)
     got.insert({out.bmiColors[i].rgbRed, out.bmiColors[i].rgbGreen, out.bmiColors[i].rgbBlue});
   EXPECT_EQ(got, wanted);
-  for (std::size_t i = wanted.size() + 1; i < 236; ++i) EXPECT_EQ(out.bmiColors[i].rgbRed & out.bmiColors[i].rgbBlue, 255);
+  for (std::size_t i = wanted.size() + 1; i < 236; ++i)
+    EXPECT_EQ(out.bmiColors[i].rgbRed & out.bmiColors[i].rgbBlue, 255);
 
   // Diffusing the same frame walks to existing leaves; each pixel gets its own colour's entry.
   std::vector<std::uint8_t> idx(paltest::dest_bytes(f));
@@ -144,7 +145,8 @@ TEST_F(Octree, OtherDepthsAreConvertedAndLargerFramesGetALargerCopy) {
   EXPECT_EQ(build(clip, out, fd), 235);
   ::close(fd);
   std::set<std::tuple<int, int, int>> got;
-  for (int i = 1; i < 236; ++i) got.insert({out.bmiColors[i].rgbRed, out.bmiColors[i].rgbGreen, out.bmiColors[i].rgbBlue});
+  for (int i = 1; i < 236; ++i)
+    got.insert({out.bmiColors[i].rgbRed, out.bmiColors[i].rgbGreen, out.bmiColors[i].rgbBlue});
   EXPECT_TRUE(got.count({200, 0, 0}));
   EXPECT_TRUE(got.count({0, 100, 0}));
 
@@ -195,7 +197,8 @@ TEST_F(Octree, TheNodeAfterTheLastOneIsRefused) {
   std::uint32_t i = 0;
   // Distinct colours without reduction until the heap is full.
   for (; i < 100000 && r == 1; ++i)
-    r = tree.insert(static_cast<std::uint8_t>(i * 4), static_cast<std::uint8_t>((i >> 6) * 4), static_cast<std::uint8_t>((i >> 12) * 4));
+    r = tree.insert(static_cast<std::uint8_t>(i * 4), static_cast<std::uint8_t>((i >> 6) * 4),
+                    static_cast<std::uint8_t>((i >> 12) * 4));
   EXPECT_EQ(r, -999);
   EXPECT_EQ(tree.nodes_in_use(), 2048u);
   auto info = c32GetDLLErrInfo();
@@ -219,7 +222,8 @@ TEST_F(Octree, GoldenPalettesAndIndices) {
     BITMAPINFO out{};
     ASSERT_EQ(build(clip, out), 235);
     std::vector<std::uint8_t> table;
-    for (int i = 0; i < 236; ++i) table.insert(table.end(), {out.bmiColors[i].rgbBlue, out.bmiColors[i].rgbGreen, out.bmiColors[i].rgbRed});
+    for (int i = 0; i < 236; ++i)
+      table.insert(table.end(), {out.bmiColors[i].rgbBlue, out.bmiColors[i].rgbGreen, out.bmiColors[i].rgbRed});
     Frame f = paltest::generated(c.kind, 64, 48, 1);
     std::vector<std::uint8_t> idx(paltest::dest_bytes(f));
     ASSERT_EQ(pal_GetOTDiffusionData(f.bits.data(), &f.header, idx.data()), 1);

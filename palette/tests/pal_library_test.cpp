@@ -10,9 +10,9 @@ namespace {
 TEST(PalLibrary, NineEntryPointsByNameAndOrdinal) {
   HMODULE m = LoadLibraryA(KX_PAL_LIBRARY);
   ASSERT_NE(m, nullptr) << last_module_error();
-  const char* names[] = {"pal_CreateNodeHeap", "pal_FreeNodeHeap",       "pal_GetCTDiffusionData",
-                         "pal_GetCommPal",     "pal_GetDiffusionData",   "pal_GetOTCommPal",
-                         "pal_GetOTDiffusionData", "pal_GetPal",         "pal_LoadPalette"};
+  const char* names[] = {"pal_CreateNodeHeap",     "pal_FreeNodeHeap",     "pal_GetCTDiffusionData",
+                         "pal_GetCommPal",         "pal_GetDiffusionData", "pal_GetOTCommPal",
+                         "pal_GetOTDiffusionData", "pal_GetPal",           "pal_LoadPalette"};
   for (std::uint32_t i = 0; i < 9; ++i) {
     FARPROC by_name = GetProcAddress(m, names[i]);
     ASSERT_NE(by_name, nullptr) << names[i];

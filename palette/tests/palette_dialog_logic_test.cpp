@@ -71,16 +71,17 @@ TEST_F(PaletteDialog, OkAcceptsOnlyReadableFilesAndStaysOpenOtherwise) {
   std::string text = "no palette";
   std::filesystem::path txt = dir_ / "notes.pal";
   paltest::write_file("notes.pal", std::vector<std::uint8_t>(text.begin(), text.end()));
-  std::filesystem::copy_file(kx::testing::output_path("notes.pal"), txt, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(kx::testing::output_path("notes.pal"), txt,
+                             std::filesystem::copy_options::overwrite_existing);
   struct Case {
     std::string typed;
     bool accepted;
     UINT string_id;
   } cases[] = {
-      {"missing.pal", false, 7001},   // does not exist: -998
-      {"notes.pal", false, 7002},     // the RIFF reader's -997
+      {"missing.pal", false, 7001},  // does not exist: -998
+      {"notes.pal", false, 7002},    // the RIFF reader's -997
       {"good.pal", true, 0},
-      {good_, true, 0},               // a typed full path is taken as it is
+      {good_, true, 0},  // a typed full path is taken as it is
       {"sub/../good.pal", true, 0},
       {std::string(300, 'a') + ".pal", false, 7001},  // too long for the caller's buffer: refused, not cut
   };

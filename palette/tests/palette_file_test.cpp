@@ -49,7 +49,7 @@ TEST(PaletteFile, BitmapColourTables) {
   check("256.bmp", paltest::bmp_file(ramp(256)), {1, 0}, 256);
   check("16.bmp", paltest::bmp_file(ramp(16), 8, 16), {1, 0}, 16);
   check("v5.bmp", paltest::bmp_file(ramp(16), 8, 16, 124), {1, 0}, 16);  // larger header skipped
-  check("24bit.bmp", paltest::bmp_file({}, 24), {-992, 608});         // final: not tried as RIFF
+  check("24bit.bmp", paltest::bmp_file({}, 24), {-992, 608});            // final: not tried as RIFF
   check("4bit.bmp", paltest::bmp_file(ramp(16), 4, 16), {-992, 608});
   check("core.bmp", paltest::bmp_file(ramp(256), 8, 0, 12), {-997, 504});  // 606, then the RIFF reader
   check("planes.bmp", paltest::bmp_file(ramp(256), 8, 0, 40, 2), {-997, 504});
@@ -94,7 +94,8 @@ TEST(PaletteFile, RiffPalettes) {
 TEST(PaletteFile, FileNamesIgnoreCase) {
   std::string path = paltest::write_file("Mixed.PAL", paltest::riff_file(entries(2)));
   std::string lower = path;
-  for (std::size_t i = lower.rfind('/') + 1; i < lower.size(); ++i) lower[i] = static_cast<char>(std::tolower(lower[i]));
+  for (std::size_t i = lower.rfind('/') + 1; i < lower.size(); ++i)
+    lower[i] = static_cast<char>(std::tolower(lower[i]));
   BITMAPINFO out{};
   EXPECT_EQ(pal_GetPal(&out, lower.c_str()), 1);
 }

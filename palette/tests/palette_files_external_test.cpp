@@ -23,7 +23,8 @@ std::string ppm_of(int n, std::set<Colour>& colours) {
   for (int i = 0; i < n; ++i) {
     Colour c{(i * 37) % 256, (i * 91 + 7) % 256, (255 - i * 5) % 256};
     colours.insert(c);
-    ppm += std::to_string(std::get<0>(c)) + " " + std::to_string(std::get<1>(c)) + " " + std::to_string(std::get<2>(c)) + "\n";
+    ppm += std::to_string(std::get<0>(c)) + " " + std::to_string(std::get<1>(c)) + " " +
+           std::to_string(std::get<2>(c)) + "\n";
   }
   return ppm;
 }

@@ -69,7 +69,8 @@ std::vector<std::uint8_t> packed(const Frame& f) {
 
 std::size_t dest_bytes(const Frame& f) {
   long long h = f.header.biHeight;
-  return ((static_cast<std::size_t>(f.header.biWidth) + 3) & ~std::size_t{3}) * static_cast<std::size_t>(h < 0 ? -h : h);
+  return ((static_cast<std::size_t>(f.header.biWidth) + 3) & ~std::size_t{3}) *
+         static_cast<std::size_t>(h < 0 ? -h : h);
 }
 
 std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
@@ -118,7 +119,8 @@ std::vector<std::uint8_t> bmp_file(const std::vector<RGBQUAD>& colors, WORD bits
   return out;
 }
 
-std::vector<std::uint8_t> riff_file(const std::vector<PALETTEENTRY>& entries, WORD version, int count, bool extra_chunk) {
+std::vector<std::uint8_t> riff_file(const std::vector<PALETTEENTRY>& entries, WORD version, int count,
+                                    bool extra_chunk) {
   std::vector<std::uint8_t> data;
   platform::core::ByteWriter d(data);
   d.u16(version);
@@ -148,8 +150,8 @@ std::vector<std::uint8_t> riff_file(const std::vector<PALETTEENTRY>& entries, WO
 
 std::string write_file(const std::string& name, const std::vector<std::uint8_t>& bytes) {
   std::string path = kx::testing::output_path(name).string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 

@@ -27,9 +27,7 @@ std::size_t g_block_count = 0;
 // Refuse sizes that cannot be a real allocation instead of letting the allocator abort.
 constexpr std::uint64_t kMaxBlock = std::uint64_t{1} << 40;
 
-Block* find(HGLOBAL h) {
-  return static_cast<Block*>(core::handle_lookup(h, core::HandleKind::GlobalMemory));
-}
+Block* find(HGLOBAL h) { return static_cast<Block*>(core::handle_lookup(h, core::HandleKind::GlobalMemory)); }
 
 }  // namespace
 

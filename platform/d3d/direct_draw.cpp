@@ -136,7 +136,8 @@ HRESULT DirectDraw::CreateSurface(const SurfaceDesc& desc, std::shared_ptr<Surfa
   }
   if (!valid_format(d.format)) return DDERR_INVALIDPIXELFORMAT;
   // Rows padded to 4 bytes, sizes checked in 64-bit arithmetic before allocating.
-  const std::uint64_t pitch = (std::uint64_t(d.width) * std::uint64_t(d.format.bytes_per_pixel()) + 3) & ~std::uint64_t{3};
+  const std::uint64_t pitch =
+      (std::uint64_t(d.width) * std::uint64_t(d.format.bytes_per_pixel()) + 3) & ~std::uint64_t{3};
   const std::uint64_t bytes = pitch * std::uint64_t(d.height);
   if (bytes > kMaxSurfaceBytes) return DDERR_OUTOFMEMORY;
   d.pitch = long(pitch);

@@ -24,7 +24,13 @@ struct GUID {
 // Colour models and render depth flags of a device description.
 enum ColorModel : std::uint32_t { D3DCOLOR_NONE = 0, D3DCOLOR_MONO = 1, D3DCOLOR_RGB = 2 };
 enum DepthFlags : std::uint32_t {
-  DDBD_1 = 0x4000, DDBD_2 = 0x2000, DDBD_4 = 0x1000, DDBD_8 = 0x800, DDBD_16 = 0x400, DDBD_24 = 0x200, DDBD_32 = 0x100
+  DDBD_1 = 0x4000,
+  DDBD_2 = 0x2000,
+  DDBD_4 = 0x1000,
+  DDBD_8 = 0x800,
+  DDBD_16 = 0x400,
+  DDBD_24 = 0x200,
+  DDBD_32 = 0x100
 };
 
 struct DeviceDesc {
@@ -55,9 +61,9 @@ void set_creatable_formats(std::vector<PixelFormat> formats);
 // Both process-wide settings back to their defaults.
 void reset_display_settings();
 
-using EnumDevicesCallback = std::function<HRESULT(const GUID& guid, const std::string& description,
-                                                  const std::string& name, const DeviceDesc& hardware,
-                                                  const DeviceDesc& software)>;
+using EnumDevicesCallback =
+    std::function<HRESULT(const GUID& guid, const std::string& description, const std::string& name,
+                          const DeviceDesc& hardware, const DeviceDesc& software)>;
 constexpr HRESULT D3DENUMRET_OK = 1;
 constexpr HRESULT D3DENUMRET_CANCEL = 0;
 

@@ -50,9 +50,7 @@ struct M4 {
   __m128 v;
   explicit M4(__m128 r) : v(r) {}
   // Lanes [0, n) on.
-  static M4 first(int n) {
-    return M4(_mm_castsi128_ps(_mm_cmplt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(n))));
-  }
+  static M4 first(int n) { return M4(_mm_castsi128_ps(_mm_cmplt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(n)))); }
 };
 
 inline F4 operator+(F4 a, F4 b) { return F4(_mm_add_ps(a.v, b.v)); }
@@ -101,7 +99,9 @@ struct F4 {
   float v[kLanes];
   F4() : v{} {}
   F4(float a) : v{a, a, a, a} {}  // NOLINT: as above
-  static F4 ramp(float first) { return each<F4>([&](int i) { return first + float(i); }); }
+  static F4 ramp(float first) {
+    return each<F4>([&](int i) { return first + float(i); });
+  }
   float lane(int i) const { return v[i]; }
 };
 struct I4 {
@@ -114,20 +114,38 @@ struct M4 {
   static M4 first(int n) { return {{0 < n, 1 < n, 2 < n, 3 < n}}; }
 };
 
-inline F4 operator+(F4 a, F4 b) { return each<F4>([&](int i) { return a.v[i] + b.v[i]; }); }
-inline F4 operator-(F4 a, F4 b) { return each<F4>([&](int i) { return a.v[i] - b.v[i]; }); }
-inline F4 operator*(F4 a, F4 b) { return each<F4>([&](int i) { return a.v[i] * b.v[i]; }); }
-inline F4 operator/(F4 a, F4 b) { return each<F4>([&](int i) { return a.v[i] / b.v[i]; }); }
+inline F4 operator+(F4 a, F4 b) {
+  return each<F4>([&](int i) { return a.v[i] + b.v[i]; });
+}
+inline F4 operator-(F4 a, F4 b) {
+  return each<F4>([&](int i) { return a.v[i] - b.v[i]; });
+}
+inline F4 operator*(F4 a, F4 b) {
+  return each<F4>([&](int i) { return a.v[i] * b.v[i]; });
+}
+inline F4 operator/(F4 a, F4 b) {
+  return each<F4>([&](int i) { return a.v[i] / b.v[i]; });
+}
 inline M4 operator<(F4 a, F4 b) { return {{a.v[0] < b.v[0], a.v[1] < b.v[1], a.v[2] < b.v[2], a.v[3] < b.v[3]}}; }
 inline M4 operator>(F4 a, F4 b) { return b < a; }
 inline M4 operator&(M4 a, M4 b) { return {{a.v[0] && b.v[0], a.v[1] && b.v[1], a.v[2] && b.v[2], a.v[3] && b.v[3]}}; }
-inline I4 operator|(I4 a, I4 b) { return each<I4>([&](int i) { return a.v[i] | b.v[i]; }); }
-inline F4 select(M4 m, F4 yes, F4 no) { return each<F4>([&](int i) { return m.v[i] ? yes.v[i] : no.v[i]; }); }
-inline I4 select(M4 m, I4 yes, I4 no) { return each<I4>([&](int i) { return m.v[i] ? yes.v[i] : no.v[i]; }); }
+inline I4 operator|(I4 a, I4 b) {
+  return each<I4>([&](int i) { return a.v[i] | b.v[i]; });
+}
+inline F4 select(M4 m, F4 yes, F4 no) {
+  return each<F4>([&](int i) { return m.v[i] ? yes.v[i] : no.v[i]; });
+}
+inline I4 select(M4 m, I4 yes, I4 no) {
+  return each<I4>([&](int i) { return m.v[i] ? yes.v[i] : no.v[i]; });
+}
 inline int bits(M4 m) { return int(m.v[0]) | int(m.v[1]) << 1 | int(m.v[2]) << 2 | int(m.v[3]) << 3; }
 
-inline F4 load(const float* p) { return each<F4>([&](int i) { return p[i]; }); }
-inline I4 load(const std::uint32_t* p) { return each<I4>([&](int i) { return p[i]; }); }
+inline F4 load(const float* p) {
+  return each<F4>([&](int i) { return p[i]; });
+}
+inline I4 load(const std::uint32_t* p) {
+  return each<I4>([&](int i) { return p[i]; });
+}
 inline void store(float* p, F4 a) {
   for (int i = 0; i < kLanes; ++i) p[i] = a.v[i];
 }
@@ -135,8 +153,12 @@ inline void store(std::uint32_t* p, I4 a) {
   for (int i = 0; i < kLanes; ++i) p[i] = a.v[i];
 }
 
-inline F4 clamp01(F4 a) { return each<F4>([&](int i) { return clamp01(a.v[i]); }); }
-inline I4 truncate(F4 a) { return each<I4>([&](int i) { return truncate(a.v[i]); }); }
+inline F4 clamp01(F4 a) {
+  return each<F4>([&](int i) { return clamp01(a.v[i]); });
+}
+inline I4 truncate(F4 a) {
+  return each<I4>([&](int i) { return truncate(a.v[i]); });
+}
 template <int kShift>
 F4 byte_of(I4 a) {
   return each<F4>([&](int i) { return byte_of<kShift>(a.v[i]); });

@@ -77,8 +77,8 @@ struct Matrix4 {
 
   // Inverse of an affine matrix (last column 0, 0, 0, 1).
   Matrix4 affine_inverse() const {
-    const float a = m[0][0], b = m[0][1], c = m[0][2], d = m[1][0], e = m[1][1], f = m[1][2], g = m[2][0],
-                h = m[2][1], i = m[2][2];
+    const float a = m[0][0], b = m[0][1], c = m[0][2], d = m[1][0], e = m[1][1], f = m[1][2], g = m[2][0], h = m[2][1],
+                i = m[2][2];
     const float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
     const float det = a * A + b * B + c * C;
     Matrix4 r;

@@ -21,7 +21,7 @@ class MemoryWindow : public Window {
   int presents = 0;
   int width = 0;
   int height = 0;
-  POINT origin{};                // screen position of the last picture
+  POINT origin{};                 // screen position of the last picture
   std::vector<std::uint8_t> bgr;  // width * 3 bytes per row, top-down
 
  private:

@@ -13,13 +13,14 @@ PixelFormat format_bgrx32() { return {32, 0xFF0000, 0xFF00, 0xFF}; }
 PixelFormat format_rgbx32() { return {32, 0xFF, 0xFF00, 0xFF0000}; }
 
 bool valid_format(const PixelFormat& f) {
-  if (f.bits == 24 || f.bits == 32) return f == format_bgr24() || f == format_rgb24() ||
-                                           (f.bits == 32 && (f.red_mask == 0xFF0000 || f.red_mask == 0xFF) &&
-                                            f.green_mask == 0xFF00 && (f.blue_mask | f.red_mask) == 0xFF00FF);
+  if (f.bits == 24 || f.bits == 32)
+    return f == format_bgr24() || f == format_rgb24() ||
+           (f.bits == 32 && (f.red_mask == 0xFF0000 || f.red_mask == 0xFF) && f.green_mask == 0xFF00 &&
+            (f.blue_mask | f.red_mask) == 0xFF00FF);
   if (f.bits != 16) return false;
   const std::uint32_t all = f.red_mask | f.green_mask | f.blue_mask;
-  return f.red_mask && f.green_mask && f.blue_mask && all <= 0xFFFF &&
-         (f.red_mask & f.green_mask) == 0 && (f.red_mask & f.blue_mask) == 0 && (f.green_mask & f.blue_mask) == 0;
+  return f.red_mask && f.green_mask && f.blue_mask && all <= 0xFFFF && (f.red_mask & f.green_mask) == 0 &&
+         (f.red_mask & f.blue_mask) == 0 && (f.green_mask & f.blue_mask) == 0;
 }
 
 int mask_shift(std::uint32_t mask) {

@@ -36,8 +36,8 @@ struct Prim {
   PrimKind kind;
   bool flat;
   bool textured;
-  bool specular;  // some corner has a specular colour
-  int minx, miny, maxx, maxy;  // covered pixels, inclusive
+  bool specular;                     // some corner has a specular colour
+  int minx, miny, maxx, maxy;        // covered pixels, inclusive
   std::int64_t ea[3], eb[3], ec[3];  // edge functions over fixed-point sample positions
   Plane3 z, q;
   Plane3 aq[kAttrs];  // attribute x q
@@ -65,10 +65,12 @@ std::vector<float> lighting_key(const SceneInput& s, const SceneMesh& sm) {
   std::vector<float> k;
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) k.push_back(sm.world.m[i][j]);
-  k.insert(k.end(), {s.projection.eye.x, s.projection.eye.y, s.projection.eye.z, s.ambient.r, s.ambient.g,
-                     s.ambient.b, float(s.quality), float(s.directional.size()), float(s.point.size())});
-  for (const auto& l : s.directional) k.insert(k.end(), {l.direction.x, l.direction.y, l.direction.z, l.color.r, l.color.g, l.color.b});
-  for (const auto& l : s.point) k.insert(k.end(), {l.position.x, l.position.y, l.position.z, l.color.r, l.color.g, l.color.b});
+  k.insert(k.end(), {s.projection.eye.x, s.projection.eye.y, s.projection.eye.z, s.ambient.r, s.ambient.g, s.ambient.b,
+                     float(s.quality), float(s.directional.size()), float(s.point.size())});
+  for (const auto& l : s.directional)
+    k.insert(k.end(), {l.direction.x, l.direction.y, l.direction.z, l.color.r, l.color.g, l.color.b});
+  for (const auto& l : s.point)
+    k.insert(k.end(), {l.position.x, l.position.y, l.position.z, l.color.r, l.color.g, l.color.b});
   if (const Material* mat = sm.mesh->material().get())
     k.insert(k.end(), {mat->power(), mat->specular().r, mat->specular().g, mat->specular().b});
   return k;
@@ -361,12 +363,9 @@ class EdgeWalk {
         row_step_(row_step) {}
   // Narrows [lo, hi] (pixel offsets from x0) to this edge's side on the current row.
   void narrow(std::int64_t& lo, std::int64_t& hi) const {
-    if (kind_ > 0)
-      lo = std::max(lo, at_.q + (at_.r != 0));
-    else if (kind_ < 0)
-      hi = std::min(hi, at_.q);
-    else if (e_ < 0)
-      hi = -1;
+    if (kind_ > 0) lo = std::max(lo, at_.q + (at_.r != 0));
+    else if (kind_ < 0) hi = std::min(hi, at_.q);
+    else if (e_ < 0) hi = -1;
   }
   void next_row() {
     if (!kind_) {
@@ -501,8 +500,8 @@ struct ChunkRef {
   std::size_t first, count;  // triangles
 };
 
-void setup_chunk(const SceneInput& s, const ChunkRef& r, const std::vector<ClipVert>& cv, int tiles_x,
-                 int tile_count, Chunk& ch) {
+void setup_chunk(const SceneInput& s, const ChunkRef& r, const std::vector<ClipVert>& cv, int tiles_x, int tile_count,
+                 Chunk& ch) {
   const RECT vp = s.projection.viewport;
   const std::uint32_t fill = s.quality & D3DRMFILL_MASK;
   const MeshBuilder& m = *s.meshes[r.mesh].mesh;
@@ -538,7 +537,8 @@ void setup_chunk(const SceneInput& s, const ChunkRef& r, const std::vector<ClipV
       // Wireframe and points keep the faces that solid filling would keep, and draw only face edges.
       double area = 0;
       for (int i = 1; i + 1 < n; ++i)
-        area += double(sv[i].x - sv[0].x) * (sv[i + 1].y - sv[0].y) - double(sv[i + 1].x - sv[0].x) * (sv[i].y - sv[0].y);
+        area +=
+            double(sv[i].x - sv[0].x) * (sv[i + 1].y - sv[0].y) - double(sv[i + 1].x - sv[0].x) * (sv[i].y - sv[0].y);
       if (area <= 0) continue;
       const std::uint8_t edges = m.face_edges()[t];
       for (int e = 0; e < 3; ++e) {
@@ -651,10 +651,8 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
       for (std::size_t c = first_chunk[p]; c < first_chunk[p + 1]; ++c)
         for (std::uint32_t k : chunks[c].bins[ti]) {
           const Prim& prim = chunks[c].prims[k];
-          if (prim.kind == kTriangle)
-            fill_triangle(prim, tile, target);
-          else
-            draw_line(prim, tile, target);
+          if (prim.kind == kTriangle) fill_triangle(prim, tile, target);
+          else draw_line(prim, tile, target);
           drawn.left = std::min<LONG>(drawn.left, std::max<LONG>(prim.minx, tile.left));
           drawn.top = std::min<LONG>(drawn.top, std::max<LONG>(prim.miny, tile.top));
           drawn.right = std::max<LONG>(drawn.right, std::min<LONG>(prim.maxx + 1, tile.right));

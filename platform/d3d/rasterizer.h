@@ -25,7 +25,7 @@ struct Projection {
   Vec3 eye;      // camera position in the scene
   float front = 1, back = 100;
   float left = -0.5f, right = 0.5f, bottom = -0.5f, top = 0.5f;  // the front plane
-  RECT viewport;  // in device pixels
+  RECT viewport;                                                 // in device pixels
 };
 
 struct DirectionalLight {

@@ -61,8 +61,8 @@ HRESULT Direct3DRM::CreateTextureFromSurface(Surface* surface, std::shared_ptr<T
 }
 
 HRESULT Direct3DRM::CreateWrap(WrapType type, const std::shared_ptr<Frame>& reference, float ox, float oy, float oz,
-                               float dx, float dy, float dz, float ux, float uy, float uz, float ou, float ov,
-                               float su, float sv, std::shared_ptr<Wrap>* out) {
+                               float dx, float dy, float dz, float ux, float uy, float uz, float ou, float ov, float su,
+                               float sv, std::shared_ptr<Wrap>* out) {
   if (!out) return D3DRMERR_BADVALUE;
   if (HRESULT hr = check_fault("CreateWrap"); hr != DD_OK) return hr;
   if (type < D3DRMWRAP_FLAT || type > D3DRMWRAP_CHROME) return D3DRMERR_BADVALUE;

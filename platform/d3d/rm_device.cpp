@@ -99,10 +99,8 @@ void Device::clear_tile(const ClearRequest& clear, const RECT& tile) {
 }
 
 void Device::deliver(const RECT& r, int pass) {
-  if (tile_sink_)
-    tile_sink_(r, color_.data(), GetWidth(), pass);
-  else
-    resolve(r);
+  if (tile_sink_) tile_sink_(r, color_.data(), GetWidth(), pass);
+  else resolve(r);
 }
 
 void Device::resolve(const RECT& r) {
@@ -195,15 +193,11 @@ void gather(const Frame& f, const Matrix4& parent, SceneInput& s) {
   for (const auto& l : f.lights()) {
     const ColorF c = l->color();
     switch (l->type()) {
-      case D3DRMLIGHT_AMBIENT:
-        s.ambient = {s.ambient.r + c.r, s.ambient.g + c.g, s.ambient.b + c.b};
-        break;
+      case D3DRMLIGHT_AMBIENT: s.ambient = {s.ambient.r + c.r, s.ambient.g + c.g, s.ambient.b + c.b}; break;
       case D3DRMLIGHT_DIRECTIONAL:
         s.directional.push_back({normalize(Vec3{world.m[2][0], world.m[2][1], world.m[2][2]}), c});
         break;
-      default:
-        s.point.push_back({Vec3{world.m[3][0], world.m[3][1], world.m[3][2]}, c});
-        break;
+      default: s.point.push_back({Vec3{world.m[3][0], world.m[3][1], world.m[3][2]}, c}); break;
     }
   }
   for (const auto& v : f.visuals()) s.meshes.push_back({v.get(), world});
@@ -238,10 +232,8 @@ HRESULT Viewport::Render(Frame* scene) {
   s.quality = device_->GetQuality();
   s.linear_filter = device_->GetTextureQuality() == D3DRMTEXTURE_LINEAR;
   gather(*scene, scene->parent() ? scene->parent()->world() : Matrix4::identity(), s);
-  if (device_->batching())
-    device_->add_pass(std::move(s));
-  else
-    rasterize_scene(*device_, s);
+  if (device_->batching()) device_->add_pass(std::move(s));
+  else rasterize_scene(*device_, s);
   return D3DRM_OK;
 }
 

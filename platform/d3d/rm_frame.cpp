@@ -82,12 +82,9 @@ HRESULT Frame::SetPosition(Frame* reference, float x, float y, float z) {
 }
 
 void Frame::combine(CombineType c, const Matrix4& m) {
-  if (c == D3DRMCOMBINE_REPLACE)
-    local_ = m;
-  else if (c == D3DRMCOMBINE_BEFORE)
-    local_ = m * local_;
-  else
-    local_ = local_ * m;
+  if (c == D3DRMCOMBINE_REPLACE) local_ = m;
+  else if (c == D3DRMCOMBINE_BEFORE) local_ = m * local_;
+  else local_ = local_ * m;
 }
 
 HRESULT Frame::AddScale(CombineType c, float x, float y, float z) {

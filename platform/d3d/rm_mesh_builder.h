@@ -31,8 +31,8 @@ class MeshBuilder {
   // Adds faces from a data list: per face its corner count (3 or more), then per corner a vertex index and a
   // normal index into the arrays of this call; the list ends with a 0. Indices out of range, a count below 3
   // or a list without its end are refused with D3DRMERR_BADVALUE and add nothing.
-  HRESULT AddFaces(std::uint32_t vertex_count, const Vec3* vertices, std::uint32_t normal_count,
-                   const Vec3* normals, const std::int32_t* data, std::size_t data_count);
+  HRESULT AddFaces(std::uint32_t vertex_count, const Vec3* vertices, std::uint32_t normal_count, const Vec3* normals,
+                   const std::int32_t* data, std::size_t data_count);
   HRESULT SetColor(std::uint32_t argb);
   HRESULT SetColorRGB(float r, float g, float b);
   HRESULT SetMaterial(std::shared_ptr<Material> material);

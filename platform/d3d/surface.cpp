@@ -7,8 +7,7 @@
 
 namespace platform::d3d {
 
-Surface::Surface(const SurfaceDesc& desc, std::vector<std::uint8_t> memory)
-    : desc_(desc), memory_(std::move(memory)) {
+Surface::Surface(const SurfaceDesc& desc, std::vector<std::uint8_t> memory) : desc_(desc), memory_(std::move(memory)) {
   desc_.surface = nullptr;
 }
 
@@ -27,7 +26,8 @@ HRESULT Surface::Lock(const RECT* rect, SurfaceDesc* out, std::uint32_t) {
   if (rect) {
     if (rect->left < 0 || rect->top < 0 || rect->right > desc_.width || rect->bottom > desc_.height || rect->empty())
       return DDERR_INVALIDRECT;
-    offset = std::size_t(rect->top) * std::size_t(desc_.pitch) + std::size_t(rect->left) * desc_.format.bytes_per_pixel();
+    offset =
+        std::size_t(rect->top) * std::size_t(desc_.pitch) + std::size_t(rect->left) * desc_.format.bytes_per_pixel();
   }
   locked_ = true;
   *out = desc_;
@@ -59,7 +59,9 @@ HRESULT Surface::SetClipper(std::shared_ptr<Clipper> clipper) {
 }
 
 namespace {
-bool inside(const RECT& r, int w, int h) { return r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h && !r.empty(); }
+bool inside(const RECT& r, int w, int h) {
+  return r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h && !r.empty();
+}
 }  // namespace
 
 HRESULT Surface::Blt(const RECT* dst_rect, Surface* src, const RECT* src_rect, std::uint32_t) {
@@ -74,8 +76,8 @@ HRESULT Surface::Blt(const RECT* dst_rect, Surface* src, const RECT* src_rect, s
     if (!clipper_ || !clipper_->window()) return DDERR_NOCLIPPERATTACHED;
     const RECT d = dst_rect ? *dst_rect : RECT{0, 0, s.width(), s.height()};
     if (d.width() != s.width() || d.height() != s.height()) return DDERR_UNSUPPORTED;
-    const std::uint8_t* p = src->memory_.data() + std::size_t(s.top) * src->pitch() +
-                            std::size_t(s.left) * src->format().bytes_per_pixel();
+    const std::uint8_t* p =
+        src->memory_.data() + std::size_t(s.top) * src->pitch() + std::size_t(s.left) * src->format().bytes_per_pixel();
     clipper_->window()->present(p, src->pitch(), src->format(), s.width(), s.height(), POINT{d.left, d.top});
     return DD_OK;
   }
@@ -96,10 +98,8 @@ HRESULT Surface::Blt(const RECT* dst_rect, Surface* src, const RECT* src_rect, s
     for (int x = 0; x < dw; ++x) {
       const int sx = s.left + int(std::int64_t(x) * sw / dw);
       const std::uint8_t* sp = srow + std::size_t(sx) * sbpp;
-      if (same)
-        std::memcpy(drow + std::size_t(x) * dbpp, sp, dbpp);
-      else
-        out.write(drow + std::size_t(x) * dbpp, in.read(sp));
+      if (same) std::memcpy(drow + std::size_t(x) * dbpp, sp, dbpp);
+      else out.write(drow + std::size_t(x) * dbpp, in.read(sp));
     }
   }
   return DD_OK;

@@ -39,7 +39,7 @@ struct SurfaceDesc {
   int width = 0;
   int height = 0;
   long pitch = 0;
-  PixelFormat format;  // bits 0: the display's format
+  PixelFormat format;               // bits 0: the display's format
   std::uint8_t* surface = nullptr;  // set by Lock
 };
 

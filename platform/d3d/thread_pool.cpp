@@ -49,8 +49,7 @@ class Pool {
       ++generation_;
     }
     // Wake no more workers than there are items for besides the caller.
-    if (count - 1 >= int(workers_.size()))
-      wake_.notify_all();
+    if (count - 1 >= int(workers_.size())) wake_.notify_all();
     else
       for (int i = 0; i < count - 1; ++i) wake_.notify_one();
     drain(*loop);

@@ -31,7 +31,7 @@ namespace {
 
 struct LoadedGlyph {
   std::vector<std::vector<ContourPoint>> contours;  // font units, synthetic style applied
-  double advance = 0;                                // font units
+  double advance = 0;                               // font units
   double x_min = 0, x_max = 0, y_min = 0, y_max = 0;
   bool empty = true;
 };
@@ -147,12 +147,9 @@ HFONT CreateFontIndirectA(const LOGFONTA* lf) {
   const FaceData& f = *rf.face;
   const int cell_units = f.win_ascent + f.win_descent;
   const int em = f.units_per_em > 0 ? f.units_per_em : 1;
-  if (lf->lfHeight > 0 && cell_units > 0)
-    font->scale = static_cast<double>(lf->lfHeight) / cell_units;
-  else if (lf->lfHeight < 0)
-    font->scale = -static_cast<double>(lf->lfHeight) / em;
-  else
-    font->scale = 16.0 / (cell_units > 0 ? cell_units : em);  // height 0: the platform's default size
+  if (lf->lfHeight > 0 && cell_units > 0) font->scale = static_cast<double>(lf->lfHeight) / cell_units;
+  else if (lf->lfHeight < 0) font->scale = -static_cast<double>(lf->lfHeight) / em;
+  else font->scale = 16.0 / (cell_units > 0 ? cell_units : em);  // height 0: the platform's default size
   return font;
 }
 
@@ -212,7 +209,8 @@ UINT GetOutlineTextMetricsA(HDC dc, UINT cb, OUTLINETEXTMETRICA* otm) {
   otm->otmEMSquare = static_cast<UINT>(f->units_per_em);
   otm->otmAscent = font.round_units(f->face->ascender);
   otm->otmDescent = font.round_units(f->face->descender);
-  otm->otmLineGap = static_cast<UINT>(std::max(0, font.round_units(f->face->height - f->face->ascender + f->face->descender)));
+  otm->otmLineGap =
+      static_cast<UINT>(std::max(0, font.round_units(f->face->height - f->face->ascender + f->face->descender)));
   otm->otmrcFontBox = RECT{font.round_units(f->face->bbox.xMin), font.round_units(f->face->bbox.yMax),
                            font.round_units(f->face->bbox.xMax), font.round_units(f->face->bbox.yMin)};
   otm->otmMacAscent = otm->otmAscent;
@@ -252,8 +250,8 @@ DWORD GetKerningPairsA(HDC dc, DWORD n, KERNINGPAIR* pairs) {
       for (auto r = r0; r != r1; ++r) {
         if (pairs) {
           if (count >= n) return count;
-          pairs[count] = KERNINGPAIR{static_cast<WORD>(l->second), static_cast<WORD>(r->second),
-                                     font.round_units(p.value)};
+          pairs[count] =
+              KERNINGPAIR{static_cast<WORD>(l->second), static_cast<WORD>(r->second), font.round_units(p.value)};
         }
         ++count;
       }
@@ -322,7 +320,8 @@ DWORD GetGlyphOutlineA(HDC dc, UINT ch, UINT format, GLYPHMETRICS* gm, DWORD cb,
   GLYPHMETRICS metrics;
   metrics.gmBlackBoxX = any ? static_cast<UINT>(std::ceil(bx1) - std::floor(bx0)) : 1;
   metrics.gmBlackBoxY = any ? static_cast<UINT>(std::ceil(by1) - std::floor(by0)) : 1;
-  metrics.gmptGlyphOrigin = POINT{any ? static_cast<LONG>(std::floor(bx0)) : 0, any ? static_cast<LONG>(std::ceil(by1)) : 0};
+  metrics.gmptGlyphOrigin =
+      POINT{any ? static_cast<LONG>(std::floor(bx0)) : 0, any ? static_cast<LONG>(std::ceil(by1)) : 0};
   metrics.gmCellIncX = static_cast<SHORT>(font.round_units(g.advance));
   if (gm) *gm = metrics;
   if (kind == GGO_METRICS) return 0;
@@ -344,7 +343,8 @@ DWORD GetFontData(HDC dc, DWORD table, DWORD offset, void* buffer, DWORD cb) {
   if (!buffer) return static_cast<DWORD>(len - offset);
   FT_ULong want = std::min<FT_ULong>(cb, len - offset);
   if (want == 0) return 0;
-  if (FT_Load_Sfnt_Table(face, table, static_cast<FT_Long>(offset), static_cast<FT_Byte*>(buffer), &want) != 0) return GDI_ERROR;
+  if (FT_Load_Sfnt_Table(face, table, static_cast<FT_Long>(offset), static_cast<FT_Byte*>(buffer), &want) != 0)
+    return GDI_ERROR;
   return static_cast<DWORD>(want);
 }
 

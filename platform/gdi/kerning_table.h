@@ -9,9 +9,9 @@
 namespace platform::gdi {
 
 struct GlyphKernPair {
-  std::uint16_t left = 0;   // glyph indices
+  std::uint16_t left = 0;  // glyph indices
   std::uint16_t right = 0;
-  std::int16_t value = 0;   // font units
+  std::int16_t value = 0;  // font units
 };
 
 // Pairs of every horizontal, non-cross-stream format-0 subtable (Windows version-0 table layout); an

@@ -48,8 +48,9 @@ void insert_child(const CfbState& s, Entry& storage, std::shared_ptr<Entry> chil
   child->parent = &storage;
   std::array<char16_t, 32> buffer;
   auto& kids = storage.children;
-  auto at = std::lower_bound(kids.begin(), kids.end(), std::u16string_view(child->name),
-                             [&](const Child& c, std::u16string_view n) { return compare_names(child_name(s, c, buffer), n) < 0; });
+  auto at = std::lower_bound(
+      kids.begin(), kids.end(), std::u16string_view(child->name),
+      [&](const Child& c, std::u16string_view n) { return compare_names(child_name(s, c, buffer), n) < 0; });
   kids.insert(at, Child{std::move(child), 0});
 }
 

@@ -22,8 +22,7 @@ constexpr std::uint64_t kKeptTailBytes = 64 * 1024;
 
 class Committer {
  public:
-  explicit Committer(CfbState& s)
-      : s_(s), ss_(s.sectorSize), perSector_(s.sectorSize / 4), miniStream_(s.miniStream) {}
+  explicit Committer(CfbState& s) : s_(s), ss_(s.sectorSize), perSector_(s.sectorSize / 4), miniStream_(s.miniStream) {}
   ~Committer() {
     if (!done_) rollback();
   }
@@ -72,8 +71,7 @@ class Committer {
   // The FAT is changed in place, entry by entry, and put back as it was if the commit fails. The FAT
   // sectors of the entries in undo_ are the ones whose content changes.
   void set_fat(std::uint32_t sector, std::uint32_t value) {
-    if (sector >= s_.fat.size())
-      s_.fat.resize((std::size_t(sector) / perSector_ + 1) * perSector_, kFreeSect);
+    if (sector >= s_.fat.size()) s_.fat.resize((std::size_t(sector) / perSector_ + 1) * perSector_, kFreeSect);
     if (s_.fat[sector] == value) return;
     undo_.emplace_back(sector, s_.fat[sector]);
     s_.fat[sector] = value;
@@ -82,8 +80,7 @@ class Committer {
     for (std::uint32_t x : chain) set_fat(x, kFreeSect);
   }
   void link_chain(const std::vector<std::uint32_t>& chain) {
-    for (std::size_t i = 0; i < chain.size(); ++i)
-      set_fat(chain[i], i + 1 < chain.size() ? chain[i + 1] : kEndOfChain);
+    for (std::size_t i = 0; i < chain.size(); ++i) set_fat(chain[i], i + 1 < chain.size() ? chain[i + 1] : kEndOfChain);
   }
   // A sector the new chain keeps stays at its place in the chain.
   void replace_chain(const std::vector<std::uint32_t>& old, const std::vector<std::uint32_t>& now) {
@@ -96,7 +93,8 @@ class Committer {
     if (miniOldSize_ != kUntouched) {
       const std::size_t cut = miniStream_.size();
       miniStream_.resize(miniOldSize_);
-      if (cut < miniOldSize_) std::copy(miniTail_.begin(), miniTail_.end(), miniStream_.begin() + static_cast<std::ptrdiff_t>(cut));
+      if (cut < miniOldSize_)
+        std::copy(miniTail_.begin(), miniTail_.end(), miniStream_.begin() + static_cast<std::ptrdiff_t>(cut));
       for (auto it = miniUndo_.rbegin(); it != miniUndo_.rend(); ++it)
         std::copy(it->second.begin(), it->second.end(), miniStream_.begin() + static_cast<std::ptrdiff_t>(it->first));
     }
@@ -218,7 +216,8 @@ class Committer {
         std::size_t at = cursor * kMiniSectorSize;
         if (at < miniOldSize_) {
           miniUndo_.emplace_back(at, std::array<std::uint8_t, kMiniSectorSize>{});
-          std::copy_n(miniStream_.begin() + static_cast<std::ptrdiff_t>(at), kMiniSectorSize, miniUndo_.back().second.begin());
+          std::copy_n(miniStream_.begin() + static_cast<std::ptrdiff_t>(at), kMiniSectorSize,
+                      miniUndo_.back().second.begin());
         }
         if (miniStream_.size() < at + kMiniSectorSize) miniStream_.resize(at + kMiniSectorSize, 0);
         std::size_t from = n * kMiniSectorSize;
@@ -232,7 +231,9 @@ class Committer {
     }
     while (!miniUsed_.empty() && !miniUsed_.back()) miniUsed_.pop_back();
     const std::size_t cut = miniUsed_.size() * kMiniSectorSize;
-    if (cut < miniOldSize_) miniTail_.assign(miniStream_.begin() + static_cast<std::ptrdiff_t>(cut), miniStream_.begin() + static_cast<std::ptrdiff_t>(miniOldSize_));
+    if (cut < miniOldSize_)
+      miniTail_.assign(miniStream_.begin() + static_cast<std::ptrdiff_t>(cut),
+                       miniStream_.begin() + static_cast<std::ptrdiff_t>(miniOldSize_));
     miniStream_.resize(cut);
     miniDirty_.resize((miniStream_.size() + ss_ - 1) / ss_, true);
     return Status::Ok;
@@ -332,16 +333,14 @@ class Committer {
       for (std::size_t k = 0; k < plans_.size(); ++k) {
         if (!plans_[k].mini) continue;
         const std::vector<std::uint32_t>& chain = chain_of(k);
-        for (std::size_t i = 0; i < chain.size(); ++i)
-          mf[chain[i]] = i + 1 < chain.size() ? chain[i + 1] : kEndOfChain;
+        for (std::size_t i = 0; i < chain.size(); ++i) mf[chain[i]] = i + 1 < chain.size() ? chain[i + 1] : kEndOfChain;
       }
       std::size_t sectors = (mf.size() + perSector_ - 1) / perSector_;
       std::vector<std::uint8_t> bytes(sectors * ss_);
       for (std::size_t i = 0; i < sectors * perSector_; ++i)
         store_le32(&bytes[4 * i], i < mf.size() ? mf[i] : kFreeSect);
       miniFatBytes_ = std::move(bytes);
-      if (Status st = write_keeping(miniFatBytes_, s_.miniFatChain, s_.miniFatBytes, miniFatChain_);
-          st != Status::Ok)
+      if (Status st = write_keeping(miniFatBytes_, s_.miniFatChain, s_.miniFatBytes, miniFatChain_); st != Status::Ok)
         return st;
     }
     replace_chain(s_.miniFatChain, miniFatChain_);
@@ -504,7 +503,8 @@ class Committer {
       s_.dirOrder = std::move(order_);
       s_.treeChanged = false;
     } else {
-      for (const auto& [sector, bytes] : dirPatches_) std::copy(bytes.begin(), bytes.end(), s_.dirBytes.begin() + sector * ss_);
+      for (const auto& [sector, bytes] : dirPatches_)
+        std::copy(bytes.begin(), bytes.end(), s_.dirBytes.begin() + sector * ss_);
     }
     s_.dirChain = dirChain_;
     s_.miniFatChain = miniFatChain_;

@@ -116,7 +116,8 @@ class MemoryFile final : public FileIo {
   explicit MemoryFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
   bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
     std::size_t n = 0;
-    if (offset < bytes_.size()) n = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), bytes_.size() - offset));
+    if (offset < bytes_.size())
+      n = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), bytes_.size() - offset));
     if (n) std::memcpy(out.data(), bytes_.data() + offset, n);
     if (n < out.size()) std::memset(out.data() + n, 0, out.size() - n);
     return true;

@@ -49,7 +49,10 @@ class FileIo {
   // Which file this is and when it last changed; false where there is no such file (a memory image).
   virtual bool identify(FileIdentity&) { return false; }
   // Sets the modification time to `when`; false where it cannot be set.
-  virtual bool set_modified(const timespec& when) { (void)when; return false; }
+  virtual bool set_modified(const timespec& when) {
+    (void)when;
+    return false;
+  }
 };
 
 enum class OpenMode { ReadOnly, ReadWrite };

@@ -81,7 +81,9 @@ enum DirEntryField : std::size_t {
   kEntrySize = 120,
 };
 // Code units of the name before its terminator; the name's length field says how many (the loader checks it).
-inline std::size_t entry_name_units(const std::uint8_t* e) { return platform::core::load_le16(e + kEntryNameBytes) / 2 - 1; }
+inline std::size_t entry_name_units(const std::uint8_t* e) {
+  return platform::core::load_le16(e + kEntryNameBytes) / 2 - 1;
+}
 inline char16_t entry_name_unit(const std::uint8_t* e, std::size_t i) {
   return static_cast<char16_t>(platform::core::load_le16(e + 2 * i));
 }

@@ -115,7 +115,8 @@ class Loader {
     fat.clear();
     fat.resize((std::max<std::size_t>(fatEntries_, nsect_) + perSector_ - 1) / perSector_ * perSector_);
     std::fill(fat.begin() + static_cast<std::ptrdiff_t>(fatEntries_), fat.end(), kFreeSect);
-    if (Status st = read_runs(fatSectors, {reinterpret_cast<std::uint8_t*>(fat.data()), fatEntries_ * 4}); st != Status::Ok)
+    if (Status st = read_runs(fatSectors, {reinterpret_cast<std::uint8_t*>(fat.data()), fatEntries_ * 4});
+        st != Status::Ok)
       return st;
     if constexpr (std::endian::native != std::endian::little)
       for (std::size_t i = 0; i < fatEntries_; ++i) fat[i] = load_le32(reinterpret_cast<const std::uint8_t*>(&fat[i]));
@@ -171,13 +172,12 @@ class Loader {
   // tables' sectors over a small area, and a call each would cost more than the few bytes read in between.
   Status read_runs(const std::vector<std::uint32_t>& chain, std::span<std::uint8_t> out) {
     constexpr std::uint32_t kBridgedGap = 8;  // sectors
-    const bool oneRun = std::adjacent_find(chain.begin(), chain.end(), [](std::uint32_t a, std::uint32_t b) {
-                          return b != a + 1;
-                        }) == chain.end();
+    const bool oneRun = std::adjacent_find(chain.begin(), chain.end(),
+                                           [](std::uint32_t a, std::uint32_t b) { return b != a + 1; }) == chain.end();
     if (oneRun) {
       if (chain.empty()) return Status::Ok;
       return s_.io->read_at(std::uint64_t(chain[0] + 1) * ss_, out.subspan(0, chain.size() * ss_)) ? Status::Ok
-                                                                                                     : Status::IoError;
+                                                                                                   : Status::IoError;
     }
     // Chain positions ordered by sector: (sector, position) in one key sorts fastest.
     std::vector<std::uint64_t> byPlace(chain.size());
@@ -197,8 +197,7 @@ class Loader {
         const std::span<std::uint8_t> to = out.subspan(std::size_t(position_of(g)) * ss_, ss_);
         if (sector == at && !pieces.empty() && pieces.back().data() + pieces.back().size() == to.data())
           pieces.back() = {pieces.back().data(), pieces.back().size() + ss_};
-        else
-          pieces.push_back(to);
+        else pieces.push_back(to);
         at = sector + 1;
         if (g + 1 == byPlace.size() || sector_of(g + 1) - sector > kBridgedGap) break;
       }
@@ -363,8 +362,8 @@ class Loader {
       return compare_names_by(entry_name_units(a), unit_of(a), entry_name_units(b), unit_of(b)) < 0;
     };
     auto ascending = [&](const std::vector<Child>& kids) {
-      return std::adjacent_find(kids.begin(), kids.end(), [&](const Child& x, const Child& y) { return !before(x, y); }) ==
-             kids.end();
+      return std::adjacent_find(kids.begin(), kids.end(),
+                                [&](const Child& x, const Child& y) { return !before(x, y); }) == kids.end();
     };
     while (!storages.empty()) {
       auto [parent, top] = storages.back();

@@ -14,7 +14,8 @@ bool name_from_utf8(std::string_view s, std::u16string& out) {
 std::string name_to_utf8(const std::u16string& name) { return core::utf16_to_utf8(name); }
 
 int compare_names(std::u16string_view a, std::u16string_view b) {
-  return compare_names_by(a.size(), [&](std::size_t i) { return a[i]; }, b.size(), [&](std::size_t i) { return b[i]; });
+  return compare_names_by(
+      a.size(), [&](std::size_t i) { return a[i]; }, b.size(), [&](std::size_t i) { return b[i]; });
 }
 
 }  // namespace platform::storage::detail

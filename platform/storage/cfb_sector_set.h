@@ -26,10 +26,8 @@ class SectorSet {
   bool contains(std::uint64_t sector) const { return sector < size_ && (words_[sector / 64] >> (sector % 64) & 1); }
   void set(std::uint64_t sector, bool in) {
     const std::uint64_t bit = std::uint64_t{1} << (sector % 64);
-    if (in)
-      words_[sector / 64] |= bit;
-    else
-      words_[sector / 64] &= ~bit;
+    if (in) words_[sector / 64] |= bit;
+    else words_[sector / 64] &= ~bit;
   }
   // The first sector of [from, from + count) in the set, or from + count; the range lies within size().
   std::uint64_t first_in(std::uint64_t from, std::uint64_t count) const {

@@ -64,12 +64,12 @@ struct CfbState {
   int majorVersion = 3;
   std::shared_ptr<Entry> root;
 
-  std::vector<std::uint8_t> miniStream;      // whole mini stream content
-  std::vector<std::uint32_t> miniChain;      // its committed regular sectors
-  std::vector<bool> miniSectorDirty;         // per regular sector of the mini stream
-  std::vector<bool> miniUsed;                // per mini sector: owned by a committed small stream
+  std::vector<std::uint8_t> miniStream;  // whole mini stream content
+  std::vector<std::uint32_t> miniChain;  // its committed regular sectors
+  std::vector<bool> miniSectorDirty;     // per regular sector of the mini stream
+  std::vector<bool> miniUsed;            // per mini sector: owned by a committed small stream
 
-  SectorSet committedUsed;                   // the regular sectors of the last committed state
+  SectorSet committedUsed;  // the regular sectors of the last committed state
   // The committed directory, mini FAT and FAT as written: a commit keeps every sector whose bytes are
   // unchanged where it is, so a small change writes a few sectors instead of whole tables.
   std::vector<std::uint32_t> dirChain, miniFatChain, fatChain, difatChain;
@@ -85,7 +85,7 @@ struct CfbState {
   // added or removed since.
   std::vector<Entry*> dirOrder;
   bool treeChanged = true;
-  bool changed = false;                      // something to commit
+  bool changed = false;  // something to commit
 
   // A created file lives at `tempPath` until its first commit renames it to `finalPath`.
   std::filesystem::path tempPath;

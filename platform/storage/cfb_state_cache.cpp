@@ -44,12 +44,9 @@ std::shared_ptr<Entry> copy_tree(const Entry& from, Entry* parent, std::vector<E
   e->children.reserve(from.children.size());
   for (const Child& c : from.children) {
     const Entry* k = c.entry.get();
-    if (k == nullptr)
-      e->children.push_back(Child{nullptr, c.dirId});
-    else if (k->type == kTypeStream && !k->mini)
-      e->children.push_back(Child{nullptr, k->dirId});
-    else
-      e->children.push_back(Child{copy_tree(*k, e.get(), order), k->dirId});
+    if (k == nullptr) e->children.push_back(Child{nullptr, c.dirId});
+    else if (k->type == kTypeStream && !k->mini) e->children.push_back(Child{nullptr, k->dirId});
+    else e->children.push_back(Child{copy_tree(*k, e.get(), order), k->dirId});
   }
   return e;
 }
@@ -68,7 +65,8 @@ void stamp_commit(CfbState& s) {
   timespec when{};
   ::clock_gettime(CLOCK_REALTIME, &when);
   // Later than whatever the file system set, to the nanosecond.
-  if (when.tv_sec < now.modified.tv_sec || (when.tv_sec == now.modified.tv_sec && when.tv_nsec <= now.modified.tv_nsec)) {
+  if (when.tv_sec < now.modified.tv_sec ||
+      (when.tv_sec == now.modified.tv_sec && when.tv_nsec <= now.modified.tv_nsec)) {
     when = now.modified;
     if (++when.tv_nsec == 1000000000) when = {when.tv_sec + 1, 0};
   }

@@ -57,8 +57,7 @@ Status Stream::read(std::span<std::uint8_t> out, std::size_t* done) {
   std::uint64_t left = position_ < entry_->size ? entry_->size - position_ : 0;
   std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, out.size()));
   if (n == 0) return Status::Ok;
-  if (Status st = detail::read_stream_at(*state_, *entry_, position_, out.subspan(0, n)); st != Status::Ok)
-    return st;
+  if (Status st = detail::read_stream_at(*state_, *entry_, position_, out.subspan(0, n)); st != Status::Ok) return st;
   position_ += n;
   if (done) *done = n;
   return Status::Ok;
@@ -83,10 +82,8 @@ Status Stream::write(std::span<const std::uint8_t> in) {
   if (in.empty()) return Status::Ok;
   if (position_ > detail::kMaxStreamSize || in.size() > detail::kMaxStreamSize - position_) return Status::TooLarge;
   // A write over the whole stream needs none of its committed bytes.
-  if (!entry_->data && position_ == 0 && in.size() >= entry_->size)
-    entry_->data.emplace();
-  else if (Status st = detail::materialise(*state_, *entry_); st != Status::Ok)
-    return st;
+  if (!entry_->data && position_ == 0 && in.size() >= entry_->size) entry_->data.emplace();
+  else if (Status st = detail::materialise(*state_, *entry_); st != Status::Ok) return st;
   std::vector<std::uint8_t>& data = *entry_->data;
   std::uint64_t end = position_ + in.size();
   if (end > data.size()) data.resize(static_cast<std::size_t>(end), 0);
@@ -100,7 +97,7 @@ Status Stream::write(std::span<const std::uint8_t> in) {
 
 Status Stream::seek(std::int64_t offset, SeekOrigin origin, std::uint64_t* new_position) {
   if (!entry_->alive) return Status::Reverted;
-  std::int64_t base = origin == SeekOrigin::Begin ? 0
+  std::int64_t base = origin == SeekOrigin::Begin     ? 0
                       : origin == SeekOrigin::Current ? static_cast<std::int64_t>(position_)
                                                       : static_cast<std::int64_t>(entry_->size);
   if ((offset < 0 && -offset > base) || (offset > 0 && offset > INT64_MAX - base)) return Status::TooLarge;
@@ -309,7 +306,8 @@ static Status open_with(const std::filesystem::path& path, std::unique_ptr<Compo
     if (allow_write && error != EACCES && error != EROFS && error != EPERM && error != ETXTBSY)
       return error == ENOENT ? Status::NotFound : Status::IoError;
     state->io = detail::open_posix_file(path, detail::OpenMode::ReadOnly, nullptr, &error);
-    if (!state->io) return error == ENOENT ? Status::NotFound : error == EACCES ? Status::AccessDenied : Status::IoError;
+    if (!state->io)
+      return error == ENOENT ? Status::NotFound : error == EACCES ? Status::AccessDenied : Status::IoError;
     state->readOnly = true;
   }
   if (options.exclusive && !state->io->lock_exclusive()) return Status::AccessDenied;
@@ -317,7 +315,8 @@ static Status open_with(const std::filesystem::path& path, std::unique_ptr<Compo
   state->faults = options.faults;
   if (detail::take_kept_state(*state)) return make(std::move(state), out);
   if (Status st = detail::load_state(*state); st != Status::Ok) {
-    platform::core::trace(platform::core::TraceArea::Reader, "compound file %s refused: %s", path.c_str(), to_string(st));
+    platform::core::trace(platform::core::TraceArea::Reader, "compound file %s refused: %s", path.c_str(),
+                          to_string(st));
     return st;
   }
   return make(std::move(state), out);
@@ -354,8 +353,8 @@ bool CompoundFile::is_compound_file(const std::filesystem::path& path) {
   std::vector<std::uint8_t> bytes(detail::kHeaderSize);
   detail::Header h;
   if (!io->read_at(0, bytes) || !detail::decode_header(bytes, h)) return false;
-  return h.byteOrder == 0xFFFE && ((h.majorVersion == 3 && h.sectorShift == 9) ||
-                                   (h.majorVersion == 4 && h.sectorShift == 12));
+  return h.byteOrder == 0xFFFE &&
+         ((h.majorVersion == 3 && h.sectorShift == 9) || (h.majorVersion == 4 && h.sectorShift == 12));
 }
 
 bool CompoundFile::read_only() const { return state_->readOnly; }

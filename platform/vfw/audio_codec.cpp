@@ -284,7 +284,8 @@ class AvAudioEncoder final : public AudioEncoder {
     int room = swr_get_out_samples(resampler_.swr, samples);
     if (room < 0) return false;
     std::uint8_t** planes = nullptr;
-    if (av_samples_alloc_array_and_samples(&planes, nullptr, ctx_->ch_layout.nb_channels, room + 1, ctx_->sample_fmt, 0) < 0)
+    if (av_samples_alloc_array_and_samples(&planes, nullptr, ctx_->ch_layout.nb_channels, room + 1, ctx_->sample_fmt,
+                                           0) < 0)
       return false;
     int got = swr_convert(resampler_.swr, planes, room + 1, in, samples);
     bool ok = got >= 0 && (got == 0 || av_audio_fifo_write(fifo_, reinterpret_cast<void**>(planes), got) == got);
@@ -348,7 +349,8 @@ class AvAudioEncoder final : public AudioEncoder {
       }
     } else {
       wave_.nBlockAlign = WORD(std::max(1, bits * wave_.nChannels / 8));
-      wave_.nAvgBytesPerSec = ctx_->bit_rate > 0 ? DWORD(ctx_->bit_rate / 8) : DWORD(wave_.nBlockAlign * wave_.nSamplesPerSec);
+      wave_.nAvgBytesPerSec =
+          ctx_->bit_rate > 0 ? DWORD(ctx_->bit_rate / 8) : DWORD(wave_.nBlockAlign * wave_.nSamplesPerSec);
     }
     wave_.cbSize = WORD(extra.size());
     format_.clear();
@@ -420,7 +422,8 @@ bool acmSuggestPcm(const WAVEFORMATEX& source, WAVEFORMATEX& pcm) {
 std::unique_ptr<AudioDecoder> AudioDecoder::open(std::span<const std::uint8_t> format, const WAVEFORMATEX& pcm,
                                                  std::string& why) {
   if (format.size() < 16) return (why = "audio format too short"), nullptr;
-  std::vector<std::uint8_t> f18(format.begin(), format.begin() + std::ptrdiff_t(std::min<std::size_t>(format.size(), 18)));
+  std::vector<std::uint8_t> f18(format.begin(),
+                                format.begin() + std::ptrdiff_t(std::min<std::size_t>(format.size(), 18)));
   f18.resize(18, 0);
   WAVEFORMATEX w;
   platform::win::decode(f18, w);
@@ -433,9 +436,11 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(std::span<const std::uint8_t> f
   AVCodecID id = codec_of_tag(tag);
   if (tag == WAVE_FORMAT_PCM) {
     // PCM through the same path: the decoder of its sample layout.
-    id = w.wBitsPerSample == 8 ? AV_CODEC_ID_PCM_U8 : w.wBitsPerSample == 16 ? AV_CODEC_ID_PCM_S16LE
-         : w.wBitsPerSample == 24 ? AV_CODEC_ID_PCM_S24LE : w.wBitsPerSample == 32 ? AV_CODEC_ID_PCM_S32LE
-                                                                                    : AV_CODEC_ID_NONE;
+    id = w.wBitsPerSample == 8    ? AV_CODEC_ID_PCM_U8
+         : w.wBitsPerSample == 16 ? AV_CODEC_ID_PCM_S16LE
+         : w.wBitsPerSample == 24 ? AV_CODEC_ID_PCM_S24LE
+         : w.wBitsPerSample == 32 ? AV_CODEC_ID_PCM_S32LE
+                                  : AV_CODEC_ID_NONE;
   }
   if (id == AV_CODEC_ID_NONE) return (why = "no decoder for the format"), nullptr;
   auto d = std::make_unique<AvAudioDecoder>();
@@ -443,7 +448,8 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(std::span<const std::uint8_t> f
   return d;
 }
 
-std::unique_ptr<AudioEncoder> AudioEncoder::open(const WAVEFORMATEX& target, const WAVEFORMATEX& input, std::string& why) {
+std::unique_ptr<AudioEncoder> AudioEncoder::open(const WAVEFORMATEX& target, const WAVEFORMATEX& input,
+                                                 std::string& why) {
   if (!acmPcmSupported(input)) return (why = "the PCM delivered cannot be converted"), nullptr;
   if (target.nChannels < 1 || target.nChannels > kMaxChannels || target.nSamplesPerSec == 0 ||
       target.nSamplesPerSec > DWORD(kMaxRate))

@@ -49,9 +49,7 @@ std::string text_of(const std::vector<std::uint8_t>& b) {
   return std::string(reinterpret_cast<const char*>(b.data()), n);
 }
 
-bool is_two_chars(FOURCC id, char a, char b) {
-  return char(id >> 16 & 0xFF) == a && char(id >> 24 & 0xFF) == b;
-}
+bool is_two_chars(FOURCC id, char a, char b) { return char(id >> 16 & 0xFF) == a && char(id >> 24 & 0xFF) == b; }
 
 }  // namespace
 
@@ -379,7 +377,8 @@ bool AviRiffReader::read_odml_index() {
     s.samples = std::move(samples[n]);
   }
   for (const auto& s : contents_.streams)
-    for (const auto& r : s.samples) (s.info.fccType == streamtypeAUDIO ? totals.audio_bytes : totals.video_bytes) += r.size;
+    for (const auto& r : s.samples)
+      (s.info.fccType == streamtypeAUDIO ? totals.audio_bytes : totals.video_bytes) += r.size;
   contents_.totals = totals;
   contents_.has_index = true;
   return true;

@@ -19,7 +19,7 @@ struct AviFileObject {
 
 struct AviStreamObject {
   ULONG refs = 1;
-  AviFileObject* file = nullptr;     // plain stream: the file it writes to
+  AviFileObject* file = nullptr;      // plain stream: the file it writes to
   AviStreamObject* source = nullptr;  // compressed stream: the stream it feeds
   AVISTREAMINFO info{};
   AVICOMPRESSOPTIONS options{};
@@ -79,7 +79,8 @@ HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source, const
   if (compressed == nullptr) return AVIERR_BADPARAM;
   *compressed = nullptr;
   if (source == nullptr || options == nullptr || source->source != nullptr) return AVIERR_BADPARAM;
-  if (options->fccHandler != 0 && options->fccHandler != kHandlerDib && ICCompressorFind(options->fccHandler) == nullptr)
+  if (options->fccHandler != 0 && options->fccHandler != kHandlerDib &&
+      ICCompressorFind(options->fccHandler) == nullptr)
     return AVIERR_NOCOMPRESSOR;
   auto s = new AviStreamObject;
   s->source = source;
@@ -136,12 +137,12 @@ HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, const void* 
     if (std::uint64_t(bytes) < stream->input_bytes) return AVIERR_BADSIZE;
     AviStreamObject* target = stream->source;
     HRESULT sink_result = AVIERR_OK;
-    const bool ok = stream->encoder->encode(
-        static_cast<const std::uint8_t*>(buffer), std::size_t(stream->input_bytes), [&](CodedFrame& f) {
-          sink_result = write_plain(target, f.data.data(), f.data.size(), f.key);
-          if (sink_result == AVIERR_OK) ++target->next;
-          return sink_result == AVIERR_OK;
-        });
+    const bool ok = stream->encoder->encode(static_cast<const std::uint8_t*>(buffer), std::size_t(stream->input_bytes),
+                                            [&](CodedFrame& f) {
+                                              sink_result = write_plain(target, f.data.data(), f.data.size(), f.key);
+                                              if (sink_result == AVIERR_OK) ++target->next;
+                                              return sink_result == AVIERR_OK;
+                                            });
     r = ok ? AVIERR_OK : sink_result != AVIERR_OK ? sink_result : AVIERR_COMPRESSOR;
   }
   if (r != AVIERR_OK) return r;

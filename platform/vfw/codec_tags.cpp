@@ -43,8 +43,8 @@ const Table& table() {
       FOURCC f = e.tag;
       if (f == 0) continue;  // uncompressed DIB: no decompressor
       if (avcodec_find_decoder(AVCodecID(e.codec)) == nullptr) continue;
-      bool seen = std::any_of(out.by_lower.begin(), out.by_lower.end(),
-                              [&](const auto& p) { return p.first == lower(f); });
+      bool seen =
+          std::any_of(out.by_lower.begin(), out.by_lower.end(), [&](const auto& p) { return p.first == lower(f); });
       if (seen) continue;
       out.fourccs.push_back(f);
       out.by_lower.emplace_back(lower(f), AVCodecID(e.codec));

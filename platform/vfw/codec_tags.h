@@ -9,7 +9,7 @@
 namespace platform::vfw {
 
 struct RiffTag {
-  int codec;       // an AVCodecID
+  int codec;  // an AVCodecID
   unsigned tag;
 };
 // The entries of the video or the audio table in their order (empty if the table cannot be walked).

@@ -12,8 +12,8 @@ const std::vector<CompressorInfo>& ICCompressorList() {
       {4, mmioFOURCC('M', 'S', 'V', 'C'), "MSVC", "Microsoft Video 1", VIDCF_TEMPORAL, ICQUALITY_DEFAULT, 15},
       {5, mmioFOURCC('Z', 'M', 'B', 'V'), "ZMBV", "Zip Motion Blocks Video", VIDCF_TEMPORAL, ICQUALITY_DEFAULT, 300},
       {6, mmioFOURCC('H', 'F', 'Y', 'U'), "HFYU", "Huffyuv (lossless)", 0, ICQUALITY_DEFAULT, 1},
-      {7, mmioFOURCC('F', 'M', 'P', '4'), "FMP4", "MPEG-4 Visual",
-       VIDCF_QUALITY | VIDCF_CRUNCH | VIDCF_TEMPORAL, 7500, 12},
+      {7, mmioFOURCC('F', 'M', 'P', '4'), "FMP4", "MPEG-4 Visual", VIDCF_QUALITY | VIDCF_CRUNCH | VIDCF_TEMPORAL, 7500,
+       12},
   };
   return list;
 }

@@ -17,7 +17,7 @@ constexpr DWORD VIDCF_CRUNCH = 0x0002;    // honours a data rate
 constexpr DWORD VIDCF_TEMPORAL = 0x0004;  // has key frames
 
 struct CompressorInfo {
-  DWORD id = 0;          // the choice's hic
+  DWORD id = 0;  // the choice's hic
   FOURCC fccHandler = 0;
   std::string name;         // short name: "MJPG"
   std::string description;  // shown in the list

@@ -30,8 +30,8 @@ class Sse2Block {
   static constexpr int kPixels = 32;
 
   // Output pixels x .. x + 31 of both rows and their 16 chroma samples.
-  static void convert(const std::uint8_t* top, const std::uint8_t* bottom, int x, std::uint8_t* y0,
-                      std::uint8_t* y1, std::uint8_t* cb, std::uint8_t* cr) {
+  static void convert(const std::uint8_t* top, const std::uint8_t* bottom, int x, std::uint8_t* y0, std::uint8_t* y1,
+                      std::uint8_t* cb, std::uint8_t* cr) {
     __m128i t[6], b[6];
     deinterleave(top + 3 * x, t);
     deinterleave(bottom + 3 * x, b);
@@ -44,10 +44,10 @@ class Sse2Block {
     __m128i sum[6];  // B, G, R sums of the 2 x 2 blocks: samples 0..7, then 8..15
     for (int i = 0; i < 6; ++i) sum[i] = _mm_add_epi16(pair_sums(t[i]), pair_sums(b[i]));
     const __m128i cb_bg = pair(kCbB, kCbG), cb_r = pair(kCbR, 0), cr_bg = pair(kCrB, kCrG), cr_r = pair(kCrR, 0);
-    store(cb + x / 2, _mm_packus_epi16(chroma(sum[0], sum[2], sum[4], cb_bg, cb_r),
-                                       chroma(sum[1], sum[3], sum[5], cb_bg, cb_r)));
-    store(cr + x / 2, _mm_packus_epi16(chroma(sum[0], sum[2], sum[4], cr_bg, cr_r),
-                                       chroma(sum[1], sum[3], sum[5], cr_bg, cr_r)));
+    store(cb + x / 2,
+          _mm_packus_epi16(chroma(sum[0], sum[2], sum[4], cb_bg, cb_r), chroma(sum[1], sum[3], sum[5], cb_bg, cb_r)));
+    store(cr + x / 2,
+          _mm_packus_epi16(chroma(sum[0], sum[2], sum[4], cr_bg, cr_r), chroma(sum[1], sum[3], sum[5], cr_bg, cr_r)));
   }
 
  private:
@@ -81,9 +81,8 @@ class Sse2Block {
       return _mm_packs_epi32(four(_mm_unpacklo_epi16(b16, g16), _mm_unpacklo_epi16(r16, one)),
                              four(_mm_unpackhi_epi16(b16, g16), _mm_unpackhi_epi16(r16, one)));
     };
-    return _mm_packus_epi16(
-        eight(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(g, zero), _mm_unpacklo_epi8(r, zero)),
-        eight(_mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(g, zero), _mm_unpackhi_epi8(r, zero)));
+    return _mm_packus_epi16(eight(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(g, zero), _mm_unpacklo_epi8(r, zero)),
+                            eight(_mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(g, zero), _mm_unpackhi_epi8(r, zero)));
   }
 
   // 16 bytes of one channel: the sums of neighbouring pairs as 8 words.
@@ -105,8 +104,8 @@ class Sse2Block {
 
 // One pair of output rows from two DIB rows (the same row twice at the bottom of an odd height); y1 is
 // null when only one row is written.
-void convert_pair(const std::uint8_t* top, const std::uint8_t* bottom, int width, std::uint8_t* y0,
-                  std::uint8_t* y1, std::uint8_t* cb, std::uint8_t* cr) {
+void convert_pair(const std::uint8_t* top, const std::uint8_t* bottom, int width, std::uint8_t* y0, std::uint8_t* y1,
+                  std::uint8_t* cb, std::uint8_t* cr) {
   int x = 0;
 #if defined(__SSE2__)
   for (; x + Sse2Block::kPixels <= width; x += Sse2Block::kPixels) Sse2Block::convert(top, bottom, x, y0, y1, cb, cr);

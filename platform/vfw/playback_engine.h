@@ -43,8 +43,8 @@ struct PlaybackSetup {
 struct PlaybackTick {
   const std::uint8_t* show = nullptr;  // a frame newly due, to be painted
   std::int32_t frame = -1;
-  bool ended = false;                  // the last frame was shown and its time (and the audio) is over
-  bool failed = false;                 // the source failed
+  bool ended = false;   // the last frame was shown and its time (and the audio) is over
+  bool failed = false;  // the source failed
 };
 
 class PlaybackEngine {
@@ -73,7 +73,7 @@ class PlaybackEngine {
   bool playing_ = false, paused_ = false, reverse_ = false, audio_done_ = false;
   std::int32_t from_ = 0, position_ = 0, next_packet_ = 0, speed_ = 1000;
   std::chrono::steady_clock::time_point started_;
-  std::int64_t paused_micro_ = 0;  // clock kept while paused
+  std::int64_t paused_micro_ = 0;    // clock kept while paused
   std::vector<std::int32_t> shown_;  // frames painted in this run, in order
 };
 

@@ -112,9 +112,9 @@ std::vector<std::uint8_t> RiffAviWriter::encode_headers(std::uint64_t movi_bytes
   fourcc(w, "hdrl");
   fourcc(w, "avih");
   w.u32(kAvihSize);
-  w.u32(rate > 0 ? std::uint32_t(std::llround(1e6 / rate)) : 0);                       // microseconds per frame
+  w.u32(rate > 0 ? std::uint32_t(std::llround(1e6 / rate)) : 0);                             // microseconds per frame
   w.u32(rate > 0 ? std::uint32_t(std::min(4e9, std::ceil(double(max_chunk_) * rate))) : 0);  // max bytes per s
-  w.u32(0);                                                                             // padding granularity
+  w.u32(0);                                                                                  // padding granularity
   w.u32(AVIF_HASINDEX | AVIF_ISINTERLEAVED);
   w.u32(frames());
   w.u32(0);  // initial frames

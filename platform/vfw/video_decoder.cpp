@@ -52,8 +52,8 @@ class AvDecoder final : public VideoDecoder {
       const std::uint8_t* src = extra.data() + extra.size() - n;
       palette_.assign(AVPALETTE_SIZE, 0);
       for (std::size_t i = 0; i < n / 4; ++i) {
-        std::uint32_t argb = 0xFF000000u | std::uint32_t(src[i * 4 + 2]) << 16 | std::uint32_t(src[i * 4 + 1]) << 8 |
-                             src[i * 4];
+        std::uint32_t argb =
+            0xFF000000u | std::uint32_t(src[i * 4 + 2]) << 16 | std::uint32_t(src[i * 4 + 1]) << 8 | src[i * 4];
         std::memcpy(palette_.data() + i * 4, &argb, 4);
       }
     }

@@ -156,7 +156,7 @@ class AvEncoder final : public VideoEncoder {
     }
     // Frames that stand alone: coarser quantisers until the frame fits its limit.
     CodedFrame kept;
-    for (int q = quality_; ; q += 2 * FF_QP2LAMBDA) {
+    for (int q = quality_;; q += 2 * FF_QP2LAMBDA) {
       frame_->pts = pts_++;
       frame_->quality = std::min(q, 31 * FF_QP2LAMBDA);
       if (avcodec_send_frame(ctx_, frame_) < 0) return false;
@@ -284,8 +284,8 @@ std::string ICCompressorAbout(FOURCC fccHandler) {
   return {};
 }
 
-HRESULT CreateVideoEncoder(const AVICOMPRESSOPTIONS& options, const BITMAPINFOHEADER& input, DWORD rate,
-                           DWORD scale, std::unique_ptr<VideoEncoder>& encoder) {
+HRESULT CreateVideoEncoder(const AVICOMPRESSOPTIONS& options, const BITMAPINFOHEADER& input, DWORD rate, DWORD scale,
+                           std::unique_ptr<VideoEncoder>& encoder) {
   encoder.reset();
   if (input.biBitCount != 24 || input.biCompression != BI_RGB || input.biWidth < 1 || input.biHeight < 1 ||
       input.biWidth > 16384 || input.biHeight > 16384)

@@ -46,7 +46,7 @@ std::string ICCompressorAbout(FOURCC fccHandler);
 // Opens the compressor for a 24-bit uncompressed input format: AVIERR_OK, AVIERR_NOCOMPRESSOR for an unknown
 // handler, AVIERR_BADFORMAT when the compressor refuses the format (a frame size it cannot code).
 // rate / scale is the stream's frame rate (for data-rate control).
-HRESULT CreateVideoEncoder(const AVICOMPRESSOPTIONS& options, const BITMAPINFOHEADER& input, DWORD rate,
-                           DWORD scale, std::unique_ptr<VideoEncoder>& encoder);
+HRESULT CreateVideoEncoder(const AVICOMPRESSOPTIONS& options, const BITMAPINFOHEADER& input, DWORD rate, DWORD scale,
+                           std::unique_ptr<VideoEncoder>& encoder);
 
 }  // namespace platform::vfw

@@ -158,10 +158,8 @@ int BroadcastReceiver::dispatch(int timeout_ms, const std::function<void(const B
       int conn = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
       if (conn < 0) continue;
       Pending c{conn, 0, {}, std::chrono::steady_clock::now()};
-      if (peer_is_same_user(conn, &c.sender))
-        pending_.push_back(std::move(c));
-      else
-        ::close(conn);
+      if (peer_is_same_user(conn, &c.sender)) pending_.push_back(std::move(c));
+      else ::close(conn);
     }
   }
 }
@@ -217,7 +215,6 @@ void close_all(LatePeer& p) {
   p.unanswered.clear();
 }
 
-
 // Reads the answers that came meanwhile. A peer that answered is waited for again; so is one that closed
 // a connection unanswered (it ended, and the next connect tells what became of its name).
 void take_late_answers() {
@@ -262,8 +259,7 @@ bool hand_to_late_peer(const std::filesystem::path& path, const std::vector<std:
   // A connection not yet accepted takes the whole message into its buffer.
   if (::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(bytes.size()))
     p.unanswered.push_back(fd);
-  else
-    ::close(fd);
+  else ::close(fd);
   return true;
 }
 
@@ -271,10 +267,8 @@ bool hand_to_late_peer(const std::filesystem::path& path, const std::vector<std:
 void mark_late(const std::filesystem::path& path, int fd, bool message_sent) {
   std::lock_guard guard(g_late_lock);
   LatePeer& p = late_peers()[path];
-  if (message_sent && p.unanswered.size() < kMaxUnanswered)
-    p.unanswered.push_back(fd);
-  else
-    ::close(fd);
+  if (message_sent && p.unanswered.size() < kMaxUnanswered) p.unanswered.push_back(fd);
+  else ::close(fd);
 }
 
 std::function<void()>& wait_hook() {

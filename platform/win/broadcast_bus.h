@@ -20,10 +20,10 @@
 namespace platform::win {
 
 struct BroadcastMessage {
-  std::string name;   // the registered message's name
-  std::string path;   // the text of the global atom
+  std::string name;        // the registered message's name
+  std::string path;        // the text of the global atom
   std::int64_t value = 0;  // lParam
-  pid_t sender = 0;   // from the connection's credentials
+  pid_t sender = 0;        // from the connection's credentials
 };
 
 // The folder of the listeners' sockets; empty when it cannot be made safely.
@@ -60,8 +60,7 @@ class BroadcastReceiver {
 // has passed, whichever comes first (one deadline for all peers; connecting never blocks). A peer that let
 // a deadline pass (stopped, in a debugger) is handed later messages without being waited for, until one of
 // its answers comes. Gives the number of peers that answered.
-int broadcast_message(const std::string& name, const std::string& path, std::int64_t value,
-                      int timeout_ms = 5000);
+int broadcast_message(const std::string& name, const std::string& path, std::int64_t value, int timeout_ms = 5000);
 // Called while a broadcast waits for answers, as a sender of a synchronous broadcast still handles what is
 // sent to it: two processes that announce to each other at once both get their answers. Not called again
 // from inside itself.

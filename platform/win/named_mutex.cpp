@@ -52,7 +52,8 @@ int open_lock_file(const std::filesystem::path& file) {
 
 // The open file is still the one the name leads to: not removed by a last user since it was opened.
 bool still_named(int fd, const std::filesystem::path& file) {
-  struct stat open_st {}, named_st {};
+  struct stat open_st {
+  }, named_st{};
   return ::fstat(fd, &open_st) == 0 && ::lstat(file.c_str(), &named_st) == 0 && open_st.st_dev == named_st.st_dev &&
          open_st.st_ino == named_st.st_ino;
 }

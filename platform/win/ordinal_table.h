@@ -25,10 +25,9 @@ struct KxOrdinalTable {
 
 #define KX_ORDINAL_TABLE_NAME "kx_ordinal_table"
 #define KX_ORDINAL_FN(f) reinterpret_cast<KxOrdinalFunction>(&(f))
-#define KX_ORDINAL_TABLE(...)                                                                           \
-  namespace {                                                                                           \
-  const KxOrdinalEntry kx_ordinal_entries_[] = {__VA_ARGS__};                                           \
-  }                                                                                                     \
-  extern "C" __attribute__((visibility("default"))) const KxOrdinalTable kx_ordinal_table = {           \
-      static_cast<std::uint32_t>(sizeof(kx_ordinal_entries_) / sizeof(kx_ordinal_entries_[0])),        \
-      kx_ordinal_entries_}
+#define KX_ORDINAL_TABLE(...)                                                                 \
+  namespace {                                                                                 \
+  const KxOrdinalEntry kx_ordinal_entries_[] = {__VA_ARGS__};                                 \
+  }                                                                                           \
+  extern "C" __attribute__((visibility("default"))) const KxOrdinalTable kx_ordinal_table = { \
+      static_cast<std::uint32_t>(sizeof(kx_ordinal_entries_) / sizeof(kx_ordinal_entries_[0])), kx_ordinal_entries_}

@@ -17,7 +17,7 @@ namespace {
 // a folder its group may write into is still the user's alone.
 bool group_is_only_the_user(gid_t gid) {
   if (gid != ::getgid()) return false;
-  group entry {};
+  group entry{};
   group* found = nullptr;
   std::vector<char> buffer(16384);
   if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return false;
@@ -28,7 +28,8 @@ bool group_is_only_the_user(gid_t gid) {
 
 std::string private_folder_problem(const std::filesystem::path& dir, std::string_view what) {
   struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0) return errno == ENOENT ? std::string() : std::string(what) + " " + dir.string() + " cannot be read";
+  if (::lstat(dir.c_str(), &st) != 0)
+    return errno == ENOENT ? std::string() : std::string(what) + " " + dir.string() + " cannot be read";
   const std::string head = "refusing " + std::string(what) + " " + dir.string() + ": ";
   if (!S_ISDIR(st.st_mode)) return head + "it is not a folder";
   if (st.st_uid != ::getuid()) return head + "it belongs to another user (uid " + std::to_string(st.st_uid) + ")";

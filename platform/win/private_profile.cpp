@@ -130,7 +130,8 @@ UINT GetPrivateProfileIntA(const char* section, const char* key, int default_val
   bool negative = false;
   if (i < v.size() && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';
   std::uint32_t result = 0;
-  for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) result = result * 10u + static_cast<std::uint32_t>(v[i] - '0');
+  for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i)
+    result = result * 10u + static_cast<std::uint32_t>(v[i] - '0');
   return negative ? 0u - result : result;
 }
 
@@ -170,11 +171,12 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
   if (!lock.held()) return kFalse;
   // Resolve again under the lock: another process may have created the file in another case meanwhile.
   path = resolve_settings_path(name);
-  return profile::edit_profile(path, [&](ProfileText& text) {
-           if (key == nullptr) return text.delete_section(sec);
-           if (value == nullptr) return text.delete_key(sec, key);
-           return text.set_value(sec, key, value);
-         })
+  return profile::edit_profile(path,
+                               [&](ProfileText& text) {
+                                 if (key == nullptr) return text.delete_section(sec);
+                                 if (value == nullptr) return text.delete_key(sec, key);
+                                 return text.set_value(sec, key, value);
+                               })
              ? kTrue
              : kFalse;
 }

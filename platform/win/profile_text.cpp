@@ -54,8 +54,7 @@ void ProfileText::parse() {
       line.kind = LineKind::Section;
       std::string_view name = body.substr(1);
       std::size_t close = name.find(']');
-      if (close != std::string_view::npos)
-        name = name.substr(0, close);
+      if (close != std::string_view::npos) name = name.substr(0, close);
       else
         platform::core::trace(platform::core::TraceArea::Ini, "line %zu: a section without ']', named by the rest",
                               lines_.size() + 1);
@@ -134,8 +133,8 @@ bool ProfileText::set_value(std::string_view section, std::string_view key, std:
     // Keep the key as the file spells it and whatever stood before it on the line.
     std::string_view whole(text_.data() + line->begin, line->end - line->begin);
     std::size_t key_at = line->name.data() - text_.data();
-    std::string replacement = std::string(text_, line->begin, key_at - line->begin) + std::string(line->name) +
-                              "=" + std::string(value);
+    std::string replacement =
+        std::string(text_, line->begin, key_at - line->begin) + std::string(line->name) + "=" + std::string(value);
     if (replacement == whole) return false;
     splice(line->begin, line->end, replacement);
     return true;

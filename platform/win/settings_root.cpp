@@ -80,7 +80,7 @@ std::filesystem::path configured_root() {
   if (xdg != nullptr && *xdg == '/') return with_slash(std::filesystem::path(xdg) / "kestrix");
   const char* home = std::getenv("HOME");
   if (home != nullptr && *home == '/') return with_slash(std::filesystem::path(home) / ".config" / "kestrix");
-  passwd entry {};
+  passwd entry{};
   passwd* found = nullptr;
   std::vector<char> buffer(16384);
   if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&

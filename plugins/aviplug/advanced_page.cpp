@@ -11,8 +11,8 @@ namespace aviplug {
 
 namespace {
 
-constexpr int kDataRateControls[] = {kIdDataRateUnit, kIdDataRate, kIdDataRateSpin, kIdToleranceLabel,
-                                     kIdTolerance, kIdToleranceUnit, kIdToleranceSpin};
+constexpr int kDataRateControls[] = {kIdDataRateUnit, kIdDataRate,      kIdDataRateSpin, kIdToleranceLabel,
+                                     kIdTolerance,    kIdToleranceUnit, kIdToleranceSpin};
 constexpr int kPackControls[] = {kIdPackLabel, kIdPackAudio, kIdPackSpin, kIdPackUnit};
 
 bool hard_disk(int drive) { return drive >= 1 && drive <= 7; }
@@ -140,9 +140,7 @@ SavePageNotice answer_save_page_notice(vio::KvSaveInfo& job, std::int32_t code, 
                                        const std::function<bool(KvSaveOptions&)>& take) {
   SavePageNotice n;
   switch (code) {
-    case kPsnHelp:
-      WinHelpA(nullptr, help_path().c_str(), HELP_CONTEXT, help_context);
-      return n;
+    case kPsnHelp: WinHelpA(nullptr, help_path().c_str(), HELP_CONTEXT, help_context); return n;
     case kPsnReset:
     case kPsnQueryCancel: {
       Locked<KvSaveOptions> o(job.options);
@@ -161,8 +159,7 @@ SavePageNotice answer_save_page_notice(vio::KvSaveInfo& job, std::int32_t code, 
         write_option_set(active_section(host_settings_of(job).program), options_of_block(*o.get()), true);
       break;
     }
-    default:
-      return n;
+    default: return n;
   }
   WinHelpA(nullptr, help_path().c_str(), HELP_QUIT, 0);
   n.after = true;

@@ -25,8 +25,7 @@ namespace {
 
 class WxAdvancedPage final : public wxPanel, public AdvancedPageControls {
  public:
-  WxAdvancedPage(wxWindow* parent, vio::KvSaveInfo* job)
-      : wxPanel(parent, int(kAdvancedDialogId)), logic_(job, *this) {
+  WxAdvancedPage(wxWindow* parent, vio::KvSaveInfo* job) : wxPanel(parent, int(kAdvancedDialogId)), logic_(job, *this) {
     const PageTexts& t = page_texts();
     SetName(wxString::FromUTF8(t.advanced_caption));
     auto* col = new wxBoxSizer(wxVERTICAL);

@@ -73,7 +73,8 @@ void AudioFormatChooser::load_names() {
   names_.clear();
   std::string file = settings_file();
   std::vector<char> keys(4096);
-  DWORD n = platform::win::GetPrivateProfileStringA(kNamedSection, nullptr, "", keys.data(), DWORD(keys.size()), file.c_str());
+  DWORD n = platform::win::GetPrivateProfileStringA(kNamedSection, nullptr, "", keys.data(), DWORD(keys.size()),
+                                                    file.c_str());
   std::vector<std::string> items = {"[unbenannt]"};
   for (std::size_t at = 0; at < n && keys[at] != '\0';) {
     std::string key(&keys[at]);
@@ -120,7 +121,8 @@ void AudioFormatChooser::save_as(const std::string& name) {
   // A name is a key of the settings file: no '=' and no line breaks, and not empty.
   if (name.empty() || name.find_first_of("=[]\r\n") != std::string::npos || name.front() == ';') return;
   std::string file = settings_file();
-  platform::win::WritePrivateProfileStringA(kNamedSection, name.c_str(), format_acm_text(chosen_).c_str(), file.c_str());
+  platform::win::WritePrivateProfileStringA(kNamedSection, name.c_str(), format_acm_text(chosen_).c_str(),
+                                            file.c_str());
   load_names();
   for (std::size_t i = 0; i < names_.size(); ++i)
     if (names_[i].first == name) {
@@ -133,7 +135,8 @@ void AudioFormatChooser::remove_name() {
   int i = c_.selected(kIdAcmName);
   if (i <= 0 || std::size_t(i) > names_.size()) return;
   std::string file = settings_file();
-  platform::win::WritePrivateProfileStringA(kNamedSection, names_[std::size_t(i - 1)].first.c_str(), nullptr, file.c_str());
+  platform::win::WritePrivateProfileStringA(kNamedSection, names_[std::size_t(i - 1)].first.c_str(), nullptr,
+                                            file.c_str());
   load_names();
 }
 

@@ -49,15 +49,20 @@ class WxAudioFormatDialog final : public wxDialog, public AudioChooserControls {
       else if (e.GetId() == kIdAcmAttributes) logic_.on_attributes_selected();
       else if (e.GetId() == kIdAcmName) logic_.on_name_selected();
     });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-      wxString name = wxGetTextFromUser(u8("&Name:"), u8("Speichern unter"), wxEmptyString, this);
-      if (!name.empty()) logic_.save_as(name.utf8_string());
-    }, kIdAcmSaveAs);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { logic_.remove_name(); }, kIdAcmRemove);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+          wxString name = wxGetTextFromUser(u8("&Name:"), u8("Speichern unter"), wxEmptyString, this);
+          if (!name.empty()) logic_.save_as(name.utf8_string());
+        },
+        kIdAcmSaveAs);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { logic_.remove_name(); }, kIdAcmRemove);
     // The help button asks the page for help ("acmchoose_help"), which opens it with context 14.
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
-      WinHelpA(nullptr, help_path().c_str(), HELP_CONTEXT, kAcmChooseHelpContext);
-    }, kIdAcmHelp);
+    Bind(
+        wxEVT_BUTTON,
+        [](wxCommandEvent&) { WinHelpA(nullptr, help_path().c_str(), HELP_CONTEXT, kAcmChooseHelpContext); },
+        kIdAcmHelp);
     logic_.init();
     CentreOnParent();
   }

@@ -54,8 +54,8 @@ bool AviChunkWriter::junk_to(std::uint64_t offset) {
 
 bool AviChunkWriter::write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
   if (file_ == nullptr || offset + bytes.size() > position_) return false;
-  bool ok = fseeko(file_, off_t(offset), SEEK_SET) == 0 &&
-            std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+  bool ok =
+      fseeko(file_, off_t(offset), SEEK_SET) == 0 && std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
   return fseeko(file_, 0, SEEK_END) == 0 && ok;
 }
 

@@ -141,7 +141,8 @@ std::int32_t get_file_info(vio::KvFileInfo* info) {
   // The file's rate is its first video stream's rate / scale (the main header's period without one).
   info->frame_rate = c.main.micro_sec_per_frame ? std::uint32_t(mul_div(1000, 1000000, c.main.micro_sec_per_frame)) : 0;
   if (int vs = first_stream(c, platform::vfw::streamtypeVIDEO); vs >= 0 && c.streams[std::size_t(vs)].info.dwScale != 0)
-    info->frame_rate = std::uint32_t(mul_div(1000, c.streams[std::size_t(vs)].info.dwRate, c.streams[std::size_t(vs)].info.dwScale));
+    info->frame_rate =
+        std::uint32_t(mul_div(1000, c.streams[std::size_t(vs)].info.dwRate, c.streams[std::size_t(vs)].info.dwScale));
   info->has_video = 1;
   info->has_audio = 1;
   info->zero_304 = 0;
@@ -229,8 +230,8 @@ std::int32_t get_file_info(vio::KvFileInfo* info) {
       std::uint64_t frame = std::uint64_t(w.nChannels) * w.wBitsPerSample / 8;
       if (frame) info->audio_length = std::int32_t(std::min<std::uint64_t>(bytes / frame, 0x7FFFFFFF));
     } else {
-      info->audio_length = std::int32_t(mul_div(s.info.dwLength, std::int64_t(w.nSamplesPerSec) * s.info.dwScale,
-                                                s.info.dwRate ? s.info.dwRate : 1));
+      info->audio_length = std::int32_t(
+          mul_div(s.info.dwLength, std::int64_t(w.nSamplesPerSec) * s.info.dwScale, s.info.dwRate ? s.info.dwRate : 1));
       info->audio_bits = 16;
     }
   }
@@ -273,8 +274,10 @@ std::int32_t get_preview(vio::KvFileInfo* info, vio::Handle32* dib_out) {
   std::span<const std::uint8_t> body(pic->data() + at, pic->size() - at);
   if (!decode(body, h) || h.biSize != 40 || h.biCompression != 0) return report(kErrInvalidFile, kModuleInfo, 607);
   std::uint64_t colors = h.biBitCount <= 8 ? (h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount)) : 0;
-  std::uint64_t image = dib_stride(h.biWidth, h.biBitCount) * std::uint64_t(h.biHeight < 0 ? -std::int64_t(h.biHeight) : h.biHeight);
-  if (h.biWidth <= 0 || colors > 256 || body.size() < 40 + colors * 4 + image) return report(kErrInvalidFile, kModuleInfo, 609);
+  std::uint64_t image =
+      dib_stride(h.biWidth, h.biBitCount) * std::uint64_t(h.biHeight < 0 ? -std::int64_t(h.biHeight) : h.biHeight);
+  if (h.biWidth <= 0 || colors > 256 || body.size() < 40 + colors * 4 + image)
+    return report(kErrInvalidFile, kModuleInfo, 609);
   std::vector<std::uint8_t> dib(body.begin(), body.begin() + std::ptrdiff_t(40 + colors * 4 + image));
   HGLOBAL out = block_of(dib, 0);
   if (out == 0) return report(kErrMemory, kModuleInfo, 608);
@@ -309,7 +312,8 @@ std::int32_t get_misc_data(vio::KvFileInfo* info, std::int32_t type, char* buffe
       } else if (const auto* c = platform::vfw::ICCompressorFind(info->video_fourcc);
                  c && platform::vfw::ICDecompressorExists(info->video_fourcc)) {
         text = c->description;
-      } else if (platform::vfw::ICDecompressorExists(info->video_fourcc ? info->video_fourcc : info->video_compression)) {
+      } else if (platform::vfw::ICDecompressorExists(info->video_fourcc ? info->video_fourcc
+                                                                        : info->video_compression)) {
         std::uint32_t f = info->video_fourcc ? info->video_fourcc : info->video_compression;
         for (int i = 0; i < 4; ++i) text += char(f >> (8 * i) & 0xFF);
       } else {
@@ -324,7 +328,9 @@ std::int32_t get_misc_data(vio::KvFileInfo* info, std::int32_t type, char* buffe
       if (buffer) copy_text(buffer, size, text);
       return std::int32_t(text.size()) + 1;
     }
-    case 5: case 18: case 19: {
+    case 5:
+    case 18:
+    case 19: {
       if (buffer == nullptr) return 4;
       if (size != 4) return 0;
       std::uint32_t video = 0, audio = 0;
@@ -338,7 +344,8 @@ std::int32_t get_misc_data(vio::KvFileInfo* info, std::int32_t type, char* buffe
       platform::core::store_le32(reinterpret_cast<std::uint8_t*>(buffer), value);
       return 1;
     }
-    case 7: case 10: {
+    case 7:
+    case 10: {
       if (!have_pi || pi.audio_format == 0 || info->has_audio == 0) return 0;
       WAVEFORMATEX w;
       const auto* p = static_cast<const std::uint8_t*>(GlobalLock(pi.audio_format));
@@ -360,7 +367,8 @@ std::int32_t get_misc_data(vio::KvFileInfo* info, std::int32_t type, char* buffe
       platform::core::store_le16(b + 4, bits);
       return std::int32_t(text.size()) + 1;
     }
-    case 8: case 9: {
+    case 8:
+    case 9: {
       HGLOBAL h = type == 8 ? pi.video_format : pi.audio_format;
       if (!have_pi || h == 0) return 0;
       std::size_t n = GlobalSize(h);
@@ -381,7 +389,8 @@ std::int32_t get_misc_data(vio::KvFileInfo* info, std::int32_t type, char* buffe
       GlobalUnlock(h);
       return r;
     }
-    case 16: case 17: {
+    case 16:
+    case 17: {
       AviRiffReader r;
       if (LONG v = open_reader(r, *info, type == 16 ? 601 : 701); v != 1) return v;
       return give_text(type == 16 ? r.contents().timecode : r.contents().reel_name, 1, buffer, size);
@@ -392,8 +401,7 @@ std::int32_t get_misc_data(vio::KvFileInfo* info, std::int32_t type, char* buffe
       if (c == nullptr && !platform::vfw::ICDecompressorExists(info->video_fourcc)) return -1;
       return c && (c->flags & platform::vfw::VIDCF_TEMPORAL) ? 1 : 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -112,7 +112,8 @@ class MciDevice final : public platform::vfw::PlaybackSource, public PlayerWindo
   }
   bool audio(std::int32_t packet, std::vector<std::uint8_t>& out) override {
     if (audio_ == 0 || info_.frame_rate == 0) return false;
-    platform::vfw::PacketRange range = platform::vfw::packet_samples(packet, info_.audio_rate, info_.frame_rate, info_.audio_length);
+    platform::vfw::PacketRange range =
+        platform::vfw::packet_samples(packet, info_.audio_rate, info_.frame_rate, info_.audio_length);
     std::int64_t a = range.first, b = range.end;
     if (b <= a) return true;
     const std::uint8_t* pcm = nullptr;

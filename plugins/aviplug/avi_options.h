@@ -77,7 +77,8 @@ template <typename T>
 class Locked {
  public:
   explicit Locked(HGLOBAL h)
-      : h_(h), p_(h && platform::win::GlobalSize(h) >= sizeof(T) ? static_cast<T*>(platform::win::GlobalLock(h)) : nullptr) {}
+      : h_(h),
+        p_(h && platform::win::GlobalSize(h) >= sizeof(T) ? static_cast<T*>(platform::win::GlobalLock(h)) : nullptr) {}
   ~Locked() {
     if (p_) platform::win::GlobalUnlock(h_);
   }

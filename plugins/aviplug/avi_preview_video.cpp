@@ -98,12 +98,14 @@ class PreviewSession final : public platform::vfw::PlaybackSource, public Player
 
   bool audio(std::int32_t packet, std::vector<std::uint8_t>& out) override {
     if (job_->frame_rate == 0) return false;
-    platform::vfw::PacketRange range = platform::vfw::packet_samples(packet, job_->audio_rate, job_->frame_rate, job_->audio_length);
+    platform::vfw::PacketRange range =
+        platform::vfw::packet_samples(packet, job_->audio_rate, job_->frame_rate, job_->audio_length);
     std::int64_t a = range.first, b = range.end;
     if (b <= a) return true;
     WAVEFORMATEX w = pcm_;
     const std::uint8_t* samples = nullptr;
-    if (send(vio::kSaveAudio, std::int32_t(a), std::int32_t(b - a), &w, &samples) <= 0 || samples == nullptr) return false;
+    if (send(vio::kSaveAudio, std::int32_t(a), std::int32_t(b - a), &w, &samples) <= 0 || samples == nullptr)
+      return false;
     out.insert(out.end(), samples, samples + std::size_t(b - a) * pcm_.nBlockAlign);
     return true;
   }
@@ -128,7 +130,8 @@ class PreviewSession final : public platform::vfw::PlaybackSource, public Player
     o.dwKeyFrameEvery = 1;
     o.dwFlags = platform::vfw::AVICOMPRESSF_KEYFRAMES | platform::vfw::AVICOMPRESSF_FRAME_BY_FRAME;
     BITMAPINFOHEADER in = frame_header(job_->width, job_->height, 24);
-    if (platform::vfw::CreateVideoEncoder(o, in, job_->frame_rate, 1000, encoder_) != platform::vfw::AVIERR_OK || !encoder_)
+    if (platform::vfw::CreateVideoEncoder(o, in, job_->frame_rate, 1000, encoder_) != platform::vfw::AVIERR_OK ||
+        !encoder_)
       return report(kErrCompressVideo, kModuleCompress, 202), false;
     send(vio::kSaveCompressedFormat, 0, 0, const_cast<std::uint8_t*>(encoder_->output_format().data()), nullptr);
     decoder_ = platform::vfw::ICOpenDecompressor(encoder_->output_format(), fourcc_);

@@ -23,8 +23,8 @@ constexpr std::size_t kPrimingChunks = 4;
 struct AudioHandle {
   platform::vfw::AviRiffReader reader;
   int stream = -1;
-  std::uint32_t block = 1;               // PCM bytes per block
-  std::vector<std::uint64_t> starts;     // byte position of each chunk in the stream
+  std::uint32_t block = 1;            // PCM bytes per block
+  std::vector<std::uint64_t> starts;  // byte position of each chunk in the stream
   std::vector<std::uint8_t> output;
   // Compressed audio: the decoder, the first PCM sample of each chunk (and the total at the end), and the
   // PCM decoded so far from chunk `next_chunk`'s predecessors, starting at sample `cache_first`.
@@ -113,8 +113,7 @@ LONG begin_compressed(AudioHandle& a, const std::vector<std::uint8_t>& format, c
 
 LONG read_compressed(AudioHandle& a, std::int64_t first, std::int64_t count) {
   const std::size_t d = a.block;
-  bool inside = a.cache_valid && first >= a.cache_first &&
-                first <= a.cache_first + std::int64_t(a.cache.size() / d);
+  bool inside = a.cache_valid && first >= a.cache_first && first <= a.cache_first + std::int64_t(a.cache.size() / d);
   if (!inside) {
     auto it = std::upper_bound(a.chunk_first.begin(), a.chunk_first.end() - 1, first);
     std::size_t i = it == a.chunk_first.begin() ? 0 : std::size_t(it - a.chunk_first.begin()) - 1;
@@ -182,7 +181,8 @@ std::int32_t read_audio(vio::KvFileInfo* info, std::int32_t first, std::int32_t 
   if (a == nullptr || data_out == nullptr || first < 0 || count < 0) return report(kErrReadData, kModuleRead, 502);
   std::uint64_t begin = std::uint64_t(first) * a->block, bytes = std::uint64_t(count) * a->block;
   std::uint64_t total = a->decoder ? std::uint64_t(a->chunk_first.back()) * a->block : a->starts.back();
-  if (a->decoder) total = std::max<std::uint64_t>(total, std::uint64_t(std::max(info ? info->audio_length : 0, 0)) * a->block);
+  if (a->decoder)
+    total = std::max<std::uint64_t>(total, std::uint64_t(std::max(info ? info->audio_length : 0, 0)) * a->block);
   if (begin > total || bytes > total - begin) return report(kErrReadData, kModuleRead, 502);
   if (a->output.size() < bytes + 32) {
     try {

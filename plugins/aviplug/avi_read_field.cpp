@@ -19,10 +19,10 @@ namespace {
 struct FieldHandle {
   platform::vfw::AviRiffReader reader;
   int stream = -1;
-  BITMAPINFOHEADER format{};  // the stream's
+  BITMAPINFOHEADER format{};                                  // the stream's
   std::unique_ptr<platform::vfw::VideoDecoder> decompressor;  // none for uncompressed video
   std::vector<std::uint8_t> sample, picture;
-  BITMAPINFOHEADER out24{};   // 24 bits, the file's width and height
+  BITMAPINFOHEADER out24{};  // 24 bits, the file's width and height
 };
 
 FieldHandle* field_of(vio::KvReadHandle h) {
@@ -86,8 +86,8 @@ std::int32_t read_field(vio::KvFileInfo*, std::int32_t n, const BITMAPINFOHEADER
   // Rows are bottom-up in both: top-down line y of the frame is row rows - 1 - y.
   for (std::int32_t i = 0; i < want_rows; ++i) {
     std::int32_t line = one_field ? 2 * i + (field - 1) : i;
-    std::memcpy(buffer + std::size_t(want_rows - 1 - i) * stride, f->picture.data() + std::size_t(rows - 1 - line) * stride,
-                stride);
+    std::memcpy(buffer + std::size_t(want_rows - 1 - i) * stride,
+                f->picture.data() + std::size_t(rows - 1 - line) * stride, stride);
   }
   return 1;
 }

@@ -134,7 +134,8 @@ std::int32_t query_codec_cap(vio::KvFileInfo* info, const BITMAPINFOHEADER*, con
 std::int32_t read_video_to_buffer(vio::KvFileInfo*, std::int32_t n, vio::KvReadHandle handle,
                                   const BITMAPINFOHEADER* const* want, std::uint8_t* buffer) {
   VideoHandle* v = video_of(handle);
-  if (v == nullptr || want == nullptr || *want == nullptr || buffer == nullptr) return report(kErrCodec, kModuleRead, 801);
+  if (v == nullptr || want == nullptr || *want == nullptr || buffer == nullptr)
+    return report(kErrCodec, kModuleRead, 801);
   const auto& s = v->reader.contents().streams[std::size_t(v->stream)];
   BITMAPINFOHEADER in;
   if (!platform::win::decode(s.format, in)) return report(kErrCodec, kModuleRead, 801);
@@ -169,7 +170,8 @@ std::int32_t read_video_to_buffer(vio::KvFileInfo*, std::int32_t n, vio::KvReadH
     std::memcpy(buffer, data.data(), image);
     return 1;
   }
-  if (!v->decompressor->decode_key(data, v->pixels) || v->pixels.size() < image) return report(kErrDecompress, kModuleRead, 805);
+  if (!v->decompressor->decode_key(data, v->pixels) || v->pixels.size() < image)
+    return report(kErrDecompress, kModuleRead, 805);
   std::memcpy(buffer, v->pixels.data(), image);
   return 1;
 }

@@ -17,14 +17,14 @@ namespace aviplug {
 
 // The private block of a file being read (a moveable block on KvFileInfo::private_first).
 struct AviPrivateInfo {
-  std::uint32_t record_size;      // 304
-  std::uint32_t stream_flags;     // bit 0 initial frames, bit 1 palette changes
+  std::uint32_t record_size;   // 304
+  std::uint32_t stream_flags;  // bit 0 initial frames, bit 1 palette changes
   std::uint32_t video_type;
   std::uint32_t video_handler;
   std::uint32_t video_bytes;
   std::uint32_t audio_bytes;
-  HGLOBAL video_format;           // BITMAPINFOHEADER as stored and its colour table
-  HGLOBAL audio_format;           // WAVEFORMATEX as stored, 36 bytes larger
+  HGLOBAL video_format;  // BITMAPINFOHEADER as stored and its colour table
+  HGLOBAL audio_format;  // WAVEFORMATEX as stored, 36 bytes larger
   std::uint32_t pcm_block_bytes;
 };
 constexpr std::size_t kPrivateInfoBytes = 304;
@@ -61,13 +61,13 @@ class FrameGetter {
   std::vector<std::uint8_t> colors_;
   std::unique_ptr<platform::vfw::VideoDecoder> decoder_;
   // Compressed streams, counted over the samples that are not empty ("ordinals").
-  std::vector<std::int32_t> ordinal_of_;   // per sample: its ordinal, or that of the sample it repeats (-1)
-  std::vector<std::int32_t> sample_of_;    // per ordinal: the sample
-  std::int32_t next_feed_ = 0;             // ordinal of the next sample to send
-  bool ended_ = false;                     // the end of the stream was sent
-  std::int32_t from_ = 0;                  // pictures of ordinals below this one are skipped
-  std::int32_t next_out_ = -1;             // ordinal of the next picture that counts; -1 none counted yet
-  std::int32_t have_ = -1;                 // ordinal of the picture in pixels_
+  std::vector<std::int32_t> ordinal_of_;  // per sample: its ordinal, or that of the sample it repeats (-1)
+  std::vector<std::int32_t> sample_of_;   // per ordinal: the sample
+  std::int32_t next_feed_ = 0;            // ordinal of the next sample to send
+  bool ended_ = false;                    // the end of the stream was sent
+  std::int32_t from_ = 0;                 // pictures of ordinals below this one are skipped
+  std::int32_t next_out_ = -1;            // ordinal of the next picture that counts; -1 none counted yet
+  std::int32_t have_ = -1;                // ordinal of the picture in pixels_
   std::vector<std::uint8_t> dib_;
   std::vector<std::uint8_t> head_;  // the header and colours of the frame being handed out
   std::vector<std::uint8_t> pixels_;

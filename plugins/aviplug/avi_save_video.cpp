@@ -46,8 +46,8 @@ struct IndexRecord {
 
 struct Slot {
   IndexRecord palette, video, audio;
-  std::uint64_t first = 0;   // file offset of the slot's first chunk
-  std::uint32_t bytes = 0;   // even-padded sizes of its chunks, headers included
+  std::uint64_t first = 0;  // file offset of the slot's first chunk
+  std::uint32_t bytes = 0;  // even-padded sizes of its chunks, headers included
 };
 
 struct Frame {
@@ -83,10 +83,10 @@ struct Run {
   // The optimised palette's spool: the frames the palette build pulled, kept for the save to read back.
   std::string spool_path;
   std::FILE* spool = nullptr;
-  std::vector<std::uint8_t> spooled;  // the 24-bit packed DIB of the frame read back
-  WAVEFORMATEX audio_format;                  // the chosen format, as written to "strf"
-  std::vector<std::uint8_t> audio_extra;      // its extra bytes
-  WAVEFORMATEX deliver;                       // the PCM the host delivers
+  std::vector<std::uint8_t> spooled;                           // the 24-bit packed DIB of the frame read back
+  WAVEFORMATEX audio_format;                                   // the chosen format, as written to "strf"
+  std::vector<std::uint8_t> audio_extra;                       // its extra bytes
+  WAVEFORMATEX deliver;                                        // the PCM the host delivers
   std::unique_ptr<platform::vfw::AudioEncoder> audio_encoder;  // none for PCM
   bool audio_flushed = false;
   std::uint32_t samples_per_packet = 0;
@@ -118,7 +118,8 @@ bool view_frame(const std::uint8_t* dib, Frame& f) {
   f.colors = dib + 40;
   f.bits = dib + 40 + 4 * f.color_count;
   if ((h.biBitCount == 16 || h.biBitCount == 24) && h.biClrImportant > 1) {
-    f.bits = static_cast<const std::uint8_t*>(platform::core::handle_lookup(h.biClrImportant, platform::core::HandleKind::Pixels));
+    f.bits = static_cast<const std::uint8_t*>(
+        platform::core::handle_lookup(h.biClrImportant, platform::core::HandleKind::Pixels));
     if (f.bits == nullptr) return false;
   }
   return true;
@@ -131,7 +132,8 @@ std::vector<std::uint8_t> encode_header_bytes(const BITMAPINFOHEADER& h) {
 }
 
 // Main header, stream headers, formats, ISMP and RLNM: the "hdrl" list, then JUNK to the "movi" list.
-std::vector<std::uint8_t> headers(Run& r, std::uint32_t total_frames, std::uint32_t video_length, std::uint32_t audio_bytes) {
+std::vector<std::uint8_t> headers(Run& r, std::uint32_t total_frames, std::uint32_t video_length,
+                                  std::uint32_t audio_bytes) {
   std::vector<std::uint8_t> b;
   b.reserve(kMovieData);
   auto u32 = [&](std::uint32_t v) {
@@ -324,7 +326,8 @@ void set_output_8(Run& r, const std::uint8_t* colors, std::uint32_t count) {
 
 std::int32_t compression_setup(Run& r) {
   if (r.opts->combo == 0) {
-    if (r.opts->out_depth != 8) r.output_format = encode_header_bytes(frame_header(r.job->width, r.job->height, r.opts->out_depth));
+    if (r.opts->out_depth != 8)
+      r.output_format = encode_header_bytes(frame_header(r.job->width, r.job->height, r.opts->out_depth));
     return 1;
   }
   using namespace platform::vfw;
@@ -357,7 +360,8 @@ std::int32_t compression_setup(Run& r) {
   BITMAPINFOHEADER in = frame_header(r.job->width, r.job->height, 24);
   if (CreateVideoEncoder(o, in, r.rate, 1000, r.encoder) != AVIERR_OK || !r.encoder)
     return report(kErrCompressVideo, kModuleCompress, 202);
-  if (!same_fourcc(codec_table()[std::size_t(index)].fourcc, r.opts->fourcc)) return report(kErrCodec, kModuleCodecs, 302);
+  if (!same_fourcc(codec_table()[std::size_t(index)].fourcc, r.opts->fourcc))
+    return report(kErrCodec, kModuleCodecs, 302);
   r.output_format = r.encoder->output_format();
   return 1;
 }
@@ -419,8 +423,8 @@ std::int32_t compress(Run& r, const Frame& f, bool want_key, std::vector<std::ui
   // The size limit: the frame's budget (temporal: 3 x Bk for a key frame, else Bk; else B), without one
   // the frame's image size.
   std::size_t limit = r.video_budget == 0 ? r.frame24.size()
-                      : r.key_budget     ? (want_key ? 3 * std::size_t(r.key_budget) : r.key_budget)
-                                         : r.video_budget;
+                      : r.key_budget      ? (want_key ? 3 * std::size_t(r.key_budget) : r.key_budget)
+                                          : r.video_budget;
   r.encoder->limit_next(limit);
   bool ok = r.encoder->encode(r.frame24.data(), r.frame24.size(), [&](platform::vfw::CodedFrame& c) {
     data = std::move(c.data);
@@ -557,7 +561,8 @@ std::int32_t finish_file(Run& r, std::int32_t frames_done) {
   } else {
     audio_bytes = r.all_audio.size;
     // An early close keeps the share of the all-audio chunk that the written frames cover.
-    if (r.finished_early && r.slots > 0) audio_bytes = std::uint32_t(std::uint64_t(audio_bytes) * std::uint64_t(frames_done) / std::uint64_t(r.slots));
+    if (r.finished_early && r.slots > 0)
+      audio_bytes = std::uint32_t(std::uint64_t(audio_bytes) * std::uint64_t(frames_done) / std::uint64_t(r.slots));
   }
   std::vector<std::uint8_t> h = headers(r, std::uint32_t(frames_done), std::uint32_t(frames_done), audio_bytes);
   if (h.size() != r.header_bytes) return report(kErrHeaders, kModuleWrite, 1001);
@@ -604,7 +609,9 @@ std::int32_t run_slots(Run& r) {
       bool want_key = q == 0 || std::uint32_t(q) - last_key >= std::uint32_t(r.opts->key_frame);
       while (key_at < r.key_list.size() && r.key_list[key_at] < std::uint32_t(q)) ++key_at;
       if (key_at < r.key_list.size() && r.key_list[key_at] == std::uint32_t(q)) want_key = true;
-      r.job->frame_budget = r.video_budget == 0 ? 0 : r.key_budget ? (want_key ? 3 * r.key_budget : r.key_budget) : r.video_budget;
+      r.job->frame_budget = r.video_budget == 0 ? 0
+                            : r.key_budget      ? (want_key ? 3 * r.key_budget : r.key_budget)
+                                                : r.video_budget;
       BITMAPINFO want = r.pair->wanted;
       const std::uint8_t* dib = nullptr;
       if (r.spool != nullptr) {
@@ -622,7 +629,7 @@ std::int32_t run_slots(Run& r) {
       if (r.reduce) {
         BITMAPINFOHEADER h24 = frame_header(r.job->width, r.job->height, 24);
         if (f.header.biBitCount != 24) return early(report(kErrReadVideo, kModuleWrite, 701));
-        LONG v = r.opts->comm_pal == 3 ? pal_GetOTDiffusionData(f.bits, &h24, r.reduced.data())
+        LONG v = r.opts->comm_pal == 3   ? pal_GetOTDiffusionData(f.bits, &h24, r.reduced.data())
                  : r.opts->comm_pal == 4 ? pal_GetCTDiffusionData(f.bits, &h24, r.reduced.data(), &r.pair->output)
                                          : pal_GetDiffusionData(f.bits, &h24, r.reduced.data(), r.opts->comm_pal);
         if (v <= 0) return early(v);
@@ -663,7 +670,8 @@ std::int32_t run_slots(Run& r) {
       if (std::int32_t v = get_audio(r, std::uint32_t(from), std::uint32_t(to - from), pcm, last); v <= 0)
         return early(v);
       if (!pcm.empty()) {
-        if (!write_data_chunk(r, fourcc("01wb"), pcm, slot.audio, slot)) return early(report(kErrHeaders, kModuleWrite, 801));
+        if (!write_data_chunk(r, fourcc("01wb"), pcm, slot.audio, slot))
+          return early(report(kErrHeaders, kModuleWrite, 801));
         r.largest_audio = std::max<std::uint32_t>(r.largest_audio, std::uint32_t(pcm.size()));
       }
     }
@@ -673,8 +681,10 @@ std::int32_t run_slots(Run& r) {
     }
     if (r.rec_lists && !r.out.close_list(rec_at)) return report(kErrChunks, kModuleWrite, 105);
     // Data rate over the last second.
-    std::uint32_t bytes = slot.video.size + (r.interleave ? slot.audio.size
-                                                          : std::uint32_t(mul_div(r.audio ? r.audio_format.nAvgBytesPerSec : 0, 1000, r.rate)));
+    std::uint32_t bytes =
+        slot.video.size + (r.interleave
+                               ? slot.audio.size
+                               : std::uint32_t(mul_div(r.audio ? r.audio_format.nAvgBytesPerSec : 0, 1000, r.rate)));
     std::size_t per_second = std::max<std::size_t>(1, r.rate / 1000);
     if (m == 0) r.job->rate_peak_bytes = 0;
     r.second.push_back(bytes);
@@ -776,7 +786,8 @@ std::int32_t save_video(vio::Handle32 owner, vio::KvSaveInfo* job, vio::KvSavePr
         std::size_t have = a ? std::size_t(platform::win::GlobalSize(opts->audio_format)) : 0;
         if (have < 18 || !decode(std::span<const std::uint8_t>(a.get(), 18), r.audio_format))
           return report(kErrAudioCodec, kModuleCompress, 401);
-        std::size_t extra = r.audio_format.wFormatTag == 1 ? 0 : std::min<std::size_t>(r.audio_format.cbSize, have - 18);
+        std::size_t extra =
+            r.audio_format.wFormatTag == 1 ? 0 : std::min<std::size_t>(r.audio_format.cbSize, have - 18);
         r.audio_extra.assign(a.get() + 18, a.get() + 18 + extra);
       }
       if (job->audio_tag == 0) job->audio_tag = 1;
@@ -792,7 +803,8 @@ std::int32_t save_video(vio::Handle32 owner, vio::KvSaveInfo* job, vio::KvSavePr
       if (r.audio_format.wFormatTag != 1) {
         // The host delivers the PCM the format suggests; the encoder makes the chosen format from it.
         std::string why;
-        if (!platform::vfw::acmSuggestPcm(r.audio_format, r.deliver)) return report(kErrAudioCodec, kModuleCompress, 402);
+        if (!platform::vfw::acmSuggestPcm(r.audio_format, r.deliver))
+          return report(kErrAudioCodec, kModuleCompress, 402);
         r.audio_encoder = platform::vfw::AudioEncoder::open(r.audio_format, r.deliver, why);
         if (!r.audio_encoder) return report(kErrAudioCodec, kModuleCompress, 403);
         r.audio_format = r.audio_encoder->wave();

@@ -42,8 +42,8 @@ AVIPLUG_API std::int32_t kvReadVideoBeginEx(vio::KvFileInfo* info, vio::KvReadHa
                                             const BITMAPINFOHEADER* want);
 AVIPLUG_API std::int32_t kvReadVideoToBuffer(vio::KvFileInfo* info, std::int32_t frame, vio::KvReadHandle handle,
                                              const BITMAPINFOHEADER* const* want, std::uint8_t* buffer);
-AVIPLUG_API std::int32_t kvQueryCodecCap(vio::KvFileInfo* info, const BITMAPINFOHEADER* in,
-                                         const BITMAPINFOHEADER* out, vio::KvReadHandle handle, std::int32_t query);
+AVIPLUG_API std::int32_t kvQueryCodecCap(vio::KvFileInfo* info, const BITMAPINFOHEADER* in, const BITMAPINFOHEADER* out,
+                                         vio::KvReadHandle handle, std::int32_t query);
 AVIPLUG_API std::int32_t kvDirectModify(vio::KvFileInfo* info, std::int32_t query, std::uint32_t rate,
                                         std::int32_t unused);
 
@@ -53,8 +53,8 @@ AVIPLUG_API std::int32_t kvReadField(vio::KvFileInfo* info, std::int32_t frame, 
                                      std::uint8_t* buffer, vio::KvReadHandle handle);
 AVIPLUG_API std::int32_t kvReadFieldEnd(vio::KvFileInfo* info, vio::KvReadHandle handle);
 // out: the packed DIB of the compressed frame (header, data), the plug-in's until the next call.
-AVIPLUG_API std::int32_t kvDirectCompressVideo(vio::KvSaveInfo* job, const std::uint8_t* dib,
-                                               const std::uint8_t** out, std::int32_t frame, std::int32_t field);
+AVIPLUG_API std::int32_t kvDirectCompressVideo(vio::KvSaveInfo* job, const std::uint8_t* dib, const std::uint8_t** out,
+                                               std::int32_t frame, std::int32_t field);
 // Playback of a file in a host window (a window handle): actions 1 play (value 1: the window to notify at
 // the end), 2 stop, 3 pause, 4 seek to frame value 1, 5 position to the location value 1 points to,
 // 6 repaint, 7 video and audio on or off, 8 fit the window, 9 speed (1000 normal), 10 reverse, 11 step.
@@ -72,8 +72,8 @@ namespace vio {
 using KvReadAudioBeginFn = std::int32_t (*)(KvFileInfo*, KvReadHandle*);
 using KvReadAudioFn = std::int32_t (*)(KvFileInfo*, std::int32_t, std::int32_t, const std::uint8_t**, KvReadHandle);
 using KvReadAudioEndFn = std::int32_t (*)(KvFileInfo*, KvReadHandle);
-using KvReadCompVideoFn = std::int32_t (*)(KvFileInfo*, std::int32_t, const std::uint8_t**, std::int32_t,
-                                           std::int32_t*, std::int32_t, KvReadHandle);
+using KvReadCompVideoFn = std::int32_t (*)(KvFileInfo*, std::int32_t, const std::uint8_t**, std::int32_t, std::int32_t*,
+                                           std::int32_t, KvReadHandle);
 using KvReadVideoToBufferFn = std::int32_t (*)(KvFileInfo*, std::int32_t, KvReadHandle, const BITMAPINFOHEADER* const*,
                                                std::uint8_t*);
 using KvCheckDataFn = std::int32_t (*)(KvSaveInfo*, std::int32_t, std::int32_t, std::int32_t);

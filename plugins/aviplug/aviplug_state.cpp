@@ -190,8 +190,8 @@ void load_hardware_codecs() {
   std::string section = kStrings.text(kStrHardwareSection);
   std::string file = settings_file();
   char buf[kPathChars];
-  platform::win::GetPrivateProfileStringA(section.c_str(), kStrings.text(kStrKeyHwCodecId).c_str(), "", buf,
-                                          sizeof buf, file.c_str());
+  platform::win::GetPrivateProfileStringA(section.c_str(), kStrings.text(kStrKeyHwCodecId).c_str(), "", buf, sizeof buf,
+                                          file.c_str());
   std::vector<std::uint32_t> list = parse_hardware_codecs(buf);
   State& s = state();
   s.disable1 = read_int(section.c_str(), kStrKeyDisableAcc1, 0) != 0;
@@ -282,8 +282,7 @@ void read_default_audio_format() {
   std::string file = settings_file();
   char buf[512];
   platform::win::GetPrivateProfileStringA(kStrings.text(kStrSaveOptSection).c_str(),
-                                          kStrings.text(kStrKeyAcmFormat).c_str(), "", buf, sizeof buf,
-                                          file.c_str());
+                                          kStrings.text(kStrKeyAcmFormat).c_str(), "", buf, sizeof buf, file.c_str());
   AudioFormat f = default_pcm_format();
   if (buf[0] != '\0') parse_acm_text(buf, f);
   state().audio = f;

@@ -57,15 +57,15 @@ std::string string_text(unsigned id);
 
 // One installed video compressor.
 struct CodecEntry {
-  std::uint32_t index = 0;   // in the platform's enumeration
+  std::uint32_t index = 0;  // in the platform's enumeration
   std::uint32_t fourcc = 0;
-  std::uint32_t flags = 0;   // bit 0 quality, bit 2 temporal, bit 5 fast temporal
+  std::uint32_t flags = 0;  // bit 0 quality, bit 2 temporal, bit 5 fast temporal
   std::uint32_t default_quality = 10000;
   std::uint32_t default_key_rate = 1;
   std::uint32_t data_types = 0;  // bit 0 8-bit, bit 1 16-bit, bit 2 24-bit
   std::uint32_t has_configure = 0;
   std::uint32_t has_about = 0;
-  std::string description;       // at most 127 characters
+  std::string description;  // at most 127 characters
   std::vector<std::uint8_t> state;
 };
 constexpr std::uint32_t kCodecQuality = 0x01;

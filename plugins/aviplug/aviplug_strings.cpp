@@ -6,13 +6,14 @@ namespace aviplug {
 namespace {
 
 // Entries that are names (keys, sections, file names, formats) are the same in every language.
-#define AVIPLUG_NAMES                                                                                     \
-  {1, "AVI"}, {3, "AVI_SaveOpt"}, {4, "TargetDrive"}, {5, "DataRate"}, {6, "Interleave"}, {7, "PackAudio"}, \
-      {8, "PadFrame"}, {9, "Codec"}, {10, "Quality"}, {11, "KeyFrame"}, {12, "OutBits"}, {13, "UseCommPal"}, \
+#define AVIPLUG_NAMES                                                                                          \
+  {1, "AVI"}, {3, "AVI_SaveOpt"}, {4, "TargetDrive"}, {5, "DataRate"}, {6, "Interleave"}, {7, "PackAudio"},    \
+      {8, "PadFrame"}, {9, "Codec"}, {10, "Quality"}, {11, "KeyFrame"}, {12, "OutBits"}, {13, "UseCommPal"},   \
       {14, "CommPal"}, {15, "KESTRIX32.INI"}, {16, "CheckDataRate"}, {17, "CustomPalFile"}, {18, "AcmFormat"}, \
-      {19, "AVIPLUGPNW"}, {20, "HardwareAcc"}, {21, "HwCodecID"}, {22, "DisableAcc1"}, {23, "DisableAcc2"},   \
-      {25, "Tolerance"}, {27, "VIO.HLP>D"}, {101, "PCM"}, {208, "A_%04X%04X"}, {8005, "Active_%s_AVI"},      \
-      {8006, "%s_%s_AVI"}
+      {19, "AVIPLUGPNW"}, {20, "HardwareAcc"}, {21, "HwCodecID"}, {22, "DisableAcc1"}, {23, "DisableAcc2"},    \
+      {25, "Tolerance"}, {27, "VIO.HLP>D"}, {101, "PCM"}, {208, "A_%04X%04X"}, {8005, "Active_%s_AVI"}, {      \
+    8006, "%s_%s_AVI"                                                                                          \
+  }
 
 constexpr platform::win::StringEntry kGerman[] = {
     AVIPLUG_NAMES,
@@ -120,17 +121,52 @@ constexpr platform::win::StringEntry kFrench[] = {
 
 constexpr platform::win::StringLanguage kLanguages[] = {{"de", kGerman}, {"fr", kFrench}};
 
-constexpr PageTexts kGermanPages = {
-    "Komplex", "&Zielwiedergabelaufwerk:", "&Datenrate prüfen:", "kB/Sek.", "T&oleranz:", "Audio-Video-&Interleave",
-    "&Audiodaten verpacken alle", "Bilder", "&Füllbilder für CD-ROM", "Komprimierung", "Ko&mprimierung:", "&Info...",
-    "Kon&figurieren...", "&Vorschau...", "&Qualität:", "&Schlüsselbild alle", "&Datentyp:", "&Gemeinsame Palette",
-    "&Laden...", "A&udio...", "Format:", "Attribute:", "&Datenrate (kBit/Sek.):"};
-constexpr PageTexts kFrenchPages = {
-    "Avancé", "&Lecteur de lecture cible :", "&Vérifier le débit :", "Ko/s", "T&olérance :",
-    "&Entrelacement audio-vidéo", "&Regrouper l'audio toutes les", "images", "&Remplissage pour CD-ROM",
-    "Compression", "Co&mpression :", "&Info...", "Con&figurer...", "&Aperçu...", "&Qualité :",
-    "&Image clé toutes les", "&Type de données :", "Palette &commune", "&Charger...", "A&udio...", "Format :",
-    "Attributs :", "&Débit (kbit/s) :"};
+constexpr PageTexts kGermanPages = {"Komplex",
+                                    "&Zielwiedergabelaufwerk:",
+                                    "&Datenrate prüfen:",
+                                    "kB/Sek.",
+                                    "T&oleranz:",
+                                    "Audio-Video-&Interleave",
+                                    "&Audiodaten verpacken alle",
+                                    "Bilder",
+                                    "&Füllbilder für CD-ROM",
+                                    "Komprimierung",
+                                    "Ko&mprimierung:",
+                                    "&Info...",
+                                    "Kon&figurieren...",
+                                    "&Vorschau...",
+                                    "&Qualität:",
+                                    "&Schlüsselbild alle",
+                                    "&Datentyp:",
+                                    "&Gemeinsame Palette",
+                                    "&Laden...",
+                                    "A&udio...",
+                                    "Format:",
+                                    "Attribute:",
+                                    "&Datenrate (kBit/Sek.):"};
+constexpr PageTexts kFrenchPages = {"Avancé",
+                                    "&Lecteur de lecture cible :",
+                                    "&Vérifier le débit :",
+                                    "Ko/s",
+                                    "T&olérance :",
+                                    "&Entrelacement audio-vidéo",
+                                    "&Regrouper l'audio toutes les",
+                                    "images",
+                                    "&Remplissage pour CD-ROM",
+                                    "Compression",
+                                    "Co&mpression :",
+                                    "&Info...",
+                                    "Con&figurer...",
+                                    "&Aperçu...",
+                                    "&Qualité :",
+                                    "&Image clé toutes les",
+                                    "&Type de données :",
+                                    "Palette &commune",
+                                    "&Charger...",
+                                    "A&udio...",
+                                    "Format :",
+                                    "Attributs :",
+                                    "&Débit (kbit/s) :"};
 
 }  // namespace
 

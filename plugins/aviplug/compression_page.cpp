@@ -18,9 +18,9 @@ namespace aviplug {
 
 namespace {
 
-constexpr int kVideoControls[] = {kIdCompressor, kIdAbout, kIdConfigure, kIdQualityLabel, kIdQuality, kIdQualityText,
-                                  kIdKeyLabel, kIdKeyFrame, kIdKeySpin, kIdKeyUnit, kIdDataTypeLabel, kIdDataType,
-                                  kIdUseCommPal, kIdCommPal, kIdLoadPal};
+constexpr int kVideoControls[] = {kIdCompressor,    kIdAbout,    kIdConfigure,  kIdQualityLabel, kIdQuality,
+                                  kIdQualityText,   kIdKeyLabel, kIdKeyFrame,   kIdKeySpin,      kIdKeyUnit,
+                                  kIdDataTypeLabel, kIdDataType, kIdUseCommPal, kIdCommPal,      kIdLoadPal};
 constexpr int kAudioControls[] = {kIdAudioButton, kIdAudioTagLabel, kIdAudioTag, kIdAudioAttrLabel, kIdAudioAttr};
 
 const CodecEntry* entry_of(int combo) {
@@ -92,7 +92,8 @@ void CompressionPage::init() {
 
 void CompressionPage::fill_data_types(const KvSaveOptions& o) {
   std::vector<std::string> items;
-  for (int d : data_types_of(o.combo)) items.push_back(string_text(d == 8 ? kStrData8 : d == 16 ? kStrData16 : kStrData24));
+  for (int d : data_types_of(o.combo))
+    items.push_back(string_text(d == 8 ? kStrData8 : d == 16 ? kStrData16 : kStrData24));
   c_.set_items(kIdDataType, items);
 }
 

@@ -33,7 +33,9 @@ namespace {
 class WxCompressionPage final : public wxPanel, public CompressionPageControls {
  public:
   WxCompressionPage(wxWindow* parent, vio::KvSaveInfo* job, bool lite)
-      : wxPanel(parent, int(lite ? kCompressionLiteDialogId : kCompressionDialogId)), logic_(job, *this, lite), job_(job) {
+      : wxPanel(parent, int(lite ? kCompressionLiteDialogId : kCompressionDialogId)),
+        logic_(job, *this, lite),
+        job_(job) {
     const PageTexts& t = page_texts();
     SetName(wxString::FromUTF8(t.compression_caption));
     auto* grid = new wxFlexGridSizer(3, 6, 6);
@@ -44,10 +46,12 @@ class WxCompressionPage final : public wxPanel, public CompressionPageControls {
       if (extra) grid->Add(extra, 0, wxALIGN_CENTER_VERTICAL);
       else grid->AddSpacer(0);
     };
-    add_row(1040, t.compressor, new wxChoice(this, kIdCompressor), new wxButton(this, kIdAbout, wxString::FromUTF8(t.about)));
+    add_row(1040, t.compressor, new wxChoice(this, kIdCompressor),
+            new wxButton(this, kIdAbout, wxString::FromUTF8(t.about)));
     add_row(1044, "", new wxButton(this, kIdConfigure, wxString::FromUTF8(t.configure)),
             lite ? nullptr : new wxButton(this, kIdPreview, wxString::FromUTF8(t.preview)));
-    add_row(kIdQualityLabel, t.quality, new wxSlider(this, kIdQuality, 100, 1, 100), new wxStaticText(this, kIdQualityText, "100%"));
+    add_row(kIdQualityLabel, t.quality, new wxSlider(this, kIdQuality, 100, 1, 100),
+            new wxStaticText(this, kIdQualityText, "100%"));
     auto* key = new wxBoxSizer(wxHORIZONTAL);
     auto* key_edit = new wxTextCtrl(this, kIdKeyFrame, "", wxDefaultPosition, wxSize(60, -1));
     key->Add(key_edit);
@@ -106,7 +110,8 @@ class WxCompressionPage final : public wxPanel, public CompressionPageControls {
     auto* grid = new wxFlexGridSizer(2, 6, 6);
     auto row = [&](int id, const char* label, int low, int high, int value) {
       grid->Add(new wxStaticText(&d, wxID_ANY, wxString::FromUTF8(label)), 0, wxALIGN_CENTER_VERTICAL);
-      auto* c = new wxSpinCtrl(&d, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, low, high, value);
+      auto* c =
+          new wxSpinCtrl(&d, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, low, high, value);
       grid->Add(c);
       return c;
     };
@@ -200,8 +205,10 @@ vio::Handle32 handle_of(void* f) { return platform::core::handle_register(f, pla
 }  // namespace
 
 vio::Handle32 compression_page_proc_handle(bool lite) {
-  static const vio::Handle32 full = handle_of(reinterpret_cast<void*>(static_cast<vio::KvPageFactory>(create_page<false>)));
-  static const vio::Handle32 light = handle_of(reinterpret_cast<void*>(static_cast<vio::KvPageFactory>(create_page<true>)));
+  static const vio::Handle32 full =
+      handle_of(reinterpret_cast<void*>(static_cast<vio::KvPageFactory>(create_page<false>)));
+  static const vio::Handle32 light =
+      handle_of(reinterpret_cast<void*>(static_cast<vio::KvPageFactory>(create_page<true>)));
   return lite ? light : full;
 }
 

@@ -53,7 +53,8 @@ bool CompressionPreview::show(std::int32_t frame) {
     return succeeded_ = false;
   const auto* dib = reinterpret_cast<const std::uint8_t*>(slot);
   common::PackedDib d;
-  if (!common::view_packed_dib(dib, d) || d.header.biWidth != width_ || std::int64_t(common::dib_rows(d.header)) != height_)
+  if (!common::view_packed_dib(dib, d) || d.header.biWidth != width_ ||
+      std::int64_t(common::dib_rows(d.header)) != height_)
     return succeeded_ = false;
   BITMAPINFOHEADER h24 = common::header_24(d.header);
   std::vector<std::uint8_t> rows(common::dib_image_bytes(h24));
@@ -69,7 +70,8 @@ bool CompressionPreview::show(std::int32_t frame) {
   o.unlock();
   std::unique_ptr<platform::vfw::VideoEncoder> encoder;
   if (platform::vfw::CreateVideoEncoder(opt, h24, job_->frame_rate ? job_->frame_rate : 25000, 1000, encoder) !=
-          platform::vfw::AVIERR_OK || !encoder)
+          platform::vfw::AVIERR_OK ||
+      !encoder)
     return succeeded_ = false;
   std::vector<std::uint8_t> coded;
   encoder->want_key();

@@ -102,11 +102,14 @@ class WxPreviewDialog final : public wxDialog {
     frame_->Bind(wxEVT_SCROLL_CHANGED, [this](wxScrollEvent&) { frame_moved(true); });
     frame_->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { frame_moved(true); });
     popup_check_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { popup_->Show(popup_check_->GetValue()); });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { finish(true); }, kIdPreviewClose);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { finish(false); }, wxID_CANCEL);
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
-      WinHelpA(nullptr, help_path().c_str(), HELP_CONTEXT, kPreviewHelpContext);
-    }, kIdPreviewHelp);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { finish(true); }, kIdPreviewClose);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { finish(false); }, wxID_CANCEL);
+    Bind(
+        wxEVT_BUTTON,
+        [](wxCommandEvent&) { WinHelpA(nullptr, help_path().c_str(), HELP_CONTEXT, kPreviewHelpContext); },
+        kIdPreviewHelp);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { finish(false); });
   }
 

@@ -68,11 +68,13 @@ bool FrameGetter::open(AviRiffReader& reader, int stream, int want_depth) {
     if (want_depth != 0 && want_depth != format_.biBitCount) return false;
     if (format_.biBitCount != 8 && format_.biBitCount != 16 && format_.biBitCount != 24 && format_.biBitCount != 32)
       return false;
-    std::uint32_t colors = format_.biBitCount == 8 ? (format_.biClrUsed == 0 || format_.biClrUsed > 256 ? 256 : format_.biClrUsed) : 0;
+    std::uint32_t colors =
+        format_.biBitCount == 8 ? (format_.biClrUsed == 0 || format_.biClrUsed > 256 ? 256 : format_.biClrUsed) : 0;
     std::size_t head = format_.biSize >= 40 && format_.biSize <= s.format.size() ? format_.biSize : 40;
     colors_.assign(std::size_t(colors) * 4, 0);
     std::size_t have = s.format.size() > head ? s.format.size() - head : 0;
-    if (std::min(have, colors_.size()) != 0) std::memcpy(colors_.data(), s.format.data() + head, std::min(have, colors_.size()));
+    if (std::min(have, colors_.size()) != 0)
+      std::memcpy(colors_.data(), s.format.data() + head, std::min(have, colors_.size()));
     return true;
   }
   if (want_depth != 0 && want_depth != 24) return false;

@@ -81,9 +81,7 @@ void PalettePage::read_controls(FlcSaveOptions& block) {
 std::int32_t PalettePage::notify(std::int32_t code) {
   Locked<FlcSaveOptions> opts(job_ ? job_->options : 0);
   switch (code) {
-    case kPsnHelp:
-      services_.help(controls_.window(), help_path(), HELP_CONTEXT, kPaletteHelpContext);
-      return 0;
+    case kPsnHelp: services_.help(controls_.window(), help_path(), HELP_CONTEXT, kPaletteHelpContext); return 0;
     case kPsnReset:
     case kPsnQueryCancel:
       if (opts) {
@@ -103,8 +101,7 @@ std::int32_t PalettePage::notify(std::int32_t code) {
         write_options(active_section(hs.program), options_of_block(*opts.get()));
       }
       break;
-    default:
-      return 0;
+    default: return 0;
   }
   services_.help(controls_.window(), help_path(), HELP_QUIT, 0);
   return 0;

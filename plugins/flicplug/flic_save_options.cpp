@@ -161,7 +161,8 @@ std::int32_t get_extra_save_page(vio::KvSaveInfo* job, vio::KvPropSheetPage* pag
   std::memset(page, 0, sizeof *page);
   page->size = sizeof *page;
   page->flags = vio::kPspHasHelp;
-  page->instance = platform::core::handle_register(const_cast<void*>(KX_THIS_MODULE), platform::core::HandleKind::Other);
+  page->instance =
+      platform::core::handle_register(const_cast<void*>(KX_THIS_MODULE), platform::core::HandleKind::Other);
   page->dialog_id = kPaletteDialogId;
   page->page_proc = palette_page_proc_handle();
   page->callback = palette_page_notify_handle();

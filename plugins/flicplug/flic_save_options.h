@@ -24,9 +24,9 @@ struct FlcFormatPair {
 // The plug-in's option block: a moveable global block, owned by the plug-in, freed by FreeSaveOptionInfo.
 struct FlcSaveOptions {
   std::uint8_t flic_header[128];
-  HGLOBAL format_pair;               // FlcFormatPair
-  std::int32_t use_common_palette;   // 0 or 1
-  std::int16_t palette_choice;       // 0 to 4
+  HGLOBAL format_pair;              // FlcFormatPair
+  std::int32_t use_common_palette;  // 0 or 1
+  std::int16_t palette_choice;      // 0 to 4
   char custom_palette_file[260];
 };
 
@@ -41,7 +41,9 @@ struct PaletteOptions {
 template <typename T>
 class Locked {
  public:
-  explicit Locked(HGLOBAL h) : h_(h), p_(h && platform::win::GlobalSize(h) >= sizeof(T) ? static_cast<T*>(platform::win::GlobalLock(h)) : nullptr) {}
+  explicit Locked(HGLOBAL h)
+      : h_(h),
+        p_(h && platform::win::GlobalSize(h) >= sizeof(T) ? static_cast<T*>(platform::win::GlobalLock(h)) : nullptr) {}
   ~Locked() {
     if (p_) platform::win::GlobalUnlock(h_);
   }

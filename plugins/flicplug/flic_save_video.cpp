@@ -48,7 +48,7 @@ struct SaveRun {
   int spool_fd = -1;
   bool spool_reading = false;
   std::vector<std::uint8_t> spool_buffer;
-  std::vector<std::uint8_t> reduced;  // 8-bit rows of the job's size
+  std::vector<std::uint8_t> reduced;        // 8-bit rows of the job's size
   std::vector<std::uint8_t> reduced_table;  // the output palette as RGBQUAD bytes
   int reduced_colors = 256;
   std::vector<std::uint8_t> scratch;  // a host frame brought to the wanted format
@@ -158,7 +158,8 @@ std::int32_t prepare_palette(SaveRun& r, std::int32_t count) {
     return 1;
   }
   if (r.opts->palette_choice == kChoiceFile) {
-    std::string file(r.opts->custom_palette_file, strnlen(r.opts->custom_palette_file, sizeof r.opts->custom_palette_file));
+    std::string file(r.opts->custom_palette_file,
+                     strnlen(r.opts->custom_palette_file, sizeof r.opts->custom_palette_file));
     result = pal_GetPal(out, file.c_str());
   } else {
     result = pal_GetCommPal(out, r.opts->palette_choice);
@@ -181,7 +182,8 @@ std::int32_t read_spooled(SaveRun& r, common::PackedDib& d) {
   std::uint8_t size_bytes[4];
   if (platform::core::read_full(r.spool_fd, size_bytes, 4) != 4) return report(flic::kErrSpoolRead, kModuleWrite, 501);
   std::uint32_t size = platform::core::load_le32(size_bytes);
-  if (size > r.spool_buffer.size() || platform::core::read_full(r.spool_fd, r.spool_buffer.data(), size) != ssize_t(size))
+  if (size > r.spool_buffer.size() ||
+      platform::core::read_full(r.spool_fd, r.spool_buffer.data(), size) != ssize_t(size))
     return report(flic::kErrSpoolRead, kModuleWrite, 502);
   if (!common::parse_packed_dib(std::span(r.spool_buffer).first(size), d))
     return report(flic::kErrSpoolRead, kModuleWrite, 502);
@@ -262,8 +264,8 @@ std::int32_t write_frames(SaveRun& r, std::int32_t count, std::int32_t& frames_d
       table = f.colors;
       colors = f.color_count;
     }
-    const auto& chunk = encoder->encode(flic::ConstPicture(bits, r.width, r.height, pixel_bytes, stride), table,
-                                        colors, stamp.empty() ? nullptr : &stamp);
+    const auto& chunk = encoder->encode(flic::ConstPicture(bits, r.width, r.height, pixel_bytes, stride), table, colors,
+                                        stamp.empty() ? nullptr : &stamp);
     if (!r.out.write(chunk.data(), chunk.size())) return report(kErrWrite, kModuleWrite, 105);
     r.written += chunk.size();
     frames_done = i + 1;
@@ -305,7 +307,8 @@ std::int32_t run_save(SaveRun& r) {
       if (result <= 0) break;
       result = 0;
       const BITMAPINFO& o = r.pair->output;
-      r.reduced_colors = o.bmiHeader.biClrUsed && o.bmiHeader.biClrUsed <= 256 ? static_cast<int>(o.bmiHeader.biClrUsed) : 256;
+      r.reduced_colors =
+          o.bmiHeader.biClrUsed && o.bmiHeader.biClrUsed <= 256 ? static_cast<int>(o.bmiHeader.biClrUsed) : 256;
       r.reduced_table.assign(1024, 0);
       for (int k = 0; k < 256; ++k) {
         r.reduced_table[4 * k] = o.bmiColors[k].rgbBlue;
@@ -317,7 +320,8 @@ std::int32_t run_save(SaveRun& r) {
       result = report(kErrCreate, kModuleWrite, 102);
       break;
     }
-    std::vector<std::uint8_t> head = flic::encode_header(flic::make_header(r.kind, r.width, r.height, count, job->frame_rate));
+    std::vector<std::uint8_t> head =
+        flic::encode_header(flic::make_header(r.kind, r.width, r.height, count, job->frame_rate));
     if (!r.out.write(head.data(), head.size())) {
       result = report(kErrWrite, kModuleWrite, 201);
       break;

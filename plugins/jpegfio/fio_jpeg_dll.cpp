@@ -32,8 +32,8 @@ fio::Handle32 CFioJpegDLL::GetFormatInfo() {
   info->value_16 = 1;
   std::memcpy(info->extension, "JPG", 4);
   std::string description = text(kIdsFormatDescription);
-  std::size_t n = description.size() < sizeof(info->description) - 1 ? description.size()
-                                                                     : sizeof(info->description) - 1;
+  std::size_t n =
+      description.size() < sizeof(info->description) - 1 ? description.size() : sizeof(info->description) - 1;
   std::memcpy(info->description, description.data(), n);
   GlobalUnlock(block);
   return block;

@@ -62,9 +62,12 @@ class WxSaveOptionDialog final : public wxDialog, public SaveOptionControls {
     edit_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { logic_.on_edit_changed(); });
     // The arrows change the edit as typing does (its change reaches the logic), from the edit's value on.
     spin_->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) { edit_->SetValue(wxString::Format("%d", e.GetPosition())); });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { finish(true); }, kIdOk);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { finish(false); }, kIdCancel);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { logic_.on_help(); }, kIdHelp);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { finish(true); }, kIdOk);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { finish(false); }, kIdCancel);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { logic_.on_help(); }, kIdHelp);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { finish(false); });
     logic_.init();
   }
@@ -115,8 +118,7 @@ class WxFileInfoDialog final : public wxDialog {
     auto* grid = new wxFlexGridSizer(2, 4, 8);
     auto add = [&](const char* label, int id, const std::string& value) {
       grid->Add(new wxStaticText(this, wxID_ANY, u8(label)), 0, wxALIGN_CENTER_VERTICAL);
-      grid->Add(new wxTextCtrl(this, id, u8(value), wxDefaultPosition, wxSize(260, -1), wxTE_READONLY), 1,
-                wxEXPAND);
+      grid->Add(new wxTextCtrl(this, id, u8(value), wxDefaultPosition, wxSize(260, -1), wxTE_READONLY), 1, wxEXPAND);
     };
     add(t.name_label, kIdName, v.name);
     add(t.format_label, wxID_ANY, v.format);
@@ -135,7 +137,8 @@ class WxFileInfoDialog final : public wxDialog {
     SetSizerAndFit(col);
     SetAffirmativeId(kIdOk);
     SetEscapeId(kIdOk);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(1); }, kIdOk);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(1); }, kIdOk);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(1); });
     FioPlaceWindow(static_cast<wxWindow*>(this), parent, 1);
   }

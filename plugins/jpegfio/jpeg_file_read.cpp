@@ -112,8 +112,8 @@ std::int32_t read_rows(ReadState& s) {
     JSAMPROW rows[1] = {row.data()};
     jpeg_read_scanlines(c.get(), rows, 1);
     // The decoded width, not the file data's: the host reads exactly the row it was given.
-    s.held = s.proc(s.request_handle, 0, static_cast<std::int32_t>(y), static_cast<std::int32_t>(c->output_width),
-                    1, table_handle, flags, cmyk ? fio::kMaskCmyk : fio::kMaskDefault,
+    s.held = s.proc(s.request_handle, 0, static_cast<std::int32_t>(y), static_cast<std::int32_t>(c->output_width), 1,
+                    table_handle, flags, cmyk ? fio::kMaskCmyk : fio::kMaskDefault,
                     cmyk ? fio::kModeCmyk : fio::kModeDefault);
     if (s.held <= 0) return s.held;
   }
@@ -181,8 +181,7 @@ std::int32_t read_at_size(ReadState& s) {
   const std::size_t comps = static_cast<std::size_t>(c->output_components);
   JSAMPARRAY decoded = (*c->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(c.get()), JPOOL_IMAGE,
                                                static_cast<JDIMENSION>(dw * comps), dh);
-  while (c->output_scanline < dh)
-    jpeg_read_scanlines(c.get(), decoded + c->output_scanline, dh - c->output_scanline);
+  while (c->output_scanline < dh) jpeg_read_scanlines(c.get(), decoded + c->output_scanline, dh - c->output_scanline);
 
   Malloced<std::uint8_t> pixels;
   Malloced<std::uint32_t> rows;
@@ -196,8 +195,7 @@ std::int32_t read_at_size(ReadState& s) {
     return 0;
   }
   const fio::Handle32 table = handles.add(rows.get(), HandleKind::Other);
-  s.held = s.proc(s.request_handle, 0, 0, static_cast<std::int32_t>(tw), static_cast<std::int32_t>(th), table, 0,
-                  0, 0);
+  s.held = s.proc(s.request_handle, 0, 0, static_cast<std::int32_t>(tw), static_cast<std::int32_t>(th), table, 0, 0, 0);
   if (s.held <= 0) return s.held;
   jpeg_finish_decompress(c.get());
   return 1;

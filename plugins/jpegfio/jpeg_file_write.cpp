@@ -54,9 +54,9 @@ std::int32_t CFioJpegDLL::FileWrite(int file, fio::Handle32 file_data, std::uint
 
     const bool cmyk = type == fio::kTypeCmyk32;
     for (std::uint32_t y = 0; y < c->image_height; ++y) {
-      std::int32_t cell = proc(user, 0, static_cast<std::int32_t>(y), static_cast<std::int32_t>(c->image_width), 1,
-                               fio::kRowFlagEvery, cmyk ? fio::kMaskCmyk : fio::kMaskDefault,
-                               cmyk ? fio::kModeCmyk : fio::kModeDefault);
+      std::int32_t cell =
+          proc(user, 0, static_cast<std::int32_t>(y), static_cast<std::int32_t>(c->image_width), 1, fio::kRowFlagEvery,
+               cmyk ? fio::kMaskCmyk : fio::kMaskDefault, cmyk ? fio::kModeCmyk : fio::kModeDefault);
       if (cell == 0 || cell == -1) return -1;
       // A cell or row the host never registered ends the write instead of reading an unknown address.
       auto* row_handle = static_cast<const std::uint32_t*>(

@@ -19,15 +19,13 @@ JPEGFIO_API std::int32_t kfDLLShowDlgFileData(std::int32_t, fio::Handle32 owner,
                                               fio::Handle32 file_data, std::int32_t);
 JPEGFIO_API std::int32_t kfDLLShowDlgSaveOption(std::int32_t, fio::Handle32 parent, fio::Handle32 file_data,
                                                 std::int32_t, std::int32_t);
-JPEGFIO_API std::int32_t kfDLLFileRead(std::int32_t file, std::int32_t, fio::Handle32 file_data,
-                                       fio::Handle32 request, fio::FioRowProc proc, std::int32_t);
+JPEGFIO_API std::int32_t kfDLLFileRead(std::int32_t file, std::int32_t, fio::Handle32 file_data, fio::Handle32 request,
+                                       fio::FioRowProc proc, std::int32_t);
 JPEGFIO_API std::int32_t kfDLLFileWrite(std::int32_t file, fio::Handle32 file_data, std::uint32_t user,
                                         fio::FioWriteRowProc proc);
-JPEGFIO_API std::int32_t kfDLLShowDlgOpenOption(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                                std::int32_t);
-JPEGFIO_API std::int32_t kfDLLFileReadVector(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                             std::int32_t, std::int32_t, std::int32_t);
-JPEGFIO_API std::int32_t kfDLLFileWriteVector(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                              std::int32_t);
+JPEGFIO_API std::int32_t kfDLLShowDlgOpenOption(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
+JPEGFIO_API std::int32_t kfDLLFileReadVector(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                             std::int32_t, std::int32_t);
+JPEGFIO_API std::int32_t kfDLLFileWriteVector(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
 JPEGFIO_API std::int32_t kfDLLGetOffsetTable(std::int32_t, std::int32_t);
 JPEGFIO_API std::int32_t kfDLLGetPreviewImage(std::int32_t, std::int32_t);

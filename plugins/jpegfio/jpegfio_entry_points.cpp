@@ -74,8 +74,7 @@ std::int32_t kfDLLFileRead(std::int32_t file, std::int32_t, fio::Handle32 file_d
   return guarded(0, [&] { return app().FileRead(file, file_data, request, proc); });
 }
 
-std::int32_t kfDLLFileWrite(std::int32_t file, fio::Handle32 file_data, std::uint32_t user,
-                            fio::FioWriteRowProc proc) {
+std::int32_t kfDLLFileWrite(std::int32_t file, fio::Handle32 file_data, std::uint32_t user, fio::FioWriteRowProc proc) {
   return guarded(0, [&] { return app().FileWrite(file, file_data, user, proc); });
 }
 
@@ -83,8 +82,8 @@ std::int32_t kfDLLShowDlgOpenOption(std::int32_t, std::int32_t, std::int32_t, st
   return guarded(-1, [] { return app().ShowDlgOpenOption(); });
 }
 
-std::int32_t kfDLLFileReadVector(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                 std::int32_t, std::int32_t) {
+std::int32_t kfDLLFileReadVector(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                 std::int32_t) {
   return guarded(0, [] { return app().FileReadVector(); });
 }
 

@@ -61,17 +61,49 @@ constexpr platform::win::StringEntry kFrench[] = {
 constexpr platform::win::StringLanguage kLanguages[] = {{"de", kGerman}, {"fr", kFrench}};
 const platform::win::StringTable kStrings{kLanguages};
 
-constexpr DialogTexts kGermanDialogs{
-    "JPEG-Speicherungsoptionen", "&Qualität (0....100)", "Hohe Kompr.", "Hohe Qualität", "&Progressive Kompr.",
-    "OK", "Abbrechen", "&Hilfe", "Eigenschaften", "N&ame:", "Format:", "JPEG-Dateiaustauschformat",
-    "Dateityp:", "Breite:", "Höhe:", "Aufl.:", "Größe:", "Farbmodell:", "JFIF-Marker:", "Adobe-Marker:",
-    "Progressive:"};
+constexpr DialogTexts kGermanDialogs{"JPEG-Speicherungsoptionen",
+                                     "&Qualität (0....100)",
+                                     "Hohe Kompr.",
+                                     "Hohe Qualität",
+                                     "&Progressive Kompr.",
+                                     "OK",
+                                     "Abbrechen",
+                                     "&Hilfe",
+                                     "Eigenschaften",
+                                     "N&ame:",
+                                     "Format:",
+                                     "JPEG-Dateiaustauschformat",
+                                     "Dateityp:",
+                                     "Breite:",
+                                     "Höhe:",
+                                     "Aufl.:",
+                                     "Größe:",
+                                     "Farbmodell:",
+                                     "JFIF-Marker:",
+                                     "Adobe-Marker:",
+                                     "Progressive:"};
 
-constexpr DialogTexts kFrenchDialogs{
-    "Options d'enregistrement JPEG", "&Qualité (0....100)", "Compr. élevée", "Qualité élevée",
-    "Compr. &progressive", "OK", "Annuler", "&Aide", "Propriétés", "N&om :", "Format :",
-    "Format d'échange de fichiers JPEG", "Type de fichier :", "Largeur :", "Hauteur :", "Résol. :", "Taille :",
-    "Modèle de couleur :", "Marqueur JFIF :", "Marqueur Adobe :", "Progressif :"};
+constexpr DialogTexts kFrenchDialogs{"Options d'enregistrement JPEG",
+                                     "&Qualité (0....100)",
+                                     "Compr. élevée",
+                                     "Qualité élevée",
+                                     "Compr. &progressive",
+                                     "OK",
+                                     "Annuler",
+                                     "&Aide",
+                                     "Propriétés",
+                                     "N&om :",
+                                     "Format :",
+                                     "Format d'échange de fichiers JPEG",
+                                     "Type de fichier :",
+                                     "Largeur :",
+                                     "Hauteur :",
+                                     "Résol. :",
+                                     "Taille :",
+                                     "Modèle de couleur :",
+                                     "Marqueur JFIF :",
+                                     "Marqueur Adobe :",
+                                     "Progressif :"};
 
 }  // namespace
 

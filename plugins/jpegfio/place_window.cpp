@@ -17,10 +17,22 @@ void FioPlaceWindow(HWND window, HWND reference, int placement) {
       x = ref.left + (ref.width() - me.width()) / 2;
       y = ref.top + (ref.height() - me.height()) / 2;
       break;
-    case 2: x = ref.left; y = ref.top; break;
-    case 3: x = ref.left; y = ref.bottom - me.height(); break;
-    case 4: x = ref.right - me.width(); y = ref.top; break;
-    case 5: x = ref.right - me.width(); y = ref.bottom - me.height(); break;
+    case 2:
+      x = ref.left;
+      y = ref.top;
+      break;
+    case 3:
+      x = ref.left;
+      y = ref.bottom - me.height();
+      break;
+    case 4:
+      x = ref.right - me.width();
+      y = ref.top;
+      break;
+    case 5:
+      x = ref.right - me.width();
+      y = ref.bottom - me.height();
+      break;
     default: return;
   }
   if (x + me.width() > screen.right) x = screen.right - me.width();

@@ -17,8 +17,8 @@ std::string text_at(std::uint32_t handle) {
 
 }  // namespace
 
-PluginBasics::PluginBasics(const platform::win::StringTable& strings, unsigned settings_file_id,
-                           unsigned help_file_id, const void* module)
+PluginBasics::PluginBasics(const platform::win::StringTable& strings, unsigned settings_file_id, unsigned help_file_id,
+                           const void* module)
     : strings_(strings),
       settings_file_(strings.text(settings_file_id)),
       help_path_(platform::win::module_directory(module) + strings.text(help_file_id)) {}

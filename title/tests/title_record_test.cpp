@@ -111,8 +111,7 @@ TEST(TitleRecord, RoundTripClearsPixelPointersAndKeepsEveryField) {
   ASSERT_TRUE(r.backgroundImage.allocate(32, 2, 2));
   auto bytes = encoded(r);
   // Both pointer words are written as 0.
-  for (std::size_t off : {544u + 20u, 672u + 20u})
-    EXPECT_EQ(platform::core::load_le32(&bytes[off]), 0u) << off;
+  for (std::size_t off : {544u + 20u, 672u + 20u}) EXPECT_EQ(platform::core::load_le32(&bytes[off]), 0u) << off;
 
   TitleRecord back;
   ASSERT_EQ(read_title_record(bytes, back), TitleRecordCheck::Ok);

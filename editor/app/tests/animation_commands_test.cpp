@@ -28,7 +28,8 @@ std::vector<int> play_frames(ViewFixture& f, int ticks) {
   std::vector<int> shown;
   for (int i = 0; i < ticks; ++i) {
     shown.push_back(f.view.playFrame);
-    EXPECT_TRUE(RunIdleStep(f.app, [] { return false; }, [](CTitleForgeView& v) { v.AnimationTick(); }));
+    EXPECT_TRUE(RunIdleStep(
+        f.app, [] { return false; }, [](CTitleForgeView& v) { v.AnimationTick(); }));
   }
   return shown;
 }
@@ -57,8 +58,7 @@ TEST(Animation, WholeTurnSkipsTheLastFrameAndPingModeBounces) {
   EXPECT_EQ(play_frames(f, 10), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 0}));
   f.view.OnPingMode();
   EXPECT_TRUE(f.view.UpdateCommand(kCmdPingMode).checked);
-  EXPECT_EQ(play_frames(f, 21),
-            (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2}));
+  EXPECT_EQ(play_frames(f, 21), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2}));
 }
 
 TEST(Animation, PlayRefusesWhatCannotAnimate) {
@@ -117,7 +117,8 @@ TEST(Animation, KeyFrameChoiceIsUndoneAndFrameCountIsRead) {
   bar.edits[kIdFrameCountEdit] = "1";
   f.view.OnFrameCountEdit();
   EXPECT_EQ(f.doc.settings.frameCount, 25);
-  RunIdleStep(f.app, [] { return false; }, nullptr);
+  RunIdleStep(
+      f.app, [] { return false; }, nullptr);
   ASSERT_EQ(f.boxes.boxes.size(), 1u);
   EXPECT_EQ(f.boxes.boxes[0].text, "Please input an integer between 2 and 32767.");
 }

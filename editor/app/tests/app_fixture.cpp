@@ -4,7 +4,9 @@
 
 namespace editor::testing {
 
-std::string Up(SceneUpdate u, int arg) { return "update " + std::to_string(static_cast<int>(u)) + ":" + std::to_string(arg); }
+std::string Up(SceneUpdate u, int arg) {
+  return "update " + std::to_string(static_cast<int>(u)) + ":" + std::to_string(arg);
+}
 
 ViewFixture::ViewFixture()
     : view(doc, app, window, [this](title::TitleRecord*, std::int32_t, std::int32_t w, std::int32_t h) {

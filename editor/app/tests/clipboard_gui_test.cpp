@@ -145,7 +145,9 @@ std::vector<std::string> clipboard_targets() {
   return lines;
 }
 
-bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+bool has(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
 
 // The second process: starts its own titleforge, pastes what the first one copied and saves the title.
 TEST(ClipboardGuiChild, PastesWhatAnotherProcessCopied) {
@@ -197,8 +199,10 @@ TEST(ClipboardGui, FileDraggedFromAnotherProgramDropsOnTheView) {
   TitleViewAdapter* view = started_view();
   ASSERT_NE(view, nullptr);
   const auto bmp = kx::testing::output_path("dragged.bmp");
-  ASSERT_EQ(kx::testing::run({"convert", "-size", "16x8", "xc:rgb(0,255,0)", "-type", "TrueColor",
-                              "BMP3:" + bmp.string()}).status, 0);
+  ASSERT_EQ(
+      kx::testing::run({"convert", "-size", "16x8", "xc:rgb(0,255,0)", "-type", "TrueColor", "BMP3:" + bmp.string()})
+          .status,
+      0);
   const auto ready = kx::testing::output_path("ready.txt");
   fs::remove(ready);
   const auto log = kx::testing::output_path("files.log");
@@ -261,10 +265,9 @@ TEST(ClipboardGui, TitleDataCrossesToASecondProcess) {
     const auto saved = kx::testing::output_path("pasted" + std::to_string(command) + ".z3d");
     fs::remove(saved);
     const auto log = kx::testing::output_path("child" + std::to_string(command) + ".log");
-    const int status = run_serving({"/proc/self/exe", "--gtest_filter=ClipboardGuiChild.PastesWhatAnotherProcessCopied"},
-                                   log, 120000,
-                                   {"KX_CLIP_CHILD_COMMAND=" + std::to_string(command),
-                                    "KX_CLIP_CHILD_OUT=" + saved.string()});
+    const int status =
+        run_serving({"/proc/self/exe", "--gtest_filter=ClipboardGuiChild.PastesWhatAnotherProcessCopied"}, log, 120000,
+                    {"KX_CLIP_CHILD_COMMAND=" + std::to_string(command), "KX_CLIP_CHILD_OUT=" + saved.string()});
     ASSERT_EQ(status, 0) << file_text(log);
     CTitleForgeDoc pasted;
     ASSERT_EQ(pasted.OnOpenDocument(saved), TitleFileStatus::Ok);
@@ -516,8 +519,10 @@ TEST(ClipboardGui, MenusAndDrops) {
 
   // An image file dropped from a file manager becomes the texture.
   const auto bmp = kx::testing::output_path("dropped.bmp");
-  ASSERT_EQ(kx::testing::run({"convert", "-size", "20x10", "xc:rgb(0,0,255)", "-type", "TrueColor",
-                              "BMP3:" + bmp.string()}).status, 0);
+  ASSERT_EQ(
+      kx::testing::run({"convert", "-size", "20x10", "xc:rgb(0,0,255)", "-type", "TrueColor", "BMP3:" + bmp.string()})
+          .status,
+      0);
   CTitleForgeDoc& doc = current_doc();
   ASSERT_TRUE(DropFiles(*view, {bmp.string()}));
   // The renderer keeps textures with power-of-two sides.

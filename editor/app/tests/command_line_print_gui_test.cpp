@@ -36,7 +36,9 @@ TEST(CommandLinePrint, FailuresGoToStandardErrorWithAFailureStatus) {
   // No print system, whatever this machine has: the print client's server is a socket that is not there.
   kx::testing::ScopedEnv no_cups("CUPS_SERVER", (dir / "no-cups.sock").string());
   const PrintCase cases[] = {
-      {"into a folder that does not exist", {"-pt", "TITLE", "DIR/missing-folder/x.pdf"}, "Unable to create file",
+      {"into a folder that does not exist",
+       {"-pt", "TITLE", "DIR/missing-folder/x.pdf"},
+       "Unable to create file",
        "DIR/missing-folder"},
       {"onto a folder", {"-pt", "TITLE", "DIR/"}, "Unable to create file", nullptr},
       {"a title that does not exist", {"-pt", "DIR/missing.z3d", "DIR/out.pdf"}, "missing.z3d", "DIR/out.pdf"},

@@ -82,8 +82,8 @@ TEST(LocationBar, NumbersAndEditsFollowTheMode) {
     const char* x;
     const char* y;
     const char* z;
-    float* field;       // what X changes
-    float typed90;      // its value after typing 90 into X
+    float* field;   // what X changes
+    float typed90;  // its value after typing 90 into X
     std::int32_t group;
   };
   const float rad90 = static_cast<float>(90 * 3.14159265358979323846 / 180.0);
@@ -166,12 +166,12 @@ TEST(FramePlacement, ThePlaceIsKeptOnAPresentDisplay) {
     RECT saved, placed;
   };
   const Case cases[] = {
-      {{200, 100, 1000, 700}, {200, 100, 1000, 700}},       // as saved
-      {{1500, 50, 2300, 650}, {1500, 50, 2300, 650}},       // on the second display
-      {{1100, 100, 1900, 700}, {1100, 100, 1900, 700}},     // across both, title bar on the first
-      {{5000, 100, 5800, 700}, {10, 10, 500, 400}},         // a display that is gone: the default
-      {{200, -500, 1000, 100}, {10, 10, 500, 400}},         // title bar above every display
-      {{-100, 10, 3000, 2000}, {-100, 10, 1180, 1034}},     // larger than the display: bounded
+      {{200, 100, 1000, 700}, {200, 100, 1000, 700}},    // as saved
+      {{1500, 50, 2300, 650}, {1500, 50, 2300, 650}},    // on the second display
+      {{1100, 100, 1900, 700}, {1100, 100, 1900, 700}},  // across both, title bar on the first
+      {{5000, 100, 5800, 700}, {10, 10, 500, 400}},      // a display that is gone: the default
+      {{200, -500, 1000, 100}, {10, 10, 500, 400}},      // title bar above every display
+      {{-100, 10, 3000, 2000}, {-100, 10, 1180, 1034}},  // larger than the display: bounded
   };
   for (const Case& c : cases) {
     const RECT p = PlaceOnDisplays(c.saved, two);

@@ -58,7 +58,7 @@ TEST(FramePlacement, TheFirstFrameLiesInsideTheWorkArea) {
   const Case cases[] = {
       {{0, 0, 1280, 1024}, {80, 162, 1200, 862}},
       {{0, 0, 1920, 1080}, {400, 190, 1520, 890}},
-      {{0, 27, 1024, 600}, {0, 27, 1024, 600}},       // smaller than the frame: the whole work area
+      {{0, 27, 1024, 600}, {0, 27, 1024, 600}},         // smaller than the frame: the whole work area
       {{1280, 0, 2560, 1024}, {1360, 162, 2480, 862}},  // a second display to the right
   };
   for (const Case& c : cases) {

@@ -77,8 +77,8 @@ inline void close_program() {
 // The program under test started, as `make_app` builds it; boxes are recorded, never shown: a modal box
 // would stop the test.
 inline TitleForgeApp* start_program(std::function<wxApp*()> make_app) {
-  auto* a = static_cast<TitleForgeApp*>(kx::testing::start_wx_app(
-      {.name = "titleforge", .make_app = std::move(make_app), .before_exit = close_program}));
+  auto* a = static_cast<TitleForgeApp*>(
+      kx::testing::start_wx_app({.name = "titleforge", .make_app = std::move(make_app), .before_exit = close_program}));
   if (a != nullptr) engine::SetMessageBoxSink(&boxes());
   return a;
 }
@@ -93,7 +93,9 @@ inline TitleForgeApp& app() {
   return *started;
 }
 
-inline TitleViewAdapter* current_view() { return dynamic_cast<TitleViewAdapter*>(app().docManager()->GetCurrentView()); }
+inline TitleViewAdapter* current_view() {
+  return dynamic_cast<TitleViewAdapter*>(app().docManager()->GetCurrentView());
+}
 
 // Waits until the view has shown a picture.
 inline bool wait_for_picture(TitleViewAdapter* view, int before, int ms = 20000) {
@@ -137,7 +139,8 @@ inline int differing_pixels(const wxImage& a, const wxImage& b) {
   int n = 0;
   for (int i = 0, count = a.GetWidth() * a.GetHeight(); i < count; ++i)
     if (std::abs(a.GetData()[i * 3] - b.GetData()[i * 3]) + std::abs(a.GetData()[i * 3 + 1] - b.GetData()[i * 3 + 1]) +
-            std::abs(a.GetData()[i * 3 + 2] - b.GetData()[i * 3 + 2]) > 60)
+            std::abs(a.GetData()[i * 3 + 2] - b.GetData()[i * 3 + 2]) >
+        60)
       ++n;
   return n;
 }

@@ -21,14 +21,16 @@ TEST(IdleStep, ReportsTheFirstBadValueOnceAndRefocusesItsEdit) {
   EXPECT_FALSE(f.doc.IsModified());
 
   int played = 0;
-  EXPECT_TRUE(RunIdleStep(f.app, [] { return false; }, [&](CTitleForgeView&) { ++played; }));
+  EXPECT_TRUE(RunIdleStep(
+      f.app, [] { return false; }, [&](CTitleForgeView&) { ++played; }));
   ASSERT_EQ(f.boxes.boxes.size(), 1u);
   EXPECT_EQ(f.boxes.boxes[0].text, "Please input an integer between 0 and 32767.");
   EXPECT_EQ(f.boxes.boxes[0].help, 0x30000u + 8028);
   EXPECT_EQ(page.focus.focused, 1);
   EXPECT_EQ(played, 0);  // the step ended with the message
 
-  EXPECT_FALSE(RunIdleStep(f.app, [] { return false; }, nullptr));
+  EXPECT_FALSE(RunIdleStep(
+      f.app, [] { return false; }, nullptr));
   EXPECT_EQ(f.boxes.boxes.size(), 1u);
 }
 
@@ -38,7 +40,8 @@ TEST(IdleStep, BadValueOfAViewNoLongerActiveIsDropped) {
   f.window.controls.page.edits[1026] = "x";
   f.view.OnShapeEdit(1026);
   f.app.activeView = nullptr;
-  EXPECT_TRUE(RunIdleStep(f.app, [] { return true; }, nullptr));  // the framework's answer
+  EXPECT_TRUE(RunIdleStep(
+      f.app, [] { return true; }, nullptr));  // the framework's answer
   EXPECT_TRUE(f.boxes.boxes.empty());
   EXPECT_EQ(f.app.pending.view, nullptr);
 }
@@ -53,7 +56,8 @@ TEST(IdleStep, AGoodValueClearsTheFlagAndPlaybackAsksForMoreTime) {
   EXPECT_DOUBLE_EQ(f.doc.current->extrusion, 2.5);
   f.app.playingView = &f.view;
   int played = 0;
-  EXPECT_TRUE(RunIdleStep(f.app, [] { return false; }, [&](CTitleForgeView&) { ++played; }));
+  EXPECT_TRUE(RunIdleStep(
+      f.app, [] { return false; }, [&](CTitleForgeView&) { ++played; }));
   EXPECT_TRUE(f.boxes.boxes.empty());
   EXPECT_EQ(played, 1);
 }

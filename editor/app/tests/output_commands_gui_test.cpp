@@ -182,18 +182,18 @@ fs::path files_dir() {
 // The picture size through the Dimensions dialog, in pixels.
 void set_picture_size_in_pixels(int width, int height) {
   const bool answered = run_command(kCmdDimensions, {[&](wxDialog& d) {
-    if (dynamic_cast<DimensionsDialog*>(&d) == nullptr) return false;
-    auto* unit = control<wxChoice>(d, kIdDimUnit);
-    unit->SetSelection(kUnitPixels);
-    wxCommandEvent chosen(wxEVT_CHOICE, kIdDimUnit);
-    chosen.SetInt(kUnitPixels);
-    chosen.SetEventObject(unit);
-    unit->GetEventHandler()->ProcessEvent(chosen);
-    control<wxTextCtrl>(d, kIdDimWidth)->SetValue(std::to_string(width));
-    control<wxTextCtrl>(d, kIdDimHeight)->SetValue(std::to_string(height));
-    press(d, wxID_OK);
-    return true;
-  }});
+                                      if (dynamic_cast<DimensionsDialog*>(&d) == nullptr) return false;
+                                      auto* unit = control<wxChoice>(d, kIdDimUnit);
+                                      unit->SetSelection(kUnitPixels);
+                                      wxCommandEvent chosen(wxEVT_CHOICE, kIdDimUnit);
+                                      chosen.SetInt(kUnitPixels);
+                                      chosen.SetEventObject(unit);
+                                      unit->GetEventHandler()->ProcessEvent(chosen);
+                                      control<wxTextCtrl>(d, kIdDimWidth)->SetValue(std::to_string(width));
+                                      control<wxTextCtrl>(d, kIdDimHeight)->SetValue(std::to_string(height));
+                                      press(d, wxID_OK);
+                                      return true;
+                                    }});
   EXPECT_TRUE(answered);
   pump(200);
 }
@@ -216,8 +216,8 @@ void StartsAndTakesASmallPictureSize() {
   ASSERT_TRUE(wait_for_picture(view, 0));
   // The File menu carries the entries.
   wxMenuBar* bar = a.mainFrame()->GetMenuBar();
-  for (int command : {kCmdSaveBmp, kCmdSaveGif, kCmdSaveJpeg, kCmdSaveTga, kCmdSaveGifAnimation, kCmdSaveVideo,
-                      kCmdDimensions})
+  for (int command :
+       {kCmdSaveBmp, kCmdSaveGif, kCmdSaveJpeg, kCmdSaveTga, kCmdSaveGifAnimation, kCmdSaveVideo, kCmdDimensions})
     EXPECT_NE(bar->FindItem(ToolkitCommandId(command)), nullptr) << command;
   EXPECT_EQ(bar->FindItem(ToolkitCommandId(kCmdSaveBmp))->GetItemLabel(), "&BMP File...");
   EXPECT_NE(bar->FindItem(wxID_PRINT), nullptr);
@@ -242,30 +242,32 @@ void WritesEachPictureFormat() {
 
   // JPEG: baseline, quality 65; the name is typed without its extension.
   ASSERT_TRUE(run_command(kCmdSaveJpeg, {save_as(dir / "title", [](wxDialog& d) {
-    check(d, kIdProgressive, false);
-    spin(d, kIdQuality, 65);
-    control<wxChoice>(d, kIdSubsampling)->SetSelection(1);
-  })}));
+                            check(d, kIdProgressive, false);
+                            spin(d, kIdQuality, 65);
+                            control<wxChoice>(d, kIdSubsampling)->SetSelection(1);
+                          })}));
   ASSERT_TRUE(fs::exists(dir / "title.jpg"));
   EXPECT_EQ(run({"djpeg", "-outfile", (dir / "title.ppm").string(), (dir / "title.jpg").string()}).status, 0);
   EXPECT_EQ(identify(dir / "title.ppm"), "PPM 160 60\n");
-  const std::string exif = run({"exiftool", "-s", "-EncodingProcess", "-ImageSize", (dir / "title.jpg").string()}).output;
+  const std::string exif =
+      run({"exiftool", "-s", "-EncodingProcess", "-ImageSize", (dir / "title.jpg").string()}).output;
   EXPECT_NE(exif.find("Baseline DCT"), std::string::npos) << exif;
   EXPECT_NE(exif.find("160x60"), std::string::npos) << exif;
 
   // GIF: 64 colours, transparent, interlaced.
   ASSERT_TRUE(run_command(kCmdSaveGif, {save_as(dir / "title.gif", [](wxDialog& d) {
-    check(d, kIdTransparent, true);
-    check(d, kIdInterlace, true);
-    spin(d, kIdColours, 64);
-  })}));
+                            check(d, kIdTransparent, true);
+                            check(d, kIdInterlace, true);
+                            spin(d, kIdColours, 64);
+                          })}));
   const std::string gif = run({"giftext", (dir / "title.gif").string()}).output;
   EXPECT_NE(gif.find("Screen Size - Width = 160, Height = 60"), std::string::npos) << gif;
   EXPECT_NE(gif.find("Image is Interlaced"), std::string::npos) << gif;
   EXPECT_NE(run({"gifsicle", "--info", (dir / "title.gif").string()}).output.find("transparent"), std::string::npos);
 
   // Targa with alpha.
-  ASSERT_TRUE(run_command(kCmdSaveTga, {save_as(dir / "title.tga", [](wxDialog& d) { check(d, kIdTransparent, true); })}));
+  ASSERT_TRUE(
+      run_command(kCmdSaveTga, {save_as(dir / "title.tga", [](wxDialog& d) { check(d, kIdTransparent, true); })}));
   EXPECT_EQ(identify(dir / "title.tga"), "TGA 160 60\n");
   EXPECT_EQ(run({"identify", "-format", "%[channels]", (dir / "title.tga").string()}).output, "srgba");
 }
@@ -282,16 +284,16 @@ void WritesSequencesAnimationsAndVideo() {
   }
   EXPECT_FALSE(fs::exists(dir / "seq00010.bmp"));
   // The frames differ: the title moves.
-  EXPECT_NE(run({"compare", "-metric", "AE", (dir / "seq00000.bmp").string(), (dir / "seq00009.bmp").string(),
-                 "null:"}).output,
+  EXPECT_NE(run({"compare", "-metric", "AE", (dir / "seq00000.bmp").string(), (dir / "seq00009.bmp").string(), "null:"})
+                .output,
             "0");
 
   // A GIF animation of every frame (the last key frame differs from the first), delay 7.
   ASSERT_TRUE(run_command(kCmdSaveGifAnimation, {save_as(dir / "anim.gif", [](wxDialog& d) {
-    check(d, kIdInterlace, false);
-    spin(d, kIdDelay, 7);
-    spin(d, kIdColours, 32);
-  })}));
+                            check(d, kIdInterlace, false);
+                            spin(d, kIdDelay, 7);
+                            spin(d, kIdColours, 32);
+                          })}));
   const std::string info = run({"gifsicle", "--info", (dir / "anim.gif").string()}).output;
   EXPECT_NE(info.find("10 images"), std::string::npos) << info;
   EXPECT_NE(info.find("delay 0.07s"), std::string::npos) << info;
@@ -347,16 +349,17 @@ void EscStopsASequenceLeavingWholeFiles() {
   a.mainFrame()->SetFocus();
   current_view()->canvas()->SetFocus();
   pump(200);
-  ASSERT_TRUE(run_command(kCmdSaveTga, {save_as(dir / "esc.tga", [](wxDialog& d) {
-    check(d, kIdSequence, true);
-    check(d, kIdTransparent, false);
-    // The key is pressed over the window a moment after OK, while the pictures are being written.
-    const wxRect r = app().mainFrame()->GetScreenRect();
-    const std::string x = std::to_string(r.x + r.width / 2), y = std::to_string(r.y + r.height / 2);
-    const char* argv[] = {"xdotool", "mousemove", x.c_str(), y.c_str(), "sleep", "0.8", "search", "--name", "^ZINNIA 3D",
-                          "windowfocus", "--sync", "key", "Escape", nullptr};
-    wxExecute(argv, wxEXEC_ASYNC);
-  })}));
+  ASSERT_TRUE(run_command(
+      kCmdSaveTga, {save_as(dir / "esc.tga", [](wxDialog& d) {
+        check(d, kIdSequence, true);
+        check(d, kIdTransparent, false);
+        // The key is pressed over the window a moment after OK, while the pictures are being written.
+        const wxRect r = app().mainFrame()->GetScreenRect();
+        const std::string x = std::to_string(r.x + r.width / 2), y = std::to_string(r.y + r.height / 2);
+        const char* argv[] = {"xdotool", "mousemove",  x.c_str(),     y.c_str(), "sleep", "0.8",    "search",
+                              "--name",  "^ZINNIA 3D", "windowfocus", "--sync",  "key",   "Escape", nullptr};
+        wxExecute(argv, wxEXEC_ASYNC);
+      })}));
   std::vector<fs::path> written;
   for (const auto& entry : fs::directory_iterator(dir)) written.push_back(entry.path());
   int pictures = 0;
@@ -391,9 +394,9 @@ void OptionsReachTheProfile() {
       "print(' '.join(k + '=' + s[k] for k in sorted(s)))\n";
   const auto r = run({"python3", "-c", script, profile.string()});
   ASSERT_EQ(r.status, 0) << r.output;
-  for (const char* pair : {"JpgQality=65", "JpgProgressive=0", "JpgSubsampling=1", "GifColors=32",
-                           "GifInterlace=0", "GifDelay=7", "ImageTransparent=0", "ImageSequence=1", "AviRate=12500",
-                           "AviScale=1000", "Unit=2"})
+  for (const char* pair :
+       {"JpgQality=65", "JpgProgressive=0", "JpgSubsampling=1", "GifColors=32", "GifInterlace=0", "GifDelay=7",
+        "ImageTransparent=0", "ImageSequence=1", "AviRate=12500", "AviScale=1000", "Unit=2"})
     EXPECT_NE((" " + r.output).find(std::string(" ") + pair), std::string::npos) << pair << " in " << r.output;
   EXPECT_EQ(r.output.find("JpgQuality"), std::string::npos) << r.output;
 }
@@ -494,18 +497,18 @@ void TextureAndBackgroundImagesChangeThePicture() {
 void PrintsToAPdfFileFromTheCommandLine() {
   const fs::path dir = files_dir();
   const bool answered = run_command(kCmdDimensions, {[&](wxDialog& d) {
-    if (dynamic_cast<DimensionsDialog*>(&d) == nullptr) return false;
-    auto* unit = control<wxChoice>(d, kIdDimUnit);
-    unit->SetSelection(kUnitInches);
-    wxCommandEvent chosen(wxEVT_CHOICE, kIdDimUnit);
-    chosen.SetInt(kUnitInches);
-    chosen.SetEventObject(unit);
-    unit->GetEventHandler()->ProcessEvent(chosen);
-    control<wxTextCtrl>(d, kIdDimWidth)->SetValue("6");
-    control<wxTextCtrl>(d, kIdDimHeight)->SetValue("2");
-    press(d, wxID_OK);
-    return true;
-  }});
+                                      if (dynamic_cast<DimensionsDialog*>(&d) == nullptr) return false;
+                                      auto* unit = control<wxChoice>(d, kIdDimUnit);
+                                      unit->SetSelection(kUnitInches);
+                                      wxCommandEvent chosen(wxEVT_CHOICE, kIdDimUnit);
+                                      chosen.SetInt(kUnitInches);
+                                      chosen.SetEventObject(unit);
+                                      unit->GetEventHandler()->ProcessEvent(chosen);
+                                      control<wxTextCtrl>(d, kIdDimWidth)->SetValue("6");
+                                      control<wxTextCtrl>(d, kIdDimHeight)->SetValue("2");
+                                      press(d, wxID_OK);
+                                      return true;
+                                    }});
   ASSERT_TRUE(answered);
   pump(300);
   CTitleForgeDoc& doc = document();

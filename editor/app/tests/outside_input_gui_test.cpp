@@ -92,7 +92,8 @@ TEST(OutsideInputProcess, DamagedTitleAndFifoOnTheCommandLineAreRefusedWithAMess
     const int before = windows_named(kProductCaption);
     TitleForgeProcess p(fresh_settings(file.filename().string() + "-settings"), {file.string()}, errors);
     ASSERT_TRUE(wait_for_box(before)) << "no message box: " << file_text(errors);
-    kx::testing::run({"import", "-window", "root", kx::testing::output_path(file.filename().string() + ".png").string()});
+    kx::testing::run(
+        {"import", "-window", "root", kx::testing::output_path(file.filename().string() + ".png").string()});
     EXPECT_FALSE(p.Exited(500)) << "the program ended: " << file_text(errors);
     EXPECT_EQ(windows_named(kProductCaption), before + 1);  // one message, not one per attempt
   }
@@ -104,12 +105,13 @@ TEST(OutsideInputProcess, DamagedRecordOnTheClipboardIsRefusedOnCtrlV) {
   std::vector<std::uint8_t> contents = damaged_contents();
   const std::vector<std::uint8_t> block(contents.begin() + 152, contents.begin() + 152 + 840);
   const fs::path file = kx::testing::output_path("damaged-block.bin");
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size()));
   const fs::path errors = kx::testing::output_path("paste-stderr.txt");
   TitleForgeProcess p(fresh_settings("paste-settings"), {}, errors);
   ASSERT_TRUE(p.WaitForWindow());
-  std::vector<std::string> xclip{"xclip", "-quiet", "-selection", "clipboard", "-t", "Kestrix_3D_Data", "-i",
-                                 file.string()};
+  std::vector<std::string> xclip{"xclip", "-quiet",          "-selection", "clipboard",
+                                 "-t",    "Kestrix_3D_Data", "-i",         file.string()};
   // xclip serves the selection until another program takes it; it is ended with this test.
   pid_t server = 0;
   std::vector<char*> argv;

@@ -20,7 +20,7 @@ TEST(DragTable, SixModesAndBothButtons) {
   struct Case {
     int mode;
     bool right;
-    int lightType;  // for the light mode
+    int lightType;                                    // for the light mode
     std::function<float&(title::TitleRecord&)> x, y;  // targets of +100 pixels right and down
     float dx, dy;                                     // their change for that motion
     std::int32_t group;
@@ -40,26 +40,26 @@ TEST(DragTable, SixModesAndBothButtons) {
       {kModeRotateObject, false, 0, [](R& r) -> float& { return r.orientation[0]; },
        [](R& r) -> float& { return r.orientation[1]; }, -2.0f, -2.0f, kGroupPlacement,
        Up(SceneUpdate::TitleOrientation), "Title Orientation"},
-      {kModeRotateObject, true, 0, nullptr, [](R& r) -> float& { return r.orientation[2]; }, 0, -2.0f,
-       kGroupPlacement, Up(SceneUpdate::TitleOrientation), "Title Orientation"},
+      {kModeRotateObject, true, 0, nullptr, [](R& r) -> float& { return r.orientation[2]; }, 0, -2.0f, kGroupPlacement,
+       Up(SceneUpdate::TitleOrientation), "Title Orientation"},
       {kModeLight, false, 1, light(0, true), light(1, true), 100 / 75.0f, -100 / 75.0f, kGroupLightColour,
        Up(SceneUpdate::LightPosition, 0), "Light 1 Position"},
       {kModeLight, true, 1, nullptr, light(2, true), 0, -100 / 75.0f, kGroupLightColour,
        Up(SceneUpdate::LightPosition, 0), "Light 1 Position"},
       {kModeLight, false, 0, light(0, false), light(1, false), -2.0f, -2.0f, kGroupLightColour,
        Up(SceneUpdate::LightPlacement, 0), "Light 1 Direction"},
-      {kModeLight, true, 0, nullptr, light(2, false), 0, -2.0f, kGroupLightColour,
-       Up(SceneUpdate::LightPlacement, 0), "Light 1 Direction"},
+      {kModeLight, true, 0, nullptr, light(2, false), 0, -2.0f, kGroupLightColour, Up(SceneUpdate::LightPlacement, 0),
+       "Light 1 Direction"},
       {kModeTexturePosition, false, 0, [](R& r) -> float& { return r.wrapOrigin[0]; },
-       [](R& r) -> float& { return r.wrapOrigin[1]; }, 1 / 3.0f, -1 / 3.0f, kGroupTexture,
-       Up(SceneUpdate::TextureWrap), "Texture Image Position"},
-      {kModeTexturePosition, true, 0, nullptr, [](R& r) -> float& { return r.wrapOrigin[2]; }, 0,
-       -1 / 3.0f, kGroupTexture, Up(SceneUpdate::TextureWrap), "Texture Image Position"},
+       [](R& r) -> float& { return r.wrapOrigin[1]; }, 1 / 3.0f, -1 / 3.0f, kGroupTexture, Up(SceneUpdate::TextureWrap),
+       "Texture Image Position"},
+      {kModeTexturePosition, true, 0, nullptr, [](R& r) -> float& { return r.wrapOrigin[2]; }, 0, -1 / 3.0f,
+       kGroupTexture, Up(SceneUpdate::TextureWrap), "Texture Image Position"},
       {kModeTextureRotation, false, 0, [](R& r) -> float& { return r.wrapAngles[1]; },
        [](R& r) -> float& { return r.wrapAngles[0]; }, -1 / 3.0f, -1 / 3.0f, kGroupTexture,
        Up(SceneUpdate::TextureWrap), "Texture Image Orientation"},
-      {kModeTextureRotation, true, 0, nullptr, [](R& r) -> float& { return r.wrapAngles[2]; }, 0,
-       -1 / 3.0f, kGroupTexture, Up(SceneUpdate::TextureWrap), "Texture Image Orientation"},
+      {kModeTextureRotation, true, 0, nullptr, [](R& r) -> float& { return r.wrapAngles[2]; }, 0, -1 / 3.0f,
+       kGroupTexture, Up(SceneUpdate::TextureWrap), "Texture Image Orientation"},
       {kModeTextureSize, false, 0, [](R& r) -> float& { return r.textureScale[0]; },
        [](R& r) -> float& { return r.textureScale[1]; }, -1 / 3.0f, -1 / 3.0f, kGroupTexture,
        Up(SceneUpdate::TextureWrap), "Texture Image Mapping Scale"},

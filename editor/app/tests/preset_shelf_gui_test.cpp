@@ -164,7 +164,8 @@ void EveryFolderShowsItsShippedPresets() {
       const wxPoint c = cell_centre(i);
       if (c.y + shelf().CellHeight() / 2 > panel->GetClientSize().y) break;  // below the visible rows
       const wxRect picture(c.x - shelf().CellWidth() / 2 + 6 + offset.x, c.y - shelf().CellHeight() / 2 + 6 + offset.y,
-                           shelf().Current().ThumbWidth(), std::min(shelf().Current().ThumbHeight(), shot.GetHeight() - 8));
+                           shelf().Current().ThumbWidth(),
+                           std::min(shelf().Current().ThumbHeight(), shot.GetHeight() - 8));
       EXPECT_GT(colours_in(shot, picture), 8) << "item " << i;
     }
   }
@@ -180,7 +181,7 @@ void ApplyingEachKindChangesThePictureAndOneUndoRestoresIt(TitleForgeApp& a) {
   TitleViewAdapter* view = current_view(a);
   ASSERT_NE(view, nullptr);
   CTitleForgeDoc& doc = doc_of(view);
-  const KindCase cases[] = {{0, 1, "gallery"}, {1, 1, "animation"}, {2, 2, "style"}, {3, 0, "colour"},
+  const KindCase cases[] = {{0, 1, "gallery"}, {1, 1, "animation"}, {2, 2, "style"},     {3, 0, "colour"},
                             {4, 0, "texture"}, {5, 1, "camera"},    {6, 2, "background"}};
   for (const KindCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -259,8 +260,8 @@ void PresetsUndoAndRedoRefreshThePage(TitleForgeApp& a) {
       edit->GetEventHandler()->ProcessEvent(enter);
       EXPECT_EQ(doc.current->extrusion, extrusion);
     }
-    kx::testing::run({"import", "-window", "root",
-                      kx::testing::output_path(std::string("page_after_") + c.name + ".png").string()});
+    kx::testing::run(
+        {"import", "-window", "root", kx::testing::output_path(std::string("page_after_") + c.name + ".png").string()});
     send_command(a, kFrameworkUndo);
     pump(200);
     EXPECT_EQ(record_bytes(*doc.current), before);
@@ -359,12 +360,13 @@ void TheContextMenuHasItsTexts() {
     std::unique_ptr<wxMenu> menu(CThumbPanelWindow::BuildContextMenu(sub));
     std::vector<std::string> out;
     for (const wxMenuItem* item : menu->GetMenuItems())
-      out.push_back(item->IsSeparator() ? "-" : item->GetItemLabel().utf8_string() + " " +
-                                                    std::to_string(FrameworkCommandId(item->GetId())));
+      out.push_back(item->IsSeparator()
+                        ? "-"
+                        : item->GetItemLabel().utf8_string() + " " + std::to_string(FrameworkCommandId(item->GetId())));
     return out;
   };
-  EXPECT_EQ(labels(0), (std::vector<std::string>{"&Apply 32825", "-", "Move &Forward 32826", "Move &Backward 32827", "-",
-                                                 "&Insert 32813", "&Delete 32814"}));
+  EXPECT_EQ(labels(0), (std::vector<std::string>{"&Apply 32825", "-", "Move &Forward 32826", "Move &Backward 32827",
+                                                 "-", "&Insert 32813", "&Delete 32814"}));
   EXPECT_EQ(labels(1), (std::vector<std::string>{"Apply to &PresetShelf 32815", "&Get from PresetShelf 32818", "-",
                                                  "&Save PresetShelf Files 32817"}));
 
@@ -526,8 +528,10 @@ TEST(PresetShelfGui, ShippedPresetsApplyUndoPreviewAndSurviveARestart) {
   EXPECT_EQ(barKeys["attribhide"], "1");
 
   // The second start, in a process of its own.
-  setenv("KX_PRESET_SHELF_EXPECT", (barKeys["foldercx"] + " " + barKeys["presetcy"] + " " + shelfKeys["columns"] +
-                                    " " + shelfKeys["rows"]).c_str(), 1);
+  setenv(
+      "KX_PRESET_SHELF_EXPECT",
+      (barKeys["foldercx"] + " " + barKeys["presetcy"] + " " + shelfKeys["columns"] + " " + shelfKeys["rows"]).c_str(),
+      1);
   const auto second = kx::testing::run({fs::read_symlink("/proc/self/exe").string(),
                                         "--gtest_filter=PresetShelfGuiRestart.*", "--gtest_also_run_disabled_tests"});
   EXPECT_EQ(second.status, 0) << second.output;

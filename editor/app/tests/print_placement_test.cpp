@@ -14,11 +14,11 @@ TEST(PrintPlacement, CentredAcrossAndNoLowerThan20mmFromTheTop) {
     double left, top;
   };
   const Case cases[] = {
-      {15240, 5080, 210, 297, (210 - 152.4) / 2, 20},      // the default title on A4
+      {15240, 5080, 210, 297, (210 - 152.4) / 2, 20},        // the default title on A4
       {15240, 5080, 215.9, 279.4, (215.9 - 152.4) / 2, 20},  // on Letter
-      {15240, 25000, 210, 297, (210 - 152.4) / 2, 20},     // (297 - 250) / 2 = 23.5 is below 20 mm
-      {15240, 27000, 210, 297, (210 - 152.4) / 2, 13.5},   // a tall title is centred down the page
-      {-30000, -5080, 210, 297, -45, 20},                  // wider than the page: centred, both edges off it
+      {15240, 25000, 210, 297, (210 - 152.4) / 2, 20},       // (297 - 250) / 2 = 23.5 is below 20 mm
+      {15240, 27000, 210, 297, (210 - 152.4) / 2, 13.5},     // a tall title is centred down the page
+      {-30000, -5080, 210, 297, -45, 20},                    // wider than the page: centred, both edges off it
   };
   for (const Case& c : cases) {
     const PrintPlacement p = PlaceOnPage(c.extentX, c.extentY, c.pageW, c.pageH);

@@ -24,7 +24,7 @@ TEST(QualityLevels, StartLevelsFromTheProfile) {
     int display, output, scale, multi;
   };
   const Case cases[] = {
-      {"", 1, 2, 2, 0},  // defaults: (2, 0) is "Fair"
+      {"", 1, 2, 2, 0},                                         // defaults: (2, 0) is "Fair"
       {"[RenderSetting]\nAAScale=2\nAAMulti=1\n", 2, 2, 2, 1},  // between rows: the higher level, pair kept
       {"[RenderSetting]\nAAScale=3\nAAMulti=7\n", 5, 5, 3, 7},
       {"[RenderSetting]\nAAScale=1\nAAMulti=0\nOutputQuality=0\n", 0, 0, 1, 0},

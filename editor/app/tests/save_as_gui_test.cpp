@@ -20,7 +20,8 @@ class ChooserReader : public wxTimer {
     GtkWidget* chooser = gui::visible_file_chooser();
     if (chooser == nullptr) return;
     GSList* list = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(chooser));
-    for (GSList* f = list; f != nullptr; f = f->next) filters.emplace_back(gtk_file_filter_get_name(GTK_FILE_FILTER(f->data)));
+    for (GSList* f = list; f != nullptr; f = f->next)
+      filters.emplace_back(gtk_file_filter_get_name(GTK_FILE_FILTER(f->data)));
     g_slist_free(list);
     done = true;
     Stop();

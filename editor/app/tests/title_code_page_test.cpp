@@ -24,13 +24,13 @@ TEST(TitleCodePage, TextBecomesCellsOfTheFontsCodePage) {
   };
   const Case cases[] = {
       {1252, "caf\xC3\xA9 \xC3\xBC x", {'c', 'a', 'f', 0xE9, ' ', 0xFC, ' ', 'x'}, ""},
-      {1252, "\xE2\x82\xAC\xC3\x9F", {0x80, 0xDF}, ""},                     // euro sign, sharp s
-      {1252, "A\xCE\xA9Z", {}, "\xCE\xA9"},                                 // omega is not in 1252
-      {1252, "\xE6\x97\xA5", {}, "\xE6\x97\xA5"},                           // nor a CJK ideograph
-      {932, "A\xE3\x81\x82Z", {'A', 0x82A0, 'Z'}, ""},                      // hiragana a: 0x82 0xA0
-      {932, "\xEF\xBD\xB1", {0xB1}, ""},                                    // half-width katakana: one byte
-      {936, "\xE4\xB8\xAD", {0xD6D0}, ""},                                  // GBK
-      {1250, "\xC5\x99", {0xF8}, ""},                                       // r with caron, a single-byte page
+      {1252, "\xE2\x82\xAC\xC3\x9F", {0x80, 0xDF}, ""},  // euro sign, sharp s
+      {1252, "A\xCE\xA9Z", {}, "\xCE\xA9"},              // omega is not in 1252
+      {1252, "\xE6\x97\xA5", {}, "\xE6\x97\xA5"},        // nor a CJK ideograph
+      {932, "A\xE3\x81\x82Z", {'A', 0x82A0, 'Z'}, ""},   // hiragana a: 0x82 0xA0
+      {932, "\xEF\xBD\xB1", {0xB1}, ""},                 // half-width katakana: one byte
+      {936, "\xE4\xB8\xAD", {0xD6D0}, ""},               // GBK
+      {1250, "\xC5\x99", {0xF8}, ""},                    // r with caron, a single-byte page
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
@@ -55,10 +55,13 @@ TEST(TitleCodePage, ByteLengthCountsADoubleByteCharacterTwice) {
       {1252, "", 0},
       {1252, "caf\xC3\xA9", 4},
       {1252, "\xE6\x97\xA5", 1},             // not in 1252: refused later, one byte now
-      {932, "A\xE3\x81\x82Z", 4},             // hiragana a: lead and trail byte
-      {932, "\xEF\xBD\xB1", 1},               // half-width katakana: one byte
+      {932, "A\xE3\x81\x82Z", 4},            // hiragana a: lead and trail byte
+      {932, "\xEF\xBD\xB1", 1},              // half-width katakana: one byte
       {936, "\xE4\xB8\xAD\xE4\xB8\xAD", 4},  // two GBK characters
-      {1252, "a\xFF" "b", 3},                  // a stray byte counts one
+      {1252,
+       "a\xFF"
+       "b",
+       3},  // a stray byte counts one
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);

@@ -170,8 +170,8 @@ TEST(TitleEditorGui, ModesPreviewHelpAndDroppedTitles) {
   EXPECT_EQ(frame->Bars().mouseMode, kModeLight);
   // Six drawn cursors, one per mode.
   std::set<const void*> cursors;
-  for (int mode : {kModeMoveObject, kModeRotateObject, kModeLight, kModeTexturePosition, kModeTextureRotation,
-                   kModeTextureSize}) {
+  for (int mode :
+       {kModeMoveObject, kModeRotateObject, kModeLight, kModeTexturePosition, kModeTextureRotation, kModeTextureSize}) {
     ASSERT_TRUE(ModeCursor(mode).IsOk());
     cursors.insert(&ModeCursor(mode));
   }

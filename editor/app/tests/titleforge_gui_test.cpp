@@ -161,7 +161,6 @@ void AnimationPlaysInIdleTimeUntilStopped() {
   EXPECT_TRUE(boxes().texts.empty());
 }
 
-
 void DraggingMovesTheTitle() {
   TitleViewAdapter* view = current_view();
   ASSERT_NE(view, nullptr);

@@ -101,8 +101,8 @@ class PageBuilder {
   }
   void slider(int labelId, const wxString& text, int id, int low, int high, int tick) {
     label(labelId, text);
-    auto* s = new wxSlider(page_, id, low, low, high, wxDefaultPosition, wxSize(140, -1),
-                           wxSL_HORIZONTAL | wxSL_AUTOTICKS);
+    auto* s =
+        new wxSlider(page_, id, low, low, high, wxDefaultPosition, wxSize(140, -1), wxSL_HORIZONTAL | wxSL_AUTOTICKS);
     s->SetTickFreq(tick);
     row_->Add(s, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   }
@@ -428,8 +428,9 @@ void AttributePagePanel::on_colour_button() {
   const wxColourData& chosen = dialog.GetColourData();
   for (int i = 0; i < 16; ++i) {
     const wxColour c = chosen.GetCustomColour(i);
-    if (c.IsOk()) state.userColors[static_cast<std::size_t>(i)] = std::uint32_t(c.Red()) | (std::uint32_t(c.Green()) << 8) |
-                                                                 (std::uint32_t(c.Blue()) << 16);
+    if (c.IsOk())
+      state.userColors[static_cast<std::size_t>(i)] =
+          std::uint32_t(c.Red()) | (std::uint32_t(c.Green()) << 8) | (std::uint32_t(c.Blue()) << 16);
   }
   if (result != wxID_OK) return;
   const wxColour c = chosen.GetColour();

@@ -119,8 +119,8 @@ class WxServerItemHost : public ServerItemHost {
   }
   std::int32_t ScreenBitsPerPixel() const override { return wxDisplayDepth(); }
   PictureRenderer* FirstViewRenderer() override { return first_->get(); }
-  std::unique_ptr<PictureRenderer> MakeOffscreenRenderer(title::TitleRecord* record, std::int32_t depth,
-                                                         std::int32_t w, std::int32_t h) override {
+  std::unique_ptr<PictureRenderer> MakeOffscreenRenderer(title::TitleRecord* record, std::int32_t depth, std::int32_t w,
+                                                         std::int32_t h) override {
     return D3DPictureRenderer::Offscreen(record, depth, w, h);
   }
 
@@ -136,8 +136,9 @@ auto with_context(TitleViewAdapter& adapter, Body body) {
   ViewPictures pictures(&view);
   WxServerItemHost host(adapter.GetDocument());
   CTitleForgeSrvrItem item(view.document(), state.quality, host);
-  ClipboardContext ctx{view.document(), view, WxClipboard::Get(), state.quality, pictures.get(), &item,
-                       view.playing != 0, [](bool on) { on ? wxBeginBusyCursor() : wxEndBusyCursor(); }};
+  ClipboardContext ctx{
+      view.document(), view,  WxClipboard::Get(), state.quality,
+      pictures.get(),  &item, view.playing != 0,  [](bool on) { on ? wxBeginBusyCursor() : wxEndBusyCursor(); }};
   return body(ctx);
 }
 
@@ -284,7 +285,8 @@ std::optional<std::vector<std::uint8_t>> PngToDib(std::span<const std::uint8_t> 
   wxMemoryInputStream in(png.data(), png.size());
   wxImage image;
   if (!image.LoadFile(in, wxBITMAP_TYPE_PNG) || !image.IsOk()) return std::nullopt;
-  const std::uint32_t iw = static_cast<std::uint32_t>(image.GetWidth()), ih = static_cast<std::uint32_t>(image.GetHeight());
+  const std::uint32_t iw = static_cast<std::uint32_t>(image.GetWidth()),
+                      ih = static_cast<std::uint32_t>(image.GetHeight());
   const std::uint64_t stride = platform::win::dib_stride(iw, 24);
   std::vector<std::uint8_t> dib(40 + stride * ih, 0);
   put_le(dib, 0, 40, 4);
@@ -310,8 +312,8 @@ void InstallClipboardMenus(wxFrame& frame) {
   const int at = bar != nullptr ? bar->FindMenu("Edit") : wxNOT_FOUND;
   if (at == wxNOT_FOUND) return;
   auto add = [](wxMenu* menu, int command, const char* text) {
-    const wxString help = command == kCmdCopyAsKestrixObject ? wxString(kCopyAsKestrixTip).BeforeFirst('\n')
-                                                             : wxString();
+    const wxString help =
+        command == kCmdCopyAsKestrixObject ? wxString(kCopyAsKestrixTip).BeforeFirst('\n') : wxString();
     auto* item = new wxMenuItem(menu, ToolkitCommandId(command), text, help);
     const wxBitmapBundle icon = CommandIcon(command);
     if (icon.IsOk()) item->SetBitmap(icon);
@@ -336,19 +338,27 @@ wxDataObject* PresetDragData(std::uint32_t identity) {
 }
 
 void BindClipboardCommands(TitleViewAdapter& view) {
-  static const int kCommands[] = {kCmdCopy,          kCmdCopyAsBitmap,    kCmdCopyAsOleObject,  kCmdCopyAsKestrixObject,
-                                  kCmdPasteAll,      kCmdPasteLocation,   kCmdPasteStyle,       kCmdPasteLightColor,
-                                  kCmdPasteTexture,  kCmdPasteBackground, kIdPasteTextureButton, kIdPasteBackgroundButton};
+  static const int kCommands[] = {
+      kCmdCopy,         kCmdCopyAsBitmap,    kCmdCopyAsOleObject,   kCmdCopyAsKestrixObject,
+      kCmdPasteAll,     kCmdPasteLocation,   kCmdPasteStyle,        kCmdPasteLightColor,
+      kCmdPasteTexture, kCmdPasteBackground, kIdPasteTextureButton, kIdPasteBackgroundButton};
   for (int command : kCommands) {
-    view.Bind(wxEVT_MENU, [&view, command](wxCommandEvent&) {
-      if (view.logic() == nullptr) return;
-      with_context(view, [command](ClipboardContext& ctx) { return RunClipboardCommand(ctx, command); });
-      if (view.canvas() != nullptr) view.canvas()->Refresh(false);
-    }, ToolkitCommandId(command));
-    view.Bind(wxEVT_UPDATE_UI, [&view, command](wxUpdateUIEvent& e) {
-      if (view.logic() == nullptr) return;
-      e.Enable(with_context(view, [command](ClipboardContext& ctx) { return ClipboardCommandEnabled(ctx, command); }));
-    }, ToolkitCommandId(command));
+    view.Bind(
+        wxEVT_MENU,
+        [&view, command](wxCommandEvent&) {
+          if (view.logic() == nullptr) return;
+          with_context(view, [command](ClipboardContext& ctx) { return RunClipboardCommand(ctx, command); });
+          if (view.canvas() != nullptr) view.canvas()->Refresh(false);
+        },
+        ToolkitCommandId(command));
+    view.Bind(
+        wxEVT_UPDATE_UI,
+        [&view, command](wxUpdateUIEvent& e) {
+          if (view.logic() == nullptr) return;
+          e.Enable(
+              with_context(view, [command](ClipboardContext& ctx) { return ClipboardCommandEnabled(ctx, command); }));
+        },
+        ToolkitCommandId(command));
   }
   if (view.canvas() != nullptr) view.canvas()->SetDropTarget(new TitleDropTarget(&view));
 }

@@ -12,16 +12,11 @@ void KeepEditingKeys(wxTextCtrl* edit) {
     const int k = e.GetKeyCode();
     const int mods = e.GetModifiers();
     const bool ctrl = mods == wxMOD_CONTROL, shift = mods == wxMOD_SHIFT;
-    if ((ctrl && (k == 'V' || k == 'v')) || (shift && (k == WXK_INSERT || k == WXK_NUMPAD_INSERT)))
-      edit->Paste();
-    else if (ctrl && (k == 'C' || k == 'c' || k == WXK_INSERT || k == WXK_NUMPAD_INSERT))
-      edit->Copy();
-    else if ((ctrl && (k == 'X' || k == 'x')) || (shift && (k == WXK_DELETE || k == WXK_NUMPAD_DELETE)))
-      edit->Cut();
-    else if (ctrl && (k == 'A' || k == 'a'))
-      edit->SelectAll();
-    else
-      e.Skip();
+    if ((ctrl && (k == 'V' || k == 'v')) || (shift && (k == WXK_INSERT || k == WXK_NUMPAD_INSERT))) edit->Paste();
+    else if (ctrl && (k == 'C' || k == 'c' || k == WXK_INSERT || k == WXK_NUMPAD_INSERT)) edit->Copy();
+    else if ((ctrl && (k == 'X' || k == 'x')) || (shift && (k == WXK_DELETE || k == WXK_NUMPAD_DELETE))) edit->Cut();
+    else if (ctrl && (k == 'A' || k == 'a')) edit->SelectAll();
+    else e.Skip();
   });
 }
 

@@ -18,8 +18,8 @@ namespace {
 #define BLUE "stroke='#1f63d6' fill='none' stroke-linecap='round' stroke-linejoin='round'"
 
 // A checker tile stands for a texture.
-#define CHECKER                                                                                     \
-  "<rect x='1.5' y='1.5' width='9' height='9' fill='#fff' stroke='#303030'/>"                       \
+#define CHECKER                                                               \
+  "<rect x='1.5' y='1.5' width='9' height='9' fill='#fff' stroke='#303030'/>" \
   "<path fill='#808080' d='M2 2h4.5v4.5H2zM6.5 6.5H11V11H6.5z'/>"
 
 const std::map<int, const char*>& drawings() {
@@ -52,8 +52,10 @@ const std::map<int, const char*>& drawings() {
                   "<rect x='8' y='3.5' width='2' height='4' fill='#1f63d6'/>"
                   "<rect x='5' y='8.5' width='2' height='4' fill='#1f63d6'/>")},
       // Key frames and playback.
-      {kCmdFirstFrame, SVG("<path " INK " stroke-width='1.8' d='M3 2.5v11'/><path fill='#303030' d='M13.5 2.5v11L5 8z'/>")},
-      {kCmdLastFrame, SVG("<path " INK " stroke-width='1.8' d='M13 2.5v11'/><path fill='#303030' d='M2.5 2.5v11L11 8z'/>")},
+      {kCmdFirstFrame,
+       SVG("<path " INK " stroke-width='1.8' d='M3 2.5v11'/><path fill='#303030' d='M13.5 2.5v11L5 8z'/>")},
+      {kCmdLastFrame,
+       SVG("<path " INK " stroke-width='1.8' d='M13 2.5v11'/><path fill='#303030' d='M2.5 2.5v11L11 8z'/>")},
       {kCmdPingMode, SVG("<path " BLUE " stroke-width='1.5' d='M2 5.5h11M10.5 3l2.5 2.5L10.5 8M14 10.5H3"
                          "M5.5 8L3 10.5 5.5 13'/>")},
       {kCmdPlay, SVG("<path fill='#1b8f2e' d='M4 2l10 6-10 6z'/>")},

@@ -85,13 +85,17 @@ wxMenuItem* item(wxMenu* menu, int command, const wxString& text, wxItemKind kin
 CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1120, 700)) {
   // The view's commands reach this frame only when no view took them: there is no title to work on.
-  for (int id : std::initializer_list<int>{kCmdBold, kCmdItalic, kCmdLargerChars, kCmdSmallerChars, kCmdMoreSpacing, kCmdLessSpacing,
-                 kCmdTextureFilter, kCmdOutputPreview, kCmdResizeToBackground, kFrameworkUndo, kFrameworkRedo,
-                 kCmdFirstFrame, kCmdLastFrame, kCmdPingMode, kCmdPlay, kCmdStop, 57603, 57604})
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) {
-      e.Enable(false);
-      e.Check(false);
-    }, T(id));
+  for (int id : std::initializer_list<int>{kCmdBold, kCmdItalic, kCmdLargerChars, kCmdSmallerChars, kCmdMoreSpacing,
+                                           kCmdLessSpacing, kCmdTextureFilter, kCmdOutputPreview,
+                                           kCmdResizeToBackground, kFrameworkUndo, kFrameworkRedo, kCmdFirstFrame,
+                                           kCmdLastFrame, kCmdPingMode, kCmdPlay, kCmdStop, 57603, 57604})
+    Bind(
+        wxEVT_UPDATE_UI,
+        [](wxUpdateUIEvent& e) {
+          e.Enable(false);
+          e.Check(false);
+        },
+        T(id));
   aui_.SetManagedWindow(this);
   build_menus();
   InstallClipboardMenus(*this);
@@ -105,12 +109,17 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
   GetClientWindow()->SetDropTarget(new TitleFileDrop(manager));
   SetDropTarget(new TitleFileDrop(manager));
   Bind(wxEVT_MENU, &CMainFrame::on_about, this, wxID_ABOUT);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-    GetStatusBar()->Show(!GetStatusBar()->IsShown());
-    SendSizeEvent();
-  }, kIdStatusBarToggle);
-  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(GetStatusBar()->IsShown()); }, kIdStatusBarToggle);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
+  Bind(
+      wxEVT_MENU,
+      [this](wxCommandEvent&) {
+        GetStatusBar()->Show(!GetStatusBar()->IsShown());
+        SendSizeEvent();
+      },
+      kIdStatusBarToggle);
+  Bind(
+      wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(GetStatusBar()->IsShown()); }, kIdStatusBarToggle);
   bind_pane_toggle(kIdStandardBarToggle, kPaneStandard);
   bind_pane_toggle(T(kCmdAnimationBar), kPaneAnimation);
   bind_pane_toggle(T(kCmdLocationBar), kPaneLocation);
@@ -144,17 +153,23 @@ wxMenu* CMainFrame::Menu(const char* englishTitle) {
 
 void CMainFrame::bind_pane_toggle(int toolkitId, const char* pane) {
   const wxString name = pane;
-  Bind(wxEVT_MENU, [this, name](wxCommandEvent&) {
-    wxAuiPaneInfo& p = aui_.GetPane(name);
-    if (!p.IsOk()) return;
-    p.Show(!p.IsShown());
-    aui_.Update();
-  }, toolkitId);
-  Bind(wxEVT_UPDATE_UI, [this, name](wxUpdateUIEvent& e) {
-    const wxAuiPaneInfo& p = aui_.GetPane(name);
-    e.Enable(p.IsOk());
-    e.Check(p.IsOk() && p.IsShown());
-  }, toolkitId);
+  Bind(
+      wxEVT_MENU,
+      [this, name](wxCommandEvent&) {
+        wxAuiPaneInfo& p = aui_.GetPane(name);
+        if (!p.IsOk()) return;
+        p.Show(!p.IsShown());
+        aui_.Update();
+      },
+      toolkitId);
+  Bind(
+      wxEVT_UPDATE_UI,
+      [this, name](wxUpdateUIEvent& e) {
+        const wxAuiPaneInfo& p = aui_.GetPane(name);
+        e.Enable(p.IsOk());
+        e.Check(p.IsOk() && p.IsShown());
+      },
+      toolkitId);
 }
 
 void CMainFrame::build_menus() {
@@ -211,11 +226,13 @@ void CMainFrame::build_menus() {
   item(view, kIdPositionTexture, "Position Te&xture", wxITEM_CHECK);
   item(view, kIdRotateTexture, "Rotate T&exture", wxITEM_CHECK);
   item(view, kIdResizeTexture, "Resi&ze Texture", wxITEM_CHECK);
-  for (int command : {kModeMoveObject, kModeRotateObject, kIdPositionLight, kIdPositionTexture, kIdRotateTexture,
-                      kIdResizeTexture}) {
+  for (int command :
+       {kModeMoveObject, kModeRotateObject, kIdPositionLight, kIdPositionTexture, kIdRotateTexture, kIdResizeTexture}) {
     const int mode = ModeOfCommand(command);
-    Bind(wxEVT_MENU, [this, mode](wxCommandEvent&) { on_mode(mode); }, T(command));
-    Bind(wxEVT_UPDATE_UI, [this, mode](wxUpdateUIEvent& e) { e.Check(bars_.mouseMode == mode); }, T(command));
+    Bind(
+        wxEVT_MENU, [this, mode](wxCommandEvent&) { on_mode(mode); }, T(command));
+    Bind(
+        wxEVT_UPDATE_UI, [this, mode](wxUpdateUIEvent& e) { e.Check(bars_.mouseMode == mode); }, T(command));
   }
   view->AppendSeparator();
   item(view, kCmdResizeToBackground, "Resize Window to &Background Image");
@@ -241,11 +258,14 @@ void CMainFrame::build_menus() {
   help->AppendSeparator();
   help->Append(wxID_ABOUT, "&About ZINNIA 3D...");
   for (int id : {57670, 57669}) {
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-      const std::string file = HtmlHelpFile(TitleForgeApp::Get().ExecutablePath());
-      if (file.empty() || !wxLaunchDefaultBrowser(wxFileName::FileNameToURL(wxFileName(wxString::FromUTF8(file)))))
-        SetMessageText(NoHelpText());
-    }, T(id));
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+          const std::string file = HtmlHelpFile(TitleForgeApp::Get().ExecutablePath());
+          if (file.empty() || !wxLaunchDefaultBrowser(wxFileName::FileNameToURL(wxFileName(wxString::FromUTF8(file)))))
+            SetMessageText(NoHelpText());
+        },
+        T(id));
   }
 
   auto* bar = new wxMenuBar;
@@ -259,14 +279,22 @@ void CMainFrame::build_menus() {
 
   // The main frame's accelerators; the menus show the rest of them.
   wxAcceleratorEntry keys[] = {
-      {wxACCEL_CTRL, 'C', T(57634)},          {wxACCEL_CTRL, WXK_INSERT, T(57634)},
-      {wxACCEL_CTRL, 'N', T(57600)},          {wxACCEL_CTRL, 'O', T(57601)},
-      {wxACCEL_CTRL, 'P', T(57607)},          {wxACCEL_CTRL, 'R', T(57644)},
-      {wxACCEL_CTRL, 'S', T(57603)},          {wxACCEL_CTRL, 'V', T(57637)},
-      {wxACCEL_SHIFT, WXK_INSERT, T(57637)},  {wxACCEL_CTRL, 'Z', T(57643)},
-      {wxACCEL_ALT, WXK_BACK, T(57643)},      {wxACCEL_CTRL, 'X', T(57635)},
-      {wxACCEL_SHIFT, WXK_DELETE, T(57635)},  {wxACCEL_NORMAL, WXK_ESCAPE, T(kCmdStop)},
-      {wxACCEL_NORMAL, WXK_F1, T(57670)},     {wxACCEL_SHIFT, WXK_F1, T(57669)},
+      {wxACCEL_CTRL, 'C', T(57634)},
+      {wxACCEL_CTRL, WXK_INSERT, T(57634)},
+      {wxACCEL_CTRL, 'N', T(57600)},
+      {wxACCEL_CTRL, 'O', T(57601)},
+      {wxACCEL_CTRL, 'P', T(57607)},
+      {wxACCEL_CTRL, 'R', T(57644)},
+      {wxACCEL_CTRL, 'S', T(57603)},
+      {wxACCEL_CTRL, 'V', T(57637)},
+      {wxACCEL_SHIFT, WXK_INSERT, T(57637)},
+      {wxACCEL_CTRL, 'Z', T(57643)},
+      {wxACCEL_ALT, WXK_BACK, T(57643)},
+      {wxACCEL_CTRL, 'X', T(57635)},
+      {wxACCEL_SHIFT, WXK_DELETE, T(57635)},
+      {wxACCEL_NORMAL, WXK_ESCAPE, T(kCmdStop)},
+      {wxACCEL_NORMAL, WXK_F1, T(57670)},
+      {wxACCEL_SHIFT, WXK_F1, T(57669)},
       {wxACCEL_NORMAL, WXK_F8, T(kCmdOutputPreview)},
   };
   SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
@@ -278,18 +306,47 @@ void CMainFrame::build_bars() {
   positionBar_ = new CMyPositionBar(this);
   animationEdits_ = std::make_unique<IntEditWindow>(animateBar_);
   // Standard and Animation on rows of their own, so that neither loses tools in a narrow frame.
-  aui_.AddPane(standardBar_, wxAuiPaneInfo().Name(kPaneStandard).Caption(S(9123)).ToolbarPane().Top().Row(0)
-                                 .LeftDockable(false).RightDockable(false));
-  aui_.AddPane(animateBar_, wxAuiPaneInfo().Name(kPaneAnimation).Caption(S(9126)).ToolbarPane().Top().Row(1)
-                                .LeftDockable(false).RightDockable(false));
-  aui_.AddPane(positionBar_, wxAuiPaneInfo().Name(kPaneLocation).Caption(S(9127)).ToolbarPane().Top().Row(1)
-                                 .Position(1).LeftDockable(false).RightDockable(false).Hide());
+  aui_.AddPane(standardBar_, wxAuiPaneInfo()
+                                 .Name(kPaneStandard)
+                                 .Caption(S(9123))
+                                 .ToolbarPane()
+                                 .Top()
+                                 .Row(0)
+                                 .LeftDockable(false)
+                                 .RightDockable(false));
+  aui_.AddPane(animateBar_, wxAuiPaneInfo()
+                                .Name(kPaneAnimation)
+                                .Caption(S(9126))
+                                .ToolbarPane()
+                                .Top()
+                                .Row(1)
+                                .LeftDockable(false)
+                                .RightDockable(false));
+  aui_.AddPane(positionBar_, wxAuiPaneInfo()
+                                 .Name(kPaneLocation)
+                                 .Caption(S(9127))
+                                 .ToolbarPane()
+                                 .Top()
+                                 .Row(1)
+                                 .Position(1)
+                                 .LeftDockable(false)
+                                 .RightDockable(false)
+                                 .Hide());
 }
 
 void CMainFrame::SetPresetShelf(wxWindow* shelf) {
-  aui_.AddPane(shelf, wxAuiPaneInfo().Name(kPanePresetShelf).Caption(S(9125)).Bottom().Layer(0).Row(0)
-                          .TopDockable(true).BottomDockable(true).LeftDockable(false).RightDockable(false)
-                          .BestSize(-1, 160).CloseButton(true));
+  aui_.AddPane(shelf, wxAuiPaneInfo()
+                          .Name(kPanePresetShelf)
+                          .Caption(S(9125))
+                          .Bottom()
+                          .Layer(0)
+                          .Row(0)
+                          .TopDockable(true)
+                          .BottomDockable(true)
+                          .LeftDockable(false)
+                          .RightDockable(false)
+                          .BestSize(-1, 160)
+                          .CloseButton(true));
   aui_.Update();
 }
 
@@ -297,15 +354,21 @@ void CMainFrame::SetAttributePanel(AttributePagePanel* panel, CPresetBar* bar) {
   attributePanel_ = panel;
   page_ = panel;
   // Command 32771 shows or hides the page inside the PresetShelf bar, while the bar itself is shown.
-  Bind(wxEVT_MENU, [this, bar](wxCommandEvent&) {
-    bar->ShowAttribPage(!bar->AttribPageShown());
-    if (bar->AttribPageShown()) refresh_view_from_bars();
-  }, T(kCmdAttributePage));
-  Bind(wxEVT_UPDATE_UI, [this, bar](wxUpdateUIEvent& e) {
-    const wxAuiPaneInfo& p = aui_.GetPane(kPanePresetShelf);
-    e.Enable(p.IsOk() && p.IsShown());
-    e.Check(bar->AttribPageShown());
-  }, T(kCmdAttributePage));
+  Bind(
+      wxEVT_MENU,
+      [this, bar](wxCommandEvent&) {
+        bar->ShowAttribPage(!bar->AttribPageShown());
+        if (bar->AttribPageShown()) refresh_view_from_bars();
+      },
+      T(kCmdAttributePage));
+  Bind(
+      wxEVT_UPDATE_UI,
+      [this, bar](wxUpdateUIEvent& e) {
+        const wxAuiPaneInfo& p = aui_.GetPane(kPanePresetShelf);
+        e.Enable(p.IsOk() && p.IsShown());
+        e.Check(bar->AttribPageShown());
+      },
+      T(kCmdAttributePage));
 }
 
 void CMainFrame::build_status_bar() {
@@ -441,8 +504,8 @@ void CMainFrame::on_idle(wxIdleEvent& event) {
   if (restoreStatus_) restore_status_panes();
   // The bars' edits work on the active title: without one there is nothing to type into.
   const bool hasView = TitleForgeApp::Get().state().activeView != nullptr;
-  for (wxWindow* w : std::initializer_list<wxWindow*>{titleEdit(), fontCombo(), frameCountEdit(), animateBar_->spin(),
-                                                      positionBar_})
+  for (wxWindow* w :
+       std::initializer_list<wxWindow*>{titleEdit(), fontCombo(), frameCountEdit(), animateBar_->spin(), positionBar_})
     if (w->IsEnabled() != hasView) w->Enable(hasView);
   SetStatusText(wxGetKeyState(WXK_CAPITAL) ? "CAP" : "", 4);
   SetStatusText(wxGetKeyState(WXK_NUMLOCK) ? "NUM" : "", 5);
@@ -557,7 +620,7 @@ void CMainFrame::track_normal_rect() {
 }
 
 CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent)
-    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, doc->GetUserReadableName(), wxDefaultPosition,
-                         wxSize(640, 300)) {}
+    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, doc->GetUserReadableName(), wxDefaultPosition, wxSize(640, 300)) {
+}
 
 }  // namespace editor::wxui

@@ -207,14 +207,18 @@ void InstallOutputCommands(wxFrame& frame, wxMenu& file) {
   file.Insert(at++, wxID_PRINT_SETUP, "P&rint Setup...");
 
   for (int command : {kCmdSaveBmp, kCmdSaveGif, kCmdSaveJpeg, kCmdSaveTga, kCmdSaveGifAnimation, kCmdSaveVideo})
-    frame.Bind(wxEVT_MENU, [commands, command](wxCommandEvent&) { commands->Save(command); }, T(command));
+    frame.Bind(
+        wxEVT_MENU, [commands, command](wxCommandEvent&) { commands->Save(command); }, T(command));
   for (int command : {kCmdSaveGifAnimation, kCmdSaveVideo})
-    frame.Bind(wxEVT_UPDATE_UI, [commands](wxUpdateUIEvent& e) { e.Enable(commands->CanExportAnimation()); },
-               T(command));
-  frame.Bind(wxEVT_MENU, [commands](wxCommandEvent&) { commands->Dimensions(); }, T(kCmdDimensions));
+    frame.Bind(
+        wxEVT_UPDATE_UI, [commands](wxUpdateUIEvent& e) { e.Enable(commands->CanExportAnimation()); }, T(command));
+  frame.Bind(
+      wxEVT_MENU, [commands](wxCommandEvent&) { commands->Dimensions(); }, T(kCmdDimensions));
   // The attribute pages' buttons send the same commands as the menu entries.
-  frame.Bind(wxEVT_MENU, [commands](wxCommandEvent&) { commands->LoadImage(true); }, exporting::kIdLoadTexture);
-  frame.Bind(wxEVT_MENU, [commands](wxCommandEvent&) { commands->LoadImage(false); }, exporting::kIdLoadBackground);
+  frame.Bind(
+      wxEVT_MENU, [commands](wxCommandEvent&) { commands->LoadImage(true); }, exporting::kIdLoadTexture);
+  frame.Bind(
+      wxEVT_MENU, [commands](wxCommandEvent&) { commands->LoadImage(false); }, exporting::kIdLoadBackground);
 }
 
 }  // namespace editor::wxui

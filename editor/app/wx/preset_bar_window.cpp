@@ -60,8 +60,8 @@ CFolderTree::CFolderTree(wxWindow* parent, wxWindow* focusTarget)
 bool CFolderTree::AddItem(int stringId, const char* text, int parentStringId, int folder) {
   wxTreeItemId parent = GetRootItem();
   if (parentStringId != 0) {
-    auto it = std::find_if(entries_.begin(), entries_.end(),
-                           [&](const Entry& e) { return e.stringId == parentStringId; });
+    auto it =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.stringId == parentStringId; });
     if (it == entries_.end()) return false;
     parent = it->item;
   }
@@ -229,8 +229,8 @@ presets::DragLimits CPresetBar::OnSplitterBegin(int id) {
   wxWindow* area = frame;
   if (auto* mdi = dynamic_cast<wxMDIParentFrame*>(frame); mdi != nullptr && mdi->GetClientWindow() != nullptr)
     area = mdi->GetClientWindow();
-  const wxRect a = area == frame ? wxRect(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize())
-                                 : area->GetScreenRect();
+  const wxRect a =
+      area == frame ? wxRect(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize()) : area->GetScreenRect();
   return presets::HeightSplitterLimits(Dock() == presets::BarDock::Top, shelf_rect(), to_rect(a));
 }
 
@@ -302,12 +302,9 @@ void CSplitterBar::EndDrag() {
 void CSplitterBar::on_mouse(wxMouseEvent& e) {
   const wxPoint screen = ClientToScreen(e.GetPosition());
   const int along = vertical_ ? screen.x : screen.y;
-  if (e.GetEventType() == wxEVT_LEFT_DOWN)
-    BeginDrag();
-  else if (e.GetEventType() == wxEVT_MOTION && drag_.Dragging())
-    DragTo(along);
-  else if (e.GetEventType() == wxEVT_LEFT_UP && drag_.Dragging())
-    EndDrag();
+  if (e.GetEventType() == wxEVT_LEFT_DOWN) BeginDrag();
+  else if (e.GetEventType() == wxEVT_MOTION && drag_.Dragging()) DragTo(along);
+  else if (e.GetEventType() == wxEVT_LEFT_UP && drag_.Dragging()) EndDrag();
 }
 
 void CSplitterBar::on_paint(wxPaintEvent&) {

@@ -75,12 +75,12 @@ CThumbPanelWindow::CThumbPanelWindow(wxWindow* parent, AppState& app)
 
   Bind(wxEVT_PAINT, &CThumbPanelWindow::on_paint, this);
   Bind(wxEVT_SIZE, &CThumbPanelWindow::on_size, this);
-  for (const auto& t : {wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP,
-                        wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE,
-                        wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM})
+  for (const auto& t :
+       {wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+        wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE, wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM})
     Bind(t, &CThumbPanelWindow::on_scroll, this);
-  for (const auto& t : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
-                        wxEVT_MOTION})
+  for (const auto& t :
+       {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MOTION})
     Bind(t, &CThumbPanelWindow::on_mouse, this);
   Bind(wxEVT_SET_FOCUS, &CThumbPanelWindow::on_focus, this);
   Bind(wxEVT_KILL_FOCUS, &CThumbPanelWindow::on_focus, this);
@@ -103,9 +103,12 @@ CThumbPanelWindow::CThumbPanelWindow(wxWindow* parent, AppState& app)
     e.Skip();
     if (CMainFrame* frame = TitleForgeApp::Get().mainFrame()) frame->SetMessageTextId(engine::kIdsIdlePrompt);
   });
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { logic_->MoveThumb(false); }, ToolkitCommandId(presets::kCmdMoveForward));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { logic_->MoveThumb(true); }, ToolkitCommandId(presets::kCmdMoveBackward));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { logic_->DeleteThumb(); }, ToolkitCommandId(presets::kCmdDeleteThumb));
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { logic_->MoveThumb(false); }, ToolkitCommandId(presets::kCmdMoveForward));
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { logic_->MoveThumb(true); }, ToolkitCommandId(presets::kCmdMoveBackward));
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { logic_->DeleteThumb(); }, ToolkitCommandId(presets::kCmdDeleteThumb));
 }
 
 CThumbPanelWindow::~CThumbPanelWindow() {
@@ -167,10 +170,8 @@ void CThumbPanelWindow::ShowContextMenu(int subMenu, std::int32_t x, std::int32_
 }
 
 void CThumbPanelWindow::SetPreviewPanel(bool isPreviewPanel) {
-  if (isPreviewPanel)
-    app_.previewPanel = this;
-  else if (app_.previewPanel == this)
-    app_.previewPanel = nullptr;
+  if (isPreviewPanel) app_.previewPanel = this;
+  else if (app_.previewPanel == this) app_.previewPanel = nullptr;
 }
 
 void CThumbPanelWindow::DrawCell(const presets::CellDrawing& cell) {
@@ -221,10 +222,8 @@ void CThumbPanelWindow::draw_cell(wxDC& dc, const presets::CellDrawing& c) {
   dc.SetPen(wxPen(highlight()));
   dc.DrawLine(fx + fw - 1, fy, fx + fw - 1, fy + fh);
   dc.DrawLine(fx, fy + fh - 1, fx + fw, fy + fh - 1);
-  if (c.thumbnail != nullptr && c.thumbnail->filled())
-    dc.DrawBitmap(to_bitmap(*c.thumbnail), c.thumbX, c.thumbY);
-  else
-    fill(dc, face(), c.thumbX, c.thumbY, c.thumbWidth, c.thumbHeight);
+  if (c.thumbnail != nullptr && c.thumbnail->filled()) dc.DrawBitmap(to_bitmap(*c.thumbnail), c.thumbX, c.thumbY);
+  else fill(dc, face(), c.thumbX, c.thumbY, c.thumbWidth, c.thumbHeight);
 }
 
 bool CThumbPanelWindow::ApplySelectedTo(CTitleForgeView& view) {
@@ -287,10 +286,8 @@ void CThumbPanelWindow::on_mouse(wxMouseEvent& e) {
 }
 
 void CThumbPanelWindow::on_focus(wxFocusEvent& event) {
-  if (event.GetEventType() == wxEVT_SET_FOCUS)
-    logic_->OnSetFocus(*this);
-  else
-    logic_->OnKillFocus(*this);
+  if (event.GetEventType() == wxEVT_SET_FOCUS) logic_->OnSetFocus(*this);
+  else logic_->OnKillFocus(*this);
   event.Skip();
 }
 

@@ -96,17 +96,18 @@ bool TitleForgeApp::InitOle() { return true; }
 
 void TitleForgeApp::ShowFrameworkMessage(std::uint32_t id) {
   if (id == kMsgOleFailed)
-    wxMessageBox("Unable to perform an OLE operation. Please make sure that you have the latest version of OLE "
-                 "libraries installed.",
-                 kProductCaption, wxOK | wxICON_EXCLAMATION);
+    wxMessageBox(
+        "Unable to perform an OLE operation. Please make sure that you have the latest version of OLE "
+        "libraries installed.",
+        kProductCaption, wxOK | wxICON_EXCLAMATION);
 }
 
 void TitleForgeApp::RegisterDocumentTemplate() {
   docManager_ = new TitleDocManager;
   load_recent_files();
   // The toolkit's file choosers add the pattern to the description themselves.
-  new wxDocTemplate(docManager_, "ZINNIA 3D Files", "*.z3d", "", "z3d", "Z3D.Document",
-                    "CTitleForgeView", CLASSINFO(TitleDocument), CLASSINFO(TitleViewAdapter));
+  new wxDocTemplate(docManager_, "ZINNIA 3D Files", "*.z3d", "", "z3d", "Z3D.Document", "CTitleForgeView",
+                    CLASSINFO(TitleDocument), CLASSINFO(TitleViewAdapter));
 }
 
 bool TitleForgeApp::CreateMainFrame() {
@@ -116,8 +117,8 @@ bool TitleForgeApp::CreateMainFrame() {
 }
 
 bool TitleForgeApp::ProcessShellCommand() {
-  wxDocument* doc = fileToOpen_.empty() ? docManager_->CreateNewDocument()
-                                        : docManager_->CreateDocument(fileToOpen_, wxDOC_SILENT);
+  wxDocument* doc =
+      fileToOpen_.empty() ? docManager_->CreateNewDocument() : docManager_->CreateDocument(fileToOpen_, wxDOC_SILENT);
   return doc != nullptr;
 }
 
@@ -141,8 +142,7 @@ void TitleForgeApp::save_recent_files() {
   for (size_t i = 0; i < history->GetCount() && i < 4; ++i) {
     const std::string key = "File" + std::to_string(i + 1);
     platform::win::WritePrivateProfileStringA("Recent File List", key.c_str(),
-                                              history->GetHistoryFile(i).utf8_string().c_str(),
-                                              state_.profile.c_str());
+                                              history->GetHistoryFile(i).utf8_string().c_str(), state_.profile.c_str());
   }
 }
 
@@ -164,7 +164,8 @@ bool modal_window_shown() {
 void TitleForgeApp::on_idle(wxIdleEvent& event) {
   event.Skip();
   if (modal_window_shown()) return;
-  const bool more = RunIdleStep(state_, [] { return false; }, [](CTitleForgeView& v) { v.AnimationTick(); });
+  const bool more = RunIdleStep(
+      state_, [] { return false; }, [](CTitleForgeView& v) { v.AnimationTick(); });
   if (more) event.RequestMore();
 }
 

@@ -151,13 +151,13 @@ std::string export_pdf(TitlePrintout& printout, const std::string& path) {
   printout.OnPreparePrinting();
   printout.OnBeginPrinting();
   GError* error = nullptr;
-  const GtkPrintOperationResult result = gtk_print_operation_run(op, GTK_PRINT_OPERATION_ACTION_EXPORT, nullptr, &error);
+  const GtkPrintOperationResult result =
+      gtk_print_operation_run(op, GTK_PRINT_OPERATION_ACTION_EXPORT, nullptr, &error);
   printout.OnEndPrinting();
   std::string failure;
   if (result != GTK_PRINT_OPERATION_RESULT_APPLY || !fs::is_regular_file(part, ec) || fs::file_size(part, ec) == 0)
     failure = failed + (error != nullptr ? std::string(" ") + error->message : "");
-  else if (fs::rename(part, path, ec); ec)
-    failure = failed + " " + ec.message();
+  else if (fs::rename(part, path, ec); ec) failure = failed + " " + ec.message();
   if (!failure.empty()) fs::remove(part, ec);
   if (error != nullptr) g_error_free(error);
   g_object_unref(op);
@@ -217,9 +217,9 @@ std::string PrintActiveTitle(const std::string& printer) {
   }
   const std::string device_name = find_printer(printer);
   if (device_name.empty())
-    return printer.empty() ? "No printer: no print system (CUPS) answered, or it offers no printer."
-                           : "No printer named \"" + printer +
-                                 "\": no print system (CUPS) answered, or it has no such printer.";
+    return printer.empty()
+               ? "No printer: no print system (CUPS) answered, or it offers no printer."
+               : "No printer named \"" + printer + "\": no print system (CUPS) answered, or it has no such printer.";
   wxPrintData data;
   data.SetPrinterName(wxString::FromUTF8(device_name));
   wxPrintDialogData dialogData(data);

@@ -177,9 +177,10 @@ bool TitleViewAdapter::OnCreate(wxDocument* doc, long flags) {
   core->SetPresetBarLocator(PresetShelfLocator());
   logic_->SetFocusHook([canvas] { canvas->SetFocus(); });
 
-  for (int id : std::initializer_list<int>{kCmdBold, kCmdItalic, kCmdLargerChars, kCmdSmallerChars, kCmdMoreSpacing, kCmdLessSpacing,
-                 kCmdTextureFilter, kCmdOutputPreview, kCmdResizeToBackground, kFrameworkUndo, kFrameworkRedo,
-                                                  kCmdFirstFrame, kCmdLastFrame, kCmdPingMode, kCmdPlay, kCmdStop}) {
+  for (int id : std::initializer_list<int>{kCmdBold, kCmdItalic, kCmdLargerChars, kCmdSmallerChars, kCmdMoreSpacing,
+                                           kCmdLessSpacing, kCmdTextureFilter, kCmdOutputPreview,
+                                           kCmdResizeToBackground, kFrameworkUndo, kFrameworkRedo, kCmdFirstFrame,
+                                           kCmdLastFrame, kCmdPingMode, kCmdPlay, kCmdStop}) {
     Bind(wxEVT_MENU, &TitleViewAdapter::on_command, this, ToolkitCommandId(id));
     Bind(wxEVT_UPDATE_UI, &TitleViewAdapter::on_update_ui, this, ToolkitCommandId(id));
   }
@@ -268,8 +269,8 @@ void TitleViewAdapter::on_update_ui(wxUpdateUIEvent& event) {
   }
   const CommandState s = logic_->UpdateCommand(id);
   event.Enable(s.enabled);
-  if (id == kCmdBold || id == kCmdItalic || id == kCmdTextureFilter || id == kCmdFirstFrame ||
-      id == kCmdLastFrame || id == kCmdPingMode || id == kCmdPlay)
+  if (id == kCmdBold || id == kCmdItalic || id == kCmdTextureFilter || id == kCmdFirstFrame || id == kCmdLastFrame ||
+      id == kCmdPingMode || id == kCmdPlay)
     event.Check(s.checked);
 }
 

@@ -25,8 +25,8 @@ class TitleCanvas : public wxWindow, public platform::d3d::Window, public ViewWi
 
   // platform::d3d::Window: the canvas's own coordinates stand for the screen.
   POINT client_to_screen(POINT p) const override { return p; }
-  void present(const std::uint8_t* pixels, long pitch, const platform::d3d::PixelFormat& format, int width,
-               int height, POINT origin) override;
+  void present(const std::uint8_t* pixels, long pitch, const platform::d3d::PixelFormat& format, int width, int height,
+               POINT origin) override;
 
   // ViewWindow.
   SIZE ClientSize() const override;

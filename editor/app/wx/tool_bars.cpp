@@ -138,7 +138,8 @@ CMyToolBar::CMyToolBar(wxWindow* parent)
   add_tool(this, 57669);
   Realize();
   BindHints(this);
-  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PreviewFace(fontCombo_->GetSelection()); }, kIdPreviewTimer);
+  Bind(
+      wxEVT_TIMER, [this](wxTimerEvent&) { PreviewFace(fontCombo_->GetSelection()); }, kIdPreviewTimer);
 }
 
 CMyToolBar::~CMyToolBar() {

@@ -24,8 +24,7 @@ void BindHints(wxAuiToolBar* bar) {
     wxAuiToolBarItem* item = bar->FindToolByPosition(e.GetX(), e.GetY());
     if (item != nullptr && item->GetWindow() == nullptr && !item->GetLongHelp().empty())
       frame->SetMessageText(item->GetLongHelp().utf8_string());
-    else
-      frame->SetMessageTextId(engine::kIdsIdlePrompt);
+    else frame->SetMessageTextId(engine::kIdsIdlePrompt);
   });
   bar->Bind(wxEVT_LEAVE_WINDOW, [](wxMouseEvent& e) {
     e.Skip();

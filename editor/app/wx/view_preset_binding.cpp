@@ -17,10 +17,8 @@ PresetViewUi PresetUiFor(TitleViewAdapter* view) {
       if (view->canvas() != nullptr) view->canvas()->SetFocus();
     };
   ui.busyCursor = [](bool on) {
-    if (on)
-      wxBeginBusyCursor();
-    else
-      wxEndBusyCursor();
+    if (on) wxBeginBusyCursor();
+    else wxEndBusyCursor();
   };
   return ui;
 }
@@ -34,19 +32,28 @@ std::function<PresetShelfPanel*()> PresetShelfLocator() {
 
 void BindPresetCommands(TitleViewAdapter& view) {
   for (int id : {presets::kCmdApplyPreset, presets::kCmdGetFromPresetShelf}) {
-    view.Bind(wxEVT_MENU, [&view, id](wxCommandEvent&) {
-      if (view.logic() == nullptr) return;
-      OnViewPresetCommand(*view.logic(), TitleForgeApp::Get().state(), id, PresetUiFor(&view));
-      if (view.canvas() != nullptr) view.canvas()->Refresh(false);
-    }, ToolkitCommandId(id));
+    view.Bind(
+        wxEVT_MENU,
+        [&view, id](wxCommandEvent&) {
+          if (view.logic() == nullptr) return;
+          OnViewPresetCommand(*view.logic(), TitleForgeApp::Get().state(), id, PresetUiFor(&view));
+          if (view.canvas() != nullptr) view.canvas()->Refresh(false);
+        },
+        ToolkitCommandId(id));
   }
   for (int id : {kCmdAddToPresetShelf, kCmdInsertPreset, kCmdApplyToPresetShelf, kCmdSavePresetShelf}) {
-    view.Bind(wxEVT_MENU, [&view, id](wxCommandEvent&) {
-      if (view.logic() != nullptr) OnPresetCommand(view.logic()->document(), id);
-    }, ToolkitCommandId(id));
-    view.Bind(wxEVT_UPDATE_UI, [&view, id](wxUpdateUIEvent& e) {
-      e.Enable(view.logic() != nullptr && IsPresetCommandEnabled(view.logic()->document(), id));
-    }, ToolkitCommandId(id));
+    view.Bind(
+        wxEVT_MENU,
+        [&view, id](wxCommandEvent&) {
+          if (view.logic() != nullptr) OnPresetCommand(view.logic()->document(), id);
+        },
+        ToolkitCommandId(id));
+    view.Bind(
+        wxEVT_UPDATE_UI,
+        [&view, id](wxUpdateUIEvent& e) {
+          e.Enable(view.logic() != nullptr && IsPresetCommandEnabled(view.logic()->document(), id));
+        },
+        ToolkitCommandId(id));
   }
 }
 

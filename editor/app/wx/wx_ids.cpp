@@ -8,12 +8,24 @@ struct IdPair {
   int toolkit;
 };
 constexpr IdPair kFrameworkIds[] = {
-    {kFrameworkNew, wxID_NEW},         {kFrameworkOpen, wxID_OPEN},     {kFrameworkClose, wxID_CLOSE},
-    {kFrameworkSave, wxID_SAVE},       {kFrameworkSaveAs, wxID_SAVEAS}, {kFrameworkPrint, wxID_PRINT},
-    {kFrameworkPrintPreview, wxID_PREVIEW}, {kFrameworkCopy, wxID_COPY}, {kFrameworkCut, wxID_CUT},
-    {kFrameworkPaste, wxID_PASTE},     {kFrameworkUndo, kIdUndo},       {kFrameworkRedo, kIdRedo},
-    {kFrameworkAbout, wxID_ABOUT},     {kFrameworkExit, wxID_EXIT},     {kFrameworkContextHelp, wxID_CONTEXT_HELP},
-    {kFrameworkHelp, wxID_HELP},       {59392, kIdStandardBarToggle},   {59393, kIdStatusBarToggle},
+    {kFrameworkNew, wxID_NEW},
+    {kFrameworkOpen, wxID_OPEN},
+    {kFrameworkClose, wxID_CLOSE},
+    {kFrameworkSave, wxID_SAVE},
+    {kFrameworkSaveAs, wxID_SAVEAS},
+    {kFrameworkPrint, wxID_PRINT},
+    {kFrameworkPrintPreview, wxID_PREVIEW},
+    {kFrameworkCopy, wxID_COPY},
+    {kFrameworkCut, wxID_CUT},
+    {kFrameworkPaste, wxID_PASTE},
+    {kFrameworkUndo, kIdUndo},
+    {kFrameworkRedo, kIdRedo},
+    {kFrameworkAbout, wxID_ABOUT},
+    {kFrameworkExit, wxID_EXIT},
+    {kFrameworkContextHelp, wxID_CONTEXT_HELP},
+    {kFrameworkHelp, wxID_HELP},
+    {59392, kIdStandardBarToggle},
+    {59393, kIdStatusBarToggle},
 };
 
 }  // namespace

@@ -49,8 +49,7 @@ TEST(KeyFrameDifference, MaskTable) {
       {"field of view", [](TitleRecord&, TitleRecord& b) { b.fieldOfView = 30; }, 0x80000100},
       {"directional light by whole turns", [](TitleRecord&, TitleRecord& b) { b.lights[1].angles[1] += kTwoPiF; },
        0x400},
-      {"directional light third angle is ignored", [](TitleRecord&, TitleRecord& b) { b.lights[1].angles[2] = 1; },
-       0},
+      {"directional light third angle is ignored", [](TitleRecord&, TitleRecord& b) { b.lights[1].angles[2] = 1; }, 0},
       {"point light position",
        [](TitleRecord& a, TitleRecord& b) {
          a.lights[2].type = b.lights[2].type = 1;
@@ -95,10 +94,21 @@ TEST(KeyFrameDifference, WholeTurnsCountOnBothSidesOfAFullTurn) {
     double d;
     bool whole;
   };
-  const Case cases[] = {{0, true},           {turn, true},          {-turn, true},         {3 * turn, true},
-                        {double(-kTwoPiF), true}, {turn - 1e-5, true}, {-(turn - 1e-5), true}, {1e-5, true},
-                        {-1e-5, true},       {0.5, false},          {-0.5, false},         {-3.0, false},
-                        {turn - 0.001, false}, {-(turn - 0.001), false}, {turn + 0.001, false}};
+  const Case cases[] = {{0, true},
+                        {turn, true},
+                        {-turn, true},
+                        {3 * turn, true},
+                        {double(-kTwoPiF), true},
+                        {turn - 1e-5, true},
+                        {-(turn - 1e-5), true},
+                        {1e-5, true},
+                        {-1e-5, true},
+                        {0.5, false},
+                        {-0.5, false},
+                        {-3.0, false},
+                        {turn - 0.001, false},
+                        {-(turn - 0.001), false},
+                        {turn + 0.001, false}};
   for (const Case& c : cases) EXPECT_EQ(IsWholeTurn(c.d), c.whole) << c.d;
 }
 
@@ -123,8 +133,8 @@ TEST(KeyFrameInterpolation, IntegersTruncateTowardZero) {
 
 TEST(KeyFrameInterpolation, DifferentHuesGoThroughRgb) {
   KeyFrames f;
-  f.first.backgroundColor = {0, 255, 255};    // red
-  f.last.backgroundColor = {240, 255, 255};   // blue
+  f.first.backgroundColor = {0, 255, 255};   // red
+  f.last.backgroundColor = {240, 255, 255};  // blue
   f.k.ComputeDifference();
   f.k.InterpolateFrame(4);
   engine::RgbColor p = engine::HSBToRGB(f.first.backgroundColor);

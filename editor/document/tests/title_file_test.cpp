@@ -97,8 +97,8 @@ TEST(TitleFile, PixelsOfTheCurrentKeyFrameFollowTheRecords) {
   EXPECT_EQ(back.current, &back.lastFrame);
   EXPECT_EQ(back.shownKeyFrame, 1);
   ASSERT_TRUE(back.lastFrame.texture.filled());
-  EXPECT_TRUE(std::equal(doc.current->texture.pixels(), doc.current->texture.pixels() + 48,
-                         back.lastFrame.texture.pixels()));
+  EXPECT_TRUE(
+      std::equal(doc.current->texture.pixels(), doc.current->texture.pixels() + 48, back.lastFrame.texture.pixels()));
   ASSERT_TRUE(back.lastFrame.backgroundImage.filled());
   EXPECT_TRUE(std::equal(doc.current->backgroundImage.pixels(), doc.current->backgroundImage.pixels() + 32,
                          back.lastFrame.backgroundImage.pixels()));
@@ -219,8 +219,8 @@ TEST(TitleFile, OutOfRangeSettingsAreClampedOnLoad) {
   struct Case {
     std::int32_t frames, key, wantFrames, wantKey;
   };
-  for (const Case& c : {Case{0, 5, 2, 0}, Case{1, 0, 2, 0}, Case{-7, 0, 2, 0}, Case{100000, 0, 32767, 0},
-                        Case{25, 1, 25, 0}}) {
+  for (const Case& c :
+       {Case{0, 5, 2, 0}, Case{1, 0, 2, 0}, Case{-7, 0, 2, 0}, Case{100000, 0, 32767, 0}, Case{25, 1, 25, 0}}) {
     store_le32(&bytes[8], static_cast<std::uint32_t>(c.frames));
     store_le32(&bytes[24], static_cast<std::uint32_t>(c.key));
     CTitleForgeDoc doc;

@@ -22,13 +22,22 @@ struct Group {
 
 const Group kGroups[] = {
     {kGroupShape, [](TitleRecord& r) { r.extrusion = 3.5, r.edgeStyle = title::kEdgeFlat; }},
-    {kGroupLightColour, [](TitleRecord& r) { r.lights[1].color = {1, 2, 3}, r.shininess = 7, r.currentLight = 2; }},
+    {kGroupLightColour,
+     [](TitleRecord& r) {
+       r.lights[1].color = {1, 2, 3}, r.shininess = 7, r.currentLight = 2;
+     }},
     {kGroupTexture, [](TitleRecord& r) { r.textureState = 2, r.wrapAngles[1] = 0.5f; }},
     {kGroupCamera, [](TitleRecord& r) { r.fieldOfView = 20, r.cameraParamA = 9; }},
-    {kGroupBackgroundColour, [](TitleRecord& r) { r.backgroundColor = {10, 20, 30}; }},
+    {kGroupBackgroundColour,
+     [](TitleRecord& r) {
+       r.backgroundColor = {10, 20, 30};
+     }},
     {kGroupText, [](TitleRecord& r) { r.set_text("HELLO"), r.set_face_name("Liberation Serif"); }},
     {kGroupSpacing, [](TitleRecord& r) { r.spacing = 1.6; }},
-    {kGroupPlacement, [](TitleRecord& r) { r.position[0] = 4, r.scale = {1.2f, 1.2f, 1.2f}; }},
+    {kGroupPlacement,
+     [](TitleRecord& r) {
+       r.position[0] = 4, r.scale = {1.2f, 1.2f, 1.2f};
+     }},
     {kGroupDimensions, [](TitleRecord& r) { r.extentX = 999; }},
 };
 
@@ -227,8 +236,8 @@ TEST(Undo, AnimationSettingsAndBackgroundImageRestore) {
   UndoCommand(doc, scene);
   EXPECT_EQ(doc.settings, settings);
   EXPECT_TRUE(doc.current->backgroundImage.shares_pixels_with(before));
-  EXPECT_EQ(scene.calls, (std::vector<std::string>{"stop", "refresh", "keyframe", "bgcolour", "bgimage", "redraw",
-                                                   "idle"}));
+  EXPECT_EQ(scene.calls,
+            (std::vector<std::string>{"stop", "refresh", "keyframe", "bgcolour", "bgimage", "redraw", "idle"}));
   RedoCommand(doc, scene);
   EXPECT_EQ(doc.settings.frameCount, 50);
   EXPECT_EQ(doc.current->backgroundImage.width, 2);

@@ -67,12 +67,12 @@ TEST_F(ExportTest, SequenceWritesEveryFrameInPingOrder) {
     auto ctx = context(&r);
     ASSERT_EQ(SavePicture(ctx, PictureKind::Bmp), ExportResult::Written);
     EXPECT_EQ(dialogs.shownBmp.imageSequence, 0);  // offered, as the profile had it
-    std::vector<int> order = frames == 10 ? std::vector<int>{0, 2, 4, 6, 8, 9, 7, 5, 3, 1}
-                                          : std::vector<int>{0, 2, 4, 6, 8, 7, 5, 3, 1};
+    std::vector<int> order =
+        frames == 10 ? std::vector<int>{0, 2, 4, 6, 8, 9, 7, 5, 3, 1} : std::vector<int>{0, 2, 4, 6, 8, 7, 5, 3, 1};
     EXPECT_EQ(r.seen, positions(doc, order));
     for (int i = 0; i < frames; ++i) EXPECT_TRUE(fs::exists(SequenceFileName(dialogs.path, i))) << i;
     EXPECT_FALSE(fs::exists(SequenceFileName(dialogs.path, frames)));
-    EXPECT_EQ(r.Record(), doc.current);  // back on the current key frame
+    EXPECT_EQ(r.Record(), doc.current);                     // back on the current key frame
     EXPECT_EQ(engine::ProgressReporter().Total(), frames);  // one step per file at multipass level 0
     EXPECT_EQ(settings.writes, (std::vector<std::pair<std::string, std::int32_t>>{{"ImageSequence", 1}}));
     settings.writes.clear();
@@ -133,8 +133,8 @@ TEST_F(ExportTest, DialogStartsFromTheSettingsAndChangedOnesAreWritten) {
   ASSERT_EQ(SavePicture(ctx, PictureKind::Gif), ExportResult::Written);
   EXPECT_EQ(dialogs.shownGif.colours, 100);
   EXPECT_EQ(dialogs.shownGif.delay, kNoDelay);
-  EXPECT_EQ(settings.writes, (std::vector<std::pair<std::string, std::int32_t>>{{"GifColors", 64},
-                                                                                 {"ImageTransparent", 0}}));
+  EXPECT_EQ(settings.writes,
+            (std::vector<std::pair<std::string, std::int32_t>>{{"GifColors", 64}, {"ImageTransparent", 0}}));
   EXPECT_EQ(settings.settings.gifColours, 64);
   const auto bytes = read_file(dialogs.path);
   ASSERT_GT(bytes.size(), 6u);
@@ -147,8 +147,7 @@ TEST_F(ExportTest, WriteFailuresShowTheirMessage) {
   struct Case {
     PictureKind kind;
     std::uint32_t id;
-  } cases[] = {{PictureKind::Bmp, 8009}, {PictureKind::Jpeg, 8010}, {PictureKind::Gif, 8010},
-               {PictureKind::Tga, 8010}};
+  } cases[] = {{PictureKind::Bmp, 8009}, {PictureKind::Jpeg, 8010}, {PictureKind::Gif, 8010}, {PictureKind::Tga, 8010}};
   for (const Case& c : cases) {
     boxes.ids.clear();
     boxes.texts.clear();
@@ -241,8 +240,8 @@ TEST_F(ExportTest, VideoWritesEveryFrameAndKeepsRateAndScale) {
   auto ctx = context(&r);
   ASSERT_EQ(SaveVideo(ctx, dialogs), ExportResult::Written);
   EXPECT_EQ(r.seen, positions(doc, {0, 1, 2, 3, 4, 5}));  // all N frames, the last one too
-  EXPECT_EQ(settings.writes, (std::vector<std::pair<std::string, std::int32_t>>{{"AviRate", 30000},
-                                                                                 {"AviScale", 1001}}));
+  EXPECT_EQ(settings.writes,
+            (std::vector<std::pair<std::string, std::int32_t>>{{"AviRate", 30000}, {"AviScale", 1001}}));
   EXPECT_TRUE(fs::exists(dialogs.path));
   // A cancelled dialog writes nothing and keeps the settings.
   settings.writes.clear();

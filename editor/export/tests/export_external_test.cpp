@@ -105,8 +105,10 @@ TEST_F(RealExportTest, ProgressCountsTheOutputPasses) {
     const char* name;
     bool transparent;
     std::int32_t total;
-  } cases[] = {{PictureKind::Jpeg, "p.jpg", false, 4}, {PictureKind::Bmp, "p.bmp", false, 4},
-               {PictureKind::Gif, "p.gif", true, 7},   {PictureKind::Tga, "p.tga", true, 7}};
+  } cases[] = {{PictureKind::Jpeg, "p.jpg", false, 4},
+               {PictureKind::Bmp, "p.bmp", false, 4},
+               {PictureKind::Gif, "p.gif", true, 7},
+               {PictureKind::Tga, "p.tga", true, 7}};
   for (const Case& c : cases) {
     dialogs.path = out(c.name);
     settings.settings.imageTransparent = c.transparent;
@@ -165,9 +167,9 @@ TEST_F(RealExportTest, VideoFile) {
   dialogs.aviScale = 1001;
   auto context = ctx();
   ASSERT_EQ(SaveVideo(context, dialogs), ExportResult::Written);
-  const std::string probe = run_ok({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
-                                    "-show_entries", "stream=width,height,r_frame_rate,nb_read_frames", "-of",
-                                    "default=noprint_wrappers=1", dialogs.path});
+  const std::string probe =
+      run_ok({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+              "stream=width,height,r_frame_rate,nb_read_frames", "-of", "default=noprint_wrappers=1", dialogs.path});
   EXPECT_NE(probe.find("width=160"), std::string::npos) << probe;
   EXPECT_NE(probe.find("height=60"), std::string::npos) << probe;
   EXPECT_NE(probe.find("r_frame_rate=30000/1001"), std::string::npos) << probe;

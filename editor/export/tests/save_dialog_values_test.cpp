@@ -23,9 +23,8 @@ TEST(SaveDialogValues, RangesRefuseTheFileName) {
   struct Case {
     std::int32_t colours, delay;
     int control;  // 0: accepted
-  } cases[] = {{15, kNoDelay, kIdColours}, {257, kNoDelay, kIdColours}, {16, kNoDelay, 0},
-               {256, kNoDelay, 0},         {236, -2, kIdDelay},         {236, 32768, kIdDelay},
-               {236, 0, 0},                {236, 32767, 0}};
+  } cases[] = {{15, kNoDelay, kIdColours}, {257, kNoDelay, kIdColours}, {16, kNoDelay, 0}, {256, kNoDelay, 0},
+               {236, -2, kIdDelay},        {236, 32768, kIdDelay},      {236, 0, 0},       {236, 32767, 0}};
   for (const Case& c : cases) {
     GifDialogValues v;
     v.colours = c.colours;
@@ -60,8 +59,8 @@ TEST(FrameRate, EditsFollowValidTextAndResetInvalidText) {
     bool valid;
     std::int32_t rate, scale;
     const char* reset;
-  } cases[] = {{"29.97", true, 30000, 1001, ""}, {"12.5", true, 12500, 1000, ""}, {"24", true, 24, 1, ""},
-               {"23.976", true, 24000, 1001, ""}, {"0.5", false, 0, 0, "1"},  {"31", false, 0, 0, "30"},
+  } cases[] = {{"29.97", true, 30000, 1001, ""},  {"12.5", true, 12500, 1000, ""}, {"24", true, 24, 1, ""},
+               {"23.976", true, 24000, 1001, ""}, {"0.5", false, 0, 0, "1"},       {"31", false, 0, 0, "30"},
                {"abc", false, 0, 0, "1"}};
   std::int32_t rate = 0, scale = 0;
   for (const Case& c : cases) {
@@ -93,7 +92,8 @@ TEST(OutputSettingsProfile, DefaultsClampsAndWrites) {
   EXPECT_EQ(ReadOutputSettings(file.string()), OutputSettings{});
   {
     std::ofstream out(file);
-    out << "[RenderSetting]\nGifColors=9\nGifDelay=-4\nJpgQality=300\nJpgQuality=5\nUnit=9\nJpgSubsampling=7\nGifDither=5\n"
+    out << "[RenderSetting]\nGifColors=9\nGifDelay=-4\nJpgQality=300\nJpgQuality=5\nUnit=9\nJpgSubsampling="
+           "7\nGifDither=5\n"
            "AviRate=30000\nAviScale=1001\n";
   }
   const OutputSettings s = ReadOutputSettings(file.string());

@@ -82,8 +82,8 @@ TEST_F(SaveDialogsGui, GifPanelsCheckRangesAndRestoreDefaults) {
     EXPECT_EQ(control<wxCheckBox>(d, kIdSequence) != nullptr, !animation);
     d->SetPath((kx::testing::output_dir() / (animation ? "anim" : "one")).string());
     for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
-    kx::testing::run({"import", "-window", "root",
-                      kx::testing::output_path(animation ? "gif_animation.png" : "gif.png").string()});
+    kx::testing::run(
+        {"import", "-window", "root", kx::testing::output_path(animation ? "gif_animation.png" : "gif.png").string()});
 
     colours->SetValue(15);
     EXPECT_FALSE(d->Accept());
@@ -158,8 +158,8 @@ TEST_F(SaveDialogsGui, AviFrameRateAndCompressor) {
   input.biPlanes = 1;
   input.biBitCount = 24;
   input.biSizeImage = 230400;
-  auto* c = new CompressorDialog(nullptr, platform::vfw::ICMF_CHOOSE_DATARATE | platform::vfw::ICMF_CHOOSE_KEYFRAME,
-                                 input);
+  auto* c =
+      new CompressorDialog(nullptr, platform::vfw::ICMF_CHOOSE_DATARATE | platform::vfw::ICMF_CHOOSE_KEYFRAME, input);
   c->Show();
   platform::vfw::COMPVARS choice;
   ASSERT_TRUE(c->Store(choice));

@@ -44,20 +44,20 @@ CompressorDialog::CompressorDialog(wxWindow* parent, UINT flags, const BITMAPINF
   if (!handlers_.empty()) list_->SetSelection(0);
   grid->Add(list_, 1, wxEXPAND);
   grid->Add(new wxStaticText(this, wxID_ANY, "Compression &Quality:"), 0, wxALIGN_CENTER_VERTICAL);
-  quality_ = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
-                            100, 75);
+  quality_ =
+      new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 75);
   grid->Add(quality_);
   if (flags & platform::vfw::ICMF_CHOOSE_KEYFRAME) {
     keyOn_ = new wxCheckBox(this, wxID_ANY, "&Key Frame Every");
-    key_ = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
-                          9999, 15);
+    key_ =
+        new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 9999, 15);
     grid->Add(keyOn_, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(key_);
   }
   if (flags & platform::vfw::ICMF_CHOOSE_DATARATE) {
     rateOn_ = new wxCheckBox(this, wxID_ANY, "&Data Rate (KB/sec)");
-    dataRate_ = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                               1, 1000000, 300);
+    dataRate_ = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
+                               1000000, 300);
     grid->Add(rateOn_, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(dataRate_);
   }

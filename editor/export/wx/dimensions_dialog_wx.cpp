@@ -33,7 +33,12 @@ DimensionsDialog::DimensionsDialog(wxWindow* parent, const DimensionsInput& inpu
   background_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { UseBackgroundSize(); });
   top->Add(background_, 0, wxALL, 8);
   top->Add(CreateSeparatedButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { if (Accept()) EndModal(wxID_OK); }, wxID_OK);
+  Bind(
+      wxEVT_BUTTON,
+      [this](wxCommandEvent&) {
+        if (Accept()) EndModal(wxID_OK);
+      },
+      wxID_OK);
   BindControlHelp(this);
   SetSizerAndFit(top);
   model_.Show();

@@ -9,8 +9,8 @@
 namespace editor::exporting {
 namespace {
 
-wxSpinCtrl* add_spin(wxWindow* parent, wxSizer* sizer, int id, const char* label, const char* after, int min,
-                     int max, int value) {
+wxSpinCtrl* add_spin(wxWindow* parent, wxSizer* sizer, int id, const char* label, const char* after, int min, int max,
+                     int value) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   // The spin's range is wider than the field's so that a typed value out of range reaches the check.
@@ -40,13 +40,10 @@ GifSaveDialog::GifSaveDialog(wxWindow* parent, const SaveDialogSetup& setup, con
   transparent_ = add_check(this, panel, kIdTransparent, "&Transparent background", values.transparent);
   interlace_ = add_check(this, panel, kIdInterlace, "&Interlace", values.interlace);
   dither_ = add_check(this, panel, kIdDither, "&Dither", values.dither);
-  colours_ = add_spin(this, panel, kIdColours, "&Colors (16..256):", nullptr, kMinColours, kMaxColours,
-                      values.colours);
+  colours_ = add_spin(this, panel, kIdColours, "&Colors (16..256):", nullptr, kMinColours, kMaxColours, values.colours);
   if (values.animation())
-    delay_ = add_spin(this, panel, kIdDelay, "&Frame delay time:", "(1/100 sec)", kMinDelay, kMaxDelay,
-                      values.delay);
-  else
-    AddSequenceCheck(panel, values.imageSequence);
+    delay_ = add_spin(this, panel, kIdDelay, "&Frame delay time:", "(1/100 sec)", kMinDelay, kMaxDelay, values.delay);
+  else AddSequenceCheck(panel, values.imageSequence);
   auto* def = new wxButton(this, kIdDefault, "&Default");
   def->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressDefault(); });
   panel->Add(def, 0, wxTOP, 6);
@@ -99,8 +96,7 @@ JpegSaveDialog::JpegSaveDialog(wxWindow* parent, const SaveDialogSetup& setup, c
   subsampling_->SetSelection(std::clamp(values.subsampling, 0, 2));
   row->Add(subsampling_, 0);
   panel->Add(row, 0, wxTOP, 4);
-  quality_ = add_spin(this, panel, kIdQuality, "&Quality (0..100):", nullptr, kMinQuality, kMaxQuality,
-                      values.quality);
+  quality_ = add_spin(this, panel, kIdQuality, "&Quality (0..100):", nullptr, kMinQuality, kMaxQuality, values.quality);
   AddSequenceCheck(panel, values.imageSequence);
   auto* def = new wxButton(this, kIdDefault, "&Default");
   def->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressDefault(); });

@@ -159,8 +159,7 @@ class WxExportDialogs : public ExportDialogs, public writers::AviOptionsDialogs,
   bool SaveTga(const SaveDialogSetup& setup, TgaDialogValues& values, std::string& path) override;
   bool SaveBmp(const SaveDialogSetup& setup, BmpDialogValues& values, std::string& path) override;
   bool ChooseFile(std::string& path, std::int32_t& rate, std::int32_t& scale) override;
-  bool ChooseCompressor(UINT flags, const BITMAPINFOHEADER& input,
-                        platform::vfw::COMPVARS& choice) override;
+  bool ChooseCompressor(UINT flags, const BITMAPINFOHEADER& input, platform::vfw::COMPVARS& choice) override;
   bool ChooseImageFile(std::string& path) override;
 
  private:

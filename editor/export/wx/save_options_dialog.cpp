@@ -63,8 +63,7 @@ void SaveOptionsDialog::ShowRangeError(const RangeError& e) {
   // Through the application's boxes when it has them, so that every box of the program looks alike.
   if (engine::MessageBoxSink* sink = engine::GetMessageBoxSink())
     sink->ShowMessageBox(e.message, engine::kMbOk | engine::kMbIconExclamation, 0);
-  else
-    wxMessageBox(wxString::FromUTF8(e.message), GetTitle(), wxOK | wxICON_EXCLAMATION, this);
+  else wxMessageBox(wxString::FromUTF8(e.message), GetTitle(), wxOK | wxICON_EXCLAMATION, this);
   if (wxWindow* w = FindWindow(e.controlId)) w->SetFocus();
 }
 

@@ -30,10 +30,8 @@ namespace {
 void repaint_where_it_was() {
   for (int i = 0; i < 10; ++i) {
     wxMilliSleep(10);
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-      loop->YieldFor(wxEVT_CATEGORY_UI);
-    else
-      wxTheApp->Yield(true);
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
+    else wxTheApp->Yield(true);
   }
 }
 
@@ -90,8 +88,9 @@ bool WxExportDialogs::ChooseCompressor(UINT flags, const BITMAPINFOHEADER& input
 }
 
 bool WxExportDialogs::ChooseImageFile(std::string& path) {
-  const std::string folder =
-      folders_ == nullptr ? std::string() : !folders_->lastImageFolder.empty() ? folders_->lastImageFolder : folders_->folder;
+  const std::string folder = folders_ == nullptr                  ? std::string()
+                             : !folders_->lastImageFolder.empty() ? folders_->lastImageFolder
+                                                                  : folders_->folder;
   wxFileDialog dlg(parent_, wxFileSelectorPromptStr, wxString::FromUTF8(folder), kImageFileInitialName,
                    WildcardOf(kImageFileFilter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (dlg.ShowModal() != wxID_OK) return false;

@@ -46,8 +46,7 @@ TEST(AnimationPreview, FrameSequences) {
   EXPECT_EQ(frames(2, 0, 4), (std::vector<int>{0, 0, 0, 0, 0}));
   EXPECT_EQ(frames(2, 1, 4), (std::vector<int>{0, 1, 0, 1, 0}));
   EXPECT_EQ(frames(10, 0, 10), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 1}));
-  EXPECT_EQ(frames(10, 1, 20),
-            (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2}));
+  EXPECT_EQ(frames(10, 1, 20), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2}));
   EXPECT_EQ(frames(1, 1, 3), (std::vector<int>{0, 0, 0, 0}));  // a damaged count never leaves frame 0
 }
 

@@ -119,7 +119,8 @@ TEST_F(PresetApplyTest, PicturesComeFromTheStore) {
   ASSERT_TRUE(t.texture.filled());
   EXPECT_EQ(std::memcmp(t.texture.pixels(), source.texture.pixels(), source.texture.byte_size()), 0);
   ASSERT_TRUE(t.backgroundImage.filled());
-  EXPECT_EQ(std::memcmp(t.backgroundImage.pixels(), source.backgroundImage.pixels(), source.backgroundImage.byte_size()), 0);
+  EXPECT_EQ(
+      std::memcmp(t.backgroundImage.pixels(), source.backgroundImage.pixels(), source.backgroundImage.byte_size()), 0);
 
   // Files gone: the items apply without their pictures.
   for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());

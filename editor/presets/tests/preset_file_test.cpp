@@ -74,8 +74,8 @@ TEST(PresetItemLayout, FieldsLandOnTheirOffsets) {
   EXPECT_EQ(load_le32(&b[28]), 10u);
   EXPECT_EQ(load_le32(&b[40]), f32(0.25f));
   EXPECT_EQ(load_le32(&b[44]), 2u);
-  EXPECT_EQ(load_le32(&b[48 + 44]), 1u);              // light 1 on
-  EXPECT_EQ(load_le32(&b[48 + 44 * 3 + 16]), 3u);     // light 3 type
+  EXPECT_EQ(load_le32(&b[48 + 44]), 1u);           // light 1 on
+  EXPECT_EQ(load_le32(&b[48 + 44 * 3 + 16]), 3u);  // light 3 type
   EXPECT_EQ(load_le32(&b[224]), 300u);
   expect_zero_outside(b, {{8, 236}});
 
@@ -219,7 +219,8 @@ TEST_F(PresetFileTest, FolderFileLayout) {
   EXPECT_EQ(load_le32(&b[0]), 0x3F56A6C3u);
   // Magics in folder-index order.
   const std::uint32_t magics[] = {0x3F56A6C5, 0x3F56A6C6, 0x3F56A6C0, 0x3F56A6C1, 0x3F56A6C2, 0x3F56A6C3, 0x3F56A6C4};
-  const char* names[] = {"Gallery.kpf", "Animate.kpf", "Style.kpf", "Color.kpf", "Texture.kpf", "Camera.kpf", "Bkgnd.kpf"};
+  const char* names[] = {"Gallery.kpf", "Animate.kpf", "Style.kpf", "Color.kpf",
+                         "Texture.kpf", "Camera.kpf",  "Bkgnd.kpf"};
   for (int k = 0; k < kFolderCount; ++k) {
     EXPECT_EQ(kFolderInfo[k].magic, magics[k]);
     EXPECT_STREQ(kFolderInfo[k].fileName, names[k]);
@@ -274,9 +275,19 @@ TEST_F(PresetFileTest, DamagedFilesLoadEmptyOrShorter) {
       {"truncated texture pixels", [](auto& b) { b.resize(852 + 50); }, -1},
       {"truncated background pixels", [&](auto& b) { b.resize(items - 3); }, -1},
       {"second item's size field", [&](auto& b) { platform::core::store_le32(&b[items + 136], 137); }, 2},
-      {"counts beyond the data", [](auto& b) { platform::core::store_le32(&b[4], 1000000); platform::core::store_le32(&b[8], 1000000); }, 3},
+      {"counts beyond the data",
+       [](auto& b) {
+         platform::core::store_le32(&b[4], 1000000);
+         platform::core::store_le32(&b[8], 1000000);
+       },
+       3},
       {"last item truncated", [](auto& b) { b.pop_back(); }, 2},
-      {"negative counts", [](auto& b) { platform::core::store_le32(&b[4], 0xFFFFFFFF); platform::core::store_le32(&b[8], 0xFFFFFFFF); }, 0},
+      {"negative counts",
+       [](auto& b) {
+         platform::core::store_le32(&b[4], 0xFFFFFFFF);
+         platform::core::store_le32(&b[8], 0xFFFFFFFF);
+       },
+       0},
   };
   for (const auto& c : cases) {
     auto bytes = good;
@@ -381,7 +392,8 @@ TEST_F(PresetFileTest, EveryFolderWritesItsFileAndReadsItBack) {
     auto again = make();
     ASSERT_EQ(again->Count(), 2) << info.fileName;
     std::vector<std::unique_ptr<PresetItem>> items;
-    for (int i = 0; i < 2; ++i) items.push_back(decode_item(kind, std::span(bytes).subspan(12 + 840 + samplePixels + i * info.itemSize)));
+    for (int i = 0; i < 2; ++i)
+      items.push_back(decode_item(kind, std::span(bytes).subspan(12 + 840 + samplePixels + i * info.itemSize)));
     EXPECT_EQ(encode_folder_file(kind, *again->Sample(), items), bytes) << info.fileName;
   }
 }

@@ -32,8 +32,7 @@ class FakeRenderer : public editor::presets::ThumbnailRenderer {
 }  // namespace
 
 std::unique_ptr<editor::presets::ThumbnailRenderer> FakeRendererFactory::Create(title::TitleRecord& record,
-                                                                                std::int32_t width,
-                                                                                std::int32_t height,
+                                                                                std::int32_t width, std::int32_t height,
                                                                                 std::int32_t aaScale) {
   lastScale = aaScale;
   if (fail) return nullptr;

@@ -25,8 +25,8 @@ class ShippedPresets : public presettest::PresetTest {
     PresetTest::SetUp();
     ASSERT_TRUE(std::filesystem::is_directory(kShipped)) << kShipped;
     // A copy, so that nothing the folders do can touch the build's files.
-    std::filesystem::copy(kShipped, dir, std::filesystem::copy_options::recursive |
-                                             std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(kShipped, dir,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   }
 };
 

@@ -110,7 +110,7 @@ TEST_F(ThumbWndTest, PointerSelectionDragAndMenus) {
   EXPECT_EQ(host.drags, 0);
   panel->OnLButtonDown(3 * 74 + 5, 74 + 5, cells);  // row 1, column 3: below the last item
   EXPECT_EQ(host.drags, 0);
-  EXPECT_EQ(panel->Current().Selected(), 9);  // the added item stays selected
+  EXPECT_EQ(panel->Current().Selected(), 9);    // the added item stays selected
   panel->OnLButtonDown(74 + 5, 74 + 5, cells);  // item 9
   panel->OnLButtonDown(2 * 74 + 5, 5, cells);   // item 2
   EXPECT_EQ(panel->Current().Selected(), 2);
@@ -161,8 +161,9 @@ TEST_F(ThumbWndTest, DeleteAsksFirstAndInsertTakesTheSelectedPlace) {
   EXPECT_EQ(static_cast<const StyleItem*>(panel->Current().Item(0))->shape.extrusion, 3.0);
   panel->DeleteThumb();
   ASSERT_EQ(answers.texts.size(), 1u);
-  EXPECT_EQ(answers.texts[0], "This operation will permanently remove the thumbnail from the PresetShelf. Are you "
-                              "sure you want to proceed?");
+  EXPECT_EQ(answers.texts[0],
+            "This operation will permanently remove the thumbnail from the PresetShelf. Are you "
+            "sure you want to proceed?");
   EXPECT_EQ(answers.styles[0], engine::kMbYesNo | engine::kMbIconExclamation | engine::kMbDefButton2);
   EXPECT_EQ(panel->Current().Count(), 3);  // No keeps the item
   answers.answer = engine::kIdYes;
@@ -189,4 +190,3 @@ TEST_F(ThumbWndTest, PaintRendersVisibleThumbnailsOnce) {
   EXPECT_EQ(log.renders, 6);
   EXPECT_EQ(panel->GallerySample(), nullptr);
 }
-

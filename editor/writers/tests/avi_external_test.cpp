@@ -56,9 +56,9 @@ TEST(AviExternal, EveryCompressorMakesAFileFfmpegDecodes) {
     const char* codec;
     int key_frames;  // of 12 with a key frame every 5 (Video 1 counts its interval from the frame after a key)
   };
-  for (const Case& c : {Case{"DIB ", "rawvideo", 12}, Case{"MJPG", "mjpeg", 12}, Case{"cvid", "cinepak", 3},
-                        Case{"MSVC", "msvideo1", 2}, Case{"ZMBV", "zmbv", 3}, Case{"HFYU", "huffyuv", 12},
-                        Case{"FMP4", "mpeg4", 3}}) {
+  for (const Case& c :
+       {Case{"DIB ", "rawvideo", 12}, Case{"MJPG", "mjpeg", 12}, Case{"cvid", "cinepak", 3},
+        Case{"MSVC", "msvideo1", 2}, Case{"ZMBV", "zmbv", 3}, Case{"HFYU", "huffyuv", 12}, Case{"FMP4", "mpeg4", 3}}) {
     SCOPED_TRACE(c.fourcc);
     const FOURCC fcc = mmioFOURCC(c.fourcc[0], c.fourcc[1], c.fourcc[2], c.fourcc[3]);
     auto path = kx::testing::output_path(std::string(c.codec) + ".avi").string();
@@ -69,7 +69,8 @@ TEST(AviExternal, EveryCompressorMakesAFileFfmpegDecodes) {
     EXPECT_EQ(decoded.status, 0);
     EXPECT_EQ(decoded.output.size(), std::size_t(160 * 120 * 3 * 12));
     auto flags = run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=flags", "-of",
-                      "csv=p=0", path}).output;
+                      "csv=p=0", path})
+                     .output;
     EXPECT_EQ(std::count(flags.begin(), flags.end(), 'K'), c.key_frames) << flags;
     EXPECT_EQ(flags.substr(0, 1), "K");
   }
@@ -93,8 +94,8 @@ TEST(AviExternal, UncompressedFramesDecodeExactlyAndRatesAreKept) {
     std::int32_t rate, scale;
     const char* probed;
   };
-  for (const Case& c : {Case{101, 37, 30, 1, "30/1"}, Case{64, 48, 30000, 1001, "30000/1001"},
-                        Case{40, 30, 25, 1, "25/1"}}) {
+  for (const Case& c :
+       {Case{101, 37, 30, 1, "30/1"}, Case{64, 48, 30000, 1001, "30000/1001"}, Case{40, 30, 25, 1, "25/1"}}) {
     auto path = kx::testing::output_path(std::to_string(c.w) + ".avi").string();
     auto pictures = write_avi(path, kHandlerDib, c.w, c.h, 6, c.rate, c.scale);
     EXPECT_EQ(probe(path, "stream=codec_name,r_frame_rate,nb_read_frames"),

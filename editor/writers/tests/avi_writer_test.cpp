@@ -33,10 +33,10 @@ TEST(AviWriter, OptionsFromTheChoice) {
     LONG quality, key, data_kb;
     DWORD flags, bytes_per_second;
   };
-  for (const Case& c : {Case{30, 1, 5000, 0, 0, AVICOMPRESSF_VALID, 0},
-                        Case{30000, 1001, 7000, 15, 0, AVICOMPRESSF_VALID | AVICOMPRESSF_KEYFRAMES, 0},
-                        Case{25, 1, -1, 10, 300, AVICOMPRESSF_VALID | AVICOMPRESSF_KEYFRAMES | AVICOMPRESSF_DATARATE,
-                             300 * 1024}}) {
+  for (const Case& c :
+       {Case{30, 1, 5000, 0, 0, AVICOMPRESSF_VALID, 0},
+        Case{30000, 1001, 7000, 15, 0, AVICOMPRESSF_VALID | AVICOMPRESSF_KEYFRAMES, 0},
+        Case{25, 1, -1, 10, 300, AVICOMPRESSF_VALID | AVICOMPRESSF_KEYFRAMES | AVICOMPRESSF_DATARATE, 300 * 1024}}) {
     writers_test::FakeAviDialogs d;
     d.path = kx::testing::output_path("avi").string();
     d.rate = c.rate;

@@ -21,8 +21,8 @@ struct BmpSpec {
   std::uint16_t bits = 24;
   std::uint32_t compression = 0;
   std::uint32_t info_size = 40;
-  std::uint32_t gap = 0;        // bytes between the colour table and the rows
-  std::int64_t cut = 0;         // bytes removed from the end
+  std::uint32_t gap = 0;  // bytes between the colour table and the rows
+  std::int64_t cut = 0;   // bytes removed from the end
   std::uint32_t clr_used = 0;
   bool rows = true;  // false: headers and table only
 };
@@ -68,7 +68,7 @@ TEST(BmpRead, BottomUpAndTopDownFilesGiveTheSameTopDownImage) {
     ASSERT_EQ(DIBToImageBuffer(r.dib, img, &m), 1);
     EXPECT_EQ(img.stride, 12);
     EXPECT_EQ(img.height, 2);
-    EXPECT_EQ(img.row(0)[0], 0);   // the picture's top row
+    EXPECT_EQ(img.row(0)[0], 0);  // the picture's top row
     EXPECT_EQ(img.row(1)[0], 16);
     EXPECT_EQ(img.row(1)[8], 24);
     GlobalFree(r.dib);

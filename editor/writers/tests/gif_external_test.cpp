@@ -36,8 +36,9 @@ std::vector<std::uint8_t> expected_rgba(const GifQuantized& q) {
 void expect_same_pixels(const std::vector<std::uint8_t>& want, const std::uint8_t* got, const char* what) {
   std::size_t bad = 0;
   for (std::size_t i = 0; i < want.size(); i += 4) {
-    bool ok = want[i + 3] == 0 ? got[i + 3] == 0 : std::equal(want.begin() + std::ptrdiff_t(i),
-                                                                want.begin() + std::ptrdiff_t(i + 4), got + i);
+    bool ok = want[i + 3] == 0
+                  ? got[i + 3] == 0
+                  : std::equal(want.begin() + std::ptrdiff_t(i), want.begin() + std::ptrdiff_t(i + 4), got + i);
     bad += !ok;
   }
   EXPECT_EQ(bad, 0u) << what;

@@ -45,19 +45,25 @@ TEST(JpegReadBounds, EarlyEndsAndOversizedPicturesAreRefused) {
         {"whole file", [](std::vector<std::uint8_t>&) {}, 1},
         {"cut in half", [](std::vector<std::uint8_t>& b) { b.resize(b.size() / 2); }, 0},
         {"end marker missing", [](std::vector<std::uint8_t>& b) { b.resize(b.size() - 2); }, 0},
-        {"claims 16000 x 16000 and ends early", [](std::vector<std::uint8_t>& b) {
+        {"claims 16000 x 16000 and ends early",
+         [](std::vector<std::uint8_t>& b) {
            claim_size(b, 16000, 16000);
            b.resize(943);
-         }, 0},
-        {"claims 4000 x 4000, scan data stops early, proper end marker", [](std::vector<std::uint8_t>& b) {
+         },
+         0},
+        {"claims 4000 x 4000, scan data stops early, proper end marker",
+         [](std::vector<std::uint8_t>& b) {
            claim_size(b, 4000, 4000);
            b.resize(943);
            b.insert(b.end(), {0xFF, 0xD9});
-         }, 0},
-        {"scan data cut short inside the picture, proper end marker", [](std::vector<std::uint8_t>& b) {
+         },
+         0},
+        {"scan data cut short inside the picture, proper end marker",
+         [](std::vector<std::uint8_t>& b) {
            b.resize(b.size() * 3 / 4);
            b.insert(b.end(), {0xFF, 0xD9});
-         }, 0},
+         },
+         0},
         {"larger than a surface holds", [](std::vector<std::uint8_t>& b) { claim_size(b, 65000, 65000); }, 0},
     };
     for (const Case& c : cases) {

@@ -29,13 +29,13 @@ class RecordingSink : public MeshSink {
 
 // Native outline buffer: polygons of line records.
 struct HandPolygon {
-  std::vector<std::pair<double, double>> points;  // first is the start point
+  std::vector<std::pair<double, double>> points;                 // first is the start point
   std::vector<std::vector<std::pair<double, double>>> qsplines;  // optional: appended after the lines
 };
 std::vector<std::uint8_t> native_buffer(const std::vector<std::vector<std::pair<double, double>>>& line_polygons);
 
-double contour_area(const CD3DFont& f, const OutlineContour& c);          // glyph contour, on-curve points
-double bevel_area(const CD3DFont& f, const OutlineContour& c);            // bevel contour
-double vertex_area(const CD3DFont& f, const OutlineContour& c);           // flattened contour
+double contour_area(const CD3DFont& f, const OutlineContour& c);  // glyph contour, on-curve points
+double bevel_area(const CD3DFont& f, const OutlineContour& c);    // bevel contour
+double vertex_area(const CD3DFont& f, const OutlineContour& c);   // flattened contour
 
 }  // namespace engine::glyph::testing

@@ -89,7 +89,8 @@ TEST_F(GlyphFontTest, InsetLimitsMeetTheirDefinition) {
             return d;
           };
           EXPECT_NEAR(nearest(q.insetLimit), q.insetLimit, 1e-6 * q.insetLimit + 1e-9) << ch;
-          for (int k = 1; k < 10; ++k) EXPECT_GT(nearest(q.insetLimit * k / 10), q.insetLimit * k / 10 * (1 - 1e-9)) << ch;
+          for (int k = 1; k < 10; ++k)
+            EXPECT_GT(nearest(q.insetLimit * k / 10), q.insetLimit * k / 10 * (1 - 1e-9)) << ch;
         }
       g = end;
     }
@@ -155,10 +156,22 @@ TEST_F(GlyphFontTest, StagedRebuildEqualsAFreshBuild) {
     void (*apply)(CD3DFont&);
   };
   const Change changes[] = {
-      {0, [](CD3DFont& f) { f.curveSteps = 5; f.lineSteps = 2; }},
-      {1, [](CD3DFont& f) { f.bevelBorderFactor = 0.05; f.edgeStyle = 0x101; }},
+      {0,
+       [](CD3DFont& f) {
+         f.curveSteps = 5;
+         f.lineSteps = 2;
+       }},
+      {1,
+       [](CD3DFont& f) {
+         f.bevelBorderFactor = 0.05;
+         f.edgeStyle = 0x101;
+       }},
       {1, [](CD3DFont& f) { f.edgeStyle = 0; }},
-      {2, [](CD3DFont& f) { f.extrusionFactor = 0.4; f.outwardPushFactor = 0.02; }},
+      {2,
+       [](CD3DFont& f) {
+         f.extrusionFactor = 0.4;
+         f.outwardPushFactor = 0.02;
+       }},
   };
   for (const auto& ch : changes) {
     CD3DFont staged;

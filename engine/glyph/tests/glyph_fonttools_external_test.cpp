@@ -112,7 +112,9 @@ TEST_F(FontToolsTest, LiberationSansOutlinesMatchTheFontData) {
         if (!a.on && !b.on) candidates.push_back({(a.x + b.x) / 2 * scale, (a.y + b.y) / 2 * scale, true});
       }
     }
-    auto near = [](double ax, double ay, double bx, double by) { return std::fabs(ax - bx) <= 1.0 / 64 && std::fabs(ay - by) <= 1.0 / 64; };
+    auto near = [](double ax, double ay, double bx, double by) {
+      return std::fabs(ax - bx) <= 1.0 / 64 && std::fabs(ay - by) <= 1.0 / 64;
+    };
     for (const auto& p : f.points()) {
       bool found = false;
       for (const auto& q : candidates) found = found || (q.on == (p.kind == 0) && near(p.x, p.y, q.x, q.y));

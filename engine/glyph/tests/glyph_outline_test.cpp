@@ -25,16 +25,18 @@ TEST(GlyphOutline, ContoursAreNestedAndOriented) {
   struct Case {
     const char* name;
     std::vector<Poly> polys;
-    std::vector<int> holes;        // expected hole flags in order
-    std::vector<double> areas;     // expected signed areas in order (clockwise negative)
+    std::vector<int> holes;     // expected hole flags in order
+    std::vector<double> areas;  // expected signed areas in order (clockwise negative)
   };
   const std::vector<Case> cases = {
       {"single counter-clockwise made clockwise", {square(0, 0, 10, true)}, {0}, {-100}},
       {"single clockwise stays", {square(0, 0, 10, false)}, {0}, {-100}},
       {"ring", {square(0, 0, 10, false), square(2, 2, 6, true)}, {0, 1}, {-100, 36}},
       {"ring, hole first and wrongly oriented", {square(2, 2, 6, false), square(0, 0, 10, true)}, {0, 1}, {-100, 36}},
-      {"ring in a ring", {square(0, 0, 20, false), square(2, 2, 16, true), square(5, 5, 10, false), square(7, 7, 6, true)},
-       {0, 1, 0, 1}, {-400, 256, -100, 36}},
+      {"ring in a ring",
+       {square(0, 0, 20, false), square(2, 2, 16, true), square(5, 5, 10, false), square(7, 7, 6, true)},
+       {0, 1, 0, 1},
+       {-400, 256, -100, 36}},
       {"two separate squares", {square(0, 0, 4, false), square(10, 0, 4, false)}, {0, 0}, {-16, -16}},
   };
   for (const auto& c : cases) {
@@ -68,13 +70,20 @@ TEST(GlyphOutline, QuadraticSplinesGetMidpoints) {
   auto fx = [](double v) { return static_cast<std::int32_t>(v * 65536); };
   w.u32(16 + 4 + 8 + 4 + 3 * 8);
   w.u32(platform::gdi::TT_POLYGON_TYPE);
-  w.i32(fx(0)); w.i32(fx(0));
-  w.u16(platform::gdi::TT_PRIM_LINE); w.u16(1);
-  w.i32(fx(10)); w.i32(fx(0));
-  w.u16(platform::gdi::TT_PRIM_QSPLINE); w.u16(3);
-  w.i32(fx(10)); w.i32(fx(10));
-  w.i32(fx(0)); w.i32(fx(10));
-  w.i32(fx(0)); w.i32(fx(0));
+  w.i32(fx(0));
+  w.i32(fx(0));
+  w.u16(platform::gdi::TT_PRIM_LINE);
+  w.u16(1);
+  w.i32(fx(10));
+  w.i32(fx(0));
+  w.u16(platform::gdi::TT_PRIM_QSPLINE);
+  w.u16(3);
+  w.i32(fx(10));
+  w.i32(fx(10));
+  w.i32(fx(0));
+  w.i32(fx(10));
+  w.i32(fx(0));
+  w.i32(fx(0));
   CD3DFont f;
   ASSERT_EQ(f.ReadOutlineBuffer(buf), kBuildOk);
   ASSERT_EQ(f.contours().size(), 1u);

@@ -62,7 +62,8 @@ Outline outline_of(const std::vector<std::vector<Contour>>& groups) {
 }
 
 // The definition: the least limit to any edge of the group but the two ending at the vertex.
-std::vector<double> limits_over_every_edge(const std::vector<OutlineVertex>& vs, const std::vector<OutlineContour>& cs) {
+std::vector<double> limits_over_every_edge(const std::vector<OutlineVertex>& vs,
+                                           const std::vector<OutlineContour>& cs) {
   std::vector<double> want(vs.size(), std::numeric_limits<double>::max());
   for (std::size_t g = 0; g < cs.size();) {
     std::size_t end = g + 1;
@@ -87,12 +88,14 @@ std::vector<double> limits_over_every_edge(const std::vector<OutlineVertex>& vs,
 }
 
 // Bit for bit: equally near edges give one value, whichever the search meets first.
-int count_mismatches(const std::vector<OutlineVertex>& vs, const std::vector<OutlineContour>& cs, const std::string& what) {
+int count_mismatches(const std::vector<OutlineVertex>& vs, const std::vector<OutlineContour>& cs,
+                     const std::string& what) {
   const std::vector<double> want = limits_over_every_edge(vs, cs);
   int bad = 0;
   for (std::size_t i = 0; i < vs.size(); ++i)
     if (std::bit_cast<std::uint64_t>(vs[i].insetLimit) != std::bit_cast<std::uint64_t>(want[i])) {
-      if (++bad <= 3) ADD_FAILURE() << what << ": vertex " << i << " has " << vs[i].insetLimit << ", every edge gives " << want[i];
+      if (++bad <= 3)
+        ADD_FAILURE() << what << ": vertex " << i << " has " << vs[i].insetLimit << ", every edge gives " << want[i];
     }
   return bad;
 }
@@ -167,7 +170,8 @@ TEST(InsetLimitSearch, MatchesEveryEdgeOnDegenerateAndSymmetricContours) {
       {"slit doubling back", {{{{0, 0}, {0, 10}, {5, 10}, {5, 2}, {5, 10}, {10, 10}, {10, 0}}}}},
       {"regular 64-gon", {{regular(64, 0, 0, 100, false)}}},
       {"ring: 48-gon round a 48-gon hole", {{regular(48, 0, 0, 100, false), regular(48, 0, 0, 60, true)}}},
-      {"two equal holes side by side", {{{{0, 0}, {0, 10}, {30, 10}, {30, 0}}, regular(4, 10, 5, 3, true), regular(4, 20, 5, 3, true)}}},
+      {"two equal holes side by side",
+       {{{{0, 0}, {0, 10}, {30, 10}, {30, 0}}, regular(4, 10, 5, 3, true), regular(4, 20, 5, 3, true)}}},
   };
   for (const auto& c : cases) EXPECT_EQ(search_mismatches(outline_of(c.groups), c.what), 0) << c.what;
 }

@@ -218,10 +218,8 @@ struct GlReference::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     };
     tex(passTex, GL_RGBA8, bw, bh, GL_RGBA, GL_UNSIGNED_BYTE);
-    if (accumulation == Accumulation::HalfFloat)
-      tex(accTex, GL_RGBA16F, bw, bh, GL_RGBA, GL_HALF_FLOAT);
-    else
-      tex(accTex, GL_RGBA8, bw, bh, GL_RGBA, GL_UNSIGNED_BYTE);
+    if (accumulation == Accumulation::HalfFloat) tex(accTex, GL_RGBA16F, bw, bh, GL_RGBA, GL_HALF_FLOAT);
+    else tex(accTex, GL_RGBA8, bw, bh, GL_RGBA, GL_UNSIGNED_BYTE);
     tex(outTex, GL_RGBA8, ow, oh, GL_RGBA, GL_UNSIGNED_BYTE);
     if (!passDepth) glGenRenderbuffers(1, &passDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, passDepth);
@@ -272,7 +270,8 @@ struct GlReference::Impl {
     glUniform1i(glGetUniformLocation(scene, "uNumPoint"), np);
     for (int i = 0; i < nd; ++i) {
       glUniform3fv(glGetUniformLocation(scene, ("uDirV[" + std::to_string(i) + "]").c_str()), 1, data.directional[i].v);
-      glUniform3fv(glGetUniformLocation(scene, ("uDirC[" + std::to_string(i) + "]").c_str()), 1, data.directional[i].color);
+      glUniform3fv(glGetUniformLocation(scene, ("uDirC[" + std::to_string(i) + "]").c_str()), 1,
+                   data.directional[i].color);
     }
     for (int i = 0; i < np; ++i) {
       glUniform3fv(glGetUniformLocation(scene, ("uPtV[" + std::to_string(i) + "]").c_str()), 1, data.point[i].v);

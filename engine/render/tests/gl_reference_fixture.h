@@ -65,8 +65,8 @@ class GlReference {
   void set_accumulation(Accumulation a);
   // width x height output; renders at scale x the size with the jitter points (pixels of the large
   // picture) accumulated, then box-filters down. Returns blue, green, red rows top-down.
-  std::vector<std::uint8_t> render(int width, int height, int scale, const std::vector<std::pair<double, double>>& jitter,
-                                   bool read_back = true);
+  std::vector<std::uint8_t> render(int width, int height, int scale,
+                                   const std::vector<std::pair<double, double>>& jitter, bool read_back = true);
   // The same picture read into `rgba` as the context has it: red, green, blue, alpha rows bottom-up.
   void render_into(int width, int height, int scale, const std::vector<std::pair<double, double>>& jitter,
                    std::vector<std::uint8_t>& rgba);

@@ -66,7 +66,8 @@ void write_bmp(const std::filesystem::path& path, int w, int h, const std::vecto
   out[26] = 1;
   out[28] = 24;
   put32(34, image);
-  for (int y = 0; y < h; ++y) std::memcpy(&out[54 + std::size_t(h - 1 - y) * stride], &bgr[std::size_t(y) * w * 3], std::size_t(w) * 3);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&out[54 + std::size_t(h - 1 - y) * stride], &bgr[std::size_t(y) * w * 3], std::size_t(w) * 3);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
 }
 
@@ -101,7 +102,8 @@ bool read_bmp(const std::filesystem::path& path, int& w, int& h, std::vector<std
   const std::uint64_t stride = (std::uint64_t(w) * 3 + 3) & ~std::uint64_t{3};
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || off + stride * std::uint64_t(h) > d.size()) return false;
   bgr.assign(std::size_t(w) * h * 3, 0);
-  for (int y = 0; y < h; ++y) std::memcpy(&bgr[std::size_t(y) * w * 3], &d[off + std::size_t(h - 1 - y) * stride], std::size_t(w) * 3);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&bgr[std::size_t(y) * w * 3], &d[off + std::size_t(h - 1 - y) * stride], std::size_t(w) * 3);
   return true;
 }
 

@@ -70,8 +70,20 @@ TEST_F(RenderTest, DibsReadByImageMagick) {
     {
       std::ofstream out(path, std::ios::binary);
       const std::uint32_t file = std::uint32_t(14 + size);
-      const std::uint8_t fh[14] = {'B', 'M', std::uint8_t(file), std::uint8_t(file >> 8), std::uint8_t(file >> 16),
-                                   std::uint8_t(file >> 24), 0, 0, 0, 0, 54, 0, 0, 0};
+      const std::uint8_t fh[14] = {'B',
+                                   'M',
+                                   std::uint8_t(file),
+                                   std::uint8_t(file >> 8),
+                                   std::uint8_t(file >> 16),
+                                   std::uint8_t(file >> 24),
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   54,
+                                   0,
+                                   0,
+                                   0};
       out.write(reinterpret_cast<const char*>(fh), 14);
       out.write(reinterpret_cast<const char*>(p), std::streamsize(size));
     }

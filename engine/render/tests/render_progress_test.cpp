@@ -58,9 +58,7 @@ TEST_F(ProgressTest, BuildTotalsPerLevel) {
   ASSERT_EQ(r->m_initialised, 1);
   ASSERT_FALSE(frame.totals.empty());
   EXPECT_EQ(frame.totals.back(), 4 * 5);  // a full build: four steps per character
-  const struct {
-    int level, total;
-  } cases[] = {{1, 20}, {2, 15}, {3, 10}, {4, 5}};
+  const struct { int level, total; } cases[] = {{1, 20}, {2, 15}, {3, 10}, {4, 5}};
   for (const auto& c : cases) {
     ASSERT_EQ(r->UpdateScene(c.level), 1);
     EXPECT_EQ(frame.totals.back(), c.total) << c.level;

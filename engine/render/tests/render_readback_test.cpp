@@ -16,7 +16,8 @@ std::vector<std::uint8_t> dib_pixels(HGLOBAL h, int w, int hgt) {
   const auto* p = static_cast<const std::uint8_t*>(platform::win::GlobalLock(h));
   const int stride = (w * 3 + 3) & ~3;
   std::vector<std::uint8_t> out(std::size_t(w) * hgt * 3);
-  for (int y = 0; y < hgt; ++y) std::memcpy(&out[std::size_t(y) * w * 3], p + 40 + std::size_t(hgt - 1 - y) * stride, std::size_t(w) * 3);
+  for (int y = 0; y < hgt; ++y)
+    std::memcpy(&out[std::size_t(y) * w * 3], p + 40 + std::size_t(hgt - 1 - y) * stride, std::size_t(w) * 3);
   platform::win::GlobalUnlock(h);
   return out;
 }
@@ -31,7 +32,7 @@ TEST_F(RenderTest, ReadBacksRenderOnlyWhenStale) {
   EXPECT_EQ(count.renders, 3);
   const auto* pixels = a.pixels();
   ASSERT_EQ(r->GetImage24(a), 1);
-  EXPECT_EQ(count.renders, 3);  // the second only steps the progress
+  EXPECT_EQ(count.renders, 3);    // the second only steps the progress
   EXPECT_EQ(a.pixels(), pixels);  // written over in place
   ASSERT_EQ(r->GetImage32(b), 1);
   EXPECT_EQ(count.renders, 9);  // mask and colour per pass
@@ -105,7 +106,8 @@ TEST_F(RenderTest, DibAfterOtherReadBacksIsTheAveragedPicture) {
   // the silhouette.
   int worst = 0;
   for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 180; ++x) worst = std::max(worst, std::abs(int(pixels[std::size_t(y) * 180 + x]) - int(img.row(y)[x])));
+    for (int x = 0; x < 180; ++x)
+      worst = std::max(worst, std::abs(int(pixels[std::size_t(y) * 180 + x]) - int(img.row(y)[x])));
   EXPECT_LE(worst, 1);
   EXPECT_GT(lit_pixels(pixels), 100);
   platform::win::GlobalFree(dib);

@@ -215,7 +215,7 @@ TEST_F(RenderTest, TitleBeyondTheMeshBudgetIsRefusedWithTheMemoryMessage) {
   EXPECT_EQ(big->m_buildStatus, 1);  // out of memory: the view shows "A memory error has occurred."
   EXPECT_LE(big->m_mesh->vertex_count(), std::size_t(engine::glyph::CD3DFont::kMaxTitleMeshVertices));
   EXPECT_LT(big->m_builtCharCount, 32);
-  EXPECT_EQ(big->Redraw(), 1);  // what was built still draws
+  EXPECT_EQ(big->Redraw(), 1);        // what was built still draws
   EXPECT_EQ(big->UpdateScene(0), 1);  // a rebuild (a pasted or edited title) shows the message itself
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(boxes.texts[0], "A memory error has occurred.");

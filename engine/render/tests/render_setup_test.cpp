@@ -69,13 +69,19 @@ TEST_F(RenderTest, DeviceChoiceOverFakeLists) {
   } cases[] = {
       // Two hardware devices and one software device: the software one.
       {{dev(1, D3DCOLOR_RGB, D3DCOLOR_NONE, DDBD_32), dev(2, D3DCOLOR_RGB, D3DCOLOR_NONE, DDBD_32),
-        dev(3, D3DCOLOR_NONE, D3DCOLOR_RGB, DDBD_32)}, 3, 2},
+        dev(3, D3DCOLOR_NONE, D3DCOLOR_RGB, DDBD_32)},
+       3,
+       2},
       // RGB over mono within one kind; the first stays otherwise.
       {{dev(1, D3DCOLOR_NONE, D3DCOLOR_MONO, DDBD_32), dev(2, D3DCOLOR_NONE, D3DCOLOR_RGB, DDBD_32),
-        dev(3, D3DCOLOR_NONE, D3DCOLOR_RGB, DDBD_32)}, 3, 1},
+        dev(3, D3DCOLOR_NONE, D3DCOLOR_RGB, DDBD_32)},
+       3,
+       1},
       // A hardware device after a software one is kept but not chosen; a device without the depth is skipped.
       {{dev(1, D3DCOLOR_NONE, D3DCOLOR_MONO, DDBD_32), dev(2, D3DCOLOR_RGB, D3DCOLOR_NONE, DDBD_32),
-        dev(3, D3DCOLOR_NONE, D3DCOLOR_RGB, DDBD_16)}, 2, 0},
+        dev(3, D3DCOLOR_NONE, D3DCOLOR_RGB, DDBD_16)},
+       2,
+       0},
       // Enumeration stops after five kept devices.
       {std::vector<DeviceInfo>(7, dev(9, D3DCOLOR_NONE, D3DCOLOR_RGB, DDBD_32)), 5, 0},
   };

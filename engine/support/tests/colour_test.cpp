@@ -16,16 +16,11 @@ struct HsbCase {
 
 TEST(HsbToRgb, KnownColours) {
   const HsbCase cases[] = {
-      {{0, 255, 255}, {255, 0, 0}},
-      {{120, 255, 255}, {0, 255, 0}},
-      {{240, 255, 255}, {0, 0, 255}},
-      {{60, 255, 255}, {255, 255, 0}},
-      {{300, 255, 255}, {255, 0, 255}},
-      {{title::kNoHue, 255, 128}, {128, 128, 128}},
-      {{200, 0, 128}, {128, 128, 128}},
-      {{30, 255, 200}, {200, 100, 0}},  // sector 0 rising green
-      {{90, 255, 200}, {100, 200, 0}},  // sector 1 falling red
-      {{360, 255, 255}, {255, 0, 0}},   // the end of the circle is its start
+      {{0, 255, 255}, {255, 0, 0}},     {{120, 255, 255}, {0, 255, 0}},   {{240, 255, 255}, {0, 0, 255}},
+      {{60, 255, 255}, {255, 255, 0}},  {{300, 255, 255}, {255, 0, 255}}, {{title::kNoHue, 255, 128}, {128, 128, 128}},
+      {{200, 0, 128}, {128, 128, 128}}, {{30, 255, 200}, {200, 100, 0}},  // sector 0 rising green
+      {{90, 255, 200}, {100, 200, 0}},                                    // sector 1 falling red
+      {{360, 255, 255}, {255, 0, 0}},                                     // the end of the circle is its start
   };
   for (const auto& c : cases) {
     EXPECT_EQ(HSBToRGB(c.hsb), c.rgb) << "hue " << c.hsb.hue << " sat " << c.hsb.saturation;
@@ -56,16 +51,12 @@ TEST(HsbToRgb, DamagedTripleDoesNotOverflow) {
 
 TEST(RgbToHsb, KnownColours) {
   const HsbCase cases[] = {
-      {{30, 255, 255}, {255, 128, 0}},
-      {{329, 255, 255}, {255, 0, 128}},
-      {{0, 0, 50}, {50, 50, 50}},
-      {{0, 0, 0}, {0, 0, 0}},
-      {{60, 255, 255}, {255, 255, 0}},    // red and green tie for the maximum
-      {{180, 255, 255}, {0, 255, 255}},   // green and blue tie
-      {{300, 255, 255}, {255, 0, 255}},   // red and blue tie
-      {{359, 255, 255}, {255, 0, 1}},     // just below the wrap
-      {{120, 255, 255}, {0, 255, 0}},
-      {{240, 255, 255}, {0, 0, 255}},
+      {{30, 255, 255}, {255, 128, 0}},  {{329, 255, 255}, {255, 0, 128}}, {{0, 0, 50}, {50, 50, 50}},
+      {{0, 0, 0}, {0, 0, 0}},           {{60, 255, 255}, {255, 255, 0}},  // red and green tie for the maximum
+      {{180, 255, 255}, {0, 255, 255}},                                   // green and blue tie
+      {{300, 255, 255}, {255, 0, 255}},                                   // red and blue tie
+      {{359, 255, 255}, {255, 0, 1}},                                     // just below the wrap
+      {{120, 255, 255}, {0, 255, 0}},   {{240, 255, 255}, {0, 0, 255}},
   };
   for (const auto& c : cases) {
     const HsbColor got = RGBToHSB(c.rgb);

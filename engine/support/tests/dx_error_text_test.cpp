@@ -37,10 +37,12 @@ const std::map<std::uint32_t, std::string>& FixedTexts() {
       {0x88760005, "This object is already initialized."},
       {0x887600D4, "Create function called without DirectDraw object method SetCooperativeLevel being called."},
       {0x88760091, "The pixel format was invalid as specified."},
-      {0x887601AE, "Access to this surface is being refused because the surface is already locked by another "
-                   "thread."},
-      {0x887601C2, "Access to this surface is being refused because the surface memory is gone. The "
-                   "DirectDrawSurface object representing this surface should have Restore called on it."},
+      {0x887601AE,
+       "Access to this surface is being refused because the surface is already locked by another "
+       "thread."},
+      {0x887601C2,
+       "Access to this surface is being refused because the surface memory is gone. The "
+       "DirectDrawSurface object representing this surface should have Restore called on it."},
       {0x8876023F, "No blitter hardware present."},
       {0x887602BC, "D3DERR_BADMAJORVERSION"},
       {0x887602BD, "D3DERR_BADMINORVERSION"},

@@ -126,9 +126,8 @@ TEST_F(ProgressTest, ZeroTotalShowsZeroPercent) {
   clock.now += 1000;
   reporter.Step();
   reporter.Step();
-  EXPECT_EQ(mainFrame.Take(), (Calls{"begin 0 [please wait. Press ESC to abort.]",
-                                     "text Processing... (0 % completed)", "pos 0", "paint",
-                                     "text Processing... (0 % completed)", "pos 0", "paint"}));
+  EXPECT_EQ(mainFrame.Take(), (Calls{"begin 0 [please wait. Press ESC to abort.]", "text Processing... (0 % completed)",
+                                     "pos 0", "paint", "text Processing... (0 % completed)", "pos 0", "paint"}));
   reporter.End();
 }
 

@@ -8,7 +8,10 @@ TEST(GalleryArchive, TextAndCountPrefixes) {
   struct Case {
     std::size_t len;
     std::vector<std::uint8_t> prefix;
-  } cases[] = {{0, {0}}, {254, {254}}, {255, {0xFF, 0xFF, 0x00}}, {65533, {0xFF, 0xFD, 0xFF}},
+  } cases[] = {{0, {0}},
+               {254, {254}},
+               {255, {0xFF, 0xFF, 0x00}},
+               {65533, {0xFF, 0xFD, 0xFF}},
                {70000, {0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}}};
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bytes;
@@ -37,9 +40,8 @@ TEST(GalleryArchive, ClassTagsShareOneIndexCounterWithObjects) {
   ar.write_object_tag("CKItem");    // 0x8001, object 3
   ar.write_object_tag("CKFolder");  // class 4, object 5
   ar.write_object_tag("CKFolder");  // 0x8004
-  std::vector<std::uint8_t> expected = {0xFF, 0xFF, 1, 0, 6, 0, 'C', 'K', 'I', 't', 'e', 'm', 0x01, 0x80,
-                                        0xFF, 0xFF, 1, 0, 8, 0, 'C', 'K', 'F', 'o', 'l', 'd', 'e', 'r',
-                                        0x04, 0x80};
+  std::vector<std::uint8_t> expected = {0xFF, 0xFF, 1, 0, 6, 0,   'C', 'K', 'I', 't', 'e', 'm', 0x01, 0x80, 0xFF,
+                                        0xFF, 1,    0, 8, 0, 'C', 'K', 'F', 'o', 'l', 'd', 'e', 'r',  0x04, 0x80};
   EXPECT_EQ(bytes, expected);
   auto in = GalleryArchive::loading(bytes, 0);
   for (const char* name : {"CKItem", "CKItem", "CKFolder", "CKFolder"})
@@ -70,7 +72,7 @@ TEST(GalleryArchive, TextsAreStoredInTheAnsiCodePage) {
   } cases[] = {
       {"Biblioth\u00e8que", {12, 'B', 'i', 'b', 'l', 'i', 'o', 't', 'h', 0xE8, 'q', 'u', 'e'}, "Biblioth\u00e8que"},
       {"\u20ac \u2122 \u0178", {5, 0x80, ' ', 0x99, ' ', 0x9F}, "\u20ac \u2122 \u0178"},
-      {"\u65e5\u672c", {2, '?', '?'}, "??"},         // no such characters in the code page
+      {"\u65e5\u672c", {2, '?', '?'}, "??"},                   // no such characters in the code page
       {"a\xC3(b\xFF", {5, 'a', '?', '(', 'b', '?'}, "a?(b?"},  // malformed UTF-8
       {"\u00ff\u00a0", {2, 0xFF, 0xA0}, "\u00ff\u00a0"},
   };

@@ -81,7 +81,6 @@ class GalleryDamage : public GalleryTest {
     }  // destroyed without the delete flag
     EXPECT_EQ(file_bytes(file), before) << what;
   }
-
 };
 
 }  // namespace
@@ -146,8 +145,8 @@ TEST_F(GalleryDamage, ChainLoopInTheFileGivesTheFailedLoad) {
   // Version 3: the directory's first sector points to itself in the first FAT sector.
   const std::uint32_t dir = get_u32(bytes, 0x30), fat = get_u32(bytes, 0x4C);
   put_u32(bytes, (std::size_t{fat} + 1) * 512 + std::size_t{dir} * 4, dir);
-  std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   expect_failed_load_and_file_untouched(file, "directory chain loop");
 }
 

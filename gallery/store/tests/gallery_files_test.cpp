@@ -19,7 +19,6 @@ namespace {
 
 class GalleryFiles : public GalleryTest {
  protected:
-
   static CKItem* item_with_payload(const std::string& name, std::size_t thumb_size, std::size_t film_frames) {
     auto* item = new CKItem(name);
     item->SetItemType(4);
@@ -37,7 +36,6 @@ class GalleryFiles : public GalleryTest {
     }
     return item;
   }
-
 };
 
 }  // namespace
@@ -279,7 +277,7 @@ TEST_F(GalleryFiles, PermissionTestsAndTheFolderCopyFile) {
   CKFolder ro("RO", 0x1 | 0x20 | 0x800 | 0x4000, 0, 0), rw("RW", kTrustAddItems, 0, 0);
   EXPECT_EQ(gallery::IsFolderReadOnly(&ro), 1);  // no bit of 0xC6
   EXPECT_EQ(gallery::IsFolderReadOnly(&rw), 0);
-  EXPECT_EQ(gallery::CanPasteFolder(&rw), 0);    // no 0x80000, whatever the copy file holds
+  EXPECT_EQ(gallery::CanPasteFolder(&rw), 0);  // no 0x80000, whatever the copy file holds
 
   // The copy file lives in a folder of this user that nobody else can enter.
   const fs::path tmp = dir_ / "tmp";
@@ -329,7 +327,8 @@ TEST_F(GalleryFiles, EachSaveRemovesWhatItsRecordsNoLongerName) {
     for (const auto& e : f->root().elements()) {
       names.insert(e.name);
       std::unique_ptr<platform::storage::Storage> sub;
-      if (e.type == platform::storage::ElementType::Storage && f->root().open_storage(e.name, sub) == platform::storage::Status::Ok)
+      if (e.type == platform::storage::ElementType::Storage &&
+          f->root().open_storage(e.name, sub) == platform::storage::Status::Ok)
         for (const auto& inner : sub->elements()) names.insert(e.name + "/" + inner.name);
     }
     return names;

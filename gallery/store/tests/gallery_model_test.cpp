@@ -38,7 +38,7 @@ TEST(GalleryModel, RootRecordBytesOfTwoItemsAndTwoFolders) {
   };
   dword(1);  // adopt: widened by the type of the items added
   dword(0), dword(0);
-  dword(2), dword(2);  // item and sub-folder counts
+  dword(2), dword(2);     // item and sub-folder counts
   expected.push_back(0);  // link path
   dword(2), dword(0);     // next item-stream number, storage number
   for (std::uint8_t b : {2, 0, 0xFF, 0xFF, 1, 0, 6, 0}) expected.push_back(b);
@@ -293,7 +293,7 @@ TEST(GalleryModel, PayloadThatDoesNotExpandIsReportedOnTheItem) {
   back.SerializeBB(in);
   EXPECT_TRUE(back.IsPayloadDamaged());
   ASSERT_EQ(back.GetBlackBoxSize(), 70000u);
-  EXPECT_EQ(back.GetBlackBox()[100], 0);  // zero, not heap bytes
+  EXPECT_EQ(back.GetBlackBox()[100], 0);    // zero, not heap bytes
   EXPECT_EQ(back.GetBlackBox()[69999], 7);  // the second chunk expanded
 }
 

@@ -81,7 +81,8 @@ TEST_F(GallerySharing, ChangesThatCannotBothStandKeepTheOthers) {
   EXPECT_EQ(b->GetFirstSubFolder()->GetFolderName(), "named by a");
   const auto conflicts = CKGalleryDoc::TakeSaveConflicts();
   ASSERT_EQ(conflicts.size(), 1u);
-  EXPECT_NE(conflicts[0].find("name of folder \\named by b was changed by another program too; its change is kept"), std::string::npos)
+  EXPECT_NE(conflicts[0].find("name of folder \\named by b was changed by another program too; its change is kept"),
+            std::string::npos)
       << conflicts[0];
 }
 

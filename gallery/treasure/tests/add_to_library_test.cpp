@@ -11,7 +11,6 @@
 using namespace treasure;
 using namespace treasure::testing;
 
-
 namespace {
 std::vector<std::pair<std::uintptr_t, std::intptr_t>> g_created;
 int record_created(DWORD code, std::uintptr_t param, std::intptr_t p1, void*) {
@@ -109,14 +108,17 @@ TEST_F(AddToLibraryTest, FoldersMadeInTheDialogAreKeptWhenTheUserCancels) {
     EXPECT_TRUE(m.changed());
     return 2;
   };
-  EXPECT_EQ(AddItemsThroughDialog(gallery_, folder_, {make_item("gone", 4, 8, 8)}, nullptr, false, "T", runner_, ui_, false), 2);
+  EXPECT_EQ(
+      AddItemsThroughDialog(gallery_, folder_, {make_item("gone", 4, 8, 8)}, nullptr, false, "T", runner_, ui_, false),
+      2);
   ASSERT_EQ(folder_->GetFolderList()->size(), 2u);
   EXPECT_EQ((*folder_->GetFolderList())[0]->GetFolderName(), text::kNewFolder);
   EXPECT_EQ((*folder_->GetFolderList())[1]->GetFolderName(), std::string(text::kNewFolder) + "1");
   // Each new folder was announced to the host with its parent.
   ASSERT_EQ(g_created.size(), 2u);
-  EXPECT_EQ(g_created[0], (std::pair<std::uintptr_t, std::intptr_t>{reinterpret_cast<std::uintptr_t>(folder_),
-                                                                    reinterpret_cast<std::intptr_t>((*folder_->GetFolderList())[0])}));
+  EXPECT_EQ(g_created[0], (std::pair<std::uintptr_t, std::intptr_t>{
+                              reinterpret_cast<std::uintptr_t>(folder_),
+                              reinterpret_cast<std::intptr_t>((*folder_->GetFolderList())[0])}));
   RegisterGlobalProc(nullptr);
   EXPECT_TRUE(folder_->GetItemArray()->empty());
 }
@@ -148,7 +150,8 @@ TEST_F(AddToLibraryTest, AnotherProgramsWriteOfTheFileRefillsTheDialog) {
     EXPECT_NE(runner_.list.find(theirs), 0);
     return 2;
   };
-  EXPECT_EQ(AddItemsThroughDialog(gallery_, nullptr, {make_item("x", 4, 8, 8)}, nullptr, false, "T", runner_, ui_, false), 2);
+  EXPECT_EQ(
+      AddItemsThroughDialog(gallery_, nullptr, {make_item("x", 4, 8, 8)}, nullptr, false, "T", runner_, ui_, false), 2);
   EXPECT_EQ(doc_->GetCurrentFolder(), nullptr);  // it was a folder of the gallery read again
 }
 

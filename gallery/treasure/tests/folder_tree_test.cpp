@@ -246,9 +246,9 @@ TEST(ItemDrag, EffectsFollowTheProgramTheTypesAndBothFoldersRights) {
       {"Kestrix", kTrustUserFolder, 0x4, &open, true, false, 1},
       {"Kestrix", kTrustUserFolder & ~kTrustDeleteItems, 0x4, &open, false, true, 1},  // may not delete: copied
       {"Kestrix", kTrustUserFolder, 0x4, &no_add, false, false, 0},
-      {"Kestrix", kTrustUserFolder, 0x4 | 0x10, &pictures_only, false, false, 0},      // a type not adopted
+      {"Kestrix", kTrustUserFolder, 0x4 | 0x10, &pictures_only, false, false, 0},  // a type not adopted
       {"Kestrix", kTrustUserFolder, 0x4, &pictures_only, false, true, 2},
-      {"Autre", kTrustUserFolder, 0x4, &open, false, false, 0},                        // another program
+      {"Autre", kTrustUserFolder, 0x4, &open, false, false, 0},  // another program
       {"Kestrix", kTrustUserFolder, 0x4, nullptr, false, false, 0},
   };
   set_application_name("Kestrix");

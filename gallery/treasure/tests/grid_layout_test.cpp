@@ -86,7 +86,7 @@ TEST(GridLayout, CellPartsWithNamesAndBorders) {
 
 TEST(GridLayout, ScrollingByRows) {
   GridLayout g = grid(40, 30);
-  g.layout(40, 200, 100, 0);  // 4 columns, 10 rows, 2 full
+  g.layout(40, 200, 100, 0);                                // 4 columns, 10 rows, 2 full
   EXPECT_FALSE(g.scroll_rows(ScrollCode::PageUp, 0, 100));  // page up on the first row
   EXPECT_FALSE(g.scroll_rows(ScrollCode::LineUp, 0, 100));
   EXPECT_TRUE(g.scroll_rows(ScrollCode::PageDown, 0, 100));

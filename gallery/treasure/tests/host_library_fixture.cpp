@@ -2,8 +2,6 @@
 // which link the Treasure window without the shared library.
 #include "gallery/galwin.h"
 
-
-
 int CreateGalleryDoc() {
   if (gallery::g_pGalleryDoc == nullptr) new CKGalleryDoc();
   return gallery::g_pGalleryDoc != nullptr ? 1 : 0;

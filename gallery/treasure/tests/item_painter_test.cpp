@@ -61,7 +61,8 @@ TEST(ItemPainter, MissingOrDamagedPicturesShowACross) {
     RecordingSurface dc;
     Rect r{0, 0, 40, 30};
     item->Draw(nullptr, dc, r);
-    EXPECT_EQ(dc.calls, (std::vector<std::string>{"fill 0,0,40,30 " + std::to_string(kWhite), "line 0,0-40,30", "line 40,0-0,30"}));
+    EXPECT_EQ(dc.calls, (std::vector<std::string>{"fill 0,0,40,30 " + std::to_string(kWhite), "line 0,0-40,30",
+                                                  "line 40,0-0,30"}));
     RecordingSurface film_dc;
     item->DrawOneFrame(nullptr, film_dc, r, 3);
     EXPECT_EQ(film_dc.calls.size(), 3u);

@@ -60,15 +60,16 @@ TEST_F(TreasureDialogsGui, LoadShowsTheChosenFilesSubjectAndDescriptionAndSaveAs
   const std::string file = path("saved.gal");
   std::string shown_subject, shown_description;
   bool fields_enabled = false, stayed_open = false;
-  command_with(frame_->tree(), 32789, {[&] {
-                                         auto* dlg = modal_window<GalleryFileDialog>();
-                                         ASSERT_NE(dlg, nullptr);
-                                         dlg->files()->SetPath(path("saved"));
-                                         static_cast<wxTextCtrl*>(dlg->FindWindow(1013))->SetValue("Sujet");
-                                         static_cast<wxTextCtrl*>(dlg->FindWindow(1006))->SetValue("Une description");
-                                         press(dlg, wxID_OK);
-                                       },
-                                       [] {}});
+  command_with(frame_->tree(), 32789,
+               {[&] {
+                  auto* dlg = modal_window<GalleryFileDialog>();
+                  ASSERT_NE(dlg, nullptr);
+                  dlg->files()->SetPath(path("saved"));
+                  static_cast<wxTextCtrl*>(dlg->FindWindow(1013))->SetValue("Sujet");
+                  static_cast<wxTextCtrl*>(dlg->FindWindow(1006))->SetValue("Une description");
+                  press(dlg, wxID_OK);
+                },
+                [] {}});
   // No file type is registered: the name stays as typed.
   ASSERT_TRUE(std::filesystem::exists(path("saved")));
   std::filesystem::rename(path("saved"), file);
@@ -122,20 +123,20 @@ TEST_F(TreasureDialogsGui, LoadShowsTheChosenFilesSubjectAndDescriptionAndSaveAs
 TEST_F(TreasureDialogsGui, HelpButtonsOpenTheirContexts) {
   clear_help_requests();
   command_with(frame_, 32774, {[&] {
-                                 auto* dlg = modal_window<wxDialog>();
-                                 ASSERT_NE(dlg, nullptr);
-                                 press(dlg, 9);
-                                 dlg->EndModal(wxID_CANCEL);
-                               }});
+                 auto* dlg = modal_window<wxDialog>();
+                 ASSERT_NE(dlg, nullptr);
+                 press(dlg, 9);
+                 dlg->EndModal(wxID_CANCEL);
+               }});
   ASSERT_TRUE(last_help_request().has_value());
   EXPECT_EQ(last_help_request()->command, HELP_CONTEXT);
   EXPECT_EQ(last_help_request()->data, 1u);
   command_with(frame_, 3805, {[&] {
-                                auto* dlg = modal_window<wxDialog>();
-                                ASSERT_NE(dlg, nullptr);
-                                press(dlg, 9);
-                                dlg->EndModal(wxID_CANCEL);
-                              }});
+                 auto* dlg = modal_window<wxDialog>();
+                 ASSERT_NE(dlg, nullptr);
+                 press(dlg, 9);
+                 dlg->EndModal(wxID_CANCEL);
+               }});
   EXPECT_EQ(last_help_request()->data, 2u);
   command_with(frame_, 3804, {});
   wxWindow* find = nullptr;

@@ -41,9 +41,9 @@ class TreasureDragGui : public TreasureWindowTest {
   // F holds the items (with the rights given); T takes anything, N takes no items, P only type 8.
   void open_with(DWORD source_trusty) {
     make_gallery(4, source_trusty);
-    for (auto [name, trusty, adopt] : {std::tuple{"T", kTrustUserFolder, 0xFFFFFFFFu},
-                                       std::tuple{"N", kTrustUserFolder & ~kTrustAddItems, 0xFFFFFFFFu},
-                                       std::tuple{"P", kTrustUserFolder, 0x8u}})
+    for (auto [name, trusty, adopt] :
+         {std::tuple{"T", kTrustUserFolder, 0xFFFFFFFFu},
+          std::tuple{"N", kTrustUserFolder & ~kTrustAddItems, 0xFFFFFFFFu}, std::tuple{"P", kTrustUserFolder, 0x8u}})
       gallery_->AddFolder(new CKFolder(name, trusty, adopt, 0), 1);
     gallery::SaveGalleryAndNotify(gallery_, nullptr);
     g_files.clear();

@@ -91,7 +91,7 @@ TEST_F(TreasureFindSortGui, FindWalksTheFolderFromTheSelectionAndSaysWhereItEnde
   EXPECT_EQ(label(dlg, 9), "&Aide");
   EXPECT_TRUE(static_cast<wxRadioButton*>(dlg->FindWindow(kFindDown))->GetValue());
   EXPECT_FALSE(dlg->FindWindow(wxID_OK)->IsEnabled());  // nothing typed yet
-  EXPECT_FALSE(frame_->IsEnabled());                   // modeless, yet the window waits for it
+  EXPECT_FALSE(frame_->IsEnabled());                    // modeless, yet the window waits for it
 
   std::string box, caption;
   find_next("ITEM", box, caption);  // letter case ignored; the next one down
@@ -130,20 +130,20 @@ TEST_F(TreasureFindSortGui, SortTakesTheKeysInTheOrderTheUserDraggedThem) {
   std::vector<std::string> listed, after_drag;
   std::string title;
   TimedSteps steps({[&] {
-                      CSortDlg* dlg = nullptr;
-                      for (wxWindow* w : wxTopLevelWindows)
-                        if (auto* d = dynamic_cast<CSortDlg*>(w); d != nullptr && d->IsModal()) dlg = d;
-                      ASSERT_NE(dlg, nullptr);
-                      title = dlg->GetTitle().ToStdString(wxConvUTF8);
-                      DragListBox* list = dlg->list();
-                      EXPECT_EQ(list->GetId(), kSortKeyList);
-                      listed = list->entries();
-                      // "Annotation" dragged above "Nom" with the mouse.
-                      const int row = list->GetCharHeight() + 4;
-                      drag(list->ClientToScreen(wxPoint(30, 2 * row + row / 2)), list->ClientToScreen(wxPoint(30, 2)));
-                      after_drag = list->entries();
-                      press(dlg, wxID_OK);
-                    }});
+    CSortDlg* dlg = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<CSortDlg*>(w); d != nullptr && d->IsModal()) dlg = d;
+    ASSERT_NE(dlg, nullptr);
+    title = dlg->GetTitle().ToStdString(wxConvUTF8);
+    DragListBox* list = dlg->list();
+    EXPECT_EQ(list->GetId(), kSortKeyList);
+    listed = list->entries();
+    // "Annotation" dragged above "Nom" with the mouse.
+    const int row = list->GetCharHeight() + 4;
+    drag(list->ClientToScreen(wxPoint(30, 2 * row + row / 2)), list->ClientToScreen(wxPoint(30, 2)));
+    after_drag = list->entries();
+    press(dlg, wxID_OK);
+  }});
   steps.Start(300);
   command(kCmdSort);
   pump_until([&] { return steps.done(); });

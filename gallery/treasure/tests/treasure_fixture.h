@@ -71,7 +71,9 @@ struct FakeGridWindow : GridWindow {
   void start_timer(int id, int) override { timer = id; }
   void kill_timer(int) override { timer = 0; }
   bool is_shown() override { return shown; }
-  void show_name_edit(const Rect& r, const std::string& text) override { edit_visible = true, edit_rect = r, edit_text = text; }
+  void show_name_edit(const Rect& r, const std::string& text) override {
+    edit_visible = true, edit_rect = r, edit_text = text;
+  }
   bool name_edit_visible() override { return edit_visible; }
   std::string name_edit_text() override { return edit_text; }
   void hide_name_edit() override { edit_visible = false; }
@@ -85,12 +87,17 @@ struct RecordingSurface : DrawSurface {
   Colour system_colour(SysColour c) override { return 0x100 + static_cast<Colour>(c); }
   void fill_rect(const Rect& r, Colour c) override { calls.push_back("fill " + str(r) + " " + std::to_string(c)); }
   void frame_rect(const Rect& r, Colour c) override { calls.push_back("frame " + str(r) + " " + std::to_string(c)); }
-  void rectangle(const Rect& r, Colour, Colour b) override { calls.push_back("rect " + str(r) + " " + std::to_string(b)); }
+  void rectangle(const Rect& r, Colour, Colour b) override {
+    calls.push_back("rect " + str(r) + " " + std::to_string(b));
+  }
   void line(int x0, int y0, int x1, int y1, Colour) override {
-    calls.push_back("line " + std::to_string(x0) + "," + std::to_string(y0) + "-" + std::to_string(x1) + "," + std::to_string(y1));
+    calls.push_back("line " + std::to_string(x0) + "," + std::to_string(y0) + "-" + std::to_string(x1) + "," +
+                    std::to_string(y1));
   }
   void frame_3d(const Rect& r, Colour, Colour) override { calls.push_back("frame3d " + str(r)); }
-  void text_centred(const Rect& r, const std::string& t, Colour, Colour, bool) override { calls.push_back("text " + str(r) + " " + t); }
+  void text_centred(const Rect& r, const std::string& t, Colour, Colour, bool) override {
+    calls.push_back("text " + str(r) + " " + t);
+  }
   void text_at(int x, int y, const std::string& t, Colour) override {
     calls.push_back("textat " + std::to_string(x) + "," + std::to_string(y) + " " + t);
   }
@@ -99,7 +106,8 @@ struct RecordingSurface : DrawSurface {
     calls.push_back("dib " + str(dst));
   }
   static std::string str(const Rect& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," + std::to_string(r.bottom);
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
   }
 };
 

@@ -32,9 +32,9 @@ TEST_F(TreasureFormats, HeaderNamesTheProgramAndCarriesTheTypesAndCount) {
   ASSERT_EQ(bytes.size(), 1 + 7 + 1 + 1 + 5 * 4u);
   EXPECT_EQ(bytes[0], 7);
   EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 8), "Kestrix");
-  EXPECT_EQ(dword_at(bytes, 10), 0x14u);  // adopt: 4 | 0x10
+  EXPECT_EQ(dword_at(bytes, 10), 0x14u);                 // adopt: 4 | 0x10
   EXPECT_EQ(dword_at(bytes, 14), folder_->GetTrusty());  // the source's rights
-  EXPECT_EQ(dword_at(bytes, 18), 7u);     // extra of the source folder
+  EXPECT_EQ(dword_at(bytes, 18), 7u);                    // extra of the source folder
   EXPECT_EQ(dword_at(bytes, 22), 2u);
   EXPECT_EQ(dword_at(bytes, 26), 0u);
 

@@ -45,6 +45,7 @@ TEST_F(TreasureTwoProcessGui, ADragAndASaveInOneProcessLoseNothingTheOtherAdded)
   EXPECT_NE(listing.find("item \\T "), std::string::npos) << listing;
   // F keeps its three items (a copy).
   std::size_t in_f = 0;
-  for (std::size_t at = listing.find("item \\F "); at != std::string::npos; at = listing.find("item \\F ", at + 1)) ++in_f;
+  for (std::size_t at = listing.find("item \\F "); at != std::string::npos; at = listing.find("item \\F ", at + 1))
+    ++in_f;
   EXPECT_EQ(in_f, 3u) << listing;
 }

@@ -39,7 +39,8 @@ class TreasureWindowTest : public TreasureTest {
       todo.pop_back();
       if (tree->GetItemText(id).ToStdString(wxConvUTF8) == name) return id;
       wxTreeItemIdValue cookie;
-      for (wxTreeItemId c = tree->GetFirstChild(id, cookie); c.IsOk(); c = tree->GetNextChild(id, cookie)) todo.push_back(c);
+      for (wxTreeItemId c = tree->GetFirstChild(id, cookie); c.IsOk(); c = tree->GetNextChild(id, cookie))
+        todo.push_back(c);
     }
     return {};
   }

@@ -164,7 +164,8 @@ TEST_F(TreasureWindowGui, AddToLibraryDialogAddsTheItemToThePreselectedFolder) {
     }
   });
   WxAddToLibraryRunner runner(nullptr);
-  EXPECT_EQ(AddItemsThroughDialog(gallery_, nullptr, {item}, nullptr, false, "Ajouter", runner, standalone_ui(), false), 1);
+  EXPECT_EQ(AddItemsThroughDialog(gallery_, nullptr, {item}, nullptr, false, "Ajouter", runner, standalone_ui(), false),
+            1);
   EXPECT_EQ(title, "Ajouter");
   EXPECT_TRUE(ok_enabled);
   ASSERT_EQ(folder_->GetItemArray()->size(), 2u);

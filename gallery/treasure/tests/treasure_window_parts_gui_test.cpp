@@ -39,7 +39,9 @@ int item_proc(DWORD code, std::uintptr_t, std::intptr_t, void*) {
 class TreasureWindowPartsGui : public TreasureWindowTest {
  protected:
   static void SetUpTestSuite() { start_toolkit("treasure_window_parts_gui_test"); }
-  std::string tip_of(wxWindow* w) { return w->GetToolTip() != nullptr ? w->GetToolTip()->GetTip().ToStdString(wxConvUTF8) : ""; }
+  std::string tip_of(wxWindow* w) {
+    return w->GetToolTip() != nullptr ? w->GetToolTip()->GetTip().ToStdString(wxConvUTF8) : "";
+  }
 };
 
 }  // namespace

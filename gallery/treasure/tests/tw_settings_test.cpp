@@ -15,8 +15,8 @@ TEST(TwSettings, BlockLayoutIsNinetySixBytesFieldByField) {
   s.tree_width = 150;
   auto bytes = encode_settings(s);
   ASSERT_EQ(bytes.size(), kVaultrySettingsSize);
-  EXPECT_EQ(bytes[4], 1);    // show border
-  EXPECT_EQ(bytes[12], 3);   // size index
+  EXPECT_EQ(bytes[4], 1);      // show border
+  EXPECT_EQ(bytes[12], 3);     // size index
   EXPECT_EQ(bytes[16], 0xF5);  // lfHeight -11
   EXPECT_EQ(bytes[84] | bytes[85] << 8, 640);
   EXPECT_EQ(bytes[92], 150);

@@ -136,9 +136,8 @@ TEST_F(FiohostExternal, ScaledReadsEqualDjpeg) {
     const char* name;
     std::vector<std::string> options;
   };
-  const Source sources[] = {{"baseline", {"-quality", "85"}},
-                            {"progressive", {"-quality", "70", "-progressive"}},
-                            {"grey", {"-grayscale"}}};
+  const Source sources[] = {
+      {"baseline", {"-quality", "85"}}, {"progressive", {"-quality", "70", "-progressive"}}, {"grey", {"-grayscale"}}};
   for (const Source& s : sources) {
     auto jpg = output_path(std::string(s.name) + ".jpg");
     std::vector<std::string> cj = {"cjpeg"};
@@ -150,9 +149,8 @@ TEST_F(FiohostExternal, ScaledReadsEqualDjpeg) {
       auto ours = output_path("ours.bmp"), ref = output_path("ref.pnm");
       auto r = host({"read", jpg.string(), ours.string(), "1/" + std::to_string(d)});
       ASSERT_EQ(r.status, 0) << r.output;
-      ASSERT_EQ(run({"djpeg", "-scale", "1/" + std::to_string(d), "-pnm", "-outfile", ref.string(), jpg.string()})
-                    .status,
-                0);
+      ASSERT_EQ(
+          run({"djpeg", "-scale", "1/" + std::to_string(d), "-pnm", "-outfile", ref.string(), jpg.string()}).status, 0);
       int w1, h1, w2, h2;
       auto a = read_our_bmp(ours, w1, h1);
       auto b = read_pnm(ref, w2, h2);
@@ -201,7 +199,8 @@ TEST_F(FiohostExternal, InformationAgreesWithExiftool) {
     EXPECT_EQ(mine["resolution"], std::to_string(want_x * 10000) + " " + std::to_string(want_y * 10000));
   }
   EXPECT_EQ(info_lines(host({"info", ours.string()}).output)["resolution"], "3000000 3000000");
-  EXPECT_EQ(info_lines(host({"info", cm.string()}).output)["resolution"], "2990000 2990000");  // 118 dots per cm, 299.72 dpi truncated
+  EXPECT_EQ(info_lines(host({"info", cm.string()}).output)["resolution"],
+            "2990000 2990000");  // 118 dots per cm, 299.72 dpi truncated
 }
 
 TEST_F(FiohostExternal, WritesEqualCjpeg) {
@@ -239,8 +238,7 @@ TEST_F(FiohostExternal, FailuresAndTheRecordedError) {
   std::ofstream(bad) << "this is no picture";
   auto r = host({"info", bad.string()});
   EXPECT_EQ(r.status, 3);
-  EXPECT_NE(r.output.find("error 871 (module 870, function 877, point 49, flag 1): Not a JPEG file"),
-            std::string::npos)
+  EXPECT_NE(r.output.find("error 871 (module 870, function 877, point 49, flag 1): Not a JPEG file"), std::string::npos)
       << r.output;
   EXPECT_EQ(host({"write", bad.string(), output_path("x.jpg").string(), "Colour=1"}).status, 2);
   EXPECT_EQ(run({FIOHOST_PROGRAM, "/nonexistent.fio", "info", bad.string()}).status, 1);
@@ -282,7 +280,7 @@ TEST_F(FiohostExternal, PictureBombIsRefusedBeforeAnythingIsSized) {
   std::size_t sof = 0;
   auto bytes = cjpeg_file(bomb, 16, 16, 0xC0, sof);
   ASSERT_GT(sof, 0u);
-  sof += 5;  // the frame's height, then its width
+  sof += 5;                                                                   // the frame's height, then its width
   for (std::size_t k : {sof, sof + 2}) bytes[k] = 0xFF, bytes[k + 1] = 0xDC;  // 65500
   std::ofstream(bomb, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   for (const char* scale : {"1", "1/8"}) {

@@ -73,7 +73,8 @@ TEST(GalhostSharing, LongLivedHostsAddingToOneFileLoseNothing) {
         for (int h = 0; h < hosts; ++h) running[h]->send("add F h" + std::to_string(h) + "-" + std::to_string(i));
       for (int h = 0; h < hosts; ++h) {
         for (int i = 0; i < kAdds; ++i)
-          ASSERT_NE(running[h]->await("item ", std::chrono::seconds(60)), "") << h << " " << joined(running[h]->skipped);
+          ASSERT_NE(running[h]->await("item ", std::chrono::seconds(60)), "")
+              << h << " " << joined(running[h]->skipped);
         running[h]->send("quit");
       }
       running.clear();
@@ -129,7 +130,8 @@ TEST(GalhostSharing, AStoppedHostHoldsUpOneLibraryAddOnly) {
   // Running on, it hears what was announced while it was stopped, and the library has both items.
   auto updates = [](const std::string& text) {
     std::size_t n = 0;
-    for (std::size_t at = 0; (at = text.find("notify \"Treasure Window File Update\"", at)) != std::string::npos; ++at) ++n;
+    for (std::size_t at = 0; (at = text.find("notify \"Treasure Window File Update\"", at)) != std::string::npos; ++at)
+      ++n;
     return n;
   };
   std::string heard;

@@ -44,10 +44,11 @@ TEST(GalhostSpecialFiles, FullDiskIsNamedWhenASaveFails) {
   std::string expected;
   if (::geteuid() == 0) {
     // $0 the folder, $1 the host, $2 a long description: the add that follows no longer fits.
-    args.insert(args.end(), {"unshare", "-m", "sh", "-c",
-                             "mount -t tmpfs -o size=16k kx-full \"$0\" && \"$1\" create Shelf \"$0/g.gal\" && "
-                             "{ cat /dev/zero > \"$0/fill\"; exec \"$1\" open \"$0/g.gal\" \\; add A \"$2\" \\; save; }",
-                             dir.string(), KX_GALHOST, big});
+    args.insert(args.end(),
+                {"unshare", "-m", "sh", "-c",
+                 "mount -t tmpfs -o size=16k kx-full \"$0\" && \"$1\" create Shelf \"$0/g.gal\" && "
+                 "{ cat /dev/zero > \"$0/fill\"; exec \"$1\" open \"$0/g.gal\" \\; add A \"$2\" \\; save; }",
+                 dir.string(), KX_GALHOST, big});
     expected = "No space left on device";
   } else {
     ASSERT_EQ(run_galhost(env, {"create", "Shelf", (dir / "g.gal").string()}).status, 0);

@@ -32,11 +32,15 @@ TEST(GalhostCommands, ScriptBuildsListsSortsAndMovesThenReopens) {
   Environment env;
   const std::string file = (env.settings / "s.gal").string(), script = (env.settings / "s.txt").string();
   FILE* f = std::fopen(script.c_str(), "w");
-  std::fputs("# a small gallery\n"
-             "create Shelf \"" , f);
+  std::fputs(
+      "# a small gallery\n"
+      "create Shelf \"",
+      f);
   std::fputs(file.c_str(), f);
-  std::fputs("\"\nadd A c\nadd A a\nadd A \"b b\" desc=\"two words\"\nsort A 0\nmkdir B\\C\n"
-             "copy A 2 B\\C\nmovedir B A\nremove A 0\nlist\n", f);
+  std::fputs(
+      "\"\nadd A c\nadd A a\nadd A \"b b\" desc=\"two words\"\nsort A 0\nmkdir B\\C\n"
+      "copy A 2 B\\C\nmovedir B A\nremove A 0\nlist\n",
+      f);
   std::fclose(f);
   auto r = run_galhost(env, {"--script", script});
   ASSERT_EQ(r.status, 0) << joined(r.lines);
@@ -137,8 +141,8 @@ TEST(GalhostCommands, UnsavedItemsReachTheFileWhenTheHostEnds) {
   ASSERT_EQ(r.status, 0) << joined(r.lines);
   auto back = run_galhost(env, {"open", file, ";", "list", "A"});
   const std::string dib = std::to_string(40 + 120 * 30);
-  EXPECT_TRUE(has_line(back.lines, "item \\A 2 name=\"late\" type=0x1 id=0 thumb=" + dib + " bb=0 film=" +
-                                       std::to_string(2 * (40 + 120 * 30)) + "/" + dib))
+  EXPECT_TRUE(has_line(back.lines, "item \\A 2 name=\"late\" type=0x1 id=0 thumb=" + dib +
+                                       " bb=0 film=" + std::to_string(2 * (40 + 120 * 30)) + "/" + dib))
       << joined(back.lines);
 }
 
@@ -155,7 +159,9 @@ TEST(GalhostTwoHosts, AHostThatReadItemsLetsTheOtherOpenTheFile) {
 TEST(GalhostCommands, AFolderAdoptsTheTypeOfAnItemAddedToItAndKeepsItInTheFile) {
   Environment env;
   const std::string file = (env.settings / "adopt.gal").string();
-  ASSERT_EQ(run_galhost(env, {"create", "Types", file, "0", "0x9DAE2", "0", ";", "add", "New\\Sub", "pic", "type=4"}).status, 0);
+  ASSERT_EQ(
+      run_galhost(env, {"create", "Types", file, "0", "0x9DAE2", "0", ";", "add", "New\\Sub", "pic", "type=4"}).status,
+      0);
   auto r = run_galhost(env, {"open", file, ";", "list"});
   ASSERT_EQ(r.status, 0) << joined(r.lines);
   // The folder made on the way holds nothing and adopts nothing; the one that holds the item adopts its type.

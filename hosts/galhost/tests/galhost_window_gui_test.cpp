@@ -48,7 +48,8 @@ void write_bmp(const std::string& path, int w, int h, std::uint8_t b, std::uint8
   u32(40), u32(w), u32(h), u16(1), u16(24), u32(0), u32(stride * h), u32(2835), u32(2835), u32(0), u32(0);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < stride; ++x) bytes.push_back(x >= w * 3 ? 0 : (x % 3 == 0 ? b : x % 3 == 1 ? g : r));
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 template <typename T>
@@ -137,7 +138,8 @@ class GalhostWindowGui : public ::testing::Test {
         return tree->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
       }
       wxTreeItemIdValue cookie;
-      for (wxTreeItemId c = tree->GetFirstChild(id, cookie); c.IsOk(); c = tree->GetNextChild(id, cookie)) todo.push_back(c);
+      for (wxTreeItemId c = tree->GetFirstChild(id, cookie); c.IsOk(); c = tree->GetNextChild(id, cookie))
+        todo.push_back(c);
     }
     ADD_FAILURE() << "no folder " << name << " in the tree";
     return {};
@@ -311,7 +313,8 @@ long window_pid(Display* d, Window w) {
   unsigned char* data = nullptr;
   long pid = 0;
   if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                         &after, &data) == Success && data != nullptr) {
+                         &after, &data) == Success &&
+      data != nullptr) {
     if (count == 1 && format == 32) pid = *reinterpret_cast<long*>(data);
     XFree(data);
   }

@@ -111,8 +111,8 @@ TEST(ViohostFfmpeg, SavedFilesDecodeToTheFramesGiven) {
     Clip clip = make_clip(c.kind, c.width, c.height, c.frames, c.motion, 9);
     fs::path in = frames_dir(clip, c.name);
     fs::path out = kx::testing::output_path(std::string(c.name) + (c.kind == Kind::Fli ? ".fli" : ".flc"));
-    auto r = viohost({"save", out.string(), std::to_string(static_cast<int>(c.kind)), in.string(), "UseCommPal=0",
-                      "rate=15"});
+    auto r = viohost(
+        {"save", out.string(), std::to_string(static_cast<int>(c.kind)), in.string(), "UseCommPal=0", "rate=15"});
     ASSERT_EQ(r.status, 0) << r.output;
     const bool pal = c.kind != Kind::Flx;
     fs::path raw = kx::testing::output_path(std::string(c.name) + ".raw");
@@ -190,8 +190,8 @@ TEST(ViohostCommands, PictureBombIsRefusedBeforeAnythingIsSized) {
   std::ofstream(bomb, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   fs::path dir = kx::testing::output_path("bomb.read");
   fs::remove_all(dir);
-  auto r = kx::testing::run({"prlimit", "--as=1073741824", VIOHOST_PROGRAM, KX_FLICPLUG_LIBRARY, "read",
-                             bomb.string(), dir.string()});
+  auto r = kx::testing::run(
+      {"prlimit", "--as=1073741824", VIOHOST_PROGRAM, KX_FLICPLUG_LIBRARY, "read", bomb.string(), dir.string()});
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(r.output.find("refused: the file claims a picture of 65535 x 65535 pixels, more than the 268435456 "
                           "a host reads"),

@@ -24,9 +24,9 @@ TEST(RegularFile, OnlyARegularFileOpensAndNothingWaits) {
     int flags;
     int error;  // 0: opens
   };
-  for (const Case& c : {Case{file, O_RDONLY, 0}, Case{file, O_RDWR, 0}, Case{fifo, O_RDONLY, EINVAL},
-                        Case{fifo, O_RDWR, EINVAL}, Case{dir, O_RDONLY, EISDIR}, Case{"/dev/null", O_RDONLY, EINVAL},
-                        Case{dir / "missing", O_RDONLY, ENOENT}}) {
+  for (const Case& c :
+       {Case{file, O_RDONLY, 0}, Case{file, O_RDWR, 0}, Case{fifo, O_RDONLY, EINVAL}, Case{fifo, O_RDWR, EINVAL},
+        Case{dir, O_RDONLY, EISDIR}, Case{"/dev/null", O_RDONLY, EINVAL}, Case{dir / "missing", O_RDONLY, ENOENT}}) {
     SCOPED_TRACE(c.path.string());
     errno = 0;
     UniqueFd fd = open_regular_file(c.path, c.flags);

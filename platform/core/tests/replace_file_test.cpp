@@ -46,10 +46,8 @@ TEST(ReplacementFile, ReplacesContentKeepingTheOldPermissions) {
     EXPECT_EQ(f.temp_path().parent_path(), dir);
     EXPECT_EQ(mode_of(f.temp_path()), 0640u);
     const std::string text = buffered ? "new, buffered" : "new";
-    if (buffered)
-      ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f.stream()), text.size());
-    else
-      ASSERT_TRUE(f.write(text.data(), text.size()));
+    if (buffered) ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f.stream()), text.size());
+    else ASSERT_TRUE(f.write(text.data(), text.size()));
     EXPECT_EQ(slurp(target), buffered ? "new" : "old");
     ASSERT_TRUE(f.commit());
     EXPECT_EQ(slurp(target), text);

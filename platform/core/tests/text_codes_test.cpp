@@ -11,9 +11,19 @@ TEST(MulDiv, RoundsHalfAwayFromZeroAndGivesMinusOneForZeroOrOverflow) {
     std::int32_t a, b, c, want;
   };
   const Case cases[] = {
-      {10, 3, 4, 8},     {5, 1, 2, 3},          {-5, 1, 2, -3},  {5, -1, 2, -3},  {-5, -1, -2, -3},
-      {1000, 70, 30, 2333}, {96, 2540, 96, 2540}, {0, 5, 7, 0},  {7, 7, 0, -1},   {0, 0, 0, -1},
-      {0x7FFFFFFF, 2, 1, -1}, {0x7FFFFFFF, 2, 2, 0x7FFFFFFF}, {-0x7FFFFFFF - 1, 1, 1, -0x7FFFFFFF - 1},
+      {10, 3, 4, 8},
+      {5, 1, 2, 3},
+      {-5, 1, 2, -3},
+      {5, -1, 2, -3},
+      {-5, -1, -2, -3},
+      {1000, 70, 30, 2333},
+      {96, 2540, 96, 2540},
+      {0, 5, 7, 0},
+      {7, 7, 0, -1},
+      {0, 0, 0, -1},
+      {0x7FFFFFFF, 2, 1, -1},
+      {0x7FFFFFFF, 2, 2, 0x7FFFFFFF},
+      {-0x7FFFFFFF - 1, 1, 1, -0x7FFFFFFF - 1},
   };
   for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << " " << c.b << " " << c.c;
   // The 64-bit form keeps products past 64 bits exact.
@@ -24,7 +34,8 @@ TEST(MulDiv, RoundsHalfAwayFromZeroAndGivesMinusOneForZeroOrOverflow) {
 
 TEST(Utf8Encoding, EveryLengthAndTheReplacementForNonCharacters) {
   std::string out;
-  for (char32_t cp : {U'A', U'\u00e9', U'\u20ac', U'\U0001F600', char32_t{0xD800}, char32_t{0x110000}}) append_utf8(out, cp);
+  for (char32_t cp : {U'A', U'\u00e9', U'\u20ac', U'\U0001F600', char32_t{0xD800}, char32_t{0x110000}})
+    append_utf8(out, cp);
   EXPECT_EQ(out, "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD");
   std::size_t i = 6;
   char32_t cp = 0;

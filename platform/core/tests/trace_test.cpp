@@ -26,10 +26,8 @@ TEST(Trace, OnlyTheNamedAreasSpeak) {
 }
 
 TEST(Trace, EveryReaderAreaHasItsName) {
-  const std::pair<const char*, TraceArea> areas[] = {{"avi", TraceArea::Avi},
-                                                     {"flic", TraceArea::Flic},
-                                                     {"gallery", TraceArea::Gallery},
-                                                     {"ini", TraceArea::Ini}};
+  const std::pair<const char*, TraceArea> areas[] = {
+      {"avi", TraceArea::Avi}, {"flic", TraceArea::Flic}, {"gallery", TraceArea::Gallery}, {"ini", TraceArea::Ini}};
   for (const auto& [name, area] : areas) {
     kx::testing::ScopedEnv env("KX_TRACE", std::string(name));
     reload_trace_areas();

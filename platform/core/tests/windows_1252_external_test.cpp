@@ -7,11 +7,10 @@
 
 // Our table against Python's codec, byte by byte ("-" where the code page has no character).
 TEST(Windows1252External, TableMatchesPythonsCodec) {
-  const auto r = kx::testing::run(
-      {"python3", "-c",
-       "for b in range(256):\n"
-       "  try: print(ord(bytes([b]).decode('cp1252')))\n"
-       "  except UnicodeDecodeError: print('-')\n"});
+  const auto r = kx::testing::run({"python3", "-c",
+                                   "for b in range(256):\n"
+                                   "  try: print(ord(bytes([b]).decode('cp1252')))\n"
+                                   "  except UnicodeDecodeError: print('-')\n"});
   ASSERT_EQ(r.status, 0) << r.output;
   std::istringstream lines(r.output);
   std::string line;

@@ -55,7 +55,8 @@ TEST(Rasterizer, FillRuleCoversEachPixelOnce) {
   auto m2 = s.add_mesh(0x80FF0000);
   // A quad that ends exactly on pixel boundaries inside the view, in 16 pieces sharing edges.
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) add_quad(*m2, -0.25f + i * 0.125f, -0.25f + j * 0.125f, -0.125f + i * 0.125f, -0.125f + j * 0.125f, 2.0f);
+    for (int j = 0; j < 4; ++j)
+      add_quad(*m2, -0.25f + i * 0.125f, -0.25f + j * 0.125f, -0.125f + i * 0.125f, -0.125f + j * 0.125f, 2.0f);
   ASSERT_EQ(s.render(), D3DRM_OK);
   // The first quad spans 37 pixels across and 37 down, so it covers the whole 37 x 23 view once.
   int once = 0, twice = 0, other = 0;
@@ -319,7 +320,8 @@ TEST(Rasterizer, SameResultForAnyFillWidth) {
     EXPECT_EQ(s.render(), D3DRM_OK);
     return std::vector<std::uint8_t>(s.surface->bits(), s.surface->bits() + s.surface->pitch() * 120);
   };
-  for (std::uint32_t quality : {std::uint32_t(D3DRMRENDER_GOURAUD), std::uint32_t(D3DRMSHADE_FLAT | D3DRMLIGHT_ON | D3DRMFILL_SOLID)}) {
+  for (std::uint32_t quality :
+       {std::uint32_t(D3DRMRENDER_GOURAUD), std::uint32_t(D3DRMSHADE_FLAT | D3DRMLIGHT_ON | D3DRMFILL_SOLID)}) {
     const auto four = draw(4, quality), widest = draw(0, quality);
     EXPECT_TRUE(four == widest) << quality;
   }

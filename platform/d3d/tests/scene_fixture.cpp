@@ -40,7 +40,8 @@ HRESULT Scene::render() {
 
 Rgb8 Scene::pixel(int x, int y) const {
   const ChannelLayout l(surface->format());
-  return l.read(surface->bits() + std::size_t(y) * surface->pitch() + std::size_t(x) * surface->format().bytes_per_pixel());
+  return l.read(surface->bits() + std::size_t(y) * surface->pitch() +
+                std::size_t(x) * surface->format().bytes_per_pixel());
 }
 
 void add_quad(MeshBuilder& m, float x0, float y0, float x1, float y1, float z) {

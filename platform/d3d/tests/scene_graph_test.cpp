@@ -106,7 +106,7 @@ TEST(Wrap, FlatCylinderSphereAndChrome) {
   // Cylinder: u is the angle about the up axis, v the height.
   rm->CreateWrap(D3DRMWRAP_CYLINDER, title, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 1, &w);
   w->Apply(&m);
-  EXPECT_NEAR(m.uv()[2], 0.0f, 1e-6);  // (0, 1, 1) lies on the direction
+  EXPECT_NEAR(m.uv()[2], 0.0f, 1e-6);    // (0, 1, 1) lies on the direction
   EXPECT_NEAR(m.uv()[4], -0.25f, 1e-6);  // (-1, 0, 0): a quarter turn the other way
   EXPECT_NEAR(m.uv()[3], 1.0f, 1e-6);
   rm->CreateWrap(D3DRMWRAP_SPHERE, title, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 1, &w);

@@ -216,16 +216,16 @@ TEST(DeviceEnumeration, DefaultAndFakeLists) {
   std::shared_ptr<Direct3D> d3d;
   ASSERT_EQ(dd->QueryInterface(&d3d), DD_OK);
   int count = 0;
-  d3d->EnumDevices([&](const GUID& g, const std::string&, const std::string& name, const DeviceDesc& hw,
-                       const DeviceDesc& sw) {
-    ++count;
-    EXPECT_EQ(g, software_rgb_device());
-    EXPECT_EQ(name, "RGB Emulation");
-    EXPECT_EQ(hw.color_model, 0u);
-    EXPECT_EQ(sw.color_model, std::uint32_t(D3DCOLOR_RGB));
-    EXPECT_EQ(sw.render_depths, std::uint32_t(DDBD_16 | DDBD_24 | DDBD_32));
-    return D3DENUMRET_OK;
-  });
+  d3d->EnumDevices(
+      [&](const GUID& g, const std::string&, const std::string& name, const DeviceDesc& hw, const DeviceDesc& sw) {
+        ++count;
+        EXPECT_EQ(g, software_rgb_device());
+        EXPECT_EQ(name, "RGB Emulation");
+        EXPECT_EQ(hw.color_model, 0u);
+        EXPECT_EQ(sw.color_model, std::uint32_t(D3DCOLOR_RGB));
+        EXPECT_EQ(sw.render_depths, std::uint32_t(DDBD_16 | DDBD_24 | DDBD_32));
+        return D3DENUMRET_OK;
+      });
   EXPECT_EQ(count, 1);
   std::vector<DeviceInfo> fake(3, default_devices()[0]);
   set_device_list(fake);

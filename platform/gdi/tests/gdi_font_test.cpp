@@ -108,7 +108,7 @@ TEST(KerningTable, ReadsPairsAndStopsAtTheEndOfTheData) {
   EXPECT_EQ(pairs[0].value, -50);
   EXPECT_EQ(pairs[1].right, 6);
   EXPECT_EQ(read_kern_table(kern_table(60000, {{3, 4, -50}})).size(), 1u);  // count beyond the data
-  t[1] = 1;  // unknown version
+  t[1] = 1;                                                                 // unknown version
   EXPECT_TRUE(read_kern_table(t).empty());
   EXPECT_TRUE(read_kern_table(std::span<const std::uint8_t>(t.data(), 3)).empty());
 }

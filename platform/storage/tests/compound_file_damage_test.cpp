@@ -57,42 +57,45 @@ TEST(CompoundFileDamage, InconsistentFilesAreRefused) {
       {"bad mini cutoff", [](Bytes& b) { store_le32(&b[56], 100); }, Status::Corrupt},
       {"FAT sector count beyond the file", [](Bytes& b) { store_le32(&b[44], 0x7FFFFFFF); }, Status::Corrupt},
       {"FAT sector out of range", [](Bytes& b) { store_le32(&b[76], 5000); }, Status::Corrupt},
-      {"DIFAT count without sectors", [](Bytes& b) {
+      {"DIFAT count without sectors",
+       [](Bytes& b) {
          store_le32(&b[44], 110);
          store_le32(&b[72], 1);
-       }, Status::Corrupt},
+       },
+       Status::Corrupt},
       {"directory start out of range", [](Bytes& b) { store_le32(&b[48], 99999); }, Status::Corrupt},
-      {"directory chain loops", [](Bytes& b) {
-         store_le32(sector(b, fat_sector(b)) + 4 * dir_sector(b), dir_sector(b));
-       }, Status::Corrupt},
-      {"stream chain loops", [](Bytes& b) {
+      {"directory chain loops",
+       [](Bytes& b) { store_le32(sector(b, fat_sector(b)) + 4 * dir_sector(b), dir_sector(b)); }, Status::Corrupt},
+      {"stream chain loops",
+       [](Bytes& b) {
          std::uint8_t* e = dir_entry(b, find_entry(b, 'B'));
          std::uint32_t start = load_le32(e + 116);
          store_le32(sector(b, fat_sector(b)) + 4 * start, start);
-       }, Status::Corrupt},
-      {"stream chain ends early", [](Bytes& b) {
+       },
+       Status::Corrupt},
+      {"stream chain ends early",
+       [](Bytes& b) {
          std::uint8_t* e = dir_entry(b, find_entry(b, 'B'));
          store_le32(sector(b, fat_sector(b)) + 4 * load_le32(e + 116), 0xFFFFFFFE);
-       }, Status::Corrupt},
-      {"stream larger than the file", [](Bytes& b) {
-         store_le32(dir_entry(b, find_entry(b, 'B')) + 120, 0x7FFFFFF0);
-       }, Status::Corrupt},
-      {"stream shares the FAT's sector", [](Bytes& b) {
-         store_le32(dir_entry(b, find_entry(b, 'B')) + 116, fat_sector(b));
-       }, Status::Corrupt},
-      {"mini stream start beyond the mini stream", [](Bytes& b) {
-         store_le32(dir_entry(b, find_entry(b, 'C')) + 116, 100000);
-       }, Status::Corrupt},
-      {"sibling points back to the root", [](Bytes& b) {
-         store_le32(dir_entry(b, find_entry(b, 'B')) + 68, 0);
-       }, Status::Corrupt},
+       },
+       Status::Corrupt},
+      {"stream larger than the file", [](Bytes& b) { store_le32(dir_entry(b, find_entry(b, 'B')) + 120, 0x7FFFFFF0); },
+       Status::Corrupt},
+      {"stream shares the FAT's sector",
+       [](Bytes& b) { store_le32(dir_entry(b, find_entry(b, 'B')) + 116, fat_sector(b)); }, Status::Corrupt},
+      {"mini stream start beyond the mini stream",
+       [](Bytes& b) { store_le32(dir_entry(b, find_entry(b, 'C')) + 116, 100000); }, Status::Corrupt},
+      {"sibling points back to the root", [](Bytes& b) { store_le32(dir_entry(b, find_entry(b, 'B')) + 68, 0); },
+       Status::Corrupt},
       {"child index beyond the directory", [](Bytes& b) { store_le32(dir_entry(b, 0) + 76, 1000); }, Status::Corrupt},
       {"unknown entry type", [](Bytes& b) { dir_entry(b, find_entry(b, 'B'))[66] = 9; }, Status::Corrupt},
       {"name length odd", [](Bytes& b) { dir_entry(b, find_entry(b, 'B'))[64] = 7; }, Status::Corrupt},
-      {"name not terminated", [](Bytes& b) {
+      {"name not terminated",
+       [](Bytes& b) {
          std::uint8_t* e = dir_entry(b, find_entry(b, 'B'));
          e[6] = 'x';
-       }, Status::Corrupt},
+       },
+       Status::Corrupt},
       {"root is not a root", [](Bytes& b) { dir_entry(b, 0)[66] = 1; }, Status::Corrupt},
   };
   Bytes good = base_image();

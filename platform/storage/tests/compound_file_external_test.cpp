@@ -48,9 +48,12 @@ std::string olefile_dump(const std::filesystem::path& path) {
 }
 
 Tree big_and_small() {
-  Tree t{{"Contents", pattern(1836, 1)},  {"Empty", {}},
-         {"Edge4095", pattern(4095, 2)},  {"Edge4096", pattern(4096, 3)},
-         {"Large", pattern(70000, 4)},    {"CKFolder 1/CKItem 1", pattern(300, 5)},
+  Tree t{{"Contents", pattern(1836, 1)},
+         {"Empty", {}},
+         {"Edge4095", pattern(4095, 2)},
+         {"Edge4096", pattern(4096, 3)},
+         {"Large", pattern(70000, 4)},
+         {"CKFolder 1/CKItem 1", pattern(300, 5)},
          {"CKFolder 1/CKItemFilm 1", pattern(5000, 6)}};
   for (int i = 0; i < 40; ++i) t["Many/S" + std::to_string(i)] = pattern(100 + 50 * i, 10 + i);
   return t;

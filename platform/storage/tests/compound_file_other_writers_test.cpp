@@ -69,26 +69,34 @@ TEST(CompoundFileOtherWriters, LaxMiniStreamsOpenAndBrokenOnesStayRefused) {
   };
   const Case cases[] = {
       // The last stream ends 28 bytes into its last mini sector: the root records the bytes used.
-      {"mini stream size not whole mini sectors", [](Bytes& img) {
-         store_le32(dir_entry(img, 0) + 120, load_le32(dir_entry(img, 0) + 120) - 28);
-       }, Status::Ok, {{"A", a}, {"B", b}}},
+      {"mini stream size not whole mini sectors",
+       [](Bytes& img) { store_le32(dir_entry(img, 0) + 120, load_le32(dir_entry(img, 0) + 120) - 28); },
+       Status::Ok,
+       {{"A", a}, {"B", b}}},
       // The stream after the first one emptied: the mini stream needs fewer sectors than its chain holds.
-      {"mini stream chain longer than needed", [](Bytes& img) {
+      {"mini stream chain longer than needed",
+       [](Bytes& img) {
          const int first = load_le32(dir_entry(img, find_entry(img, u'A')) + 116) == 0 ? u'A' : u'B';
          const int other = first == u'A' ? u'B' : u'A';
          const std::uint32_t kept = load_le32(dir_entry(img, find_entry(img, char16_t(first))) + 120);
          store_le32(dir_entry(img, find_entry(img, char16_t(other))) + 120, 0);
          store_le32(dir_entry(img, 0) + 120, (kept + 63) / 64 * 64);
-       }, Status::Ok, {}},
-      {"mini stream chain ends early", [](Bytes& img) { store_le32(dir_entry(img, 0) + 120, 4000); },
-       Status::Corrupt, {}},
-      {"mini stream chain loops", [](Bytes& img) {
+       },
+       Status::Ok,
+       {}},
+      {"mini stream chain ends early",
+       [](Bytes& img) { store_le32(dir_entry(img, 0) + 120, 4000); },
+       Status::Corrupt,
+       {}},
+      {"mini stream chain loops",
+       [](Bytes& img) {
          std::uint32_t first = load_le32(dir_entry(img, 0) + 116);
          fat_entry(img, fat_entry(img, first)) = first;
          store_le32(dir_entry(img, 0) + 120, 4000);
-       }, Status::Corrupt, {}},
-      {"mini stream past the file", [](Bytes& img) { store_le32(dir_entry(img, 0) + 116, 5000); },
-       Status::Corrupt, {}},
+       },
+       Status::Corrupt,
+       {}},
+      {"mini stream past the file", [](Bytes& img) { store_le32(dir_entry(img, 0) + 116, 5000); }, Status::Corrupt, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -80,10 +80,10 @@ TEST(CompoundFileReopen, ReopenedStateIsTheLoadedOne) {
     const char* path;
     std::size_t size;  // 0: remove
   };
-  const Change changes[] = {{"Big", 21000},     {"Small", 200},     {"Sub/Item", 100},  {"Sub/New", 5000},
-                            {"Small", 6000},    {"Big", 0},         {"Top", 40},        {"Sub/Item", 30000},
-                            {"Sub/New", 0},     {"Big", 4095},      {"Sub/Item", 4096}, {"Small", 1},
-                            {"Other/Deep", 700}, {"Top", 0},        {"Big", 50000},     {"Other/Deep", 9000}};
+  const Change changes[] = {{"Big", 21000},      {"Small", 200}, {"Sub/Item", 100},  {"Sub/New", 5000},
+                            {"Small", 6000},     {"Big", 0},     {"Top", 40},        {"Sub/Item", 30000},
+                            {"Sub/New", 0},      {"Big", 4095},  {"Sub/Item", 4096}, {"Small", 1},
+                            {"Other/Deep", 700}, {"Top", 0},     {"Big", 50000},     {"Other/Deep", 9000}};
   std::uint32_t seed = 10;
   for (const Change& c : changes) {
     SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.size));
@@ -93,10 +93,8 @@ TEST(CompoundFileReopen, ReopenedStateIsTheLoadedOne) {
       const Bytes bytes = pattern(c.size, ++seed);
       put(*f, c.path, c.size ? &bytes : nullptr);
       ASSERT_EQ(f->commit(), Status::Ok);
-      if (c.size)
-        expected[c.path] = bytes;
-      else
-        expected.erase(c.path);
+      if (c.size) expected[c.path] = bytes;
+      else expected.erase(c.path);
     }
     EXPECT_EQ(loaded(path), expected);
     // A read-only open in between, and one that changes nothing, leave the state to the next round.
@@ -113,7 +111,8 @@ TEST(CompoundFileReopen, ChangesByOthersAreSeen) {
     std::function<void(const std::filesystem::path&)> change;
   };
   const Case cases[] = {
-      {"another process commits", [&](const std::filesystem::path& p) {
+      {"another process commits",
+       [&](const std::filesystem::path& p) {
          const pid_t child = ::fork();
          if (child == 0) {
            std::unique_ptr<CompoundFile> f;
@@ -128,7 +127,8 @@ TEST(CompoundFileReopen, ChangesByOthersAreSeen) {
          ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
        }},
       {"another program writes in place", [&](const std::filesystem::path& p) { patch_in_place(p, first, second); }},
-      {"the file is replaced", [&](const std::filesystem::path& p) {
+      {"the file is replaced",
+       [&](const std::filesystem::path& p) {
          const auto other = p.string() + ".new";
          ASSERT_EQ(write_tree(other, {{"Data", second}}), Status::Ok);
          std::filesystem::rename(other, p);

@@ -77,8 +77,9 @@ TEST(CompoundFile, CreateLeavesAnEarlierFileUntouchedUntilTheFirstCommit) {
   std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                                          std::filesystem::perms::group_read);
   ASSERT_EQ(write_tree(path, {{"New", pattern(5, 3)}}), Status::Ok);
-  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+  EXPECT_EQ(
+      std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
   for (auto& e : std::filesystem::directory_iterator(path.parent_path()))
     EXPECT_EQ(e.path().string().find(path.filename().string() + ".~"), std::string::npos) << e.path();
 }
@@ -105,9 +106,9 @@ TEST(CompoundFile, ChangesAreInvisibleUntilCommitAndRevertDropsThem) {
   // Change, commit, and the file shows exactly the new tree.
   ASSERT_EQ(file->root().destroy_element("Edge4096"), Status::Ok);
   ASSERT_EQ(file->root().create_stream("Contents", s), Status::Ok);  // replaces
-  ASSERT_EQ(s->write(pattern(5000, 10)), Status::Ok);                 // moves out of the mini stream
+  ASSERT_EQ(s->write(pattern(5000, 10)), Status::Ok);                // moves out of the mini stream
   ASSERT_EQ(file->root().open_stream("Edge4095", s), Status::Ok);
-  ASSERT_EQ(s->set_size(10), Status::Ok);                              // moves into it
+  ASSERT_EQ(s->set_size(10), Status::Ok);  // moves into it
   ASSERT_EQ(file->commit(), Status::Ok);
   Tree want = sample_tree();
   want.erase("Edge4096");

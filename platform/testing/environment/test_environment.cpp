@@ -37,8 +37,7 @@ class HonestSkips : public ::testing::EmptyTestEventListener {
       std::printf("kx-test: FAILED: %s.%s was not run: its set-up failed\n", info.test_suite_name(), info.name());
     else if (*reason == '\0')
       std::printf("kx-test: FAILED: %s.%s skipped without saying why\n", info.test_suite_name(), info.name());
-    else
-      std::printf("kx-test: skipped: %s\n", reason);
+    else std::printf("kx-test: skipped: %s\n", reason);
     std::fflush(stdout);
   }
 };

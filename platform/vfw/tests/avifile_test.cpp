@@ -36,8 +36,8 @@ std::size_t find(const std::vector<std::uint8_t>& f, const char* id, std::size_t
 }
 
 // Writes `frames` frames of w x h through a compressed stream; returns the result of the format call.
-HRESULT write_file(const std::filesystem::path& path, FOURCC handler, LONG w, LONG h, int frames,
-                   DWORD rate = 30, DWORD scale = 1) {
+HRESULT write_file(const std::filesystem::path& path, FOURCC handler, LONG w, LONG h, int frames, DWORD rate = 30,
+                   DWORD scale = 1) {
   PAVIFILE file = nullptr;
   PAVISTREAM stream = nullptr, compressed = nullptr;
   EXPECT_EQ(AVIFileOpen(&file, path, OF_CREATE | OF_WRITE), AVIERR_OK);
@@ -75,7 +75,7 @@ TEST(AviFile, UncompressedFileLayout) {
   EXPECT_EQ(load_le32(&f[4]), f.size() - 8);
   EXPECT_EQ(std::string(f.begin() + 8, f.begin() + 12), "AVI ");
   std::size_t avih = find(f, "avih");
-  EXPECT_EQ(load_le32(&f[avih + 8]), 33367u);  // microseconds per frame at 29.97
+  EXPECT_EQ(load_le32(&f[avih + 8]), 33367u);   // microseconds per frame at 29.97
   EXPECT_EQ(load_le32(&f[avih + 8 + 16]), 4u);  // total frames
   EXPECT_EQ(load_le32(&f[avih + 8 + 32]), 5u);
   EXPECT_EQ(load_le32(&f[avih + 8 + 36]), 3u);
@@ -112,8 +112,7 @@ TEST(AviFile, RefusedFormatLeavesAFileWithNoFrames) {
 
 TEST(AviFile, ErrorsAndRefusals) {
   PAVIFILE file = nullptr;
-  EXPECT_EQ(AVIFileOpen(&file, kx::testing::output_dir() / "no-dir" / "x.avi", OF_CREATE | OF_WRITE),
-            AVIERR_FILEOPEN);
+  EXPECT_EQ(AVIFileOpen(&file, kx::testing::output_dir() / "no-dir" / "x.avi", OF_CREATE | OF_WRITE), AVIERR_FILEOPEN);
   EXPECT_EQ(file, nullptr);
   EXPECT_EQ(AVIFileOpen(&file, kx::testing::output_path("avi"), 0), AVIERR_UNSUPPORTED);
 

@@ -30,13 +30,16 @@ struct Dib {
     for (auto& b : bytes) b = std::uint8_t(rng());
   }
   // Channel c (0 blue, 1 green, 2 red) of the pixel at column x of output row y (top first).
-  std::uint8_t at(int x, int y, int c) const { return bytes[stride * std::size_t(height - 1 - y) + 3 * std::size_t(x) + c]; }
+  std::uint8_t at(int x, int y, int c) const {
+    return bytes[stride * std::size_t(height - 1 - y) + 3 * std::size_t(x) + c];
+  }
 };
 
 struct Planes {
   int cw, ch;
   std::vector<std::uint8_t> y, cb, cr;
-  Planes(int w, int h) : cw((w + 1) / 2), ch((h + 1) / 2), y(std::size_t(w) * h), cb(std::size_t(cw) * ch), cr(cb.size()) {}
+  Planes(int w, int h)
+      : cw((w + 1) / 2), ch((h + 1) / 2), y(std::size_t(w) * h), cb(std::size_t(cw) * ch), cr(cb.size()) {}
   Yuv420Planes view(int w) { return {y.data(), cb.data(), cr.data(), w, cw}; }
 };
 
@@ -126,8 +129,8 @@ TEST(DibToYuv420, AgreesWithTheScalerOnStripes) {
   const Planes ours = convert(d);
 
   av_log_set_level(AV_LOG_ERROR);  // its note on the full-range pixel format
-  SwsContext* sws = sws_getContext(w, h, AV_PIX_FMT_BGR24, w, h, AV_PIX_FMT_YUVJ420P, SWS_BICUBIC, nullptr, nullptr,
-                                   nullptr);
+  SwsContext* sws =
+      sws_getContext(w, h, AV_PIX_FMT_BGR24, w, h, AV_PIX_FMT_YUVJ420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
   ASSERT_NE(sws, nullptr);
   const int* coefs = sws_getCoefficients(SWS_CS_DEFAULT);
   sws_setColorspaceDetails(sws, coefs, 0, coefs, 1, 0, 1 << 16, 1 << 16);
@@ -141,7 +144,8 @@ TEST(DibToYuv420, AgreesWithTheScalerOnStripes) {
   sws_scale(sws, src, src_stride, 0, h, out->data, out->linesize);
   int worst = 0;
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) worst = std::max(worst, std::abs(ours.y[std::size_t(y) * w + x] - out->data[0][y * out->linesize[0] + x]));
+    for (int x = 0; x < w; ++x)
+      worst = std::max(worst, std::abs(ours.y[std::size_t(y) * w + x] - out->data[0][y * out->linesize[0] + x]));
   for (int y = 0; y < ours.ch; ++y)
     for (int x = 0; x < ours.cw; ++x) {
       const std::size_t i = std::size_t(y) * ours.cw + x;

@@ -82,8 +82,8 @@ TEST(MotionJpegExternal, FfmpegDecodesThePicturesThatWentIn) {
     const auto path = kx::testing::output_path(std::to_string(w) + "x" + std::to_string(h) + ".avi");
     const auto source = picture(w, h);
     write_mjpg(path, source, w, h, 3);
-    const auto r = kx::testing::run({"ffmpeg", "-v", "error", "-i", path.string(), "-f", "rawvideo", "-pix_fmt",
-                                     "bgr24", "-"});
+    const auto r =
+        kx::testing::run({"ffmpeg", "-v", "error", "-i", path.string(), "-f", "rawvideo", "-pix_fmt", "bgr24", "-"});
     ASSERT_EQ(r.status, 0);
     const std::size_t bytes = source.size();
     ASSERT_EQ(r.output.size(), 3 * bytes);

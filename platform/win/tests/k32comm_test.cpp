@@ -68,8 +68,8 @@ TEST_F(WithFakeWindows, MoveWindowCentresOnTheReferenceInsideTheScreen) {
     RECT ref;
     RECT expected;
   } cases[] = {
-      {{100, 100, 500, 400}, {200, 200, 400, 300}},           // centred
-      {{1800, 1000, 1900, 1060}, {1720, 980, 1920, 1080}},   // pushed back onto the screen
+      {{100, 100, 500, 400}, {200, 200, 400, 300}},         // centred
+      {{1800, 1000, 1900, 1060}, {1720, 980, 1920, 1080}},  // pushed back onto the screen
       {{-300, -300, -100, -100}, {0, 0, 200, 100}},
   };
   for (const Case& c : cases) {

@@ -23,9 +23,7 @@ class Profile : public ::testing::Test {
  protected:
   kx::testing::ScopedSettingsRoot settings_{"root"};
   const std::filesystem::path root_ = settings_.path();
-  void put(const std::string& name, const std::string& text) {
-    std::ofstream(root_ / name, std::ios::binary) << text;
-  }
+  void put(const std::string& name, const std::string& text) { std::ofstream(root_ / name, std::ios::binary) << text; }
   std::string get(const std::string& name) {
     std::ifstream in(root_ / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -63,7 +61,7 @@ TEST_F(Profile, ReadsValuesWithThePlatformsRules) {
       {"vaultry", "LIBRARY", "C:\\lib\\library.gal"},  // names without case, quotes and blanks trimmed
       {"Vaultry", "#Name", "hash key"},                // '#' starts a key, not a comment
       {"Vaultry", "@At", "single"},
-      {"Vaultry", ";Hidden", "-"},                     // ';' lines are comments
+      {"Vaultry", ";Hidden", "-"},  // ';' lines are comments
       {"Vaultry", "Empty", ""},
       {"Vaultry", "Bare", ""},
       {"Vaultry", "missing", "-"},
@@ -146,12 +144,12 @@ TEST_F(Profile, EditsAtTheEdgesOfTheFile) {
     const char* value;
     const char* after;
   } cases[] = {
-      {"[s]\nk=1", "s", "n", "2", "[s]\nk=1\nn=2\n"},             // last line without a line break
+      {"[s]\nk=1", "s", "n", "2", "[s]\nk=1\nn=2\n"},                  // last line without a line break
       {"[s]\n\n[t]\nx=1\n", "s", "n", "2", "[s]\nn=2\n\n[t]\nx=1\n"},  // blank line before the next section stays
-      {"top=1\n[s]\nk=1\n", "s", "k", nullptr, "top=1\n[s]\n"},  // lines before any section are kept
+      {"top=1\n[s]\nk=1\n", "s", "k", nullptr, "top=1\n[s]\n"},        // lines before any section are kept
       {"[s]\n  k = old ; note\n", "s", "K", "new", "[s]\n  k=new\n"},
       {"", "s", "k", "v", "[s]\nk=v\n"},
-      {"[s]\nk=1\n", "s", "k", "1", "[s]\nk=1\n"},                // the same value: nothing written
+      {"[s]\nk=1\n", "s", "k", "1", "[s]\nk=1\n"},  // the same value: nothing written
   };
   for (const Case& c : cases) {
     put("edge.ini", c.before);
@@ -207,8 +205,8 @@ TEST_F(Profile, TwoProcessesWritingAtOnceLoseNothing) {
       bool ok = true;
       for (int i = 0; i < kKeys; ++i) {
         std::string key = "p" + std::to_string(c) + "_" + std::to_string(i);
-        ok = WritePrivateProfileStringA(c == 0 ? "A" : "B", key.c_str(), std::to_string(i).c_str(),
-                                        "kestrix32.ini") && ok;
+        ok = WritePrivateProfileStringA(c == 0 ? "A" : "B", key.c_str(), std::to_string(i).c_str(), "kestrix32.ini") &&
+             ok;
       }
       _exit(ok ? 0 : 1);
     }
@@ -236,7 +234,8 @@ TEST_F(Profile, ChangesByOthersBetweenCallsAreSeenAndKept) {
   };
   const std::filesystem::path file = root_ / "kestrix32.ini";
   const Case cases[] = {
-      {"another process writes a key", [&] {
+      {"another process writes a key",
+       [&] {
          const pid_t child = fork();
          if (child == 0) _exit(WritePrivateProfileStringA("S", "k", "theirs", "kestrix32.ini") ? 0 : 1);
          int status = 0;
@@ -244,14 +243,16 @@ TEST_F(Profile, ChangesByOthersBetweenCallsAreSeenAndKept) {
          ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
        }},
       // Same size, same file: only the times tell.
-      {"another program rewrites it in place", [&] {
+      {"another program rewrites it in place",
+       [&] {
          std::string text = get("kestrix32.ini");
          const std::size_t at = text.find("k=mine");
          ASSERT_NE(at, std::string::npos);
          text.replace(at, 6, "k=ours");
          std::fstream(file, std::ios::in | std::ios::out | std::ios::binary) << text;
        }},
-      {"another program replaces it", [&] {
+      {"another program replaces it",
+       [&] {
          std::string text = get("kestrix32.ini");
          text.replace(text.find("k=mine"), 6, "k=ours");
          std::ofstream(root_ / "new.ini", std::ios::binary) << text;

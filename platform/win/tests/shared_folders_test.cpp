@@ -45,10 +45,10 @@ struct ScratchFolder {
 // Folders that are not the user's own: writable by others, and (when the test may give files away) owned by
 // another user.
 std::vector<std::pair<std::string, std::function<bool(const fs::path&)>>> foreign_folders() {
-  return {{"others can write into it", [](const fs::path& p) { return ::mkdir(p.c_str(), 0700) == 0 && ::chmod(p.c_str(), 0777) == 0; }},
-          {"it belongs to another user", [](const fs::path& p) {
-             return ::mkdir(p.c_str(), 0700) == 0 && ::chown(p.c_str(), 65534, 65534) == 0;
-           }}};
+  return {{"others can write into it",
+           [](const fs::path& p) { return ::mkdir(p.c_str(), 0700) == 0 && ::chmod(p.c_str(), 0777) == 0; }},
+          {"it belongs to another user",
+           [](const fs::path& p) { return ::mkdir(p.c_str(), 0700) == 0 && ::chown(p.c_str(), 65534, 65534) == 0; }}};
 }
 
 // A process listening on the bus that runs `body` once it listens (-1 when it cannot be started).
@@ -85,7 +85,11 @@ TEST(SharedFolders, SettingsRootOfAnotherUserIsRefusedWithAMessage) {
     }
     // The planted section another user wrote there is never read, nor is anything written.
     ASSERT_EQ(::chmod(root.c_str(), 0777), 0);
-    { std::FILE* f = std::fopen((root / "kestrix32.ini").c_str(), "w"); std::fputs("[Installer]\nPath=/x\n", f); std::fclose(f); }
+    {
+      std::FILE* f = std::fopen((root / "kestrix32.ini").c_str(), "w");
+      std::fputs("[Installer]\nPath=/x\n", f);
+      std::fclose(f);
+    }
     if (reason.find("another") != std::string::npos) ::chmod(root.c_str(), 0755);
     kx::testing::ScopedEnv env("KX_SETTINGS_ROOT", root.string());
     EXPECT_NE(settings_root_problem().find(reason), std::string::npos) << settings_root_problem();

@@ -90,7 +90,8 @@ TEST_F(AviplugAudioDialogGui, ChosenFormatReachesThePageAndTheFile) {
   frame->Destroy();
 
   aviplug::testing::FakeHost host;
-  for (int i = 0; i < 10; ++i) host.frames.push_back(aviplug::testing::make_dib(32, 16, 24, aviplug::testing::pattern_rows(32, 16, 24, i)));
+  for (int i = 0; i < 10; ++i)
+    host.frames.push_back(aviplug::testing::make_dib(32, 16, 24, aviplug::testing::pattern_rows(32, 16, 24, i)));
   host.block = 4;
   for (int i = 0; i < 22050 * 2; ++i) {
     auto v = std::int16_t(6000 * std::sin(i * 0.03));

@@ -20,11 +20,8 @@ TEST(AviplugAudioSave, CompressedAudioFormatsAreWrittenAndProbe) {
     double min_snr;  // dB against the PCM delivered; lossy codecs shift their samples (MP3 by its delay)
     const char* interleave;
   } cases[] = {
-      {0x0002, "adpcm_ms", 15, "0"},
-      {0x0011, "adpcm_ima_wav", 15, "1"},
-      {0x0006, "pcm_alaw", 25, "1"},
-      {0x0007, "pcm_mulaw", 25, "0"},
-      {0x0055, "mp3", -100, "1"},
+      {0x0002, "adpcm_ms", 15, "0"},  {0x0011, "adpcm_ima_wav", 15, "1"}, {0x0006, "pcm_alaw", 25, "1"},
+      {0x0007, "pcm_mulaw", 25, "0"}, {0x0055, "mp3", -100, "1"},
   };
   for (const auto& c : cases) {
     auto ini = fresh_settings();

@@ -23,7 +23,8 @@ std::string probe(const std::filesystem::path& file, const std::string& stream, 
 }
 
 // ffmpeg's decoding of a file's video as bgr24 top-down rows, or its audio as raw samples.
-std::vector<std::uint8_t> ffmpeg_decode(const std::filesystem::path& file, bool audio, const std::string& fmt = "s16le") {
+std::vector<std::uint8_t> ffmpeg_decode(const std::filesystem::path& file, bool audio,
+                                        const std::string& fmt = "s16le") {
   auto out = kx::testing::output_path(audio ? "decoded.pcm" : "decoded.bgr");
   std::vector<std::string> argv = {"ffmpeg", "-v", "error", "-y", "-i", file.string()};
   if (audio) argv.insert(argv.end(), {"-vn", "-f", fmt, out.string()});
@@ -37,7 +38,8 @@ std::vector<std::uint8_t> ffmpeg_decode(const std::filesystem::path& file, bool 
 std::vector<std::uint8_t> top_down(const std::uint8_t* rows, int width, int height) {
   std::size_t stride = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
   std::vector<std::uint8_t> out;
-  for (int y = height - 1; y >= 0; --y) out.insert(out.end(), rows + std::size_t(y) * stride, rows + std::size_t(y) * stride + std::size_t(width) * 3);
+  for (int y = height - 1; y >= 0; --y)
+    out.insert(out.end(), rows + std::size_t(y) * stride, rows + std::size_t(y) * stride + std::size_t(width) * 3);
   return out;
 }
 
@@ -87,7 +89,8 @@ TEST(AviplugFfmpeg, UncompressedFilesDecodeToTheHostsFrames) {
     EXPECT_NE(a.find("codec_name=pcm_s16le"), std::string::npos) << a;
     EXPECT_NE(a.find("sample_rate=11025"), std::string::npos) << a;
     auto bytes = read_file(w.file);
-    for (const char* id : {"DISP", "ISBJ", "ISMP", "RLNM", "idx1", "00:00:10:05"}) EXPECT_TRUE(contains(bytes, id)) << id;
+    for (const char* id : {"DISP", "ISBJ", "ISMP", "RLNM", "idx1", "00:00:10:05"})
+      EXPECT_TRUE(contains(bytes, id)) << id;
     auto frames = ffmpeg_decode(w.file, false);
     std::vector<std::uint8_t> want;
     for (const auto& f : w.host.frames) {
@@ -119,9 +122,10 @@ TEST(AviplugFfmpeg, FilesMadeByFfmpegReadLikeFfmpegDecodesThem) {
   };
   for (const auto& c : cases) {
     auto file = kx::testing::output_path(c.name);
-    std::vector<std::string> argv = {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=48x32:rate=12",
-                                     "-f", "lavfi", "-i", "sine=frequency=300:sample_rate=22050", "-frames:v", "6",
-                                     "-t", "0.5"};
+    std::vector<std::string> argv = {"ffmpeg",    "-v",    "error", "-y",
+                                     "-f",        "lavfi", "-i",    "testsrc=size=48x32:rate=12",
+                                     "-f",        "lavfi", "-i",    "sine=frequency=300:sample_rate=22050",
+                                     "-frames:v", "6",     "-t",    "0.5"};
     argv.insert(argv.end(), c.codec.begin(), c.codec.end());
     argv.insert(argv.end(), {"-c:a", "pcm_s16le", file.string()});
     auto r = kx::testing::run(argv);

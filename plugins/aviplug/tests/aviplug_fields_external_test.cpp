@@ -14,9 +14,7 @@ using namespace aviplug::testing;
 
 namespace {
 
-std::string tag_text(std::uint32_t f) {
-  return std::string{char(f), char(f >> 8), char(f >> 16), char(f >> 24)};
-}
+std::string tag_text(std::uint32_t f) { return std::string{char(f), char(f >> 8), char(f >> 16), char(f >> 24)}; }
 
 // Rows of a BMP file (after its 54-byte headers).
 std::vector<std::uint8_t> bmp_rows(const std::filesystem::path& p) {
@@ -46,7 +44,8 @@ TEST(AviplugFields, FieldsAndDirectCompressionOfEveryListedCompressor) {
     std::unique_ptr<platform::vfw::VideoEncoder> enc;
     BITMAPINFOHEADER out;
     if (platform::vfw::CreateVideoEncoder(o, in, 25, 1, enc) != platform::vfw::AVIERR_OK ||
-        !platform::win::decode(enc->output_format(), out) || (out.biBitCount != 8 && out.biBitCount != 16 && out.biBitCount != 24))
+        !platform::win::decode(enc->output_format(), out) ||
+        (out.biBitCount != 8 && out.biBitCount != 16 && out.biBitCount != 24))
       continue;
     std::string tag = tag_text(c.fccHandler);
     ++tried;

@@ -26,9 +26,7 @@ void* bind(std::uint32_t ordinal) {
   return m ? reinterpret_cast<void*>(platform::win::GetProcAddressOrdinal(m, ordinal)) : nullptr;
 }
 
-std::filesystem::path fresh_settings() {
-  return kx::testing::fresh_settings_root() / "avi.ini";
-}
+std::filesystem::path fresh_settings() { return kx::testing::fresh_settings_root() / "avi.ini"; }
 
 std::vector<std::uint8_t> pattern_rows(int width, int height, int bits, int frame) {
   std::size_t stride = std::size_t(platform::win::dib_stride(width, bits));
@@ -52,7 +50,8 @@ Recorded recorded() {
 
 void set_host(FakeHost* host) { g_host = host; }
 
-std::int32_t FakeHost::proc(vio::KvSaveInfo*, std::int32_t code, std::int32_t a, std::int32_t b, void* data, void* out) {
+std::int32_t FakeHost::proc(vio::KvSaveInfo*, std::int32_t code, std::int32_t a, std::int32_t b, void* data,
+                            void* out) {
   FakeHost& h = *g_host;
   h.codes.push_back(code);
   switch (code) {
@@ -93,12 +92,12 @@ std::int32_t FakeHost::proc(vio::KvSaveInfo*, std::int32_t code, std::int32_t a,
       *static_cast<vio::Handle32*>(out) = list;
       return 1;
     }
-    default:
-      return 1;
+    default: return 1;
   }
 }
 
-Job::Job(int width, int height, int frames, const std::filesystem::path& out, std::uint32_t fourcc, std::uint16_t depth) {
+Job::Job(int width, int height, int frames, const std::filesystem::path& out, std::uint32_t fourcc,
+         std::uint16_t depth) {
   info.has_video = 1;
   info.streams = vio::kStreamVideo;
   info.width = std::uint16_t(width);
@@ -120,7 +119,8 @@ Job::~Job() {
 std::int32_t Job::options() {
   settings.program_name = platform::core::handle_register(program.data(), platform::core::HandleKind::HostRecord);
   if (!settings_path.empty())
-    settings.settings_path = platform::core::handle_register(settings_path.data(), platform::core::HandleKind::HostRecord);
+    settings.settings_path =
+        platform::core::handle_register(settings_path.data(), platform::core::HandleKind::HostRecord);
   info.host_settings = platform::core::handle_register(&settings, platform::core::HandleKind::HostRecord);
   return op<vio::KvGetSaveOptionInfoFn>(vio::kOpGetSaveOptionInfo)(&info);
 }

@@ -41,9 +41,9 @@ struct FakeHost {
   std::vector<std::uint8_t> pcm;                  // the audio the host delivers
   std::uint32_t block = 2;
   std::string description, subject;
-  std::int32_t stop_frame = -1;                   // answer 0 to code 21 for this frame
-  std::string temp;                               // answer to code 24 (none when empty)
-  std::vector<std::uint32_t> key_list;            // answer to code 35 (none when empty)
+  std::int32_t stop_frame = -1;         // answer 0 to code 21 for this frame
+  std::string temp;                     // answer to code 24 (none when empty)
+  std::vector<std::uint32_t> key_list;  // answer to code 35 (none when empty)
   std::vector<std::int32_t> codes;
   std::vector<std::pair<std::int32_t, std::int32_t>> audio_asked;
 

@@ -39,9 +39,15 @@ TEST(AviplugForeignAudio, CompressedAudioReadsAsThePcmFfmpegDecodes) {
   };
   for (const auto& c : cases) {
     auto file = kx::testing::output_path(c.name);
-    std::vector<std::string> argv = {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=32x24:rate=10",
-                                     "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=2",
-                                     "-t", "2", "-c:v", "mjpeg", "-ac", std::to_string(c.channels)};
+    std::vector<std::string> argv = {"ffmpeg", "-v",
+                                     "error",  "-y",
+                                     "-f",     "lavfi",
+                                     "-i",     "testsrc=size=32x24:rate=10",
+                                     "-f",     "lavfi",
+                                     "-i",     "sine=frequency=440:sample_rate=22050:duration=2",
+                                     "-t",     "2",
+                                     "-c:v",   "mjpeg",
+                                     "-ac",    std::to_string(c.channels)};
     argv.insert(argv.end(), c.codec.begin(), c.codec.end());
     argv.push_back(file.string());
     auto r = kx::testing::run(argv);

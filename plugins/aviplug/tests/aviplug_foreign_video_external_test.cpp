@@ -31,8 +31,8 @@ Clip make_clip(const std::string& name, const std::string& source, int width, in
   auto r = kx::testing::run(argv);
   EXPECT_EQ(r.status, 0) << name << ": " << r.output;
   auto raw = kx::testing::output_path(name + ".bgr");
-  r = kx::testing::run({"ffmpeg", "-v", "error", "-y", "-i", c.file.string(), "-fps_mode", "passthrough", "-pix_fmt", "bgr24",
-                        "-sws_flags", "neighbor", "-f", "rawvideo", raw.string()});
+  r = kx::testing::run({"ffmpeg", "-v", "error", "-y", "-i", c.file.string(), "-fps_mode", "passthrough", "-pix_fmt",
+                        "bgr24", "-sws_flags", "neighbor", "-f", "rawvideo", raw.string()});
   EXPECT_EQ(r.status, 0) << r.output;
   c.ffmpeg_frames = read_file(raw);
   std::filesystem::remove(raw);

@@ -36,10 +36,27 @@ class AviplugPlaybackGui : public ::testing::Test {
 std::filesystem::path make_clip() {
   auto file = kx::testing::output_path("clip.avi");
   auto r = kx::testing::run(
-      {"ffmpeg", "-v", "error", "-y", "-filter_complex",
-       "color=c=red:s=160x120:r=10:d=1.9[a];color=c=blue:s=160x120:r=10:d=0.1[b];[a][b]concat=n=2:v=1[v]", "-f",
-       "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=2", "-map", "[v]", "-map", "0:a", "-c:v",
-       "mjpeg", "-q:v", "2", "-c:a", "pcm_s16le", file.string()});
+      {"ffmpeg",
+       "-v",
+       "error",
+       "-y",
+       "-filter_complex",
+       "color=c=red:s=160x120:r=10:d=1.9[a];color=c=blue:s=160x120:r=10:d=0.1[b];[a][b]concat=n=2:v=1[v]",
+       "-f",
+       "lavfi",
+       "-i",
+       "sine=frequency=440:sample_rate=22050:duration=2",
+       "-map",
+       "[v]",
+       "-map",
+       "0:a",
+       "-c:v",
+       "mjpeg",
+       "-q:v",
+       "2",
+       "-c:a",
+       "pcm_s16le",
+       file.string()});
   EXPECT_EQ(r.status, 0) << r.output;
   return file;
 }
@@ -113,12 +130,13 @@ TEST_F(AviplugPlaybackGui, ClipPlaysToItsEndAndShowsTheLastFrame) {
   auto r = kx::testing::run({"import", "-window", "root", shot.string()});
   ASSERT_EQ(r.status, 0) << r.output;
   wxPoint at = view->GetScreenPosition() + wxPoint(80, 60);
-  r = kx::testing::run({"convert", shot.string(), "-crop",
-                        "1x1+" + std::to_string(at.x) + "+" + std::to_string(at.y), "-depth", "8", "txt:-"});
+  r = kx::testing::run({"convert", shot.string(), "-crop", "1x1+" + std::to_string(at.x) + "+" + std::to_string(at.y),
+                        "-depth", "8", "txt:-"});
   ASSERT_EQ(r.status, 0) << r.output;
   auto hash = r.output.find('#', r.output.find(": "));  // "x,y: (r,g,b)  #RRGGBB ..."
   ASSERT_NE(hash, std::string::npos) << r.output;
-  int red = std::stoi(r.output.substr(hash + 1, 2), nullptr, 16), blue = std::stoi(r.output.substr(hash + 5, 2), nullptr, 16);
+  int red = std::stoi(r.output.substr(hash + 1, 2), nullptr, 16),
+      blue = std::stoi(r.output.substr(hash + 5, 2), nullptr, 16);
   EXPECT_GT(blue, 180) << r.output;
   EXPECT_LT(red, 60) << r.output;
   EXPECT_EQ(end(&f.info, play), 0);

@@ -23,7 +23,8 @@ class AviplugPreviewGui : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(kx::testing::start_wx_app({.name = "aviplug_preview_gui_test"})); }
 };
 
-std::vector<std::uint8_t> g_frame = aviplug::testing::make_dib(64, 48, 24, aviplug::testing::pattern_rows(64, 48, 24, 2));
+std::vector<std::uint8_t> g_frame =
+    aviplug::testing::make_dib(64, 48, 24, aviplug::testing::pattern_rows(64, 48, 24, 2));
 std::vector<std::int32_t> g_codes;
 std::int32_t frame_proc(vio::Handle32, vio::KvSaveInfo*, std::int32_t code, std::intptr_t value) {
   g_codes.push_back(code);
@@ -44,7 +45,8 @@ TEST_F(AviplugPreviewGui, PreviewDialogFromThePage) {
   job.settings_path = ini.string();
   job.info.frame_rate = 10000;
   vio::KvPageHost host{};
-  host.frame_proc = platform::core::handle_register(reinterpret_cast<void*>(&frame_proc), platform::core::HandleKind::Other);
+  host.frame_proc =
+      platform::core::handle_register(reinterpret_cast<void*>(&frame_proc), platform::core::HandleKind::Other);
   job.info.page_host = platform::core::handle_register(&host, platform::core::HandleKind::HostRecord);
   ASSERT_EQ(job.options(), 1);
   vio::KvPropSheetPage record{};

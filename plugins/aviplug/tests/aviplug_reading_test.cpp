@@ -32,12 +32,14 @@ struct Saved {
 void save(Saved& s, const std::string& name, int width, int height, int frames, std::uint32_t fourcc, int depth,
           const std::vector<std::pair<const char*, const char*>>& keys = {}, bool audio = false) {
   auto ini = fresh_settings();
-  for (const auto& [k, v] : keys) platform::win::WritePrivateProfileStringA("Active_aviplugtest_AVI", k, v, ini.c_str());
+  for (const auto& [k, v] : keys)
+    platform::win::WritePrivateProfileStringA("Active_aviplugtest_AVI", k, v, ini.c_str());
   platform::win::WritePrivateProfileStringA("Active_aviplugtest_AVI", "UseCommPal", "0", ini.c_str());
   s.file = kx::testing::output_path(name);
   for (int i = 0; i < frames; ++i) {
     std::vector<std::uint8_t> colors;
-    for (int c = 0; c < 256; ++c) colors.insert(colors.end(), {std::uint8_t(c), std::uint8_t(i * 40), std::uint8_t(255 - c), 0});
+    for (int c = 0; c < 256; ++c)
+      colors.insert(colors.end(), {std::uint8_t(c), std::uint8_t(i * 40), std::uint8_t(255 - c), 0});
     s.host.frames.push_back(make_dib(width, height, depth, pattern_rows(width, height, depth, i), colors));
   }
   s.host.stamp = make_dib(width, height, 24, pattern_rows(width, height, 24, 7));
@@ -258,10 +260,12 @@ TEST(AviplugReading, DamagedFiles) {
       {"short", [](auto& b) { b.resize(6); }, 4020 - 19000, 17101, 1, 2},
       {"header list cut", [](auto& b) { b.resize(100); }, 4020 - 19000, 17101, 7, 3},
       {"avih too short", [](auto& b) { platform::core::store_le32(&b[28], 8); }, 4020 - 19000, 17101, 7, 3},
-      {"strf huge", [](auto& b) {
+      {"strf huge",
+       [](auto& b) {
          auto at = std::search(b.begin(), b.end(), std::begin("strf"), std::end("strf") - 1) - b.begin();
          platform::core::store_le32(&b[std::size_t(at) + 4], 0x7FFFFFF0);
-       }, 4020 - 19000, 17101, 7, 3},
+       },
+       4020 - 19000, 17101, 7, 3},
   };
   for (const auto& c : cases) {
     std::vector<std::uint8_t> b = good;
@@ -399,8 +403,8 @@ TEST(AviplugSaving, InterleaveWithoutAudio) {
   ASSERT_EQ(f.info_result, 1);
   EXPECT_EQ(f.info.frame_count, 4u);
   auto bytes = read_file(s.file);
-  EXPECT_EQ(load_le32(&bytes[48]), 4u);   // avih total frames
-  EXPECT_EQ(load_le32(&bytes[52]), 3u);   // initial frames: 3/4 s at 10 fps, at most frames - 1
+  EXPECT_EQ(load_le32(&bytes[48]), 4u);  // avih total frames
+  EXPECT_EQ(load_le32(&bytes[52]), 3u);  // initial frames: 3/4 s at 10 fps, at most frames - 1
   vio::KvReadHandle h = 0;
   ASSERT_EQ(op<vio::KvReadVideoBeginFn>(vio::kOpReadVideoBegin)(&f.info, &h), 1);
   const std::uint8_t* dib = nullptr;

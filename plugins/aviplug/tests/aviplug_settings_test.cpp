@@ -43,16 +43,31 @@ TEST(AviplugSettings, HardwareCodecIds) {
 
 TEST(AviplugSettings, AcmFormatText) {
   AudioFormat pcm = default_pcm_format();
-  EXPECT_EQ(format_acm_text(pcm), "0001" "0001" "00001f40" "00001f40" "0001" "0008" "0000");
+  EXPECT_EQ(format_acm_text(pcm),
+            "0001"
+            "0001"
+            "00001f40"
+            "00001f40"
+            "0001"
+            "0008"
+            "0000");
   // PCM keeps no extra bytes, whatever its extra-size field says.
   AudioFormat f;
-  ASSERT_TRUE(parse_acm_text("00010002000056220000158800040010" "0002abcd", f));
+  ASSERT_TRUE(
+      parse_acm_text("00010002000056220000158800040010"
+                     "0002abcd",
+                     f));
   EXPECT_EQ(f.wave.nChannels, 2);
   EXPECT_EQ(f.wave.nSamplesPerSec, 22050u);
   EXPECT_TRUE(f.extra.empty());
-  ASSERT_TRUE(parse_acm_text("00020001000056220000158800400004" "0002abcd", f));
+  ASSERT_TRUE(
+      parse_acm_text("00020001000056220000158800400004"
+                     "0002abcd",
+                     f));
   EXPECT_EQ(f.extra, (std::vector<std::uint8_t>{0xab, 0xcd}));
-  EXPECT_EQ(format_acm_text(f), "00020001000056220000158800400004" "0002abcd");
+  EXPECT_EQ(format_acm_text(f),
+            "00020001000056220000158800400004"
+            "0002abcd");
   EXPECT_FALSE(parse_acm_text("0001zz", f));
 }
 
@@ -100,7 +115,7 @@ TEST(AviplugSettings, JobOptionsFromTheActiveSet) {
     int depth;
   } cases[] = {
       {"MJPG", vio::kCompressorFromOption, vio::kDepthFromOption, true, 24},
-      {"MJPG", 0, vio::kDepthFromOption, false, 8},        // a job FOURCC of 0 turns compression off
+      {"MJPG", 0, vio::kDepthFromOption, false, 8},         // a job FOURCC of 0 turns compression off
       {"NONE", vio::kCompressorFromOption, 16, false, 16},  // not installed: no compressor
       {"MJPG", vio::kCompressorFromOption, 16, true, 24},   // a depth the compressor lacks: the option's
   };

@@ -156,7 +156,8 @@ TEST(CompressionPage, AboutAndConfigureOfTheCompressor) {
   EXPECT_EQ(platform::win::GetPrivateProfileIntA("Active_aviplugtest_AVI", "Quality", 0, ini.c_str()), 40u);
   // A save with the compressor stores its state as "strd".
   aviplug::testing::FakeHost host;
-  for (int i = 0; i < 4; ++i) host.frames.push_back(aviplug::testing::make_dib(32, 16, 24, aviplug::testing::pattern_rows(32, 16, 24, i)));
+  for (int i = 0; i < 4; ++i)
+    host.frames.push_back(aviplug::testing::make_dib(32, 16, 24, aviplug::testing::pattern_rows(32, 16, 24, i)));
   aviplug::testing::set_host(&host);
   EXPECT_EQ(save_video(0, &job.info, &aviplug::testing::FakeHost::proc), 1);
   aviplug::testing::set_host(nullptr);
@@ -167,7 +168,8 @@ TEST(CompressionPage, AboutAndConfigureOfTheCompressor) {
 
 // A host's frame callback for the compression page: code 28 says frames can be had, 21 gives frame n.
 std::vector<std::int32_t> g_frame_codes;
-std::vector<std::uint8_t> g_frame = aviplug::testing::make_dib(32, 16, 24, aviplug::testing::pattern_rows(32, 16, 24, 1));
+std::vector<std::uint8_t> g_frame =
+    aviplug::testing::make_dib(32, 16, 24, aviplug::testing::pattern_rows(32, 16, 24, 1));
 std::int32_t frame_proc(vio::Handle32, vio::KvSaveInfo*, std::int32_t code, std::intptr_t value) {
   g_frame_codes.push_back(code);
   if (code == 21) *reinterpret_cast<std::intptr_t*>(value) = reinterpret_cast<std::intptr_t>(g_frame.data());
@@ -177,7 +179,8 @@ std::int32_t frame_proc(vio::Handle32, vio::KvSaveInfo*, std::int32_t code, std:
 struct FramedJob : PageJob {
   vio::KvPageHost host{};
   FramedJob() {
-    host.frame_proc = platform::core::handle_register(reinterpret_cast<void*>(&frame_proc), platform::core::HandleKind::Other);
+    host.frame_proc =
+        platform::core::handle_register(reinterpret_cast<void*>(&frame_proc), platform::core::HandleKind::Other);
     info.page_host = platform::core::handle_register(&host, platform::core::HandleKind::HostRecord);
   }
   ~FramedJob() {
@@ -198,7 +201,7 @@ TEST(CompressionPage, PreviewButtonSizeCheckAndEndOfFrames) {
   page.init();
   EXPECT_FALSE(c.removed[kIdPreview]);  // the host has frames (code 28)
   EXPECT_EQ(g_frame_codes, std::vector<std::int32_t>{28});
-  EXPECT_FALSE(c.enabled(kIdPreview));   // no compressor: nothing to preview
+  EXPECT_FALSE(c.enabled(kIdPreview));  // no compressor: nothing to preview
   c.selection[kIdCompressor] = codec_lookup(0x47504A4D) + 1;
   page.on_compressor_selected();
   EXPECT_TRUE(c.enabled(kIdPreview));

@@ -40,7 +40,7 @@ struct StampSource {
   const std::uint8_t* bits = nullptr;  // bottom-up rows (top-down when top_down)
   int width = 0;
   int height = 0;
-  int bits_per_pixel = 24;             // 8, 16 (5-5-5) or 24
+  int bits_per_pixel = 24;  // 8, 16 (5-5-5) or 24
   std::size_t stride = 0;
   const std::uint8_t* color_table = nullptr;  // 8 bits: RGBQUADs
   std::uint32_t colors = 0;

@@ -162,10 +162,8 @@ bool decode_delta_flc(Cursor& c, const Picture& p) {
       case 2:  // last byte of an odd-length line
         if (len > 0) p.line(static_cast<int>(y))[len - 1] = static_cast<std::uint8_t>(word);
         continue;
-      case 1:
-        return false;
-      default:
-        break;
+      case 1: return false;
+      default: break;
     }
     std::uint8_t* line = p.line(static_cast<int>(y));
     std::size_t x = 0;
@@ -222,19 +220,12 @@ bool decode_image(std::uint16_t type, std::span<const std::uint8_t> data, const 
   if (p.width <= 0 || p.height <= 0) return false;
   Cursor c(data);
   switch (type) {
-    case kBlack:
-      std::memset(p.bits, 0, p.area());
-      return true;
-    case kFliCopy:
-      return decode_copy(c, data.size(), p);
-    case kByteRun:
-      return decode_byte_run(c, p);
-    case kDeltaFli:
-      return decode_delta_fli(c, p);
-    case kDeltaFlc:
-      return decode_delta_flc(c, p);
-    default:
-      return true;
+    case kBlack: std::memset(p.bits, 0, p.area()); return true;
+    case kFliCopy: return decode_copy(c, data.size(), p);
+    case kByteRun: return decode_byte_run(c, p);
+    case kDeltaFli: return decode_delta_fli(c, p);
+    case kDeltaFlc: return decode_delta_flc(c, p);
+    default: return true;
   }
 }
 

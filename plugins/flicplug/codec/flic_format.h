@@ -38,8 +38,8 @@ constexpr std::int32_t kErrOpen = 4004;
 constexpr std::int32_t kErrFormat = 4005;
 constexpr std::int32_t kErrCreate = 4008;
 constexpr std::int32_t kErrRead = 4020;
-constexpr std::int32_t kErrNoVideoData = -999;   // "Unable to read video data."
-constexpr std::int32_t kErrInvalidFile = -998;   // "This file is invalid."
+constexpr std::int32_t kErrNoVideoData = -999;  // "Unable to read video data."
+constexpr std::int32_t kErrInvalidFile = -998;  // "This file is invalid."
 constexpr std::int32_t kErrSpoolCreate = -996;
 constexpr std::int32_t kErrSpoolOpen = -995;
 constexpr std::int32_t kErrSpoolRead = -994;
@@ -101,7 +101,8 @@ struct ConstPicture {
   ConstPicture() = default;
   ConstPicture(const std::uint8_t* b, int w, int h, int pb, std::size_t s)
       : bits(b), width(w), height(h), pixel_bytes(pb), stride(s) {}
-  ConstPicture(const Picture& p) : bits(p.bits), width(p.width), height(p.height), pixel_bytes(p.pixel_bytes), stride(p.stride) {}
+  ConstPicture(const Picture& p)
+      : bits(p.bits), width(p.width), height(p.height), pixel_bytes(p.pixel_bytes), stride(p.stride) {}
 
   std::size_t line_length() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(pixel_bytes); }
   std::size_t area() const { return stride * static_cast<std::size_t>(height); }

@@ -25,9 +25,7 @@ void put_header(std::vector<std::uint8_t>& out, std::size_t data) {
 bool append_palette_chunk(const std::uint8_t* table, int n, bool first_frame, PaletteState& state,
                           std::vector<std::uint8_t>& out) {
   n = n < 0 ? 0 : (n > 256 ? 256 : n);
-  auto differs = [&](int i) {
-    return i >= state.count || std::memcmp(table + 4 * i, state.table + 4 * i, 3) != 0;
-  };
+  auto differs = [&](int i) { return i >= state.count || std::memcmp(table + 4 * i, state.table + 4 * i, 3) != 0; };
   // Runs of differing entries: (skip, count).
   struct Run {
     int skip, count;

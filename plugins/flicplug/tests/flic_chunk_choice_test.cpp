@@ -117,8 +117,8 @@ TEST(FlicChunkChoice, ByteRunPackets) {
   for (int x = 0; x < 10; ++x) f.at(130 + x, 0) = tail[x];
   std::vector<std::uint8_t> out;
   encode_byte_run(f.view(), &out);
-  const std::vector<std::uint8_t> want = {5,   127, 7, 3, 7, static_cast<std::uint8_t>(-3), 1, 2, 3, 3, 4,
-                                          static_cast<std::uint8_t>(-4), 5, 6, 7, 8};
+  const std::vector<std::uint8_t> want = {
+      5, 127, 7, 3, 7, static_cast<std::uint8_t>(-3), 1, 2, 3, 3, 4, static_cast<std::uint8_t>(-4), 5, 6, 7, 8};
   EXPECT_EQ(out, want);
 }
 
@@ -136,8 +136,8 @@ TEST(FlicChunkChoice, PaletteChunkForms) {
   table[4 * 200 + 2] = 97;
   ASSERT_TRUE(append_palette_chunk(table, 256, false, state, out));
   // Two packets: skip 10, 2 entries; skip 188, 1 entry.
-  const std::vector<std::uint8_t> want = {6 + 2 + 2 + 6 + 2 + 3, 0, 0, 0, kColor256, 0, 2, 0, 10, 2,
-                                          0, 99, 10, 0, 98, 11, 188, 1, 97, 0, 200};
+  const std::vector<std::uint8_t> want = {
+      6 + 2 + 2 + 6 + 2 + 3, 0, 0, 0, kColor256, 0, 2, 0, 10, 2, 0, 99, 10, 0, 98, 11, 188, 1, 97, 0, 200};
   EXPECT_EQ(out, want);
   // Changing every entry: the delta form is not smaller, so the full form again.
   for (int i = 0; i < 256; ++i) table[4 * i + 2] ^= 0xFF;
@@ -174,8 +174,7 @@ TEST(FlicFrameEncoder, HeaderDelayNeverZero) {
 TEST(FlicStamp, SixteenBitStampsAreExpandedAndCut) {
   // 5-5-5 pure red and pure white on the top line (the second row in memory); larger than the frame, so
   // cut to 2 x 1.
-  std::vector<std::uint8_t> bits = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0, 0,
-                                    0x00, 0x7C, 0xFF, 0x7F, 0x00, 0x00, 0, 0};
+  std::vector<std::uint8_t> bits = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0, 0, 0x00, 0x7C, 0xFF, 0x7F, 0x00, 0x00, 0, 0};
   StampSource s;
   s.bits = bits.data();
   s.width = 3;

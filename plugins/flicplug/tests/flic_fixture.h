@@ -17,7 +17,7 @@ struct Clip {
   Kind kind = Kind::Flc;
   int width = 0;
   int height = 0;
-  std::vector<std::vector<std::uint8_t>> frames;        // DIB pixel areas: bottom-up, stride padded to 4
+  std::vector<std::vector<std::uint8_t>> frames;       // DIB pixel areas: bottom-up, stride padded to 4
   std::vector<std::array<std::uint8_t, 1024>> tables;  // per frame, 8 bits only
 
   int pixel_bytes() const { return kind == Kind::Flx ? 2 : 1; }

@@ -28,11 +28,11 @@ TEST(FlicplugEntryPoints, OrdinalsAndNamesGiveTheSameFunction) {
   }
   EXPECT_EQ(names.size(), 3u * 13 + 7);
   const std::map<std::uint32_t, std::string> expected = {
-      {11, "kvFliGetFormatInfo"}, {19, "kvFliReadVideo"},      {25, "kvFliSaveVideo"},
-      {42, "kvFliGetExtraSavePSPG"}, {111, "kvFlcGetFormatInfo"}, {118, "kvFlcReadVideoBegin"},
-      {140, "kvFlcGetSaveOptionInfo"}, {212, "kvFlxGetFileInfo"}, {225, "kvFlxSaveVideo"},
-      {17, "kvGetFileFmtNum"},    {21, "kvSetKVideo"},        {50, "kvFliGetFixCount"},
-      {51, "kvFliGetFixText"},    {52, "kvFliGetFixValue"},   {60, "kvSetActiveOption"},
+      {11, "kvFliGetFormatInfo"},      {19, "kvFliReadVideo"},      {25, "kvFliSaveVideo"},
+      {42, "kvFliGetExtraSavePSPG"},   {111, "kvFlcGetFormatInfo"}, {118, "kvFlcReadVideoBegin"},
+      {140, "kvFlcGetSaveOptionInfo"}, {212, "kvFlxGetFileInfo"},   {225, "kvFlxSaveVideo"},
+      {17, "kvGetFileFmtNum"},         {21, "kvSetKVideo"},         {50, "kvFliGetFixCount"},
+      {51, "kvFliGetFixText"},         {52, "kvFliGetFixValue"},    {60, "kvSetActiveOption"},
       {61, "kvGetActiveOption"}};
   for (const auto& [ordinal, name] : expected) EXPECT_EQ(names[ordinal], name) << ordinal;
   // Only the entry points are visible.

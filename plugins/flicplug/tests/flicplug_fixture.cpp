@@ -25,15 +25,14 @@ void* bind(std::uint32_t ordinal) {
   return m ? reinterpret_cast<void*>(platform::win::GetProcAddressOrdinal(m, ordinal)) : nullptr;
 }
 
-std::filesystem::path fresh_settings() {
-  return kx::testing::fresh_settings_root();
-}
+std::filesystem::path fresh_settings() { return kx::testing::fresh_settings_root(); }
 
 std::vector<std::uint8_t> dib_rows(const std::uint8_t* dib) {
   BITMAPINFOHEADER h;
   platform::win::decode(std::span<const std::uint8_t>(dib, 40), h);
   std::size_t offset = 40 + 4 * std::size_t{h.biBitCount == 8 ? (h.biClrUsed ? h.biClrUsed : 256) : 0};
-  std::size_t size = platform::win::dib_stride(h.biWidth, h.biBitCount) * static_cast<std::size_t>(std::abs(h.biHeight));
+  std::size_t size =
+      platform::win::dib_stride(h.biWidth, h.biBitCount) * static_cast<std::size_t>(std::abs(h.biHeight));
   return std::vector<std::uint8_t>(dib + offset, dib + offset + size);
 }
 
@@ -57,11 +56,8 @@ std::int32_t FakeHost::proc(vio::KvSaveInfo* job, std::int32_t code, std::int32_
     case vio::kSaveTempFile:
       *static_cast<const char**>(out) = h.temp_file.empty() ? nullptr : h.temp_file.c_str();
       return 1;
-    case vio::kSaveProgress:
-      h.progress.push_back(job->progress);
-      return 1;
-    default:
-      return 1;
+    case vio::kSaveProgress: h.progress.push_back(job->progress); return 1;
+    default: return 1;
   }
 }
 

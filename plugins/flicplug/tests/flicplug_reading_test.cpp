@@ -46,9 +46,9 @@ TEST(FlicplugReading, FileInformation) {
     std::int32_t bit;
   };
   const Case cases[] = {
-      {"fli 5/70 s", Kind::Fli, 8, 5, 999, 14000, 128, 8, 8},       // (5000 + 35) / 70 = 71 ms
+      {"fli 5/70 s", Kind::Fli, 8, 5, 999, 14000, 128, 8, 8},  // (5000 + 35) / 70 = 71 ms
       {"flc 40 ms", Kind::Flc, 8, 40, 128, 25000, 128, 8, 4},
-      {"flc delay 0", Kind::Flc, 8, 0, 100, 10, 128, 8, 4},          // 100000 ms; frame 1 below 128
+      {"flc delay 0", Kind::Flc, 8, 0, 100, 10, 128, 8, 4},  // 100000 ms; frame 1 below 128
       {"flc depth 0 as 8", Kind::Flc, 0, 40, 128, 25000, 128, 8, 4},
       {"flx", Kind::Flx, 16, 50, 128, 20000, 128, 16, 16},
   };

@@ -21,9 +21,7 @@ class FakeControls : public SaveOptionControls {
   int edit_writes = 0;
   bool check = false;
   void centre_on_parent() override { ++centred; }
-  void set_slider(int l, int h, int t, int p) override {
-    low = l, high = h, ticks = t, slider = p;
-  }
+  void set_slider(int l, int h, int t, int p) override { low = l, high = h, ticks = t, slider = p; }
   int slider_position() const override { return slider; }
   void set_slider_position(int p) override { slider = p; }
   void set_spin(int l, int h, int p) override { spin_low = l, spin_high = h, spin = p; }
@@ -209,9 +207,8 @@ TEST(JpegfioPlaceWindow, Placements) {
     LONG x, y;
   };
   const Case cases[] = {
-      {1, {100, 100, 500, 400}, 200, 200}, {2, {100, 100, 500, 400}, 100, 100},
-      {3, {100, 100, 500, 400}, 100, 300}, {4, {100, 100, 500, 400}, 300, 100},
-      {5, {100, 100, 500, 400}, 300, 300}, {2, {-50, -20, 500, 400}, 0, 0},
+      {1, {100, 100, 500, 400}, 200, 200},  {2, {100, 100, 500, 400}, 100, 100}, {3, {100, 100, 500, 400}, 100, 300},
+      {4, {100, 100, 500, 400}, 300, 100},  {5, {100, 100, 500, 400}, 300, 300}, {2, {-50, -20, 500, 400}, 0, 0},
       {5, {700, 600, 1200, 900}, 800, 700},
   };
   for (const Case& c : cases) {

@@ -40,11 +40,13 @@ TEST(JpegfioEntryPoints, OrdinalsBindTheNamedEntryPoints) {
   const struct {
     std::uint32_t ordinal;
     const char* name;
-  } table[] = {{2, "kfDLLGetFileFmtNum"},      {4, "kfDLLEscape"},           {11, "kfDLLGetFormatInfo"},
-               {12, "kfDLLGetFileData"},        {13, "kfDLLShowDlgFormatInfo"}, {14, "kfDLLShowDlgFileData"},
-               {15, "kfDLLShowDlgSaveOption"},  {16, "kfDLLFileRead"},        {17, "kfDLLFileWrite"},
-               {18, "kfDLLShowDlgOpenOption"},  {19, "kfDLLFileReadVector"}, {20, "kfDLLFileWriteVector"},
-               {21, "kfDLLGetOffsetTable"},     {22, "kfDLLGetPreviewImage"}};
+  } table[] = {{2, "kfDLLGetFileFmtNum"},      {4, "kfDLLEscape"},
+               {11, "kfDLLGetFormatInfo"},     {12, "kfDLLGetFileData"},
+               {13, "kfDLLShowDlgFormatInfo"}, {14, "kfDLLShowDlgFileData"},
+               {15, "kfDLLShowDlgSaveOption"}, {16, "kfDLLFileRead"},
+               {17, "kfDLLFileWrite"},         {18, "kfDLLShowDlgOpenOption"},
+               {19, "kfDLLFileReadVector"},    {20, "kfDLLFileWriteVector"},
+               {21, "kfDLLGetOffsetTable"},    {22, "kfDLLGetPreviewImage"}};
   const KxOrdinalTable* t = platform::win::module_ordinal_table(plugin());
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->count, 14u);

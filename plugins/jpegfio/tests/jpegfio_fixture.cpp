@@ -23,9 +23,7 @@ using platform::core::handle_register;
 using platform::core::handle_release;
 using platform::core::HandleKind;
 
-std::filesystem::path fresh_settings() {
-  return kx::testing::fresh_settings_root();
-}
+std::filesystem::path fresh_settings() { return kx::testing::fresh_settings_root(); }
 
 HMODULE plugin() {
   static HMODULE m = [] {
@@ -87,8 +85,8 @@ std::vector<std::uint8_t> make_jpeg(const JpegShape& s) {
 }
 
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
@@ -96,17 +94,17 @@ std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<std::uint8_t> decode_direct(const std::vector<std::uint8_t>& jpeg, int denominator, int* width,
-                                        int* height, int* components) {
+std::vector<std::uint8_t> decode_direct(const std::vector<std::uint8_t>& jpeg, int denominator, int* width, int* height,
+                                        int* components) {
   jpeg_decompress_struct c{};
   jpeg_error_mgr err{};
   c.err = jpeg_std_error(&err);
   jpeg_create_decompress(&c);
   jpeg_mem_src(&c, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
   jpeg_read_header(&c, TRUE);
-  c.out_color_space = c.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE
+  c.out_color_space = c.jpeg_color_space == JCS_GRAYSCALE                                  ? JCS_GRAYSCALE
                       : (c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK) ? JCS_CMYK
-                                                                                            : JCS_RGB;
+                                                                                           : JCS_RGB;
   c.scale_num = 1;
   c.scale_denom = static_cast<unsigned>(denominator);
   jpeg_start_decompress(&c);

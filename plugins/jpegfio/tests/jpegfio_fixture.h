@@ -41,8 +41,8 @@ std::vector<std::uint8_t> make_jpeg(const JpegShape& shape);
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path);
 // Decodes with libjpeg directly at 1/denominator (output colour space as the plug-in chooses).
-std::vector<std::uint8_t> decode_direct(const std::vector<std::uint8_t>& jpeg, int denominator, int* width,
-                                        int* height, int* components);
+std::vector<std::uint8_t> decode_direct(const std::vector<std::uint8_t>& jpeg, int denominator, int* width, int* height,
+                                        int* components);
 
 // An open file descriptor closed at the end of the scope.
 class OpenFile : public platform::core::UniqueFd {
@@ -60,7 +60,7 @@ struct ReadCall {
   std::int32_t row, width, count;
   std::uint32_t flags;
   std::int32_t mask, mode;
-  std::uint32_t type;               // ninth table entry (row-by-row reads)
+  std::uint32_t type;                // ninth table entry (row-by-row reads)
   std::vector<std::uint8_t> pixels;  // the rows delivered
 };
 struct HostRead {

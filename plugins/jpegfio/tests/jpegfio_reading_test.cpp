@@ -68,7 +68,7 @@ TEST(JpegfioFileData, ResolutionByDensityUnit) {
   };
   // No display in unit tests: the screen resolution is 72 by 72.
   const Case cases[] = {
-      {0, 1, 1, 720000, 720000},     {1, 300, 150, 3000000, 1500000}, {1, 0, 200, 720000, 2000000},
+      {0, 1, 1, 720000, 720000},      {1, 300, 150, 3000000, 1500000}, {1, 0, 200, 720000, 2000000},
       {2, 100, 40, 2540000, 1010000}, {3, 300, 300, 720000, 720000},
   };
   for (const Case& c : cases) {
@@ -153,7 +153,7 @@ TEST(JpegfioRead, TargetSizeChoosesTheScale) {
     int width, height, tw, th, denominator;
   };
   const Case cases[] = {{1600, 1200, 100, 100, 8}, {300, 300, 100, 100, 2}, {64, 48, 32, 24, 2},
-                        {64, 48, 16, 12, 4},       {64, 48, 50, 40, 1},    {64, 48, 100, 60, 1}};
+                        {64, 48, 16, 12, 4},       {64, 48, 50, 40, 1},     {64, 48, 100, 60, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "->" + std::to_string(c.tw));
     JpegShape s;

@@ -14,7 +14,6 @@
 namespace jpegfio::testing {
 namespace {
 
-
 class JpegfioSettings : public ::testing::Test {
  protected:
   void SetUp() override { root_ = fresh_settings(); }

@@ -40,8 +40,8 @@ std::optional<IndexedPicture> decode_gif(std::span<const std::uint8_t> bytes) {
     const SavedImage& image = gif->SavedImages[0];
     const GifImageDesc& d = image.ImageDesc;
     const ColorMapObject* map = d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap;
-    if (map != nullptr && image.RasterBits != nullptr && d.Left >= 0 && d.Top >= 0 && d.Width > 0 &&
-        d.Height > 0 && std::int64_t{d.Left} + d.Width <= sw && std::int64_t{d.Top} + d.Height <= sh) {
+    if (map != nullptr && image.RasterBits != nullptr && d.Left >= 0 && d.Top >= 0 && d.Width > 0 && d.Height > 0 &&
+        std::int64_t{d.Left} + d.Width <= sw && std::int64_t{d.Top} + d.Height <= sh) {
       IndexedPicture p;
       p.width = static_cast<int>(sw);
       p.height = static_cast<int>(sh);
@@ -51,8 +51,8 @@ std::optional<IndexedPicture> decode_gif(std::span<const std::uint8_t> bytes) {
                     image.RasterBits + static_cast<std::size_t>(y) * d.Width, static_cast<std::size_t>(d.Width));
       p.palette.resize(256);
       for (int i = 0; i < map->ColorCount && i < 256; ++i)
-        p.palette[static_cast<std::size_t>(i)] = PALETTEENTRY{map->Colors[i].Red, map->Colors[i].Green,
-                                                              map->Colors[i].Blue, 0};
+        p.palette[static_cast<std::size_t>(i)] =
+            PALETTEENTRY{map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue, 0};
       result = std::move(p);
     }
   }

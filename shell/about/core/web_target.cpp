@@ -9,7 +9,9 @@
 namespace about {
 
 bool is_web_address(const std::string& s) {
-  auto starts = [&](const char* p) { return s.size() > std::strlen(p) && strncasecmp(s.c_str(), p, std::strlen(p)) == 0; };
+  auto starts = [&](const char* p) {
+    return s.size() > std::strlen(p) && strncasecmp(s.c_str(), p, std::strlen(p)) == 0;
+  };
   if (!starts("http://") && !starts("https://")) return false;
   // Nothing an opener could read as an option or a second argument.
   for (char c : s)
@@ -30,12 +32,9 @@ std::optional<std::string> web_target(const std::string& program_dir, const std:
 
 WebOpen open_web_page(const std::string& target) {
   switch (shellcfg::spawn_detached({"xdg-open", target}, {}, true)) {
-    case shellcfg::LaunchResult::Started:
-      return WebOpen::Opened;
-    case shellcfg::LaunchResult::NoFile:
-      return WebOpen::NoBrowser;
-    default:
-      return WebOpen::Failed;
+    case shellcfg::LaunchResult::Started: return WebOpen::Opened;
+    case shellcfg::LaunchResult::NoFile: return WebOpen::NoBrowser;
+    default: return WebOpen::Failed;
   }
 }
 

@@ -63,8 +63,12 @@ TextBlock wrap(wxDC& dc, const wxFont& font, const std::string& text, int width)
 class PicturePanel : public wxPanel {
  public:
   PicturePanel(wxWindow* parent, int u, int v)
-      : wxPanel(parent, kIdPicture), u_(u), v_(v), body_font_(make_font(15, false)),
-        notice_font_(make_font(14, false)), web_font_(make_font(16, true)) {
+      : wxPanel(parent, kIdPicture),
+        u_(u),
+        v_(v),
+        body_font_(make_font(15, false)),
+        notice_font_(make_font(14, false)),
+        web_font_(make_font(16, true)) {
     body_text_ = str(kBody1) + str(kBody2) + str(kBody3) + str(kBody4);
     notice_text_ = str(kNotice);
     web_text_ = str(kWebLine);

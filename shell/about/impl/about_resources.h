@@ -28,7 +28,7 @@ enum AboutString : UINT {
 struct AboutResources {
   const platform::win::StringTable& strings;
   std::span<const unsigned char> picture;  // GIF resource 110
-  bool owner_defaults_to_active_window;     // lm_about: a null owner becomes the active window
+  bool owner_defaults_to_active_window;    // lm_about: a null owner becomes the active window
 };
 
 const AboutResources& library_resources();

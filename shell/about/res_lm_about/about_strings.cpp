@@ -13,8 +13,11 @@ constexpr StringEntry kEnglish[] = {
     {10001, "Thank you for using ZINNIA Lumen.\n\n"},
     {10002, "We hope that you enjoy ZINNIA Lumen and the light effects you make with it. "},
     {10003, "Please send your suggestions and comments to support@kestrix.example. "},
-    {10004, "Visit our web site for updates about ZINNIA Lumen and about our other web, imaging and multimedia products."},
-    {20001, "Copyright \xC2\xA9 2026 Kestrix Software. All rights reserved. This software is based in part on the work of the Independent JPEG Group. Protected by patents pending."},
+    {10004,
+     "Visit our web site for updates about ZINNIA Lumen and about our other web, imaging and multimedia products."},
+    {20001,
+     "Copyright \xC2\xA9 2026 Kestrix Software. All rights reserved. This software is based in part on the work of the "
+     "Independent JPEG Group. Protected by patents pending."},
     {21001, "Web site: https://www.kestrix.example/lumen/"},
     {21002, "upgrade\\index.htm"},
     {21003, "https://www.kestrix.example/lumen/"},
@@ -29,24 +32,40 @@ constexpr StringEntry kGerman[] = {
     {10001, "Vielen Dank, dass Sie ZINNIA Lumen verwenden.\n\n"},
     {10002, "Wir hoffen, dass Ihnen ZINNIA Lumen und die damit erstellten Lichteffekte Freude bereiten. "},
     {10003, "Bitte senden Sie Ihre Vorschl\xC3\xA4ge und Kommentare an support@kestrix.example. "},
-    {10004, "Besuchen Sie unsere Website f\xC3\xBCr Neuigkeiten zu ZINNIA Lumen und zu unseren anderen Web-, Bild- und Multimedia-Produkten."},
-    {20001, "Copyright \xC2\xA9 2026 Kestrix Software. Alle Rechte vorbehalten. Diese Software beruht teilweise auf der Arbeit der Independent JPEG Group. Patente angemeldet."},
+    {10004,
+     "Besuchen Sie unsere Website f\xC3\xBCr Neuigkeiten zu ZINNIA Lumen und zu unseren anderen Web-, Bild- und "
+     "Multimedia-Produkten."},
+    {20001,
+     "Copyright \xC2\xA9 2026 Kestrix Software. Alle Rechte vorbehalten. Diese Software beruht teilweise auf der "
+     "Arbeit der Independent JPEG Group. Patente angemeldet."},
     {21001, "Website: https://www.kestrix.example/lumen/"},
     {21002, "upgrade\\index.htm"},
     {21003, "https://www.kestrix.example/lumen/"},
     {30001, "ZINNIA Lumen"},
     {30002, "ZINNIA Lumen Website"},
     {30003, "OK"},
-    {50001, "Die Webseite kann nicht ge\xC3\xB6" "ffnet werden. M\xC3\xB6glicherweise sind die Systemressourcen knapp."},
-    {50002, "Die Webseite kann nicht ge\xC3\xB6" "ffnet werden. M\xC3\xB6glicherweise fehlt der Browser oder ist besch\xC3\xA4" "digt."},
+    {50001,
+     "Die Webseite kann nicht ge\xC3\xB6"
+     "ffnet werden. M\xC3\xB6glicherweise sind die Systemressourcen knapp."},
+    {50002,
+     "Die Webseite kann nicht ge\xC3\xB6"
+     "ffnet werden. M\xC3\xB6glicherweise fehlt der Browser oder ist besch\xC3\xA4"
+     "digt."},
 };
 
 constexpr StringEntry kFrench[] = {
     {10001, "Merci d'utiliser ZINNIA Lumen.\n\n"},
-    {10002, "Nous esp\xC3\xA9rons que ZINNIA Lumen et les effets de lumi\xC3\xA8re que vous cr\xC3\xA9" "ez vous plairont. "},
+    {10002,
+     "Nous esp\xC3\xA9rons que ZINNIA Lumen et les effets de lumi\xC3\xA8re que vous cr\xC3\xA9"
+     "ez vous plairont. "},
     {10003, "Envoyez vos suggestions et commentaires \xC3\xA0 support@kestrix.example. "},
-    {10004, "Visitez notre site web pour les mises \xC3\xA0 jour de ZINNIA Lumen et nos autres produits web, image et multim\xC3\xA9" "dia."},
-    {20001, "Copyright \xC2\xA9 2026 Kestrix Software. Tous droits r\xC3\xA9serv\xC3\xA9s. Ce logiciel est fond\xC3\xA9 en partie sur les travaux de l'Independent JPEG Group. Brevets en instance."},
+    {10004,
+     "Visitez notre site web pour les mises \xC3\xA0 jour de ZINNIA Lumen et nos autres produits web, image et "
+     "multim\xC3\xA9"
+     "dia."},
+    {20001,
+     "Copyright \xC2\xA9 2026 Kestrix Software. Tous droits r\xC3\xA9serv\xC3\xA9s. Ce logiciel est fond\xC3\xA9 en "
+     "partie sur les travaux de l'Independent JPEG Group. Brevets en instance."},
     {21001, "Site web : https://www.kestrix.example/lumen/"},
     {21002, "upgrade\\index.htm"},
     {21003, "https://www.kestrix.example/lumen/"},
@@ -54,7 +73,8 @@ constexpr StringEntry kFrench[] = {
     {30002, "Site web de ZINNIA Lumen"},
     {30003, "OK"},
     {50001, "Impossible d'ouvrir la page web, peut-\xC3\xAAtre en raison de ressources syst\xC3\xA8me insuffisantes."},
-    {50002, "Impossible d'ouvrir la page web, peut-\xC3\xAAtre parce que le navigateur est absent ou endommag\xC3\xA9."},
+    {50002,
+     "Impossible d'ouvrir la page web, peut-\xC3\xAAtre parce que le navigateur est absent ou endommag\xC3\xA9."},
 };
 
 constexpr platform::win::StringLanguage kLanguages[] = {{"en", kEnglish}, {"de", kGerman}, {"fr", kFrench}};

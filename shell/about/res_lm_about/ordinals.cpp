@@ -2,5 +2,4 @@
 #include "platform/win/ordinal_table.h"
 #include "shell/about/impl/about_api.h"
 
-KX_ORDINAL_TABLE({2, "InitAboutDll", KX_ORDINAL_FN(InitAboutDll)},
-                 {6, "ShowAboutBox", KX_ORDINAL_FN(ShowAboutBox)});
+KX_ORDINAL_TABLE({2, "InitAboutDll", KX_ORDINAL_FN(InitAboutDll)}, {6, "ShowAboutBox", KX_ORDINAL_FN(ShowAboutBox)});

@@ -31,7 +31,7 @@ TEST(AboutLibraries, BindAndPrepareWithoutTouchingTheDisk) {
     EXPECT_EQ(reinterpret_cast<void*>(show), reinterpret_cast<void*>(GetProcAddress(m, "ShowAboutBox")));
     EXPECT_EQ(GetProcAddressOrdinal(m, show_ordinal == 5 ? 6 : 5), nullptr);
     EXPECT_EQ(init(), 1);
-    EXPECT_EQ(init(), 1);  // prepared once
+    EXPECT_EQ(init(), 1);         // prepared once
     EXPECT_EQ(show(nullptr), 0);  // no toolkit in this program: nothing shown, nothing crashes
   }
   EXPECT_TRUE(fs::is_empty(tmp));  // the picture is decoded from memory

@@ -17,10 +17,10 @@ namespace shellcfg {
 constexpr std::size_t kProductInfoRecordSize = 440;
 
 struct ProductInfoRecord {
-  std::string description;     // 64 bytes at 0, and again at 64
-  std::string file_version;    // 32 bytes at 128
-  std::string legal_notice;    // 128 bytes at 160
-  LOGFONTA font;               // 60 bytes at 288
+  std::string description;            // 64 bytes at 0, and again at 64
+  std::string file_version;           // 32 bytes at 128
+  std::string legal_notice;           // 128 bytes at 160
+  LOGFONTA font;                      // 60 bytes at 288
   std::uint32_t file_version_ms = 0;  // 348
   std::uint32_t file_version_ls = 0;  // 352
   std::uint32_t language = 0;         // 360

@@ -19,9 +19,9 @@ std::string sibling_section_name(std::uint32_t language_id) {
     std::uint32_t id;
     const char* suffix;
   };
-  static constexpr Suffix kSuffixes[] = {{1028, "C"},  {1030, "DM"}, {1031, "D"}, {1033, "E"},  {1034, "S"},
-                                         {1036, "F"},  {1040, "I"},  {1041, "J"}, {1042, "K"},  {1043, "HL"},
-                                         {1053, "CH"}, {2052, "SC"}};
+  static constexpr Suffix kSuffixes[] = {{1028, "C"}, {1030, "DM"}, {1031, "D"},  {1033, "E"},
+                                         {1034, "S"}, {1036, "F"},  {1040, "I"},  {1041, "J"},
+                                         {1042, "K"}, {1043, "HL"}, {1053, "CH"}, {2052, "SC"}};
   for (const auto& s : kSuffixes)
     if (s.id == language_id) return std::string("IAC_") + s.suffix;
   return "IAC_O";
@@ -63,8 +63,8 @@ std::vector<std::string> build_program_names(const KeyValueList& kestrix32, cons
   std::vector<std::string> names;
   if (kestrix32.empty()) return names;
   auto insert_sorted = [&names](std::string_view name) {
-    auto at = std::find_if(names.begin(), names.end(),
-                           [&](const std::string& e) { return compare_no_case(name, e) <= 0; });
+    auto at =
+        std::find_if(names.begin(), names.end(), [&](const std::string& e) { return compare_no_case(name, e) <= 0; });
     names.emplace(at, name);
   };
   for (const auto& [key, value] : kestrix32)

@@ -33,8 +33,8 @@ std::vector<std::string> split_program_value(std::string_view value, ListSource 
 int compare_no_case(std::string_view a, std::string_view b);
 
 struct ProgramListEnv {
-  std::string host_class;                                  // the host window's class (a program skips itself)
-  std::function<bool(const std::string&)> file_exists;     // does the program file exist
+  std::string host_class;                               // the host window's class (a program skips itself)
+  std::function<bool(const std::string&)> file_exists;  // does the program file exist
 };
 
 // Does a key of the given file enter the menu.
@@ -48,9 +48,9 @@ std::vector<std::string> build_program_names(const KeyValueList& kestrix32, cons
 
 // A listed program as the menu keeps it.
 struct ProgramEntry {
-  std::string name;   // the display name, whole
+  std::string name;  // the display name, whole
   ListSource source = ListSource::Kestrix32;
-  std::string path;   // the program file
+  std::string path;  // the program file
   std::string window_class;
   bool single_instance = false;
 };

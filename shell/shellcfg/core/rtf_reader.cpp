@@ -32,9 +32,9 @@ int hex_digit(char c) {
 }
 
 bool is_skipped_destination(std::string_view word) {
-  static constexpr std::string_view kSkipped[] = {"fonttbl", "colortbl", "stylesheet", "info",    "pict",
-                                                   "header",  "footer",   "headerl",    "headerr", "footerl",
-                                                   "footerr", "object",   "listtable",  "listoverridetable"};
+  static constexpr std::string_view kSkipped[] = {
+      "fonttbl", "colortbl", "stylesheet", "info",    "pict",   "header",    "footer",
+      "headerl", "headerr",  "footerl",    "footerr", "object", "listtable", "listoverridetable"};
   for (auto s : kSkipped)
     if (word == s) return true;
   return false;
@@ -96,7 +96,9 @@ class Reader {
     if (!std::isalpha(static_cast<unsigned char>(c))) {
       ++pos_;
       switch (c) {
-        case '\\': case '{': case '}': emit(static_cast<unsigned char>(c)); break;
+        case '\\':
+        case '{':
+        case '}': emit(static_cast<unsigned char>(c)); break;
         case '~': emit_cp(0xA0); break;
         case '_': emit_cp('-'); break;
         case '*': state_.skip = true; break;  // an ignorable destination
@@ -111,7 +113,8 @@ class Reader {
           }
           break;
         }
-        case '\r': case '\n': emit_cp('\n'); break;  // "\" before a line break is a paragraph
+        case '\r':
+        case '\n': emit_cp('\n'); break;  // "\" before a line break is a paragraph
         default: break;
       }
       return;

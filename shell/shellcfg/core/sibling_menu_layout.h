@@ -24,7 +24,7 @@ inline bool is_program_id(UINT id) { return id >= kFirstProgramId && id <= kLast
 
 // Toolkit ids: wx menu ids must stay below 0x7FFF.
 constexpr int kToolkitIdBase = 0x7F00;
-int to_toolkit_id(UINT command_id);             // -1 outside 60000..60050
+int to_toolkit_id(UINT command_id);  // -1 outside 60000..60050
 std::optional<UINT> from_toolkit_id(int toolkit_id);
 
 // Item measure. h is the menu font's text height plus external leading.
@@ -47,7 +47,9 @@ MenuItemLayout layout_menu_item(const RECT& item, int h, bool selected);
 // when the character goes to the host.
 std::optional<std::size_t> menu_char_index(unsigned c, std::size_t count);
 // The window procedure's answer for an executed item: index in the low word, 2 (execute) in the high word.
-inline std::uint32_t menu_char_result(std::size_t index) { return (2u << 16) | static_cast<std::uint32_t>(index & 0xFFFF); }
+inline std::uint32_t menu_char_result(std::size_t index) {
+  return (2u << 16) | static_cast<std::uint32_t>(index & 0xFFFF);
+}
 
 // Hint of a menu selection (WM_MENUSELECT's wParam): the popup flag 0x10 in the high word gives
 // "Run other <family> programs."; a program id gives "Run the <name> program."; anything else no hint.

@@ -14,8 +14,8 @@ namespace shellcfg {
 struct SplashBitmap {
   BITMAPINFOHEADER header;
   int width = 0;
-  int height = 0;          // always positive
-  bool top_down = false;   // the file stores rows top first (negative height)
+  int height = 0;         // always positive
+  bool top_down = false;  // the file stores rows top first (negative height)
   std::vector<RGBQUAD> colors;
   std::span<const std::uint8_t> pixels;  // views the input bytes, at the file's pixel offset
   std::uint64_t stride = 0;

@@ -24,9 +24,9 @@ void pad4(std::vector<std::uint8_t>& out, std::size_t base) {
 
 void encode_fixed(std::vector<std::uint8_t>& out, const FixedFileInfo& f) {
   ByteWriter w(out);
-  for (std::uint32_t v : {f.signature, f.struc_version, f.file_version_ms, f.file_version_ls, f.product_version_ms,
-                          f.product_version_ls, f.file_flags_mask, f.file_flags, f.file_os, f.file_type,
-                          f.file_subtype, f.file_date_ms, f.file_date_ls})
+  for (std::uint32_t v :
+       {f.signature, f.struc_version, f.file_version_ms, f.file_version_ls, f.product_version_ms, f.product_version_ls,
+        f.file_flags_mask, f.file_flags, f.file_os, f.file_type, f.file_subtype, f.file_date_ms, f.file_date_ls})
     w.u32(v);
 }
 
@@ -179,8 +179,8 @@ std::optional<FixedFileInfo> decode_fixed_file_info(std::span<const std::uint8_t
   ByteReader r(bytes);
   FixedFileInfo f;
   for (std::uint32_t* p : {&f.signature, &f.struc_version, &f.file_version_ms, &f.file_version_ls,
-                           &f.product_version_ms, &f.product_version_ls, &f.file_flags_mask, &f.file_flags,
-                           &f.file_os, &f.file_type, &f.file_subtype, &f.file_date_ms, &f.file_date_ls})
+                           &f.product_version_ms, &f.product_version_ls, &f.file_flags_mask, &f.file_flags, &f.file_os,
+                           &f.file_type, &f.file_subtype, &f.file_date_ms, &f.file_date_ls})
     *p = r.u32();
   if (!r.ok() || f.signature != kFixedFileInfoSignature) return std::nullopt;
   return f;

@@ -48,8 +48,8 @@ class AboutPalsDialog : public wxDialog {
     SetTitle(u8(record.description));  // the caption is the description alone
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* head = new wxBoxSizer(wxHORIZONTAL);
-    head->Add(new wxStaticBitmap(this, kIdIcon, wxArtProvider::GetBitmap(wxART_EXECUTABLE_FILE, wxART_MESSAGE_BOX)),
-              0, wxALL, 8);
+    head->Add(new wxStaticBitmap(this, kIdIcon, wxArtProvider::GetBitmap(wxART_EXECUTABLE_FILE, wxART_MESSAGE_BOX)), 0,
+              wxALL, 8);
     auto* facts = new wxBoxSizer(wxVERTICAL);
     auto add_text = [&](wxSizer* sizer, int id, const std::string& s, const wxFont& font, int flags = wxBOTTOM) {
       auto* t = new wxStaticText(this, id, u8(s));

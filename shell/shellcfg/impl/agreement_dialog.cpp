@@ -24,8 +24,8 @@ constexpr int kIdCancel = 2;
 class AgreementDialog : public wxDialog {
  public:
   explicit AgreementDialog(wxWindow* owner)
-      : wxDialog(owner, wxID_ANY, wxString::FromUTF8(text(kDlgAgreementCaption)), wxDefaultPosition,
-                 wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+      : wxDialog(owner, wxID_ANY, wxString::FromUTF8(text(kDlgAgreementCaption)), wxDefaultPosition, wxDefaultSize,
+                 wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     text_ = new wxTextCtrl(this, kIdText, wxString(), wxDefaultPosition, FromDIP(wxSize(460, 300)),
                            wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_WORDWRAP);
@@ -36,7 +36,8 @@ class AgreementDialog : public wxDialog {
     top->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizerAndFit(top);
     SetEscapeId(kIdCancel);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { AgreementDlgProc(this, kWmCommand, static_cast<unsigned>(e.GetId()), 0); });
+    Bind(wxEVT_BUTTON,
+         [this](wxCommandEvent& e) { AgreementDlgProc(this, kWmCommand, static_cast<unsigned>(e.GetId()), 0); });
   }
 
   wxTextCtrl* text_control() { return text_; }
@@ -78,8 +79,7 @@ std::string stream_document(const char* document) {
 using namespace shellcfg;
 
 extern "C" __attribute__((visibility("default"))) std::intptr_t AgreementDlgProc(HWND dialog, UINT message,
-                                                                                 std::uintptr_t wparam,
-                                                                                 std::intptr_t) {
+                                                                                 std::uintptr_t wparam, std::intptr_t) {
   if (message == kShellcfgRunDialog) {
     if (wxTheApp == nullptr) return kIdCancel;
     AgreementDialog d(static_cast<wxWindow*>(dialog));
@@ -106,14 +106,12 @@ extern "C" __attribute__((visibility("default"))) std::intptr_t AgreementDlgProc
       if (id == kIdAgree || id == kIdCancel) d->EndModal(id);
       return 1;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
-extern "C" __attribute__((visibility("default"))) DWORD EditStreamCallback(std::uintptr_t cookie,
-                                                                           unsigned char* buffer, LONG count,
-                                                                           LONG* copied) {
+extern "C" __attribute__((visibility("default"))) DWORD EditStreamCallback(std::uintptr_t cookie, unsigned char* buffer,
+                                                                           LONG count, LONG* copied) {
   long n = 0;
   edit_stream_read(reinterpret_cast<const char**>(cookie), buffer, count, &n);
   if (copied != nullptr) *copied = static_cast<LONG>(n);

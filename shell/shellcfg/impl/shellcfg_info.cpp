@@ -31,7 +31,8 @@ ModuleBlock module_version_block(HINSTANCE instance) {
 bool fill_product_info(HINSTANCE instance, ProductInfoRecord& record) {
   const ModuleBlock m = module_version_block(instance);
   const LOGFONTA font = font_from_spec(text(kStrInterfaceFont), screen_pixels_per_inch());
-  const std::span<const std::uint8_t> bytes = m.block ? std::span<const std::uint8_t>(*m.block) : std::span<const std::uint8_t>{};
+  const std::span<const std::uint8_t> bytes =
+      m.block ? std::span<const std::uint8_t>(*m.block) : std::span<const std::uint8_t>{};
   if (read_product_info(bytes, font, record) != ProductInfoError::None) {
     show_message(kMsgNoVersion, MB_ICONHAND, m.file);
     return false;
@@ -111,7 +112,6 @@ extern "C" __attribute__((visibility("default"))) LONG klcGetInfo(HINSTANCE inst
       std::memcpy(output, bytes.data(), kProductInfoRecordSize);
       return ok ? 1 : 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }

@@ -15,7 +15,7 @@
 namespace shellcfg {
 
 struct LibraryState {
-  int version_class = 5;                   // later NT family: what this port reports
+  int version_class = 5;                    // later NT family: what this port reports
   std::optional<std::string> section_name;  // "IAC_<suffix>", built on the first request
   std::vector<ProgramEntry> entries;        // the sibling menu, built by the first klcAppendPalsMenu
   void* popup = nullptr;                    // the popup built or rebuilt last (a wxMenu)

@@ -20,8 +20,7 @@ constexpr StringEntry kEnglish[] = {
     {kStrHintOthers, "Run other %s programs."},
     {kStrWebLine, "Visit the Kestrix web site for tips and news about %s and our other products."},
     {kStrWebAddress, "https://www.kestrix.example/"},
-    {kMsgNoVersion,
-     "Unable to read version information from file %s, insufficient memory or system resources low."},
+    {kMsgNoVersion, "Unable to read version information from file %s, insufficient memory or system resources low."},
     {kMsgNoMemory, "Insufficient memory or system resources low,"},
     {kMsgBadList, "Missing or invalid information in KESTRIX32.INI."},
     {kMsgNoProgram, "Unable to find the program file."},
@@ -65,11 +64,14 @@ constexpr StringEntry kFrench[] = {
     {kDlgAboutRights, "Tous droits r\xC3\xA9serv\xC3\xA9s."},
     {kDlgAboutCredit1, "Ce logiciel est fond\xC3\xA9 en partie sur les travaux"},
     {kDlgAboutCredit2, "de l'Independent JPEG Group."},
-    {kDlgAboutCredit3, "Compression et d\xC3\xA9""compression JPEG"},
+    {kDlgAboutCredit3,
+     "Compression et d\xC3\xA9"
+     "compression JPEG"},
     {kDlgAboutCredit4, "par la biblioth\xC3\xA8que de l'Independent JPEG Group."},
     {kDlgAboutWarning,
      "Avertissement : ce programme est prot\xC3\xA9g\xC3\xA9 par la loi sur le droit d'auteur. Toute copie ou "
-     "diffusion non autoris\xC3\xA9""e de ce programme, ou d'une partie de celui-ci, est passible de sanctions."},
+     "diffusion non autoris\xC3\xA9"
+     "e de ce programme, ou d'une partie de celui-ci, est passible de sanctions."},
     {kDlgOk, "OK"},
     {kDlgAgreementCaption, "Contrat de licence"},
     {kDlgAgree, "&Accepter"},

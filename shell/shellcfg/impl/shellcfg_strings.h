@@ -9,8 +9,8 @@
 namespace shellcfg {
 
 enum StringId : UINT {
-  kStrFamily = 10000,          // "Clipworks"
-  kStrSwitch = 10001,          // "&Switch"
+  kStrFamily = 10000,  // "Clipworks"
+  kStrSwitch = 10001,  // "&Switch"
   kStrInterfaceFont = 10004,
   kStrAboutFont = 10005,
   kStrAboutSmallFont = 10006,

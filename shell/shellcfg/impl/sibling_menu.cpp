@@ -138,8 +138,7 @@ void hook_host(wxWindow* host) {
 
 void release_sibling_menu() {
   if (wxWindow* host = g_hooked; host != nullptr && wxTheApp != nullptr) {
-    host->Unbind(wxEVT_MENU, &on_hooked_menu, kToolkitIdBase,
-                 kToolkitIdBase + static_cast<int>(kMaxMenuEntries) - 1);
+    host->Unbind(wxEVT_MENU, &on_hooked_menu, kToolkitIdBase, kToolkitIdBase + static_cast<int>(kMaxMenuEntries) - 1);
     host->Unbind(wxEVT_SYS_COLOUR_CHANGED, &on_hooked_colours);
     host->Unbind(wxEVT_DESTROY, &on_hooked_destroy);
     host->Unbind(wxEVT_MENU_OPEN, &on_hooked_menu_open);
@@ -183,8 +182,8 @@ extern "C" __attribute__((visibility("default"))) void* klcAppendPalsMenu(HINSTA
 }
 
 extern "C" __attribute__((visibility("default"))) std::intptr_t cfgDrawMenuHookProc(HWND window, UINT message,
-                                                                                     std::uintptr_t wparam,
-                                                                                     std::intptr_t lparam) {
+                                                                                    std::uintptr_t wparam,
+                                                                                    std::intptr_t lparam) {
   switch (message) {
     case kWmMenuChar: {
       auto* menu = wxDynamicCast(reinterpret_cast<wxObject*>(lparam), wxMenu);
@@ -198,8 +197,7 @@ extern "C" __attribute__((visibility("default"))) std::intptr_t cfgDrawMenuHookP
       if (window != nullptr && !state().entries.empty() && (state().version_class == 1 || state().version_class == 5))
         rebuild_menus(static_cast<wxWindow*>(window));
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -211,30 +209,21 @@ extern "C" __attribute__((visibility("default"))) BOOL klcPalsExec(HINSTANCE ins
   const LaunchTarget target = find_launch_target(read_program_list(list_file_name(entry.source), section), entry);
   switch (target.result) {
     case LaunchLookup::NoList:
-    case LaunchLookup::BadEntry:
-      show_message(kMsgBadList, 0);
-      return kFalse;
-    case LaunchLookup::NotFound:
-      return kFalse;
-    case LaunchLookup::Found:
-      break;
+    case LaunchLookup::BadEntry: show_message(kMsgBadList, 0); return kFalse;
+    case LaunchLookup::NotFound: return kFalse;
+    case LaunchLookup::Found: break;
   }
   if (target.single_instance && raise_running_program(target.window_class)) return kFalse;
   switch (launch_program(target.path, program_directory(target.path))) {
-    case LaunchResult::Started:
-      return kTrue;
-    case LaunchResult::NoFile:
-      show_message(kMsgNoProgram, 0);
-      return kFalse;
+    case LaunchResult::Started: return kTrue;
+    case LaunchResult::NoFile: show_message(kMsgNoProgram, 0); return kFalse;
     case LaunchResult::Failed:
-    default:
-      show_message(kMsgCannotRun, 0);
-      return kFalse;
+    default: show_message(kMsgCannotRun, 0); return kFalse;
   }
 }
 
-extern "C" __attribute__((visibility("default"))) int klcGetHint(std::uintptr_t wparam, std::intptr_t,
-                                                                 char* buffer, int size) {
+extern "C" __attribute__((visibility("default"))) int klcGetHint(std::uintptr_t wparam, std::intptr_t, char* buffer,
+                                                                 int size) {
   if (buffer == nullptr || size <= 0) return 0;
   const std::string hint = hint_for(static_cast<std::uint32_t>(wparam));
   return static_cast<int>(copy_to_buffer(hint, buffer, static_cast<std::size_t>(size)));

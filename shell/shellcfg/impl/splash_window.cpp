@@ -139,9 +139,7 @@ extern "C" __attribute__((visibility("default"))) std::intptr_t LogoWndProc(HWND
   auto* frame = static_cast<SplashFrame*>(static_cast<wxWindow*>(window));
   if (frame == nullptr || frame != SplashFrame::current_) return 0;
   switch (message) {
-    case kWmPaint:
-      frame->paint();
-      return 0;
+    case kWmPaint: frame->paint(); return 0;
     case kWmTimer:
       if (wparam != kSplashTimerId) return 0;
       // Gone at once for the next klcDispLogo, even before the toolkit deletes the window.
@@ -149,12 +147,8 @@ extern "C" __attribute__((visibility("default"))) std::intptr_t LogoWndProc(HWND
       SplashFrame::current_ = nullptr;
       frame->Destroy();
       return 0;
-    case kWmSysCommand:
-      return is_screen_saver_command(static_cast<std::uint32_t>(wparam)) ? 1 : 0;
-    case kWmPaletteChanged:
-      frame->Refresh();
-      return 0;
-    default:
-      return 0;
+    case kWmSysCommand: return is_screen_saver_command(static_cast<std::uint32_t>(wparam)) ? 1 : 0;
+    case kWmPaletteChanged: frame->Refresh(); return 0;
+    default: return 0;
   }
 }

@@ -13,8 +13,8 @@ ProgramListEnv env_with(std::set<std::string> files, std::string host_class = "H
 
 TEST(ProgramList, SectionNameFollowsTheLanguage) {
   const std::pair<std::uint32_t, const char*> cases[] = {
-      {1033, "IAC_E"}, {1036, "IAC_F"}, {1031, "IAC_D"}, {1030, "IAC_DM"}, {1043, "IAC_HL"},
-      {1053, "IAC_CH"}, {2052, "IAC_SC"}, {1041, "IAC_J"}, {2057, "IAC_O"}, {0, "IAC_O"}};
+      {1033, "IAC_E"},  {1036, "IAC_F"},  {1031, "IAC_D"}, {1030, "IAC_DM"}, {1043, "IAC_HL"},
+      {1053, "IAC_CH"}, {2052, "IAC_SC"}, {1041, "IAC_J"}, {2057, "IAC_O"},  {0, "IAC_O"}};
   for (const auto& [id, name] : cases) EXPECT_EQ(sibling_section_name(id), name) << id;
 }
 
@@ -32,7 +32,7 @@ TEST(ProgramList, KeyRules) {
       {"Alpha", "/opt/a|AlphaClass,x|y", ListSource::Kestrix32, true},  // separators mix
       {"Alpha", "/opt/a|AlphaClass|x", ListSource::Kestrix32, false},   // three fields of four
       {"Alpha", "/opt/a;AlphaClass;x", ListSource::Kestrix16, true},
-      {"Alpha", "/opt/a|AlphaClass|x", ListSource::Kestrix16, false},   // "|" is not kestrix.ini's separator
+      {"Alpha", "/opt/a|AlphaClass|x", ListSource::Kestrix16, false},  // "|" is not kestrix.ini's separator
       {"#Alpha", "/opt/a|AlphaClass|x|y", ListSource::Kestrix32, true},
       {"@Alpha", "/opt/a|AlphaClass|x|y", ListSource::Kestrix32, false},
       {"Alpha", "", ListSource::Kestrix32, false},
@@ -48,8 +48,8 @@ TEST(ProgramList, KeyRules) {
 TEST(ProgramList, SortingDuplicatesAndMerging) {
   const auto env = env_with({"/p/a", "/p/b", "/p/c", "/p/d", "/p/e"});
   const KeyValueList k32 = {
-      {"beta", "/p/b|B1|x|y"},  {"Alpha", "/p/a|A|x|y"},   {"@Hidden", "/p/a|H|x|y"},
-      {"Beta", "/p/b|B2|x|y"},  {"#Delta", "/p/d|D|x|y"},  {"Host", "/p/a|HostClass|x|y"},
+      {"beta", "/p/b|B1|x|y"}, {"Alpha", "/p/a|A|x|y"},  {"@Hidden", "/p/a|H|x|y"},
+      {"Beta", "/p/b|B2|x|y"}, {"#Delta", "/p/d|D|x|y"}, {"Host", "/p/a|HostClass|x|y"},
       {"Empty", ""},
   };
   const KeyValueList k16 = {{"ALPHA", "/p/a;A;x"}, {"Charlie", "/p/c;C;x"}, {"Echo", "/p/missing;E;x"}};

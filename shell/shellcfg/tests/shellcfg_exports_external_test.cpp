@@ -13,9 +13,9 @@ TEST(ShellcfgExports, DynamicSymbolsAreExactlyTheEntryPoints) {
   std::istringstream in(r.output);
   std::string address, type, name;
   while (in >> address >> type >> name) names.insert(name);
-  const std::set<std::string> expect = {"klcGetVERSIONINFO", "klcGetInfo",  "klcAppendPalsMenu", "cfgDrawMenuHookProc",
-                                        "klcPalsExec",       "klcDispLogo", "LogoWndProc",       "klcAboutPals",
-                                        "klcGetHint",        "AgreementDlgProc", "EditStreamCallback",
-                                        "kx_ordinal_table"};
+  const std::set<std::string> expect = {"klcGetVERSIONINFO",   "klcGetInfo",         "klcAppendPalsMenu",
+                                        "cfgDrawMenuHookProc", "klcPalsExec",        "klcDispLogo",
+                                        "LogoWndProc",         "klcAboutPals",       "klcGetHint",
+                                        "AgreementDlgProc",    "EditStreamCallback", "kx_ordinal_table"};
   EXPECT_EQ(names, expect);
 }

@@ -7,9 +7,7 @@
 
 namespace shellcfg::testing {
 
-void ensure_wx_app() {
-  ASSERT_TRUE(kx::testing::start_wx_app({.name = "shellcfg_gui_tests", .image_handlers = true}));
-}
+void ensure_wx_app() { ASSERT_TRUE(kx::testing::start_wx_app({.name = "shellcfg_gui_tests", .image_handlers = true})); }
 
 void pump(int ms) { kx::testing::pump(ms); }
 
@@ -19,8 +17,8 @@ bool capture(wxWindow* window, const std::filesystem::path& png) {
   const wxRect r = window->GetScreenRect();
   if (r.width <= 0 || r.height <= 0) return false;
   // The X server's own pixels, as a user would see them.
-  const std::string crop = std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
-                           "+" + std::to_string(r.y);
+  const std::string crop =
+      std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y);
   return kx::testing::run({"import", "-window", "root", "-crop", crop, png.string()}).status == 0;
 }
 

@@ -53,8 +53,8 @@ class ShellcfgLibrary : public ::testing::Test {
 
 TEST_F(ShellcfgLibrary, OrdinalsAndNamesBindTheSameEntryPoints) {
   const std::pair<std::uint32_t, const char*> table[] = {
-      {2, "klcGetVERSIONINFO"}, {3, "klcGetInfo"},    {5, "klcAppendPalsMenu"}, {6, "cfgDrawMenuHookProc"},
-      {7, "klcPalsExec"},       {8, "klcDispLogo"},   {9, "LogoWndProc"},       {10, "klcAboutPals"},
+      {2, "klcGetVERSIONINFO"}, {3, "klcGetInfo"},        {5, "klcAppendPalsMenu"},  {6, "cfgDrawMenuHookProc"},
+      {7, "klcPalsExec"},       {8, "klcDispLogo"},       {9, "LogoWndProc"},        {10, "klcAboutPals"},
       {11, "klcGetHint"},       {12, "AgreementDlgProc"}, {13, "EditStreamCallback"}};
   for (const auto& [ordinal, name] : table) {
     ASSERT_NE(GetProcAddress(module_, name), nullptr) << name;

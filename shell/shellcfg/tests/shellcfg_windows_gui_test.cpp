@@ -77,8 +77,8 @@ TEST_F(ShellcfgWindows, SplashClosesAfterFiveSecondsOfTheClock) {
     platform::win::encode(bmp, fh);
     platform::win::encode(bmp, ih);
     for (int i = 0; i < 100 * 200; ++i) bmp.insert(bmp.end(), {40, 160, static_cast<std::uint8_t>(i / 200 * 2)});
-    std::ofstream(own, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()),
-                                               static_cast<std::streamsize>(bmp.size()));
+    std::ofstream(own, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
   }
   w = klcDispLogo(KX_THIS_MODULE, &area);
   ASSERT_NE(w, nullptr);

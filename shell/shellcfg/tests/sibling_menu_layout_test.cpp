@@ -28,8 +28,9 @@ TEST(SiblingMenuLayout, MenuCharacters) {
     std::size_t count;
     std::optional<std::size_t> index;
   };
-  const Case cases[] = {{'1', 3, 0}, {'3', 3, 2}, {'4', 3, std::nullopt}, {'0', 3, std::nullopt},
-                        {'a', 3, std::nullopt}, {':', 10, 9}, {'9', 12, 8}, {'1', 0, std::nullopt}};
+  const Case cases[] = {
+      {'1', 3, 0},  {'3', 3, 2},  {'4', 3, std::nullopt}, {'0', 3, std::nullopt}, {'a', 3, std::nullopt},
+      {':', 10, 9}, {'9', 12, 8}, {'1', 0, std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(menu_char_index(c.c, c.count), c.index) << c.c << " of " << c.count;
   EXPECT_EQ(menu_char_result(2), 0x00020002u);
 }

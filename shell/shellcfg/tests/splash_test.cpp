@@ -75,12 +75,18 @@ TEST(SplashBitmap, RefusesWhatDoesNotMatchTheFile) {
     int width;
   };
   const Case cases[] = {
-      {"not BM", 0, 0x4141, 2},         {"file size past the file", 2, 999999, 4},
-      {"pixel offset inside the table", 10, 100, 4}, {"pixel offset past the file", 10, 5000, 4},
-      {"info header of 12 bytes", 14, 12, 4},        {"zero width", 18, 0, 4},
-      {"huge width", 18, 0x7FFFFFFF, 4},              {"zero height", 22, 0, 4},
-      {"two planes", 26, 2, 2},                      {"7 bits", 28, 7, 2},
-      {"RLE", 30, BI_RLE8, 4},                       {"300 colours", 46, 300, 4},
+      {"not BM", 0, 0x4141, 2},
+      {"file size past the file", 2, 999999, 4},
+      {"pixel offset inside the table", 10, 100, 4},
+      {"pixel offset past the file", 10, 5000, 4},
+      {"info header of 12 bytes", 14, 12, 4},
+      {"zero width", 18, 0, 4},
+      {"huge width", 18, 0x7FFFFFFF, 4},
+      {"zero height", 22, 0, 4},
+      {"two planes", 26, 2, 2},
+      {"7 bits", 28, 7, 2},
+      {"RLE", 30, BI_RLE8, 4},
+      {"300 colours", 46, 300, 4},
   };
   for (const auto& c : cases) {
     auto bad = good;
@@ -112,8 +118,8 @@ TEST(SplashLogic, PlacementClampsToTheScreen) {
     RECT expect;
   };
   const Case cases[] = {
-      {{0, 0, 1280, 1024}, {399, 367, 881, 657}},     // centred
-      {{-600, -500, 100, 100}, {0, 0, 482, 290}},     // starts left of and above the screen
+      {{0, 0, 1280, 1024}, {399, 367, 881, 657}},         // centred
+      {{-600, -500, 100, 100}, {0, 0, 482, 290}},         // starts left of and above the screen
       {{1000, 900, 1600, 1200}, {798, 734, 1280, 1024}},  // ends past the screen
   };
   for (const auto& c : cases) {

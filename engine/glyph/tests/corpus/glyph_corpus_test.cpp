@@ -21,7 +21,8 @@ using namespace platform::gdi;
 
 class CountingSink : public MeshSink {
  public:
-  bool AddFaces(std::span<const MeshVector> v, std::span<const MeshVector> n, std::span<const std::int32_t> f) override {
+  bool AddFaces(std::span<const MeshVector> v, std::span<const MeshVector> n,
+                std::span<const std::int32_t> f) override {
     ++calls;
     // Indices within the arrays, the list ended by one 0.
     std::size_t i = 0;
@@ -45,7 +46,8 @@ bool segments_touch(const XY& a, const XY& b, const XY& c, const XY& d) {
     return (v > 0) - (v < 0);
   };
   auto on = [](const XY& p, const XY& q, const XY& r) {
-    return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y && r.y <= std::max(p.y, q.y);
+    return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y &&
+           r.y <= std::max(p.y, q.y);
   };
   const int o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
   if (o1 != o2 && o3 != o4) return true;
@@ -77,7 +79,8 @@ bool simple_with_holes(const std::vector<std::vector<XY>>& contours) {
   for (int c = 0; c < static_cast<int>(contours.size()); ++c) {
     const auto& k = contours[static_cast<std::size_t>(c)];
     const int n = static_cast<int>(k.size());
-    for (int i = 0; i < n; ++i) edges.push_back({k[static_cast<std::size_t>(i)], k[static_cast<std::size_t>((i + 1) % n)], c, i, n});
+    for (int i = 0; i < n; ++i)
+      edges.push_back({k[static_cast<std::size_t>(i)], k[static_cast<std::size_t>((i + 1) % n)], c, i, n});
   }
   for (std::size_t x = 0; x < edges.size(); ++x)
     for (std::size_t y = x + 1; y < edges.size(); ++y) {
@@ -142,7 +145,8 @@ void check_groups(const CD3DFont& f, Tally& t, int glyph) {
     const int n = static_cast<int>(pts.size()) - 1, h = static_cast<int>(contours.size()) - 1;
     const int expect = n + 2 * h - 2;
     std::vector<Triangle> tris(static_cast<std::size_t>(expect));
-    const int got = triangulate_contours(static_cast<int>(counts.size()), counts.data(), pts.data(), expect, tris.data());
+    const int got =
+        triangulate_contours(static_cast<int>(counts.size()), counts.data(), pts.data(), expect, tris.data());
     long double sum = 0;
     for (int i = 0; i < got; ++i) {
       const auto& a = pts[static_cast<std::size_t>(tris[static_cast<std::size_t>(i)][0])];
@@ -224,7 +228,8 @@ TEST_P(GlyphCorpus, EveryGlyphBuilds) {
       continue;
     }
     buf.resize(size);
-    if (size > 0 && GetGlyphOutlineA(dc, static_cast<UINT>(g), GGO_NATIVE | GGO_GLYPH_INDEX, &gm, size, buf.data(), &id) != size) {
+    if (size > 0 &&
+        GetGlyphOutlineA(dc, static_cast<UINT>(g), GGO_NATIVE | GGO_GLYPH_INDEX, &gm, size, buf.data(), &id) != size) {
       ++t.failed;
       continue;
     }

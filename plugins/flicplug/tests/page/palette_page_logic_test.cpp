@@ -132,7 +132,7 @@ TEST_F(PalettePageLogic, ApplyStoresAndCancelRestoresInMemoryOnly) {
   EXPECT_EQ(page.notify(kPsnReset), 0);
   EXPECT_EQ(options()->palette_choice, 4);  // the values the page started with
   EXPECT_NE(options()->format_pair, 0u);
-  EXPECT_EQ(stored("CommPal"), "3");        // the file was already written
+  EXPECT_EQ(stored("CommPal"), "3");  // the file was already written
   page.notify(kPsnHelp);
   ASSERT_EQ(pal_.requests.size(), 4u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(pal_.requests[i].first, HELP_QUIT);
