@@ -29,6 +29,7 @@ release_tests() {
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release-second-process -j "$jobs" || rc=1
   return $rc
 }
+stage "format check" bash scripts/check_format.sh
 stage "release build" bash scripts/build.sh release
 stage "release tests" release_tests
 stage "sanitize build" bash scripts/build.sh sanitize
