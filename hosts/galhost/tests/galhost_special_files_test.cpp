@@ -32,8 +32,8 @@ TEST(GalhostSpecialFiles, FifoIsRefusedAsAGalleryAndAsAScript) {
 }
 
 // A gallery on a full disk: the failed save names the full disk, not a generic input/output error. The
-// small file system of its own needs root (a mount namespace); other users get a file-size limit, which
-// the failure names the same way.
+// small file system of its own needs a mount namespace (root, and not inside a chroot); elsewhere a
+// file-size limit stands in, which the failure names the same way.
 TEST(GalhostSpecialFiles, FullDiskIsNamedWhenASaveFails) {
   Environment env;
   const std::filesystem::path dir = env.settings / "disk";
@@ -42,7 +42,7 @@ TEST(GalhostSpecialFiles, FullDiskIsNamedWhenASaveFails) {
   std::vector<std::string> args{"env"};
   for (const std::string& v : env.variables()) args.push_back(v);
   std::string expected;
-  if (::geteuid() == 0) {
+  if (::geteuid() == 0 && kx::testing::run({"unshare", "-m", "true"}).status == 0) {
     // $0 the folder, $1 the host, $2 a long description: the add that follows no longer fits.
     args.insert(args.end(),
                 {"unshare", "-m", "sh", "-c",
