@@ -392,8 +392,13 @@ namespace lanes = ::platform::d3d::lanes;
 #if defined(__x86_64__)
 }  // namespace
 }  // namespace platform::d3d
+// GCC takes the target for the region; clang only as an attribute given to every function in it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 #include "platform/d3d/lanes8.h"
 namespace platform::d3d {
 namespace {
@@ -401,7 +406,11 @@ namespace wide8 {
 namespace lanes = ::platform::d3d::lanes8;
 #include "platform/d3d/triangle_fill.inc"
 }  // namespace wide8
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 // The widest filler the processor runs, unless a test narrowed it.
