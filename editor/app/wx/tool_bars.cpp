@@ -116,12 +116,12 @@ class FontPreviewPopup : public wxPopupWindow {
 
 CMyToolBar::CMyToolBar(wxWindow* parent)
     : wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kBarStyle), timer_(this, kIdPreviewTimer) {
-  add_tool(this, 57600);
-  add_tool(this, 57601);
-  add_tool(this, 57603);
+  add_tool(this, kFrameworkNew);
+  add_tool(this, kFrameworkOpen);
+  add_tool(this, kFrameworkSave);
   AddSeparator();
-  add_tool(this, 57643);
-  add_tool(this, 57644);
+  add_tool(this, kFrameworkUndo);
+  add_tool(this, kFrameworkRedo);
   AddSeparator();
   CreateTitleControls();
   AddSeparator();
@@ -136,7 +136,7 @@ CMyToolBar::CMyToolBar(wxWindow* parent)
   add_tool(this, kCmdOutputPreview);
   add_tool(this, kCmdAttributePage, wxITEM_CHECK);
   AddSeparator();
-  add_tool(this, 57669);
+  add_tool(this, kFrameworkContextHelp);
   Realize();
   BindHints(this);
   Bind(
