@@ -7,6 +7,7 @@
 #include "editor/app/attribute_page_ids.h"
 #include "editor/app/edit_values.h"
 #include "editor/app/idle_step.h"
+#include "editor/app/location_bar_ids.h"
 #include "editor/app/title_view.h"
 #include "editor/document/title_groups.h"
 #include "engine/support/app_strings.h"
@@ -450,9 +451,9 @@ void CTitleForgeView::OnEnter(int focusedEditId) {
     case kIdBevelBorderEdit:
     case kIdBevelIntensityEdit:
     case kIdBevelDepthEdit: OnShapeEdit(focusedEditId); break;
-    case 1149:
-    case 1150:
-    case 1151: OnLocationEdit(focusedEditId); break;
+    case kIdLocationEditX:
+    case kIdLocationEditY:
+    case kIdLocationEditZ: OnLocationEdit(focusedEditId); break;
     default: break;
   }
 }

@@ -52,8 +52,8 @@ class AttributePage : public EditWindow {
   virtual void SetSwatch(engine::RgbColor colour) = 0;
 };
 
-// The Location tool bar: edits 1149 X, 1150 Y, 1151 Z with their spins and labels, and the picture that
-// names what the numbers mean (context ids 1142..1148).
+// The Location tool bar: edits X, Y, Z with their spins and labels, and the picture that names what the
+// numbers mean (ids in location_bar_ids.h).
 class LocationBar : public EditWindow {
  public:
   virtual void SetLocationContext(int contextId) = 0;

@@ -1,7 +1,8 @@
 // The Location tool bar seen from the title view: its numbers and picture by mouse mode, and the edits
-// 1149 X, 1150 Y, 1151 Z that place the title, the current light or the texture wrap.
+// X, Y, Z that place the title, the current light or the texture wrap.
 #include <cmath>
 
+#include "editor/app/location_bar_ids.h"
 #include "editor/app/title_view.h"
 #include "editor/document/title_groups.h"
 
@@ -20,7 +21,7 @@ struct LocationField {
   float sign = 1.0f;
 };
 struct LocationLayout {
-  int context = 1143;
+  int context = kIdLocationTitleOrientation;
   LocationField axis[3];
   SceneUpdate update = SceneUpdate::TitlePosition;
   std::int32_t group = kGroupPlacement;
@@ -45,14 +46,14 @@ LocationLayout layout_of(int mode, title::TitleRecord& r) {
   switch (mode) {
     case kModeMoveObject:
       l = lengths(r.position, 3);
-      l.context = 1142;
+      l.context = kIdLocationTitlePosition;
       l.update = SceneUpdate::TitlePosition;
       break;
     case kModeLight:
       if (!light.on) l = LocationLayout{};
       else if (light.type != 0) l = lengths(light.position, 3), l.update = SceneUpdate::LightPosition;
       else l = angles(light.angles, false), l.update = SceneUpdate::LightPlacement;
-      l.context = 1144;
+      l.context = kIdLocationLightPosition;
       l.group = kGroupLightColour;
       break;
     case kModeTexturePosition:
@@ -62,13 +63,15 @@ LocationLayout layout_of(int mode, title::TitleRecord& r) {
       else if (mode == kModeTexturePosition) l = lengths(r.wrapOrigin, 3);
       else if (mode == kModeTextureRotation) l = angles(r.wrapAngles, true);
       else l = lengths(r.textureScale, 2);
-      l.context = mode == kModeTexturePosition ? 1146 : mode == kModeTextureRotation ? 1147 : 1148;
+      l.context = mode == kModeTexturePosition   ? kIdLocationTexturePosition
+                  : mode == kModeTextureRotation ? kIdLocationTextureOrientation
+                                                 : kIdLocationTextureSize;
       l.update = SceneUpdate::TextureWrap;
       l.group = kGroupTexture;
       break;
     default:
       l = angles(r.orientation, true);
-      l.context = 1143;
+      l.context = kIdLocationTitleOrientation;
       l.update = SceneUpdate::TitleOrientation;
       break;
   }
@@ -89,8 +92,8 @@ void CTitleForgeView::RefreshLocationBar(bool redraw) {
   if (redraw) bar->SetLocationContext(l.context);
   for (int i = 0; i < 3; ++i) {
     const LocationField& f = l.axis[i];
-    if (f.field != nullptr) bar->SetEditInt(1149 + i, shown_value(f));
-    else if (redraw) bar->BlankEdit(1149 + i);
+    if (f.field != nullptr) bar->SetEditInt(kIdLocationEditX + i, shown_value(f));
+    else if (redraw) bar->BlankEdit(kIdLocationEditX + i);
   }
   if (redraw) {
     bar->EnableXY(l.axis[0].field != nullptr);
@@ -102,10 +105,10 @@ void CTitleForgeView::RefreshLocationBar(bool redraw) {
 void CTitleForgeView::OnLocationEdit(int editId) {
   FrameControls* c = window_.Controls();
   LocationBar* bar = c != nullptr ? c->Location() : nullptr;
-  if (!renderer_ || !active() || bar == nullptr || editId < 1149 || editId > 1151) return;
+  if (!renderer_ || !active() || bar == nullptr || editId < kIdLocationEditX || editId > kIdLocationEditZ) return;
   title::TitleRecord& r = *doc_.current;
   const LocationLayout l = layout_of(c->Bars().mouseMode, r);
-  const LocationField& f = l.axis[editId - 1149];
+  const LocationField& f = l.axis[editId - kIdLocationEditX];
   if (f.field == nullptr) return;
   std::int32_t n = 0;
   if (!ReadIntEdit(editId, *bar, -32767, 32767, n)) return;

@@ -142,7 +142,7 @@ class CTitleForgeView : public TitleScene {
   // A scroll message from a control that is no slider.
   void OnOtherScroll();
   // The Location tool bar: numbers (and with `redraw` the picture and enabling) by mouse mode; edits
-  // 1149..1151 (focus lost, Enter, end of a spin).
+  // X, Y, Z (focus lost, Enter, end of a spin).
   void RefreshLocationBar(bool redraw);
   void OnLocationEdit(int editId);
   // The Enter key (command 1): the edit that has the focus.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "platform/core/byte_codec.h"
 #include "platform/core/regular_file.h"
@@ -125,22 +126,41 @@ AviReadStatus AviRiffReader::open(const std::filesystem::path& path) {
   return AviReadStatus::Ok;
 }
 
+AviRiffReader::ChunkWalk AviRiffReader::walk_chunks(std::uint64_t pos, std::uint64_t end,
+                                                    const std::function<ChunkStep(const Chunk&)>& step) {
+  while (pos + 8 <= end) {
+    std::uint8_t h[8];
+    if (!read_at(pos, h, 8)) return ChunkWalk::kShortRead;
+    const Chunk c{load_le32(h), pos, load_le32(h + 4), pos + 8};
+    const ChunkStep next = step(c);
+    if (next == ChunkStep::kFail) return ChunkWalk::kFailed;
+    if (next == ChunkStep::kEnd) break;
+    pos = c.body + padded(c.size);
+  }
+  return ChunkWalk::kEnded;
+}
+
+bool AviRiffReader::walk_list(std::uint64_t pos, std::uint64_t end,
+                              const std::function<ChunkStep(const Chunk&)>& step) {
+  const ChunkWalk w = walk_chunks(pos, end, step);
+  if (w == ChunkWalk::kShortRead) return fail("short read");
+  return w == ChunkWalk::kEnded;
+}
+
 bool AviRiffReader::walk_top(std::uint64_t pos, std::uint64_t end) {
   bool seen_hdrl = false;
   std::uint64_t index_at = 0, index_size = 0;
-  while (pos + 8 <= end) {
-    std::uint8_t h[12];
-    if (!read_at(pos, h, 8)) return fail("short read");
-    FOURCC id = load_le32(h);
-    std::uint64_t size = load_le32(h + 4);
-    std::uint64_t body = pos + 8;
+  const bool walked = walk_list(pos, end, [&](const Chunk& c) {
+    const FOURCC id = c.id;
+    const std::uint64_t size = c.size, body = c.body;
     std::uint64_t body_end = body + size > end ? end : body + size;
     if (id == kList && size >= 4) {
-      if (!read_at(body, h + 8, 4)) return fail("short read");
-      FOURCC type = load_le32(h + 8);
+      std::uint8_t h[4];
+      if (!read_at(body, h, 4)) return step_of(fail("short read"));
+      FOURCC type = load_le32(h);
       if (type == kHdrl) {
-        if (body + size > end) return fail("header list beyond the end of the file");
-        if (!walk_hdrl(body + 4, body_end)) return false;
+        if (body + size > end) return step_of(fail("header list beyond the end of the file"));
+        if (!walk_hdrl(body + 4, body_end)) return ChunkStep::kFail;
         seen_hdrl = true;
       } else if (type == kMovi) {
         movi_start_ = body;
@@ -153,18 +173,19 @@ bool AviRiffReader::walk_top(std::uint64_t pos, std::uint64_t end) {
       index_size = body_end - body;
     } else if (id == kDisp && size >= 4 && body + size <= end) {
       std::uint8_t t[4];
-      if (!read_at(body, t, 4)) return fail("short read");
+      if (!read_at(body, t, 4)) return step_of(fail("short read"));
       DWORD type = load_le32(t);
       auto& slot = type == 8 ? contents_.disp_picture : type == 1 ? contents_.disp_text : contents_.disp_picture;
       if ((type == 8 || type == 1) && !slot) {
         std::vector<std::uint8_t> b;
-        if (!read_block(body + 4, size - 4, b)) return false;
+        if (!read_block(body + 4, size - 4, b)) return ChunkStep::kFail;
         slot = std::move(b);
       }
     }
-    if (body + size > end) break;
-    pos = body + padded(size);
-  }
+    // A chunk running past the end (a file cut short) is the last one walked.
+    return body + size > end ? ChunkStep::kEnd : ChunkStep::kNext;
+  });
+  if (!walked) return false;
   if (!seen_hdrl) return fail("no header list");
   if (index_size >= 16 && movi_start_ != 0) return read_index(index_at, index_size);
   return true;
@@ -172,17 +193,14 @@ bool AviRiffReader::walk_top(std::uint64_t pos, std::uint64_t end) {
 
 bool AviRiffReader::walk_hdrl(std::uint64_t pos, std::uint64_t end) {
   bool seen_avih = false;
-  while (pos + 8 <= end) {
-    std::uint8_t h[12];
-    if (!read_at(pos, h, 8)) return fail("short read");
-    FOURCC id = load_le32(h);
-    std::uint64_t size = load_le32(h + 4);
-    std::uint64_t body = pos + 8;
-    if (body + size > end) return fail("header chunk beyond its list");
+  const bool walked = walk_list(pos, end, [&](const Chunk& c) {
+    const FOURCC id = c.id;
+    const std::uint64_t size = c.size, body = c.body;
+    if (body + size > end) return step_of(fail("header chunk beyond its list"));
     if (id == kAvih) {
-      if (size < 40) return fail("main header too short");
+      if (size < 40) return step_of(fail("main header too short"));
       std::vector<std::uint8_t> b;
-      if (!read_block(body, size, b)) return false;
+      if (!read_block(body, size, b)) return ChunkStep::kFail;
       AviMainHeader& m = contents_.main;
       m.micro_sec_per_frame = load_le32(&b[0]);
       m.max_bytes_per_sec = load_le32(&b[4]);
@@ -195,9 +213,10 @@ bool AviRiffReader::walk_hdrl(std::uint64_t pos, std::uint64_t end) {
       m.height = load_le32(&b[36]);
       seen_avih = true;
     } else if (id == kList && size >= 4) {
-      if (!read_at(body, h + 8, 4)) return fail("short read");
-      FOURCC type = load_le32(h + 8);
-      if (type == kStrl && !walk_strl(body + 4, body + size)) return false;
+      std::uint8_t h[4];
+      if (!read_at(body, h, 4)) return step_of(fail("short read"));
+      FOURCC type = load_le32(h);
+      if (type == kStrl && !walk_strl(body + 4, body + size)) return ChunkStep::kFail;
       if (type == kOdml && size >= 16) {
         // "dmlh": the frame count of all parts (the main header counts only the first).
         std::uint8_t d[12];
@@ -206,11 +225,12 @@ bool AviRiffReader::walk_hdrl(std::uint64_t pos, std::uint64_t end) {
       }
     } else if (id == kIsmp || id == kRlnm) {
       std::vector<std::uint8_t> b;
-      if (!read_block(body, size, b)) return false;
+      if (!read_block(body, size, b)) return ChunkStep::kFail;
       (id == kIsmp ? contents_.timecode : contents_.reel_name) = text_of(b);
     }
-    pos = body + padded(size);
-  }
+    return ChunkStep::kNext;
+  });
+  if (!walked) return false;
   return seen_avih || fail("no main header");
 }
 
@@ -218,17 +238,14 @@ bool AviRiffReader::walk_strl(std::uint64_t pos, std::uint64_t end) {
   if (contents_.streams.size() >= kMaxStreams) return fail("too many streams");
   AviStreamRecord s;
   bool seen_strh = false;
-  while (pos + 8 <= end) {
-    std::uint8_t h[8];
-    if (!read_at(pos, h, 8)) return fail("short read");
-    FOURCC id = load_le32(h);
-    std::uint64_t size = load_le32(h + 4);
-    std::uint64_t body = pos + 8;
-    if (body + size > end) return fail("stream chunk beyond its list");
+  const bool walked = walk_list(pos, end, [&](const Chunk& c) {
+    const FOURCC id = c.id;
+    const std::uint64_t size = c.size, body = c.body;
+    if (body + size > end) return step_of(fail("stream chunk beyond its list"));
     if (id == kStrh) {
-      if (size < 48) return fail("stream header too short");
+      if (size < 48) return step_of(fail("stream header too short"));
       std::vector<std::uint8_t> b;
-      if (!read_block(body, size, b)) return false;
+      if (!read_block(body, size, b)) return ChunkStep::kFail;
       AVISTREAMINFO& i = s.info;
       i.fccType = load_le32(&b[0]);
       i.fccHandler = load_le32(&b[4]);
@@ -250,12 +267,12 @@ bool AviRiffReader::walk_strl(std::uint64_t pos, std::uint64_t end) {
       }
       seen_strh = true;
     } else if (id == kStrf) {
-      if (!read_block(body, size, s.format)) return false;
+      if (!read_block(body, size, s.format)) return ChunkStep::kFail;
     } else if (id == kStrd) {
-      if (!read_block(body, size, s.state)) return false;
+      if (!read_block(body, size, s.state)) return ChunkStep::kFail;
     } else if (id == kIndx && size >= 24) {
       std::vector<std::uint8_t> b;
-      if (!read_block(body, size, b)) return false;
+      if (!read_block(body, size, b)) return ChunkStep::kFail;
       std::uint16_t longs = load_le16(&b[0]);
       std::uint8_t type = b[3];
       std::uint64_t count = load_le32(&b[4]);
@@ -267,43 +284,38 @@ bool AviRiffReader::walk_strl(std::uint64_t pos, std::uint64_t end) {
           s.odml_parts.push_back({off, load_le32(e + 8), false});
         }
       } else if (type == kIndexOfChunks && longs == 2) {
-        s.odml_parts.push_back({pos, std::uint32_t(size + 8), false});
+        s.odml_parts.push_back({c.pos, std::uint32_t(size + 8), false});
         s.odml_direct = true;
       }
     }
-    pos = body + padded(size);
-  }
+    return ChunkStep::kNext;
+  });
+  if (!walked) return false;
   if (!seen_strh) return fail("stream list without header");
   contents_.streams.push_back(std::move(s));
   return true;
 }
 
 bool AviRiffReader::walk_info(std::uint64_t pos, std::uint64_t end) {
-  while (pos + 8 <= end) {
-    std::uint8_t h[8];
-    if (!read_at(pos, h, 8)) return false;
-    FOURCC id = load_le32(h);
-    std::uint64_t size = load_le32(h + 4);
-    if (pos + 8 + size > end) return false;
-    if (id == kIsbj && !contents_.subject) {
-      std::vector<std::uint8_t> b;
-      if (!read_block(pos + 8, size, b)) return false;
-      contents_.subject = text_of(b);
-    }
-    pos += 8 + padded(size);
-  }
-  return true;
+  // Its refusals stay silent: the info list is read for the subject only.
+  return walk_chunks(pos, end, [&](const Chunk& c) {
+           if (c.body + c.size > end) return ChunkStep::kFail;
+           if (c.id == kIsbj && !contents_.subject) {
+             std::vector<std::uint8_t> b;
+             if (!read_block(c.body, c.size, b)) return ChunkStep::kFail;
+             contents_.subject = text_of(b);
+           }
+           return ChunkStep::kNext;
+         }) == ChunkWalk::kEnded;
 }
 
 void AviRiffReader::walk_movi(std::uint64_t pos, std::uint64_t end, int depth) {
-  while (pos + 8 <= end) {
-    std::uint8_t h[12];
-    if (!read_at(pos, h, 8)) return;
-    FOURCC id = load_le32(h);
-    std::uint64_t size = load_le32(h + 4);
-    if (pos + 8 + size > end) return;  // a chunk cut short ends the walk: what came before is kept
+  walk_chunks(pos, end, [&](const Chunk& c) {
+    const FOURCC id = c.id;
+    const std::uint64_t size = c.size;
+    if (c.body + size > end) return ChunkStep::kEnd;  // a chunk cut short ends the walk: what came before is kept
     if (id == kList && size >= 4 && depth == 0) {
-      walk_movi(pos + 12, pos + 8 + size, depth + 1);
+      walk_movi(c.pos + 12, c.body + size, depth + 1);
     } else if (int n = AviStreamOfChunk(id); n >= 0 && std::size_t(n) < contents_.streams.size()) {
       AviStreamRecord& s = contents_.streams[std::size_t(n)];
       if (is_two_chars(id, 'p', 'c')) {
@@ -311,13 +323,13 @@ void AviRiffReader::walk_movi(std::uint64_t pos, std::uint64_t end, int depth) {
       } else {
         // Without an index every video sample is taken for a key frame only when the stream has no compressor.
         bool key = s.info.fccType != streamtypeVIDEO || s.samples.empty();
-        s.samples.push_back({pos + 8, std::uint32_t(size), key});
+        s.samples.push_back({c.body, std::uint32_t(size), key});
         if (is_two_chars(id, 'w', 'b')) contents_.totals.audio_bytes += size;
         else contents_.totals.video_bytes += size;
       }
     }
-    pos += 8 + padded(size);
-  }
+    return ChunkStep::kNext;
+  });
 }
 
 void AviRiffReader::walk_riff_parts(std::uint64_t pos) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +85,19 @@ class AviRiffReader {
   bool read_at(std::uint64_t offset, void* buffer, std::uint64_t size);
 
  private:
+  // One chunk of a list: its id, where its header starts, its size and where its body starts.
+  struct Chunk {
+    FOURCC id;
+    std::uint64_t pos, size, body;
+  };
+  // What a list's walk does after a chunk: the next one, stop there, or give up (the reason already set).
+  enum class ChunkStep { kNext, kEnd, kFail };
+  enum class ChunkWalk { kEnded, kShortRead, kFailed };
+  static ChunkStep step_of(bool ok) { return ok ? ChunkStep::kNext : ChunkStep::kFail; }
+  // The chunks from `begin` up to `end` in order, each header read once, each body skipped padded.
+  ChunkWalk walk_chunks(std::uint64_t begin, std::uint64_t end, const std::function<ChunkStep(const Chunk&)>& step);
+  // The same, a short read refused as such; true when the walk got to its end.
+  bool walk_list(std::uint64_t begin, std::uint64_t end, const std::function<ChunkStep(const Chunk&)>& step);
   bool walk_top(std::uint64_t begin, std::uint64_t end);
   bool walk_hdrl(std::uint64_t begin, std::uint64_t end);
   bool walk_strl(std::uint64_t begin, std::uint64_t end);

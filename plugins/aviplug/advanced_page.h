@@ -17,6 +17,7 @@ namespace aviplug {
 constexpr std::uint32_t kAdvancedDialogId = 192;
 constexpr std::uint32_t kAdvancedHelpContext = 1;
 enum AdvancedControl : int {
+  kIdTargetDriveLabel = 1003,
   kIdTargetDrive = 1004,
   kIdCheckDataRate = 1005,
   kIdDataRateUnit = 1007,

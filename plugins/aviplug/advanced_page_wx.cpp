@@ -30,7 +30,7 @@ class WxAdvancedPage final : public wxPanel, public AdvancedPageControls {
     SetName(wxString::FromUTF8(t.advanced_caption));
     auto* col = new wxBoxSizer(wxVERTICAL);
     auto* drive_row = new wxBoxSizer(wxHORIZONTAL);
-    drive_row->Add(label(1003, t.target_drive), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    drive_row->Add(label(kIdTargetDriveLabel, t.target_drive), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     drive_ = new wxChoice(this, kIdTargetDrive);
     drive_row->Add(drive_, 1);
     col->Add(drive_row, 0, wxEXPAND | wxALL, 8);

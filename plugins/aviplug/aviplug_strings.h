@@ -38,6 +38,7 @@ enum StringId : unsigned {
   kStrStereoFormat = 105,
   kStrUncompressed = 107,
   kStrNoAccess = 108,
+  kStrPreviewCaption = 110,
   kStrMciAlias = 208,
   kStrNoCompressor = 209,
   kStrData8 = 210,
@@ -45,6 +46,8 @@ enum StringId : unsigned {
   kStrData24 = 212,
   kStrCustomDrive = 1020,
   kStrPalette332 = 1032,
+  kStrBadFrameSize = 7011,
+  kStrFailureBase = 7999,  // the failure text of own code c is kStrFailureBase + c
   kStrRateExceeded = 8000,
   kStrBadDataRate = 8001,
   kStrBadPackAudio = 8002,

@@ -117,7 +117,7 @@ void CompressionPage::compressor_controls(const KvSaveOptions& o, bool size_chec
   if (!lite_) {
     bool preview = quality && !preview_failed_;
     if (preview && size_check && check_data(job_, 0x80000, job_->width, job_->height) != 1) {
-      c_.refuse(7011, 0, 0, kIdPreview, 801);
+      c_.refuse(kStrBadFrameSize, 0, 0, kIdPreview, 801);
       preview = false;
     }
     c_.enable(kIdPreview, preview);
@@ -180,7 +180,8 @@ void CompressionPage::on_preview() {
   }
   // The failure recorded by the preview, then the button stays off.
   LONG code = c32GetDLLErrInfo() ? c32GetDLLErrInfo()->error : kErrCompressVideo;
-  c_.refuse(code < 0 ? unsigned(7999 + code) : unsigned(7999 - kErrCompressVideo), 0, 0, kIdPreview, 801);
+  c_.refuse(code < 0 ? unsigned(kStrFailureBase + code) : unsigned(kStrFailureBase - kErrCompressVideo), 0, 0,
+            kIdPreview, 801);
   preview_failed_ = true;
   c_.enable(kIdPreview, false);
 }

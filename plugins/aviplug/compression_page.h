@@ -19,9 +19,11 @@ constexpr std::uint32_t kCompressionDialogId = 193;
 constexpr std::uint32_t kCompressionLiteDialogId = 194;
 constexpr std::uint32_t kCompressionHelpContext = 4;
 enum CompressionControl : int {
+  kIdCompressorLabel = 1040,
   kIdCompressor = 1041,
   kIdAbout = 1042,
   kIdQualityLabel = 1043,
+  kIdConfigureLabel = 1044,  // the empty label before "Konfigurieren"
   kIdPreview = 1045,
   kIdConfigure = 1046,
   kIdKeyLabel = 1047,

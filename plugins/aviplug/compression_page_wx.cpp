@@ -46,9 +46,9 @@ class WxCompressionPage final : public wxPanel, public CompressionPageControls {
       if (extra) grid->Add(extra, 0, wxALIGN_CENTER_VERTICAL);
       else grid->AddSpacer(0);
     };
-    add_row(1040, t.compressor, new wxChoice(this, kIdCompressor),
+    add_row(kIdCompressorLabel, t.compressor, new wxChoice(this, kIdCompressor),
             new wxButton(this, kIdAbout, wxString::FromUTF8(t.about)));
-    add_row(1044, "", new wxButton(this, kIdConfigure, wxString::FromUTF8(t.configure)),
+    add_row(kIdConfigureLabel, "", new wxButton(this, kIdConfigure, wxString::FromUTF8(t.configure)),
             lite ? nullptr : new wxButton(this, kIdPreview, wxString::FromUTF8(t.preview)));
     add_row(kIdQualityLabel, t.quality, new wxSlider(this, kIdQuality, 100, 1, 100),
             new wxStaticText(this, kIdQualityText, "100%"));

@@ -89,8 +89,8 @@ class WxPreviewDialog final : public wxDialog {
     SetSizerAndFit(col);
     SetEscapeId(wxID_CANCEL);
     // The popup shows the result at the job's size under a caption (string 110) and hides on a click.
-    popup_ = new wxFrame(this, wxID_ANY, wxString::FromUTF8(string_text(110)), wxDefaultPosition, wxDefaultSize,
-                         wxCAPTION | wxFRAME_FLOAT_ON_PARENT | wxFRAME_TOOL_WINDOW);
+    popup_ = new wxFrame(this, wxID_ANY, wxString::FromUTF8(string_text(kStrPreviewCaption)), wxDefaultPosition,
+                         wxDefaultSize, wxCAPTION | wxFRAME_FLOAT_ON_PARENT | wxFRAME_TOOL_WINDOW);
     popup_pane_ = new PicturePane(popup_, wxID_ANY, wxSize(job->width, job->height));
     popup_->SetClientSize(job->width, job->height);
     popup_pane_->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { popup_->Hide(); });

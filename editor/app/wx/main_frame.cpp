@@ -85,10 +85,10 @@ wxMenuItem* item(wxMenu* menu, int command, const wxString& text, wxItemKind kin
 CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1120, 700)) {
   // The view's commands reach this frame only when no view took them: there is no title to work on.
-  for (int id : std::initializer_list<int>{kCmdBold, kCmdItalic, kCmdLargerChars, kCmdSmallerChars, kCmdMoreSpacing,
-                                           kCmdLessSpacing, kCmdTextureFilter, kCmdOutputPreview,
-                                           kCmdResizeToBackground, kFrameworkUndo, kFrameworkRedo, kCmdFirstFrame,
-                                           kCmdLastFrame, kCmdPingMode, kCmdPlay, kCmdStop, 57603, 57604})
+  for (int id : std::initializer_list<int>{
+           kCmdBold, kCmdItalic, kCmdLargerChars, kCmdSmallerChars, kCmdMoreSpacing, kCmdLessSpacing, kCmdTextureFilter,
+           kCmdOutputPreview, kCmdResizeToBackground, kFrameworkUndo, kFrameworkRedo, kCmdFirstFrame, kCmdLastFrame,
+           kCmdPingMode, kCmdPlay, kCmdStop, kFrameworkSave, kFrameworkSaveAs})
     Bind(
         wxEVT_UPDATE_UI,
         [](wxUpdateUIEvent& e) {
@@ -174,19 +174,19 @@ void CMainFrame::bind_pane_toggle(int toolkitId, const char* pane) {
 
 void CMainFrame::build_menus() {
   auto* file = new wxMenu;
-  item(file, 57600, "&New\tCtrl+N");
-  item(file, 57601, "&Open...\tCtrl+O");
+  item(file, kFrameworkNew, "&New\tCtrl+N");
+  item(file, kFrameworkOpen, "&Open...\tCtrl+O");
   file->Append(wxID_CLOSE, "&Close");
-  item(file, 57603, "&Save\tCtrl+S");
-  item(file, 57604, "Save &As...");
+  item(file, kFrameworkSave, "&Save\tCtrl+S");
+  item(file, kFrameworkSaveAs, "Save &As...");
   file->AppendSeparator();
   file->Append(wxID_EXIT, "E&xit");
   GetDocumentManager()->FileHistoryUseMenu(file);
   GetDocumentManager()->FileHistoryAddFilesToMenu(file);
 
   auto* edit = new wxMenu;
-  item(edit, 57643, "&Undo\tCtrl+Z");
-  item(edit, 57644, "&Redo\tCtrl+R");
+  item(edit, kFrameworkUndo, "&Undo\tCtrl+Z");
+  item(edit, kFrameworkRedo, "&Redo\tCtrl+R");
 
   auto* text = new wxMenu;
   item(text, kCmdBold, "&Bold", wxITEM_CHECK);
@@ -254,10 +254,10 @@ void CMainFrame::build_menus() {
   }
 
   auto* help = new wxMenu;
-  item(help, 57670, "&Help Topics\tF1");
+  item(help, kFrameworkHelp, "&Help Topics\tF1");
   help->AppendSeparator();
   help->Append(wxID_ABOUT, "&About ZINNIA 3D...");
-  for (int id : {57670, 57669}) {
+  for (int id : {kFrameworkHelp, kFrameworkContextHelp}) {
     Bind(
         wxEVT_MENU,
         [this](wxCommandEvent&) {
@@ -279,22 +279,14 @@ void CMainFrame::build_menus() {
 
   // The main frame's accelerators; the menus show the rest of them.
   wxAcceleratorEntry keys[] = {
-      {wxACCEL_CTRL, 'C', T(57634)},
-      {wxACCEL_CTRL, WXK_INSERT, T(57634)},
-      {wxACCEL_CTRL, 'N', T(57600)},
-      {wxACCEL_CTRL, 'O', T(57601)},
-      {wxACCEL_CTRL, 'P', T(57607)},
-      {wxACCEL_CTRL, 'R', T(57644)},
-      {wxACCEL_CTRL, 'S', T(57603)},
-      {wxACCEL_CTRL, 'V', T(57637)},
-      {wxACCEL_SHIFT, WXK_INSERT, T(57637)},
-      {wxACCEL_CTRL, 'Z', T(57643)},
-      {wxACCEL_ALT, WXK_BACK, T(57643)},
-      {wxACCEL_CTRL, 'X', T(57635)},
-      {wxACCEL_SHIFT, WXK_DELETE, T(57635)},
-      {wxACCEL_NORMAL, WXK_ESCAPE, T(kCmdStop)},
-      {wxACCEL_NORMAL, WXK_F1, T(57670)},
-      {wxACCEL_SHIFT, WXK_F1, T(57669)},
+      {wxACCEL_CTRL, 'C', T(kFrameworkCopy)},          {wxACCEL_CTRL, WXK_INSERT, T(kFrameworkCopy)},
+      {wxACCEL_CTRL, 'N', T(kFrameworkNew)},           {wxACCEL_CTRL, 'O', T(kFrameworkOpen)},
+      {wxACCEL_CTRL, 'P', T(kFrameworkPrint)},         {wxACCEL_CTRL, 'R', T(kFrameworkRedo)},
+      {wxACCEL_CTRL, 'S', T(kFrameworkSave)},          {wxACCEL_CTRL, 'V', T(kFrameworkPaste)},
+      {wxACCEL_SHIFT, WXK_INSERT, T(kFrameworkPaste)}, {wxACCEL_CTRL, 'Z', T(kFrameworkUndo)},
+      {wxACCEL_ALT, WXK_BACK, T(kFrameworkUndo)},      {wxACCEL_CTRL, 'X', T(kFrameworkCut)},
+      {wxACCEL_SHIFT, WXK_DELETE, T(kFrameworkCut)},   {wxACCEL_NORMAL, WXK_ESCAPE, T(kCmdStop)},
+      {wxACCEL_NORMAL, WXK_F1, T(kFrameworkHelp)},     {wxACCEL_SHIFT, WXK_F1, T(kFrameworkContextHelp)},
       {wxACCEL_NORMAL, WXK_F8, T(kCmdOutputPreview)},
   };
   SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "editor/app/font_families.h"
+#include "editor/app/location_bar_ids.h"
 #include "editor/app/title_view.h"
 #include "editor/app/wx/edit_keys.h"
 #include "editor/app/wx/editor_icons.h"
@@ -115,12 +116,12 @@ class FontPreviewPopup : public wxPopupWindow {
 
 CMyToolBar::CMyToolBar(wxWindow* parent)
     : wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kBarStyle), timer_(this, kIdPreviewTimer) {
-  add_tool(this, 57600);
-  add_tool(this, 57601);
-  add_tool(this, 57603);
+  add_tool(this, kFrameworkNew);
+  add_tool(this, kFrameworkOpen);
+  add_tool(this, kFrameworkSave);
   AddSeparator();
-  add_tool(this, 57643);
-  add_tool(this, 57644);
+  add_tool(this, kFrameworkUndo);
+  add_tool(this, kFrameworkRedo);
   AddSeparator();
   CreateTitleControls();
   AddSeparator();
@@ -135,7 +136,7 @@ CMyToolBar::CMyToolBar(wxWindow* parent)
   add_tool(this, kCmdOutputPreview);
   add_tool(this, kCmdAttributePage, wxITEM_CHECK);
   AddSeparator();
-  add_tool(this, 57669);
+  add_tool(this, kFrameworkContextHelp);
   Realize();
   BindHints(this);
   Bind(
@@ -257,29 +258,38 @@ CMyAnimateBar::CMyAnimateBar(wxWindow* parent)
 
 namespace {
 
-constexpr int kLocationContexts[6] = {1142, 1143, 1144, 1146, 1147, 1148};
-constexpr int kLocationPictures[6] = {183, 184, 1115, 1110, 1111, 1112};
+constexpr int kLocationContexts[6] = {kIdLocationTitlePosition,      kIdLocationTitleOrientation,
+                                      kIdLocationLightPosition,      kIdLocationTexturePosition,
+                                      kIdLocationTextureOrientation, kIdLocationTextureSize};
+constexpr int kLocationPictures[6] = {kPictureLocationTitlePosition,
+                                      kPictureLocationTitleOrientation,
+                                      kIdPositionLight,
+                                      kIdPositionTexture,
+                                      kIdRotateTexture,
+                                      kIdResizeTexture};
 
 }  // namespace
 
 CMyPositionBar::CMyPositionBar(wxWindow* parent)
     : wxAuiToolBar(parent, kIdLocationBar, wxDefaultPosition, wxDefaultSize, kBarStyle) {
   for (int i = 0; i < 6; ++i) pictures_[i] = CommandIcon(kLocationPictures[i]);
-  picture_ = new wxStaticBitmap(this, 1143, pictures_[1]);
+  picture_ = new wxStaticBitmap(this, kIdLocationTitleOrientation, pictures_[1]);
   AddControl(picture_);
   const wxSize c = InterfaceCharSize(this);
   static const char* const names[3] = {"X:", "Y:", "Z:"};
   for (int i = 0; i < 3; ++i) {
-    labels_[i] = new wxStaticText(this, 1080 + i, names[i]);
+    labels_[i] = new wxStaticText(this, kIdLocationLabelX + i, names[i]);
     AddControl(labels_[i]);
-    edits_[i] = new wxTextCtrl(this, 1149 + i, "", wxDefaultPosition, wxSize(c.x * 7, -1), wxTE_PROCESS_ENTER);
+    edits_[i] =
+        new wxTextCtrl(this, kIdLocationEditX + i, "", wxDefaultPosition, wxSize(c.x * 7, -1), wxTE_PROCESS_ENTER);
     KeepEditingKeys(edits_[i]);
     AddControl(edits_[i]);
-    spins_[i] = new wxSpinButton(this, 1152 + i, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    spins_[i] =
+        new wxSpinButton(this, kIdLocationSpinX + i, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     AddControl(spins_[i]);
     focus_[i].edit = edits_[i];
     watch_focus(edits_[i]);
-    const int id = 1149 + i;
+    const int id = kIdLocationEditX + i;
     attach_spin(spins_[i], edits_[i], -32767, 32767, [id] {
       if (CTitleForgeView* v = active_view()) v->OnLocationEdit(id);
     });
@@ -291,7 +301,7 @@ CMyPositionBar::CMyPositionBar(wxWindow* parent)
       e.Skip();
     });
   }
-  SetLocationContext(1143);
+  SetLocationContext(kIdLocationTitleOrientation);
   Realize();
   BindHints(this);
 }
@@ -299,11 +309,14 @@ CMyPositionBar::CMyPositionBar(wxWindow* parent)
 bool CMyPositionBar::IsVisible() const { return IsShownOnScreen(); }
 
 wxTextCtrl* CMyPositionBar::edit(int id) {
-  return id >= 1149 && id <= 1151 ? edits_[static_cast<std::size_t>(id - 1149)] : nullptr;
+  return id >= kIdLocationEditX && id <= kIdLocationEditZ ? edits_[static_cast<std::size_t>(id - kIdLocationEditX)]
+                                                          : nullptr;
 }
 
 std::string CMyPositionBar::EditText(int id) const {
-  return id >= 1149 && id <= 1151 ? edits_[static_cast<std::size_t>(id - 1149)]->GetValue().ToStdString() : "";
+  return id >= kIdLocationEditX && id <= kIdLocationEditZ
+             ? edits_[static_cast<std::size_t>(id - kIdLocationEditX)]->GetValue().ToStdString()
+             : "";
 }
 
 void CMyPositionBar::SetEditInt(int id, std::int32_t value) {
@@ -311,7 +324,8 @@ void CMyPositionBar::SetEditInt(int id, std::int32_t value) {
 }
 
 EditFocus* CMyPositionBar::Edit(int id) {
-  return id >= 1149 && id <= 1151 ? &focus_[static_cast<std::size_t>(id - 1149)] : nullptr;
+  return id >= kIdLocationEditX && id <= kIdLocationEditZ ? &focus_[static_cast<std::size_t>(id - kIdLocationEditX)]
+                                                          : nullptr;
 }
 
 void CMyPositionBar::Focus::FocusAndSelectAll() { SelectAllOnFocus(edit); }
