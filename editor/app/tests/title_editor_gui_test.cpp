@@ -254,6 +254,25 @@ TEST(TitleEditorProcess, OpensAnAbsolutePathAndClosesWithoutQuestionsOrToolkitEr
   EXPECT_NE(file_text(kx::testing::output_path("embed-stderr.txt")).find("does not exist"), std::string::npos);
 }
 
+// Under a window manager the first frame is shown only once the frame extents are known; that start prints
+// no toolkit errors either.
+TEST(TitleEditorProcess, StartsUnderAWindowManagerWithoutToolkitErrors) {
+  WindowManager wm;
+  if (!wm.running()) GTEST_SKIP() << "no window manager runs and openbox could not be started";
+  const auto settings = kx::testing::fresh_output_dir("settings");
+  const auto errors = kx::testing::output_path("stderr.txt");
+  {
+    TitleForgeProcess p(settings, {}, errors);
+    ASSERT_TRUE(p.WaitForWindow());
+    kx::testing::run({"import", "-window", "root", kx::testing::output_path("managed.png").string()});
+    ASSERT_TRUE(p.Close());
+    EXPECT_EQ(p.exitStatus(), 0);
+  }
+  const std::string text = file_text(errors);
+  EXPECT_EQ(text.find("Gtk-CRITICAL"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Gtk-WARNING"), std::string::npos) << text;
+}
+
 // The user shows the Location bar, docks the Animation bar at the bottom and moves the frame; the next
 // start has them where they were.
 TEST(TitleEditorProcess, BarsAndPlaceSurviveARestart) {
