@@ -177,12 +177,35 @@ TEST(TitleEditorGui, ModesPreviewHelpAndDroppedTitles) {
   }
   EXPECT_EQ(cursors.size(), 6u);
 
-  // The preview shows the highlighted face with the title's text; bold and italic follow the buttons.
+  // The preview shows the face under the pointer in the open list, beside its item; a closed list shows none.
   CMyToolBar* bar = frame->standardBar();
-  bar->PreviewFace(bar->fontCombo()->FindString("DejaVu Sans"));
+  const int face = bar->fontCombo()->FindString("DejaVu Sans");
+  ASSERT_NE(face, wxNOT_FOUND);
+  EXPECT_EQ(bar->HighlightedFace(), -1);
+  bar->PreviewFace(face);
+  EXPECT_FALSE(bar->PreviewShown());
+  bar->fontCombo()->Popup();
+  pump(300);
+  auto* list = dynamic_cast<wxVListBoxComboPopup*>(bar->fontCombo()->GetPopupControl());
+  ASSERT_NE(list, nullptr);
+  list->SetSelection(face);
+  list->ScrollToRow(face);
+  pump(100);
+  EXPECT_EQ(bar->HighlightedFace(), face);
+  bar->PreviewFace(bar->HighlightedFace());
   EXPECT_TRUE(bar->PreviewShown());
+  pump(300);
+  kx::testing::run({"import", "-window", "root", kx::testing::output_path("font-preview.png").string()});
+  wxWindow* preview = nullptr;
+  for (wxWindow* child : bar->GetChildren())
+    if (dynamic_cast<wxPopupWindow*>(child) != nullptr) preview = child;
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->GetScreenPosition().x, list->GetScreenRect().GetRight() + 2);
+  EXPECT_EQ(preview->GetScreenPosition().y, list->GetScreenRect().y + list->GetItemRect(face).y);
   bar->PreviewFace(-1);
   EXPECT_FALSE(bar->PreviewShown());
+  bar->fontCombo()->Dismiss();
+  pump(200);
 
   // F1 without an installed help says so in the status bar.
   wxCommandEvent help(wxEVT_MENU, wxID_HELP);

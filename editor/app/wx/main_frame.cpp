@@ -392,7 +392,7 @@ void CMainFrame::build_status_bar() {
 }
 
 wxTextCtrl* CMainFrame::titleEdit() { return standardBar_->titleEdit(); }
-wxComboBox* CMainFrame::fontCombo() { return standardBar_->fontCombo(); }
+wxOwnerDrawnComboBox* CMainFrame::fontCombo() { return standardBar_->fontCombo(); }
 wxTextCtrl* CMainFrame::frameCountEdit() { return animateBar_->frameCountEdit(); }
 
 std::string CMainFrame::TitleText() const { return standardBar_->titleEdit()->GetValue().utf8_string(); }
@@ -405,10 +405,14 @@ bool CMainFrame::HasFace(const std::string& face) const {
   return standardBar_->fontCombo()->FindString(wxString::FromUTF8(face), true) != wxNOT_FOUND;
 }
 
-std::string CMainFrame::SelectedFace() const { return standardBar_->fontCombo()->GetStringSelection().utf8_string(); }
+std::string CMainFrame::SelectedFace() const {
+  const wxOwnerDrawnComboBox* combo = standardBar_->fontCombo();
+  const int i = combo->GetSelection();
+  return i == wxNOT_FOUND ? std::string() : combo->GetString(i).utf8_string();
+}
 
 void CMainFrame::SelectFace(const std::string& face) {
-  wxComboBox* combo = standardBar_->fontCombo();
+  wxOwnerDrawnComboBox* combo = standardBar_->fontCombo();
   combo->SetSelection(combo->FindString(wxString::FromUTF8(face), true));
 }
 

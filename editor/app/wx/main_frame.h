@@ -20,6 +20,7 @@
 #include <wx/aui/aui.h>
 #include <wx/docmdi.h>
 #include <wx/gauge.h>
+#include <wx/odcombo.h>
 #include <wx/textctrl.h>
 #include <wx/combobox.h>
 
@@ -103,7 +104,7 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
 
   wxTextCtrl* titleEdit();
   wxGauge* progressControl() { return progress_; }
-  wxComboBox* fontCombo();
+  wxOwnerDrawnComboBox* fontCombo();
   wxTextCtrl* frameCountEdit();
   CMyToolBar* standardBar() { return standardBar_; }
   CMyAnimateBar* animateBar() { return animateBar_; }
