@@ -177,12 +177,35 @@ TEST(TitleEditorGui, ModesPreviewHelpAndDroppedTitles) {
   }
   EXPECT_EQ(cursors.size(), 6u);
 
-  // The preview shows the highlighted face with the title's text; bold and italic follow the buttons.
+  // The preview shows the face under the pointer in the open list, beside its item; a closed list shows none.
   CMyToolBar* bar = frame->standardBar();
-  bar->PreviewFace(bar->fontCombo()->FindString("DejaVu Sans"));
+  const int face = bar->fontCombo()->FindString("DejaVu Sans");
+  ASSERT_NE(face, wxNOT_FOUND);
+  EXPECT_EQ(bar->HighlightedFace(), -1);
+  bar->PreviewFace(face);
+  EXPECT_FALSE(bar->PreviewShown());
+  bar->fontCombo()->Popup();
+  pump(300);
+  auto* list = dynamic_cast<wxVListBoxComboPopup*>(bar->fontCombo()->GetPopupControl());
+  ASSERT_NE(list, nullptr);
+  list->SetSelection(face);
+  list->ScrollToRow(face);
+  pump(100);
+  EXPECT_EQ(bar->HighlightedFace(), face);
+  bar->PreviewFace(bar->HighlightedFace());
   EXPECT_TRUE(bar->PreviewShown());
+  pump(300);
+  kx::testing::run({"import", "-window", "root", kx::testing::output_path("font-preview.png").string()});
+  wxWindow* preview = nullptr;
+  for (wxWindow* child : bar->GetChildren())
+    if (dynamic_cast<wxPopupWindow*>(child) != nullptr) preview = child;
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->GetScreenPosition().x, list->GetScreenRect().GetRight() + 2);
+  EXPECT_EQ(preview->GetScreenPosition().y, list->GetScreenRect().y + list->GetItemRect(face).y);
   bar->PreviewFace(-1);
   EXPECT_FALSE(bar->PreviewShown());
+  bar->fontCombo()->Dismiss();
+  pump(200);
 
   // F1 without an installed help says so in the status bar.
   wxCommandEvent help(wxEVT_MENU, wxID_HELP);
@@ -252,6 +275,25 @@ TEST(TitleEditorProcess, OpensAnAbsolutePathAndClosesWithoutQuestionsOrToolkitEr
   TitleForgeProcess embedded(settings, {"/Embedding"}, kx::testing::output_path("embed-stderr.txt"));
   ASSERT_TRUE(embedded.Exited(10000));
   EXPECT_NE(file_text(kx::testing::output_path("embed-stderr.txt")).find("does not exist"), std::string::npos);
+}
+
+// Under a window manager the first frame is shown only once the frame extents are known; that start prints
+// no toolkit errors either.
+TEST(TitleEditorProcess, StartsUnderAWindowManagerWithoutToolkitErrors) {
+  WindowManager wm;
+  if (!wm.running()) GTEST_SKIP() << "no window manager runs and openbox could not be started";
+  const auto settings = kx::testing::fresh_output_dir("settings");
+  const auto errors = kx::testing::output_path("stderr.txt");
+  {
+    TitleForgeProcess p(settings, {}, errors);
+    ASSERT_TRUE(p.WaitForWindow());
+    kx::testing::run({"import", "-window", "root", kx::testing::output_path("managed.png").string()});
+    ASSERT_TRUE(p.Close());
+    EXPECT_EQ(p.exitStatus(), 0);
+  }
+  const std::string text = file_text(errors);
+  EXPECT_EQ(text.find("Gtk-CRITICAL"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Gtk-WARNING"), std::string::npos) << text;
 }
 
 // The user shows the Location bar, docks the Animation bar at the bottom and moves the frame; the next

@@ -38,7 +38,7 @@ void StartsWithANewUntitledTitleShowingTheDefaultText() {
   ASSERT_TRUE(wait_for_picture(view, 0));
   EXPECT_EQ(a.state().activeView, view->logic());
   EXPECT_EQ(a.mainFrame()->titleEdit()->GetValue(), "ZINNIA 3D");
-  EXPECT_EQ(a.mainFrame()->fontCombo()->GetStringSelection(), "Arial");
+  EXPECT_EQ(a.mainFrame()->SelectedFace(), "Arial");
 
   g_startPicture = screenshot("start.png", view->canvas());
   const int lit = lit_pixels(g_startPicture);

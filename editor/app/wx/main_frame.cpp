@@ -10,6 +10,8 @@
 #include <wx/settings.h>
 #include <wx/statusbr.h>
 
+#include <gtk/gtk.h>
+
 #include "editor/app/app_startup.h"
 #include "editor/app/frame_bars.h"
 #include "editor/app/frame_placement.h"
@@ -382,7 +384,7 @@ void CMainFrame::build_status_bar() {
 }
 
 wxTextCtrl* CMainFrame::titleEdit() { return standardBar_->titleEdit(); }
-wxComboBox* CMainFrame::fontCombo() { return standardBar_->fontCombo(); }
+wxOwnerDrawnComboBox* CMainFrame::fontCombo() { return standardBar_->fontCombo(); }
 wxTextCtrl* CMainFrame::frameCountEdit() { return animateBar_->frameCountEdit(); }
 
 std::string CMainFrame::TitleText() const { return standardBar_->titleEdit()->GetValue().utf8_string(); }
@@ -395,10 +397,14 @@ bool CMainFrame::HasFace(const std::string& face) const {
   return standardBar_->fontCombo()->FindString(wxString::FromUTF8(face), true) != wxNOT_FOUND;
 }
 
-std::string CMainFrame::SelectedFace() const { return standardBar_->fontCombo()->GetStringSelection().utf8_string(); }
+std::string CMainFrame::SelectedFace() const {
+  const wxOwnerDrawnComboBox* combo = standardBar_->fontCombo();
+  const int i = combo->GetSelection();
+  return i == wxNOT_FOUND ? std::string() : combo->GetString(i).utf8_string();
+}
 
 void CMainFrame::SelectFace(const std::string& face) {
-  wxComboBox* combo = standardBar_->fontCombo();
+  wxOwnerDrawnComboBox* combo = standardBar_->fontCombo();
   combo->SetSelection(combo->FindString(wxString::FromUTF8(face), true));
 }
 
@@ -570,6 +576,22 @@ void CMainFrame::on_close(wxCloseEvent& event) {
   event.Skip();
 }
 
+// Under a window manager the toolkit realizes a frame before showing it with a 2 x 1 placeholder size when
+// the frame has none yet, and the first layout then squeezes the menu bar below its width (a toolkit
+// critical). The frame's own size avoids it.
+void CMainFrame::show_first_time() {
+  GtkWidget* window = GetHandle();
+  GtkAllocation a{};
+  gtk_widget_get_allocation(window, &a);
+  if (!gtk_widget_get_realized(window) && a.width <= 1) {
+    const wxSize s = GetSize();
+    a.width = s.x;
+    a.height = s.y;
+    gtk_widget_set_allocation(window, &a);
+  }
+  Show(true);
+}
+
 bool CMainFrame::RestorePlacement() {
   const std::optional<FramePlacement> p = ReadFramePlacement(TitleForgeApp::Get().state().profile);
   if (!p) return false;
@@ -581,7 +603,7 @@ bool CMainFrame::RestorePlacement() {
   const RECT n = PlaceOnDisplays(p->normal, displays);
   SetSize(wxRect(n.left, n.top, n.right - n.left, n.bottom - n.top));
   normalRect_ = GetRect();
-  Show(true);
+  show_first_time();
   // The toolkit moves a newly shown frame where the window manager likes; ask once more.
   Move(n.left, n.top);
   if (p->showCommand == kShowMaximized) Maximize(true);
@@ -600,7 +622,7 @@ void CMainFrame::ShowInWorkArea() {
   const RECT r = FirstFramePlacement(SIZE{s.x, s.y}, RECT{a.x, a.y, a.x + a.width, a.y + a.height});
   SetSize(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
   normalRect_ = GetRect();
-  Show(true);
+  show_first_time();
   // The toolkit moves a newly shown frame where the window manager likes; ask once more.
   Move(r.left, r.top);
 }

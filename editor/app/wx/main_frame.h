@@ -20,6 +20,7 @@
 #include <wx/aui/aui.h>
 #include <wx/docmdi.h>
 #include <wx/gauge.h>
+#include <wx/odcombo.h>
 #include <wx/textctrl.h>
 #include <wx/combobox.h>
 
@@ -103,7 +104,7 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
 
   wxTextCtrl* titleEdit();
   wxGauge* progressControl() { return progress_; }
-  wxComboBox* fontCombo();
+  wxOwnerDrawnComboBox* fontCombo();
   wxTextCtrl* frameCountEdit();
   CMyToolBar* standardBar() { return standardBar_; }
   CMyAnimateBar* animateBar() { return animateBar_; }
@@ -123,6 +124,7 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
   void on_iconize(wxIconizeEvent&);
   void restore_status_panes();
   void track_normal_rect();
+  void show_first_time();
   // The active view refreshes the page, the bars and the location bar from the record.
   void refresh_view_from_bars();
 

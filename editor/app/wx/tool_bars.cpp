@@ -1,7 +1,6 @@
 #include "editor/app/wx/tool_bars.h"
 
 #include <wx/dcclient.h>
-#include <wx/display.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
@@ -140,7 +139,7 @@ CMyToolBar::CMyToolBar(wxWindow* parent)
   Realize();
   BindHints(this);
   Bind(
-      wxEVT_TIMER, [this](wxTimerEvent&) { PreviewFace(fontCombo_->GetSelection()); }, kIdPreviewTimer);
+      wxEVT_TIMER, [this](wxTimerEvent&) { PreviewFace(HighlightedFace()); }, kIdPreviewTimer);
 }
 
 CMyToolBar::~CMyToolBar() {
@@ -158,8 +157,11 @@ void CMyToolBar::CreateTitleControls() {
   AddControl(titleEdit_);
   wxArrayString faces;
   for (const std::string& f : TitleFontFamilies()) faces.Add(wxString::FromUTF8(f));
-  fontCombo_ = new wxComboBox(this, kIdFontCombo, "", wxDefaultPosition, wxSize(c.x * 78 / 4, -1), faces,
-                              wxCB_READONLY | wxCB_SORT);
+  // A list of its own drawing: the face under the pointer is known while the list is open.
+  fontCombo_ = new wxOwnerDrawnComboBox(this, kIdFontCombo, "", wxDefaultPosition, wxSize(c.x * 78 / 4, -1), faces,
+                                        wxCB_READONLY | wxCB_SORT);
+  fontCombo_->SetPopupMaxHeight(c.y * 168 / 8);
+  fontCombo_->SetPopupMinWidth(c.x * 92 / 4);
   fontCombo_->SetToolTip(wxString::FromUTF8(HintOf(kIdFontCombo).tip));
   AddControl(fontCombo_);
   popup_ = new FontPreviewPopup(this);
@@ -192,6 +194,11 @@ void CMyToolBar::on_close_up(wxCommandEvent& e) {
   e.Skip();
 }
 
+int CMyToolBar::HighlightedFace() const {
+  auto* list = dynamic_cast<wxVListBoxComboPopup*>(fontCombo_->GetPopupControl());
+  return list != nullptr && fontCombo_->IsPopupShown() ? list->GetSelection() : -1;
+}
+
 bool CMyToolBar::PreviewShown() const { return popup_ != nullptr && popup_->IsShown(); }
 
 void CMyToolBar::PreviewFace(int index) {
@@ -206,15 +213,16 @@ void CMyToolBar::PreviewFace(int index) {
   const bool italic = GetToolToggled(T(kCmdItalic));
   wxString text = titleEdit_->GetValue();
   if (text.empty()) text = wxString::FromUTF8(engine::LoadAppString(9128));
+  // Beside the item in the open list; an item scrolled out of sight, or a closed list, shows none.
+  auto* list = dynamic_cast<wxVListBoxComboPopup*>(fontCombo_->GetPopupControl());
+  const wxRect item = list != nullptr && fontCombo_->IsPopupShown() ? list->GetItemRect(index) : wxRect();
+  if (item.IsEmpty() || !list->IsRowVisible(index)) {
+    popup_->Hide();
+    return;
+  }
   if (!popup_->Prepare(fontCombo_->GetString(index), text, bold, italic)) return;
-  // Beside the combo, kept on the display that holds it.
-  const wxRect combo = fontCombo_->GetScreenRect();
-  wxPoint at(combo.GetRight() + 2, combo.GetBottom() + 2);
-  const int d = wxDisplay::GetFromWindow(fontCombo_);
-  const wxRect screen = wxDisplay(d == wxNOT_FOUND ? 0u : static_cast<unsigned>(d)).GetClientArea();
-  const wxSize s = popup_->GetSize();
-  at.x = std::max(screen.x, std::min(at.x, screen.GetRight() - s.x));
-  at.y = std::max(screen.y, std::min(at.y, screen.GetBottom() - s.y));
+  const wxRect shown = list->GetScreenRect();
+  const wxPoint at(shown.GetRight() + 2, shown.y + item.y);
   popup_->Position(at, wxSize(0, 0));
   popup_->Show();
   popup_->Raise();

@@ -7,6 +7,7 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/combobox.h>
+#include <wx/odcombo.h>
 #include <wx/popupwin.h>
 #include <wx/spinbutt.h>
 #include <wx/statbmp.h>
@@ -34,10 +35,12 @@ class CMyToolBar : public wxAuiToolBar {
   ~CMyToolBar() override;
 
   wxTextCtrl* titleEdit() { return titleEdit_; }
-  wxComboBox* fontCombo() { return fontCombo_; }
+  wxOwnerDrawnComboBox* fontCombo() { return fontCombo_; }
   // The preview of the face at list index i (the timer's tick); i < 0 hides it.
   void PreviewFace(int index);
   bool PreviewShown() const;
+  // The face under the pointer in the open list; -1 when the list is closed.
+  int HighlightedFace() const;
 
  private:
   void CreateTitleControls();
@@ -45,7 +48,7 @@ class CMyToolBar : public wxAuiToolBar {
   void on_close_up(wxCommandEvent&);
 
   wxTextCtrl* titleEdit_ = nullptr;
-  wxComboBox* fontCombo_ = nullptr;
+  wxOwnerDrawnComboBox* fontCombo_ = nullptr;
   int lastPreviewed_ = -1;
   FontPreviewPopup* popup_ = nullptr;
   wxTimer timer_;
