@@ -226,6 +226,11 @@ int clip_polygon(ClipVert* poly, int n, unsigned planes) {
   return n;
 }
 
+// A mesh built from a damaged title may hold NaN or infinite corners: such a face is not drawn.
+bool finite_corner(const ClipVert& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+
 unsigned outcode(const ClipVert& v) {
   unsigned c = 0;
   for (int pl = 0; pl < 6; ++pl)
@@ -524,6 +529,7 @@ void setup_chunk(const SceneInput& s, const ChunkRef& r, const std::vector<ClipV
   for (std::size_t t = r.first; t < r.first + r.count; ++t) {
     ClipVert poly[16];
     for (int i = 0; i < 3; ++i) poly[i] = cv[tri[3 * t + i]];
+    if (!finite_corner(poly[0]) || !finite_corner(poly[1]) || !finite_corner(poly[2])) continue;
     const unsigned c0 = outcode(poly[0]), c1 = outcode(poly[1]), c2 = outcode(poly[2]);
     if (c0 & c1 & c2) continue;
     int n = 3;
