@@ -145,7 +145,7 @@ function(kx_fuzz name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  add_test(NAME fuzz.${name} COMMAND ${name} -runs=${A_RUNS} -max_total_time=30 -rss_limit_mb=2048)
+  add_test(NAME fuzz.${name} COMMAND ${name} -seed=1 -runs=${A_RUNS} -max_total_time=30 -rss_limit_mb=2048)
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
 endfunction()
 
