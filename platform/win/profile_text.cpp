@@ -145,7 +145,8 @@ bool ProfileText::set_value(std::string_view section, std::string_view key, std:
     if (lines_[i].kind != LineKind::Blank) after = i;
   const Line& last = lines_[after];
   std::string add = std::string(key) + "=" + std::string(value) + nl;
-  if (last.next == last.end) add = nl + add;  // the last line of the file has no line break
+  // The file's last line may lack its break; a CR before the end is no break either.
+  if (text_[last.next - 1] != '\n') add = nl + add;
   splice(last.next, last.next, add);
   return true;
 }

@@ -144,7 +144,8 @@ TEST_F(Profile, EditsAtTheEdgesOfTheFile) {
     const char* value;
     const char* after;
   } cases[] = {
-      {"[s]\nk=1", "s", "n", "2", "[s]\nk=1\nn=2\n"},                  // last line without a line break
+      {"[s]\nk=1", "s", "n", "2", "[s]\nk=1\nn=2\n"},    // last line without a line break
+      {"z\n[s\r\r", "s", "n", "2", "z\n[s\r\r\nn=2\n"},  // a lone CR ends no line: the header still needs a break
       {"[s]\n\n[t]\nx=1\n", "s", "n", "2", "[s]\nn=2\n\n[t]\nx=1\n"},  // blank line before the next section stays
       {"top=1\n[s]\nk=1\n", "s", "k", nullptr, "top=1\n[s]\n"},        // lines before any section are kept
       {"[s]\n  k = old ; note\n", "s", "K", "new", "[s]\n  k=new\n"},
