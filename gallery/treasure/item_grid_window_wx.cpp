@@ -2,6 +2,7 @@
 
 #include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -163,7 +164,12 @@ void ItemGridWindow::SetItemFont(const wxFont& font, int lf_height) {
   SetFont(font);
   edit_->SetFont(font);
   for (wxTextCtrl* a : annotations_) a->SetFont(font);
-  grid_->ApplyItemFont(lf_height);
+  // The strip holds the text as this font draws it, accents and descenders included.
+  wxClientDC dc(this);
+  dc.SetFont(font);
+  wxCoord w = 0, h = 0;
+  dc.GetTextExtent(wxString::FromUTF8("ÁÇgjpqy|"), &w, &h);
+  grid_->ApplyItemFont(lf_height, std::max(h, dc.GetCharHeight()));
 }
 
 void ItemGridWindow::accept_dropped_files(bool accept) { accepting_files_ = accept; }
