@@ -33,7 +33,7 @@ int EditorBars::hit_test(int x, int y) const {
 void EditorBars::drop_row_bar(int r, int y, const GridLayout& grid) {
   const int old_ideal = rows[0].ideal;
   for (PaneSize& row : rows) {
-    row.min = grid.top_margin + grid.cell_height + 5;
+    row.min = row_minimum(grid);
     row.ideal = row.current = std::max(row.min, y - r * (old_ideal + gap));
   }
 }

@@ -30,6 +30,9 @@ class EditorBars {
 
   // Sizes at creation for the grid's cell size and description width.
   void init(const GridLayout& grid);
+  // The lowest row that holds its cell below the grid's top margin, with the name strip's bottom clear of
+  // the bar.
+  static int row_minimum(const GridLayout& grid) { return grid.top_margin + grid.cell_height + 5; }
   // Hit code of a point: 0 nothing, 101 + r the bar below row r, 201 + c the bar right of column c,
   // 301 + r * 15 + c both.
   int hit_test(int x, int y) const;

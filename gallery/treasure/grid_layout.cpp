@@ -92,7 +92,7 @@ Rect GridLayout::thumbnail_area(const Rect& cell, const ItemDisplay& d) const {
 }
 
 Rect GridLayout::name_strip(const Rect& cell, const ItemDisplay& d) const {
-  return {cell.left, cell.bottom - d.name_line_height + 3, cell.right, cell.bottom};
+  return {cell.left, cell.bottom - d.name_line_height + kNameStripTop, cell.right, cell.bottom};
 }
 
 Rect GridLayout::description_area(const Rect& cell) const {
@@ -101,7 +101,7 @@ Rect GridLayout::description_area(const Rect& cell) const {
 }
 
 bool GridLayout::on_name_strip(const Rect& cell, const ItemDisplay& d, int x, int y) const {
-  return d.names_shown() && name_strip(cell, d).inflated(-2).contains(x, y);
+  return d.names_shown() && name_strip(cell, d).inflated(-kNameStripInset).contains(x, y);
 }
 
 bool GridLayout::scroll_rows(ScrollCode code, int thumb_pos, int client_h) {

@@ -9,6 +9,11 @@ ItemDisplay& display() {
   return d;
 }
 
+void ItemDisplay::apply_font_height(int lf_height, int text_height) {
+  name_line_height = lf_height <= 0 ? 12 - lf_height : lf_height;
+  name_line_height = std::max(name_line_height, text_height + kNameStripTop + 2 * kNameStripInset);
+}
+
 void ItemDisplay::set_size_index(int index) {
   size_index = (index >= 0 && index <= 3) ? index : 0;
   thumb = kThumbSizes[size_index];

@@ -17,6 +17,10 @@ struct ThumbSize {
 };
 constexpr ThumbSize kThumbSizes[4] = {{40, 30}, {60, 45}, {80, 60}, {100, 75}};
 constexpr int kFrameCount = 15;
+// The name strip begins this far below the picture's part of the cell, and is drawn this far inside
+// its edges: the name's text has the strip's height less both.
+constexpr int kNameStripTop = 3;
+constexpr int kNameStripInset = 2;
 
 struct ItemDisplay {
   int flags = kShowAlways;
@@ -36,8 +40,9 @@ struct ItemDisplay {
   void set_flags_from(bool border, bool name) {
     flags = kShowAlways | (border ? kShowBorders : 0) | (name ? kShowNames : 0);
   }
-  // Name strip height for a font height field (a LOGFONT's lfHeight).
-  void apply_font_height(int lf_height) { name_line_height = lf_height <= 0 ? 12 - lf_height : lf_height; }
+  // Name strip height for a font height field (a LOGFONT's lfHeight), never too low for the height of
+  // the text the font draws (a positive field, or glyphs from a taller fallback font, ask for more).
+  void apply_font_height(int lf_height, int text_height);
 };
 
 ItemDisplay& display();

@@ -105,7 +105,7 @@ void ItemGrid::Paint(DrawSurface& dc, const Rect& clip) {
       DrawCutCornerFrame(dc, b, dc.system_colour(SysColour::Highlight), dc.system_colour(SysColour::Shadow));
     }
     if (d.names_shown()) {
-      Rect strip = layout_.name_strip(cell, d).inflated(-2);
+      Rect strip = layout_.name_strip(cell, d).inflated(-kNameStripInset);
       dc.rectangle(strip, selected ? kBlue : kWhite, selected ? kBlue : kWhite);
       item->DrawTitleHilight(dc, strip, selected);
     }
@@ -174,8 +174,8 @@ void ItemGrid::ShowItem(int index, bool select) {
   window_.invalidate();
 }
 
-void ItemGrid::ApplyItemFont(int lf_height) {
-  display().apply_font_height(lf_height);
+void ItemGrid::ApplyItemFont(int lf_height, int text_height) {
+  display().apply_font_height(lf_height, text_height);
   layout_.compute_cell_size(display());
   LayoutItems();
   window_.invalidate();

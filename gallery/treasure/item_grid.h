@@ -62,7 +62,8 @@ class ItemGrid : public GalleryView {
   void OnUpdate(long hint, std::intptr_t info) override;
   void RefreshItems(int code);
   void ShowItem(int index, bool select);
-  void ApplyItemFont(int lf_height);
+  // The item font's height field and the height of the text it draws, in pixels.
+  void ApplyItemFont(int lf_height, int text_height);
   void Resize();
 
   // A press of the left (or right) button; answers whether a drop took place (the drag source tells

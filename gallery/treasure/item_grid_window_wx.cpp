@@ -2,6 +2,7 @@
 
 #include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -163,7 +164,12 @@ void ItemGridWindow::SetItemFont(const wxFont& font, int lf_height) {
   SetFont(font);
   edit_->SetFont(font);
   for (wxTextCtrl* a : annotations_) a->SetFont(font);
-  grid_->ApplyItemFont(lf_height);
+  // The strip holds the text as this font draws it, accents and descenders included.
+  wxClientDC dc(this);
+  dc.SetFont(font);
+  wxCoord w = 0, h = 0;
+  dc.GetTextExtent(wxString::FromUTF8("ÁÇgjpqy|"), &w, &h);
+  grid_->ApplyItemFont(lf_height, std::max(h, dc.GetCharHeight()));
 }
 
 void ItemGridWindow::accept_dropped_files(bool accept) { accepting_files_ = accept; }
@@ -208,7 +214,7 @@ void ItemGridWindow::after_update(long hint) {
       first.min = g.left_margin + g.desc_offset + g.cell_width;
       first.ideal = first.current = std::max(first.min, first.ideal);
       for (PaneSize& r : bars_.rows) {
-        r.min = g.top_margin + g.cell_height + 5;
+        r.min = EditorBars::row_minimum(g);
         r.ideal = r.current = std::max(r.min, r.current);
       }
       const Rect inside = inside_rect();
@@ -350,8 +356,9 @@ void ItemGridWindow::ApplyBars(int code) {
   if (!grid_->layout().single_column) return;
   GridLayout& g = grid_->layout();
   if (code == 8) {
-    // The sizes follow the grid's cell and row gap; the first column keeps room for the cell.
-    g.row_gap = std::max(g.row_gap, 0);
+    // The sizes follow the grid's cell and row gap, the gap never so small that the next bar covers the
+    // cell's name; the first column keeps room for the cell.
+    g.row_gap = std::max(g.row_gap, EditorBars::row_minimum(g) + bars_.gap - g.cell_height);
     for (PaneSize& r : bars_.rows) r.min = r.ideal = r.current = g.cell_height + g.row_gap - bars_.gap;
     bars_.columns[0].min = g.left_margin + g.cell_width;
   }
@@ -366,8 +373,9 @@ void ItemGridWindow::OnSize(wxSizeEvent& e) {
     if (!IsShown() || GetClientSize().x <= 0 || GetClientSize().y <= 0) return;
     // Typed annotations reach their items (and the file) before the rows move.
     SaveAnnotations();
-    grid_->Resize();
+    // The bars set the row gap the cells are laid out with.
     ApplyBars(8);
+    grid_->Resize();
     UpdateAnnotationEdits();
     return;
   }

@@ -1,5 +1,6 @@
 #include "platform/win/broadcast_bus.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/byte_codec.h"
@@ -26,6 +28,8 @@ constexpr std::size_t kHeadSize = 16;
 constexpr auto kIdleConnectionLimit = std::chrono::seconds(5);
 // How often a sender retries a peer whose backlog is full.
 constexpr int kConnectRetryMs = 10;
+// How often a sender waiting for answers looks whether a peer it waits for has been stopped meanwhile.
+constexpr int kStoppedCheckMs = 50;
 
 std::filesystem::path runtime_base() {
   if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg != nullptr && *xdg == '/') return xdg;
@@ -68,6 +72,30 @@ bool peer_is_same_user(int fd, pid_t* pid) {
   if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
   *pid = cred.pid;
   return cred.uid == getuid();
+}
+
+// Whether a process is stopped (by a signal, or at a debugger's stop): it cannot answer until it is
+// continued. A process that is gone, or whose state cannot be read, counts as running.
+bool process_stopped(pid_t pid) {
+  if (pid <= 0) return false;
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  // The state comes within the first hundred bytes or so: one read of a bounded buffer is enough.
+  char buf[512];
+  ssize_t got = -1;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    do got = ::read(fd, buf, sizeof buf);
+    while (got < 0 && errno == EINTR);
+  }
+  ::close(fd);
+  if (got <= 0) return false;
+  // "pid (name) state ...": the name may hold spaces and parentheses, the fields after it never do.
+  const std::string_view line(buf, static_cast<std::size_t>(got));
+  const std::size_t end = line.rfind(')');
+  if (end == std::string_view::npos || end + 2 >= line.size() || line[end + 1] != ' ') return false;
+  return line[end + 2] == 'T' || line[end + 2] == 't';
 }
 
 sockaddr_un address_of(const std::filesystem::path& path, bool* ok) {
@@ -172,7 +200,13 @@ struct Outgoing {
   std::filesystem::path path;
   enum { Retry, Connecting, Sending, Waiting } state = Retry;
   std::size_t sent = 0;
+  pid_t pid = 0;  // the listener's, from the connection's credentials; 0 until connected
 };
+
+void connected(Outgoing& o) {
+  o.state = Outgoing::Sending;
+  if (!peer_is_same_user(o.fd, &o.pid)) o.pid = 0;
+}
 
 void start_connect(Outgoing& o) {
   bool ok = false;
@@ -181,7 +215,7 @@ void start_connect(Outgoing& o) {
   if (o.fd < 0) o.fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (o.fd < 0) return;
   if (::connect(o.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-    o.state = Outgoing::Sending;
+    connected(o);
     return;
   }
   if (errno == EINPROGRESS) {
@@ -195,8 +229,8 @@ void start_connect(Outgoing& o) {
   o.fd = -1;
 }
 
-// Peers that let a broadcast's deadline pass (stopped, or held in a debugger): later broadcasts hand them
-// the message without waiting for it, until one of the connections left with them gets its answer. Each
+// Peers found stopped, or that let a broadcast's deadline pass: later broadcasts hand them the message
+// without waiting for it, until one of the connections left with them gets its answer. Each
 // keeps at most kMaxUnanswered such connections, so a peer that never runs again costs a few descriptors.
 constexpr std::size_t kMaxUnanswered = 8;
 
@@ -311,14 +345,21 @@ int broadcast_message(const std::string& name, const std::string& path, std::int
     start_connect(o);
     if (o.fd >= 0) peers.push_back(std::move(o));
   }
-  // All peers at once, under one deadline: a stopped peer costs the broadcast its deadline, never more.
+  // All peers at once, under one deadline. A stopped peer is handed the message and not waited for (it
+  // answers when continued); a running one, however busy, is waited for up to the deadline.
   int answered = 0;
   for (;;) {
     std::vector<pollfd> fds;
     std::vector<Outgoing*> of;
-    bool retrying = false;
+    bool retrying = false, waiting = false;
     for (Outgoing& o : peers) {
       if (o.fd < 0) continue;
+      if (o.state == Outgoing::Waiting && process_stopped(o.pid)) {
+        mark_late(o.path, o.fd, true);
+        o.fd = -1;
+        continue;
+      }
+      waiting = waiting || o.state == Outgoing::Waiting;
       if (o.state == Outgoing::Retry) {
         start_connect(o);
         if (o.fd < 0) continue;
@@ -332,7 +373,10 @@ int broadcast_message(const std::string& name, const std::string& path, std::int
     const int left = ms_until(deadline);
     if (left == 0) break;
     const bool serving = static_cast<bool>(wait_hook());
-    int r = ::poll(fds.data(), fds.size(), retrying || serving ? std::min(left, kConnectRetryMs) : left);
+    int slice = left;
+    if (waiting) slice = std::min(slice, kStoppedCheckMs);
+    if (retrying || serving) slice = std::min(slice, kConnectRetryMs);
+    int r = ::poll(fds.data(), fds.size(), slice);
     run_wait_hook();
     if (r < 0 && errno != EINTR) break;
     for (std::size_t i = 0; r > 0 && i < fds.size(); ++i) {
@@ -343,7 +387,7 @@ int broadcast_message(const std::string& name, const std::string& path, std::int
         int err = 0;
         socklen_t len = sizeof err;
         failed = ::getsockopt(o.fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0;
-        if (!failed) o.state = Outgoing::Sending;
+        if (!failed) connected(o);
       } else if (o.state == Outgoing::Sending) {
         ssize_t n = ::send(o.fd, bytes.data() + o.sent, bytes.size() - o.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) o.sent += static_cast<std::size_t>(n);

@@ -57,9 +57,10 @@ class BroadcastReceiver {
 };
 
 // Sends to every other listening process of this user and returns when all have answered or `timeout_ms`
-// has passed, whichever comes first (one deadline for all peers; connecting never blocks). A peer that let
-// a deadline pass (stopped, in a debugger) is handed later messages without being waited for, until one of
-// its answers comes. Gives the number of peers that answered.
+// has passed, whichever comes first (one deadline for all peers; connecting never blocks). A peer found
+// stopped (by a signal, or at a debugger's stop) is handed the message without being waited for, and so is
+// one that let a deadline pass; later messages are handed to it the same way until one of its answers
+// comes. Gives the number of peers that answered.
 int broadcast_message(const std::string& name, const std::string& path, std::int64_t value, int timeout_ms = 5000);
 // Called while a broadcast waits for answers, as a sender of a synchronous broadcast still handles what is
 // sent to it: two processes that announce to each other at once both get their answers. Not called again

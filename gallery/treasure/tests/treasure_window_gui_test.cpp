@@ -75,17 +75,19 @@ TEST_F(TreasureWindowGui, OpensOnASmallGalleryAndIsTunedByTheWindowFunctions) {
   EXPECT_EQ(shown_edits, frame->item_view()->grid().layout().visible_rows);
 
   // Dragging the bar below row 0 down by 20 pixels: every row 20 pixels higher, the row gap with them.
+  // The rows start at their least height, which holds a cell below the top margin.
   {
     ItemGridWindow* editor = frame->item_view();
     const GridLayout& g = editor->grid().layout();
     const int bar = g.cell_height + g.row_gap - 3;
-    EXPECT_EQ(g.row_gap, 3);
+    EXPECT_EQ(bar, g.top_margin + g.cell_height + 5);
+    const int gap = g.row_gap;
     for (auto [type, y] : {std::pair{wxEVT_LEFT_DOWN, bar + 1}, std::pair{wxEVT_LEFT_UP, bar + 21}}) {
       wxMouseEvent e(type);
       e.SetPosition(wxPoint(10, y));
       editor->ProcessWindowEvent(e);
     }
-    EXPECT_EQ(g.row_gap, 23);
+    EXPECT_EQ(g.row_gap, gap + 20);
     pump(100);
   }
 

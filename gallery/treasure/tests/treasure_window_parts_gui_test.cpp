@@ -1,10 +1,12 @@
 // The Treasure window's furniture as a user meets it: tool tips (both halves, switched for this window
 // only), the tips over name strips, the interface font, the item selection given up to the tree, the
 // tree's global menu, the window active again after the host's double-click action, the host's
-// folder-path query, and typed annotations kept when the mode changes or the window is resized.
+// folder-path query, typed annotations kept when the mode changes or the window is resized, and the names
+// whole in their cells.
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/choice.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -180,4 +182,42 @@ TEST_F(TreasureWindowPartsGui, TypedAnnotationsAreKeptOnResizingAndOnTheModeSwit
   frame_->SwitchMode();
   pump(200);
   EXPECT_EQ(stored_annotation(1), "second");
+}
+
+// The names as the window's font draws them fit their cells in both modes, and a click on a name's last
+// row selects its item (not the editor's bar below). The font is the one a settings file may hold as a
+// positive height, the cell's.
+TEST_F(TreasureWindowPartsGui, ItemNamesFitTheirCellsInBothModes) {
+  tw_settings().block.font.lfHeight = 20;
+  SaveTwSettings(settings_section());
+  make_gallery(3);
+  open_window();
+  for (const bool editor : {false, true}) {
+    SCOPED_TRACE(editor ? "editor mode" : "browse mode");
+    if (editor) {
+      frame_->SwitchMode();
+      pump(300);
+    }
+    ItemGridWindow* view = frame_->item_view();
+    const GridLayout& g = view->grid().layout();
+    const Rect cell = g.cell_rects.at(0);
+    const Rect strip = g.name_strip(cell, display()).inflated(-kNameStripInset);
+    wxClientDC dc(view);
+    dc.SetFont(view->GetFont());
+    wxCoord w = 0, h = 0;
+    dc.GetTextExtent("item0", &w, &h);
+    EXPECT_GE(strip.height(), h);
+    EXPECT_EQ(g.thumbnail_area(cell, display()).height(), display().thumb.cy);
+    if (editor) {
+      EXPECT_GE(g.cell_height + g.row_gap - 3, cell.bottom) << "the bar below the first row covers the name";
+    }
+    display().selection.clear();
+    wxUIActionSimulator sim;
+    const int last_row = strip.top + (strip.height() - h) / 2 + h - 1;
+    sim.MouseMove(view->ClientToScreen(wxPoint(cell.left + cell.width() / 2, last_row)));
+    pump(50);
+    sim.MouseClick();
+    pump(200);
+    EXPECT_EQ(display().selection, std::vector<int>{0});
+  }
 }

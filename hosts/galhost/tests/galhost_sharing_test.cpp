@@ -111,9 +111,9 @@ TEST(GalhostSharing, OneFileUnderTwoSpellingsIsOneLock) {
   EXPECT_EQ(item_names(listed.lines).size(), std::size_t(kPlaces * kAddsEach)) << joined(listed.lines);
 }
 
-// A host stopped (Ctrl-Z, a debugger) costs the next library add one announcement's deadline; the adds
-// after it do not wait for it again, and when it runs on it has every item.
-TEST(GalhostSharing, AStoppedHostHoldsUpOneLibraryAddOnly) {
+// A host stopped (Ctrl-Z, a debugger) holds up no library add, not even the first after it stopped; when
+// it runs on it has every item.
+TEST(GalhostSharing, AStoppedHostHoldsUpNoLibraryAdd) {
   Environment env;
   ASSERT_EQ(run_galhost(env, {"library", ";", "mkdir", "F"}).status, 0);
   ServingHost adder(env), stopped(env);
@@ -123,7 +123,7 @@ TEST(GalhostSharing, AStoppedHostHoldsUpOneLibraryAddOnly) {
   }
   ::kill(stopped.pid(), SIGSTOP);
   adder.send("add F first");
-  ASSERT_NE(adder.await("item ", std::chrono::seconds(30)), "") << joined(adder.skipped);
+  ASSERT_NE(adder.await("item ", std::chrono::seconds(4)), "") << "the first add waited for the stopped host";
   adder.send("add F second");
   EXPECT_NE(adder.await("item ", std::chrono::seconds(4)), "") << "the second add waited for the stopped host";
   ::kill(stopped.pid(), SIGCONT);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <filesystem>
+#include <thread>
 
 #include "platform/testing/scoped_env.h"
 #include "platform/win/broadcast_bus.h"
@@ -158,45 +160,93 @@ TEST(SharedFolders, StoppedPeerNeverCostsABroadcastMoreThanItsDeadline) {
   ::waitpid(peer, nullptr, 0);
 }
 
-// A stopped peer costs the first broadcast its deadline; later ones hand it their messages without
-// waiting, until it runs again and answers: then it hears all of them, and is waited for once more.
-TEST(SharedFolders, PeerThatMissedItsDeadlineIsNotWaitedForUntilItAnswers) {
+// A peer that cannot answer is not waited for, from the first broadcast on if it is stopped (before the
+// broadcast or while it waits), or once it let a deadline pass when it is busy; later broadcasts hand it
+// their messages without waiting, until it runs again and answers: then it hears all of them, and is
+// waited for once more.
+TEST(SharedFolders, PeerThatCannotAnswerIsNotWaitedForUntilItAnswers) {
+  enum Held { StoppedBefore, StoppedWhileWaitedFor, BusyPastTheDeadline };
+  const struct {
+    Held held;
+    const char* what;
+    int first_deadline_ms;
+    const char* name = nullptr;  // the peer's process name, when not the test's
+  } cases[] = {{StoppedBefore, "stopped before the broadcast", 5000},
+               {StoppedBefore, "stopped, a name with its own parentheses", 5000, "kx) R (x"},
+               {StoppedWhileWaitedFor, "stopped while the broadcast waits", 5000},
+               {BusyPastTheDeadline, "busy past the deadline", 300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder scratch;
+    kx::testing::ScopedEnv env("XDG_RUNTIME_DIR", scratch.path.string());
+    // The peer tells what it heard, then stays in its handler until the gate is closed.
+    int heard[2], gate[2];
+    ASSERT_EQ(::pipe(heard), 0);
+    ASSERT_EQ(::pipe(gate), 0);
+    // The peer takes its name from this thread.
+    char own_name[16] = {};
+    ::prctl(PR_GET_NAME, own_name);
+    if (c.name != nullptr) ::prctl(PR_SET_NAME, c.name);
+    pid_t peer = start_peer([&](BroadcastReceiver& rx) {
+      ::close(gate[1]);
+      for (;;)
+        rx.dispatch(50, [&](const BroadcastMessage& m) {
+          char v = static_cast<char>(m.value);
+          (void)!::write(heard[1], &v, 1);
+          (void)!::read(gate[0], &v, 1);
+        });
+    });
+    ::prctl(PR_SET_NAME, own_name);
+    ASSERT_GT(peer, 0);
+    if (c.held == StoppedBefore) ::kill(peer, SIGSTOP);
+    std::thread stopper([&] {
+      if (c.held != StoppedWhileWaitedFor) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      ::kill(peer, SIGSTOP);
+    });
+    const auto first = std::chrono::steady_clock::now();
+    EXPECT_EQ(broadcast_message("kx late peer", "p", 1, c.first_deadline_ms), 0);
+    stopper.join();
+    if (c.held != BusyPastTheDeadline) {
+      EXPECT_LT(seconds_since(first), 2.0) << "waited for the stopped peer";
+    }
+    for (std::int64_t value : {2, 3}) {
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(broadcast_message("kx late peer", "p", value, 30000), 0);
+      EXPECT_LT(seconds_since(start), 10.0) << "broadcast " << value << " waited for the peer";
+    }
+    ::close(gate[1]);
+    ::kill(peer, SIGCONT);
+    std::string got;
+    char ch = 0;
+    for (pollfd p{heard[0], POLLIN, 0}; got.size() < 3 && ::poll(&p, 1, 10000) == 1 && ::read(heard[0], &ch, 1) == 1;)
+      got += static_cast<char>('0' + ch);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, "123");
+    // Running again, it answers: broadcasts wait for it again (once its answers have been read).
+    int answered = 0;
+    for (int i = 0; i < 100 && answered == 0; ++i) {
+      answered = broadcast_message("kx late peer", "p", 10 + i, 5000);
+      if (answered == 0) ::usleep(20 * 1000);
+    }
+    EXPECT_EQ(answered, 1);
+    ::kill(peer, SIGKILL);
+    ::waitpid(peer, nullptr, 0);
+    for (int fd : {heard[0], heard[1], gate[0]}) ::close(fd);
+  }
+}
+
+// Busy is not stopped: a peer that takes its time over a message is waited for, and its answer counted.
+TEST(SharedFolders, BusyPeerIsWaitedForUpToTheDeadline) {
   ScratchFolder scratch;
   kx::testing::ScopedEnv env("XDG_RUNTIME_DIR", scratch.path.string());
-  int heard[2];
-  ASSERT_EQ(::pipe(heard), 0);
-  pid_t peer = start_peer([&](BroadcastReceiver& rx) {
-    for (;;)
-      rx.dispatch(50, [&](const BroadcastMessage& m) {
-        const char v = static_cast<char>(m.value);
-        (void)!::write(heard[1], &v, 1);
-      });
+  pid_t peer = start_peer([](BroadcastReceiver& rx) {
+    for (;;) rx.dispatch(50, [](const BroadcastMessage&) { ::usleep(300 * 1000); });
   });
   ASSERT_GT(peer, 0);
-  ::kill(peer, SIGSTOP);
-  EXPECT_EQ(broadcast_message("kx late peer", "p", 1, 300), 0);
-  for (std::int64_t value : {2, 3}) {
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(broadcast_message("kx late peer", "p", value, 30000), 0);
-    EXPECT_LT(seconds_since(start), 10.0) << "broadcast " << value << " waited for the stopped peer";
-  }
-  ::kill(peer, SIGCONT);
-  std::string got;
-  char c = 0;
-  for (pollfd p{heard[0], POLLIN, 0}; got.size() < 3 && ::poll(&p, 1, 10000) == 1 && ::read(heard[0], &c, 1) == 1;)
-    got += static_cast<char>('0' + c);
-  std::sort(got.begin(), got.end());
-  EXPECT_EQ(got, "123");
-  // Running again, it answers: broadcasts wait for it again (once its answers have been read).
-  int answered = 0;
-  for (int i = 0; i < 100 && answered == 0; ++i) {
-    answered = broadcast_message("kx late peer", "p", 10 + i, 5000);
-    if (answered == 0) ::usleep(20 * 1000);
-  }
-  EXPECT_EQ(answered, 1);
+  EXPECT_EQ(broadcast_message("kx busy peer", "p", 1, 5000), 1);
   ::kill(peer, SIGKILL);
   ::waitpid(peer, nullptr, 0);
-  for (int fd : {heard[0], heard[1]}) ::close(fd);
 }
 
 TEST(SharedFolders, SilentConnectionsDoNotHoldUpTheReceiver) {
