@@ -21,7 +21,6 @@ using namespace platform::win;
 namespace {
 
 constexpr LONG kModuleMci = 17106;
-constexpr LONG kErrMci = -989;
 
 class MciDevice final : public platform::vfw::PlaybackSource, public PlayerWindowHost {
  public:
