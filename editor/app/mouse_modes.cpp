@@ -160,11 +160,11 @@ void CTitleForgeView::OnButtonUp(std::int32_t x, std::int32_t y) {
 }
 
 bool CTitleForgeView::OnKeyDown(int vk) {
-  if (!renderer_ || (vk != 37 && vk != 39)) return false;
+  if (!renderer_ || (vk != kVirtualKeyLeft && vk != kVirtualKeyRight)) return false;
   title::TitleRecord& r = *doc_.current;
   if (r.charCount != 1) return true;
   record(kGroupText);
-  r.chars[0] = vk == 37 ? (r.chars[0] + 255) % 256 : (r.chars[0] + 1) % 256;
+  r.chars[0] = vk == kVirtualKeyLeft ? (r.chars[0] + 255) % 256 : (r.chars[0] + 1) % 256;
   doc_.SyncOtherKeyFrame();
   RefreshTitleControls();
   doc_.SetModifiedFlag(true);

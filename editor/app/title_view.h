@@ -49,6 +49,10 @@ class ViewWindow {
   virtual FrameControls* Controls() = 0;
 };
 
+// The cursor keys the view takes, as the platform's virtual-key codes.
+constexpr int kVirtualKeyLeft = 37;
+constexpr int kVirtualKeyRight = 39;
+
 // Command ids of the title view.
 enum ViewCommand : int {
   kCmdBold = 32822,
@@ -168,7 +172,7 @@ class CTitleForgeView : public TitleScene {
   void OnMouseMove(std::int32_t x, std::int32_t y);
   void OnButtonUp(std::int32_t x, std::int32_t y);
   bool Dragging() const { return drag_ != nullptr; }
-  // Cursor keys (37 left, 39 right); false when the key is left to the toolkit.
+  // Cursor keys (kVirtualKeyLeft, kVirtualKeyRight); false when the key is left to the toolkit.
   bool OnKeyDown(int virtualKey);
   void UpdateStatusText(std::uint32_t id) { show_status(id); }
 

@@ -57,7 +57,7 @@ TitleCanvas::TitleCanvas(wxWindow* parent, TitleViewAdapter* view)
   });
   Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
     CTitleForgeView* v = view_ != nullptr ? view_->logic() : nullptr;
-    const int key = e.GetKeyCode() == WXK_LEFT ? 37 : e.GetKeyCode() == WXK_RIGHT ? 39 : 0;
+    const int key = e.GetKeyCode() == WXK_LEFT ? kVirtualKeyLeft : e.GetKeyCode() == WXK_RIGHT ? kVirtualKeyRight : 0;
     if (v == nullptr || key == 0 || !v->OnKeyDown(key)) e.Skip();
   });
 }
