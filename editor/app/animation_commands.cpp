@@ -2,6 +2,7 @@
 // rendered from the document's working record without anti-aliasing.
 #include "editor/app/edit_values.h"
 #include "editor/app/title_view.h"
+#include "editor/document/animation_settings.h"
 #include "editor/document/title_groups.h"
 #include "engine/support/message_box.h"
 
@@ -115,7 +116,7 @@ void CTitleForgeView::OnFrameCountEdit() {
   FrameControls* c = window_.Controls();
   if (!active() || c == nullptr) return;
   std::int32_t n = 0;
-  if (!ReadIntEdit(kIdFrameCountEdit, c->AnimationBar(), 2, 32767, n)) return;
+  if (!ReadIntEdit(kIdFrameCountEdit, c->AnimationBar(), kMinFrameCount, kMaxFrameCount, n)) return;
   if (n == doc_.settings.frameCount) return;
   doc_.PushUndo(kGroupAnimation);
   doc_.settings.frameCount = n;

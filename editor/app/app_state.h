@@ -14,7 +14,7 @@ namespace editor {
 
 class CTitleForgeView;
 
-// An edit that a view could not read; the idle step reports it once (message 8028).
+// An edit that a view could not read; the idle step reports it once (kMsgIntegerRange).
 class EditFocus {
  public:
   virtual ~EditFocus() = default;

@@ -6,6 +6,7 @@
 
 #include "editor/app/attribute_page_ids.h"
 #include "editor/app/edit_values.h"
+#include "editor/app/editor_string_ids.h"
 #include "editor/app/idle_step.h"
 #include "editor/app/location_bar_ids.h"
 #include "editor/app/title_view.h"
@@ -66,7 +67,7 @@ void CTitleForgeView::show_status(std::uint32_t id) {
   std::string text;
   char buf[256];
   switch (id) {
-    case 9111: {
+    case kIdsLightColourStatus: {
       const title::TitleLight& l = r.lights[r.currentLight & 3];
       const std::string f = engine::LoadAppString(id);
       std::snprintf(buf, sizeof buf, f.c_str(), (r.currentLight & 3) + 1, l.color.brightness, l.color.saturation,
@@ -74,11 +75,11 @@ void CTitleForgeView::show_status(std::uint32_t id) {
       text = buf;
       break;
     }
-    case 9112: text = hsb(id, r.ambientColor); break;
-    case 9118: text = hsb(id, r.surfaceColor); break;
-    case 9119: text = hsb(id, r.specularColor); break;
-    case 9121: text = hsb(id, r.backgroundColor); break;
-    case 9116: {
+    case kIdsAmbientColourStatus: text = hsb(id, r.ambientColor); break;
+    case kIdsSurfaceColourStatus: text = hsb(id, r.surfaceColor); break;
+    case kIdsSpecularColourStatus: text = hsb(id, r.specularColor); break;
+    case kIdsBackgroundColourStatus: text = hsb(id, r.backgroundColor); break;
+    case kIdsFocalLengthStatus: {
       const double half = r.fieldOfView * 3.14159265358979323846 / 360.0;
       const int focal = static_cast<int>(std::trunc(17.5 / std::tan(half) + 0.5));
       std::snprintf(buf, sizeof buf, engine::LoadAppString(id).c_str(), focal,
@@ -86,12 +87,12 @@ void CTitleForgeView::show_status(std::uint32_t id) {
       text = buf;
       break;
     }
-    case 9117:
+    case kIdsCameraDistanceStatus:
       std::snprintf(buf, sizeof buf, engine::LoadAppString(id).c_str(),
                     static_cast<int>(std::trunc(r.cameraZ * -10.0 + 0.5)));
       text = buf;
       break;
-    case 9120:
+    case kIdsShininessStatus:
       std::snprintf(buf, sizeof buf, engine::LoadAppString(id).c_str(), r.shininess);
       text = buf;
       break;
@@ -99,7 +100,9 @@ void CTitleForgeView::show_status(std::uint32_t id) {
   }
   c->SetMessageText(text);
   // The placement texts also bring the Location tool bar's numbers up to date.
-  if ((id >= 9107 && id <= 9110) || (id >= 9113 && id <= 9115)) RefreshLocationBar(false);
+  if ((id >= kIdsTitlePositionStatus && id <= kIdsLightDirectionStatus) ||
+      (id >= kIdsTexturePositionStatus && id <= kIdsTextureScaleStatus))
+    RefreshLocationBar(false);
 }
 
 bool CTitleForgeView::ReadIntEdit(int editId, EditWindow& window, std::int32_t min, std::int32_t max,
@@ -381,29 +384,31 @@ void CTitleForgeView::OnSliderScroll(int sliderId, std::int32_t position, bool e
     group = kGroupLightColour;
     const int which = sliderId - kIdSurfaceBrightness;
     if (bars.adjustedItem == kAdjustSurface) {
-      target = colour_field(r.surfaceColor, which), update = SceneUpdate::TitleColour, status = 9118;
+      target = colour_field(r.surfaceColor, which), update = SceneUpdate::TitleColour, status = kIdsSurfaceColourStatus;
     } else if (bars.adjustedItem == kAdjustSpecular) {
-      target = colour_field(r.specularColor, which), update = SceneUpdate::SpecularColour, status = 9119;
+      target = colour_field(r.specularColor, which), update = SceneUpdate::SpecularColour,
+      status = kIdsSpecularColourStatus;
     } else {
-      target = colour_field(r.ambientColor, which), update = SceneUpdate::AmbientLight, status = 9112;
+      target = colour_field(r.ambientColor, which), update = SceneUpdate::AmbientLight,
+      status = kIdsAmbientColourStatus;
     }
   } else if (sliderId == kIdShininessSlider) {
-    group = kGroupLightColour, target = &r.shininess, update = SceneUpdate::Shininess, status = 9120;
+    group = kGroupLightColour, target = &r.shininess, update = SceneUpdate::Shininess, status = kIdsShininessStatus;
     position += 1;
   } else if (sliderId >= kIdLightBrightness && sliderId <= kIdLightHue) {
     arg = r.currentLight & 3;
     group = kGroupLightColour, target = colour_field(r.lights[arg].color, sliderId - kIdLightBrightness);
-    update = SceneUpdate::LightColour, status = 9111;
+    update = SceneUpdate::LightColour, status = kIdsLightColourStatus;
   } else if (sliderId == kIdFieldOfViewSlider) {
     group = kGroupCamera, floatTarget = &r.fieldOfView, floatValue = static_cast<float>(position * 0.2);
-    update = SceneUpdate::CameraAngle, status = 9116;
+    update = SceneUpdate::CameraAngle, status = kIdsFocalLengthStatus;
   } else if (sliderId == kIdDistanceSlider) {
     group = kGroupCamera, floatTarget = &r.cameraZ, floatValue = static_cast<float>(-position * 0.1);
-    update = SceneUpdate::CameraPosition, status = 9117;
+    update = SceneUpdate::CameraPosition, status = kIdsCameraDistanceStatus;
   } else if (sliderId >= kIdBackgroundBrightness && sliderId <= kIdBackgroundHue) {
     if (r.backgroundImageOn == 0) {
       group = kGroupBackgroundColour, target = colour_field(r.backgroundColor, sliderId - kIdBackgroundBrightness);
-      update = SceneUpdate::BackgroundColour, status = 9121;
+      update = SceneUpdate::BackgroundColour, status = kIdsBackgroundColourStatus;
     }
   }
 
@@ -415,13 +420,14 @@ void CTitleForgeView::OnSliderScroll(int sliderId, std::int32_t position, bool e
     doc_.SyncOtherKeyFrame();
     // The camera angle applies at every render: no setter to call.
     if (update != SceneUpdate::CameraAngle) renderer_->Update(update, arg);
-    if (page != nullptr && status != 9116 && status != 9117 && status != 9120) {
+    if (page != nullptr && status != kIdsFocalLengthStatus && status != kIdsCameraDistanceStatus &&
+        status != kIdsShininessStatus) {
       const title::HsbColor* swatch = nullptr;
-      if (status == 9118) swatch = &r.surfaceColor;
-      if (status == 9119) swatch = &r.specularColor;
-      if (status == 9112) swatch = &r.ambientColor;
-      if (status == 9111) swatch = &r.lights[arg].color;
-      if (status == 9121) swatch = &r.backgroundColor;
+      if (status == kIdsSurfaceColourStatus) swatch = &r.surfaceColor;
+      if (status == kIdsSpecularColourStatus) swatch = &r.specularColor;
+      if (status == kIdsAmbientColourStatus) swatch = &r.ambientColor;
+      if (status == kIdsLightColourStatus) swatch = &r.lights[arg].color;
+      if (status == kIdsBackgroundColourStatus) swatch = &r.backgroundColor;
       if (swatch != nullptr) page->SetSwatch(engine::HSBToRGB(*swatch));
     }
     show_status(status);

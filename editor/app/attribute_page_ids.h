@@ -1,6 +1,8 @@
 // The attribute pages of the PresetShelf bar and their controls, by name. The page builder, the view's
 // page refresh and its page commands use these; the numbers are the pages' own and stay as they are.
-// Ids that name a frame command (image files, pastes, presets, mouse modes) are in frame_controls.h.
+// Ids that name a frame command are defined with their command: the mouse modes in frame_controls.h, the
+// image file buttons (kIdLoadTexture, kIdLoadBackground) in editor/export/image_loading.h, the pastes in
+// clipboard_commands.h, "Add to PresetShelf" (kCmdAddToPresetShelf) in editor/document/preset_commands.h.
 #pragma once
 
 namespace editor {
@@ -22,9 +24,6 @@ constexpr int kIdBrightnessLabel = 1071;
 constexpr int kIdSaturationLabel = 1072;
 constexpr int kIdHueLabel = 1073;
 constexpr int kIdNoteLabel = 1083;  // "is current" on the light page, "Drag:" on the texture page
-constexpr int kIdAddToShelf = 1130;
-constexpr int kIdTextureFileButton = 1047;
-constexpr int kIdBackgroundFileButton = 1048;
 // Info page.
 constexpr int kIdInfoText = 1092;
 // Shape page.

@@ -81,7 +81,7 @@ void copy_as_ole_object(ClipboardContext& ctx) {
   put_picture(ctx, ctx.item->OnDraw(pixels));
 }
 
-// Builds both blocks of the image object and puts them on the clipboard; 8016 when either cannot be made.
+// Builds both blocks of the image object and puts them on the clipboard; kMsgMemoryError when either cannot be made.
 bool copy_as_tessaro_object(ClipboardContext& ctx, const title::ImageBuffer& image) {
   std::vector<std::uint8_t> block, placeholder;
   if (!BuildTessaroBlock(image, block) || !BuildTessaroPlaceholder(placeholder)) {
@@ -101,7 +101,7 @@ void copy_as_kestrix_object(ClipboardContext& ctx) {
   image.release();
 }
 
-// The clipboard's title data, checked; false after message 8014 when the block is damaged, and quietly when
+// The clipboard's title data, checked; false after kMsgDataNotSupported when the block is damaged, and quietly when
 // there is none.
 bool read_title_data(ClipboardContext& ctx, std::vector<std::uint8_t>& block, PastedTitle& s) {
   std::optional<std::vector<std::uint8_t>> bytes = ctx.clipboard.Read(ClipFormat::TitleData);
@@ -114,7 +114,7 @@ bool read_title_data(ClipboardContext& ctx, std::vector<std::uint8_t>& block, Pa
   return true;
 }
 
-// The clipboard's picture as a 24-bit image; false (after 8014 where the conversion says so) otherwise.
+// The clipboard's picture as a 24-bit image; false (after kMsgDataNotSupported where the conversion says so) otherwise.
 bool read_picture(ClipboardContext& ctx, title::ImageBuffer& image) {
   std::optional<std::vector<std::uint8_t>> dib = ctx.clipboard.Read(ClipFormat::Dib);
   if (!dib) return false;

@@ -15,16 +15,18 @@
 #include "editor/app/picture_renderer.h"
 #include "editor/app/quality_levels.h"
 #include "editor/app/server_item.h"
+#include "editor/document/framework_commands.h"
 #include "editor/document/title_forge_doc.h"
 #include "editor/document/title_scene.h"
 
 namespace editor {
 
-constexpr int kCmdCopy = 57634;
+// Copy and Paste All are the framework's Copy and Paste commands.
+constexpr int kCmdCopy = kFrameworkCopy;
 constexpr int kCmdCopyAsBitmap = 32803;
 constexpr int kCmdCopyAsOleObject = 32806;
 constexpr int kCmdCopyAsKestrixObject = 32834;
-constexpr int kCmdPasteAll = 57637;
+constexpr int kCmdPasteAll = kFrameworkPaste;
 constexpr int kCmdPasteLocation = 32830;
 constexpr int kCmdPasteStyle = 32808;
 constexpr int kCmdPasteLightColor = 32807;

@@ -1,5 +1,8 @@
 #include "editor/app/frame_bars.h"
 
+#include "editor/app/attribute_page_ids.h"
+#include "editor/app/editor_string_ids.h"
+
 namespace editor {
 namespace {
 
@@ -32,8 +35,8 @@ void SetMouseMode(FrameBarsState& bars, int mode) {
 
 void SwapModesForPage(FrameBarsState& bars, int page) {
   const int other = bars.otherMode;
-  const bool swap = (other == kModeLight && page == 134) || (texture_mode(other) && page == 137) ||
-                    (object_mode(other) && (bars.currentPage == 134 || bars.currentPage == 137));
+  const bool swap = (other == kModeLight && page == kPageLight) || (texture_mode(other) && page == kPageTexture) ||
+                    (object_mode(other) && (bars.currentPage == kPageLight || bars.currentPage == kPageTexture));
   if (!swap) return;
   bars.otherMode = bars.mouseMode;
   bars.mouseMode = other;
@@ -42,22 +45,24 @@ void SwapModesForPage(FrameBarsState& bars, int page) {
 int PageOfFolder(int folderIndex, const FrameBarsState& bars) {
   switch (folderIndex) {
     case 0:
-    case 1: return 131;
-    case 2: return 132;
+    case 1: return kPageInfo;
+    case 2: return kPageShape;
     case 3: return bars.lightPage;
-    case 4: return 137;
-    case 5: return 135;
-    case 6: return 136;
+    case 4: return kPageTexture;
+    case 5: return kPageCamera;
+    case 6: return kPageBackground;
     default: return 0;
   }
 }
 
-int InfoTextOfFolder(int folderIndex) { return folderIndex == 0 ? 9137 : folderIndex == 1 ? 9138 : 0; }
+int InfoTextOfFolder(int folderIndex) {
+  return folderIndex == 0 ? kIdsPresetAttributesInfo : folderIndex == 1 ? kIdsApplyPresetInfo : 0;
+}
 
 int OnAdjustedItem(FrameBarsState& bars, int selection) {
   if (selection < 0 || selection == bars.adjustedItem) return 0;
   bars.adjustedItem = selection;
-  bars.lightPage = selection == kAdjustLight ? 134 : 133;
+  bars.lightPage = selection == kAdjustLight ? kPageLight : kPageColour;
   return bars.lightPage;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/app/app_state.h"
+#include "editor/app/attribute_page_ids.h"
 #include "engine/support/colour.h"
 
 namespace editor {
@@ -41,7 +42,7 @@ class EditWindow {
   virtual EditFocus* Edit(int id) = 0;
 };
 
-// One attribute page (131..137) shown in the PresetShelf bar.
+// One attribute page (kPageInfo..kPageTexture) shown in the PresetShelf bar.
 class AttributePage : public EditWindow {
  public:
   virtual int ComboSelection(int id) const = 0;
@@ -65,10 +66,10 @@ class LocationBar : public EditWindow {
 
 // The FrameBars record as the view sees it.
 struct FrameBarsState {
-  int currentPage = 0;  // 131..137, 0 before the first page
+  int currentPage = 0;  // kPageInfo..kPageTexture, 0 before the first page
   int mouseMode = kModeRotateObject;
   int adjustedItem = kAdjustSurface;
-  int lightPage = 133;
+  int lightPage = kPageColour;
   int otherMode = 0;
 };
 

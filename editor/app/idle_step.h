@@ -1,5 +1,5 @@
 // The application's idle step, run by the message loop while no message waits: the framework's idle work,
-// then the deferred report of an out-of-range tool-bar value (message 8028), then one frame of the playing
+// then the deferred report of an out-of-range tool-bar value (kMsgIntegerRange), then one frame of the playing
 // view and of the PresetShelf's animated previews.
 #pragma once
 

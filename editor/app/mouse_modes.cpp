@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editor/app/editor_string_ids.h"
 #include "editor/app/title_view.h"
 #include "editor/document/title_groups.h"
 #include "engine/support/app_strings.h"
@@ -22,34 +23,34 @@ std::string PlacementStatusText(std::uint32_t id, const title::TitleRecord& r) {
   const title::TitleLight& l = r.lights[light];
   char buf[256];
   switch (id) {
-    case 9107:
+    case kIdsTitlePositionStatus:
       std::snprintf(buf, sizeof buf, f.c_str(), hundredths_round(r.position[0]), hundredths_round(r.position[1]),
                     hundredths_round(r.position[2]));
       return buf;
-    case 9108:
+    case kIdsTitleOrientationStatus:
       std::snprintf(buf, sizeof buf, f.c_str(), degrees_round(-r.orientation[1]), degrees_round(-r.orientation[0]),
                     degrees_round(r.orientation[2]));
       return buf;
-    case 9109:
+    case kIdsLightPositionStatus:
       std::snprintf(buf, sizeof buf, f.c_str(), light + 1, hundredths_round(l.position[0]),
                     hundredths_round(l.position[1]), hundredths_round(l.position[2]));
       return buf;
-    case 9110:
+    case kIdsLightDirectionStatus:
       std::snprintf(buf, sizeof buf, f.c_str(), light + 1, degrees_round(-l.angles[1]), degrees_round(-l.angles[0]));
       return buf;
-    case 9113:
+    case kIdsTexturePositionStatus:
       std::snprintf(buf, sizeof buf, f.c_str(), hundredths_round(r.wrapOrigin[0]), hundredths_round(r.wrapOrigin[1]),
                     hundredths_round(r.wrapOrigin[2]));
       return buf;
-    case 9114:
+    case kIdsTextureOrientationStatus:
       std::snprintf(buf, sizeof buf, f.c_str(), degrees_round(-r.wrapAngles[1]), degrees_round(-r.wrapAngles[0]),
                     degrees_round(r.wrapAngles[2]));
       return buf;
-    case 9115:
+    case kIdsTextureScaleStatus:
       std::snprintf(buf, sizeof buf, f.c_str(), hundredths_round(r.textureScale[0]),
                     hundredths_round(r.textureScale[1]));
       return buf;
-    case 9122:
+    case kIdsTextureOriginStatus:
       std::snprintf(buf, sizeof buf, f.c_str(), hundredths_round(r.textureOrigin[0]),
                     hundredths_round(r.textureOrigin[1]));
       return buf;
@@ -69,13 +70,18 @@ void CTitleForgeView::OnButtonDown(bool right, std::int32_t x, std::int32_t y) {
   };
   switch (c->Bars().mouseMode) {
     case kModeMoveObject:
-      if (!right) set(&r.position[0], 75, &r.position[1], -75, kGroupPlacement, SceneUpdate::TitlePosition, 9107);
-      else set(nullptr, 1, &r.position[2], -75, kGroupPlacement, SceneUpdate::TitlePosition, 9107);
+      if (!right)
+        set(&r.position[0], 75, &r.position[1], -75, kGroupPlacement, SceneUpdate::TitlePosition,
+            kIdsTitlePositionStatus);
+      else set(nullptr, 1, &r.position[2], -75, kGroupPlacement, SceneUpdate::TitlePosition, kIdsTitlePositionStatus);
       break;
     case kModeRotateObject:
       if (!right)
-        set(&r.orientation[0], -50, &r.orientation[1], -50, kGroupPlacement, SceneUpdate::TitleOrientation, 9108);
-      else set(nullptr, 1, &r.orientation[2], -50, kGroupPlacement, SceneUpdate::TitleOrientation, 9108);
+        set(&r.orientation[0], -50, &r.orientation[1], -50, kGroupPlacement, SceneUpdate::TitleOrientation,
+            kIdsTitleOrientationStatus);
+      else
+        set(nullptr, 1, &r.orientation[2], -50, kGroupPlacement, SceneUpdate::TitleOrientation,
+            kIdsTitleOrientationStatus);
       break;
     case kModeLight: {
       const int i = r.currentLight & 3;
@@ -83,26 +89,40 @@ void CTitleForgeView::OnButtonDown(bool right, std::int32_t x, std::int32_t y) {
       if (!l.on) return;
       d->light = i;
       if (l.type != 0) {
-        if (!right) set(&l.position[0], 75, &l.position[1], -75, kGroupLightColour, SceneUpdate::LightPosition, 9109);
-        else set(nullptr, 1, &l.position[2], -75, kGroupLightColour, SceneUpdate::LightPosition, 9109);
+        if (!right)
+          set(&l.position[0], 75, &l.position[1], -75, kGroupLightColour, SceneUpdate::LightPosition,
+              kIdsLightPositionStatus);
+        else
+          set(nullptr, 1, &l.position[2], -75, kGroupLightColour, SceneUpdate::LightPosition, kIdsLightPositionStatus);
       } else {
-        if (!right) set(&l.angles[0], -50, &l.angles[1], -50, kGroupLightColour, SceneUpdate::LightPlacement, 9110);
-        else set(nullptr, 1, &l.angles[2], -50, kGroupLightColour, SceneUpdate::LightPlacement, 9110);
+        if (!right)
+          set(&l.angles[0], -50, &l.angles[1], -50, kGroupLightColour, SceneUpdate::LightPlacement,
+              kIdsLightDirectionStatus);
+        else
+          set(nullptr, 1, &l.angles[2], -50, kGroupLightColour, SceneUpdate::LightPlacement, kIdsLightDirectionStatus);
       }
       break;
     }
     case kModeTexturePosition:
-      if (!right) set(&r.wrapOrigin[0], 300, &r.wrapOrigin[1], -300, kGroupTexture, SceneUpdate::TextureWrap, 9113);
-      else set(nullptr, 1, &r.wrapOrigin[2], -300, kGroupTexture, SceneUpdate::TextureWrap, 9113);
+      if (!right)
+        set(&r.wrapOrigin[0], 300, &r.wrapOrigin[1], -300, kGroupTexture, SceneUpdate::TextureWrap,
+            kIdsTexturePositionStatus);
+      else set(nullptr, 1, &r.wrapOrigin[2], -300, kGroupTexture, SceneUpdate::TextureWrap, kIdsTexturePositionStatus);
       break;
     case kModeTextureRotation:
-      if (!right) set(&r.wrapAngles[1], -300, &r.wrapAngles[0], -300, kGroupTexture, SceneUpdate::TextureWrap, 9114);
-      else set(nullptr, 1, &r.wrapAngles[2], -300, kGroupTexture, SceneUpdate::TextureWrap, 9114);
+      if (!right)
+        set(&r.wrapAngles[1], -300, &r.wrapAngles[0], -300, kGroupTexture, SceneUpdate::TextureWrap,
+            kIdsTextureOrientationStatus);
+      else
+        set(nullptr, 1, &r.wrapAngles[2], -300, kGroupTexture, SceneUpdate::TextureWrap, kIdsTextureOrientationStatus);
       break;
     case kModeTextureSize:
       if (!right)
-        set(&r.textureScale[0], -300, &r.textureScale[1], -300, kGroupTexture, SceneUpdate::TextureWrap, 9115);
-      else set(&r.textureOrigin[0], 300, &r.textureOrigin[1], -300, kGroupTexture, SceneUpdate::TextureWrap, 9122);
+        set(&r.textureScale[0], -300, &r.textureScale[1], -300, kGroupTexture, SceneUpdate::TextureWrap,
+            kIdsTextureScaleStatus);
+      else
+        set(&r.textureOrigin[0], 300, &r.textureOrigin[1], -300, kGroupTexture, SceneUpdate::TextureWrap,
+            kIdsTextureOriginStatus);
       break;
     default: return;
   }
@@ -140,11 +160,11 @@ void CTitleForgeView::OnButtonUp(std::int32_t x, std::int32_t y) {
 }
 
 bool CTitleForgeView::OnKeyDown(int vk) {
-  if (!renderer_ || (vk != 37 && vk != 39)) return false;
+  if (!renderer_ || (vk != kVirtualKeyLeft && vk != kVirtualKeyRight)) return false;
   title::TitleRecord& r = *doc_.current;
   if (r.charCount != 1) return true;
   record(kGroupText);
-  r.chars[0] = vk == 37 ? (r.chars[0] + 255) % 256 : (r.chars[0] + 1) % 256;
+  r.chars[0] = vk == kVirtualKeyLeft ? (r.chars[0] + 255) % 256 : (r.chars[0] + 1) % 256;
   doc_.SyncOtherKeyFrame();
   RefreshTitleControls();
   doc_.SetModifiedFlag(true);

@@ -10,10 +10,23 @@
 namespace editor {
 
 constexpr int kQualityLevelCount = 6;
-// Display commands 32836..32841 choose levels 0..5; output commands exist for levels 0, 1, 2, 3 and 5.
-constexpr int kCmdDisplayQualityFirst = 32836;
-constexpr int kCmdDisplayQualityLast = 32841;
-constexpr int kCmdOutputQuality[kQualityLevelCount] = {32861, 32863, 32864, 32865, 0, 32866};
+// The display commands choose levels 0..5 in a row of ids; output commands exist for levels 0, 1, 2, 3 and 5.
+constexpr int kCmdDisplayQualityPoor = 32836;
+constexpr int kCmdDisplayQualityFair = 32837;
+constexpr int kCmdDisplayQualityGood = 32838;
+constexpr int kCmdDisplayQualityBetter = 32839;
+constexpr int kCmdDisplayQualityBest = 32840;
+constexpr int kCmdDisplayQualityBestPossible = 32841;
+constexpr int kCmdDisplayQualityFirst = kCmdDisplayQualityPoor;
+constexpr int kCmdDisplayQualityLast = kCmdDisplayQualityBestPossible;
+constexpr int kCmdOutputQualityPoor = 32861;
+constexpr int kCmdOutputQualityFair = 32863;
+constexpr int kCmdOutputQualityGood = 32864;
+constexpr int kCmdOutputQualityBetter = 32865;
+constexpr int kCmdOutputQualityBestPossible = 32866;
+constexpr int kCmdOutputQuality[kQualityLevelCount] = {kCmdOutputQualityPoor,     kCmdOutputQualityFair,
+                                                       kCmdOutputQualityGood,     kCmdOutputQualityBetter,
+                                                       0 /* no output level 4 */, kCmdOutputQualityBestPossible};
 
 // The display level a stored pair stands for: the number of levels 0..4 whose key scale * 10 + multipass
 // lies below the pair's key (a pair between two rows takes the higher one).

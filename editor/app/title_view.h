@@ -18,11 +18,13 @@
 #include "editor/app/view_renderer.h"
 #include "editor/document/title_forge_doc.h"
 #include "editor/document/title_scene.h"
+#include "editor/presets/view_preset_commands.h"
 #include "platform/win/win_types.h"
 
 namespace editor {
 
-// The status texts of the placement fields (9107..9110, 9113..9115, 9122); empty for other ids.
+// The status texts of the placement fields (kIdsTitlePositionStatus ... kIdsTextureOriginStatus of
+// editor_string_ids.h); empty for other ids.
 std::string PlacementStatusText(std::uint32_t id, const title::TitleRecord& record);
 
 // The picture size shown in a client area: the picture itself when it fits, else scaled down to fit.
@@ -47,6 +49,10 @@ class ViewWindow {
   virtual FrameControls* Controls() = 0;
 };
 
+// The cursor keys the view takes, as the platform's virtual-key codes.
+constexpr int kVirtualKeyLeft = 37;
+constexpr int kVirtualKeyRight = 39;
+
 // Command ids of the title view.
 enum ViewCommand : int {
   kCmdBold = 32822,
@@ -63,7 +69,7 @@ enum ViewCommand : int {
   kCmdFirstFrame = 32843,
   kCmdLastFrame = 32846,
   kCmdPingMode = 32847,
-  kCmdPlay = 32848,
+  kCmdPlay = presets::kCmdPlay,  // also run by an animation preset
   kCmdStop = 32849,
   kCmdResizeToBackground = 1140,
 };
@@ -95,10 +101,11 @@ class CTitleForgeView : public TitleScene {
   void CreateRenderer();
   // The picture size of the title's extent (a file, an undo step); records nothing.
   void SetPictureSizeFromExtent(std::int32_t extentX, std::int32_t extentY) override;
-  // A picture size the user asked for (Dimensions, command 1140): the extent follows with one undo step.
+  // A picture size the user asked for (Dimensions, or kCmdResizeToBackground): the extent follows with one
+  // undo step.
   void SetPictureSize(std::int32_t width, std::int32_t height);
   void OnOutputPreview();
-  // Command 1140: the picture takes the background image's size.
+  // kCmdResizeToBackground: the picture takes the background image's size.
   void OnResizeToBackground();
   bool CanResizeToBackground() const;
   bool CanOutputPreview() const;
@@ -122,21 +129,21 @@ class CTitleForgeView : public TitleScene {
   // Shape page: its four edits (focus lost, Enter, end of a spin) and the edge combo (attribute_page_ids.h).
   void OnShapeEdit(int editId);
   void OnEdgeStyle();
-  // Sliders of pages 133..136; `endTracking` at the end of a drag.
+  // Sliders of the colour, light, camera and background pages; `endTracking` at the end of a drag.
   void OnSliderScroll(int sliderId, std::int32_t position, bool endTracking);
   // Light page: the type combo, one switch and one "current" radio per light.
   void OnLightType();
   void OnLightSwitch(int light, bool checked);
   void OnCurrentLight(int light);
-  // Page 137: combo 1049; "Use Image" 1064 and 1065 of page 136: true when there are no pixels yet and
-  // the image file command is to follow.
+  // The texture page's kIdMappingCombo; "Use Image" kIdUseTexture and kIdUseBackground of the background
+  // page: true when there are no pixels yet and the image file command is to follow.
   void OnWrapMode();
   bool OnUseTexture(bool checked);
   bool OnUseBackground(bool checked);
-  // 1109 "Clear Tint".
+  // kIdClearTint "Clear Tint".
   void OnClearTint();
   bool CanClearTint() const;
-  // Button 1122: the colour the colour dialog edits on the current page (nullptr: none), and its result.
+  // Button kIdColourButton: the colour the colour dialog edits on the current page (nullptr: none), and its result.
   title::HsbColor* ColourTarget();
   void OnColourChosen(engine::RgbColor rgb);
   // A scroll message from a control that is no slider.
@@ -165,7 +172,7 @@ class CTitleForgeView : public TitleScene {
   void OnMouseMove(std::int32_t x, std::int32_t y);
   void OnButtonUp(std::int32_t x, std::int32_t y);
   bool Dragging() const { return drag_ != nullptr; }
-  // Cursor keys (37 left, 39 right); false when the key is left to the toolkit.
+  // Cursor keys (kVirtualKeyLeft, kVirtualKeyRight); false when the key is left to the toolkit.
   bool OnKeyDown(int virtualKey);
   void UpdateStatusText(std::uint32_t id) { show_status(id); }
 

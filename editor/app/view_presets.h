@@ -1,6 +1,6 @@
-// The title view's side of the PresetShelf: "Apply" (32825, also a double-clicked or dropped thumbnail) and
-// "Get" (32818) run the preset commands of editor/presets with the view as their host, so that undo, the
-// renderer, the controls and the status bar are the view's own. The wx view adapter calls these.
+// The title view's side of the PresetShelf: "Apply" (kCmdApplyPreset, also a double-clicked or dropped
+// thumbnail) and "Get" (kCmdGetFromPresetShelf) run the preset commands of editor/presets with the view as their host,
+// so that undo, the renderer, the controls and the status bar are the view's own. The wx view adapter calls these.
 #pragma once
 
 #include <functional>
@@ -19,8 +19,8 @@ struct PresetViewUi {
 // The PresetShelf panel of the view's document, or nullptr.
 presets::CThumbWnd* PresetPanelOf(CTitleForgeView& view);
 
-// Runs 32825 or 32818 with the document's panel; false for other commands. Nothing happens without a
-// renderer or a panel.
+// Runs kCmdApplyPreset or kCmdGetFromPresetShelf with the document's panel; false for other commands. Nothing happens
+// without a renderer or a panel.
 bool OnViewPresetCommand(CTitleForgeView& view, const AppState& app, int command, const PresetViewUi& ui);
 // Applies the selected item of the panel's current folder (a dropped thumbnail names its panel).
 bool ApplyPresetToView(CTitleForgeView& view, const AppState& app, presets::CThumbWnd& panel, const PresetViewUi& ui);

@@ -1,16 +1,14 @@
-// The Undo (57643) and Redo (57644) commands of the title view and the re-application of restored groups
-// to the renderer. The view forwards its commands here with itself as the scene.
+// The Undo (kFrameworkUndo) and Redo (kFrameworkRedo) commands of the title view and the re-application of
+// restored groups to the renderer. The view forwards its commands here with itself as the scene.
 #pragma once
 
 #include <cstdint>
 
+#include "editor/document/framework_commands.h"
 #include "editor/document/title_forge_doc.h"
 #include "editor/document/title_scene.h"
 
 namespace editor {
-
-constexpr int kCmdUndo = 57643;
-constexpr int kCmdRedo = 57644;
 
 void UndoCommand(CTitleForgeDoc& doc, TitleScene& scene);
 void RedoCommand(CTitleForgeDoc& doc, TitleScene& scene);

@@ -40,6 +40,16 @@ struct PresetShelfSize {
 PresetShelfSize LoadPresetShelfSize(const std::filesystem::path& profile);
 void SavePresetShelfSize(const std::filesystem::path& profile, const PresetShelfSize& s);
 
+// The string ids of the folder tree's items (the item ids of the tree), in the order of the string table.
+constexpr int kIdsFolderStyle = 9000;
+constexpr int kIdsFolderLightColour = 9001;
+constexpr int kIdsFolderTexture = 9002;
+constexpr int kIdsFolderCamera = 9003;
+constexpr int kIdsFolderBackground = 9004;
+constexpr int kIdsFolderGallery = 9005;
+constexpr int kIdsFolderAnimation = 9006;
+constexpr int kIdsFolderMore = 9007;
+
 struct FolderTreeEntry {
   int stringId;
   const char* text;
@@ -47,8 +57,14 @@ struct FolderTreeEntry {
   int folderIndex;     // -1: none ("More")
 };
 constexpr FolderTreeEntry kFolderTree[] = {
-    {9005, "Gallery", 0, 0},          {9006, "Animation", 0, 1},  {9007, "More", 0, -1},     {9000, "Style", 9007, 2},
-    {9001, "Light & Color", 9007, 3}, {9002, "Texture", 9007, 4}, {9003, "Camera", 9007, 5}, {9004, "Background", 0, 6},
+    {kIdsFolderGallery, "Gallery", 0, 0},
+    {kIdsFolderAnimation, "Animation", 0, 1},
+    {kIdsFolderMore, "More", 0, -1},
+    {kIdsFolderStyle, "Style", kIdsFolderMore, 2},
+    {kIdsFolderLightColour, "Light & Color", kIdsFolderMore, 3},
+    {kIdsFolderTexture, "Texture", kIdsFolderMore, 4},
+    {kIdsFolderCamera, "Camera", kIdsFolderMore, 5},
+    {kIdsFolderBackground, "Background", 0, 6},
 };
 // The folder a tree item selects; nullopt for "More" and unknown ids.
 std::optional<int> FolderOfTreeItem(int stringId);

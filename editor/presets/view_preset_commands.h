@@ -9,6 +9,7 @@
 
 #include "editor/presets/preset_apply.h"
 #include "editor/presets/preset_folder.h"
+#include "engine/support/app_strings.h"
 
 namespace editor {
 class CTitleForgeDoc;
@@ -16,8 +17,10 @@ class CTitleForgeDoc;
 
 namespace editor::presets {
 
+// The view's Play command (the title view's ViewCommand kCmdPlay), run after an animation preset.
 constexpr int kCmdPlay = 32848;
-constexpr std::uint32_t kIdleStatusText = 57345;
+// The idle prompt "For Help, press F1".
+constexpr std::uint32_t kIdleStatusText = engine::kIdsIdlePrompt;
 
 class PresetViewHost {
  public:

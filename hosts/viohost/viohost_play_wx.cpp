@@ -69,7 +69,7 @@ int run_play(const VioPlugin& plugin, const std::string& file, double stop_after
     });
     vio::Handle32 window = platform::core::handle_register(frame, platform::core::HandleKind::Other);
     vio::Handle32 play = 0;
-    if (begin(&info, window, &play) != 1 || action(&info, 1, window, 0, play) != 1) {
+    if (begin(&info, window, &play) != 1 || action(&info, vio::kPlayStart, window, 0, play) != 1) {
       err << "playback: " << recorded_error() << "\n";
     } else {
       auto t0 = std::chrono::steady_clock::now();
@@ -79,12 +79,12 @@ int run_play(const VioPlugin& plugin, const std::string& file, double stop_after
         wxTheApp->Yield(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (!stopped && stop_after > 0 && seconds() >= stop_after) {
-          action(&info, 2, 0, 0, play);
+          action(&info, vio::kPlayStop, 0, 0, play);
           stopped = true;
         }
       }
       std::int32_t position = -1;
-      action(&info, 5, reinterpret_cast<std::intptr_t>(&position), 0, play);
+      action(&info, vio::kPlayPosition, reinterpret_cast<std::intptr_t>(&position), 0, play);
       char line[96];
       std::snprintf(line, sizeof line, "%s after %.2f s at frame %d of %u\n", result == 1 ? "played" : "stopped",
                     seconds(), position, info.frame_count);

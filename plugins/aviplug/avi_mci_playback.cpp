@@ -10,6 +10,7 @@
 #include "platform/vfw/playback_engine.h"
 #include "platform/win/global_memory.h"
 #include "plugins/aviplug/avi_operations.h"
+#include "plugins/aviplug/aviplug_api.h"
 #include "plugins/aviplug/aviplug_state.h"
 #include "plugins/aviplug/aviplug_strings.h"
 #include "plugins/aviplug/player_window.h"
@@ -21,7 +22,6 @@ using namespace platform::win;
 namespace {
 
 constexpr LONG kModuleMci = 17106;
-constexpr LONG kErrMci = -989;
 
 class MciDevice final : public platform::vfw::PlaybackSource, public PlayerWindowHost {
  public:
@@ -205,29 +205,29 @@ std::int32_t play_action(vio::KvFileInfo*, std::int32_t action, std::intptr_t va
   MciDevice* d = device_of(handle);
   if (d == nullptr) return 1;
   switch (action) {
-    case 1: {
+    case vio::kPlayStart: {
       HWND notify = value1 ? static_cast<HWND>(platform::core::handle_lookup(vio::Handle32(value1))) : nullptr;
       if (!d->play(notify)) return report(kErrMci, kModuleMci, 201);
       return 1;
     }
-    case 2: d->stop(); return 1;
-    case 3: d->pause(); return 1;
-    case 4: return d->seek(std::int32_t(value1)) ? 1 : report(kErrMci, kModuleMci, 202);
-    case 5:
+    case vio::kPlayStop: d->stop(); return 1;
+    case vio::kPlayPause: d->pause(); return 1;
+    case vio::kPlaySeek: return d->seek(std::int32_t(value1)) ? 1 : report(kErrMci, kModuleMci, 202);
+    case vio::kPlayPosition:
       if (value1 != 0) *reinterpret_cast<std::int32_t*>(value1) = d->position();
       return 1;
-    case 6: d->repaint(); return 1;
-    case 7: d->switches(value1 != 0, value2 != 0); return 1;
-    case 8: d->fit(); return 1;
-    case 9: return d->set_speed(std::int32_t(value1)) ? 1 : report(kErrMci, kModuleMci, 204);
-    case 10: {
+    case vio::kPlayRepaint: d->repaint(); return 1;
+    case vio::kPlaySwitches: d->switches(value1 != 0, value2 != 0); return 1;
+    case vio::kPlayFit: d->fit(); return 1;
+    case vio::kPlaySpeed: return d->set_speed(std::int32_t(value1)) ? 1 : report(kErrMci, kModuleMci, 204);
+    case vio::kPlayReverse: {
       d->set_reverse(value1 != 0);
       auto* p = static_cast<std::uint8_t*>(GlobalLock(handle));
       if (p) platform::core::store_le32(p + 12, value1 != 0 ? 1 : 0);
       GlobalUnlock(handle);
       return 1;
     }
-    case 11: d->step(std::int32_t(value1), value2 != 0); return 1;
+    case vio::kPlayStep: d->step(std::int32_t(value1), value2 != 0); return 1;
     default: return 1;
   }
 }

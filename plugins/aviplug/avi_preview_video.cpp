@@ -22,7 +22,6 @@ namespace aviplug {
 namespace {
 
 constexpr LONG kModulePreviewPlay = 17109;
-constexpr LONG kErrMci = -989;
 
 class PreviewSession final : public platform::vfw::PlaybackSource, public PlayerWindowHost {
  public:

@@ -55,9 +55,7 @@ AVIPLUG_API std::int32_t kvReadFieldEnd(vio::KvFileInfo* info, vio::KvReadHandle
 // out: the packed DIB of the compressed frame (header, data), the plug-in's until the next call.
 AVIPLUG_API std::int32_t kvDirectCompressVideo(vio::KvSaveInfo* job, const std::uint8_t* dib, const std::uint8_t** out,
                                                std::int32_t frame, std::int32_t field);
-// Playback of a file in a host window (a window handle): actions 1 play (value 1: the window to notify at
-// the end), 2 stop, 3 pause, 4 seek to frame value 1, 5 position to the location value 1 points to,
-// 6 repaint, 7 video and audio on or off, 8 fit the window, 9 speed (1000 normal), 10 reverse, 11 step.
+// Playback of a file in a host window (a window handle); the actions are vio::PlayAction.
 AVIPLUG_API std::int32_t kvPlayBegin(vio::KvFileInfo* info, vio::Handle32 window, vio::Handle32* handle_out);
 AVIPLUG_API std::int32_t kvPlayAction(vio::KvFileInfo* info, std::int32_t action, std::intptr_t value1,
                                       std::intptr_t value2, vio::Handle32 handle);
@@ -102,6 +100,20 @@ constexpr std::uint32_t kOrdinalPreviewVideo = 36;
 constexpr std::uint32_t kOrdinalPlayBegin = 30;
 constexpr std::uint32_t kOrdinalPlayAction = 31;
 constexpr std::uint32_t kOrdinalPlayEnd = 32;
+// The actions of kvPlayAction.
+enum PlayAction : std::int32_t {
+  kPlayStart = 1,  // value 1: the window to notify at the end
+  kPlayStop = 2,
+  kPlayPause = 3,
+  kPlaySeek = 4,      // to frame value 1
+  kPlayPosition = 5,  // the frame, to the location value 1 points to
+  kPlayRepaint = 6,
+  kPlaySwitches = 7,  // video (value 1) and audio (value 2) on or off
+  kPlayFit = 8,       // fit the window
+  kPlaySpeed = 9,     // value 1, 1000 normal
+  kPlayReverse = 10,  // value 1 on or off
+  kPlayStep = 11,     // value 1 frames, forward when value 2 is not 0
+};
 constexpr std::uint32_t kOrdinalReadFieldBegin = 80;
 constexpr std::uint32_t kOrdinalReadField = 81;
 constexpr std::uint32_t kOrdinalReadFieldEnd = 82;

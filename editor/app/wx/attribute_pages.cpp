@@ -16,6 +16,7 @@
 
 #include "editor/app/attribute_page_ids.h"
 #include "editor/app/clipboard_commands.h"
+#include "editor/app/editor_string_ids.h"
 #include "editor/app/title_view.h"
 #include "editor/app/wx/edit_keys.h"
 #include "editor/app/wx/editor_icons.h"
@@ -24,6 +25,8 @@
 #include "editor/app/wx/tool_bars.h"
 #include "editor/app/wx/tool_hints.h"
 #include "editor/app/wx/wx_ids.h"
+#include "editor/document/preset_commands.h"
+#include "editor/export/image_loading.h"
 #include "engine/support/app_strings.h"
 #include "engine/support/colour.h"
 
@@ -53,8 +56,8 @@ bool is_slider(int id) {
 
 // Buttons whose command belongs to the frame's routing: images, paste, presets, the picture size, modes.
 bool is_routed_button(int id) {
-  return id == kIdTextureFileButton || id == kIdBackgroundFileButton || id == kIdPasteTextureButton ||
-         id == kIdPasteBackgroundButton || id == kCmdResizeToBackground || id == kIdAddToShelf ||
+  return id == exporting::kIdLoadTexture || id == exporting::kIdLoadBackground || id == kIdPasteTextureButton ||
+         id == kIdPasteBackgroundButton || id == kCmdResizeToBackground || id == kCmdAddToPresetShelf ||
          id == kIdPositionLight || id == kIdPositionTexture || id == kIdRotateTexture || id == kIdResizeTexture;
 }
 
@@ -168,16 +171,16 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
   PageBuilder b(page);
   switch (pageId) {
     case kPageInfo: {
-      auto* info = new wxStaticText(page, kIdInfoText, S(9137), wxDefaultPosition, wxSize(420, -1));
+      auto* info = new wxStaticText(page, kIdInfoText, S(kIdsPresetAttributesInfo), wxDefaultPosition, wxSize(420, -1));
       info->Wrap(420);
-      b.button(kIdAddToShelf);
+      b.button(kCmdAddToPresetShelf);
       page->GetSizer()->GetItem(size_t(0))->GetSizer()->Add(info, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
       break;
     }
     case kPageShape:
       b.combo(kIdEdgeLabel, "Edge:", kIdEdgeCombo, {"None", "Flat", "Round"});
       b.edit_with_spin(kIdExtrusionLabel, "Extrusion depth:", kIdExtrusionEdit, kIdExtrusionSpin);
-      b.button(kIdAddToShelf);
+      b.button(kCmdAddToPresetShelf);
       b.row();
       b.edit_with_spin(kIdBevelBorderLabel, "Bevel border:", kIdBevelBorderEdit, kIdBevelBorderSpin);
       b.edit_with_spin(kIdBevelDepthLabel, "Bevel depth:", kIdBevelDepthEdit, kIdBevelDepthSpin);
@@ -193,7 +196,7 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
       }
       b.label(kIdColourLabel, "Color:");
       b.swatch();
-      b.button(kIdAddToShelf);
+      b.button(kCmdAddToPresetShelf);
       b.row();
       if (pageId == kPageLight) {
         for (int i = 0; i < 4; ++i) b.radio(kIdCurrentLightFirst + i, wxString::Format("%d", i + 1), i == 0);
@@ -212,16 +215,16 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
     case kPageCamera:
       b.slider(kIdFieldOfViewLabel, "Field of view", kIdFieldOfViewSlider, 1, 600, 75);
       b.slider(kIdDistanceLabel, "Distance", kIdDistanceSlider, 1, 400, 50);
-      b.button(kIdAddToShelf);
+      b.button(kCmdAddToPresetShelf);
       break;
     case kPageBackground:
       b.check(kIdUseBackground, "Use Image");
-      b.button(kIdBackgroundFileButton);
+      b.button(exporting::kIdLoadBackground);
       b.button(kIdPasteBackgroundButton);
       b.button(kCmdResizeToBackground);
       b.label(kIdColourLabel, "Color:");
       b.swatch();
-      b.button(kIdAddToShelf);
+      b.button(kCmdAddToPresetShelf);
       b.row();
       b.slider(kIdBrightnessLabel, "Brightness", kIdBackgroundBrightness, 0, 255, 64);
       b.slider(kIdSaturationLabel, "Saturation", kIdBackgroundSaturation, 0, 255, 64);
@@ -229,7 +232,7 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
       break;
     case kPageTexture:
       b.check(kIdUseTexture, "Use Image");
-      b.button(kIdTextureFileButton);
+      b.button(exporting::kIdLoadTexture);
       b.button(kIdPasteTextureButton);
       b.combo(kIdMappingLabel, "Mapping:", kIdMappingCombo, {"Flat", "Cylindrical", "Spherical", "Reflection"});
       b.row();
@@ -238,7 +241,7 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
       b.toggle(kIdRotateTexture);
       b.toggle(kIdResizeTexture);
       b.text_button(kIdClearTint, "Clear Tint");
-      b.button(kIdAddToShelf);
+      b.button(kCmdAddToPresetShelf);
       break;
     default: break;
   }
@@ -303,8 +306,8 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
     if (id >= kIdLightSwitchFirst && id <= kIdLightSwitchLast)
       v->OnLightSwitch(id - kIdLightSwitchFirst, e.IsChecked());
     // Checked without pixels: the image file command follows.
-    if (id == kIdUseTexture && v->OnUseTexture(e.IsChecked())) frame_->SendCommand(kIdTextureFileButton);
-    if (id == kIdUseBackground && v->OnUseBackground(e.IsChecked())) frame_->SendCommand(kIdBackgroundFileButton);
+    if (id == kIdUseTexture && v->OnUseTexture(e.IsChecked())) frame_->SendCommand(exporting::kIdLoadTexture);
+    if (id == kIdUseBackground && v->OnUseBackground(e.IsChecked())) frame_->SendCommand(exporting::kIdLoadBackground);
   });
   page->Bind(wxEVT_RADIOBUTTON, [](wxCommandEvent& e) {
     if (CTitleForgeView* v = active_view();

@@ -1,11 +1,11 @@
-// AttributePagePanel: the attribute pages 131..137 (info, shape, colour, lights, camera, background,
-// texture) in one panel that the PresetShelf bar lays out along its bottom; the bar's folder tree chooses
-// the page through the frame. It shows one page at a time, implements the view's
+// AttributePagePanel: the attribute pages kPageInfo..kPageTexture (info, shape, colour, lights, camera,
+// background, texture) in one panel that the PresetShelf bar lays out along its bottom; the bar's folder
+// tree chooses the page through the frame. It shows one page at a time, implements the view's
 // AttributePage over that page's controls, and hands every control's traffic to the active view (edits,
 // spins, sliders, combos, checks) or, for the image and mode buttons, to the frame's command routing.
 //
 //   auto* panel = new AttributePagePanel(presetBar, frame);
-//   panel->ShowPage(133, frame->Bars());   // then the view refreshes the controls from the title
+//   panel->ShowPage(kPageColour, frame->Bars());   // then the view refreshes the controls from the title
 #pragma once
 
 #include <wx/panel.h>
@@ -28,7 +28,7 @@ class AttributePagePanel : public wxPanel, public AttributePage {
   // Shows a page and sets up its controls from the bars (the "Adjust:" item, the specular-only sliders).
   void ShowPage(int pageId, const FrameBarsState& bars);
   int pageId() const { return pageId_; }
-  // The text of control 1092 on page 131.
+  // The text of control kIdInfoText on the info page.
   void SetInfoText(const wxString& text);
   wxWindow* control(int id) const;
 

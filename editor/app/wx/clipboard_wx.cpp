@@ -19,6 +19,7 @@
 #include "editor/app/preset_drop.h"
 #include "editor/app/tessaro_object.h"
 #include "editor/app/wx/editor_icons.h"
+#include "editor/app/wx/himetric.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/app/wx/wx_ids.h"
@@ -111,12 +112,7 @@ class WxServerItemHost : public ServerItemHost {
     auto* adapter = dynamic_cast<TitleViewAdapter*>(first);
     first_ = std::make_unique<ViewPictures>(adapter != nullptr ? adapter->logic() : nullptr);
   }
-  SIZE HimetricToScreenPixels(SIZE h) const override {
-    const wxSize ppi = wxGetDisplayPPI();
-    const long dx = ppi.x > 0 ? ppi.x : 96, dy = ppi.y > 0 ? ppi.y : 96;
-    return SIZE{static_cast<LONG>((std::labs(h.cx) * dx + 1270) / 2540),
-                static_cast<LONG>((std::labs(h.cy) * dy + 1270) / 2540)};
-  }
+  SIZE HimetricToScreenPixels(SIZE h) const override { return HimetricToPixels(h, wxGetDisplayPPI()); }
   std::int32_t ScreenBitsPerPixel() const override { return wxDisplayDepth(); }
   PictureRenderer* FirstViewRenderer() override { return first_->get(); }
   std::unique_ptr<PictureRenderer> MakeOffscreenRenderer(title::TitleRecord* record, std::int32_t depth, std::int32_t w,

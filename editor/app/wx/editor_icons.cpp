@@ -6,8 +6,13 @@
 #include <map>
 #include <string>
 
+#include "editor/app/clipboard_commands.h"
 #include "editor/app/frame_controls.h"
+#include "editor/app/location_bar_ids.h"
 #include "editor/app/title_view.h"
+#include "editor/document/framework_commands.h"
+#include "editor/document/preset_commands.h"
+#include "editor/export/image_loading.h"
 
 namespace editor::wxui {
 namespace {
@@ -47,10 +52,10 @@ const std::map<int, const char*>& drawings() {
       {kCmdOutputPreview, SVG("<rect x='1.5' y='2.5' width='13' height='9' rx='1' " INK "/>"
                               "<path " INK " d='M5.5 14.5h5M8 11.5v3'/>"
                               "<path fill='#e0a800' d='M8 4l.9 2.1L11 7l-2.1.9L8 10l-.9-2.1L5 7l2.1-.9z'/>")},
-      {32771, SVG("<rect x='1.5' y='1.5' width='13' height='13' rx='1' " INK "/>"
-                  "<path " INK " d='M4 5.5h8M4 10.5h8'/>"
-                  "<rect x='8' y='3.5' width='2' height='4' fill='#1f63d6'/>"
-                  "<rect x='5' y='8.5' width='2' height='4' fill='#1f63d6'/>")},
+      {kCmdAttributePage, SVG("<rect x='1.5' y='1.5' width='13' height='13' rx='1' " INK "/>"
+                              "<path " INK " d='M4 5.5h8M4 10.5h8'/>"
+                              "<rect x='8' y='3.5' width='2' height='4' fill='#1f63d6'/>"
+                              "<rect x='5' y='8.5' width='2' height='4' fill='#1f63d6'/>")},
       // Key frames and playback.
       {kCmdFirstFrame,
        SVG("<path " INK " stroke-width='1.8' d='M3 2.5v11'/><path fill='#303030' d='M13.5 2.5v11L5 8z'/>")},
@@ -61,24 +66,28 @@ const std::map<int, const char*>& drawings() {
       {kCmdPlay, SVG("<path fill='#1b8f2e' d='M4 2l10 6-10 6z'/>")},
       {kCmdStop, SVG("<rect x='3' y='3' width='10' height='10' rx='1' fill='#c0261b'/>")},
       // Light and texture modes, and the Location pictures of text position and orientation.
-      {1115, SVG("<path fill='#ffe14d' stroke='#303030' d='M8 1.5a4.5 4.5 0 0 1 2.6 8.2V11.5H5.4V9.7A4.5 4.5 0 0 1 8 "
-                 "1.5z'/><path " INK " d='M5.5 13h5M6.5 14.8h3'/>")},
-      {1110, SVG(CHECKER "<path " BLUE " stroke-width='1.4' d='M12 8.5v7M8.5 12h7'/>")},
-      {1111, SVG(CHECKER "<path " BLUE " stroke-width='1.4' d='M15 11.5a3 3 0 1 1-1-2.2'/>"
-                         "<path fill='#1f63d6' d='M15.5 8l-.3 3-2.7-1.4z'/>")},
-      {1112, SVG(CHECKER "<path " BLUE " stroke-width='1.4' d='M9 9l6 6M15 11v4h-4'/>")},
-      {183, SVG("<path " INK " stroke-width='1.8' d='M2 3h7M5.5 3v8'/>"
-                "<path " BLUE " stroke-width='1.3' d='M12 7v8M8 11h8M10.8 8.2L12 7l1.2 1.2'/>")},
-      {184, SVG("<path " INK " stroke-width='1.8' d='M2 3h7M5.5 3v8'/>"
-                "<path " BLUE " stroke-width='1.4' d='M15 12a3.2 3.2 0 1 1-1.2-2.5'/>"
-                "<path fill='#1f63d6' d='M15.6 8.2l-.4 3-2.6-1.5z'/>")},
+      {kIdPositionLight,
+       SVG("<path fill='#ffe14d' stroke='#303030' d='M8 1.5a4.5 4.5 0 0 1 2.6 8.2V11.5H5.4V9.7A4.5 4.5 0 0 1 8 "
+           "1.5z'/><path " INK " d='M5.5 13h5M6.5 14.8h3'/>")},
+      {kIdPositionTexture, SVG(CHECKER "<path " BLUE " stroke-width='1.4' d='M12 8.5v7M8.5 12h7'/>")},
+      {kIdRotateTexture, SVG(CHECKER "<path " BLUE " stroke-width='1.4' d='M15 11.5a3 3 0 1 1-1-2.2'/>"
+                                     "<path fill='#1f63d6' d='M15.5 8l-.3 3-2.7-1.4z'/>")},
+      {kIdResizeTexture, SVG(CHECKER "<path " BLUE " stroke-width='1.4' d='M9 9l6 6M15 11v4h-4'/>")},
+      {kPictureLocationTitlePosition,
+       SVG("<path " INK " stroke-width='1.8' d='M2 3h7M5.5 3v8'/>"
+           "<path " BLUE " stroke-width='1.3' d='M12 7v8M8 11h8M10.8 8.2L12 7l1.2 1.2'/>")},
+      {kPictureLocationTitleOrientation, SVG("<path " INK " stroke-width='1.8' d='M2 3h7M5.5 3v8'/>"
+                                             "<path " BLUE " stroke-width='1.4' d='M15 12a3.2 3.2 0 1 1-1.2-2.5'/>"
+                                             "<path fill='#1f63d6' d='M15.6 8.2l-.4 3-2.6-1.5z'/>")},
       // Add to the PresetShelf: a thumbnail with a plus.
-      {1130, SVG("<rect x='1.5' y='3.5' width='10' height='8' rx='1' " INK "/><path fill='#7ab0f0' d='M2 11l3-4 2 2 "
-                 "1.5-1.5L11 11z'/><path stroke='#1b8f2e' stroke-width='2' stroke-linecap='round' "
-                 "d='M13 9v6M10 12h6'/>")},
+      {kCmdAddToPresetShelf,
+       SVG("<rect x='1.5' y='3.5' width='10' height='8' rx='1' " INK "/><path fill='#7ab0f0' d='M2 11l3-4 2 2 "
+           "1.5-1.5L11 11z'/><path stroke='#1b8f2e' stroke-width='2' stroke-linecap='round' "
+           "d='M13 9v6M10 12h6'/>")},
       // Resize the window to the background image: a picture with corner arrows.
-      {1140, SVG("<rect x='3.5' y='3.5' width='9' height='9' " INK "/><path fill='#7ab0f0' d='M4 12l3-4 2 2 1.5-1.5L12 "
-                 "12z'/><path " BLUE " d='M1 4V1h3M15 12v3h-3'/>")},
+      {kCmdResizeToBackground,
+       SVG("<rect x='3.5' y='3.5' width='9' height='9' " INK "/><path fill='#7ab0f0' d='M4 12l3-4 2 2 1.5-1.5L12 "
+           "12z'/><path " BLUE " d='M1 4V1h3M15 12v3h-3'/>")},
   };
   return table;
 }
@@ -90,23 +99,23 @@ const std::map<int, const char*>& drawings() {
 
 const char* stock_art(int commandId) {
   switch (commandId) {
-    case 57600: return wxART_NEW;
-    case 57601: return wxART_FILE_OPEN;
-    case 57603: return wxART_FILE_SAVE;
-    case 57604: return wxART_FILE_SAVE_AS;
-    case 57607: return wxART_PRINT;
-    case 57634: return wxART_COPY;
-    case 57635: return wxART_CUT;
-    case 57637: return wxART_PASTE;
-    case 57643: return wxART_UNDO;
-    case 57644: return wxART_REDO;
-    case 57665: return wxART_QUIT;
-    case 57669:
-    case 57670: return wxART_HELP;
-    case 1047:
-    case 1048: return wxART_FILE_OPEN;
-    case 1138:
-    case 1139: return wxART_PASTE;
+    case kFrameworkNew: return wxART_NEW;
+    case kFrameworkOpen: return wxART_FILE_OPEN;
+    case kFrameworkSave: return wxART_FILE_SAVE;
+    case kFrameworkSaveAs: return wxART_FILE_SAVE_AS;
+    case kFrameworkPrint: return wxART_PRINT;
+    case kFrameworkCopy: return wxART_COPY;
+    case kFrameworkCut: return wxART_CUT;
+    case kFrameworkPaste: return wxART_PASTE;
+    case kFrameworkUndo: return wxART_UNDO;
+    case kFrameworkRedo: return wxART_REDO;
+    case kFrameworkExit: return wxART_QUIT;
+    case kFrameworkContextHelp:
+    case kFrameworkHelp: return wxART_HELP;
+    case exporting::kIdLoadTexture:
+    case exporting::kIdLoadBackground: return wxART_FILE_OPEN;
+    case kIdPasteTextureButton:
+    case kIdPasteBackgroundButton: return wxART_PASTE;
     default: return nullptr;
   }
 }
@@ -157,10 +166,10 @@ const wxCursor& ModeCursor(int mouseMode) {
                        : kModeRotateObject;
   auto it = cursors.find(mode);
   if (it != cursors.end()) return it->second;
-  const int picture = mode == kModeLight             ? 1115
-                      : mode == kModeTexturePosition ? 1110
-                      : mode == kModeTextureRotation ? 1111
-                      : mode == kModeTextureSize     ? 1112
+  const int picture = mode == kModeLight             ? kIdPositionLight
+                      : mode == kModeTexturePosition ? kIdPositionTexture
+                      : mode == kModeTextureRotation ? kIdRotateTexture
+                      : mode == kModeTextureSize     ? kIdResizeTexture
                                                      : mode;
   wxImage image = with_rim(CommandIcon(picture, 24).GetBitmap(wxSize(24, 24)).ConvertToImage());
   image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 12);

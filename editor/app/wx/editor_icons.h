@@ -3,7 +3,7 @@
 // drawings of this project, loaded as bitmap bundles so that they stay sharp at any scale.
 //
 //   tb->AddTool(id, label, CommandIcon(kCmdBold), hint);   // any command id of the Parts
-//   SetCursor(ModeCursor(bars.mouseMode));                 // 32777, 32779, 32790..32793
+//   SetCursor(ModeCursor(bars.mouseMode));                 // kModeMoveObject ... kModeTextureSize
 #pragma once
 
 #include <wx/bmpbndl.h>
@@ -11,8 +11,9 @@
 
 namespace editor::wxui {
 
-// The picture of a command (framework ids such as 57600, editor ids such as 32822, picture ids 183, 184,
-// 1110..1112, 1115); an empty bundle when the command has no picture.
+// The picture of a command (framework ids such as kFrameworkNew, editor ids such as kCmdBold, the Location
+// pictures kPictureLocationTitlePosition and kPictureLocationTitleOrientation, the mode buttons such as
+// kIdPositionLight); an empty bundle when the command has no picture.
 wxBitmapBundle CommandIcon(int commandId, int size = 16);
 // The cursor of a mouse mode; any other mode has the rotate cursor.
 const wxCursor& ModeCursor(int mouseMode);

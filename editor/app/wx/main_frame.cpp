@@ -13,6 +13,8 @@
 #include <gtk/gtk.h>
 
 #include "editor/app/app_startup.h"
+#include "editor/app/attribute_page_ids.h"
+#include "editor/app/editor_string_ids.h"
 #include "editor/app/frame_bars.h"
 #include "editor/app/frame_placement.h"
 #include "editor/app/help_request.h"
@@ -202,7 +204,7 @@ void CMainFrame::build_menus() {
   item(text, kCmdTextureFilter, "&Texture Filter", wxITEM_CHECK);
 
   auto* view = new wxMenu;
-  view->AppendCheckItem(kIdStandardBarToggle, "&Toolbar", S(9123));
+  view->AppendCheckItem(kIdStandardBarToggle, "&Toolbar", S(kIdsStandardBarCaption));
   item(view, kCmdAnimationBar, "&Animation Toolbar", wxITEM_CHECK);
   item(view, kCmdLocationBar, "&Location Toolbar", wxITEM_CHECK);
   item(view, kCmdPresetShelf, "Preset&Shelf", wxITEM_CHECK);
@@ -302,7 +304,7 @@ void CMainFrame::build_bars() {
   // Standard and Animation on rows of their own, so that neither loses tools in a narrow frame.
   aui_.AddPane(standardBar_, wxAuiPaneInfo()
                                  .Name(kPaneStandard)
-                                 .Caption(S(9123))
+                                 .Caption(S(kIdsStandardBarCaption))
                                  .ToolbarPane()
                                  .Top()
                                  .Row(0)
@@ -310,7 +312,7 @@ void CMainFrame::build_bars() {
                                  .RightDockable(false));
   aui_.AddPane(animateBar_, wxAuiPaneInfo()
                                 .Name(kPaneAnimation)
-                                .Caption(S(9126))
+                                .Caption(S(kIdsAnimationBarCaption))
                                 .ToolbarPane()
                                 .Top()
                                 .Row(1)
@@ -318,7 +320,7 @@ void CMainFrame::build_bars() {
                                 .RightDockable(false));
   aui_.AddPane(positionBar_, wxAuiPaneInfo()
                                  .Name(kPaneLocation)
-                                 .Caption(S(9127))
+                                 .Caption(S(kIdsLocationBarCaption))
                                  .ToolbarPane()
                                  .Top()
                                  .Row(1)
@@ -331,7 +333,7 @@ void CMainFrame::build_bars() {
 void CMainFrame::SetPresetShelf(wxWindow* shelf) {
   aui_.AddPane(shelf, wxAuiPaneInfo()
                           .Name(kPanePresetShelf)
-                          .Caption(S(9125))
+                          .Caption(S(kIdsPresetShelfCaption))
                           .Bottom()
                           .Layer(0)
                           .Row(0)
@@ -347,7 +349,7 @@ void CMainFrame::SetPresetShelf(wxWindow* shelf) {
 void CMainFrame::SetAttributePanel(AttributePagePanel* panel, CPresetBar* bar) {
   attributePanel_ = panel;
   page_ = panel;
-  // Command 32771 shows or hides the page inside the PresetShelf bar, while the bar itself is shown.
+  // kCmdAttributePage shows or hides the page inside the PresetShelf bar, while the bar itself is shown.
   Bind(
       wxEVT_MENU,
       [this, bar](wxCommandEvent&) {
@@ -369,11 +371,11 @@ void CMainFrame::build_status_bar() {
   wxStatusBar* sb = CreateStatusBar(kStatusPanes);
   wxClientDC dc(sb);
   dc.SetFont(sb->GetFont());
-  savedPane1Width_ = dc.GetTextExtent(S(9106)).x;
+  savedPane1Width_ = dc.GetTextExtent(S(kIdsProgressPaneSample)).x;
   paneWidths_[0] = -1;
   paneWidths_[1] = 0;
   paneWidths_[2] = 0;
-  paneWidths_[3] = dc.GetTextExtent(S(9136)).x + 8;
+  paneWidths_[3] = dc.GetTextExtent(S(kIdsSizePaneSample)).x + 8;
   paneWidths_[4] = dc.GetTextExtent("CAP").x + 8;
   paneWidths_[5] = dc.GetTextExtent("NUM").x + 8;
   sb->SetStatusWidths(kStatusPanes, paneWidths_);
@@ -421,7 +423,7 @@ void CMainFrame::SetSizeIndicator(std::int32_t width, std::int32_t height) {
 }
 
 bool CMainFrame::SelectAttribPage(int pageId) {
-  if (pageId < 131 || pageId > 137) return false;
+  if (pageId < kPageInfo || pageId > kPageTexture) return false;
   SwapModesForPage(bars_, pageId);
   bars_.currentPage = pageId;
   if (auto* panel = dynamic_cast<AttributePagePanel*>(page_)) panel->ShowPage(pageId, bars_);
@@ -541,9 +543,9 @@ bool CMainFrame::LoadBarState() {
   const std::optional<std::string> layout = LoadBarLayout(TitleForgeApp::Get().state().profile);
   if (!layout || !aui_.LoadPerspective(wxString::FromUTF8(*layout), false)) return false;
   // A layout from another version keeps its places, but never the captions or a hidden set of tabs.
-  aui_.GetPane(kPaneStandard).Caption(S(9123));
-  aui_.GetPane(kPaneAnimation).Caption(S(9126));
-  aui_.GetPane(kPaneLocation).Caption(S(9127));
+  aui_.GetPane(kPaneStandard).Caption(S(kIdsStandardBarCaption));
+  aui_.GetPane(kPaneAnimation).Caption(S(kIdsAnimationBarCaption));
+  aui_.GetPane(kPaneLocation).Caption(S(kIdsLocationBarCaption));
   aui_.GetPane("mdiclient").Show();
   aui_.Update();
   return true;

@@ -10,10 +10,10 @@
 //   Insert items before the separator you want (FindChildItem) or Append at the end.
 // - Panes: Aui() is the docking manager; add a pane with a Name and call Aui().Update(). Pane names in
 //   use: kPaneStandard, kPaneAnimation, kPaneLocation, kPanePresetShelf ("mdiclient" is the tabs).
-//   SetPresetShelf puts the PresetShelf bar into its place (bottom) and wires command 32812; the layout of
-//   every named pane is saved under "MainFrameBars".
+//   SetPresetShelf puts the PresetShelf bar into its place (bottom) and wires kCmdPresetShelf; the layout
+//   of every named pane is saved under "MainFrameBars".
 // - The attribute page lives inside the PresetShelf bar: SetAttributePanel gives the frame the bar's page
-//   and wires command 32771; SelectAttribPage / OnPresetFolder choose the page; AttributePanel() is it.
+//   and wires kCmdAttributePage; SelectAttribPage / OnPresetFolder choose the page; AttributePanel() is it.
 // - Status bar: SetMessageText / BeginProgressPane / SetProgressPos / EndProgressPane.
 #pragma once
 
@@ -82,14 +82,14 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
   wxMenuBar* MenuBar() { return GetMenuBar(); }
   void SetPresetShelf(wxWindow* shelf);
 
-  // The attribute page the view reads and writes (page 131..137), shown inside the PresetShelf bar.
+  // The attribute page the view reads and writes (kPageInfo..kPageTexture), shown inside the PresetShelf bar.
   void SetAttributePanel(AttributePagePanel* panel, CPresetBar* bar);
-  // Shows attribute page 131..137, swapping the mouse mode with the kept one where the page asks for it.
+  // Shows attribute page kPageInfo..kPageTexture, swapping the mouse mode with the kept one where the page asks for it.
   bool SelectAttribPage(int pageId);
   // The PresetShelf's folder changed (0 Gallery .. 6 Background): the page of that folder.
   void OnPresetFolder(int folderIndex);
   AttributePagePanel* AttributePanel() { return attributePanel_; }
-  // "Adjust:" combo 1121 of the light-and-colour pages chose an item.
+  // "Adjust:" combo kIdAdjustCombo of the light-and-colour pages chose an item.
   void OnAdjustCombo(int selection);
   // A command sent as a menu command would be, through the document manager to the active view.
   void SendCommand(int commandId);

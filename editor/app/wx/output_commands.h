@@ -1,8 +1,8 @@
 // The title view's output commands as the main frame offers them: the "Save As" submenu of the File menu
 // (BMP, GIF, JPEG and TGA pictures or sequences, GIF animations, video), "Dimensions...", the texture and
-// background image commands of the attribute pages (1047, 1048) and printing. Each runs on the application's active
-// title view through editor/export, with the view's renderer, the application's one output-settings record and the
-// progress reporter (Esc cancels).
+// background image commands of the attribute pages (kIdLoadTexture, kIdLoadBackground) and printing. Each
+// runs on the application's active title view through editor/export, with the view's renderer, the
+// application's one output-settings record and the progress reporter (Esc cancels).
 //   InstallOutputCommands(frame);   // once, from the main frame's construction
 #pragma once
 

@@ -1,8 +1,8 @@
-// CPresetBar on screen: the docked PresetShelf bar (window 201) holding the folder tree (1202), the
-// thumbnail panel (1201), the splitter between them (1204), the splitter on the edge that faces the
-// documents (1205) and, when shown, the attribute page. It keeps its sizes in "PresetBar", offers them to
-// the frame's docking manager, and tells the frame when the folder changes. The layout arithmetic is
-// editor/presets/preset_bar_layout.h; this file moves the windows.
+// CPresetBar on screen: the docked PresetShelf bar (window kPresetBarId) holding the folder tree
+// (kFolderTreeId), the thumbnail panel (kThumbPanelId), the splitter between them (kTreeSplitterId), the
+// splitter on the edge that faces the documents (kHeightSplitterId) and, when shown, the attribute page. It keeps its
+// sizes in "PresetBar", offers them to the frame's docking manager, and tells the frame when the folder changes. The
+// layout arithmetic is editor/presets/preset_bar_layout.h; this file moves the windows.
 //
 //   InstallPresetShelf(mainFrame);                 // made and docked as the frame's PresetShelf pane
 //   CPresetBar::Current()->panel().logic()         // the panel the documents' preset commands use
@@ -66,7 +66,7 @@ class CPresetBar : public wxWindow {
   // The attribute page shown along the bottom (nullptr: none); the bar becomes its parent.
   void SetAttribPage(wxWindow* page);
   wxWindow* AttribPage() const { return page_; }
-  // Command 32771: "AttribHide" becomes the opposite, and the bar grows or shrinks by the page.
+  // kCmdAttributePage: "AttribHide" becomes the opposite, and the bar grows or shrinks by the page.
   void ShowAttribPage(bool show);
   bool AttribPageShown() const { return page_ != nullptr && !settings_.attribHide; }
   // Docks the bar as the frame's PresetShelf pane at the bar's own size.

@@ -1,4 +1,4 @@
-// The PresetShelf's thumbnail panel on screen (child 1201 of the preset bar): a window with a vertical
+// The PresetShelf's thumbnail panel on screen (child kThumbPanelId of the preset bar): a window with a vertical
 // scroll bar that draws the cells CThumbWnd lays out, turns the mouse, focus and scroll events into its
 // calls, drags the selected thumbnail as "Kestrix_3D_Preset", shows the context menu (158) and plays the
 // Animation folder's previews from the application's idle step.

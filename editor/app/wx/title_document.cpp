@@ -32,7 +32,7 @@ bool TitleDocument::DoSaveDocument(const wxString& file) {
 
 bool TitleDocument::DoOpenDocument(const wxString& file) {
   const TitleFileStatus status = core_.OnOpenDocument(std::filesystem::path(file.utf8_string()));
-  // A refused file has had its message (8030); one that cannot be opened gets the framework's.
+  // A refused file has had its message (kMsgCorruptTitleFile); one that cannot be opened gets the framework's.
   if (status == TitleFileStatus::CannotOpen) {
     if (engine::MessageBoxSink* boxes = engine::GetMessageBoxSink())
       boxes->ShowMessageBox(wxString::Format("Unable to open file %s.", file).utf8_string(), engine::kMbOk, 0);

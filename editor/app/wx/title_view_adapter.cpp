@@ -11,6 +11,7 @@
 #include "editor/app/d3d_view_renderer.h"
 #include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/editor_icons.h"
+#include "editor/app/wx/himetric.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_document.h"
 #include "editor/app/wx/title_forge_app.h"
@@ -57,7 +58,7 @@ TitleCanvas::TitleCanvas(wxWindow* parent, TitleViewAdapter* view)
   });
   Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
     CTitleForgeView* v = view_ != nullptr ? view_->logic() : nullptr;
-    const int key = e.GetKeyCode() == WXK_LEFT ? 37 : e.GetKeyCode() == WXK_RIGHT ? 39 : 0;
+    const int key = e.GetKeyCode() == WXK_LEFT ? kVirtualKeyLeft : e.GetKeyCode() == WXK_RIGHT ? kVirtualKeyRight : 0;
     if (v == nullptr || key == 0 || !v->OnKeyDown(key)) e.Skip();
   });
 }
@@ -88,19 +89,9 @@ SIZE TitleCanvas::ClientSize() const {
 
 std::int32_t TitleCanvas::DisplayDepth() const { return wxDisplayDepth(); }
 
-SIZE TitleCanvas::PixelsToHimetric(SIZE p) const {
-  const wxSize ppi = wxScreenDC().GetPPI();
-  const long dx = ppi.x > 0 ? ppi.x : 96, dy = ppi.y > 0 ? ppi.y : 96;
-  return SIZE{static_cast<LONG>((std::labs(p.cx) * 2540 + dx / 2) / dx),
-              static_cast<LONG>((std::labs(p.cy) * 2540 + dy / 2) / dy)};
-}
+SIZE TitleCanvas::PixelsToHimetric(SIZE p) const { return wxui::PixelsToHimetric(p, wxScreenDC().GetPPI()); }
 
-SIZE TitleCanvas::HimetricToPixels(SIZE h) const {
-  const wxSize ppi = wxScreenDC().GetPPI();
-  const long dx = ppi.x > 0 ? ppi.x : 96, dy = ppi.y > 0 ? ppi.y : 96;
-  return SIZE{static_cast<LONG>((std::labs(h.cx) * dx + 1270) / 2540),
-              static_cast<LONG>((std::labs(h.cy) * dy + 1270) / 2540)};
-}
+SIZE TitleCanvas::HimetricToPixels(SIZE h) const { return wxui::HimetricToPixels(h, wxScreenDC().GetPPI()); }
 
 SIZE TitleCanvas::MaxPictureSize() const {
   const int d = wxDisplay::GetFromWindow(this);

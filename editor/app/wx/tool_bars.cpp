@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "editor/app/editor_string_ids.h"
 #include "editor/app/font_families.h"
 #include "editor/app/location_bar_ids.h"
 #include "editor/app/title_view.h"
@@ -14,6 +15,7 @@
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/tool_hints.h"
 #include "editor/app/wx/wx_ids.h"
+#include "editor/document/animation_settings.h"
 #include "engine/support/app_strings.h"
 
 namespace editor::wxui {
@@ -212,7 +214,7 @@ void CMyToolBar::PreviewFace(int index) {
   const bool bold = GetToolToggled(T(kCmdBold));
   const bool italic = GetToolToggled(T(kCmdItalic));
   wxString text = titleEdit_->GetValue();
-  if (text.empty()) text = wxString::FromUTF8(engine::LoadAppString(9128));
+  if (text.empty()) text = wxString::FromUTF8(engine::LoadAppString(kIdsFontPreviewSample));
   // Beside the item in the open list; an item scrolled out of sight, or a closed list, shows none.
   auto* list = dynamic_cast<wxVListBoxComboPopup*>(fontCombo_->GetPopupControl());
   const wxRect item = list != nullptr && fontCombo_->IsPopupShown() ? list->GetItemRect(index) : wxRect();
@@ -248,11 +250,11 @@ CMyAnimateBar::CMyAnimateBar(wxWindow* parent)
   AddControl(edit_);
   spin_ = new wxSpinButton(this, kIdFramesSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
   AddControl(spin_);
-  AddControl(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(engine::LoadAppString(9129))));
+  AddControl(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(engine::LoadAppString(kIdsFramesLabel))));
   Realize();
   BindHints(this);
 
-  attach_spin(spin_, edit_, 2, 32767, [] {
+  attach_spin(spin_, edit_, kMinFrameCount, kMaxFrameCount, [] {
     if (CTitleForgeView* v = active_view()) v->OnFrameCountEdit();
   });
   edit_->Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {

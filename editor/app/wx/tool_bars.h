@@ -1,8 +1,9 @@
 // The three tool bars of the main frame, each a dockable AUI tool bar: CMyToolBar (the Standard bar with
-// the title edit 1210, the font combo 1211 and the font preview popup), CMyAnimateBar (key frames,
-// playback and the frame-count edit 1305 with its spin 1306) and CMyPositionBar (the Location bar's
-// picture and its X, Y, Z edits 1149..1151 with spins 1152..1154). The bars only build their controls,
-// show the preview, switch the Location picture and pass spin ends and edit changes to the active view.
+// the title edit kIdTitleEdit, the font combo kIdFontCombo and the font preview popup), CMyAnimateBar (key
+// frames, playback and the frame-count edit kIdFrameCountEdit with its spin kIdFramesSpin) and
+// CMyPositionBar (the Location bar's picture and its X, Y, Z edits from kIdLocationEditX with spins from
+// kIdLocationSpinX). The bars only build their controls, show the preview, switch the Location picture and
+// pass spin ends and edit changes to the active view.
 #pragma once
 
 #include <wx/aui/auibar.h>

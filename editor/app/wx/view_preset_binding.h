@@ -1,5 +1,6 @@
-// The title view's PresetShelf commands in the toolkit: Apply (32825) and Get (32818) run through
-// editor/app/view_presets.h, the document's shelf commands (1130, 32813, 32815, 32817) through
+// The title view's PresetShelf commands in the toolkit: Apply (kCmdApplyPreset) and Get
+// (kCmdGetFromPresetShelf) run through editor/app/view_presets.h, the document's shelf commands
+// (kCmdAddToPresetShelf, kCmdInsertPreset, kCmdApplyToPresetShelf, kCmdSavePresetShelf) through
 // OnPresetCommand. (A thumbnail dropped on the view arrives through the view's drop target, clipboard_wx.h.)
 #pragma once
 
