@@ -16,6 +16,7 @@
 #include "editor/app/app_state.h"
 #include "editor/app/frame_controls.h"
 #include "editor/app/view_renderer.h"
+#include "editor/document/framework_commands.h"
 #include "editor/document/title_forge_doc.h"
 #include "editor/document/title_scene.h"
 #include "editor/presets/view_preset_commands.h"
@@ -73,6 +74,13 @@ enum ViewCommand : int {
   kCmdStop = 32849,
   kCmdResizeToBackground = 1140,
 };
+
+// The commands the view carries out and updates; without a title they are off.
+constexpr int kViewCommands[] = {
+    kCmdBold,        kCmdItalic,        kCmdLargerChars,   kCmdSmallerChars,       kCmdMoreSpacing,
+    kCmdLessSpacing, kCmdTextureFilter, kCmdOutputPreview, kCmdResizeToBackground, kFrameworkUndo,
+    kFrameworkRedo,  kCmdFirstFrame,    kCmdLastFrame,     kCmdPingMode,           kCmdPlay,
+    kCmdStop};
 
 using engine::kMsgNoText;
 using engine::kMsgSlowAnimation;

@@ -89,17 +89,12 @@ wxMenuItem* item(wxMenu* menu, int command, const wxString& text, wxItemKind kin
 CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1120, 700)) {
   // The view's commands reach this frame only when no view took them: there is no title to work on.
-  for (int id : std::initializer_list<int>{
-           kCmdBold, kCmdItalic, kCmdLargerChars, kCmdSmallerChars, kCmdMoreSpacing, kCmdLessSpacing, kCmdTextureFilter,
-           kCmdOutputPreview, kCmdResizeToBackground, kFrameworkUndo, kFrameworkRedo, kCmdFirstFrame, kCmdLastFrame,
-           kCmdPingMode, kCmdPlay, kCmdStop, kFrameworkSave, kFrameworkSaveAs})
-    Bind(
-        wxEVT_UPDATE_UI,
-        [](wxUpdateUIEvent& e) {
-          e.Enable(false);
-          e.Check(false);
-        },
-        T(id));
+  const auto off_without_title = [](wxUpdateUIEvent& e) {
+    e.Enable(false);
+    e.Check(false);
+  };
+  for (int id : kViewCommands) Bind(wxEVT_UPDATE_UI, off_without_title, T(id));
+  for (int id : {kFrameworkSave, kFrameworkSaveAs}) Bind(wxEVT_UPDATE_UI, off_without_title, T(id));
   aui_.SetManagedWindow(this);
   build_menus();
   InstallClipboardMenus(*this);

@@ -168,10 +168,7 @@ bool TitleViewAdapter::OnCreate(wxDocument* doc, long flags) {
   core->SetPresetBarLocator(PresetShelfLocator());
   logic_->SetFocusHook([canvas] { canvas->SetFocus(); });
 
-  for (int id : std::initializer_list<int>{kCmdBold, kCmdItalic, kCmdLargerChars, kCmdSmallerChars, kCmdMoreSpacing,
-                                           kCmdLessSpacing, kCmdTextureFilter, kCmdOutputPreview,
-                                           kCmdResizeToBackground, kFrameworkUndo, kFrameworkRedo, kCmdFirstFrame,
-                                           kCmdLastFrame, kCmdPingMode, kCmdPlay, kCmdStop}) {
+  for (int id : kViewCommands) {
     Bind(wxEVT_MENU, &TitleViewAdapter::on_command, this, ToolkitCommandId(id));
     Bind(wxEVT_UPDATE_UI, &TitleViewAdapter::on_update_ui, this, ToolkitCommandId(id));
   }
