@@ -6,6 +6,7 @@
 #include "gallery/treasure/item_display.h"
 #include "gallery/treasure/item_grid_window_wx.h"
 #include "gallery/treasure/treasure_frame_wx.h"
+#include "platform/win/first_show_wx.h"
 
 using treasure::TreasureFrame;
 
@@ -35,7 +36,8 @@ int CreateTW(wxWindow*& wnd, const char* title, int x, int y, int cx, int cy, in
     wnd = frame;
   }
   save_open_galleries();
-  if (TreasureFrame* tw = frame_of(wnd); tw != nullptr && !tw->IsShown() && show) tw->Show();
+  if (TreasureFrame* tw = frame_of(wnd); tw != nullptr && !tw->IsShown() && show)
+    platform::win::ShowFirstTimeAt(*tw, tw->GetPosition());
   return 1;
 }
 
@@ -46,7 +48,7 @@ void ShowTreasureWindow(wxWindow*& wnd, wxWindow* top, RECT* rect, int treeWidth
     tw->SetTreeWidth(treeWidth);
     tw->SetSize(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
   }
-  tw->Show();
+  platform::win::ShowFirstTimeAt(*tw, tw->GetPosition());
   if (top != nullptr) tw->Raise();
 }
 

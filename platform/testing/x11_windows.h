@@ -1,13 +1,24 @@
 // Windows of other programs on the test's display, found by their names and closed the way a window
-// manager closes a window (WM_DELETE_WINDOW). Header only; a test program that includes it links X11.
+// manager closes a window (WM_DELETE_WINDOW), and a window manager for the tests that need one. Header only; a
+// test program that includes it links X11.
 //   Window w = kx::testing::find_x_window(d, [](Display*, Window, const std::string& n) { return n == "Galerie"; });
 //   kx::testing::ask_x_window_to_close(d, w);
 #pragma once
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
+
+#include "platform/testing/test_support.h"
 
 namespace kx::testing {
 
@@ -47,5 +58,52 @@ inline void ask_x_window_to_close(Display* d, Window w) {
   XSendEvent(d, w, False, NoEventMask, &e);
   XFlush(d);
 }
+
+// A window manager on the test's display while it lives: the one already running, else openbox started
+// here and ended at the end. Frames shown under one take the toolkit's other path (frame extents asked
+// first), which the bare display never exercises.
+class WindowManager {
+ public:
+  WindowManager() {
+    display_ = XOpenDisplay(nullptr);
+    if (display_ == nullptr || running()) return;
+    if (!have_program("openbox")) return;
+    char name[] = "openbox";
+    char* argv[] = {name, nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, "openbox", &fa, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    for (int waited = 0; pid_ > 0 && waited < 10000 && !running(); waited += 100)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ~WindowManager() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  // True when a window manager runs (it names its check window on the root window).
+  bool running() {
+    if (display_ == nullptr) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == 0 &&
+                       count == 1;
+    if (data != nullptr) XFree(data);
+    return found;
+  }
+
+ private:
+  Display* display_ = nullptr;
+  pid_t pid_ = -1;
+};
 
 }  // namespace kx::testing

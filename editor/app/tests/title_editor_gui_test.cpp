@@ -280,7 +280,7 @@ TEST(TitleEditorProcess, OpensAnAbsolutePathAndClosesWithoutQuestionsOrToolkitEr
 // Under a window manager the first frame is shown only once the frame extents are known; that start prints
 // no toolkit errors either.
 TEST(TitleEditorProcess, StartsUnderAWindowManagerWithoutToolkitErrors) {
-  WindowManager wm;
+  kx::testing::WindowManager wm;
   if (!wm.running()) GTEST_SKIP() << "no window manager runs and openbox could not be started";
   const auto settings = kx::testing::fresh_output_dir("settings");
   const auto errors = kx::testing::output_path("stderr.txt");

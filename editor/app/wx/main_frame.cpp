@@ -10,8 +10,6 @@
 #include <wx/settings.h>
 #include <wx/statusbr.h>
 
-#include <gtk/gtk.h>
-
 #include "editor/app/app_startup.h"
 #include "editor/app/attribute_page_ids.h"
 #include "editor/app/editor_string_ids.h"
@@ -30,6 +28,7 @@
 #include "editor/app/wx/tool_hints.h"
 #include "editor/app/wx/wx_ids.h"
 #include "engine/support/app_strings.h"
+#include "platform/win/first_show_wx.h"
 #include "shell/about/impl/about_api.h"
 
 namespace editor::wxui {
@@ -573,22 +572,6 @@ void CMainFrame::on_close(wxCloseEvent& event) {
   event.Skip();
 }
 
-// Under a window manager the toolkit realizes a frame before showing it with a 2 x 1 placeholder size when
-// the frame has none yet, and the first layout then squeezes the menu bar below its width (a toolkit
-// critical). The frame's own size avoids it.
-void CMainFrame::show_first_time() {
-  GtkWidget* window = GetHandle();
-  GtkAllocation a{};
-  gtk_widget_get_allocation(window, &a);
-  if (!gtk_widget_get_realized(window) && a.width <= 1) {
-    const wxSize s = GetSize();
-    a.width = s.x;
-    a.height = s.y;
-    gtk_widget_set_allocation(window, &a);
-  }
-  Show(true);
-}
-
 bool CMainFrame::RestorePlacement() {
   const std::optional<FramePlacement> p = ReadFramePlacement(TitleForgeApp::Get().state().profile);
   if (!p) return false;
@@ -600,9 +583,7 @@ bool CMainFrame::RestorePlacement() {
   const RECT n = PlaceOnDisplays(p->normal, displays);
   SetSize(wxRect(n.left, n.top, n.right - n.left, n.bottom - n.top));
   normalRect_ = GetRect();
-  show_first_time();
-  // The toolkit moves a newly shown frame where the window manager likes; ask once more.
-  Move(n.left, n.top);
+  platform::win::ShowFirstTimeAt(*this, wxPoint(n.left, n.top));
   if (p->showCommand == kShowMaximized) Maximize(true);
   if (p->showCommand == kShowMinNoActive) {
     if (p->flags == kPlacementRestoreToMaximized) Maximize(true);
@@ -619,9 +600,7 @@ void CMainFrame::ShowInWorkArea() {
   const RECT r = FirstFramePlacement(SIZE{s.x, s.y}, RECT{a.x, a.y, a.x + a.width, a.y + a.height});
   SetSize(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
   normalRect_ = GetRect();
-  show_first_time();
-  // The toolkit moves a newly shown frame where the window manager likes; ask once more.
-  Move(r.left, r.top);
+  platform::win::ShowFirstTimeAt(*this, wxPoint(r.left, r.top));
 }
 
 void CMainFrame::track_normal_rect() {

@@ -124,7 +124,6 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
   void on_iconize(wxIconizeEvent&);
   void restore_status_panes();
   void track_normal_rect();
-  void show_first_time();
   // The active view refreshes the page, the bars and the location bar from the record.
   void refresh_view_from_bars();
 

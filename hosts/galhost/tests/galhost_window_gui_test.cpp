@@ -15,9 +15,12 @@
 #include <X11/Xatom.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
 
 #include "gallery/galwin.h"
 #include "gallery/treasure/command_ids.h"
@@ -321,36 +324,50 @@ long window_pid(Display* d, Window w) {
   return pid;
 }
 
-}  // namespace
-
-TEST(GalhostProgramWindow, TheProgramShowsTheWindowRunsUntilItIsClosedAndWritesItsSettings) {
-  galhost_test::Environment env;
-  const std::string file = (env.settings / "shown.gal").string();
-  ASSERT_EQ(galhost_test::run_galhost(env, {"create", "Shown", file, ";", "add", "A", "one"}).status, 0);
+// Runs galhost on `file` with its window at `place` ("X Y WIDTH HEIGHT"), hands the shown window to `look`
+// (0 when none came), closes it as a window manager does, and gives what galhost wrote, errors included.
+std::string run_program_window(const galhost_test::Environment& env, const std::string& file, const std::string& place,
+                               const std::function<void(Display*, Window)>& look, int* status) {
+  std::vector<std::string> args = {"open", file, ";", "window"};
+  std::istringstream words(place);
+  for (std::string w; words >> w;) args.push_back(w);
+  args.insert(args.end(), {";", "list"});
   galhost_test::RunResult result;
   std::atomic<bool> done = false;
   std::thread host([&] {
-    result = galhost_test::run_galhost(env, {"open", file, ";", "window", "0", "0", "600", "400", ";", "list"});
+    result = galhost_test::run_galhost(env, args);
     done = true;
   });
   Display* d = XOpenDisplay(nullptr);
-  ASSERT_NE(d, nullptr);
   Window w = 0;
-  for (int i = 0; i < 200 && w == 0 && !done; ++i) {
+  for (int i = 0; d != nullptr && i < 200 && w == 0 && !done; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // galhost's window, not one this test program made earlier under the same name.
     w = kx::testing::find_x_window(d, [](Display* dd, Window at, const std::string& name) {
       return name == kTitle && kx::testing::x_window_viewable(dd, at) && window_pid(dd, at) != ::getpid();
     });
   }
-  EXPECT_NE(w, 0u);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  if (d != nullptr) look(d, w);
   if (w != 0) kx::testing::ask_x_window_to_close(d, w);
-  XCloseDisplay(d);
+  if (d != nullptr) XCloseDisplay(d);
   host.join();
+  *status = result.status;
   std::string all;
   for (const auto& l : result.lines) all += l + "\n";
-  EXPECT_EQ(result.status, 0) << all;
+  return all;
+}
+
+}  // namespace
+
+TEST(GalhostProgramWindow, TheProgramShowsTheWindowRunsUntilItIsClosedAndWritesItsSettings) {
+  galhost_test::Environment env;
+  const std::string file = (env.settings / "shown.gal").string();
+  ASSERT_EQ(galhost_test::run_galhost(env, {"create", "Shown", file, ";", "add", "A", "one"}).status, 0);
+  int status = -1;
+  const std::string all = run_program_window(
+      env, file, "0 0 600 400", [](Display*, Window w) { EXPECT_NE(w, 0u); }, &status);
+  EXPECT_EQ(status, 0) << all;
   EXPECT_TRUE(has_line(all, "window shown")) << all;
   EXPECT_TRUE(has_line(all, "callback 0x8000 answer=0")) << all;
   EXPECT_TRUE(has_line(all, "window closed")) << all;
@@ -360,4 +377,33 @@ TEST(GalhostProgramWindow, TheProgramShowsTheWindowRunsUntilItIsClosedAndWritesI
   const std::string settings((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
   EXPECT_NE(settings.find("[galhost]"), std::string::npos) << settings;
   EXPECT_NE(settings.find("Vaultry Settings="), std::string::npos) << settings;
+}
+
+// Under a window manager the window comes up where the host asked, and its first layout prints no toolkit
+// errors (it used to be laid out at a placeholder size first and placed by the window manager).
+TEST(GalhostWindowProcess, ShowsWhereAskedUnderAWindowManagerWithoutToolkitErrors) {
+  kx::testing::WindowManager wm;
+  if (!wm.running()) GTEST_SKIP() << "no window manager runs and openbox could not be started";
+  galhost_test::Environment env;
+  const std::string file = (env.settings / "placed.gal").string();
+  ASSERT_EQ(galhost_test::run_galhost(env, {"create", "Placed", file, ";", "add", "A", "one"}).status, 0);
+  int status = -1;
+  const std::string all = run_program_window(
+      env, file, "300 200 500 400 200",
+      [](Display* d, Window w) {
+        ASSERT_NE(w, 0u);
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+        // The client area lies inside the frame the window manager put at (300, 200).
+        EXPECT_GE(x, 300);
+        EXPECT_LT(x, 340);
+        EXPECT_GE(y, 200);
+        EXPECT_LT(y, 260);
+      },
+      &status);
+  EXPECT_EQ(status, 0) << all;
+  EXPECT_TRUE(has_line(all, "window closed")) << all;
+  EXPECT_EQ(all.find("Gtk-CRITICAL"), std::string::npos) << all;
+  EXPECT_EQ(all.find("Gtk-WARNING"), std::string::npos) << all;
 }
