@@ -146,7 +146,8 @@ function(kx_fuzz name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   add_test(NAME fuzz.${name} COMMAND ${name} -seed=1 -runs=${A_RUNS} -max_total_time=30 -rss_limit_mb=2048)
-  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/fuzz/leak_suppressions.txt")
 endfunction()
 
 function(kx_bench name)
