@@ -134,7 +134,7 @@ void Tables::traverse_polygon(int mcur0, int trnum0, int from0, int dir0) {
     const int trnum = cur.trnum;
     if (trnum <= 0 || trnum >= tr_idx || visited[static_cast<std::size_t>(trnum)]) continue;
     visited[static_cast<std::size_t>(trnum)] = 1;
-    const Trapezoid t = T(trnum);
+    const Trapezoid& t = tr.data()[trnum];  // trnum < tr_idx <= tr.size(); splits move no trapezoid
     const int mcur = cur.mcur, from = cur.from, dir = cur.dir;
     Visit next[4];
     int count = 0;

@@ -88,26 +88,33 @@ int Tables::next_random_segment() {
 
 bool Tables::is_left_of(int segnum, const Point& v) { return left_of(S(segnum), v); }
 
-int Tables::locate_endpoint(const Point& v, const Point& vo, int r, bool* used_vo) {
+int Tables::locate_endpoint(const Point& v_in, const Point& vo_in, int r, bool* used_vo) {
   if (failed) return 0;
+  // Everything the descent reads is copied into locals first: the flag written through used_vo may alias
+  // any member, which would otherwise be read again at every step.
   const QueryNode* nodes = qs.data();  // a search makes no nodes
   const Segment* segs = seg.data();
   const unsigned last_seg = static_cast<unsigned>(nseg);
+  const unsigned last_node = qs.last();
+  const Point v = v_in, vo = vo_in;
+  const int steps = q_idx + 1;
+  bool saw_vo = false, located = false;
+  int found = 0;
   // A consistent structure is a DAG no deeper than its node count.
-  for (int guard = 0; guard <= q_idx + 1; ++guard) {
-    if (!qs.holds(r)) break;
+  for (int guard = 0; guard <= steps; ++guard) {
+    if (!in_one_to(r, last_node)) break;
     const QueryNode& n = nodes[r];
     if (n.nodetype == kYNode) {
-      if (greater_than(v, n.yval)) r = n.right;
-      else if (equal_to(v, n.yval)) [[unlikely]] {
+      const bool above = greater_than(v, n.yval);
+      if (!above & equal_to(v, n.yval)) [[unlikely]] {
         r = greater_than(vo, n.yval) ? n.right : n.left;
-        if (used_vo) *used_vo = true;
-      } else r = n.left;
+        saw_vo = true;
+      } else r = above ? n.right : n.left;
     } else if (n.nodetype == kXNode) {
       if (!in_one_to(n.segnum, last_seg)) break;
       const Segment& sg = segs[n.segnum];
-      if (equal_to(v, sg.v0) || equal_to(v, sg.v1)) [[unlikely]] {
-        if (used_vo) *used_vo = true;
+      if (equal_to(v, sg.v0) | equal_to(v, sg.v1)) [[unlikely]] {
+        saw_vo = true;
         if (fp_equal(v.y, vo.y))  // horizontal segment
           r = vo.x < v.x ? n.left : n.right;
         else r = left_of(sg, vo) ? n.left : n.right;
@@ -115,14 +122,17 @@ int Tables::locate_endpoint(const Point& v, const Point& vo, int r, bool* used_v
         r = left_of(sg, v) ? n.left : n.right;
       }
     } else if (n.nodetype == kSink) {
-      return n.trnum;
+      found = n.trnum;
+      located = true;
+      break;
     } else {
       report_message(kMsgInternalError, "construct::locate_endpoint");
       break;
     }
   }
-  failed = true;
-  return 0;
+  if (saw_vo && used_vo) *used_vo = true;
+  if (!located) failed = true;
+  return found;
 }
 
 int Tables::init_query_structure(int segnum) {
@@ -292,7 +302,7 @@ void link_single_lower(Tables& tb, int t, int tn, int segnum, const Segment& s, 
   Trapezoid& a = tb.T(t);
   Trapezoid& b = tb.T(tn);
   const int low = via_d0 ? a.d0 : a.d1;
-  if (fp_equal(a.lo.y, last_lo.y) && fp_equal(a.lo.x, last_lo.x) && tribot) {
+  if (tribot & equal_to(a.lo, last_lo)) {
     // The bottom forms a triangle.
     const int tmptriseg = is_swapped ? tb.S(segnum).prev : tb.S(segnum).next;
     if (tmptriseg > 0 && tb.is_left_of(tmptriseg, s.v0)) {  // L-R downward cusp
@@ -446,7 +456,7 @@ bool Tables::add_segment(int segnum) {
       Trapezoid& below0 = T(left.d0);
       Trapezoid& below1 = T(left.d1);
       int tnext;
-      if (fp_equal(left.lo.y, last_lo.y) && fp_equal(left.lo.x, last_lo.x) && tribot) {
+      if (tribot & equal_to(left.lo, last_lo)) {
         // Only at the lowest trapezoid, when the lower end point was inserted before.
         below0.u0 = t;
         below0.u1 = -1;

@@ -3,6 +3,7 @@
 // sets the failure flag instead of reaching outside a table.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -57,22 +58,19 @@ struct VertexChain {
 
 constexpr double kEps = 1e-12;
 
-inline bool fp_equal(double a, double b) { return (a > b ? a - b : b - a) <= kEps; }
+// a - b and b - a differ only in sign, so fabs answers as the larger minus the smaller would, without a branch.
+inline bool fp_equal(double a, double b) { return std::fabs(a - b) <= kEps; }
+// The comparisons combine their tests with & and | rather than && and ||: the outcomes are close to random
+// during a search, and a mispredicted branch costs more than the few extra compares.
 inline bool greater_than(const Point& a, const Point& b) {
-  if (a.y > b.y + kEps) return true;
-  if (a.y < b.y - kEps) return false;
-  return a.x > b.x;
+  return (a.y > b.y + kEps) | (!(a.y < b.y - kEps) & (a.x > b.x));
 }
-inline bool equal_to(const Point& a, const Point& b) { return fp_equal(a.y, b.y) && fp_equal(a.x, b.x); }
+inline bool equal_to(const Point& a, const Point& b) { return fp_equal(a.y, b.y) & fp_equal(a.x, b.x); }
 inline bool greater_equal(const Point& a, const Point& b) {
-  if (a.y > b.y + kEps) return true;
-  if (a.y < b.y - kEps) return false;
-  return a.x >= b.x;
+  return (a.y > b.y + kEps) | (!(a.y < b.y - kEps) & (a.x >= b.x));
 }
 inline bool less_than(const Point& a, const Point& b) {
-  if (a.y < b.y - kEps) return true;
-  if (a.y > b.y + kEps) return false;
-  return a.x < b.x;
+  return (a.y < b.y - kEps) | (!(a.y > b.y + kEps) & (a.x < b.x));
 }
 inline double cross(const Point& v0, const Point& v1, const Point& v2) {
   return (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
@@ -80,12 +78,13 @@ inline double cross(const Point& v0, const Point& v1, const Point& v2) {
 
 // Whether v lies left of segment s (points level with an end point by x).
 inline bool left_of(const Segment& s, const Point& v) {
-  if (fp_equal(s.v1.y, v.y)) return v.x < s.v1.x;
-  if (fp_equal(s.v0.y, v.y)) return v.x < s.v0.x;
   // The turn from the lower end point to the upper one, whichever way the segment runs.
   const Point& lo = s.up ? s.v0 : s.v1;
   const Point& hi = s.up ? s.v1 : s.v0;
-  return cross(lo, hi, v) > 0.0;
+  const bool turn = cross(lo, hi, v) > 0.0;
+  const bool level0 = fp_equal(s.v0.y, v.y), level1 = fp_equal(s.v1.y, v.y);
+  const bool by_x = v.x < (level1 ? s.v1.x : s.v0.x);
+  return (level0 | level1) ? by_x : turn;
 }
 
 struct Visit {
@@ -109,6 +108,7 @@ class CountedTable {
     sync();
   }
   bool holds(int i) const { return in_one_to(i, last_); }
+  unsigned last() const { return last_; }
   std::size_t size() const { return v_.size(); }
   X* data() { return v_.data(); }
   X& operator[](std::size_t i) { return v_[i]; }
