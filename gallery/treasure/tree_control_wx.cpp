@@ -1,5 +1,7 @@
 #include "gallery/treasure/tree_control_wx.h"
 
+#include <gtk/gtk.h>
+
 #include <wx/artprov.h>
 
 namespace treasure {
@@ -25,6 +27,32 @@ WxTreeControl::WxTreeControl(wxWindow* parent, wxWindowID id, long style)
     : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize, style), images_(16, 16, true) {
   fill_images(images_);
   SetImageList(&images_);
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    fit_horizontal_scroll_bar(e.GetSize().GetWidth());
+  });
+}
+
+// A tree narrower than its horizontal scroll bar can be (the stored default width is 30 pixels) scrolls
+// sideways without showing the bar: the toolkit cannot lay a bar out below its least length.
+void WxTreeControl::fit_horizontal_scroll_bar(int width) {
+  if (!GTK_IS_SCROLLED_WINDOW(GetHandle())) return;
+  GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(GetHandle());
+  // The bar's least length, and the corner the vertical bar takes beside it.
+  int least = 0, corner = 0;
+  if (GtkWidget* bar = gtk_scrolled_window_get_hscrollbar(scrolled))
+    gtk_widget_get_preferred_width(bar, &least, nullptr);
+  if (GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(scrolled))
+    gtk_widget_get_preferred_width(bar, &corner, nullptr);
+  GtkPolicyType horizontal = GTK_POLICY_AUTOMATIC, vertical = GTK_POLICY_AUTOMATIC;
+  gtk_scrolled_window_get_policy(scrolled, &horizontal, &vertical);
+  const bool narrow = width < least + corner;
+  if (narrow == bar_hidden_) return;
+  // Wide again: the bar's own policy comes back.
+  if (narrow) wide_policy_ = horizontal;
+  gtk_scrolled_window_set_policy(scrolled, narrow ? GTK_POLICY_EXTERNAL : static_cast<GtkPolicyType>(wide_policy_),
+                                 vertical);
+  bar_hidden_ = narrow;
 }
 
 TreeItem WxTreeControl::insert(TreeItem parent, const std::string& text, int image, CKFolder* folder) {

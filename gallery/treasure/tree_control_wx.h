@@ -27,6 +27,9 @@ class WxTreeControl : public wxTreeCtrl, public TreeControl {
   static TreeItem item_of(const wxTreeItemId& id) { return reinterpret_cast<TreeItem>(id.GetID()); }
 
  private:
+  void fit_horizontal_scroll_bar(int width);
+  bool bar_hidden_ = false;
+  int wide_policy_ = 0;  // the horizontal bar's policy while the tree is wide enough for it
   wxImageList images_;
 };
 

@@ -380,7 +380,8 @@ TEST(GalhostProgramWindow, TheProgramShowsTheWindowRunsUntilItIsClosedAndWritesI
 }
 
 // Under a window manager the window comes up where the host asked, and its first layout prints no toolkit
-// errors (it used to be laid out at a placeholder size first and placed by the window manager).
+// errors (it used to be laid out at a placeholder size first and placed by the window manager), with the
+// folder tree at its stored default width of 30 pixels, narrower than a horizontal scroll bar can be.
 TEST(GalhostWindowProcess, ShowsWhereAskedUnderAWindowManagerWithoutToolkitErrors) {
   kx::testing::WindowManager wm;
   if (!wm.running()) GTEST_SKIP() << "no window manager runs and openbox could not be started";
@@ -389,7 +390,7 @@ TEST(GalhostWindowProcess, ShowsWhereAskedUnderAWindowManagerWithoutToolkitError
   ASSERT_EQ(galhost_test::run_galhost(env, {"create", "Placed", file, ";", "add", "A", "one"}).status, 0);
   int status = -1;
   const std::string all = run_program_window(
-      env, file, "300 200 500 400 200",
+      env, file, "300 200 500 400",
       [](Display* d, Window w) {
         ASSERT_NE(w, 0u);
         int x = 0, y = 0;
