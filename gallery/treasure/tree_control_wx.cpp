@@ -47,12 +47,11 @@ void WxTreeControl::fit_horizontal_scroll_bar(int width) {
   GtkPolicyType horizontal = GTK_POLICY_AUTOMATIC, vertical = GTK_POLICY_AUTOMATIC;
   gtk_scrolled_window_get_policy(scrolled, &horizontal, &vertical);
   const bool narrow = width < least + corner;
-  if (narrow == bar_hidden_) return;
+  if (narrow == (horizontal == GTK_POLICY_EXTERNAL)) return;
   // Wide again: the bar's own policy comes back.
   if (narrow) wide_policy_ = horizontal;
   gtk_scrolled_window_set_policy(scrolled, narrow ? GTK_POLICY_EXTERNAL : static_cast<GtkPolicyType>(wide_policy_),
                                  vertical);
-  bar_hidden_ = narrow;
 }
 
 TreeItem WxTreeControl::insert(TreeItem parent, const std::string& text, int image, CKFolder* folder) {

@@ -28,7 +28,6 @@ class WxTreeControl : public wxTreeCtrl, public TreeControl {
 
  private:
   void fit_horizontal_scroll_bar(int width);
-  bool bar_hidden_ = false;
   int wide_policy_ = 0;  // the horizontal bar's policy while the tree is wide enough for it
   wxImageList images_;
 };

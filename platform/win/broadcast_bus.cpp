@@ -1,6 +1,5 @@
 #include "platform/win/broadcast_bus.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/byte_codec.h"
+#include "platform/core/regular_file.h"
 #include "platform/win/private_folder.h"
 
 namespace platform::win {
@@ -78,18 +78,11 @@ bool peer_is_same_user(int fd, pid_t* pid) {
 // continued. A process that is gone, or whose state cannot be read, counts as running.
 bool process_stopped(pid_t pid) {
   if (pid <= 0) return false;
-  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return false;
-  // The state comes within the first hundred bytes or so: one read of a bounded buffer is enough.
+  platform::core::UniqueFd fd = platform::core::open_regular_file("/proc/" + std::to_string(pid) + "/stat");
+  if (!fd) return false;
+  // The state comes within the first hundred bytes or so: one bounded read is enough.
   char buf[512];
-  ssize_t got = -1;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    do got = ::read(fd, buf, sizeof buf);
-    while (got < 0 && errno == EINTR);
-  }
-  ::close(fd);
+  const ssize_t got = platform::core::read_full(fd.get(), buf, sizeof buf);
   if (got <= 0) return false;
   // "pid (name) state ...": the name may hold spaces and parentheses, the fields after it never do.
   const std::string_view line(buf, static_cast<std::size_t>(got));
