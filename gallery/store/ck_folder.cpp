@@ -7,6 +7,7 @@
 
 #include "gallery/store/gallery_locks.h"
 #include "gallery/store/host_callbacks.h"
+#include "gallery/store/view_hints.h"
 #include "platform/storage/compound_file.h"
 
 namespace gallery {
@@ -626,7 +627,7 @@ int CKGallery::UnlinkAll() {
   if (!any) return 1;
   auto* doc = gallery::g_documentLink;
   bool current = doc != nullptr && doc->is_current_gallery(this);
-  if (doc) doc->update_views(256, 0);
+  if (doc) doc->update_views(kHintBeforeUnlink, 0);
   if (current) {
     m_pCurrent = nullptr;
     doc->clear_current_folder();
@@ -644,7 +645,7 @@ int CKGallery::UnlinkAll() {
       doc->save_gallery_and_notify(this, nullptr);
     } catch (const std::exception&) {
     }
-    if (current) doc->update_views(4, 0);
+    if (current) doc->update_views(kHintContentChanged, 0);
   }
   return 1;
 }

@@ -87,10 +87,10 @@ class WxAddToLibraryRunner::Dialog : public wxDialog {
       CKFolder* f = tree->folder_of(WxTreeControl::item_of(e.GetItem()));
       if (f == nullptr || model == nullptr) return;
       wxMenu menu;
-      menu.Append(ToolkitCommandId(kDlgCreate), utf8("&Créer"));
-      menu.Append(ToolkitCommandId(kDlgRename), utf8("&Renomer"));
-      menu.Append(ToolkitCommandId(kDlgDelete), utf8("&Supprimer"));
-      for (int id : {kDlgCreate, kDlgRename, kDlgDelete}) menu.Enable(ToolkitCommandId(id), model->MenuEnabled(id, f));
+      for (const text::MenuText& entry : text::kShortFolderMenu) {
+        menu.Append(ToolkitCommandId(entry.command), utf8(entry.text));
+        menu.Enable(ToolkitCommandId(entry.command), model->MenuEnabled(entry.command, f));
+      }
       const int id = tree->GetPopupMenuSelectionFromUser(menu);
       if (id != wxID_NONE) model->Command(CommandIdOf(id));
       ok->Enable(model->chosen() != nullptr);

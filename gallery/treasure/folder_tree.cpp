@@ -129,7 +129,14 @@ FolderTree::FolderTree(CKGalleryDoc& doc, TreeControl& tree, UiServices& ui) : d
 FolderTree::~FolderTree() { doc_.RemoveView(this); }
 
 void FolderTree::OnUpdate(long hint, std::intptr_t) {
-  if (hint == 1 || hint == 64 || hint == 512 || hint == 1024 || hint == 4096) RebuildTree();
+  switch (hint) {
+    case kHintCurrentGallerySet:
+    case kHintGalleryActivated:
+    case kHintEnsureVisible:
+    case kHintFolderAddedInBatch:
+    case kHintRedraw: RebuildTree(); break;
+    default: break;
+  }
 }
 
 void FolderTree::fill(TreeItem parent, CKFolder* folder, CKFolder* current, TreeItem& found) {
@@ -166,7 +173,7 @@ void FolderTree::OnSelChanged() {
   if (folder == nullptr || gallery == nullptr) return;
   gallery->SetCurrentFolder(folder, 1);
   doc_.SetCurrentFolder(folder);
-  doc_.UpdateAllViews(2);
+  doc_.UpdateAllViews(kHintCurrentFolderSet);
 }
 
 bool FolderTree::OnFolderCommand(int command) {
@@ -446,7 +453,7 @@ ItemDrop FolderTree::DropItems(TreeItem target_item, std::span<const std::uint8_
   const int added = static_cast<int>(items->size());
   items->clear();
   gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), target);
-  doc_.UpdateAllViews(32);
+  doc_.UpdateAllViews(kHintItemsAdded);
   return {effect, added};
 }
 
@@ -456,7 +463,7 @@ int FolderTree::DropFiles(TreeItem target_item, const std::vector<std::string>& 
   if (CKGallery* gallery = doc_.GetCurrentGallery()) gallery->SetCurrentFolder(target, 1);
   doc_.SetCurrentFolder(target);
   const int accepted = ImportDroppedFiles(files, target, ui_);
-  doc_.UpdateAllViews(32);
+  doc_.UpdateAllViews(kHintItemsAdded);
   return accepted;
 }
 

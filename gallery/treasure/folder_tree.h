@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gallery/store/ck_gallery_doc.h"
+#include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/ui_services.h"
 
 namespace treasure {
@@ -30,21 +31,6 @@ class TreeControl {
   virtual CKFolder* folder_of(TreeItem item) = 0;
   virtual void set_text(TreeItem item, const std::string& text) = 0;
   virtual void edit_label(TreeItem item) = 0;
-};
-
-// Folder menu (3852) entries.
-enum FolderCommand : int {
-  kCmdCreate = 32776,
-  kCmdRename = 32777,
-  kCmdDelete = 32778,
-  kCmdCopy = 32780,
-  kCmdPaste = 32781,
-  kCmdCopyHere = 32782,
-  kCmdMoveHere = 32783,
-  kCmdMoveBefore = 32784,
-  kCmdMoveAfter = 32785,
-  kCmdSave = 32789,
-  kCmdLoad = 32790,
 };
 
 // A name for `folder` that its siblings do not use: the name itself, else the base followed by 1, 2, ...

@@ -16,6 +16,7 @@
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/treasure_frame_wx.h"
 #include "gallery/treasure/treasure_formats.h"
+#include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/gallery_file_dialog_wx.h"
 
 namespace treasure {
@@ -135,8 +136,6 @@ class FolderTreeCtrl::DropTarget : public wxDropTarget {
   wxTreeItemId highlighted_;
 };
 
-namespace {}  // namespace
-
 FolderTreeCtrl::FolderTreeCtrl(wxWindow* parent, CKGalleryDoc& doc, UiServices& ui)
     : WxTreeControl(parent, wxID_ANY,
                     wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxBORDER_SUNKEN) {
@@ -172,13 +171,9 @@ void FolderTreeCtrl::OnEndDrag(wxTreeEvent& e) {
   int command = 0;
   if (right_drag_) {
     wxMenu menu;
-    const std::pair<int, const char*> entries[] = {{kCmdMoveHere, "Déplacer ici"},
-                                                   {kCmdCopyHere, "Copier ici"},
-                                                   {kCmdMoveBefore, "Déplacer avant ici"},
-                                                   {kCmdMoveAfter, "Déplacer après ici"}};
-    for (auto [id, label] : entries) {
-      menu.Append(ToolkitCommandId(id), wxString::FromUTF8(label));
-      menu.Enable(ToolkitCommandId(id), DropMenuEnabled(id, s, t));
+    for (const text::MenuText& entry : text::kDropMenu) {
+      menu.Append(ToolkitCommandId(entry.command), wxString::FromUTF8(entry.text));
+      menu.Enable(ToolkitCommandId(entry.command), DropMenuEnabled(entry.command, s, t));
     }
     const int chosen = GetPopupMenuSelectionFromUser(menu);
     command = chosen == wxID_NONE ? 0 : CommandIdOf(chosen);
@@ -220,12 +215,9 @@ void FolderTreeCtrl::OnRightClick(wxTreeEvent& e) {
 
 void FolderTreeCtrl::ShowFolderMenu(CKFolder* folder) {
   wxMenu menu;
-  const std::pair<int, const char*> entries[] = {
-      {kCmdCreate, "&Créer"}, {kCmdRename, "&Renommer"},     {kCmdDelete, "&Supprimer"}, {kCmdCopy, "C&opier"},
-      {kCmdPaste, "Co&ller"}, {kCmdSave, "&Enregistrer..."}, {kCmdLoad, "Char&ger..."}};
-  for (auto [id, label] : entries) {
-    menu.Append(ToolkitCommandId(id), wxString::FromUTF8(label));
-    menu.Enable(ToolkitCommandId(id), FolderMenuEnabled(id, folder));
+  for (const text::MenuText& entry : text::kFolderMenu) {
+    menu.Append(ToolkitCommandId(entry.command), wxString::FromUTF8(entry.text));
+    menu.Enable(ToolkitCommandId(entry.command), FolderMenuEnabled(entry.command, folder));
   }
   CallHost(kTwFolderMenu, reinterpret_cast<std::uintptr_t>(&menu), reinterpret_cast<std::intptr_t>(folder));
   PopupMenu(&menu);
@@ -246,7 +238,8 @@ int FolderTreeCtrl::FolderPathQuery(char* buffer) {
 
 void FolderTreeCtrl::ShowGlobalMenu() {
   wxMenu menu;
-  menu.Append(ToolkitCommandId(kCmdPreferences), wxString::FromUTF8("&Préférences..."));
+  for (const text::MenuText& entry : text::kGlobalMenu)
+    menu.Append(ToolkitCommandId(entry.command), wxString::FromUTF8(entry.text));
   PopupMenu(&menu);
 }
 

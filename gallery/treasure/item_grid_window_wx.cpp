@@ -15,6 +15,7 @@
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/annotation_edit.h"
 #include "gallery/treasure/treasure_formats.h"
+#include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/treasure_data_object_wx.h"
 #include "gallery/treasure/draw_surface_wx.h"
 
@@ -22,7 +23,6 @@ namespace treasure {
 
 namespace {
 
-constexpr int kNameEditId = 3807;
 constexpr int kFirstAnnotationId = 3861;
 constexpr int kAnnotationEdits = 12;
 constexpr int kEditorGap = 3;
@@ -193,14 +193,14 @@ void ItemGridWindow::after_update(long hint) {
   GridLayout& g = grid_->layout();
   if (!g.single_column) return;
   switch (hint) {
-    case 1:
-    case 2:
-    case 4:
-    case 16:
-    case 32:
-    case 8192:
+    case kHintCurrentGallerySet:
+    case kHintCurrentFolderSet:
+    case kHintContentChanged:
+    case kHintRowsScrolled:
+    case kHintItemsAdded:
+    case kHintUpdatesEnded:
       grid_->CommitNameEdit();
-      if (hint == 8192) {
+      if (hint == kHintUpdatesEnded) {
         for (std::size_t k = 0; k < bound_.size(); ++k)
           if (bound_[k] != nullptr)
             annotations_[k]->ChangeValue(wxString::FromUTF8(LoadAnnotation(*bound_[k]).c_str()));
@@ -208,8 +208,8 @@ void ItemGridWindow::after_update(long hint) {
         ReleaseAnnotations();
       }
       break;
-    case 256: ReleaseAnnotations(); return;
-    case 2048: {
+    case kHintBeforeUnlink: ReleaseAnnotations(); return;
+    case kHintCellSize: {
       PaneSize& first = bars_.columns[0];
       first.min = g.left_margin + g.desc_offset + g.cell_width;
       first.ideal = first.current = std::max(first.min, first.ideal);
@@ -221,7 +221,7 @@ void ItemGridWindow::after_update(long hint) {
       bars_.recalc(0, inside.width(), inside.height(), g);
       break;
     }
-    case 0x4000: break;
+    case kHintModeSwitched: break;
     default: return;
   }
   // The size handling binds the edits again to the rows now shown.
@@ -464,15 +464,14 @@ void ItemGridWindow::OnRightDown(wxMouseEvent& e) {
 void ItemGridWindow::ShowItemMenu() {
   grid_->CommitNameEdit();
   wxMenu menu;
-  menu.Append(ToolkitCommandId(32772), wxString::FromUTF8("&Propriétés..."));
-  menu.Append(ToolkitCommandId(32786), wxString::FromUTF8("&Editer..."));
-  menu.Append(ToolkitCommandId(32774), wxString::FromUTF8("P&références..."));
-  menu.Append(ToolkitCommandId(32791), wxString::FromUTF8("&Supprimer"));
+  for (const text::MenuText& entry : text::kItemMenu)
+    menu.Append(ToolkitCommandId(entry.command), wxString::FromUTF8(entry.text));
   CKFolder* folder = grid_->folder();
   const auto& sel = grid_->selection();
-  menu.Enable(ToolkitCommandId(32791), !sel.empty() && folder != nullptr && folder->CanMatchTrusty(kTrustDeleteItems));
-  menu.Enable(ToolkitCommandId(32786), sel.size() == 1);
-  menu.Enable(ToolkitCommandId(32772), sel.size() == 1);
+  menu.Enable(ToolkitCommandId(kCmdDeleteItems),
+              !sel.empty() && folder != nullptr && folder->CanMatchTrusty(kTrustDeleteItems));
+  menu.Enable(ToolkitCommandId(kCmdEditItem), sel.size() == 1);
+  menu.Enable(ToolkitCommandId(kCmdProperties), sel.size() == 1);
   CKItem* single =
       sel.size() == 1 && grid_->items() ? (*grid_->items())[static_cast<std::size_t>(sel.front())] : nullptr;
   CallHost(kTwItemMenu, reinterpret_cast<std::uintptr_t>(&menu), reinterpret_cast<std::intptr_t>(folder), single);
@@ -488,20 +487,20 @@ void ItemGridWindow::OnMenu(wxCommandEvent& e) {
   CKGallery* gallery = folder != nullptr ? folder->GetRoot() : nullptr;
   const int id = CommandIdOf(e.GetId());
   switch (id) {
-    case 32791: grid_->DeleteCommand(); break;
-    case 32786:
+    case kCmdDeleteItems: grid_->DeleteCommand(); break;
+    case kCmdEditItem:
       if (single != nullptr) single->OnItemEdit(gallery, folder);
       Reactivate();
       break;
-    case 32772:
+    case kCmdProperties:
       if (single != nullptr && single->OnItemShowInfo(gallery, folder)) {
         gallery::SaveGalleryAndNotify(gallery, nullptr);
         if (gallery::g_pGalleryDoc && gallery::g_pGalleryDoc->GetCurrentGallery() == gallery)
-          gallery::g_pGalleryDoc->UpdateAllViews(4);
+          gallery::g_pGalleryDoc->UpdateAllViews(kHintContentChanged);
       }
       Reactivate();
       break;
-    case 32792:
+    case kCmdFindAction:
       if (single != nullptr) single->OnItemFind(gallery, folder);
       break;
     default:
@@ -559,7 +558,7 @@ void ItemGridWindow::ImportFiles(const wxArrayString& files) {
   std::vector<std::string> names;
   for (const wxString& file : files) names.push_back(file.ToStdString(wxConvUTF8));
   const int accepted = ImportDroppedFiles(names, folder, ui_);
-  if (CKGalleryDoc* doc = gallery::g_pGalleryDoc) doc->UpdateAllViews(32);
+  if (CKGalleryDoc* doc = gallery::g_pGalleryDoc) doc->UpdateAllViews(kHintItemsAdded);
   grid_->SelectLast(accepted);
 }
 
@@ -614,7 +613,7 @@ bool ItemGridWindow::StartDrag(int) {
     if (grid_->folder() == folder) grid_->selection().clear();
     // The folder's record must stop naming the streams just destroyed.
     gallery::SaveGalleryAndNotify(folder->GetRoot(), folder);
-    if (gallery::g_pGalleryDoc != nullptr) gallery::g_pGalleryDoc->UpdateAllViews(4);
+    if (gallery::g_pGalleryDoc != nullptr) gallery::g_pGalleryDoc->UpdateAllViews(kHintContentChanged);
   }
   folder->CloseStorage(1);
   Refresh(false);

@@ -104,7 +104,7 @@ TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryD
   }
   SetMinSize(wxSize(80, 80));
 
-  wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_BOTTOM * 0, 3806);
+  wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, kToolBarId);
   galleries_ = new wxChoice(bar, kGalleryCombo, wxDefaultPosition, wxSize(140, -1));
   galleries_->SetFont(font_from_logfont(ui_font));
   bar->AddControl(galleries_);
@@ -176,7 +176,7 @@ TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryD
   FillGalleryChoice();
   galleries_->SetToolTip(tip_part(text::kTipGalleries, 0));
   tree_->tree().RebuildTree();
-  for (ItemGridWindow* v : {grid_, editor_}) v->grid().OnUpdate(2, 0);
+  for (ItemGridWindow* v : {grid_, editor_}) v->grid().OnUpdate(kHintCurrentFolderSet, 0);
   if (s.editor_mode == 1) SwitchMode();
 
   galleries_->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
@@ -221,7 +221,7 @@ void TreasureFrame::FillGalleryChoice() {
 }
 
 void TreasureFrame::OnUpdate(long hint, std::intptr_t) {
-  if (hint == 1 || hint == 512 || hint == 4096) FillGalleryChoice();
+  if (hint == kHintCurrentGallerySet || hint == kHintEnsureVisible || hint == kHintRedraw) FillGalleryChoice();
 }
 
 void TreasureFrame::SetTreeWidth(int width) {
@@ -235,7 +235,7 @@ int TreasureFrame::TreeWidth() const { return splitter_->GetSashPosition(); }
 void TreasureFrame::SetThumbSizeIndex(int index) {
   display().set_size_index(index);
   for (ItemGridWindow* v : {grid_, editor_}) {
-    v->grid().OnUpdate(2048, 0);
+    v->grid().OnUpdate(kHintCellSize, 0);
     v->grid().RefreshItems(0);
   }
 }
@@ -250,7 +250,7 @@ void TreasureFrame::SwitchMode() {
   old_view->Hide();
   new_view->Show();
   GetToolBar()->ToggleTool(kCmdModeSwitch, editor_mode_);
-  doc_.UpdateAllViews(0x4000, reinterpret_cast<std::intptr_t>(&old_view->grid()));
+  doc_.UpdateAllViews(kHintModeSwitched, reinterpret_cast<std::intptr_t>(&old_view->grid()));
   new_view->grid().UpdateAnimationTimer(active_);
 }
 
@@ -446,7 +446,7 @@ void TreasureFrame::Preferences() {
     tw_settings().block.font = logfont_from(item_font_, font_height_);
     for (ItemGridWindow* v : {grid_, editor_}) v->SetItemFont(item_font_, font_height_);
   }
-  doc_.UpdateAllViews(2048);
+  doc_.UpdateAllViews(kHintCellSize);
   item_view()->grid().RefreshItems(0);
 }
 

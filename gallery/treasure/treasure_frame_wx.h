@@ -8,6 +8,7 @@
 #include <wx/splitter.h>
 
 #include "gallery/store/ck_gallery_doc.h"
+#include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/ui_services.h"
 #include "platform/win/win_types.h"
 
@@ -17,15 +18,6 @@ class CFindItemDlg;
 class FolderTreeCtrl;
 class ItemGridWindow;
 
-constexpr int kCmdItemMenu = 3801;
-constexpr int kCmdModeSwitch = 3802;
-constexpr int kGalleryCombo = 3803;
-constexpr int kCmdFind = 3804;
-constexpr int kCmdSort = 3805;
-constexpr int kCmdPreferences = 32774;
-constexpr int kCmdAnimateAll = 32787;
-constexpr int kCmdAnimateSelected = 32788;
-constexpr int kCmdFocusCycle = 32794;
 constexpr int kMinTreeWidth = 30;
 
 class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
