@@ -21,6 +21,13 @@ void destroy_item(CKItem* item) {
 
 }  // namespace
 
+CommandState GridCommandState(int command) {
+  const bool all = display().animate_all != 0;
+  if (command == kCmdAnimateAll) return {true, all};
+  if (command == kCmdAnimateSelected) return {!all, display().animated_item >= 0};
+  return {};
+}
+
 std::vector<int>& sort_order() {
   static std::vector<int> order;
   return order;

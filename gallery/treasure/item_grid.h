@@ -112,6 +112,14 @@ class ItemGrid : public GalleryView {
   int edit_item_ = -1;
 };
 
+// What a menu entry of the grid's animation commands shows: 32787 checked while every thumbnail is
+// animated, 32788 enabled only while they are not.
+struct CommandState {
+  bool enabled = true;
+  bool checked = false;
+};
+CommandState GridCommandState(int command);
+
 // Sort keys in id order whose names are not empty: the order the sort dialog starts with.
 std::vector<int> default_sort_order();
 std::vector<int>& sort_order();

@@ -475,6 +475,14 @@ void ItemGridWindow::ShowItemMenu() {
   CKItem* single =
       sel.size() == 1 && grid_->items() ? (*grid_->items())[static_cast<std::size_t>(sel.front())] : nullptr;
   CallHost(kTwItemMenu, reinterpret_cast<std::uintptr_t>(&menu), reinterpret_cast<std::intptr_t>(folder), single);
+  // Entries the host added for the grid's own commands show their state.
+  for (int command : {kCmdAnimateAll, kCmdAnimateSelected}) {
+    wxMenuItem* entry = menu.FindItem(ToolkitCommandId(command));
+    if (entry == nullptr) continue;
+    const CommandState state = GridCommandState(command);
+    entry->Enable(state.enabled);
+    if (entry->IsCheckable()) entry->Check(state.checked);
+  }
   PopupMenu(&menu);
 }
 

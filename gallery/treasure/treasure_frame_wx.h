@@ -49,6 +49,9 @@ class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
   void report_load_failure(const std::string& path) override;
   // GalleryView
   void OnUpdate(long hint, std::intptr_t info) override;
+  // The tool bar's prompts, shown in the host's message bar (or this window's own when it has none).
+  void DoGiveHelp(const wxString& text, bool show) override;
+  wxFrame* prompt_frame();
 
  private:
   void FillGalleryChoice();
@@ -60,6 +63,9 @@ class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
   void FindNext(const std::string& text, bool down);
   void Sort();
   void SaveSettings();
+  // The find button checked while the find dialog is open, the mode button checked in editor mode and
+  // enabled while the find dialog is closed.
+  void ShowToolStates();
 
   CKGalleryDoc& doc_;
   bool editor_mode_ = false;

@@ -30,6 +30,19 @@ inline constexpr const char* kTipGalleries = "Changer de galerie\nChanger de gal
 inline constexpr const char* kTipFind = "Rechercher\nRechercher";                       // 3804
 inline constexpr const char* kTipSort = "Trier\nTrier";                                 // 3805
 inline constexpr const char* kHelpButton = "&Aide";
+// The item font dialog ("&Police..." in the preferences).
+inline constexpr const char* kFontCaption = "Police";
+inline constexpr const char* kFontFaceLabel = "&Police :";
+inline constexpr const char* kFontStyleLabel = "St&yle :";
+inline constexpr const char* kFontSizeLabel = "&Taille :";
+inline constexpr const char* kFontSampleLabel = "Exemple";
+inline constexpr const char* kFontSample = "AaBbYyZz";
+inline constexpr const char* kFontStyles[] = {"Normal", "Italique", "Gras", "Gras italique"};  // FontStyle order
+// The platform's button texts in the library's language.
+inline constexpr const char* kOkButton = "OK";
+inline constexpr const char* kCancelButton = "Annuler";
+inline constexpr const char* kYesButton = "&Oui";
+inline constexpr const char* kNoButton = "&Non";
 
 // The menus' entries in their order.
 struct MenuText {

@@ -28,8 +28,10 @@ class UiServices {
 // host told through its global callback (0x800000, 1 before and 0 after).
 BoxAnswer BracketedBox(UiServices& ui, const std::string& text, BoxKind kind, bool disable_host = false);
 
-// The library's help file opened at a context number (the dialogs' "&Aide" buttons).
+// The library's help file opened at a context number (the dialogs' "&Aide" buttons, F1 in the window).
 void ShowHelp(int context);
+// Whether the help file has a viewer here (the help buttons are offered only then).
+bool HelpAvailable();
 constexpr int kHelpPreferences = 1, kHelpSort = 2, kHelpFind = 3, kHelpAddToLibrary = 4, kHelpGalleryFile = 5;
 
 // "%1" and "%2" replaced in a message text.
