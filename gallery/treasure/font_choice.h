@@ -21,9 +21,9 @@ struct FontChoice {
   int points = 8;
 };
 
-// The dialog's start, with `faces` sorted and only those a LOGFONT can name: the LOGFONT's face when it is listed (letter case ignored), else `drawn_face` (the
-// face the toolkit draws that font with), else the first; its style; its height in points at
-// `pixels_per_inch`, brought into 6 to 18.
+// The dialog's start, with `faces` sorted and only those a LOGFONT can name: the LOGFONT's face when it is listed
+// (letter case ignored), else `drawn_face` (the face the toolkit draws that font with), else the first; its style; its
+// height in points at `pixels_per_inch`, brought into 6 to 18.
 FontChoice StartFontChoice(std::vector<std::string> faces, const LOGFONTA& lf, const std::string& drawn_face,
                            int pixels_per_inch);
 // The LOGFONT of what was chosen: the face, the weight and italic flag of the style, and the height in

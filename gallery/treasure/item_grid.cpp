@@ -366,6 +366,9 @@ int ItemGrid::MoveSelectionTo(int target) {
   array->insert(array->begin() + insert_at, taken.begin(), taken.end());
   select_range(sel, insert_at, insert_at + static_cast<int>(taken.size()) - 1);
   doc_.UpdateAllViews(kHintContentChanged);
+  // The new order is the user's change like any other: written now, not left to a later save that another
+  // program's may come before.
+  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), folder());
   return 1;
 }
 

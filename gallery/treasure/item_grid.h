@@ -84,7 +84,7 @@ class ItemGrid : public GalleryView {
   void ToggleAnimateSelected();
   bool timer_running() const { return timer_ != 0; }
 
-  // Reorders the selection in front of or behind `target`.
+  // Reorders the selection in front of or behind `target`, and saves the new order.
   int MoveSelectionTo(int target);
   // Deletes the selected items (the selection stays; the caller empties it).
   virtual int DeleteSelectedItems(bool notify);

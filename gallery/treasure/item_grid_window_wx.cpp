@@ -14,6 +14,8 @@
 #include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/annotation_edit.h"
+#include "gallery/treasure/drag_header_wx.h"
+#include "gallery/treasure/folder_tree.h"
 #include "gallery/treasure/treasure_formats.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/treasure_data_object_wx.h"
@@ -33,16 +35,21 @@ ItemGridWindow* g_editor = nullptr;
 }  // namespace
 
 // Items dragged inside this grid are moved in front of or behind the cell under the point; file lists
-// are offered to the host one by one. Items from other windows are left to the folder tree.
+// are offered to the host one by one. This program's gallery data shows where it would go, another
+// program's none; items from other windows are left to the folder tree.
 class ItemGridWindow::DropTarget : public wxDropTarget {
  public:
   explicit DropTarget(ItemGridWindow* view) : view_(view) {
+    auto* data = new wxDataObjectComposite();
+    data->Add(new wxCustomDataObject(wxDataFormat(kFormatHeader)), true);
+    data->Add(new wxCustomDataObject(wxDataFormat(kFormatTreasure)));
     files_ = new wxFileDataObject();
-    SetDataObject(files_);
+    data->Add(files_);
+    SetDataObject(data);
   }
   wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override {
-    header_known_ = false;
-    if (const auto* h = local_drag_header()) header_known_ = ReadTreasureHeader(header_, *h);
+    header_known_ = ReadDragHeader(*this, header_);
+    target_ = -1;
     return OnDragOver(x, y, def);
   }
   wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult) override {
@@ -51,30 +58,37 @@ class ItemGridWindow::DropTarget : public wxDropTarget {
     ItemGrid& grid = view_->grid();
     if (y > h - 10) grid.ScrollBy(1);
     else if (y < 10) grid.ScrollBy(-1);
-    // Gallery items: only this program's (a drag of another process shows no header while it runs).
-    if (view_->own_drag_ || header_known_) {
-      if (header_.GetFolderName() != application_name()) return wxDragNone;
+    if (DragOffersGalleryData(*this)) {
+      if (!header_known_ || header_.GetFolderName() != application_name()) return NoDrop(*this);
       const int hit = grid.layout().hit_test(grid.item_count(), x, y);
-      if (hit >= 0) grid.SetDropHighlight(hit);
+      if (hit >= 0) {
+        grid.SetDropHighlight(hit);
+        target_ = hit;
+      }
       return wxDragMove;
     }
     CKFolder* folder = grid.folder();
     const bool files = GetMatchingPair() == wxDataFormat(wxDF_FILENAME);
-    return files && view_->accepting_files_ && folder != nullptr && (folder->GetAdopt() & kFileItemType) ? wxDragCopy
-                                                                                                         : wxDragNone;
+    return files && view_->accepting_files_ && folder != nullptr && (folder->GetAdopt() & kFileItemType)
+               ? wxDragCopy
+               : NoDrop(*this);
   }
+  // The toolkit leaves the target before it drops: the highlighted cell is kept for the drop.
   void OnLeave() override { view_->grid().SetDropHighlight(-1); }
   bool OnDrop(wxCoord, wxCoord) override {
     ItemGrid& grid = view_->grid();
-    const int target = grid.drop_highlight() >= 0 ? grid.drop_highlight() : 0;
     grid.SetDropHighlight(-1);
-    if (view_->own_drag_) {
+    if (DragOffersGalleryData(*this)) {
       // Reordered here, and no data asked for: the drag source then deletes nothing.
-      grid.MoveSelectionTo(target);
-      view_->own_drop_ = true;
+      if (view_->own_drag_) {
+        grid.MoveSelectionTo(target_ >= 0 ? target_ : 0);
+        view_->own_drop_ = true;
+      }
       return false;
     }
-    return !header_known_ && GetMatchingPair() == wxDataFormat(wxDF_FILENAME);
+    CKFolder* folder = grid.folder();
+    return GetMatchingPair() == wxDataFormat(wxDF_FILENAME) && view_->accepting_files_ && folder != nullptr &&
+           (folder->GetAdopt() & kFileItemType);
   }
   wxDragResult OnData(wxCoord, wxCoord, wxDragResult) override {
     if (!GetData()) return wxDragNone;
@@ -87,6 +101,7 @@ class ItemGridWindow::DropTarget : public wxDropTarget {
   wxFileDataObject* files_;
   CKFolder header_;
   bool header_known_ = false;
+  int target_ = -1;  // the cell last highlighted
 };
 
 ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& ui, bool single_column)
@@ -588,12 +603,21 @@ bool ItemGridWindow::DragDetect() {
 
 bool ItemGridWindow::StartDrag(int) {
   CKFolder* folder = grid_->folder();
-  if (folder == nullptr || !DragDetect()) return false;
+  CKGalleryDoc* doc = gallery::g_pGalleryDoc;
+  if (folder == nullptr || doc == nullptr || !DragDetect()) return false;
   const std::vector<int> kept = grid_->selection();
   const std::string app = application_name();
   // Typed annotations travel with their items.
   SaveAnnotations();
-  auto render = [folder, kept, app](TreasureFormat f) { return RenderTreasureFormat(*folder, kept, f, app); };
+  // Found again by its path whenever it is needed: an announcement handled in the drag's loop may have
+  // reloaded the gallery.
+  CKGallery* gallery = doc->GetCurrentGallery();
+  const std::string path = GenerateFolderPath2(folder);
+  auto still_there = [doc, gallery, path] { return FolderStillThere(*doc, gallery, path); };
+  auto render = [still_there, kept, app](TreasureFormat f) {
+    CKFolder* now = still_there();
+    return now != nullptr ? RenderTreasureFormat(*now, kept, f, app) : std::vector<std::uint8_t>();
+  };
   const std::vector<std::uint8_t> header = render(TreasureFormat::Header);
   if (header.empty()) return false;
   TreasureDataObject data(render);
@@ -604,8 +628,12 @@ bool ItemGridWindow::StartDrag(int) {
   const wxDragResult result = source.DoDragDrop(wxDrag_AllowMove);
   set_local_drag_header(nullptr);
   own_drag_ = false;
-  const bool dropped = own_drop_ || result == wxDragCopy || result == wxDragMove || result == wxDragLink;
+  // A drop took place when the items were reordered here or a target took them; a target that only read
+  // the header while the drag ran took nothing.
+  const bool dropped = own_drop_ || data.payload_taken();
   if (!dropped) return false;
+  folder = still_there();
+  if (folder == nullptr) return true;
   // A move takes the items out of here, unless this folder may not lose items: then they were copied.
   if (result == wxDragMove && folder->CanMatchTrusty(kTrustDeleteItems)) {
     CKItemArray* items = folder->GetItemArray();

@@ -58,10 +58,7 @@ constexpr Tool kTools[] = {{kCmdItemMenu, text::kTipItemMenu},
 
 TreasureFrame* treasure_window() { return g_window; }
 
-std::string settings_section() {
-  std::string name = wxTheApp != nullptr ? wxTheApp->GetAppName().ToStdString(wxConvUTF8) : std::string();
-  return name.empty() ? application_name() : name;
-}
+std::string settings_section() { return application_name(); }
 
 TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryDoc& doc)
     : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(600, 400),

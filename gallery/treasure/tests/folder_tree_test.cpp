@@ -213,15 +213,15 @@ TEST_F(FolderTreeTest, DroppedItemsJoinTheTargetFolder) {
   view.RebuildTree();
   auto data = RenderTreasureFormat(*folder_, {0, 2}, TreasureFormat::Internal, application_name());
   folder_->CloseStorage(1);  // as the grid does once its drag is over
-  EXPECT_EQ(view.DropItems(tree_.find("R"), data, false, false).effect, 0);
+  EXPECT_EQ(view.DropData(tree_.find("R"), data, false, false).effect, 0);
   EXPECT_TRUE(refusing->GetItemArray()->empty());
-  const ItemDrop drop = view.DropItems(tree_.find("T"), data, false, true);
+  const ItemDrop drop = view.DropData(tree_.find("T"), data, false, true);
   EXPECT_EQ(drop.added, 2);
   EXPECT_EQ(drop.effect, 2);
   EXPECT_EQ(target->GetAdopt(), 0xCu);
   EXPECT_EQ(doc_->GetCurrentFolder(), target);
   std::vector<std::uint8_t> cut(data.begin(), data.begin() + 20);
-  EXPECT_EQ(view.DropItems(tree_.find("T"), cut, false, false).added, 0);
+  EXPECT_EQ(view.DropData(tree_.find("T"), cut, false, false).added, 0);
   auto g = reread();
   CKFolder* t = g->GetFolderByName("T");
   ASSERT_EQ(t->GetItemArray()->size(), 2u);
@@ -257,6 +257,7 @@ TEST(ItemDrag, EffectsFollowTheProgramTheTypesAndBothFoldersRights) {
     EXPECT_EQ(ItemDragEffect(header, c.target, c.control, c.shift), c.effect)
         << c.app << " " << std::hex << c.source_trusty << " " << c.types << " " << c.shift;
   }
+  set_application_name("");
 }
 
 TEST(FolderDrag, EffectsAndDropMenuFollowTheRights) {
