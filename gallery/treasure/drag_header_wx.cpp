@@ -48,7 +48,8 @@ class SelectionReader {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPeerAnswerMs);
     for (;;) {
       if (XCheckTypedWindowEvent(display_, window_, SelectionNotify, &event)) break;
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return {};
       pollfd fd{ConnectionNumber(display_), POLLIN, 0};
       poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), 20)));
@@ -63,8 +64,7 @@ class SelectionReader {
                            &count, &after, &data) == Success &&
         data != nullptr) {
       // An incremental transfer or a longer answer is no header.
-      if (bits == 8 && after == 0 && type != XInternAtom(display_, "INCR", False))
-        bytes.assign(data, data + count);
+      if (bits == 8 && after == 0 && type != XInternAtom(display_, "INCR", False)) bytes.assign(data, data + count);
       XFree(data);
     }
     return bytes;
@@ -105,12 +105,16 @@ bool ReadDragHeader(wxDropTarget& target, CKFolder& header) {
   return !bytes.empty() && ReadTreasureHeader(header, bytes);
 }
 
-wxDragResult NoDrop(wxDropTarget& target) {
+wxDragResult NoDrop(wxDropTarget& target, wxWindow& window) {
   // The toolkit shows "none" as a move when the drag allows one, but refuses an action the drag does not
   // allow.
   GdkDragContext* context = target.m_dragContext;
-  if (context != nullptr && !(gdk_drag_context_get_actions(context) & GDK_ACTION_LINK)) return wxDragLink;
-  return wxDragNone;
+  if (context == nullptr || (gdk_drag_context_get_actions(context) & GDK_ACTION_LINK)) return wxDragNone;
+  // Refused so, a drag that never was taken here is never left either: the next one must enter again (and
+  // show its own header), not pass for this one.
+  wxDropTarget* t = &target;
+  window.CallAfter([t] { t->m_firstMotion = true; });
+  return wxDragLink;
 }
 
 }  // namespace treasure

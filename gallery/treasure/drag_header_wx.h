@@ -5,6 +5,7 @@
 #pragma once
 
 #include <wx/dnd.h>
+#include <wx/window.h>
 
 class CKFolder;
 
@@ -15,8 +16,9 @@ namespace treasure {
 bool ReadDragHeader(wxDropTarget& target, CKFolder& header);
 // Whether the drag over `target` offers the gallery formats (call from the target's handlers).
 bool DragOffersGalleryData(wxDropTarget& target);
-// The answer to a drag over `target` that the window refuses: the toolkit then shows the drag as
-// refused (a plain "none" is shown as a move by it). The drop handlers refuse such drops again.
-wxDragResult NoDrop(wxDropTarget& target);
+// The answer to a drag over `target` (the drop target of `window`) that the window refuses: the toolkit
+// then shows the drag as refused (a plain "none" is shown as a move by it). The drop handlers refuse such
+// drops again.
+wxDragResult NoDrop(wxDropTarget& target, wxWindow& window);
 
 }  // namespace treasure

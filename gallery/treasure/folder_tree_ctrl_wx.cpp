@@ -53,7 +53,10 @@ class FolderTreeCtrl::DropTarget : public wxDropTarget {
   }
   wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override {
     effect_ = evaluate(x, y);
-    if (effect_ == 0) return NoDrop(*this);
+    if (effect_ == 0) {
+      highlight(wxTreeItemId());  // a refused drag may not be told when it leaves
+      return NoDrop(*this, *tree_);
+    }
     // With Shift held the toolkit offers nothing but a move. A copy is then given as a move: the
     // items land the same, and a source that may not delete them keeps them (it tests its own rights).
     if (effect_ == 1 && def == wxDragMove && header_known_ && !from_other_process_) return wxDragMove;

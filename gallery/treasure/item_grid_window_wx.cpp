@@ -59,7 +59,7 @@ class ItemGridWindow::DropTarget : public wxDropTarget {
     if (y > h - 10) grid.ScrollBy(1);
     else if (y < 10) grid.ScrollBy(-1);
     if (DragOffersGalleryData(*this)) {
-      if (!header_known_ || header_.GetFolderName() != application_name()) return NoDrop(*this);
+      if (!header_known_ || header_.GetFolderName() != application_name()) return NoDrop(*this, *view_);
       const int hit = grid.layout().hit_test(grid.item_count(), x, y);
       if (hit >= 0) {
         grid.SetDropHighlight(hit);
@@ -71,7 +71,7 @@ class ItemGridWindow::DropTarget : public wxDropTarget {
     const bool files = GetMatchingPair() == wxDataFormat(wxDF_FILENAME);
     return files && view_->accepting_files_ && folder != nullptr && (folder->GetAdopt() & kFileItemType)
                ? wxDragCopy
-               : NoDrop(*this);
+               : NoDrop(*this, *view_);
   }
   // The toolkit leaves the target before it drops: the highlighted cell is kept for the drop.
   void OnLeave() override { view_->grid().SetDropHighlight(-1); }
