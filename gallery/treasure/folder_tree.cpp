@@ -480,7 +480,7 @@ ItemDrop FolderTree::drop_folders(TreeItem target_item, CKFolder& dropped, bool 
     if (CKGallery* gallery = copy->GetRoot()) gallery->SetCurrentFolder(copy, 0);
     doc_.SetCurrentFolder(copy);
   }
-  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), nullptr);
+  SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), nullptr);
   doc_.UpdateAllViews(kHintCurrentFolderSet);
   return {1, 0};
 }
@@ -502,7 +502,7 @@ ItemDrop FolderTree::drop_items(CKFolder* target, CKFolder& dropped, bool contro
   }
   const int added = static_cast<int>(items->size());
   items->clear();
-  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), target);
+  SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), target);
   doc_.UpdateAllViews(kHintItemsAdded);
   return {effect, added};
 }

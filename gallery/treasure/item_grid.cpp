@@ -368,7 +368,7 @@ int ItemGrid::MoveSelectionTo(int target) {
   doc_.UpdateAllViews(kHintContentChanged);
   // The new order is the user's change like any other: written now, not left to a later save that another
   // program's may come before.
-  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), folder());
+  SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), folder());
   return 1;
 }
 

@@ -648,7 +648,7 @@ bool ItemGridWindow::StartDrag(int) {
     }
     if (grid_->folder() == folder) grid_->selection().clear();
     // The folder's record must stop naming the streams just destroyed.
-    gallery::SaveGalleryAndNotify(folder->GetRoot(), folder);
+    SaveGalleryOrSay(ui_, folder->GetRoot(), folder);
     if (gallery::g_pGalleryDoc != nullptr) gallery::g_pGalleryDoc->UpdateAllViews(kHintContentChanged);
   }
   folder->CloseStorage(1);

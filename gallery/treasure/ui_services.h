@@ -5,6 +5,9 @@
 
 #include <string>
 
+class CKFolder;
+class CKGallery;
+
 namespace treasure {
 
 enum class BoxKind { Ok, OkCancel, YesNo };
@@ -27,6 +30,11 @@ class UiServices {
 // A box the way the library shows its confirmations and refusals: the Treasure window disabled and the
 // host told through its global callback (0x800000, 1 before and 0 after).
 BoxAnswer BracketedBox(UiServices& ui, const std::string& text, BoxKind kind, bool disable_host = false);
+
+// SaveGalleryAndNotify, a failure said in the library's box ("Impossible d'enregistrer ce fichier !"); the
+// changes stay in memory for the next save. For saves that run inside the toolkit's drag and drop, where
+// nothing above would catch the failure.
+bool SaveGalleryOrSay(UiServices& ui, CKGallery* gallery, CKFolder* folder);
 
 // The library's help file opened at a context number (the dialogs' "&Aide" buttons, F1 in the window).
 void ShowHelp(int context);

@@ -230,6 +230,47 @@ TEST_F(FolderTreeTest, DroppedItemsJoinTheTargetFolder) {
   EXPECT_EQ(g->GetFolderByName("F")->GetItemArray()->size(), 3u);
 }
 
+// A folder dragged from another process's tree: its data names the program, and holds the folder with its
+// items as the one sub-folder of the temporary folder.
+TEST_F(FolderTreeTest, AFolderDroppedFromAnotherProgramIsCopiedInAndNamedAnew) {
+  make_gallery(2);
+  auto* target = new CKFolder("T", kTrustUserFolder, 0xFFFFFFFF, 0);
+  gallery_->AddFolder(target, 1);
+  target->AddFolder(new CKFolder("F", kTrustUserFolder, 0xFFFFFFFF, 0), 1);  // its name is taken there
+  gallery::SaveGalleryAndNotify(gallery_, nullptr);
+  FolderTree view(*doc_, tree_, ui_);
+  view.RebuildTree();
+  set_application_name("galhost");
+  const std::vector<std::uint8_t> data = RenderFolderFormat(*folder_, TreasureFormat::Internal, "galhost");
+  const std::vector<std::uint8_t> theirs = RenderFolderFormat(*folder_, TreasureFormat::Internal, "autre");
+  CKFolder header;
+  ASSERT_TRUE(ReadTreasureHeader(header, RenderFolderFormat(*folder_, TreasureFormat::Header, "galhost")));
+  EXPECT_EQ(header.GetFoldersCount(), 1u);
+  EXPECT_EQ(header.GetAdopt(), folder_->GetAdopt());
+  folder_->CloseAllStorage();
+
+  EXPECT_EQ(view.DropData(tree_.find("T"), theirs, false, false).effect, 0);  // another program's
+  EXPECT_EQ(target->GetFolderList()->size(), 1u);
+  // With Shift too it is a copy: the source cannot see the drop.
+  EXPECT_EQ(view.DropData(tree_.find("T"), data, false, true).effect, 1);
+  set_application_name("");
+  ASSERT_EQ(target->GetFolderList()->size(), 2u);
+  EXPECT_EQ(ui_.boxes.back(), "Renommer le dossier F (sur le presse-papiers) en F1.");
+  CKFolder* copy = target->GetFolderByName("F1");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(doc_->GetCurrentFolder(), copy);
+  std::vector<std::uint8_t> cut(data.begin(), data.end() - 10);
+  EXPECT_EQ(view.DropData(tree_.find("T"), cut, false, false).effect, 0);  // damaged: nothing
+  auto g = reread();
+  CKFolder* stored = g->GetFolderByName("T")->GetFolderByName("F1");
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(stored->GetItemArray()->size(), 2u);
+  (*stored->GetItemArray())[1]->TryLoadBB();
+  EXPECT_EQ((*stored->GetItemArray())[1]->GetItemName(), "item1");
+  EXPECT_EQ((*stored->GetItemArray())[1]->GetCacheSize(), dib_bytes(40, 30, 0, 0, 0).size());
+  EXPECT_EQ(g->GetFolderByName("F")->GetItemArray()->size(), 2u);
+}
+
 TEST(ItemDrag, EffectsFollowTheProgramTheTypesAndBothFoldersRights) {
   CKFolder open("T", kTrustUserFolder, 0xFFFFFFFF, 0);
   CKFolder no_add("T", kTrustUserFolder & ~kTrustAddItems, 0xFFFFFFFF, 0);

@@ -22,21 +22,6 @@ namespace {
 
 constexpr const char* kGalhostTitle = "galhost - Galerie";
 
-long window_pid(Display* d, Window w) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  long pid = 0;
-  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                         &after, &data) == Success &&
-      data != nullptr) {
-    if (count == 1 && format == 32) pid = *reinterpret_cast<long*>(data);
-    XFree(data);
-  }
-  return pid;
-}
-
 wxPoint x_window_origin(Display* d, Window w) {
   int x = 0, y = 0;
   Window child = 0;
@@ -82,7 +67,8 @@ class TreasureWindowProcess : public TreasureWindowTest {
   // galhost's window, shown by the other process.
   Window galhost_window() {
     return kx::testing::find_x_window(display_, [](Display* d, Window at, const std::string& name) {
-      return name == kGalhostTitle && kx::testing::x_window_viewable(d, at) && window_pid(d, at) != ::getpid();
+      return name == kGalhostTitle && kx::testing::x_window_viewable(d, at) &&
+             kx::testing::window_pid(d, at) != ::getpid();
     });
   }
   // Starts galhost on `file` with its window beside this one; answers the offset of its window from ours.
@@ -101,7 +87,7 @@ class TreasureWindowProcess : public TreasureWindowTest {
     EXPECT_NE(theirs, 0u) << other_result_.output;
     pump(800);  // laid out and painted
     const Window ours = kx::testing::find_x_window(display_, [](Display* d, Window at, const std::string& name) {
-      return name == "Galerie" && kx::testing::x_window_viewable(d, at) && window_pid(d, at) == ::getpid();
+      return name == "Galerie" && kx::testing::x_window_viewable(d, at) && kx::testing::window_pid(d, at) == ::getpid();
     });
     EXPECT_NE(ours, 0u);
     return x_window_origin(display_, theirs) - x_window_origin(display_, ours);
@@ -120,12 +106,16 @@ class TreasureWindowProcess : public TreasureWindowTest {
     wxTimer sampler;
     sampler.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { highlighted = std::max(highlighted, grid.drop_highlight()); });
     sampler.Start(20);
-    drag(from, to, DragSteps{.shift = false, .button = 1, .midway = [&] {
-                               XTestFakeMotionEvent(display_, -1, over.x, over.y, CurrentTime);
-                               XFlush(display_);
-                               std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                             },
-                             .after = {}});
+    drag(from, to,
+         DragSteps{.shift = false,
+                   .button = 1,
+                   .midway =
+                       [&] {
+                         XTestFakeMotionEvent(display_, -1, over.x, over.y, CurrentTime);
+                         XFlush(display_);
+                         std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                       },
+                   .after = {}});
     sampler.Stop();
     return highlighted;
   }
