@@ -13,8 +13,6 @@
 #include <wx/tooltip.h>
 #include <wx/utils.h>
 
-#include <cstring>
-
 #include "gallery/galwin.h"
 #include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/host_calls.h"
@@ -343,7 +341,10 @@ void TreasureFrame::OnCommand(wxCommandEvent& e) {
       break;
     }
     case kCmdAnimateAll: grid.ToggleAnimateAll(); break;
-    case kCmdAnimateSelected: grid.ToggleAnimateSelected(); break;
+    case kCmdAnimateSelected:
+      // Only while the thumbnails are not all animated, as its menu entry shows.
+      if (GridCommandState(kCmdAnimateSelected).enabled) grid.ToggleAnimateSelected();
+      break;
     default:
       // The host's own commands: on folders to the tree, on items to the item pane.
       if (id >= kFirstHostFolderCommand && id <= kLastHostFolderCommand) tree_->GetEventHandler()->ProcessEvent(e);

@@ -28,9 +28,9 @@ TEST(FontChoice, StartsOnTheFontsFaceOrTheOneDrawnForItWithTheSizeBroughtInto6To
     const char* face;
     int style, points;
   } cases[] = {
-      {logfont("dejavu serif", -16), "", "DejaVu Serif", kStyleRegular, 12},         // letter case ignored
+      {logfont("dejavu serif", -16), "", "DejaVu Serif", kStyleRegular, 12},            // letter case ignored
       {logfont("MS Sans Serif", -11), "DejaVu Sans", "DejaVu Sans", kStyleRegular, 8},  // not installed
-      {logfont("Nowhere", -11), "Nowhere Either", "DejaVu Sans", kStyleRegular, 8},   // the first listed
+      {logfont("Nowhere", -11), "Nowhere Either", "DejaVu Sans", kStyleRegular, 8},     // the first listed
       {logfont("DejaVu Sans", -4, 700), "", "DejaVu Sans", kStyleBold, 6},
       {logfont("DejaVu Sans", -60, 700, 1), "", "DejaVu Sans", kStyleBoldItalic, 18},
       {logfont("DejaVu Sans", 0, 400, 1), "", "DejaVu Sans", kStyleItalic, 6},

@@ -122,8 +122,10 @@ TEST_F(TreasureCommandsGui, TheToolBarsPromptsShowInTheMessageBar) {
   // galhost-like: no main window of the host's, so the Treasure window has a message bar of its own.
   wxStatusBar* bar = frame_->GetStatusBar();
   ASSERT_NE(bar, nullptr);
-  const std::pair<int, const char*> prompts[] = {
-      {kCmdItemMenu, "Menu surgissant"}, {kCmdFind, "Rechercher"}, {kCmdSort, "Trier"}, {kCmdModeSwitch, "Changer de mode"}};
+  const std::pair<int, const char*> prompts[] = {{kCmdItemMenu, "Menu surgissant"},
+                                                 {kCmdFind, "Rechercher"},
+                                                 {kCmdSort, "Trier"},
+                                                 {kCmdModeSwitch, "Changer de mode"}};
   for (auto [id, prompt] : prompts) {
     wxUIActionSimulator().MouseMove(tool_point(id));
     pump(400);
