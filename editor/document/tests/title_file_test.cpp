@@ -377,14 +377,21 @@ TEST(PresetCommands, ActOnThePanelAndEnableByFolder) {
   EXPECT_FALSE(IsPresetCommandEnabled(doc, kCmdSavePresetShelf));
 }
 
-TEST(TitleFile, HugeLegacyAmbientSaturates) {
-  CTitleForgeDoc doc;
-  doc.OnNewDocument();
-  doc.settings.settingsSize = 0;  // older form
-  doc.current->legacyAmbient = 1e30f;
-  auto bytes = doc.StoreContents();
-  CTitleForgeDoc back;
-  ASSERT_TRUE(back.LoadContents(bytes));
-  EXPECT_EQ(back.current->ambientColor.brightness, 2147483647);
-  EXPECT_FLOAT_EQ(back.current->legacyAmbient, -1.0f);
+// The older form's ambient intensity runs from 0 to 1; a larger one is no stored title.
+TEST(TitleFile, LegacyAmbientBecomesTheAmbientColourUpToFullIntensity) {
+  for (const float intensity : {1.0f, 1e30f}) {
+    CTitleForgeDoc doc;
+    doc.OnNewDocument();
+    doc.settings.settingsSize = 0;  // older form
+    doc.current->legacyAmbient = intensity;
+    auto bytes = doc.StoreContents();
+    CTitleForgeDoc back;
+    if (intensity > 1.0f) {
+      EXPECT_FALSE(back.LoadContents(bytes));
+      continue;
+    }
+    ASSERT_TRUE(back.LoadContents(bytes));
+    EXPECT_EQ(back.current->ambientColor.brightness, 255);
+    EXPECT_FLOAT_EQ(back.current->legacyAmbient, -1.0f);
+  }
 }
