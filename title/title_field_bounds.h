@@ -40,7 +40,8 @@ constexpr FieldBound<Owner, T> bound(const char* name, T Owner::*member, FieldRa
 }
 
 // Any finite value (non-finite numbers are refused before any range).
-inline constexpr FieldRange kAnyFinite{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+inline constexpr FieldRange kAnyFinite{-std::numeric_limits<double>::infinity(),
+                                       std::numeric_limits<double>::infinity()};
 inline constexpr FieldRange kAnyInt{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
 // Positions, origins and the camera distance in world units (the program's drags and edits make a few hundred),
 // and angles in radians (a drag turns 25 radians at most): shown as hundredths and degrees in 32 bits.
@@ -64,14 +65,14 @@ inline constexpr auto kRecordFieldBounds = std::tuple{
     bound("insetFraction", &TitleRecord::insetFraction, {0, 1}),  // a fraction of the distance to the next edge
     bound("creaseSharp", &TitleRecord::creaseSharp, kAnyFinite),  // the mesh uses fixed cosines
     bound("creaseSmooth", &TitleRecord::creaseSmooth, kAnyFinite),
-    bound("edgeStyle", &TitleRecord::edgeStyle, kAnyInt),  // only the low byte counts
+    bound("edgeStyle", &TitleRecord::edgeStyle, kAnyInt),           // only the low byte counts
     bound("shininess", &TitleRecord::shininess, {0, kAnyInt.max}),  // a negative power has no highlight
     bound("transparency", &TitleRecord::transparency, {0, 255}),
     bound("position", &TitleRecord::position, kPlacement),
     bound("orientation", &TitleRecord::orientation, kPlacement),
     bound("backgroundImageOn", &TitleRecord::backgroundImageOn, kAnyInt),
     bound("currentLight", &TitleRecord::currentLight, {0, 3}, TitleRecordCheck::BadCurrentLight),
-    bound("legacyAmbient", &TitleRecord::legacyAmbient, {-1, 1}),  // -1, or an intensity of the older form
+    bound("legacyAmbient", &TitleRecord::legacyAmbient, {-1, 1}),   // -1, or an intensity of the older form
     bound("cameraParamA", &TitleRecord::cameraParamA, kAnyFinite),  // kept with the camera, never read
     bound("cameraParamB", &TitleRecord::cameraParamB, kAnyFinite),
     bound("cameraZ", &TitleRecord::cameraZ, kPlacement),

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "document_fixture.h"
+#include "editor/document/tests/title_file_fixture.h"
 #include "editor/document/title_forge_doc.h"
 #include "editor/document/title_groups.h"
 #include "platform/core/byte_codec.h"
@@ -22,15 +23,7 @@ namespace {
 
 constexpr std::size_t kFirstAt = 152, kLastAt = 996, kPixelsAt = 1836;
 
-// Writes `contents` as the "Contents" stream of a new compound file.
-void write_title_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& contents) {
-  std::unique_ptr<storage::CompoundFile> f;
-  ASSERT_EQ(storage::CompoundFile::create(path, f), storage::Status::Ok);
-  std::unique_ptr<storage::Stream> s;
-  ASSERT_EQ(f->root().create_stream("Contents", s), storage::Status::Ok);
-  ASSERT_EQ(s->write(contents), storage::Status::Ok);
-  ASSERT_EQ(f->commit(), storage::Status::Ok);
-}
+using doctest::write_title_file;
 
 std::vector<std::uint8_t> read_contents(const std::filesystem::path& path) {
   std::unique_ptr<storage::CompoundFile> f;
