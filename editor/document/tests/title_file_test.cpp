@@ -232,7 +232,7 @@ TEST(TitleFile, OutOfRangeSettingsAreClampedOnLoad) {
   EXPECT_EQ(doc.current, &doc.lastFrame);
 }
 
-TEST(TitleFile, FailedPixelAllocationSkipsTheBlock) {
+TEST(TitleFile, FailedPixelAllocationSkipsTheBlockAndSaysSo) {
   CTitleForgeDoc doc;
   illustrated(doc);
   auto bytes = doc.StoreContents();
@@ -249,6 +249,21 @@ TEST(TitleFile, FailedPixelAllocationSkipsTheBlock) {
   CTitleForgeDoc third;
   ASSERT_TRUE(third.LoadContents(again));
   EXPECT_TRUE(third.current->backgroundImage.filled());
+
+  // Opened from a file, the title says that it lost its texture, before a save would store it so.
+  const auto path = kx::testing::output_path("no-memory.z3d");
+  write_title_file(path, bytes);
+  doctest::RecordingMessages boxes;
+  CTitleForgeDoc opened;
+  opened.SetPixelAllocationLimit(40);
+  ASSERT_EQ(opened.OnOpenDocument(path), TitleFileStatus::Ok);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0],
+            "Your system resources are insufficient to complete the operation. (CTitleForgeDoc::Serialize())");
+  boxes.texts.clear();
+  CTitleForgeDoc enough;
+  ASSERT_EQ(enough.OnOpenDocument(path), TitleFileStatus::Ok);
+  EXPECT_TRUE(boxes.texts.empty());
 }
 
 TEST(TitleFile, SaveKilledAtEveryWriteKeepsThePreviousTitle) {
