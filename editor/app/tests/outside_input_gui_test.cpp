@@ -235,6 +235,18 @@ TEST(OutsideInputGui, TitlesPastWhatTheEngineDrawsAndAFifoAreRefusedFromTheOpenD
   ASSERT_EQ(boxes().texts.size(), 1u);
   EXPECT_EQ(boxes().texts[0], "Unable to open file " + fifo.string() + ".");
   EXPECT_EQ(app().docManager()->GetDocuments().size(), 1u);
+  // The same FIFO where a recent file was: not "doesn't exist", but the program's words.
+  app().docManager()->AddFileToHistory(fifo.string());
+  boxes().texts.clear();
+  {
+    MessageBoxReader toolkitBoxes;
+    wxCommandEvent recent(wxEVT_MENU, wxID_FILE1);  // the first recent file of the File menu
+    app().mainFrame()->GetEventHandler()->ProcessEvent(recent);
+    pump(1500);
+    EXPECT_TRUE(toolkitBoxes.texts.empty()) << toolkitBoxes.texts.front();
+  }
+  ASSERT_EQ(boxes().texts.size(), 1u);
+  EXPECT_EQ(boxes().texts[0], "Unable to open file " + fifo.string() + ".");
   // The title shown all along still renders.
   const int before = current_view()->canvas()->presents();
   current_view()->canvas()->Refresh();

@@ -54,6 +54,13 @@ class TitleDocManager : public wxDocManager {
     return chosen != nullptr ? chosen : templates[0];
   }
 
+  // A recent file that is there but not a plain file (the toolkit takes it for gone) is opened like any other,
+  // so that the program says why it cannot be read.
+  void OnMRUFileNotExist(unsigned n, const wxString& file) override {
+    if (wxFileName::Exists(file, wxFILE_EXISTS_ANY)) CreateDocument(file, wxDOC_SILENT);
+    else wxDocManager::OnMRUFileNotExist(n, file);
+  }
+
  private:
   int count_ = 0;
 };
