@@ -406,40 +406,10 @@ wxImage screenshot(const std::string& name) {
   return gui::screenshot(name, current_view()->canvas());
 }
 
-// Answers the platform's open dialog (a toolkit-native chooser, no window of ours): the file is chosen in
-// the chooser, and once the chooser shows it selected, its Open button is pressed.
-class OpenDialogScript : public wxTimer {
- public:
-  explicit OpenDialogScript(fs::path file) : file_(std::move(file)) { Start(20); }
-  bool done() const { return done_; }
-
-  void Notify() override {
-    GtkWidget* chooser = gui::visible_file_chooser();
-    if (chooser == nullptr) return;
-    if (!named_) {
-      gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), file_.c_str());
-      named_ = true;
-      return;
-    }
-    gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
-    const bool ready = chosen != nullptr && file_ == chosen;
-    g_free(chosen);
-    if (!ready) return;  // the chooser reads the folder first
-    done_ = true;
-    Stop();
-    gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
-  }
-
- private:
-  fs::path file_;
-  bool named_ = false;
-  bool done_ = false;
-};
-
 // Sends a command event from a window (a menu command of the frame, or a click of a page's button) from
 // the event loop, while the open dialog is answered with `file`; true when it was.
 bool open_with(wxWindow* source, wxEventType type, int id, const fs::path& file) {
-  OpenDialogScript script(file);
+  gui::OpenDialogScript script(file);
   bool finished = false;
   wxTheApp->CallAfter([source, type, id, &finished] {
     wxCommandEvent e(type, id);
