@@ -24,5 +24,7 @@ enum KeyFrameDifference : std::uint32_t {
   kDiffBackgroundColour = 0x80000,
   kDiffDistinctEnds = 0x80000000u,
 };
+// The four lights, as a factor of kDiffLightPlacement or kDiffLightColour.
+constexpr std::uint32_t kDiffEveryLight = 0xFu;
 
 }  // namespace title::key_frame

@@ -24,8 +24,8 @@ std::int32_t KeyFrameInterpolator::ComputeDifference() {
   auto turns = [&](float x, float y) {
     if (!IsWholeTurn(double(x) - double(y))) distinct = true;
   };
-  std::apply([&](const auto&... row) { ((row.fields.same(a, b) ? void() : void(mask |= row.bit)), ...); },
-             kKeyFrameRows);
+  std::apply([&](const auto&... row) { ((row.same(a, b) ? void() : void(mask |= row.keyFrame)), ...); },
+             title::kKeyFrameRows);
   if (mask & kDiffOrientation)
     for (int i = 0; i < 3; ++i) turns(a.orientation[i], b.orientation[i]);
   for (int i = 0; i < 4; ++i) {
@@ -66,20 +66,11 @@ std::int32_t KeyFrameInterpolator::ComputeDifference() {
 }
 
 void KeyFrameInterpolator::CopySharedAttributes(TitleRecord& t, TitleRecord& s, bool moveImages) {
-  title::kTextFields.copy(t, s);
-  t.titleSize = s.titleSize;
-  t.spacing = s.spacing;
-  t.edgeStyle = s.edgeStyle;
-  t.currentLight = s.currentLight;
-  t.scale = s.scale;
-  t.extentX = s.extentX;
-  t.extentY = s.extentY;
+  title::kSharedFields.copy(t, s);
   for (int i = 0; i < 4; ++i) {
     t.lights[i].on = s.lights[i].on;
     t.lights[i].type = s.lights[i].type;
   }
-  t.backgroundImageOn = s.backgroundImageOn;
-  t.textureState = s.textureState;
   if (moveImages && &t != &s) {
     t.backgroundImage = s.backgroundImage;
     t.texture = s.texture;
@@ -89,12 +80,8 @@ void KeyFrameInterpolator::CopySharedAttributes(TitleRecord& t, TitleRecord& s, 
 }
 
 void KeyFrameInterpolator::CopyAttributeGroups(TitleRecord& t, const TitleRecord& s, std::int32_t mask) {
-  auto m = static_cast<std::uint32_t>(mask);
-  if (m & kDiffShapeBits) title::kShapeFields.copy(t, s);
-  if (m & kDiffLitSurfaceBits) title::kLitSurfaceFields.copy(t, s);
-  if (m & kDiffLocationBits) join(title::kLocationFields, title::kLensFields).copy(t, s);
-  if (m & kDiffTextureWrap) title::kTextureWrapFields.copy(t, s);
-  if (m & kDiffBackgroundColour) title::kBackgroundColourFields.copy(t, s);
+  const auto m = static_cast<std::uint32_t>(mask);
+  std::apply([&](const auto&... set) { ((m & set.keyFrame ? set.copy(t, s) : void()), ...); }, kAnimatedSets);
 }
 
 }  // namespace editor

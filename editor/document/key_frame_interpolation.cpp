@@ -12,6 +12,7 @@
 
 namespace editor {
 
+using title::Blend;
 using title::HsbColor;
 using title::TitleRecord;
 
@@ -101,8 +102,8 @@ void KeyFrameInterpolator::InterpolateFrame(std::int32_t frame) {
   TitleRecord& W = *working;
   auto d = static_cast<std::uint32_t>(difference);
 
-  std::apply([&](const auto&... row) { ((d & row.bit ? f.blend(W, A, B, row.fields, row.blend) : void()), ...); },
-             kKeyFrameRows);
+  std::apply([&](const auto&... row) { ((d & row.keyFrame ? f.blend(W, A, B, row, row.blend) : void()), ...); },
+             title::kKeyFrameRows);
   for (int i = 0; i < 4; ++i) {
     if (!A.lights[i].on) continue;
     title::TitleLight& w = W.lights[i];

@@ -7,6 +7,27 @@ namespace editor {
 
 using title::TitleRecord;
 
+namespace {
+
+// What every new title starts with, over a Gallery sample too: text and font, spacing, how the mesh is
+// built, camera, placement, the first light, the legacy ambient word, the extent, and no background picture.
+constexpr auto kEveryNewTitle =
+    join(title::kTextFields, title::kSpacingFields, title::kBuildFields, title::kCameraFields, title::kPlacementFields,
+         title::kCurrentLightFields, title::kLegacyAmbientFields, title::kExtentFields, title::kBackgroundSwitchFields,
+         title::kBackgroundImageFields);
+// The look a new title has where no sample gave it one.
+constexpr auto kNewTitleLook =
+    join(title::field_group(&TitleRecord::recordSize), title::kBackgroundColourFields, title::kTextureStateFields,
+         title::kTextureImageFields, title::kShapeFields, title::kSurfaceFields);
+
+// The record of a new title ("ZINNIA 3D" in "Arial").
+const TitleRecord& new_title_record() {
+  static const TitleRecord fresh;
+  return fresh;
+}
+
+}  // namespace
+
 CTitleForgeDoc::CTitleForgeDoc() : current(&firstFrame) {
   zero_title_record(firstFrame);
   zero_title_record(lastFrame);
@@ -76,47 +97,10 @@ void CTitleForgeDoc::SetDefaultTitle() {
       kGalleryStyleMirror.put(r, *style);
     }
   }
-  r.set_text("ZINNIA 3D");
-  r.backgroundImageOn = 0;
-  r.backgroundImage.release();
-  r.titleSize = 2.0;
-  r.spacing = 1.0;
-  r.lineSteps = 0;
-  r.set_face_name("Arial");
-  r.curveSteps = 3;
-  r.roundSteps = 3;
-  r.style = 1;
-  r.renderFlags = title::kRenderLighting | title::kRenderDither;
-  r.creaseSharp = 0.995;
-  r.creaseSmooth = 0.92;
-  r.insetFraction = 0.97;
-  r.cameraParamA = 0.3f;
-  r.cameraParamB = 60.0f;
-  r.cameraZ = -8.0f;
-  r.fieldOfView = 45.0f;
-  r.position = {0, 0, 0};
-  r.scale = {0.8f, 0.8f, 0.8f};
-  r.orientation = {0, 0, 0};
-  r.currentLight = 0;
-  r.legacyAmbient = -1.0f;
-  r.extentX = 15240;
-  r.extentY = 5080;
+  const TitleRecord& fresh = new_title_record();
+  kEveryNewTitle.copy(r, fresh);
   if (r.recordSize == title::kTitleRecordSize) return;
-  r.recordSize = title::kTitleRecordSize;
-  r.backgroundColor = {180, 0, 0};
-  r.textureState = title::kTextureNotApplied;
-  r.texture.release();
-  r.extrusion = 0.0;
-  r.bevelBorder = 1.0;
-  r.bevelDepth = 0.75;
-  r.bevelIntensity = 0.0;
-  r.edgeStyle = title::kEdgeRound;
-  r.shininess = 32;
-  r.surfaceColor = {38, 60, 255};
-  r.transparency = 0;
-  r.specularColor = {0, 0, 255};
-  r.lights = TitleRecord::default_lights();
-  r.ambientColor = {0, 0, 25};
+  kNewTitleLook.copy(r, fresh);
 }
 
 void CTitleForgeDoc::CompleteForFirstView() {

@@ -4,29 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <tuple>
 
+#include "title/title_field_groups.h"
 #include "title/title_record.h"
+#include "title/undo_groups.h"
 
 namespace editor {
 
-// Attribute group bits of an undo mask.
-enum UndoGroup : std::int32_t {
-  kGroupShape = 1,
-  kGroupLightColour = 2,
-  kGroupTexture = 4,
-  kGroupTextureImage = 8,
-  kGroupCamera = 16,
-  kGroupBackgroundColour = 32,
-  kGroupBackgroundImage = 64,
-  kGroupText = 128,
-  kGroupSpacing = 256,
-  kGroupPlacement = 512,
-  kGroupDimensions = 1024,
-  kGroupAnimation = 2048,
-};
+// The attribute group mask's bits, named for the editor as for the record's rows.
+using title::UndoGroup;
+using enum title::UndoGroup;
 // The groups that copy record fields (rows of a snapshot); the others are images, extent and settings.
-constexpr std::int32_t kFieldGroups = kGroupShape | kGroupLightColour | kGroupTexture | kGroupCamera |
-                                      kGroupBackgroundColour | kGroupText | kGroupSpacing | kGroupPlacement;
+constexpr std::int32_t kFieldGroups = std::apply([](const auto&... row) { return (row.undo | ...); }, title::kUndoRows);
 
 // Every field 0, both images empty (recordSize 0): the state of a record that was never set up.
 void zero_title_record(title::TitleRecord& r);

@@ -1,10 +1,22 @@
 #include "editor/presets/animate_folder.h"
 
+#include <algorithm>
+
 #include "editor/presets/texture_file.h"
+#include "title/title_field_groups.h"
 
 namespace editor::presets {
 
 using title::TitleRecord;
+
+namespace {
+
+// What an animation preview shows of the folder's sample besides its text: font, size, spacing and scale,
+// and the background.
+constexpr auto kSampleLookFields = join(title::kFontFields, title::kTitleSizeFields, title::kSpacingFields,
+                                        title::kScaleFields, title::kBackgroundImageFields, title::kBackgroundFields);
+
+}  // namespace
 
 CAnimateFolder::CAnimateFolder(std::filesystem::path dir) : CPresetFolder(FolderKind::Animation, std::move(dir)) {
   settings_.settingsSize = 144;
@@ -14,17 +26,10 @@ CAnimateFolder::CAnimateFolder(std::filesystem::path dir) : CPresetFolder(Folder
 CAnimateFolder::~CAnimateFolder() { Save(); }
 
 void CAnimateFolder::CopySampleLook(TitleRecord& t, const TitleRecord& s) {
+  // The text up to its count; the cells after it keep the item's own.
   t.charCount = s.charCount;
-  for (std::int32_t i = 0; i < s.charCount && i < title::kMaxTitleChars; ++i)
-    t.chars[static_cast<std::size_t>(i)] = s.chars[static_cast<std::size_t>(i)];
-  t.faceName = s.faceName;
-  t.style = s.style;
-  t.titleSize = s.titleSize;
-  t.spacing = s.spacing;
-  t.scale = s.scale;
-  t.backgroundImage = s.backgroundImage;  // shares the sample's pixels
-  t.backgroundImageOn = s.backgroundImageOn;
-  t.backgroundColor = s.backgroundColor;
+  std::copy_n(s.chars.begin(), std::clamp(s.charCount, 0, title::kMaxTitleChars), t.chars.begin());
+  kSampleLookFields.copy(t, s);  // the background picture shares the sample's pixels
 }
 
 void CAnimateFolder::AdvanceFrame(AnimationItem& a) {

@@ -1,5 +1,6 @@
 #include "editor/presets/preset_apply.h"
 
+#include "editor/document/title_groups.h"
 #include "editor/presets/scene_update.h"
 #include "editor/presets/texture_file.h"
 
@@ -97,7 +98,7 @@ std::optional<ApplyResult> ApplyPresetItem(const PresetItem& item, TitleRecord& 
     }
     case FolderKind::Texture: {
       const auto& x = static_cast<const TextureItem&>(item);
-      apply_texture(x.wrap, x.textureName, t, dir, target, kGroupTextureState, undo, res);
+      apply_texture(x.wrap, x.textureName, t, dir, target, kGroupTexture, undo, res);
       res.syncOtherKeyFrame = res.refreshPage = res.refreshLocationBar = toTitle;
       break;
     }
@@ -120,11 +121,9 @@ std::optional<ApplyResult> ApplyPresetItem(const PresetItem& item, TitleRecord& 
     case FolderKind::Gallery: {
       const auto& g = static_cast<const GalleryItem&>(item);
       apply_texture(g.wrap, g.textureName, t, dir, target,
-                    kGroupShape | kGroupLightColour | kGroupText | kGroupSpacing | kGroupTextureState, undo, res);
-      t.faceName = g.faceName;
+                    kGroupShape | kGroupLightColour | kGroupText | kGroupSpacing | kGroupTexture, undo, res);
+      kGalleryFontMirror.put(t, g);
       t.faceName.back() = '\0';
-      t.style = g.style;
-      t.spacing = g.spacing;
       g.shape.put(t);
       g.colour.put(t);
       res.sceneUpdates |= kRebuildFontStyle | kUpdateColours | kUpdateLights | kUpdateAmbient;

@@ -98,8 +98,7 @@ CBkgndFolder::CBkgndFolder(std::filesystem::path dir) : CAttributeFolder(FolderK
 CBkgndFolder::~CBkgndFolder() { Save(); }
 void CBkgndFolder::Fill(PresetItem& item, const TitleRecord& r) {
   auto& b = static_cast<BackgroundItem&>(item);
-  b.backgroundImageOn = r.backgroundImageOn;
-  b.backgroundColor = r.backgroundColor;
+  kBackgroundMirror.take(b, r);
   const bool picture = r.backgroundImageOn && r.backgroundImage.pixels();
   if (!picture || !CTextureFile(dir_, b.backgroundName).Store(r.backgroundImage)) {
     b.backgroundImageOn = 0;
@@ -113,9 +112,7 @@ CGalleryFolder::CGalleryFolder(std::filesystem::path dir) : CAttributeFolder(Fol
 CGalleryFolder::~CGalleryFolder() { Save(); }
 void CGalleryFolder::Fill(PresetItem& item, const TitleRecord& r) {
   auto& g = static_cast<GalleryItem&>(item);
-  g.faceName = r.faceName;
-  g.style = r.style;
-  g.spacing = r.spacing;
+  kGalleryFontMirror.take(g, r);
   g.shape.take(r);
   g.colour.take(r);
   store_texture(g.wrap, g.textureName, r, dir_);

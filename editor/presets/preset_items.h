@@ -13,6 +13,7 @@
 
 #include "editor/presets/preset_kinds.h"
 #include "editor/presets/thumbnail_renderer.h"
+#include "title/title_field_groups.h"
 #include "title/title_record.h"
 
 namespace editor::presets {
@@ -114,6 +115,18 @@ struct AnimationItem : PresetItem {
   // The item's own preview renderer, drawing `working` (in memory only).
   std::unique_ptr<ThumbnailRenderer> preview;
 };
+
+// The record fields a Gallery item holds of the text's font and spacing, and a Background item of the
+// background besides its picture.
+inline constexpr auto kGalleryFontMirror =
+    title::field_mirror(title::mirror_row(&GalleryItem::faceName, &title::TitleRecord::faceName),
+                        title::mirror_row(&GalleryItem::style, &title::TitleRecord::style),
+                        title::mirror_row(&GalleryItem::spacing, &title::TitleRecord::spacing));
+static_assert(kGalleryFontMirror.mirrors(join(title::kFontFields, title::kSpacingFields)));
+inline constexpr auto kBackgroundMirror =
+    title::field_mirror(title::mirror_row(&BackgroundItem::backgroundImageOn, &title::TitleRecord::backgroundImageOn),
+                        title::mirror_row(&BackgroundItem::backgroundColor, &title::TitleRecord::backgroundColor));
+static_assert(kBackgroundMirror.mirrors(title::kBackgroundFields));
 
 // A new zeroed item of a kind (size field set).
 std::unique_ptr<PresetItem> make_item(FolderKind kind);

@@ -34,15 +34,4 @@ constexpr FolderInfo kFolderInfo[kFolderCount] = {
 
 constexpr const FolderInfo& folder_info(FolderKind kind) { return kFolderInfo[static_cast<int>(kind)]; }
 
-// Attribute groups of the undo history that applying a preset records.
-constexpr std::uint32_t kGroupShape = 1;
-constexpr std::uint32_t kGroupLightColour = 2;
-constexpr std::uint32_t kGroupTextureState = 4;
-constexpr std::uint32_t kGroupTextureImage = 8;
-constexpr std::uint32_t kGroupCamera = 16;
-constexpr std::uint32_t kGroupBackgroundColour = 32;
-constexpr std::uint32_t kGroupBackgroundImage = 64;
-constexpr std::uint32_t kGroupText = 128;
-constexpr std::uint32_t kGroupSpacing = 256;
-
 }  // namespace editor::presets

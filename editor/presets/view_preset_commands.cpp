@@ -1,7 +1,11 @@
 #include "editor/presets/view_preset_commands.h"
 
+#include <tuple>
+
+#include "editor/document/key_frame_fields.h"
 #include "editor/document/key_frame_interpolator.h"
 #include "editor/document/title_forge_doc.h"
+#include "editor/document/title_groups.h"
 
 namespace editor::presets {
 
@@ -18,37 +22,40 @@ class WaitCursor {
   PresetViewHost& h_;
 };
 
-constexpr std::uint32_t kAnimationSettingsGroup = 2048;
-constexpr std::uint32_t kDiffShape = 0x3, kDiffPlacement = 0x1E0, kDiffColours = 0x3FE1C, kDiffWrap = 0x40000;
+// An Animation item gives the title its shape, surface and lights, location and lens, and its texture wrap
+// when the item's texture is applied; each set for any of its difference bits.
+constexpr std::tuple kCarriedSets{title::kShapeFields, title::kLitSurfaceFields, kAnimatedLocationFields};
 
 void apply_animation(editor::CTitleForgeDoc& doc, const AnimationItem& a, PresetViewHost& host) {
   const std::uint32_t d = a.differenceMask;
   const bool picture = (a.firstFrame.textureState & title::kTextureNotApplied) == 0;
   const bool textureBefore = doc.current->texture_applied();
-  std::uint32_t u = 0;
-  if (d & kDiffShape) u += kGroupShape;
-  if (d & kDiffPlacement) u += 0x210;
-  if (d & kDiffColours) u += kGroupLightColour;
-  if ((d & kDiffWrap) && picture) u += textureBefore ? kGroupTextureState : kGroupTextureState | kGroupTextureImage;
+  const bool wrap = (d & title::kTextureWrapFields.keyFrame) && picture;
+  std::int32_t u = 0;
+  std::apply([&](const auto&... set) { ((u |= (d & set.keyFrame) ? set.undo : 0), ...); }, kCarriedSets);
+  std::uint32_t carried = std::apply([](const auto&... set) { return (set.keyFrame | ...); }, kCarriedSets);
+  if (wrap) {
+    u |= textureBefore ? kGroupTexture : kGroupTexture | kGroupTextureImage;
+    carried |= title::kTextureWrapFields.keyFrame;
+  }
   if (doc.lastFrame.recordSize != title::kTitleRecordSize || doc.settings.lastFrameUnset == 1) {
     doc.lastFrame = doc.firstFrame;
     doc.lastFrame.texture = {};
     doc.lastFrame.backgroundImage = {};
   }
-  doc.PushUndo(static_cast<std::int32_t>((u << 16) + u + kAnimationSettingsGroup));
+  doc.PushUndo((u << 16) + u + kGroupAnimation);
   doc.settings.lastFrameUnset = 0;
   doc.settings.bounce = a.pingMode;
-  const std::int32_t sets =
-      static_cast<std::int32_t>(d & (kDiffShape | kDiffPlacement | kDiffColours | (picture ? kDiffWrap : 0)));
+  const auto sets = static_cast<std::int32_t>(d & carried);
   KeyFrameInterpolator::CopyAttributeGroups(doc.firstFrame, a.firstFrame, sets);
   KeyFrameInterpolator::CopyAttributeGroups(doc.lastFrame, a.lastFrame, sets);
-  if ((d & kDiffWrap) && picture) {
+  if (wrap) {
     doc.firstFrame.textureState = a.firstFrame.textureState;
     // The picture the item carries in memory is its working record's.
     if (!textureBefore && a.working.texture.filled()) doc.current->texture = a.working.texture;
   }
   KeyFrameInterpolator::CopySharedAttributes(doc.lastFrame, doc.firstFrame, false);
-  host.ApplyGroupChanges(u);
+  host.ApplyGroupChanges(static_cast<std::uint32_t>(u));
   doc.SetModifiedFlag(true);
   if (host.IsActiveView()) host.RunCommand(kCmdPlay);
   else host.Redraw();

@@ -6,7 +6,8 @@
 //   CD3DRender r(window, &record, 32, 640, 480, /*onScreen=*/true);
 //   if (!r.m_initialised) show r.m_messageId with r.m_logText and DXErrorText(r.m_lastResult);
 //   r.Redraw();                                  // display redraw (anti-aliased per the current settings)
-//   r.ApplyChanges(keyFrameDifferenceMask);      // scene setters by mask
+//   r.ApplySceneUpdates(title::kShapeFields.scene);  // what follows the changed fields
+//   r.ApplyChanges(keyFrameDifferenceMask);      // the same, for the bits of a key-frame difference
 //   r.GetImage24(img); HGLOBAL dib = r.CreateDIB(w, h);   // read-backs
 //
 // Everything runs on the user-interface thread; the rasterizer spreads each pass over the cores itself.
@@ -23,6 +24,7 @@
 #include "platform/d3d/retained_mode.h"
 #include "platform/win/win_types.h"
 #include "title/image_buffer.h"
+#include "title/scene_update.h"
 #include "title/title_record.h"
 
 namespace engine::glyph {
@@ -90,12 +92,16 @@ class CD3DRender {
   HRESULT UpdateViewVolume(RenderTarget& target);
   HRESULT UpdateTextureWrap();
   std::int32_t EstimateRebuildCost(std::uint32_t mask) const;
+  // The key-frame difference mask, as the scene updates of its bits.
   std::int32_t ApplyChanges(std::uint32_t mask);
+  // Every change to the scene goes through here: the parts of `updates` in one fixed order (a rebuild
+  // first), then every read-back is marked stale. All settings, when named, stand for the rest.
+  std::int32_t ApplySceneUpdates(title::SceneUpdates updates);
   std::int32_t ApplyAllSettings();
 
   // Title mesh; `level` is a BuildLevel.
   std::int32_t UpdateScene(int level);
-  std::int32_t BuildTitleMesh(int level);
+  std::int32_t BuildTitleMesh(BuildLevel level);
 
   // Drawing and anti-aliasing.
   std::int32_t Render(RenderTarget& target);

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/render/d3d_render.h"
 #include "engine/support/colour.h"
 #include "title/key_frame_difference.h"
+#include "title/title_field_groups.h"
 
 namespace engine {
 
@@ -273,23 +275,59 @@ std::int32_t CD3DRender::EstimateRebuildCost(std::uint32_t mask) const {
 }
 
 std::int32_t CD3DRender::ApplyChanges(std::uint32_t mask) {
-  using namespace title::key_frame;
-  if (mask & kDiffBevel) UpdateScene(kBuildFromBevel);
-  else if (mask & kDiffExtrusion) UpdateScene(kBuildFromExtrusion);
-  else if (mask & kDiffSurface) UpdateTitleColor();
-  if (mask & kDiffShininess) UpdateShininess();
-  if (mask & kDiffSpecular) UpdateSpecularColor();
-  if (mask & kDiffOrientation) UpdateTitleOrientation();
-  else if (mask & kDiffPosition) UpdateTitlePosition();
-  if (mask & kDiffFieldOfView) UpdateCameraAngle();
-  if (mask & kDiffCameraZ) UpdateCameraPosition();
-  for (int i = 0; i < 4; ++i)
-    if (mask & (kDiffLightPlacement << i)) UpdateLightPlacement(i);
-  for (int i = 0; i < 4; ++i)
-    if (mask & (kDiffLightColour << i)) UpdateLightColor(i);
-  if (mask & kDiffAmbient) UpdateAmbientLight();
-  if (mask & kDiffTextureWrap) UpdateTextureWrap();
-  if (mask & kDiffBackgroundColour) UpdateBackgroundColor();
+  ApplySceneUpdates(title::key_frame_updates(mask));
+  return 1;
+}
+
+std::int32_t CD3DRender::ApplySceneUpdates(title::SceneUpdates u) {
+  using title::has;
+  using title::SceneUpdate;
+  if (has(u, SceneUpdate::AllSettings)) return ApplyAllSettings();
+  // A rebuilt mesh takes the title colour with it.
+  if (const std::optional<title::BuildLevel> level = title::rebuild_level(u)) UpdateScene(*level);
+  else if (has(u, SceneUpdate::TitleColour)) UpdateTitleColor();
+  if (has(u, SceneUpdate::Shininess)) UpdateShininess();
+  if (has(u, SceneUpdate::SpecularColour)) UpdateSpecularColor();
+  if (has(u, SceneUpdate::Lights)) {
+    for (int i = 0; i < 4; ++i) {
+      const bool on = m_record->lights[i].on != 0;
+      EnableLight(i, on);
+      if (!on) continue;
+      UpdateLightColor(i);
+      UpdateLightType(i);
+      UpdateLightPlacement(i);
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (has(u, SceneUpdate::EnableLight, i)) EnableLight(i, true);
+    if (has(u, SceneUpdate::DisableLight, i)) EnableLight(i, false);
+    if (has(u, SceneUpdate::LightType, i)) UpdateLightType(i);
+    if (has(u, SceneUpdate::LightColour, i)) UpdateLightColor(i);
+    if (has(u, SceneUpdate::LightPlacement, i)) UpdateLightPlacement(i);
+    else if (has(u, SceneUpdate::LightPosition, i)) UpdateLightPosition(i);
+  }
+  if (has(u, SceneUpdate::AmbientLight)) UpdateAmbientLight();
+  if (has(u, SceneUpdate::TitleOrientation)) UpdateTitleOrientation();
+  else if (has(u, SceneUpdate::TitlePosition)) UpdateTitlePosition();
+  if (has(u, SceneUpdate::Camera)) {
+    UpdateCameraReserved();
+    UpdateCamera();
+  }
+  if (has(u, SceneUpdate::CameraAngle)) UpdateCameraAngle();
+  if (has(u, SceneUpdate::CameraPosition)) UpdateCameraPosition();
+  if (has(u, SceneUpdate::TextureWrap)) UpdateTextureWrap();
+  if (has(u, SceneUpdate::Texture)) UpdateTexture();
+  if (has(u, SceneUpdate::HideTexture)) ShowTexture(false);
+  else if (has(u, SceneUpdate::ShowTexture)) ShowTexture(true);
+  if (has(u, SceneUpdate::BackgroundColour)) UpdateBackgroundColor();
+  const std::int32_t switchBefore = m_record->backgroundImageOn;
+  if (has(u, SceneUpdate::BackgroundImage)) {
+    UpdateBackgroundImage();
+    // Loading the picture switched it on; the switch the record had decides.
+    if (has(u, SceneUpdate::BackgroundSwitch)) m_record->backgroundImageOn = switchBefore;
+  }
+  if (has(u, SceneUpdate::BackgroundSwitch)) ShowBackgroundImage();
+  if (has(u, SceneUpdate::RenderState)) UpdateRenderState();
   m_fresh = 0xFF;
   return 1;
 }

@@ -59,7 +59,7 @@ std::int32_t CD3DRender::UpdateScene(int level) {
     ShowFailure("CD3DRender::UpdateScene()", hr);
     return 0;
   }
-  if (const std::int32_t status = BuildTitleMesh(level); status != 0) ShowBuildError(status);
+  if (const std::int32_t status = BuildTitleMesh(static_cast<BuildLevel>(level)); status != 0) ShowBuildError(status);
   if (HRESULT hr = ApplyMeshAttributes(); hr != D3DRM_OK) {
     ShowFailure("CD3DRender::UpdateScene()", hr);
     return 0;
@@ -67,7 +67,7 @@ std::int32_t CD3DRender::UpdateScene(int level) {
   return 1;
 }
 
-std::int32_t CD3DRender::BuildTitleMesh(int level) {
+std::int32_t CD3DRender::BuildTitleMesh(BuildLevel level) {
   const title::TitleRecord& r = *m_record;
   const int count = std::clamp(r.charCount, 0, title::kMaxTitleChars);
   if (count == 0) return 0;
