@@ -13,7 +13,7 @@
 #include "shell/shellcfg/core/sibling_menu_layout.h"
 #include "shell/shellcfg/impl/shellcfg_state.h"
 #include "shell/shellcfg/impl/shellcfg_strings.h"
-#include "shell/shellcfg/impl/wx_fonts.h"
+#include "shell/shellcfg/impl/fonts_wx.h"
 #include "shell/shellcfg/shellcfg_api.h"
 
 namespace shellcfg {

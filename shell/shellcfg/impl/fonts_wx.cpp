@@ -1,4 +1,4 @@
-#include "shell/shellcfg/impl/wx_fonts.h"
+#include "shell/shellcfg/impl/fonts_wx.h"
 
 #include <wx/app.h>
 #include <wx/gdicmn.h>
