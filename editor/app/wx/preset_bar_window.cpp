@@ -198,17 +198,28 @@ wxSize CPresetBar::DockedSize() {
   r.windowWidth = s.x;
   r.windowHeight = s.y;
   const presets::Size size = CalcDynamicLayout(r);
-  return wxSize(size.cx, size.cy + page_extra());
+  int height = size.cy + page_extra();
+  // Docked above or below the documents, the bar grows no further than its height splitter may drag it.
+  if (r.dock == presets::BarDock::Top || r.dock == presets::BarDock::Bottom)
+    height = std::min(height, presets::LargestDockedBarHeight(s.y, documents_area()));
+  return wxSize(size.cx, height);
 }
 
 void CPresetBar::on_size(wxSizeEvent& event) {
   const wxSize s = GetSize();
   if (s.x > 0 && s.y > 0 && !resizing_) {
-    // The docking manager's own resizing (its sash, a floating frame's border) is the user's size too.
     const presets::BarDock dock = Dock();
-    if (dock == presets::BarDock::Floating) settings_.presetCX = std::max(s.x, presets::kMinBarWidth);
-    if (dock != presets::BarDock::Left && dock != presets::BarDock::Right)
-      settings_.presetCY = std::max(s.y - page_extra(), presets::kMinBarHeight);
+    const bool docked = dock == presets::BarDock::Top || dock == presets::BarDock::Bottom;
+    if (docked && presets::DocumentsSqueezed(documents_area())) {
+      // A frame grown smaller (the window manager's frame put around it) squeezes the bar over the
+      // documents: not the user's size. The bar keeps its sizes and gives the documents their room back.
+      CallAfter([this] { resize_pane(); });
+    } else {
+      // The docking manager's own resizing (its sash, a floating frame's border) is the user's size too.
+      if (dock == presets::BarDock::Floating) settings_.presetCX = std::max(s.x, presets::kMinBarWidth);
+      if (dock != presets::BarDock::Left && dock != presets::BarDock::Right)
+        settings_.presetCY = std::max(s.y - page_extra(), presets::kMinBarHeight);
+    }
   }
   RecalcLayout();
   event.Skip();
@@ -221,17 +232,46 @@ void CPresetBar::on_tree_selection(wxTreeEvent& event) {
   if (folderListener_) folderListener_(folder);
 }
 
+namespace {
+
+// The height of the toolkit's row of document tabs, as its own notebook with one tab asks for it.
+int tab_row_height() {
+  static const int height = [] {
+    GtkWidget* notebook = gtk_notebook_new();
+    g_object_ref_sink(notebook);
+    gtk_notebook_append_page(GTK_NOTEBOOK(notebook), gtk_box_new(GTK_ORIENTATION_VERTICAL, 0),
+                             gtk_label_new("Untitled-1"));
+    gtk_widget_show_all(notebook);  // hidden pages have no tabs
+    gint minimum = 0, natural = 0;
+    gtk_widget_get_preferred_height(notebook, &minimum, &natural);
+    gtk_widget_destroy(notebook);
+    g_object_unref(notebook);
+    return std::max(minimum, 0);
+  }();
+  return height;
+}
+
+}  // namespace
+
+RECT CPresetBar::documents_area() const {
+  // The multiple-document client without its row of tabs, which must stay whole too (a squeezed row is a
+  // toolkit error); else the frame's client area. The row is taken off the side the bar measures from, and
+  // a client lower than its row has a negative height.
+  wxWindow* frame = wxGetTopLevelParent(const_cast<CPresetBar*>(this));
+  if (frame == nullptr) return RECT{};
+  if (auto* mdi = dynamic_cast<wxMDIParentFrame*>(frame); mdi != nullptr && mdi->GetClientWindow() != nullptr) {
+    RECT r = to_rect(mdi->GetClientWindow()->GetScreenRect());
+    if (Dock() == presets::BarDock::Top) r.bottom -= tab_row_height();
+    else r.top += tab_row_height();
+    return r;
+  }
+  return to_rect(wxRect(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize()));
+}
+
 presets::DragLimits CPresetBar::OnSplitterBegin(int id) {
   const wxRect bar = GetScreenRect();
   if (id == presets::kTreeSplitterId) return presets::TreeSplitterLimits(tree_->GetScreenRect().x, bar.GetRight() + 1);
-  // The documents' area: the multiple-document client, else the frame's client area.
-  wxWindow* frame = wxGetTopLevelParent(this);
-  wxWindow* area = frame;
-  if (auto* mdi = dynamic_cast<wxMDIParentFrame*>(frame); mdi != nullptr && mdi->GetClientWindow() != nullptr)
-    area = mdi->GetClientWindow();
-  const wxRect a =
-      area == frame ? wxRect(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize()) : area->GetScreenRect();
-  return presets::HeightSplitterLimits(Dock() == presets::BarDock::Top, shelf_rect(), to_rect(a));
+  return presets::HeightSplitterLimits(Dock() == presets::BarDock::Top, shelf_rect(), documents_area());
 }
 
 void CPresetBar::OnSplitterEnd(int id, int position) {
@@ -342,8 +382,12 @@ CPresetBar* InstallPresetShelf(CMainFrame& frame) {
 
 void CPresetBar::DockIn(CMainFrame& frame) {
   // The frame's first layout of the pane is not the user's size.
+  KeepSizeThrough([&] { frame.SetPresetShelf(this); });
+}
+
+void CPresetBar::KeepSizeThrough(const std::function<void()>& change) {
   resizing_ = true;
-  frame.SetPresetShelf(this);
+  change();
   resizing_ = false;
   resize_pane();
 }

@@ -71,6 +71,9 @@ class CPresetBar : public wxWindow {
   bool AttribPageShown() const { return page_ != nullptr && !settings_.attribHide; }
   // Docks the bar as the frame's PresetShelf pane at the bar's own size.
   void DockIn(CMainFrame& frame);
+  // Runs a change of the frame's docking layout (a saved layout loaded) that may place the pane but not
+  // size it: the sizes it passes through are not the user's, and the pane ends at the bar's own size.
+  void KeepSizeThrough(const std::function<void()>& change);
   // Lays out the children for the client size.
   void RecalcLayout();
   // Called after every folder change with the new folder (the frame chooses its page).
@@ -97,6 +100,8 @@ class CPresetBar : public wxWindow {
   int page_extra() const;
   // The bar's screen rectangle without the page's part, as the height splitter measures "PresetCY".
   RECT shelf_rect() const;
+  // The host frame's documents on screen, which the height splitter keeps in sight.
+  RECT documents_area() const;
 
   AppState& app_;
   presets::PresetBarSettings settings_;
