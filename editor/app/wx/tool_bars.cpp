@@ -152,7 +152,8 @@ CMyToolBar::~CMyToolBar() {
 void CMyToolBar::CreateTitleControls() {
   const wxSize c = InterfaceCharSize(this);
   titleEdit_ = new wxTextCtrl(this, kIdTitleEdit, "", wxDefaultPosition, wxSize(c.x * 74 / 4, -1), wxTE_PROCESS_ENTER);
-  titleEdit_->SetMaxLength(32);
+  // Not the toolkit's own length limit: it drops a whole paste that does not fit, and after a selection
+  // was replaced by it that leaves the edit empty.
   LimitTitleBytes(titleEdit_, 32);
   KeepEditingKeys(titleEdit_);
   titleEdit_->SetToolTip(wxString::FromUTF8(HintOf(kIdTitleEdit).tip));
