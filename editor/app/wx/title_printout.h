@@ -33,7 +33,7 @@ class TitlePrintout : public wxPrintout {
   bool printed_ = false;
 };
 
-// The "-p file" and "-pt file printer [driver port]" switches: once start-up has finished and the title's
+// The "-p file" and "-pt file printer" switches: once start-up has finished and the title's
 // view has its renderer, prints it to `printer` (as PrintActiveTitle) and ends the program; a failure is
 // said on standard error and ends it with a failure status.
 void SchedulePrint(const std::string& printer);
