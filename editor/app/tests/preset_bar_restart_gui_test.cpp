@@ -27,7 +27,9 @@ constexpr char kExpectVariable[] = "KX_BAR_RESTART_EXPECT";
 
 fs::path home() { return fs::path(std::getenv(kHomeVariable)); }
 // Not the harness's current_view(): that starts the harness's own program, with a settings folder of its own.
-TitleViewAdapter* view_of(TitleForgeApp& a) { return dynamic_cast<TitleViewAdapter*>(a.docManager()->GetCurrentView()); }
+TitleViewAdapter* view_of(TitleForgeApp& a) {
+  return dynamic_cast<TitleViewAdapter*>(a.docManager()->GetCurrentView());
+}
 fs::path profile() { return home() / "settings" / "titleforge.INI"; }
 
 // What a start must find, and what it does before it closes.
