@@ -111,8 +111,8 @@ TEST(ToolTipsGui, ATipShowsAtItsButton) {
     EXPECT_LE(tip->place.y, button.GetBottom() + kNear);
     EXPECT_LE(tip->place.x, button.GetRight() + kNear);
     EXPECT_GE(tip->place.GetRight(), button.x - kNear);
-    kx::testing::run({"import", "-window", "root",
-                      kx::testing::output_path("tip-" + std::to_string(c.command) + ".png").string()});
+    kx::testing::run(
+        {"import", "-window", "root", kx::testing::output_path("tip-" + std::to_string(c.command) + ".png").string()});
   }
   move_pointer(documents);
 }

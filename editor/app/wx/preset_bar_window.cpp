@@ -6,7 +6,9 @@
 
 #include <wx/aui/aui.h>
 #include <wx/dcclient.h>
+#include <wx/image.h>
 #include <wx/mdi.h>
+#include <wx/popupwin.h>
 #include <wx/settings.h>
 
 #include <gtk/gtk.h>
@@ -305,6 +307,35 @@ void CPresetBar::resize_pane() {
   RecalcLayout();
 }
 
+// The tracking band of a splitter being dragged: a window of its own above every other, since the height
+// splitter's band reaches over the documents, drawn as a drag rectangle (a halftone with 2-pixel edges; the
+// band is 4 pixels across, so all edge).
+class CTrackingBand : public wxPopupWindow {
+ public:
+  explicit CTrackingBand(wxWindow* parent) : wxPopupWindow(parent, wxBORDER_NONE) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+      // Black and white pixels in turn.
+      static const wxBitmap halftone = [] {
+        wxImage image(2, 2);
+        image.SetRGB(1, 0, 255, 255, 255);
+        image.SetRGB(0, 1, 255, 255, 255);
+        return wxBitmap(image);
+      }();
+      wxPaintDC dc(this);
+      const wxSize s = GetClientSize();
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.SetBrush(wxBrush(halftone));
+      dc.DrawRectangle(0, 0, s.x, s.y);
+    });
+  }
+  void ShowAt(const wxRect& screen) {
+    SetSize(screen);
+    if (!IsShown()) Show();
+    Refresh();
+  }
+};
+
 CSplitterBar::CSplitterBar(CPresetBar* bar, int id, bool vertical)
     : wxWindow(bar, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), bar_(bar), vertical_(vertical) {
   SetCursor(wxCursor(vertical ? wxCURSOR_SIZEWE : wxCURSOR_SIZENS));
@@ -324,19 +355,32 @@ void CSplitterBar::BeginDrag() {
   const presets::DragLimits limits = bar_->OnSplitterBegin(GetId());
   drag_.Begin(centre(), limits.minimum, limits.maximum);
   if (!HasCapture()) CaptureMouse();
+  show_band();
 }
 
 void CSplitterBar::DragTo(int screenPosition) {
-  const int before = drag_.Position();
   drag_.Move(screenPosition);
-  // The tree splitter follows the pointer inside the bar as its tracking band.
-  if (vertical_ && drag_.Position() != before) Move(GetPosition().x + drag_.Position() - before, GetPosition().y);
+  show_band();
 }
 
 void CSplitterBar::EndDrag() {
   const int position = drag_.End();
+  if (band_ != nullptr) band_->Hide();
   if (HasCapture()) ReleaseMouse();
   bar_->OnSplitterEnd(GetId(), position);
+}
+
+bool CSplitterBar::BandShown() const { return band_ != nullptr && band_->IsShown(); }
+
+wxRect CSplitterBar::BandRect() const { return band_ != nullptr ? band_->GetScreenRect() : wxRect(); }
+
+void CSplitterBar::show_band() {
+  // Across the splitter's window, centred on the drag's position.
+  const wxRect r = GetScreenRect();
+  constexpr int kBand = 4;
+  const int from = drag_.Position() - kBand / 2;
+  if (band_ == nullptr) band_ = new CTrackingBand(this);
+  band_->ShowAt(vertical_ ? wxRect(from, r.y, kBand, r.height) : wxRect(r.x, from, r.width, kBand));
 }
 
 void CSplitterBar::on_mouse(wxMouseEvent& e) {

@@ -114,13 +114,17 @@ class CPresetBar : public wxWindow {
   bool resizing_ = false;
 };
 
+class CTrackingBand;
+
 // A splitter of the bar: dragged with the left button, it reports the start and the end of the drag to the
-// bar, which sets the limits and applies the result.
+// bar, which sets the limits and applies the result. While it is dragged a band shows where it would go.
 class CSplitterBar : public wxWindow {
  public:
   CSplitterBar(CPresetBar* bar, int id, bool vertical);
   bool vertical() const { return vertical_; }
   bool dragging() const { return drag_.Dragging(); }
+  bool BandShown() const;
+  wxRect BandRect() const;  // on the screen
 
   // The drag as the mouse does it, in screen coordinates along the moving axis.
   void BeginDrag();
@@ -131,10 +135,12 @@ class CSplitterBar : public wxWindow {
   void on_paint(wxPaintEvent&);
   void on_mouse(wxMouseEvent&);
   int centre() const;
+  void show_band();
 
   CPresetBar* bar_;
   bool vertical_;
   presets::SplitterDrag drag_;
+  CTrackingBand* band_ = nullptr;
 };
 
 // Makes the main frame's preset bar with the attribute page inside it and docks it in the frame's
