@@ -31,6 +31,9 @@ class TitleDocManager : public wxDocManager {
  public:
   wxString MakeNewDocumentName() override { return wxString::Format("Untitled-%d", ++count_); }
   wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(4); }
+  wxPreviewFrame* CreatePreviewFrame(wxPrintPreviewBase* preview, wxWindow* parent, const wxString& title) override {
+    return CreateTitlePreviewFrame(preview, parent, title);
+  }
   // Every file named is read as a title, whatever its name: one that is none is refused by the title
   // reader with its own message, not with the toolkit's bare word that its format is unknown.
   wxDocTemplate* FindTemplateForPath(const wxString& path) override {
