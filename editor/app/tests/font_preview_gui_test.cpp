@@ -31,9 +31,7 @@ wxImage shown_preview(const std::string& name, wxWindow* preview) {
 }
 
 TEST(FontPreviewGui, ThePreviewFollowsThePointerAndTheKeys) {
-  ASSERT_TRUE(kx::testing::have_program("xdotool")) << "xdotool missing: run scripts/install-deps.sh";
-  ASSERT_NE(current_view(), nullptr);
-  ASSERT_TRUE(wait_for_picture(current_view(), 0));
+  ASSERT_NO_FATAL_FAILURE(editor_ready_for_input());
   CMainFrame* frame = app().mainFrame();
   CMyToolBar* bar = frame->standardBar();
   wxOwnerDrawnComboBox* combo = bar->fontCombo();
@@ -42,8 +40,6 @@ TEST(FontPreviewGui, ThePreviewFollowsThePointerAndTheKeys) {
   ASSERT_NE(sans, wxNOT_FOUND);
   ASSERT_NE(serif, wxNOT_FOUND);
   ASSERT_LT(serif + 1, static_cast<int>(combo->GetCount()));
-  frame->Raise();
-  pump(200);
 
   // The button at the combo's right end opens the list.
   const wxRect c = combo->GetScreenRect();

@@ -1,6 +1,7 @@
 // The pointer and the keyboard as a user works them, through the X server (xdotool): keys pressed into the
 // window with the focus, clicks and drags at a window's real place on the screen. Each step lets the
 // program under test handle what it caused before the next one.
+//   ASSERT_NO_FATAL_FAILURE(editor_ready_for_input());
 //   click_into(app().mainFrame()->titleEdit());
 //   press("ctrl+a");
 #pragma once
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/app/tests/gui_harness.h"
 #include "platform/testing/test_support.h"
 #include "platform/testing/wx/wx_test_app.h"
 
@@ -44,6 +46,17 @@ inline void drag_pointer(wxPoint from, const std::vector<wxPoint>& path, int ste
   xdotool({"mousedown", "1"}, stepMs);
   for (wxPoint p : path) move_pointer(p, stepMs);
   xdotool({"mouseup", "1"}, stepMs);
+}
+
+// The editor's first title shown and its frame raised (placed at `place` when one is given), for the pointer
+// and the keys.
+inline void editor_ready_for_input(const wxRect& place = wxRect()) {
+  ASSERT_TRUE(kx::testing::have_program("xdotool")) << "xdotool missing: run scripts/install-deps.sh";
+  ASSERT_NE(current_view(), nullptr);
+  ASSERT_TRUE(wait_for_picture(current_view(), 0));
+  if (!place.IsEmpty()) app().mainFrame()->SetSize(place);
+  app().mainFrame()->Raise();
+  kx::testing::pump(400);
 }
 
 }  // namespace editor::wxui::gui

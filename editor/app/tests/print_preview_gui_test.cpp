@@ -18,16 +18,10 @@ wxPreviewFrame* shown_preview() {
 }
 
 TEST(PrintPreviewGui, OpensWholeAndCentredOnTheScreen) {
-  ASSERT_TRUE(kx::testing::have_program("xdotool")) << "xdotool missing: run scripts/install-deps.sh";
   kx::testing::WindowManager wm;
   if (!wm.running()) GTEST_SKIP() << "no window manager runs and openbox could not be started";
-  ASSERT_NE(current_view(), nullptr);
-  ASSERT_TRUE(wait_for_picture(current_view(), 0));
-  CMainFrame* frame = app().mainFrame();
   // A frame off to one side, as a user leaves it: the preview still opens in the middle of the screen.
-  frame->SetSize(wxRect(40, 200, 900, 640));
-  frame->Raise();
-  pump(500);
+  ASSERT_NO_FATAL_FAILURE(editor_ready_for_input(wxRect(40, 200, 900, 640)));
   click_into(current_view()->canvas());
   press("alt+f");
   press("v");  // "Print Pre&view"

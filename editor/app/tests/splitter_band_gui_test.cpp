@@ -37,11 +37,7 @@ struct Drag {
 };
 
 TEST(SplitterBandGui, ABandFollowsThePointerWhileASplitterIsDragged) {
-  ASSERT_TRUE(kx::testing::have_program("xdotool")) << "xdotool missing: run scripts/install-deps.sh";
-  ASSERT_NE(current_view(), nullptr);
-  ASSERT_TRUE(wait_for_picture(current_view(), 0));
-  app().mainFrame()->Raise();
-  pump(300);
+  ASSERT_NO_FATAL_FAILURE(editor_ready_for_input());
   CPresetBar& bar = preset_bar();
   const Drag drags[] = {
       {"height splitter up into the documents", true, -90, false},

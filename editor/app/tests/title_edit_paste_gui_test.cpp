@@ -29,9 +29,7 @@ std::string letters(int n) {
 }
 
 TEST(TitleEditPasteGui, ALongPasteIsCutToWhatTheLimitLeaves) {
-  ASSERT_TRUE(kx::testing::have_program("xdotool")) << "xdotool missing: run scripts/install-deps.sh";
-  ASSERT_NE(current_view(), nullptr);
-  ASSERT_TRUE(wait_for_picture(current_view(), 0));
+  ASSERT_NO_FATAL_FAILURE(editor_ready_for_input());
   CTitleForgeDoc& doc = current_doc();
   wxTextCtrl* edit = app().mainFrame()->titleEdit();
   const std::string l32 = letters(32);
@@ -43,7 +41,6 @@ TEST(TitleEditPasteGui, ALongPasteIsCutToWhatTheLimitLeaves) {
       {"over part of the text", "ABCDEFGHIJ", "End shift+Left shift+Left", 40, "ABCDEFGHabcdefghijklmnopqrstuvwx"},
       {"that fits", "ABC", "End", 5, "ABCabcde"},
   };
-  app().mainFrame()->Raise();
   for (const PasteCase& c : cases) {
     SCOPED_TRACE(c.name);
     click_into(edit);

@@ -68,13 +68,8 @@ std::optional<ShownTip> tip_of(const wxRect& button, wxPoint from, const std::st
 }
 
 TEST(ToolTipsGui, ATipShowsAtItsButton) {
-  ASSERT_TRUE(kx::testing::have_program("xdotool")) << "xdotool missing: run scripts/install-deps.sh";
-  ASSERT_NE(current_view(), nullptr);
-  ASSERT_TRUE(wait_for_picture(current_view(), 0));
+  ASSERT_NO_FATAL_FAILURE(editor_ready_for_input(wxRect(20, 20, 1200, 700)));
   CMainFrame* frame = app().mainFrame();
-  frame->SetSize(wxRect(20, 20, 1200, 700));
-  frame->Raise();
-  pump(400);
   const wxPoint documents = centre_of(current_view()->canvas());
   struct Case {
     wxAuiToolBar* bar;
