@@ -20,6 +20,7 @@
 #include "editor/app/title_view.h"
 #include "editor/app/wx/attribute_pages.h"
 #include "editor/app/wx/clipboard_wx.h"
+#include "editor/app/wx/document_tabs.h"
 #include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/output_commands.h"
 #include "editor/app/wx/preset_bar_window.h"
@@ -105,6 +106,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
   OnPresetFolder(0);
   // Titles dropped on the frame or its tabs open.
   GetClientWindow()->SetDropTarget(new TitleFileDrop(manager));
+  FitDocumentTabs(*GetClientWindow());
   SetDropTarget(new TitleFileDrop(manager));
   Bind(wxEVT_MENU, &CMainFrame::on_about, this, wxID_ABOUT);
   Bind(
@@ -622,6 +624,7 @@ void CMainFrame::track_normal_rect() {
 
 CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent)
     : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, doc->GetUserReadableName(), wxDefaultPosition, wxSize(640, 300)) {
+  ShortenTabName(*this);
 }
 
 }  // namespace editor::wxui

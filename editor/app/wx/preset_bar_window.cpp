@@ -1,6 +1,7 @@
 #include "editor/app/wx/preset_bar_window.h"
 
 #include "editor/app/wx/attribute_pages.h"
+#include "editor/app/wx/document_tabs.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_forge_app.h"
 
@@ -234,27 +235,6 @@ void CPresetBar::on_tree_selection(wxTreeEvent& event) {
   if (folderListener_) folderListener_(folder);
 }
 
-namespace {
-
-// The height of the toolkit's row of document tabs, as its own notebook with one tab asks for it.
-int tab_row_height() {
-  static const int height = [] {
-    GtkWidget* notebook = gtk_notebook_new();
-    g_object_ref_sink(notebook);
-    gtk_notebook_append_page(GTK_NOTEBOOK(notebook), gtk_box_new(GTK_ORIENTATION_VERTICAL, 0),
-                             gtk_label_new("Untitled-1"));
-    gtk_widget_show_all(notebook);  // hidden pages have no tabs
-    gint minimum = 0, natural = 0;
-    gtk_widget_get_preferred_height(notebook, &minimum, &natural);
-    gtk_widget_destroy(notebook);
-    g_object_unref(notebook);
-    return std::max(minimum, 0);
-  }();
-  return height;
-}
-
-}  // namespace
-
 RECT CPresetBar::documents_area() const {
   // The multiple-document client without its row of tabs, which must stay whole too (a squeezed row is a
   // toolkit error); else the frame's client area. The row is taken off the side the bar measures from, and
@@ -263,8 +243,8 @@ RECT CPresetBar::documents_area() const {
   if (frame == nullptr) return RECT{};
   if (auto* mdi = dynamic_cast<wxMDIParentFrame*>(frame); mdi != nullptr && mdi->GetClientWindow() != nullptr) {
     RECT r = to_rect(mdi->GetClientWindow()->GetScreenRect());
-    if (Dock() == presets::BarDock::Top) r.bottom -= tab_row_height();
-    else r.top += tab_row_height();
+    if (Dock() == presets::BarDock::Top) r.bottom -= DocumentTabRowHeight();
+    else r.top += DocumentTabRowHeight();
     return r;
   }
   return to_rect(wxRect(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize()));
