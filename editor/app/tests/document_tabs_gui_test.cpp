@@ -14,7 +14,7 @@ void xdotool(std::vector<std::string> args, int settleMs = 600) {
   std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
 }
 
-TEST(DocumentTabsProcess, ANarrowWindowShortensTheTabsWithoutToolkitWarnings) {
+TEST(TitleEditorProcess, ANarrowWindowShortensTheTabsWithoutToolkitWarnings) {
   ASSERT_TRUE(kx::testing::have_program("xdotool")) << "xdotool missing: run scripts/install-deps.sh";
   kx::testing::WindowManager wm;
   if (!wm.running()) GTEST_SKIP() << "no window manager runs and openbox could not be started";
