@@ -74,19 +74,6 @@ struct OpenFile {
   }
 };
 
-// A packed DIB that the plug-in hands out by address, copied with the sizes its header gives.
-bool copy_dib(const std::uint8_t* p, Dib& out) {
-  common::PackedDib d;
-  if (!common::view_packed_dib(p, d)) return false;
-  out.assign(p, p + kBitmapInfoHeaderSize + d.colors.size() + d.bits.size());
-  BITMAPINFOHEADER h = d.header;
-  h.biSize = kBitmapInfoHeaderSize;
-  std::vector<std::uint8_t> head;
-  platform::win::encode(head, h);
-  std::copy(head.begin(), head.end(), out.begin());
-  return true;
-}
-
 // State of one save for the static host callback.
 struct SaveHost {
   std::vector<fs::path> files;
@@ -193,14 +180,14 @@ int run_read(const VioPlugin& plugin, const std::string& file, const std::string
   int status = 0;
   for (std::uint32_t i = 0; i < of.info.frame_count && status == 0; ++i) {
     const std::uint8_t* dib = nullptr;
-    Dib frame;
+    common::PackedDib frame;
     std::string why;
     char name[32];
     std::snprintf(name, sizeof name, "frame%05u.bmp", i);
     if (read(&of.info, static_cast<std::int32_t>(i), &dib, handle) != 1 || dib == nullptr) {
       err << "frame " << i << ": " << recorded_error() << "\n";
       status = 1;
-    } else if (!copy_dib(dib, frame) || !write_bmp24(fs::path(outdir) / name, frame, why)) {
+    } else if (!common::view_packed_dib(dib, frame) || !write_bmp24(fs::path(outdir) / name, frame, why)) {
       err << "frame " << i << ": " << (why.empty() ? "unusable picture" : why) << "\n";
       status = 1;
     }

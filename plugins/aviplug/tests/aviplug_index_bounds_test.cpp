@@ -104,8 +104,7 @@ fs::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) 
 
 // viohost under a 1 GB address space and a 60-second time limit.
 kx::testing::RunResult viohost(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {"prlimit", "--as=1073741824", "timeout", "60", VIOHOST_PROGRAM,
-                                   KX_AVIPLUG_LIBRARY};
+  std::vector<std::string> argv = {"prlimit", "--as=1073741824", "timeout", "60", VIOHOST_PROGRAM, KX_AVIPLUG_LIBRARY};
   argv.insert(argv.end(), args.begin(), args.end());
   return kx::testing::run(argv);
 }
