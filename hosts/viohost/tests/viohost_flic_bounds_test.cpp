@@ -73,6 +73,12 @@ TEST(ViohostFlicBounds, TheFramesAreThoseTheFileHolds) {
   EXPECT_NE(read.output.find("1 frames"), std::string::npos) << read.output;
   EXPECT_EQ(files_in(dir), 1u);
   EXPECT_EQ(fs::file_size(dir / "frame00000.bmp"), 54u + 320 * 3 * 200);
+  // A file where the frames' folder should be: the host says so before it reads.
+  std::ofstream(dir / "taken") << "a file";
+  auto blocked = run_with(host, {"read", file.string(), (dir / "taken").string()});
+  EXPECT_EQ(blocked.status, 1) << blocked.output;
+  EXPECT_NE(blocked.output.find("cannot make the folder " + (dir / "taken").string() + ": "), std::string::npos)
+      << blocked.output;
 }
 
 TEST(ViohostFlicBounds, APictureWhoseDataIsMissingIsRefusedBeforeItIsSized) {
