@@ -44,7 +44,9 @@ fs::path one_chunk_flc(const std::string& name, int width, int height, int frame
   return p;
 }
 
+// A sanitized viohost cannot run under an address-space limit: there the outcome is checked without it.
 std::vector<std::string> viohost_under(std::uint64_t address_space) {
+  if (kx::testing::sanitized_build()) return {"timeout", "60", VIOHOST_PROGRAM, KX_FLICPLUG_LIBRARY};
   return {"prlimit", "--as=" + std::to_string(address_space), "timeout", "60", VIOHOST_PROGRAM, KX_FLICPLUG_LIBRARY};
 }
 

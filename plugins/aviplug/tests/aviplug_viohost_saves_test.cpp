@@ -34,6 +34,9 @@ std::vector<std::string> save_args(const fs::path& out, const fs::path& in) {
 }
 
 TEST(AviplugViohostSaves, ASaveThroughALinkWritesTheFileItNames) {
+  if (kx::testing::sanitized_build())
+    GTEST_SKIP() << "LeakSanitizer takes the blocks the media libraries keep for leaks once viohost unloads the "
+                    "plug-in";
   fs::path in = frames("link.in");
   fs::path dir = kx::testing::fresh_output_dir("link.out");
   std::ofstream(dir / "real.avi") << "old";
@@ -47,6 +50,9 @@ TEST(AviplugViohostSaves, ASaveThroughALinkWritesTheFileItNames) {
 }
 
 TEST(AviplugViohostSaves, ASavePastTheFileSizeLimitNamesTheCause) {
+  if (kx::testing::sanitized_build())
+    GTEST_SKIP() << "LeakSanitizer takes the blocks the media libraries keep for leaks once viohost unloads the "
+                    "plug-in";
   ASSERT_TRUE(kx::testing::have_program("prlimit"));
   fs::path in = frames("limit.in");
   fs::path dir = kx::testing::fresh_output_dir("limit.out");
