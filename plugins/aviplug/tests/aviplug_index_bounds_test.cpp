@@ -23,11 +23,17 @@ kx::testing::RunResult viohost(const std::vector<std::string>& args) {
   return kx::testing::run(argv);
 }
 
-TEST(AviplugIndexBounds, APartNamedOverAndOverIsReadOnce) {
-  if (kx::testing::sanitized_build())
-    GTEST_SKIP() << "no address-space limit can be set on a sanitized program, and LeakSanitizer takes the blocks "
-                    "the media libraries keep for leaks once viohost unloads the plug-in";
-  ASSERT_TRUE(kx::testing::have_program("prlimit"));
+class AviplugIndexBounds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (kx::testing::sanitized_build())
+      GTEST_SKIP() << "no address-space limit can be set on a sanitized program, and LeakSanitizer takes the "
+                      "blocks the media libraries keep for leaks once viohost unloads the plug-in";
+    ASSERT_TRUE(kx::testing::have_program("prlimit"));
+  }
+};
+
+TEST_F(AviplugIndexBounds, APartNamedOverAndOverIsReadOnce) {
   // 100,000 names of one 8,000-entry part: 800 million samples if each naming were followed.
   const fs::path file = kx::testing::output_path("repeated.avi");
   kx::testing::write_bytes(file, vfw_test::odml_part_named_often(100000, 8000));
@@ -40,11 +46,7 @@ TEST(AviplugIndexBounds, APartNamedOverAndOverIsReadOnce) {
   EXPECT_EQ(fs::file_size(dir / "frame00000.bmp"), 54u + vfw_test::kOdmlFrameBytes);
 }
 
-TEST(AviplugIndexBounds, PartsClaimingMoreSamplesThanTheFileHoldsAreRefused) {
-  if (kx::testing::sanitized_build())
-    GTEST_SKIP() << "no address-space limit can be set on a sanitized program, and LeakSanitizer takes the blocks "
-                    "the media libraries keep for leaks once viohost unloads the plug-in";
-  ASSERT_TRUE(kx::testing::have_program("prlimit"));
+TEST_F(AviplugIndexBounds, PartsClaimingMoreSamplesThanTheFileHoldsAreRefused) {
   // About 32 million samples claimed in a file of some 200 KB.
   const fs::path file = kx::testing::output_path("overlapping.avi");
   kx::testing::write_bytes(file, vfw_test::odml_overlapping_parts(4000));
