@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <ostream>
 #include <system_error>
 
@@ -72,6 +73,7 @@ struct Picture {
   std::uint32_t width = 0, height = 0, components = 3;
   std::vector<std::vector<std::uint8_t>> bands;
   std::int32_t answer = 1;
+  bool out_of_memory = false;
 
   std::size_t row_bytes() const { return std::size_t{width} * 3; }
   std::uint8_t* row(std::uint32_t y) {
@@ -110,7 +112,14 @@ std::int32_t take_rows(fio::Handle32, std::int32_t, std::int32_t row, std::int32
   for (std::int32_t r = 0; r < count; ++r) {
     auto* in = static_cast<const std::uint8_t*>(handle_lookup(entries[r], HandleKind::Pixels));
     if (in == nullptr) return 0;
-    std::uint8_t* out = p.row(static_cast<std::uint32_t>(row + r));
+    std::uint8_t* out = nullptr;
+    try {
+      out = p.row(static_cast<std::uint32_t>(row + r));
+    } catch (const std::bad_alloc&) {
+      // Stops the read; nothing may leave the callback into the plug-in.
+      p.out_of_memory = true;
+      return 0;
+    }
     for (std::uint32_t x = 0; x < p.width; ++x) put_pixel(out + x * 3, in + x * p.components, p.components);
   }
   return p.answer;
@@ -198,6 +207,10 @@ int run_read(FioPlugin& plugin, const std::string& file, const std::string& bmp,
   g_picture = nullptr;
   handle_release(request_handle);
   GlobalFree(block);
+  if (p.out_of_memory) {
+    err << "cannot hold the " << p.width << " x " << p.height << " picture of " << file << ": out of memory\n";
+    return 3;
+  }
   if (result != 1) {
     err << "kfDLLFileRead gave " << result << ": " << recorded_error() << "\n";
     return 3;
