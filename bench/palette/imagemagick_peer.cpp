@@ -46,8 +46,8 @@ std::vector<Mapped> magick_clip_palette(const Clip& clip, int colours, int tree_
         std::copy_n(f.data() + clip.stride() * static_cast<std::size_t>(y), row, packed.data() + row * std::size_t(y));
       bytes = packed.data();
     }
-    Image* img = ConstituteImage(static_cast<size_t>(clip.width), static_cast<size_t>(clip.height), "BGR", CharPixel,
-                                 bytes, e);
+    Image* img =
+        ConstituteImage(static_cast<size_t>(clip.width), static_cast<size_t>(clip.height), "BGR", CharPixel, bytes, e);
     if (img == nullptr) fail("constitute", e);
     AppendImageToList(&list, img);
   }
@@ -64,9 +64,9 @@ std::vector<Mapped> magick_clip_palette(const Clip& clip, int colours, int tree_
     m.index_stride = static_cast<std::size_t>(clip.width);
     m.indices.resize(m.index_stride * static_cast<std::size_t>(clip.height));
     for (size_t i = 0; i < img->colors; ++i)
-      m.palette.insert(m.palette.end(), {ScaleQuantumToChar(img->colormap[i].blue),
-                                         ScaleQuantumToChar(img->colormap[i].green),
-                                         ScaleQuantumToChar(img->colormap[i].red)});
+      m.palette.insert(m.palette.end(),
+                       {ScaleQuantumToChar(img->colormap[i].blue), ScaleQuantumToChar(img->colormap[i].green),
+                        ScaleQuantumToChar(img->colormap[i].red)});
     for (int y = 0; y < clip.height; ++y) {
       if (GetVirtualPixels(img, 0, y, img->columns, 1, e) == nullptr) fail("pixels", e);
       const IndexPacket* index = GetVirtualIndexQueue(img);
