@@ -210,6 +210,10 @@ int main() {
 
   std::printf("galleries of %zu-byte thumbnails and %zu-byte films, built in %.1f s; median of %zu interleaved runs\n",
               kThumbBytes, kFrames * kFrameBytes, buildSeconds, ms[0].size());
+  std::printf(
+      "ours: one item's thumbnail and film replaced, the gallery saved as a host saves it (folder flushed,\n"
+      "tree written, compound file committed in place); floor: the item's bytes written over their place\n"
+      "in a file and fdatasync\n");
   std::printf("%-8s %10s %12s %14s %12s\n", "items", "file MB", "after MB", "one-item ms", "floor/ours");
   const double floorMs = bench::median_of(ms[3]);
   for (std::size_t k = 0; k < galleries.size(); ++k)
