@@ -145,6 +145,10 @@ constexpr double kSameQualityDb = 0.5;
 
 int main() {
   const int magick = magick_threads(), liq = liq_threads();
+  std::printf(
+      "palettes for 30 frames of 640x480 in process: (a) the fixed 6-6-6 palette with diffusion, (b) one\n"
+      "236-colour palette for the clip with diffusion; PAL's octree against ImageMagick's octree, FFmpeg\n"
+      "and libimagequant, each line with its PSNR and the threads it runs\n");
   std::printf("%-10s %-14s %-44s %7s %9s %8s\n", "clip", "path", "contender", "threads", "ms/frame", "PSNR dB");
   double worst = 1e300;
   int clips_with_ratio = 0;
