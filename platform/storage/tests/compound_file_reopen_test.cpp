@@ -159,3 +159,23 @@ TEST(CompoundFileReopen, ChangesByOthersAreSeen) {
     EXPECT_EQ(loaded(path), (Tree{{"Data", second}, {"More", pattern(3000, 5)}}));
   }
 }
+
+// A small stream lives in the mini stream, which a kept state holds in memory: another program's change to
+// it in place, before or after this process closes the file it committed, is read at the next open.
+TEST(CompoundFileReopen, ASmallStreamChangedInPlaceIsSeen) {
+  const Bytes first = pattern(300, 1), second = pattern(300, 2);
+  for (const bool beforeClose : {true, false}) {
+    SCOPED_TRACE(beforeClose ? "before the close" : "after the close");
+    const auto path = kx::testing::output_path("small-in-place.cfb");
+    ASSERT_EQ(write_tree(path, {{"Small", pattern(300, 9)}}), Status::Ok);
+    {
+      std::unique_ptr<CompoundFile> f;
+      ASSERT_EQ(CompoundFile::open(path, f), Status::Ok);
+      put(*f, "Small", &first);
+      ASSERT_EQ(f->commit(), Status::Ok);
+      if (beforeClose) patch_in_place(path, first, second);
+    }
+    if (!beforeClose) patch_in_place(path, first, second);
+    EXPECT_EQ(reopened(path), (Tree{{"Small", second}}));
+  }
+}
