@@ -497,7 +497,7 @@ void ATextureWhoseBytesCannotHoldItsPictureIsRefusedCheaply() {
   boxes().texts.clear();
   reset_peak_memory();
   const long before_kb = peak_memory_kb();
-  OpenDialogScript script(claims);
+  gui::OpenDialogScript script(claims);
   wxUIActionSimulator input;
   input.MouseMove(button->GetScreenRect().GetPosition() + button->GetScreenRect().GetSize() / 2);
   pump(100);
