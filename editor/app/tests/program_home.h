@@ -15,16 +15,6 @@
 
 namespace editor::wxui::gui {
 
-// The program as if it ran from `exe`.
-class ProgramAt : public TitleForgeApp {
- public:
-  explicit ProgramAt(std::filesystem::path exe) : exe_(std::move(exe)) {}
-  std::string ExecutablePath() override { return exe_.string(); }
-
- private:
-  std::filesystem::path exe_;
-};
-
 inline std::filesystem::path shipped_presets() { return std::filesystem::path(KX_BINARY_DIR) / "editor" / "Presets"; }
 
 // A fresh home under the test's output folder, with the shipped presets beside its program.
