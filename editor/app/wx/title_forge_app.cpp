@@ -69,6 +69,8 @@ int TitleForgeApp::OnRun() {
 }
 
 int TitleForgeApp::OnExit() {
+  // The settings of the exit go to the profile in one replacement of it, not one per key.
+  platform::win::ProfileWriteBatch batch;
   SaveExitSettings(state_);
   if (docManager_ != nullptr) {
     save_recent_files();
