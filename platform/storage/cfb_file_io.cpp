@@ -137,6 +137,7 @@ std::unique_ptr<FileIo> open_posix_file(const std::filesystem::path& path, OpenM
                                         std::shared_ptr<WriteFaults> faults, int* error) {
   core::UniqueFd fd = core::open_regular_file(path, mode == OpenMode::ReadWrite ? O_RDWR : O_RDONLY);
   if (!fd) {
+    if (mode == OpenMode::ReadWrite) noted(false);
     if (error) *error = errno;
     return nullptr;
   }
