@@ -156,7 +156,7 @@ bool AddToLibraryModel::Command(int command) {
       break;
     }
   }
-  gallery::SaveGalleryAndNotify(gallery_, nullptr);
+  SaveAndReport(ui_, gallery_, nullptr);
   changed_ = true;
   SelectionChanged();
   return true;
@@ -167,7 +167,7 @@ bool AddToLibraryModel::EndLabelEdit(TreeItem item, const std::string& text) {
   if (f == nullptr || !f->IsFolderNameValid(text)) return false;
   f->GetFolderName() = text;
   tree_.set_text(item, text);
-  gallery::SaveGalleryAndNotify(gallery_, nullptr);
+  SaveAndReport(ui_, gallery_, nullptr);
   changed_ = true;
   return true;
 }
@@ -179,8 +179,10 @@ int AddItemsThroughDialog(CKGallery* gallery, CKFolder* folder, std::vector<CKIt
   AddToLibraryModel model(gallery, items, folder, runner.tree(), ui);
   const int answer = runner.run(model, caption != nullptr ? caption : "");
   auto save = [&](CKGallery* g) {
-    if (broadcast) gallery::SaveGalleryAndBroadcast(g, nullptr);
-    else gallery::SaveGalleryAndNotify(g, nullptr);
+    ReportedSave(ui, [&] {
+      if (broadcast) gallery::SaveGalleryAndBroadcast(g, nullptr);
+      else gallery::SaveGalleryAndNotify(g, nullptr);
+    });
   };
   if (answer != 1 || model.chosen() == nullptr) {
     if (model.changed()) {

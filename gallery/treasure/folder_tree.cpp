@@ -201,7 +201,7 @@ bool FolderTree::OnFolderCommand(int command) {
     }
     default: return false;
   }
-  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), nullptr);
+  SaveAndReport(ui_, doc_.GetCurrentGallery(), nullptr);
   return done;
 }
 
@@ -233,7 +233,7 @@ bool FolderTree::EndLabelEdit(TreeItem item, const std::string& text) {
   tree_.set_text(item, text);
   if (text != f->GetFolderName()) {
     f->GetFolderName() = text;
-    gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), nullptr);
+    SaveAndReport(ui_, doc_.GetCurrentGallery(), nullptr);
   }
   return true;
 }
@@ -288,7 +288,7 @@ bool FolderTree::PasteFolder() {
   folder->ResetFolderStorageNumber();
   folder->RearrangeStorageNumber(folder->GetFileRoot());
   set_attributes_for(folder, selected);
-  gallery::SaveGalleryAndNotify(gallery, nullptr);
+  SaveAndReport(ui_, gallery, nullptr);
   gallery->SetCurrentFolder(folder, 1);
   doc_.SetCurrentFolder(folder);
   RebuildTree();
@@ -363,7 +363,7 @@ bool FolderTree::MoveOrCopyFolder(int command, TreeItem dragged, TreeItem target
     doc_.SetCurrentFolder(copy);
     if (command != kCmdMoveHere) RebuildTree();
   }
-  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), nullptr);
+  SaveAndReport(ui_, doc_.GetCurrentGallery(), nullptr);
   return true;
 }
 
@@ -445,7 +445,7 @@ ItemDrop FolderTree::DropItems(TreeItem target_item, std::span<const std::uint8_
   }
   const int added = static_cast<int>(items->size());
   items->clear();
-  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), target);
+  SaveAndReport(ui_, doc_.GetCurrentGallery(), target);
   doc_.UpdateAllViews(32);
   return {effect, added};
 }

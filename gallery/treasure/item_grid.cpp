@@ -252,7 +252,7 @@ bool ItemGrid::CommitNameEdit() {
       item->GetItemName() = text;
       item->TryLoadFilm();
       item->SetModified(1);
-      gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), item->GetParentFolder());
+      SaveAndReport(ui_, doc_.GetCurrentGallery(), item->GetParentFolder());
     }
   }
   window_.hide_name_edit();
@@ -381,7 +381,7 @@ int ItemGrid::DeleteSelectedItems(bool notify) {
       proc(kTwItemsDeleted, reinterpret_cast<std::uintptr_t>(ids.data()), static_cast<std::intptr_t>(ids.size()),
            nullptr);
   }
-  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), folder());
+  SaveAndReport(ui_, doc_.GetCurrentGallery(), folder());
   return 1;
 }
 

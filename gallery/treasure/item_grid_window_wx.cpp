@@ -311,8 +311,7 @@ bool ItemGridWindow::CommitAnnotations() {
 
 void ItemGridWindow::SaveAnnotations() {
   if (CommitAnnotations())
-    gallery::SaveGalleryAndNotify(gallery::g_pGalleryDoc ? gallery::g_pGalleryDoc->GetCurrentGallery() : nullptr,
-                                  grid_->folder());
+    SaveAndReport(ui_, gallery::g_pGalleryDoc ? gallery::g_pGalleryDoc->GetCurrentGallery() : nullptr, grid_->folder());
 }
 
 void ItemGridWindow::UpdateAnnotationEdits() {
@@ -495,7 +494,7 @@ void ItemGridWindow::OnMenu(wxCommandEvent& e) {
       break;
     case 32772:
       if (single != nullptr && single->OnItemShowInfo(gallery, folder)) {
-        gallery::SaveGalleryAndNotify(gallery, nullptr);
+        SaveAndReport(ui_, gallery, nullptr);
         if (gallery::g_pGalleryDoc && gallery::g_pGalleryDoc->GetCurrentGallery() == gallery)
           gallery::g_pGalleryDoc->UpdateAllViews(4);
       }
@@ -613,7 +612,7 @@ bool ItemGridWindow::StartDrag(int) {
     }
     if (grid_->folder() == folder) grid_->selection().clear();
     // The folder's record must stop naming the streams just destroyed.
-    gallery::SaveGalleryAndNotify(folder->GetRoot(), folder);
+    SaveAndReport(ui_, folder->GetRoot(), folder);
     if (gallery::g_pGalleryDoc != nullptr) gallery::g_pGalleryDoc->UpdateAllViews(4);
   }
   folder->CloseStorage(1);

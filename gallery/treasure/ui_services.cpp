@@ -1,6 +1,8 @@
 #include "gallery/treasure/ui_services.h"
 
+#include "gallery/store/ck_gallery_doc.h"
 #include "gallery/store/host_callbacks.h"
+#include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/tw_settings.h"
 #include "platform/win/k32comm/win_help.h"
 
@@ -15,6 +17,20 @@ BoxAnswer BracketedBox(UiServices& ui, const std::string& text, BoxKind kind, bo
   if (disable_host) ui.enable_host_window(true);
   ui.enable_treasure_window(true);
   return a;
+}
+
+bool ReportedSave(UiServices& ui, const std::function<void()>& save) {
+  try {
+    save();
+  } catch (const std::exception& e) {
+    BracketedBox(ui, std::string(text::kCannotSave) + "\n" + e.what(), BoxKind::Ok);
+    return false;
+  }
+  return true;
+}
+
+bool SaveAndReport(UiServices& ui, CKGallery* gallery, CKFolder* folder) {
+  return ReportedSave(ui, [&] { gallery::SaveGalleryAndNotify(gallery, folder); });
 }
 
 void ShowHelp(int context) { WinHelpA(nullptr, help_file().c_str(), HELP_CONTEXT, static_cast<DWORD>(context)); }

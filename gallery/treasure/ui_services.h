@@ -3,7 +3,11 @@
 // supplies the real ones; tests supply fakes.
 #pragma once
 
+#include <functional>
 #include <string>
+
+class CKFolder;
+class CKGallery;
 
 namespace treasure {
 
@@ -31,6 +35,13 @@ BoxAnswer BracketedBox(UiServices& ui, const std::string& text, BoxKind kind, bo
 // The library's help file opened at a context number (the dialogs' "&Aide" buttons).
 void ShowHelp(int context);
 constexpr int kHelpPreferences = 1, kHelpSort = 2, kHelpFind = 3, kHelpAddToLibrary = 4, kHelpGalleryFile = 5;
+
+// Runs a save of the window's (SaveGalleryAndNotify and its kin): a save that fails is said in a bracketed
+// box, the library's "cannot save" text over the reason, instead of reaching the toolkit's event loop. The
+// changes stay in memory. False when the save failed.
+bool ReportedSave(UiServices& ui, const std::function<void()>& save);
+// ReportedSave of SaveGalleryAndNotify(gallery, folder).
+bool SaveAndReport(UiServices& ui, CKGallery* gallery, CKFolder* folder);
 
 // "%1" and "%2" replaced in a message text.
 std::string format_message(std::string text, const std::string& a1, const std::string& a2 = {});
