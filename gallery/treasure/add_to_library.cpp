@@ -1,12 +1,10 @@
 #include "gallery/treasure/add_to_library.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/item_painter.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/tw_settings.h"
+#include "platform/core/windows_1252.h"
 
 namespace treasure {
 
@@ -22,10 +20,7 @@ bool is_ancestor_or_self(CKFolder* folder, CKFolder* of) {
 }
 
 bool starts_with_nocase(const std::string& s, const std::string& prefix) {
-  if (prefix.empty() || s.size() < prefix.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  });
+  return !prefix.empty() && platform::core::cp1252_fold_case(s).starts_with(platform::core::cp1252_fold_case(prefix));
 }
 
 }  // namespace
@@ -156,7 +151,7 @@ bool AddToLibraryModel::Command(int command) {
       break;
     }
   }
-  SaveAndReport(ui_, gallery_, nullptr);
+  SaveGalleryOrSay(ui_, gallery_, nullptr);
   changed_ = true;
   SelectionChanged();
   return true;
@@ -167,7 +162,7 @@ bool AddToLibraryModel::EndLabelEdit(TreeItem item, const std::string& text) {
   if (f == nullptr || !f->IsFolderNameValid(text)) return false;
   f->GetFolderName() = text;
   tree_.set_text(item, text);
-  SaveAndReport(ui_, gallery_, nullptr);
+  SaveGalleryOrSay(ui_, gallery_, nullptr);
   changed_ = true;
   return true;
 }

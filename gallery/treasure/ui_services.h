@@ -32,16 +32,19 @@ class UiServices {
 // host told through its global callback (0x800000, 1 before and 0 after).
 BoxAnswer BracketedBox(UiServices& ui, const std::string& text, BoxKind kind, bool disable_host = false);
 
-// The library's help file opened at a context number (the dialogs' "&Aide" buttons).
-void ShowHelp(int context);
-constexpr int kHelpPreferences = 1, kHelpSort = 2, kHelpFind = 3, kHelpAddToLibrary = 4, kHelpGalleryFile = 5;
-
 // Runs a save of the window's (SaveGalleryAndNotify and its kin): a save that fails is said in a bracketed
-// box, the library's "cannot save" text over the reason, instead of reaching the toolkit's event loop. The
-// changes stay in memory. False when the save failed.
+// box, the library's "cannot save" text ("Impossible d'enregistrer ce fichier !") over the reason, instead
+// of reaching the toolkit's event loop, where nothing would catch it. The changes stay in memory for the
+// next save. False when the save failed.
 bool ReportedSave(UiServices& ui, const std::function<void()>& save);
 // ReportedSave of SaveGalleryAndNotify(gallery, folder).
-bool SaveAndReport(UiServices& ui, CKGallery* gallery, CKFolder* folder);
+bool SaveGalleryOrSay(UiServices& ui, CKGallery* gallery, CKFolder* folder);
+
+// The library's help file opened at a context number (the dialogs' "&Aide" buttons, F1 in the window).
+void ShowHelp(int context);
+// Whether the help file has a viewer here (the help buttons are offered only then).
+bool HelpAvailable();
+constexpr int kHelpPreferences = 1, kHelpSort = 2, kHelpFind = 3, kHelpAddToLibrary = 4, kHelpGalleryFile = 5;
 
 // "%1" and "%2" replaced in a message text.
 std::string format_message(std::string text, const std::string& a1, const std::string& a2 = {});
