@@ -43,6 +43,7 @@ PresetBarSettings LoadPresetBarSettings(const std::filesystem::path& profile) {
 }
 
 void SavePresetBarSettings(const std::filesystem::path& profile, const PresetBarSettings& s) {
+  platform::win::ProfileWriteBatch batch;  // written as the bar goes at exit: one write of the profile
   write_int(kBarSection, "PresetCX", s.presetCX, profile);
   write_int(kBarSection, "PresetCY", s.presetCY, profile);
   write_int(kBarSection, "FolderCX", s.folderCX, profile);
@@ -54,6 +55,7 @@ PresetShelfSize LoadPresetShelfSize(const std::filesystem::path& profile) {
 }
 
 void SavePresetShelfSize(const std::filesystem::path& profile, const PresetShelfSize& s) {
+  platform::win::ProfileWriteBatch batch;
   write_int(kShelfSection, "Columns", s.width, profile);
   write_int(kShelfSection, "Rows", s.height, profile);
 }

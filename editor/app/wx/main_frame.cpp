@@ -30,6 +30,7 @@
 #include "editor/app/wx/wx_ids.h"
 #include "engine/support/app_strings.h"
 #include "platform/win/first_show_wx.h"
+#include "platform/win/private_profile.h"
 #include "shell/about/impl/about_api.h"
 
 namespace editor::wxui {
@@ -577,6 +578,7 @@ void CMainFrame::on_close(wxCloseEvent& event) {
     const int state = IsIconized() ? kShowMinimized : IsMaximized() ? kShowMaximized : kShowNormal;
     if (state == kShowNormal) normalRect_ = GetRect();
     const wxRect r = normalRect_;
+    platform::win::ProfileWriteBatch batch;  // the placement and the bars in one write of the profile
     SaveFramePlacement(TitleForgeApp::Get().state().profile, state, RECT{r.x, r.y, r.x + r.width, r.y + r.height},
                        wasMaximized_, wxSystemSettings::GetMetric(wxSYS_SCREEN_X),
                        wxSystemSettings::GetMetric(wxSYS_SCREEN_Y));

@@ -112,12 +112,14 @@ int TitleForgeApp::OnRun() {
 }
 
 int TitleForgeApp::OnExit() {
-  SaveExitSettings(state_);
-  if (docManager_ != nullptr) {
-    save_recent_files();
-    delete docManager_;
-    docManager_ = nullptr;
+  {
+    // The settings of the exit go to the profile in one replacement of it, not one per key.
+    platform::win::ProfileWriteBatch batch;
+    SaveExitSettings(state_);
+    if (docManager_ != nullptr) save_recent_files();
   }
+  delete docManager_;
+  docManager_ = nullptr;
   engine::SetMessageBoxSink(nullptr);
   return wxApp::OnExit();
 }
