@@ -87,7 +87,9 @@ TEST(GalhostUnwritable, AnotherUsersGalleryIsReadAndEveryChangeIsRefusedWithTheR
     const auto r = kx::testing::run(args);
     SCOPED_TRACE(a.commands[2] + " " + (a.commands.size() > 3 ? a.commands[3] : ""));
     EXPECT_EQ(r.status, a.said.empty() ? 0 : 1) << r.output;
-    if (!a.said.empty()) EXPECT_NE(r.output.find(a.said + "\n"), std::string::npos) << r.output;
+    if (!a.said.empty()) {
+      EXPECT_NE(r.output.find(a.said + "\n"), std::string::npos) << r.output;
+    }
     EXPECT_EQ(r.output.find("\nok\n"), std::string::npos) << r.output;  // no save says it wrote
     EXPECT_EQ(file_bytes(file), before);
   }
@@ -113,7 +115,9 @@ TEST(GalhostUnwritable, AGalleryOnAReadOnlyMountIsReadAndEveryChangeIsRefusedWit
     const auto r = kx::testing::run(args);
     SCOPED_TRACE(a.commands[2] + " " + (a.commands.size() > 3 ? a.commands[3] : ""));
     EXPECT_EQ(r.status, a.said.empty() ? 0 : 1) << r.output;
-    if (!a.said.empty()) EXPECT_NE(r.output.find(a.said + "\n"), std::string::npos) << r.output;
+    if (!a.said.empty()) {
+      EXPECT_NE(r.output.find(a.said + "\n"), std::string::npos) << r.output;
+    }
     EXPECT_EQ(r.output.find("\nok\n"), std::string::npos) << r.output;
     EXPECT_EQ(file_bytes(file), before);
   }

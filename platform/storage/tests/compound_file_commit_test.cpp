@@ -255,7 +255,9 @@ TEST(CompoundFileCommit, TheCommitsAfterAStoppedOneGiveBackTheSpaceItTook) {
     faults->tripped = false;
     two_small_commits(*file);
     file.reset();
-    if (failed) EXPECT_LE(std::filesystem::file_size(path), untried) << "stopped at step " << stop;
+    if (failed) {
+      EXPECT_LE(std::filesystem::file_size(path), untried) << "stopped at step " << stop;
+    }
     if (!stopped) break;
   }
 }
