@@ -133,11 +133,10 @@ bool leaves_title_sound(const PresetItem& item) {
     case FolderKind::Color: static_cast<const ColorItem&>(item).colour.put(probe); break;
     case FolderKind::Texture: static_cast<const TextureItem&>(item).wrap.put(probe); break;
     case FolderKind::Camera: static_cast<const CameraItem&>(item).put(probe); break;
-    case FolderKind::Background: break;
+    case FolderKind::Background: kBackgroundMirror.put(probe, static_cast<const BackgroundItem&>(item)); break;
     case FolderKind::Gallery: {
       const auto& g = static_cast<const GalleryItem&>(item);
-      if (std::memchr(g.faceName.data(), 0, g.faceName.size()) == nullptr) return false;
-      probe.spacing = g.spacing;
+      kGalleryFontMirror.put(probe, g);
       g.shape.put(probe);
       g.colour.put(probe);
       g.wrap.put(probe);
