@@ -26,8 +26,8 @@ TEST(FieldGroups, RowsCarryTheStoredGroupAndDifferenceNumbers) {
       {"text", kTextFields.undo, 128, kTextFields.keyFrame, 0},
       {"spacing", kSpacingFields.undo, 256, kSpacingFields.keyFrame, 0},
       {"placement", kPlacementFields.undo, 512, kPlacementFields.keyFrame, 0x60},
-      {"location and lens", join(kLocationFields, kLensFields).undo, 0x210,
-       join(kLocationFields, kLensFields).keyFrame, 0x1E0},
+      {"location and lens", join(kLocationFields, kLensFields).undo, 0x210, join(kLocationFields, kLensFields).keyFrame,
+       0x1E0},
   };
   for (const auto& r : rows) {
     EXPECT_EQ(r.undo, r.expectedUndo) << r.name;
