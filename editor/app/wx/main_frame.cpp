@@ -23,6 +23,7 @@
 #include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/output_commands.h"
 #include "editor/app/wx/preset_bar_window.h"
+#include "editor/app/wx/spin_edits.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/tool_bars.h"
 #include "editor/app/wx/tool_hints.h"
@@ -39,10 +40,7 @@ class IntEditWindow : public EditWindow, public EditFocus {
   explicit IntEditWindow(CMyAnimateBar* bar) : bar_(bar) {}
   bool IsVisible() const override { return bar_->frameCountEdit()->IsShownOnScreen(); }
   std::string EditText(int) const override { return bar_->frameCountEdit()->GetValue().ToStdString(); }
-  void SetEditInt(int, std::int32_t value) override {
-    bar_->frameCountEdit()->ChangeValue(wxString::Format("%d", value));
-    bar_->spin()->SetValue(value);
-  }
+  void SetEditInt(int, std::int32_t value) override { ShowSpinEditInt(bar_->frameCountEdit(), bar_->spin(), value); }
   EditFocus* Edit(int) override { return this; }
   void FocusAndSelectAll() override { SelectAllOnFocus(bar_->frameCountEdit()); }
 
