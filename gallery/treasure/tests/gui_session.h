@@ -1,6 +1,6 @@
 // What the Treasure window's GUI tests share: the toolkit started once per test process, event pumping,
-// and pointer gestures through the toolkit's input simulator. A drag runs the toolkit's own drag loop,
-// which starts at the press and returns at the release, so its later steps run from a timer.
+// and pointer gestures (platform/testing/wx/user_input.h). A drag runs the toolkit's own drag loop, which
+// starts at the press and returns at the release, so steps that must run inside it run from a timer.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,87 +18,25 @@
 #include <thread>
 #include <vector>
 
+#include "platform/testing/wx/user_input.h"
 #include "platform/testing/wx/wx_test_app.h"
 
 namespace treasure::testing {
 
-inline void pump(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    wxTheApp->Yield(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-// Pumps until `done` holds or the time runs out; answers `done()`.
-inline bool pump_until(const std::function<bool()>& done, int max_ms = 10000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(max_ms);
-  while (!done() && std::chrono::steady_clock::now() < end) pump(20);
-  return done();
-}
+using kx::testing::pump;
+using kx::testing::pump_until;
 
 // The window keeps its settings under the program's name: each test program has its own.
 inline void start_toolkit(const char* name) {
   ASSERT_TRUE(kx::testing::start_wx_app({.name = name, .image_handlers = true}));
 }
 
-// Runs steps one after another from a timer, so that they also run inside the toolkit's nested loops.
-class TimedSteps : public wxTimer {
- public:
-  explicit TimedSteps(std::vector<std::function<void()>> steps) : steps_(std::move(steps)) {}
-  void Notify() override {
-    if (running_) return;  // a step that pumps events does not let the next one in
-    running_ = true;
-    if (next_ < steps_.size()) steps_[next_++]();
-    running_ = false;
-    if (next_ >= steps_.size()) Stop();
-  }
-  bool done() const { return next_ >= steps_.size(); }
-
- private:
-  std::vector<std::function<void()>> steps_;
-  std::size_t next_ = 0;
-  bool running_ = false;
-};
+using kx::testing::TimedSteps;
 
 // A real drag with the left button from `from` to `to` (screen points), Shift held when asked;
-// `midway` runs while the pointer is over the target, before the release. The pointer is driven from a
-// thread of its own through the X test extension, because the grid, like a platform's drag detection,
-// waits for the pointer to move before it lets the toolkit's drag loop run.
+// `midway` runs while the pointer is over the target, before the release.
 inline void drag(const wxPoint& from, const wxPoint& to, bool shift = false, const std::function<void()>& midway = {}) {
-  wxUIActionSimulator().MouseMove(from);
-  pump(100);
-  std::atomic<bool> done = false;
-  std::thread pointer([&] {
-    Display* d = XOpenDisplay(nullptr);
-    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    auto move = [&](const wxPoint& p) {
-      XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);
-      XFlush(d);
-    };
-    const KeyCode shift_key = XKeysymToKeycode(d, XK_Shift_L);
-    if (shift) XTestFakeKeyEvent(d, shift_key, True, CurrentTime);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XFlush(d);
-    pause(150);
-    for (int k = 1; k <= 8; ++k) {
-      move(wxPoint(from.x + (to.x - from.x) * k / 8, from.y + (to.y - from.y) * k / 8));
-      pause(60);
-    }
-    move(to + wxPoint(1, 0));
-    pause(60);
-    if (midway) midway();
-    move(to);
-    pause(150);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    if (shift) XTestFakeKeyEvent(d, shift_key, False, CurrentTime);
-    XFlush(d);
-    XCloseDisplay(d);
-    done = true;
-  });
-  pump_until([&] { return done.load(); }, 20000);
-  pointer.join();
-  pump(400);
+  kx::testing::drag(from, to, {.shift = shift, .midway = midway});
 }
 
 }  // namespace treasure::testing

@@ -1,0 +1,219 @@
+// The title editor's controls as a user finds and drives them on the screen: tools of the bars, the two
+// halves of a spin button, an edit typed into and confirmed, a combo's entry chosen with the keys, a
+// slider's thumb dragged, a PresetShelf folder and thumbnail, a document's tab, a menu by its keys, and a
+// modal window answered while it is up (platform/testing/wx/user_input.h gives the pointer and keys).
+#pragma once
+
+#include <gtk/gtk.h>
+#include <wx/aui/auibar.h>
+#include <wx/choice.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/app/tests/gui_harness.h"
+#include "editor/app/tests/page_readback.h"
+#include "editor/app/wx/preset_shelf_window.h"
+#include "editor/app/wx/tool_bars.h"
+#include "platform/testing/wx/user_input.h"
+
+namespace editor::wxui::gui {
+
+using kx::testing::Button;
+using kx::testing::centre_of;
+using kx::testing::click;
+using kx::testing::click_at;
+using kx::testing::double_click_at;
+using kx::testing::press_key;
+using kx::testing::pump_until;
+using kx::testing::type_text;
+
+inline wxPoint centre_of_rect(const wxWindow* w, const wxRect& client) {
+  return w->ClientToScreen(wxPoint(client.x + client.width / 2, client.y + client.height / 2));
+}
+
+// A tool of a bar (by its command), clicked where the bar shows it.
+inline void click_tool(wxAuiToolBar* bar, int command, Button button = Button::kLeft) {
+  const wxRect r = bar->GetToolRect(ToolkitCommandId(command));
+  ASSERT_FALSE(r.IsEmpty()) << "tool " << command << " is not shown";
+  click_at(centre_of_rect(bar, r), button);
+}
+
+// The toolkit draws a spin button as "-" and "+" side by side.
+inline void click_spin(wxSpinButton* spin, bool up, int times = 1) {
+  const wxRect r = spin->GetScreenRect();
+  const wxPoint at(r.x + (up ? r.width * 3 / 4 : r.width / 4), r.y + r.height / 2);
+  for (int i = 0; i < times; ++i) click_at(at);
+}
+
+// Clicked into, its text selected with Ctrl+A and typed over, then confirmed with Enter.
+inline void type_into(wxTextCtrl* edit, const std::string& text, bool enter = true) {
+  click(edit);
+  press_key('a', wxMOD_CONTROL);
+  type_text(text);
+  if (enter) press_key(WXK_RETURN);
+}
+
+// The combo's list opened by a click, the entry reached with the arrow keys and taken with Enter.
+inline void choose_entry(wxChoice* combo, int index) {
+  const int from = std::max(combo->GetSelection(), 0);
+  click(combo);
+  kx::testing::pump(250);
+  for (int i = from; i < index; ++i) press_key(WXK_DOWN);
+  for (int i = from; i > index; --i) press_key(WXK_UP);
+  press_key(WXK_RETURN);
+  kx::testing::pump(150);
+}
+
+// Where a slider shows a value: the thumb travels the width less half a thumb at each end.
+inline wxPoint slider_point(const wxSlider* s, int value) {
+  const wxRect r = s->GetScreenRect();
+  constexpr int kHalfThumb = 10;
+  const int span = std::max(s->GetMax() - s->GetMin(), 1);
+  const int x = r.x + kHalfThumb + (value - s->GetMin()) * (r.width - 2 * kHalfThumb) / span;
+  return wxPoint(x, r.y + r.height / 3);
+}
+
+// The thumb taken where it shows the slider's value and dragged to where `value` lies.
+inline void drag_slider(wxSlider* s, int value) {
+  kx::testing::drag(slider_point(s, s->GetValue()), slider_point(s, value), {.steps = 4});
+}
+
+// A folder of the PresetShelf's tree clicked, the tree first wheeled until its item is in sight.
+inline void click_folder(int folder) {
+  CFolderTree& tree = preset_bar().tree();
+  const wxTreeItemId item = tree.ItemOfFolder(folder);
+  wxRect r;
+  for (int tries = 0; tries < 12; ++tries) {
+    if (!tree.GetBoundingRect(item, r, true)) return;
+    if (r.y >= 0 && r.GetBottom() < tree.GetClientSize().y) break;
+    kx::testing::wheel_at(centre_of(&tree), r.y < 0 ? -1 : 1);
+  }
+  click_at(centre_of_rect(&tree, r));
+  kx::testing::pump(150);
+}
+
+// The attribute page of a folder, as a user opens it: the page button of the Standard bar while the page
+// is hidden, then the folder in the tree.
+inline void show_folder_page(int folder) {
+  if (!preset_bar().AttribPageShown()) click_tool(app().mainFrame()->standardBar(), kCmdAttributePage);
+  click_folder(folder);
+  kx::testing::pump(200);
+}
+
+// The middle of a thumbnail of the shelf's current folder (scrolled into sight first).
+inline wxPoint thumbnail_point(int index) {
+  CThumbPanelWindow& panel = preset_bar().panel();
+  presets::CThumbWnd& s = panel.logic();
+  const int columns = std::max(s.Columns(), 1);
+  const wxPoint client((index % columns) * s.CellWidth() + s.CellWidth() / 2,
+                       (index / columns) * s.CellHeight() + s.CellHeight() / 2 - s.Current().ScrollPos());
+  return panel.ClientToScreen(client);
+}
+
+// The tab of the index-th open title.
+inline wxPoint document_tab_point(int index) {
+  wxWindow* client = app().mainFrame()->GetClientWindow();
+  GtkNotebook* book = GTK_NOTEBOOK(client->GetHandle());
+  GtkWidget* page = gtk_notebook_get_nth_page(book, index);
+  GtkWidget* label = page != nullptr ? gtk_notebook_get_tab_label(book, page) : nullptr;
+  if (label == nullptr) return wxPoint(-1, -1);
+  int x = 0, y = 0;
+  gtk_widget_translate_coordinates(label, GTK_WIDGET(book), 0, 0, &x, &y);
+  GtkAllocation a{};
+  gtk_widget_get_allocation(label, &a);
+  return client->ClientToScreen(wxPoint(x + a.width / 2, y + a.height / 2));
+}
+
+// The screen point of a widget of the toolkit's own windows (a dialog's entry or button).
+inline wxPoint gtk_widget_centre(GtkWidget* w) {
+  GtkWidget* top = gtk_widget_get_toplevel(w);
+  int x = 0, y = 0, ox = 0, oy = 0;
+  gtk_widget_translate_coordinates(w, top, 0, 0, &x, &y);
+  gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+  return wxPoint(ox + x + gtk_widget_get_allocated_width(w) / 2, oy + y + gtk_widget_get_allocated_height(w) / 2);
+}
+
+// The first widget below `w` that `wanted` takes, depth first.
+inline GtkWidget* find_gtk_widget(GtkWidget* w, const std::function<bool(GtkWidget*)>& wanted) {
+  if (wanted(w)) return w;
+  if (!GTK_IS_CONTAINER(w)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+  GtkWidget* found = nullptr;
+  for (GList* c = children; c != nullptr && found == nullptr; c = c->next)
+    found = find_gtk_widget(GTK_WIDGET(c->data), wanted);
+  g_list_free(children);
+  return found;
+}
+
+// The colour dialog's "Color name" entry while the dialog is up, else nullptr.
+inline GtkWidget* colour_dialog_name_entry() {
+  GtkWidget* entry = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr && entry == nullptr; w = w->next)
+    // The toolkit's older colour dialog, named so: its type macros are deprecated.
+    if (std::string(G_OBJECT_TYPE_NAME(w->data)) == "GtkColorSelectionDialog" &&
+        gtk_widget_get_visible(GTK_WIDGET(w->data)))
+      entry = find_gtk_widget(GTK_WIDGET(w->data), [](GtkWidget* c) {
+        return GTK_IS_ENTRY(c) && gtk_entry_get_text(GTK_ENTRY(c))[0] == '#';
+      });
+  g_list_free(windows);
+  return entry;
+}
+
+// An answer: the colour typed by its name ("#00FF00") into the colour dialog, then "Select".
+inline std::function<void()> choose_colour(const std::string& name) {
+  return [name] {
+    if (!pump_until([] { return colour_dialog_name_entry() != nullptr; }, 15000)) return;
+    kx::testing::pump(300);
+    click_at(gtk_widget_centre(colour_dialog_name_entry()));
+    press_key('a', wxMOD_CONTROL);
+    type_text(name);
+    press_key(WXK_RETURN);
+    press_key('s', wxMOD_ALT);
+  };
+}
+
+// Keys one after another, each a key code with its modifiers: {{'v', wxMOD_ALT}, {'l'}} opens the View menu
+// and takes its "&Location Toolbar".
+struct Key {
+  int code;
+  int modifiers = wxMOD_NONE;
+};
+inline void press_keys(std::initializer_list<Key> keys) {
+  for (const Key& k : keys) {
+    press_key(k.code, k.modifiers);
+    kx::testing::pump(80);
+  }
+}
+
+// Runs `open`, which shows a modal window, and the answers one after another while that window is up; true
+// when every answer ran.
+inline bool answer_modal(const std::function<void()>& open, std::vector<std::function<void()>> answers) {
+  kx::testing::TimedSteps steps(std::move(answers));
+  steps.Start(100);
+  open();
+  pump_until([&] { return steps.done(); }, 30000);
+  steps.Stop();
+  kx::testing::pump(200);
+  return steps.done();
+}
+
+// An answer: waits until the toolkit's file chooser shows, then types the path into it and takes it.
+inline std::function<void()> choose_file(const std::string& path) {
+  return [path] {
+    if (!pump_until([] { return visible_file_chooser() != nullptr; }, 15000)) return;
+    kx::testing::pump(400);
+    press_key('l', wxMOD_CONTROL);  // the location entry, for an open chooser as for a save chooser
+    press_key('a', wxMOD_CONTROL);
+    type_text(path);
+    kx::testing::pump(200);
+    press_key(WXK_RETURN);
+  };
+}
+
+}  // namespace editor::wxui::gui
