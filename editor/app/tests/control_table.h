@@ -28,6 +28,7 @@ struct Before {
   AnimationSettings settings;
   std::size_t undo = 0;
   std::size_t redo = 0;
+  std::size_t documents = 0;
   int presents = 0;
   wxImage picture;
 };
@@ -94,6 +95,7 @@ inline int changed_pixels(const wxImage& a, const wxImage& b) {
 
 inline Before before_row(bool withPicture) {
   Before b;
+  b.documents = app().docManager()->GetDocumentsVector().size();
   if (current_view() == nullptr) return b;
   b.record = rec();
   b.settings = doc().settings;
@@ -104,9 +106,7 @@ inline Before before_row(bool withPicture) {
   return b;
 }
 
-inline int failures() {
-  return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-}
+inline int failures() { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); }
 
 // Runs the rows of a section in order; a failed row leaves a screenshot named after it.
 inline void run_section(const Section& s) {
@@ -115,8 +115,12 @@ inline void run_section(const Section& s) {
   for (const Row& row : s.rows) {
     SCOPED_TRACE(row.control);
     const int failuresBefore = failures();
+    const auto t0 = std::chrono::steady_clock::now();
     const Before b = before_row(row.pictureChanges);
-    row.act();
+    {
+      ModalWatchdog watchdog;  // a modal window the row did not answer ends the row, not the test run
+      row.act();
+    }
     wxImage after;
     if (row.pictureChanges && current_view() != nullptr) {
       EXPECT_TRUE(wait_for_picture(current_view(), b.presents, 10000)) << "no new picture";
@@ -126,6 +130,11 @@ inline void run_section(const Section& s) {
       kx::testing::pump(100);
     }
     row.expect(b);
+    if (getenv("DEVTIME"))
+      fprintf(stderr, "ROWTIME %6lld %s\n",
+              (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+                  .count(),
+              row.control.c_str());
     if (failures() > failuresBefore) {
       std::string name = "failed-" + row.control;
       for (char& c : name)
@@ -141,15 +150,15 @@ inline void run_section(const Section& s) {
 
 // The controls that the windows hold and no row drives: `shown` lists (place, id) of every control found,
 // `left` those left out with their reason.
-inline std::string controls_without_rows(const std::vector<Section>& sections, const std::set<std::pair<int, int>>& shown,
+inline std::string controls_without_rows(const std::vector<Section>& sections,
+                                         const std::set<std::pair<int, int>>& shown,
                                          const std::map<std::pair<int, int>, std::string>& left) {
   std::set<std::pair<int, int>> driven;
   for (const Section& s : sections)
     for (const Row& r : s.rows) driven.insert({s.place, r.id});
   std::string out;
   for (const auto& c : shown)
-    if (!driven.contains(c) && !left.contains(c))
-      out += std::to_string(c.first) + "/" + std::to_string(c.second) + " ";
+    if (!driven.contains(c) && !left.contains(c)) out += std::to_string(c.first) + "/" + std::to_string(c.second) + " ";
   return out;
 }
 

@@ -52,7 +52,8 @@ int g_slider = 0;  // a slider's value before its thumb is dragged
 wxImage gradient(int width, int height, unsigned char green) {
   wxImage image(width, height);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) image.SetRGB(x, y, static_cast<unsigned char>(x), green, static_cast<unsigned char>(y * 2));
+    for (int x = 0; x < width; ++x)
+      image.SetRGB(x, y, static_cast<unsigned char>(x), green, static_cast<unsigned char>(y * 2));
   return image;
 }
 std::string picture_file() {
@@ -113,7 +114,8 @@ Row slider_row(const std::string& name, int id, std::function<int()> field, bool
             wxSlider* s = control<wxSlider>(id);
             g_slider = s->GetValue();
             const int third = (s->GetMax() - s->GetMin()) / 3;
-            drag_slider(s, s->GetValue() < (s->GetMin() + s->GetMax()) / 2 ? s->GetValue() + third : s->GetValue() - third);
+            drag_slider(
+                s, s->GetValue() < (s->GetMin() + s->GetMax()) / 2 ? s->GetValue() + third : s->GetValue() - third);
           },
           [id, field](const Before& b) {
             const wxSlider* s = control<wxSlider>(id);
@@ -136,7 +138,8 @@ Row colour_row(const std::string& name, std::function<title::HsbColor()> colour)
 }
 
 Row adjust_row(const std::string& item, int index, int page) {
-  return {"\"Adjust:\" " + item + " chosen", kIdAdjustCombo, [index] { choose_entry(control<wxChoice>(kIdAdjustCombo), index); },
+  return {"\"Adjust:\" " + item + " chosen", kIdAdjustCombo,
+          [index] { choose_entry(control<wxChoice>(kIdAdjustCombo), index); },
           [index, page](const Before&) {
             kx::testing::pump(200);
             EXPECT_EQ(app().mainFrame()->Bars().adjustedItem, index);
@@ -157,7 +160,8 @@ Row mode_button_row(const std::string& name, int id, int mode, int context) {
 std::vector<Section> page_sections() {
   std::vector<Section> sections;
 
-  Section shape{"the page button, then \"Style\" in the PresetShelf's tree", kPageShape, [] { show_folder_page(kStyle); }};
+  Section shape{"the page button, then \"Style\" in the PresetShelf's tree", kPageShape,
+                [] { show_folder_page(kStyle); }};
   auto edge = [](const char* name, int index, std::int32_t style) {
     return Row{std::string("\"Edge:\" ") + name + " chosen", kIdEdgeCombo,
                [index] { choose_entry(control<wxChoice>(kIdEdgeCombo), index); },
@@ -177,7 +181,8 @@ std::vector<Section> page_sections() {
              6);
   shape_rows(shape.rows, "Bevel border", kIdBevelBorderEdit, kIdBevelBorderSpin, &title::TitleRecord::bevelBorder, 50,
              3, 6);
-  shape_rows(shape.rows, "Bevel depth", kIdBevelDepthEdit, kIdBevelDepthSpin, &title::TitleRecord::bevelDepth, 40, 2, 4);
+  shape_rows(shape.rows, "Bevel depth", kIdBevelDepthEdit, kIdBevelDepthSpin, &title::TitleRecord::bevelDepth, 40, 2,
+             4);
   shape_rows(shape.rows, "Bevel intensity", kIdBevelIntensityEdit, kIdBevelIntensitySpin,
              &title::TitleRecord::bevelIntensity, 10, 3, 2);
   shape.rows.push_back(add_row("Style"));
@@ -213,14 +218,13 @@ std::vector<Section> page_sections() {
                         true});
   for (int i = 0; i < 4; ++i) {
     const int id = kIdCurrentLightFirst + i;
-    light.rows.push_back({"current light \"" + std::to_string(i + 1) + "\" clicked", id, [id] { click(window(id)); },
-                          [i](const Before& b) {
-                            EXPECT_EQ(rec().currentLight, i);
-                            EXPECT_EQ(undo_steps(b), 0);
-                            EXPECT_TRUE(page_mismatches(*app().mainFrame()->AttributePanel(), app().mainFrame()->Bars(),
-                                                        rec())
-                                            .empty());
-                          }});
+    light.rows.push_back(
+        {"current light \"" + std::to_string(i + 1) + "\" clicked", id, [id] { click(window(id)); },
+         [i](const Before& b) {
+           EXPECT_EQ(rec().currentLight, i);
+           EXPECT_EQ(undo_steps(b), 0);
+           EXPECT_TRUE(page_mismatches(*app().mainFrame()->AttributePanel(), app().mainFrame()->Bars(), rec()).empty());
+         }});
   }
   auto light_type = [](const char* name, int index) {
     return Row{std::string("\"Mode:\" ") + name + " chosen", kIdLightTypeCombo,
@@ -233,8 +237,10 @@ std::vector<Section> page_sections() {
   light.rows.push_back(light_type("Point", 1));
   light.rows.push_back(light_type("Directional", 0));
   auto light_colour = [] { return rec().lights[rec().currentLight & 3].color; };
-  light.rows.push_back(slider_row("light \"Brightness\"", kIdLightBrightness, [=] { return light_colour().brightness; }));
-  light.rows.push_back(slider_row("light \"Saturation\"", kIdLightSaturation, [=] { return light_colour().saturation; }));
+  light.rows.push_back(
+      slider_row("light \"Brightness\"", kIdLightBrightness, [=] { return light_colour().brightness; }));
+  light.rows.push_back(
+      slider_row("light \"Saturation\"", kIdLightSaturation, [=] { return light_colour().saturation; }));
   light.rows.push_back(slider_row("light \"Hue\"", kIdLightHue, [=] { return light_colour().hue; }));
   light.rows.push_back(colour_row("light", light_colour));
   light.rows.push_back(mode_button_row("\"Position Light\"", kIdPositionLight, kModeLight, kIdLocationLightPosition));
@@ -244,8 +250,10 @@ std::vector<Section> page_sections() {
 
   Section colour{"\"Light & Color\" in the tree, \"Surface\" in \"Adjust:\"", kPageColour,
                  [] { show_folder_page(kColour); }};
-  colour.rows.push_back(slider_row("\"Brightness\"", kIdSurfaceBrightness, [] { return rec().surfaceColor.brightness; }));
-  colour.rows.push_back(slider_row("\"Saturation\"", kIdSurfaceSaturation, [] { return rec().surfaceColor.saturation; }));
+  colour.rows.push_back(
+      slider_row("\"Brightness\"", kIdSurfaceBrightness, [] { return rec().surfaceColor.brightness; }));
+  colour.rows.push_back(
+      slider_row("\"Saturation\"", kIdSurfaceSaturation, [] { return rec().surfaceColor.saturation; }));
   colour.rows.push_back(slider_row("\"Hue\"", kIdSurfaceHue, [] { return rec().surfaceColor.hue; }));
   colour.rows.push_back({"\"Hue\" slider: Left arrow key", kIdSurfaceHue, [] { press_key(WXK_LEFT); },
                          [](const Before& b) {
@@ -254,20 +262,20 @@ std::vector<Section> page_sections() {
                            EXPECT_EQ(undo_steps(b), 1);
                          }});
   colour.rows.push_back(colour_row("surface", [] { return rec().surfaceColor; }));
-  colour.rows.push_back({"a \"Light & Color\" thumbnail double-clicked: the sliders show the preset", presets::kThumbPanelId,
-                         [] { double_click_at(thumbnail_point(0)); },
-                         [](const Before& b) {
-                           EXPECT_EQ(undo_steps(b), 1);
-                           EXPECT_NE(rec().surfaceColor, b.record.surfaceColor);
-                           EXPECT_TRUE(page_mismatches(*app().mainFrame()->AttributePanel(), app().mainFrame()->Bars(),
-                                                       rec())
-                                           .empty());
-                           for (int id : {kIdSurfaceBrightness, kIdSurfaceSaturation, kIdSurfaceHue})
-                             EXPECT_TRUE(slider_shows_its_value(control<wxSlider>(id))) << id;
-                         },
-                         true});
+  colour.rows.push_back(
+      {"a \"Light & Color\" thumbnail double-clicked: the sliders show the preset", presets::kThumbPanelId,
+       [] { double_click_at(thumbnail_point(0)); },
+       [](const Before& b) {
+         EXPECT_EQ(undo_steps(b), 1);
+         EXPECT_NE(rec().surfaceColor, b.record.surfaceColor);
+         EXPECT_TRUE(page_mismatches(*app().mainFrame()->AttributePanel(), app().mainFrame()->Bars(), rec()).empty());
+         for (int id : {kIdSurfaceBrightness, kIdSurfaceSaturation, kIdSurfaceHue})
+           EXPECT_TRUE(slider_shows_its_value(control<wxSlider>(id))) << id;
+       },
+       true});
   colour.rows.push_back(adjust_row("Specular", kAdjustSpecular, kPageColour));
-  colour.rows.push_back(slider_row("\"Shininess\"", kIdShininessSlider, [] { return rec().shininess - 1; }, false));
+  colour.rows.push_back(slider_row(
+      "\"Shininess\"", kIdShininessSlider, [] { return rec().shininess - 1; }, false));
   colour.rows.push_back(
       slider_row("specular \"Brightness\"", kIdSurfaceBrightness, [] { return rec().specularColor.brightness; }));
   colour.rows.push_back(adjust_row("Ambient", kAdjustAmbient, kPageColour));
@@ -286,18 +294,17 @@ std::vector<Section> page_sections() {
   sections.push_back(camera);
 
   Section background{"\"Background\" in the tree", kPageBackground, [] { show_folder_page(kBackground); }};
-  background.rows.push_back({"the second \"Background\" thumbnail double-clicked: the sliders show the preset",
-                             presets::kThumbPanelId, [] { double_click_at(thumbnail_point(1)); },
-                             [](const Before& b) {
-                               EXPECT_EQ(undo_steps(b), 1);
-                               EXPECT_NE(rec().backgroundColor, b.record.backgroundColor);
-                               EXPECT_TRUE(page_mismatches(*app().mainFrame()->AttributePanel(),
-                                                           app().mainFrame()->Bars(), rec())
-                                               .empty());
-                               for (int id : {kIdBackgroundBrightness, kIdBackgroundSaturation, kIdBackgroundHue})
-                                 EXPECT_TRUE(slider_shows_its_value(control<wxSlider>(id))) << id;
-                             },
-                             true});
+  background.rows.push_back(
+      {"the second \"Background\" thumbnail double-clicked: the sliders show the preset", presets::kThumbPanelId,
+       [] { double_click_at(thumbnail_point(1)); },
+       [](const Before& b) {
+         EXPECT_EQ(undo_steps(b), 1);
+         EXPECT_NE(rec().backgroundColor, b.record.backgroundColor);
+         EXPECT_TRUE(page_mismatches(*app().mainFrame()->AttributePanel(), app().mainFrame()->Bars(), rec()).empty());
+         for (int id : {kIdBackgroundBrightness, kIdBackgroundSaturation, kIdBackgroundHue})
+           EXPECT_TRUE(slider_shows_its_value(control<wxSlider>(id))) << id;
+       },
+       true});
   background.rows.push_back(slider_row("background \"Brightness\"", kIdBackgroundBrightness,
                                        [] { return rec().backgroundColor.brightness; }));
   background.rows.push_back(slider_row("background \"Saturation\"", kIdBackgroundSaturation,
@@ -313,9 +320,10 @@ std::vector<Section> page_sections() {
     EXPECT_TRUE(control<wxCheckBox>(kIdUseBackground)->GetValue());
     EXPECT_FALSE(window(kIdBackgroundHue)->IsEnabled());
   };
-  background.rows.push_back({"\"Use Image\" checked without a picture: a file chosen", kIdUseBackground,
-                             [] { answer_modal([] { click(window(kIdUseBackground)); }, {choose_file(picture_file())}); },
-                             background_on, true});
+  background.rows.push_back(
+      {"\"Use Image\" checked without a picture: a file chosen", kIdUseBackground,
+       [] { answer_modal([] { click(window(kIdUseBackground)); }, {choose_file(picture_file())}); }, background_on,
+       true});
   background.rows.push_back({"\"Resize Window to Background Image\" button clicked", kCmdResizeToBackground,
                              [] { click(window(kCmdResizeToBackground)); },
                              [](const Before&) {

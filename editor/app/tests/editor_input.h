@@ -32,6 +32,10 @@ using kx::testing::press_key;
 using kx::testing::pump_until;
 using kx::testing::type_text;
 
+// An answer to a modal window: false while its window is not up yet (it is asked again), true once it
+// has answered.
+using Answer = std::function<bool()>;
+
 inline wxPoint centre_of_rect(const wxWindow* w, const wxRect& client) {
   return w->ClientToScreen(wxPoint(client.x + client.width / 2, client.y + client.height / 2));
 }
@@ -142,12 +146,14 @@ inline wxPoint gtk_widget_centre(GtkWidget* w) {
 inline GtkWidget* find_gtk_widget(GtkWidget* w, const std::function<bool(GtkWidget*)>& wanted) {
   if (wanted(w)) return w;
   if (!GTK_IS_CONTAINER(w)) return nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(w));
-  GtkWidget* found = nullptr;
-  for (GList* c = children; c != nullptr && found == nullptr; c = c->next)
-    found = find_gtk_widget(GTK_WIDGET(c->data), wanted);
-  g_list_free(children);
-  return found;
+  // Every child, also the internal ones (a dialog's button area).
+  std::vector<GtkWidget*> children;
+  gtk_container_forall(
+      GTK_CONTAINER(w), [](GtkWidget* c, gpointer list) { static_cast<std::vector<GtkWidget*>*>(list)->push_back(c); },
+      &children);
+  for (GtkWidget* c : children)
+    if (GtkWidget* found = find_gtk_widget(c, wanted)) return found;
+  return nullptr;
 }
 
 // The colour dialog's "Color name" entry while the dialog is up, else nullptr.
@@ -166,15 +172,16 @@ inline GtkWidget* colour_dialog_name_entry() {
 }
 
 // An answer: the colour typed by its name ("#00FF00") into the colour dialog, then "Select".
-inline std::function<void()> choose_colour(const std::string& name) {
+inline Answer choose_colour(const std::string& name) {
   return [name] {
-    if (!pump_until([] { return colour_dialog_name_entry() != nullptr; }, 15000)) return;
+    if (colour_dialog_name_entry() == nullptr) return false;
     kx::testing::pump(300);
     click_at(gtk_widget_centre(colour_dialog_name_entry()));
     press_key('a', wxMOD_CONTROL);
     type_text(name);
     press_key(WXK_RETURN);
     press_key('s', wxMOD_ALT);
+    return true;
   };
 }
 
@@ -191,11 +198,62 @@ inline void press_keys(std::initializer_list<Key> keys) {
   }
 }
 
-// Runs `open`, which shows a modal window, and the answers one after another while that window is up; true
-// when every answer ran.
-inline bool answer_modal(const std::function<void()>& open, std::vector<std::function<void()>> answers) {
-  kx::testing::TimedSteps steps(std::move(answers));
-  steps.Start(100);
+// The toolkit's own window of a type ("GtkMessageDialog", "GtkPrintUnixDialog") while one is shown.
+inline GtkWidget* shown_gtk_window(const char* typeName) {
+  GtkWidget* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next)
+    if (std::string(G_OBJECT_TYPE_NAME(w->data)) == typeName && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+      found = GTK_WIDGET(w->data);
+  g_list_free(windows);
+  return found;
+}
+
+// The last resort of a test whose answers did not close a modal window: the window is cancelled, so that
+// the test ends with its failure instead of waiting for ever.
+class ModalWatchdog : public wxTimer {
+ public:
+  ModalWatchdog() { StartOnce(45000); }
+  void Notify() override {
+    std::string shown;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* w = all; w != nullptr; w = w->next)
+      if (gtk_widget_get_visible(GTK_WIDGET(w->data))) shown += std::string(G_OBJECT_TYPE_NAME(w->data)) + " ";
+    g_list_free(all);
+    ADD_FAILURE() << "a modal window was still open; shown: " << shown;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsModal()) d->EndModal(wxID_CANCEL);
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w != nullptr; w = w->next)
+      if (GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+        gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_CANCEL);
+    g_list_free(windows);
+  }
+};
+
+// The answers, one after another from a timer, so that they run inside the modal window's own loop.
+class ModalAnswers : public wxTimer {
+ public:
+  explicit ModalAnswers(std::vector<Answer> answers) : answers_(std::move(answers)) { Start(50); }
+  void Notify() override {
+    if (running_ || next_ >= answers_.size()) return;  // an answer that pumps events does not let the next one in
+    running_ = true;
+    if (answers_[next_]()) ++next_;
+    running_ = false;
+    if (next_ >= answers_.size()) Stop();
+  }
+  bool done() const { return next_ >= answers_.size(); }
+
+ private:
+  std::vector<Answer> answers_;
+  std::size_t next_ = 0;
+  bool running_ = false;
+};
+
+// Runs `open`, which shows a modal window, answering it while it is up; true when every answer ran.
+inline bool answer_modal(const std::function<void()>& open, std::vector<Answer> answers) {
+  ModalAnswers steps(std::move(answers));
+  ModalWatchdog watchdog;
   open();
   pump_until([&] { return steps.done(); }, 30000);
   steps.Stop();
@@ -203,16 +261,49 @@ inline bool answer_modal(const std::function<void()>& open, std::vector<std::fun
   return steps.done();
 }
 
-// An answer: waits until the toolkit's file chooser shows, then types the path into it and takes it.
-inline std::function<void()> choose_file(const std::string& path) {
+// An answer: the toolkit's own window of a type up, its button with that label clicked.
+inline Answer button_in_gtk_window(const char* typeName, const char* label) {
+  return [typeName, label] {
+    GtkWidget* window = shown_gtk_window(typeName);
+    if (window == nullptr) return false;
+    kx::testing::pump(300);
+    // The text a button shows (a stock button's label names the stock item), without the mnemonic mark.
+    auto shown_text = [](GtkWidget* b) {
+      GtkWidget* child = find_gtk_widget(b, [](GtkWidget* c) { return GTK_IS_LABEL(c); });
+      const char* own = gtk_button_get_label(GTK_BUTTON(b));
+      std::string text = child != nullptr ? gtk_label_get_text(GTK_LABEL(child)) : own != nullptr ? own : "";
+      std::erase(text, '_');
+      return text;
+    };
+    GtkWidget* button = find_gtk_widget(
+        window, [&](GtkWidget* w) { return GTK_IS_BUTTON(w) && gtk_widget_get_visible(w) && shown_text(w) == label; });
+    EXPECT_NE(button, nullptr) << label;
+    if (button != nullptr) click_at(gtk_widget_centre(button));
+    return true;
+  };
+}
+
+// An answer: the toolkit's own window of a type up, a key pressed in it (Escape, say).
+inline Answer key_in_gtk_window(const char* typeName, int key, int modifiers = wxMOD_NONE) {
+  return [typeName, key, modifiers] {
+    if (shown_gtk_window(typeName) == nullptr) return false;
+    kx::testing::pump(400);
+    press_key(key, modifiers);
+    return true;
+  };
+}
+
+// An answer: the toolkit's file chooser up, the path typed into it and taken.
+inline Answer choose_file(const std::string& path) {
   return [path] {
-    if (!pump_until([] { return visible_file_chooser() != nullptr; }, 15000)) return;
+    if (visible_file_chooser() == nullptr) return false;
     kx::testing::pump(400);
     press_key('l', wxMOD_CONTROL);  // the location entry, for an open chooser as for a save chooser
     press_key('a', wxMOD_CONTROL);
     type_text(path);
     kx::testing::pump(200);
     press_key(WXK_RETURN);
+    return true;
   };
 }
 

@@ -54,9 +54,14 @@ class RecordingBoxes : public engine::MessageBoxSink {
  public:
   int ShowMessageBox(const std::string& text, std::uint32_t, std::uint32_t) override {
     texts.push_back(text);
-    return engine::kIdOk;
+    if (answers.empty()) return engine::kIdOk;
+    const int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
   }
   std::vector<std::string> texts;
+  // The buttons a test chooses in the next boxes (engine::kIdYes...), in order; OK once they are used up.
+  std::vector<int> answers;
 };
 
 inline RecordingBoxes& boxes() {

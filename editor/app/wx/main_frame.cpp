@@ -93,6 +93,9 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
   for (int id : kViewCommands) Bind(wxEVT_UPDATE_UI, off_without_title, T(id));
   for (int id : {kFrameworkSave, kFrameworkSaveAs}) Bind(wxEVT_UPDATE_UI, off_without_title, T(id));
   aui_.SetManagedWindow(this);
+  // How tall the PresetShelf grows is its height splitter's to say (up to 12 pixels short of the documents'
+  // top), not the docking manager's third of the frame, which kept the bar from growing with its page shown.
+  aui_.SetDockSizeConstraint(1.0 / 3, 1.0);
   build_menus();
   InstallClipboardMenus(*this);
   InstallOutputCommands(*this, *Menu(kMenuFile));

@@ -1,15 +1,16 @@
 #include "platform/testing/wx/user_input.h"
 
+#include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
-#include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -32,6 +33,14 @@ void deliver(int ms = 60) {
 }
 
 void button(Button b, bool down) { XTestFakeButtonEvent(display(), static_cast<unsigned>(b), down, CurrentTime); }
+
+// The modifier keys of wxMOD_ flags pressed (or let go).
+void hold_modifiers(int modifiers, bool down) {
+  const std::pair<int, KeySym> kModifiers[] = {
+      {wxMOD_CONTROL, XK_Control_L}, {wxMOD_ALT, XK_Alt_L}, {wxMOD_SHIFT, XK_Shift_L}};
+  for (const auto& [flag, symbol] : kModifiers)
+    if ((modifiers & flag) != 0) XTestFakeKeyEvent(display(), XKeysymToKeycode(display(), symbol), down, CurrentTime);
+}
 
 }  // namespace
 
@@ -80,13 +89,15 @@ void move_to(wxPoint screen) {
   deliver(40);
 }
 
-void click_at(wxPoint screen, Button b) {
+void click_at(wxPoint screen, Button b, int modifiers) {
   if (display() == nullptr) return;
   move_to(screen);
+  hold_modifiers(modifiers, true);
   button(b, true);
   deliver(30);
   button(b, false);
   deliver(120);
+  hold_modifiers(modifiers, false);
 }
 
 void double_click_at(wxPoint screen) {
@@ -130,7 +141,8 @@ void drag(wxPoint from, wxPoint to, const DragOptions& options) {
     };
     const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
     if (options.shift) XTestFakeKeyEvent(d, shift, True, CurrentTime);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    const unsigned pressed = static_cast<unsigned>(options.button);
+    XTestFakeButtonEvent(d, pressed, True, CurrentTime);
     XFlush(d);
     pause(150);
     const int steps = options.steps > 0 ? options.steps : 1;
@@ -144,7 +156,7 @@ void drag(wxPoint from, wxPoint to, const DragOptions& options) {
     if (options.midway) options.midway();
     move(to);
     pause(150);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XTestFakeButtonEvent(d, pressed, False, CurrentTime);
     if (options.shift) XTestFakeKeyEvent(d, shift, False, CurrentTime);
     XFlush(d);
     XCloseDisplay(d);
@@ -155,8 +167,34 @@ void drag(wxPoint from, wxPoint to, const DragOptions& options) {
   pump(400);
 }
 
+namespace {
+
+// The X key symbol of a wx key code: the special keys by table, printable ASCII as itself.
+KeySym key_symbol(int key_code) {
+  static const std::pair<int, KeySym> kKeys[] = {
+      {WXK_RETURN, XK_Return}, {WXK_ESCAPE, XK_Escape}, {WXK_TAB, XK_Tab},       {WXK_BACK, XK_BackSpace},
+      {WXK_DELETE, XK_Delete}, {WXK_INSERT, XK_Insert}, {WXK_SPACE, XK_space},   {WXK_LEFT, XK_Left},
+      {WXK_RIGHT, XK_Right},   {WXK_UP, XK_Up},         {WXK_DOWN, XK_Down},     {WXK_HOME, XK_Home},
+      {WXK_END, XK_End},       {WXK_PAGEUP, XK_Prior},  {WXK_PAGEDOWN, XK_Next}, {WXK_F1, XK_F1},
+      {WXK_F8, XK_F8},         {WXK_F10, XK_F10}};
+  for (const auto& [code, symbol] : kKeys)
+    if (code == key_code) return symbol;
+  return key_code > 0 && key_code < 0x7F ? static_cast<KeySym>(std::tolower(key_code)) : NoSymbol;
+}
+
+}  // namespace
+
 void press_key(int key_code, int modifiers) {
-  wxUIActionSimulator().Char(key_code, modifiers);
+  Display* d = display();
+  const KeyCode key = d != nullptr ? XKeysymToKeycode(d, key_symbol(key_code)) : 0;
+  if (key == 0) {
+    ADD_FAILURE() << "no key for code " << key_code;
+    return;
+  }
+  hold_modifiers(modifiers, true);
+  XTestFakeKeyEvent(d, key, True, CurrentTime);
+  XTestFakeKeyEvent(d, key, False, CurrentTime);
+  hold_modifiers(modifiers, false);
   deliver(60);
 }
 

@@ -1,7 +1,7 @@
 // Pointer and keys for window tests, given as a user gives them: X test extension events at a window's
-// real place on the screen, and key presses through the toolkit's input simulator; and what the screen
-// shows. Each input call lets the program take its events before it returns. A drag runs its pointer from a thread of its own, so that it
-// also works while the program sits in a drag loop of the toolkit or of its own.
+// real place on the screen, key presses through the same extension; and what the screen shows. Each input call lets the
+// program take its events before it returns. A drag runs its pointer from a thread of its own, so that it also works
+// while the program sits in a drag loop of the toolkit or of its own.
 //   kx::testing::click(button);                         // the middle of a window
 //   kx::testing::click_at(bar->ClientToScreen(toolRect.GetPosition()) + wxPoint(4, 4));
 //   kx::testing::press_key('a', wxMOD_CONTROL); kx::testing::type_text("300"); kx::testing::press_key(WXK_RETURN);
@@ -33,13 +33,15 @@ wxPoint centre_of(const wxWindow* window);
 enum class Button { kLeft = 1, kMiddle = 2, kRight = 3 };
 
 void move_to(wxPoint screen);
-void click_at(wxPoint screen, Button button = Button::kLeft);
+// A click, with modifier keys (wxMOD_SHIFT, wxMOD_CONTROL) held through it when asked.
+void click_at(wxPoint screen, Button button = Button::kLeft, int modifiers = wxMOD_NONE);
 void double_click_at(wxPoint screen);
 void click(const wxWindow* window, Button button = Button::kLeft);
 // Notches of the pointer's wheel over a point: above 0 away from the user (scrolls down), below 0 back.
 void wheel_at(wxPoint screen, int notches);
-// The left button pressed at `from`, held while the pointer goes to `to` and let go there.
+// A button (the left one unless said) pressed at `from`, held while the pointer goes to `to` and let go there.
 struct DragOptions {
+  Button button = Button::kLeft;
   bool shift = false;  // Shift held through the drag
   int steps = 8;
   // Runs while the pointer rests over the target, before the release.
