@@ -55,9 +55,14 @@ class RecordingBoxes : public engine::MessageBoxSink {
  public:
   int ShowMessageBox(const std::string& text, std::uint32_t, std::uint32_t) override {
     texts.push_back(text);
-    return engine::kIdOk;
+    if (answers.empty()) return engine::kIdOk;
+    const int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
   }
   std::vector<std::string> texts;
+  // The buttons a test chooses in the next boxes (engine::kIdYes...), in order; OK once they are used up.
+  std::vector<int> answers;
 };
 
 inline RecordingBoxes& boxes() {
@@ -84,11 +89,14 @@ inline TitleForgeApp* start_program(std::function<wxApp*()> make_app) {
   return a;
 }
 
-inline TitleForgeApp& app() {
-  static TitleForgeApp* started = [] {
+// The program of this test process. The first call starts it; `prepare` (of that call only) fills its
+// settings folder first, as an earlier run of the program would have left it.
+inline TitleForgeApp& app(const std::function<void(const std::filesystem::path& settings)>& prepare = {}) {
+  static TitleForgeApp* started = [&prepare] {
     // A first start: nothing kept from an earlier run of the same test. One program per process: its
     // settings folder lasts as long.
     static kx::testing::ScopedSettingsRoot settings;
+    if (prepare) prepare(settings.path());
     return start_program([] { return new TitleForgeApp; });
   }();
   return *started;

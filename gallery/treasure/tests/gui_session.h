@@ -1,6 +1,6 @@
 // What the Treasure window's GUI tests share: the toolkit started once per test process, event pumping,
-// and pointer gestures through the toolkit's input simulator. A drag runs the toolkit's own drag loop,
-// which starts at the press and returns at the release, so its later steps run from a timer.
+// and pointer gestures (platform/testing/wx/user_input.h). A drag runs the toolkit's own drag loop, which
+// starts at the press and returns at the release, so steps that must run inside it run from a timer.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,48 +22,20 @@
 #include <vector>
 
 #include "platform/testing/test_support.h"
+#include "platform/testing/wx/user_input.h"
 #include "platform/testing/wx/wx_test_app.h"
 
 namespace treasure::testing {
 
-inline void pump(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    wxTheApp->Yield(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-// Pumps until `done` holds or the time runs out; answers `done()`.
-inline bool pump_until(const std::function<bool()>& done, int max_ms = 10000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(max_ms);
-  while (!done() && std::chrono::steady_clock::now() < end) pump(20);
-  return done();
-}
+using kx::testing::pump;
+using kx::testing::pump_until;
 
 // The window keeps its settings under the program's name: each test program has its own.
 inline void start_toolkit(const char* name) {
   ASSERT_TRUE(kx::testing::start_wx_app({.name = name, .image_handlers = true}));
 }
 
-// Runs steps one after another from a timer, so that they also run inside the toolkit's nested loops.
-class TimedSteps : public wxTimer {
- public:
-  explicit TimedSteps(std::vector<std::function<void()>> steps) : steps_(std::move(steps)) {}
-  void Notify() override {
-    if (running_) return;  // a step that pumps events does not let the next one in
-    running_ = true;
-    if (next_ < steps_.size()) steps_[next_++]();
-    running_ = false;
-    if (next_ >= steps_.size()) Stop();
-  }
-  bool done() const { return next_ >= steps_.size(); }
-
- private:
-  std::vector<std::function<void()>> steps_;
-  std::size_t next_ = 0;
-  bool running_ = false;
-};
+using kx::testing::TimedSteps;
 
 // Watches for the library's message box while a gesture runs (it shows inside the gesture's handler, in a
 // loop of its own): the first box that shows is kept in `text`, the screen taken when a file name is
