@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -50,11 +51,26 @@ struct FieldGroup {
     g.scene = updates;
     return g;
   }
+  // The level a rebuild of the row's fields starts from; a row that rebuilds nothing does not compile
+  // where the level is asked for in a constant expression.
+  constexpr BuildLevel rebuilds_from() const {
+    const std::optional<BuildLevel> level = rebuild_level(scene);
+    if (!level) throw "the row rebuilds nothing";
+    return *level;
+  }
 
   // Calls f with each member pointer of the group, in order.
   template <typename F>
   constexpr void each(F&& f) const {
     std::apply([&](auto... m) { (f(m), ...); }, fields);
+  }
+  template <typename M>
+  constexpr bool has_field(M TitleRecord::*m) const {
+    bool found = false;
+    each([&](auto f) {
+      if constexpr (std::is_same_v<decltype(f), M TitleRecord::*>) found = found || f == m;
+    });
+    return found;
   }
   void copy(TitleRecord& to, const TitleRecord& from) const {
     each([&](auto m) { to.*m = from.*m; });
@@ -270,6 +286,13 @@ static_assert(laid_out_end(kRecordFields) == sizeof(TitleRecord), "kRecordFields
 // settings it keeps its own way.
 inline constexpr std::tuple kUndoRows{kShapeFields,      kLightColourFields, kTextureFields, kCameraFields,
                                       kBackgroundFields, kTextFields,        kSpacingFields, kPlacementFields};
+
+// What the renderer takes again after the rows of the undo groups `groups` were restored.
+constexpr SceneUpdates undo_updates(std::int32_t groups) {
+  SceneUpdates u = 0;
+  std::apply([&](const auto&... row) { ((u |= (groups & row.undo) ? row.scene : 0), ...); }, kUndoRows);
+  return u;
+}
 
 // The attributes both key frames share (with each light's switch and type, which are parts of a light).
 inline constexpr auto kSharedFields =

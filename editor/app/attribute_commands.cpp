@@ -9,6 +9,7 @@
 #include "editor/app/editor_string_ids.h"
 #include "editor/app/idle_step.h"
 #include "editor/app/location_bar_ids.h"
+#include "editor/app/page_edits.h"
 #include "editor/app/title_view.h"
 #include "editor/document/title_groups.h"
 #include "engine/support/app_strings.h"
@@ -25,18 +26,6 @@ std::int32_t hundredths(double v) { return static_cast<std::int32_t>(std::trunc(
 
 std::int32_t size_step(float scale) { return static_cast<std::int32_t>(std::trunc(scale * 20.0 + 0.5)); }
 std::int32_t spacing_step(double spacing) { return static_cast<std::int32_t>(std::trunc(spacing * 20.0 + 0.5)); }
-
-struct ShapeEdit {
-  int id;
-  double title::TitleRecord::*field;
-  engine::BuildLevel level;
-};
-constexpr ShapeEdit kShapeEdits[] = {
-    {kIdExtrusionEdit, &title::TitleRecord::extrusion, engine::kBuildFromExtrusion},
-    {kIdBevelBorderEdit, &title::TitleRecord::bevelBorder, engine::kBuildFromBevel},
-    {kIdBevelIntensityEdit, &title::TitleRecord::bevelIntensity, engine::kBuildFromBevel},
-    {kIdBevelDepthEdit, &title::TitleRecord::bevelDepth, engine::kBuildFromBevel},
-};
 
 std::string format3(std::uint32_t id, int a, int b, int c) {
   const std::string f = engine::LoadAppString(id);
@@ -157,10 +146,11 @@ void CTitleForgeView::RefreshAttributePage() {
     case kPageShape: {
       page->SetComboSelection(kIdEdgeCombo, r.edgeStyle & 0xFF);
       const bool edged = r.edgeStyle != 0;
-      for (int id : {kIdBevelBorderLabel, kIdBevelDepthLabel, kIdBevelBorderEdit, kIdBevelDepthEdit, kIdBevelBorderSpin,
-                     kIdBevelDepthSpin})
-        page->EnableControl(id, edged);
-      for (const ShapeEdit& e : kShapeEdits) page->SetEditInt(e.id, hundredths(r.*(e.field)));
+      for (const PageEdit& e : kShapeEdits) {
+        if (e.needsEdge)
+          for (int id : {e.label, e.edit, e.spin}) page->EnableControl(id, edged);
+        page->SetEditInt(e.edit, hundredths(r.*(e.field)));
+      }
       break;
     }
     case kPageColour: {
@@ -326,20 +316,18 @@ void CTitleForgeView::OnShapeEdit(int editId) {
   FrameControls* c = window_.Controls();
   AttributePage* page = c != nullptr ? c->Page() : nullptr;
   if (!renderer_ || !active() || page == nullptr || c->Bars().currentPage != kPageShape) return;
-  for (const ShapeEdit& e : kShapeEdits) {
-    if (e.id != editId) continue;
-    std::int32_t n = 0;
-    if (!ReadIntEdit(editId, *page, 0, 32767, n)) return;
-    title::TitleRecord& r = *doc_.current;
-    const double v = n * 0.01;
-    if (r.*(e.field) == v) return;
-    record(kGroupShape);
-    r.*(e.field) = v;
-    doc_.SyncOtherKeyFrame();
-    renderer_->Rebuild(e.level);
-    changed();
-    return;
-  }
+  const PageEdit* e = find_shape_edit(editId);
+  if (e == nullptr) return;
+  std::int32_t n = 0;
+  if (!ReadIntEdit(editId, *page, 0, 32767, n)) return;
+  title::TitleRecord& r = *doc_.current;
+  const double v = n * 0.01;
+  if (r.*(e->field) == v) return;
+  record(e->undo);
+  r.*(e->field) = v;
+  doc_.SyncOtherKeyFrame();
+  renderer_->Rebuild(e->level);
+  changed();
 }
 
 void CTitleForgeView::OnEdgeStyle() {
@@ -453,14 +441,12 @@ void CTitleForgeView::OnEnter(int focusedEditId) {
   switch (focusedEditId) {
     case kIdTitleEdit: OnTitleEditDone(); break;
     case kIdFrameCountEdit: OnFrameCountEdit(); break;
-    case kIdExtrusionEdit:
-    case kIdBevelBorderEdit:
-    case kIdBevelIntensityEdit:
-    case kIdBevelDepthEdit: OnShapeEdit(focusedEditId); break;
     case kIdLocationEditX:
     case kIdLocationEditY:
     case kIdLocationEditZ: OnLocationEdit(focusedEditId); break;
-    default: break;
+    default:
+      if (find_shape_edit(focusedEditId) != nullptr) OnShapeEdit(focusedEditId);
+      break;
   }
 }
 

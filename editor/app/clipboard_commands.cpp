@@ -167,7 +167,7 @@ void paste_location(ClipboardContext& ctx) {
   std::vector<std::uint8_t> block;
   PastedTitle s;
   if (!read_title_data(ctx, block, s)) return;
-  record(ctx, kGroupPlacement | kGroupCamera);
+  record(ctx, title::kLocationFields.undo | title::kCameraFields.undo);
   title::TitleRecord& c = *ctx.doc.current;
   // Where the title stands, not its scale.
   title::kLocationFields.copy(c, s.record);
@@ -182,10 +182,10 @@ void paste_style(ClipboardContext& ctx) {
   std::vector<std::uint8_t> block;
   PastedTitle s;
   if (!read_title_data(ctx, block, s)) return;
-  record(ctx, kGroupShape);
+  record(ctx, title::kShapeFields.undo);
   title::TitleRecord& c = *ctx.doc.current;
   title::kShapeFields.copy(c, s.record);
-  ctx.scene.RebuildMesh(engine::kBuildFromBevel);
+  ctx.scene.RebuildMesh(title::kShapeFields.rebuilds_from());
   pasted(ctx);
 }
 
@@ -193,7 +193,7 @@ void paste_light_color(ClipboardContext& ctx) {
   std::vector<std::uint8_t> block;
   PastedTitle s;
   if (!read_title_data(ctx, block, s)) return;
-  record(ctx, kGroupLightColour);
+  record(ctx, title::kLightColourFields.undo);
   title::TitleRecord& c = *ctx.doc.current;
   title::kLightColourFields.copy(c, s.record);
   // Switches every light from its on field, then colours, types and placements of the lit ones.
@@ -208,7 +208,7 @@ void paste_texture_from_data(ClipboardContext& ctx) {
   title::TitleRecord& c = *ctx.doc.current;
   bool take = (s.record.textureState & title::kTextureNotApplied) == 0 && s.HasTexturePixels();
   const bool wasApplied = c.texture_applied();
-  record(ctx, take ? kGroupTexture | kGroupTextureImage : kGroupTexture);
+  record(ctx, title::kTextureFields.undo | (take ? title::kTextureImageFields.undo : 0));
   if (take) {
     title::ImageBuffer copy;
     if (s.CopyTexture(copy)) {
@@ -231,7 +231,7 @@ void paste_background_from_data(ClipboardContext& ctx) {
   if (!read_title_data(ctx, block, s)) return;
   title::TitleRecord& c = *ctx.doc.current;
   bool take = s.HasBackgroundPixels() && s.record.backgroundImageOn != 0;
-  record(ctx, take ? kGroupBackgroundColour | kGroupBackgroundImage : kGroupBackgroundColour);
+  record(ctx, title::kBackgroundFields.undo | (take ? title::kBackgroundImageFields.undo : 0));
   if (take) {
     title::ImageBuffer copy;
     if (s.CopyBackground(copy)) {
@@ -254,7 +254,7 @@ void paste_background_from_data(ClipboardContext& ctx) {
 
 bool take_background_image(ClipboardContext& ctx, title::ImageBuffer image) {
   if (ctx.renderer == nullptr) return false;
-  record(ctx, kGroupBackgroundColour | kGroupBackgroundImage);
+  record(ctx, title::kBackgroundFields.undo | title::kBackgroundImageFields.undo);
   ctx.doc.current->backgroundImage.release();
   ctx.doc.current->backgroundImage = std::move(image);
   ctx.scene.ReloadBackgroundImage();
@@ -345,7 +345,7 @@ bool ClipboardCommandEnabled(ClipboardContext& ctx, int command) {
 
 bool TakeTextureImage(ClipboardContext& ctx, title::ImageBuffer image) {
   if (ctx.renderer == nullptr) return false;
-  record(ctx, kGroupTexture | kGroupTextureImage);
+  record(ctx, title::kTextureFields.undo | title::kTextureImageFields.undo);
   ctx.doc.current->texture.release();
   ctx.doc.current->texture = std::move(image);
   ctx.scene.ReloadTexture();

@@ -28,8 +28,8 @@ class D3DViewRenderer : public ViewRenderer {
   void Present(const RECT& rect) override { r_.Present(&rect); }
   void FreeOffscreenTarget() override { r_.FreeOffscreenTarget(); }
   void SetRecord(title::TitleRecord* record) override { r_.m_record = record; }
-  void Rebuild(int level) override { r_.UpdateScene(level); }
-  void Update(SceneUpdate what, int arg) override;
+  void Rebuild(engine::BuildLevel from) override { r_.ApplySceneUpdates(title::rebuild(from)); }
+  void Update(SceneUpdate what, int light) override { r_.ApplySceneUpdates(title::update(what, light)); }
   void ApplyChanges(std::uint32_t mask) override { r_.ApplyChanges(mask); }
   void SetDisplayAntiAlias(bool on) override { r_.m_displayAntiAlias = on ? 1 : 0; }
 

@@ -201,7 +201,7 @@ class CTitleForgeView : public TitleScene {
   void ReloadBackgroundImage() override;
   void UpdateBackgroundSwitch() override;
   void UpdateOrientation() override;
-  void RebuildMesh(int level) override;
+  void RebuildMesh(engine::BuildLevel from) override;
   bool EditedInPlace() const override;
   void ResizeInPlaceItem(std::int32_t extentX, std::int32_t extentY) override;
   void Redraw() override;

@@ -68,8 +68,8 @@ void CTitleForgeView::UpdateOrientation() {
   if (renderer_) renderer_->Update(SceneUpdate::TitleOrientation);
 }
 
-void CTitleForgeView::RebuildMesh(int level) {
-  if (renderer_) renderer_->Rebuild(level);
+void CTitleForgeView::RebuildMesh(engine::BuildLevel from) {
+  if (renderer_) renderer_->Rebuild(from);
 }
 
 bool CTitleForgeView::EditedInPlace() const { return window_.EditedInPlace(); }

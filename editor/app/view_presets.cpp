@@ -1,5 +1,7 @@
 #include "editor/app/view_presets.h"
 
+#include <optional>
+
 #include "editor/document/undo_commands.h"
 #include "editor/presets/scene_update.h"
 #include "editor/presets/view_preset_commands.h"
@@ -30,8 +32,8 @@ class ViewPresetHost : public presets::PresetViewHost {
   void CheckFontFace() override { view_.CheckFontFace(false); }
   void UpdateScene(std::uint32_t u) override {
     using namespace presets;
-    if (u & kRebuildFontStyle) view_.RebuildMesh(engine::kBuildGlyphs);
-    else if (u & kRebuildBevel) view_.RebuildMesh(engine::kBuildFromBevel);
+    if (const std::optional<engine::BuildLevel> level = title::rebuild_level(scene_updates(u)))
+      view_.RebuildMesh(*level);
     if (u & (kUpdateColours | kUpdateLights | kUpdateAmbient)) view_.UpdateColoursAndLights();
     if (u & kUpdateTextureWrap) view_.UpdateTextureWrap();
     if (u & kReloadTexture) view_.ReloadTexture();

@@ -9,37 +9,14 @@
 
 #include "engine/render/build_level.h"
 #include "platform/win/win_types.h"
+#include "title/scene_update.h"
 #include "title/title_record.h"
 
 namespace editor {
 
-// One scene setter of the renderer; `arg` is the light index where one is needed.
-enum class SceneUpdate {
-  TitlePosition,
-  LightPosition,
-  TitleOrientation,
-  TitleColour,
-  SpecularColour,
-  Shininess,
-  AmbientLight,
-  LightColour,
-  LightType,
-  LightPlacement,
-  EnableLight,
-  DisableLight,
-  CameraPosition,
-  CameraAngle,
-  Camera,
-  BackgroundColour,
-  BackgroundSwitch,
-  BackgroundImage,
-  TextureWrap,
-  Texture,
-  ShowTexture,
-  HideTexture,
-  RenderState,
-  AllSettings,
-};
+// One part of the scene the renderer takes again from the record; `arg` of Update is the light index
+// where one is needed.
+using title::SceneUpdate;
 
 class ViewRenderer {
  public:
@@ -60,8 +37,7 @@ class ViewRenderer {
   virtual void Present(const RECT& rect) = 0;
   virtual void FreeOffscreenTarget() = 0;
   virtual void SetRecord(title::TitleRecord* record) = 0;
-  // Rebuilds the title mesh from `level`, an engine::BuildLevel.
-  virtual void Rebuild(int level) = 0;
+  virtual void Rebuild(engine::BuildLevel from) = 0;
   virtual void Update(SceneUpdate what, int arg = 0) = 0;
   // Key-frame difference mask (animation and key-frame switches).
   virtual void ApplyChanges(std::uint32_t mask) = 0;

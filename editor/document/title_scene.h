@@ -31,8 +31,7 @@ class TitleScene {
   virtual void UpdateBackgroundSwitch() = 0;
   // Scale, rotation and position of the title.
   virtual void UpdateOrientation() = 0;
-  // Rebuilds the title mesh from `level`, an engine::BuildLevel.
-  virtual void RebuildMesh(int level) = 0;
+  virtual void RebuildMesh(engine::BuildLevel from) = 0;
   virtual bool EditedInPlace() const = 0;
   // In-place editing: resizes the item to the extent (HIMETRIC); else the view's picture size follows it.
   virtual void ResizeInPlaceItem(std::int32_t extentX, std::int32_t extentY) = 0;

@@ -1,6 +1,9 @@
 #include "editor/document/undo_commands.h"
 
+#include <optional>
+
 #include "editor/document/title_groups.h"
+#include "title/title_field_groups.h"
 
 namespace editor {
 
@@ -85,10 +88,8 @@ void ApplyGroupChanges(CTitleForgeDoc& doc, TitleScene& scene, std::int32_t mask
       scene.UpdateOrientation();
       applied = true;
     }
-    if (groups & (kGroupShape | kGroupText | kGroupSpacing)) {
-      scene.RebuildMesh((groups & kGroupText)    ? engine::kBuildNewCells
-                        : (groups & kGroupShape) ? engine::kBuildFromBevel
-                                                 : engine::kBuildFromExtrusion);
+    if (const std::optional<engine::BuildLevel> level = title::rebuild_level(title::undo_updates(groups))) {
+      scene.RebuildMesh(*level);
       applied = true;
     }
     if (mask & kGroupDimensions) {

@@ -33,42 +33,11 @@ class AntiAliasFor {
 
 class D3DThumbnailRenderer : public ThumbnailRenderer {
  public:
-  D3DThumbnailRenderer(std::unique_ptr<engine::CD3DRender> r, title::TitleRecord& record, std::int32_t scale)
-      : r_(std::move(r)), record_(record), scale_(scale) {}
+  D3DThumbnailRenderer(std::unique_ptr<engine::CD3DRender> r, std::int32_t scale) : r_(std::move(r)), scale_(scale) {}
 
   void Update(std::uint32_t u) override {
     EscOff esc;
-    if (u & kRebuildFontStyle) r_->UpdateScene(engine::kBuildGlyphs);
-    else if (u & kRebuildBevel) r_->UpdateScene(engine::kBuildFromBevel);
-    if (u & kUpdateColours) {
-      r_->UpdateTitleColor();
-      r_->UpdateShininess();
-      r_->UpdateSpecularColor();
-    }
-    if (u & kUpdateLights) {
-      for (int i = 0; i < 4; ++i) {
-        const bool on = record_.lights[static_cast<std::size_t>(i)].on != 0;
-        r_->EnableLight(i, on);
-        if (!on) continue;
-        r_->UpdateLightColor(i);
-        r_->UpdateLightType(i);
-        r_->UpdateLightPlacement(i);
-      }
-    }
-    if (u & kUpdateAmbient) r_->UpdateAmbientLight();
-    if (u & kUpdateTextureWrap) r_->UpdateTextureWrap();
-    if (u & kReloadTexture) r_->UpdateTexture();
-    else if (u & kHideTexture) r_->ShowTexture(false);
-    if (u & kUpdateCamera) {
-      r_->UpdateCameraReserved();
-      r_->UpdateCamera();
-      r_->UpdateCameraPosition();
-    }
-    if (u & kUpdateBackgroundColour) r_->UpdateBackgroundColor();
-    if (u & kReloadBackground) r_->UpdateBackgroundImage();
-    else if (u & kShowBackgroundSwitch) r_->ShowBackgroundImage();
-    // The scene setters leave the read-backs' freshness alone; an empty change mask marks them stale.
-    r_->ApplyChanges(0);
+    r_->ApplySceneUpdates(scene_updates(u));
   }
 
   void ApplyDifference(std::uint32_t mask) override {
@@ -90,7 +59,6 @@ class D3DThumbnailRenderer : public ThumbnailRenderer {
 
  private:
   std::unique_ptr<engine::CD3DRender> r_;
-  title::TitleRecord& record_;
   std::int32_t scale_;
 };
 
@@ -106,7 +74,7 @@ std::unique_ptr<ThumbnailRenderer> D3DThumbnailRendererFactory::Create(title::Ti
     r = std::make_unique<engine::CD3DRender>(window_, &record, depth_, width, height, true);
   }
   if (!r->m_initialised) return nullptr;
-  return std::make_unique<D3DThumbnailRenderer>(std::move(r), record, aaScale);
+  return std::make_unique<D3DThumbnailRenderer>(std::move(r), aaScale);
 }
 
 }  // namespace editor::presets

@@ -61,7 +61,7 @@ class FakeRenderer : public ViewRenderer {
   }
   void FreeOffscreenTarget() override { log_.calls.push_back("free-aa"); }
   void SetRecord(title::TitleRecord*) override { log_.calls.push_back("record"); }
-  void Rebuild(int level) override { log_.calls.push_back("rebuild " + std::to_string(level)); }
+  void Rebuild(engine::BuildLevel level) override { log_.calls.push_back("rebuild " + std::to_string(level)); }
   void Update(SceneUpdate what, int arg) override {
     log_.calls.push_back("update " + std::to_string(static_cast<int>(what)) + ":" + std::to_string(arg));
   }

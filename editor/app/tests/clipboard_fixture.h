@@ -43,7 +43,7 @@ class SceneLog : public TitleScene {
   void ReloadBackgroundImage() override { add("bgimage"); }
   void UpdateBackgroundSwitch() override { add("bgswitch"); }
   void UpdateOrientation() override { add("orientation"); }
-  void RebuildMesh(int level) override { add("mesh" + std::to_string(level)); }
+  void RebuildMesh(engine::BuildLevel level) override { add("mesh" + std::to_string(level)); }
   bool EditedInPlace() const override { return false; }
   void ResizeInPlaceItem(std::int32_t, std::int32_t) override { add("resize"); }
   void SetPictureSizeFromExtent(std::int32_t, std::int32_t) override { add("picture"); }

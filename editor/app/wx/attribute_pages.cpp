@@ -17,6 +17,7 @@
 #include "editor/app/attribute_page_ids.h"
 #include "editor/app/clipboard_commands.h"
 #include "editor/app/editor_string_ids.h"
+#include "editor/app/page_edits.h"
 #include "editor/app/title_view.h"
 #include "editor/app/wx/edit_keys.h"
 #include "editor/app/wx/editor_icons.h"
@@ -37,16 +38,6 @@ namespace {
 CTitleForgeView* active_view() { return TitleForgeApp::Get().state().activeView; }
 
 constexpr int kPages[] = {kPageInfo, kPageShape, kPageColour, kPageLight, kPageCamera, kPageBackground, kPageTexture};
-
-// The shape page's edits and the spin of each.
-struct ShapeSpin {
-  int edit;
-  int spin;
-};
-constexpr ShapeSpin kShapeSpins[] = {{kIdExtrusionEdit, kIdExtrusionSpin},
-                                     {kIdBevelBorderEdit, kIdBevelBorderSpin},
-                                     {kIdBevelIntensityEdit, kIdBevelIntensitySpin},
-                                     {kIdBevelDepthEdit, kIdBevelDepthSpin}};
 
 bool is_slider(int id) {
   return (id >= kIdSurfaceBrightness && id <= kIdSurfaceHue) || id == kIdShininessSlider ||
@@ -92,13 +83,13 @@ class PageBuilder {
     row_->Add(t, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
     return t;
   }
-  void edit_with_spin(int labelId, const wxString& text, int edit, int spin) {
-    label(labelId, text);
-    auto* e = new wxTextCtrl(page_, edit, "", wxDefaultPosition, wxSize(InterfaceCharSize(page_).x * 7, -1),
+  void edit_with_spin(const PageEdit& row) {
+    label(row.label, row.text);
+    auto* e = new wxTextCtrl(page_, row.edit, "", wxDefaultPosition, wxSize(InterfaceCharSize(page_).x * 7, -1),
                              wxTE_PROCESS_ENTER);
     KeepEditingKeys(e);
     row_->Add(e, 0, wxALIGN_CENTER_VERTICAL);
-    row_->Add(new wxSpinButton(page_, spin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS), 0,
+    row_->Add(new wxSpinButton(page_, row.spin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS), 0,
               wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
   }
   void slider(int labelId, const wxString& text, int id, int low, int high, int tick) {
@@ -178,12 +169,13 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
     }
     case kPageShape:
       b.combo(kIdEdgeLabel, "Edge:", kIdEdgeCombo, {"None", "Flat", "Round"});
-      b.edit_with_spin(kIdExtrusionLabel, "Extrusion depth:", kIdExtrusionEdit, kIdExtrusionSpin);
-      b.button(kCmdAddToPresetShelf);
-      b.row();
-      b.edit_with_spin(kIdBevelBorderLabel, "Bevel border:", kIdBevelBorderEdit, kIdBevelBorderSpin);
-      b.edit_with_spin(kIdBevelDepthLabel, "Bevel depth:", kIdBevelDepthEdit, kIdBevelDepthSpin);
-      b.edit_with_spin(kIdBevelIntensityLabel, "Bevel intensity:", kIdBevelIntensityEdit, kIdBevelIntensitySpin);
+      for (const PageEdit& e : kShapeEdits) {
+        b.edit_with_spin(e);
+        if (&e == &kShapeEdits[0]) {
+          b.button(kCmdAddToPresetShelf);
+          b.row();
+        }
+      }
       break;
     case kPageColour:
     case kPageLight:
@@ -246,11 +238,11 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
   }
 
   // Edits: focus lost and Enter; spins: each step re-reads their edit.
-  for (const ShapeSpin& pair : kShapeSpins) {
-    auto* edit = dynamic_cast<wxTextCtrl*>(page->FindWindow(pair.edit));
-    auto* spin = dynamic_cast<wxSpinButton*>(page->FindWindow(pair.spin));
+  for (const PageEdit& row : kShapeEdits) {
+    auto* edit = dynamic_cast<wxTextCtrl*>(page->FindWindow(row.edit));
+    auto* spin = dynamic_cast<wxSpinButton*>(page->FindWindow(row.spin));
     if (edit == nullptr || spin == nullptr) continue;
-    const int id = pair.edit;
+    const int id = row.edit;
     focus_[id].panel = this;
     focus_[id].id = id;
     edit->Bind(wxEVT_KILL_FOCUS, [id](wxFocusEvent& e) {
@@ -367,9 +359,8 @@ std::string AttributePagePanel::EditText(int id) const {
 void AttributePagePanel::SetEditInt(int id, std::int32_t value) {
   auto* edit = dynamic_cast<wxTextCtrl*>(control(id));
   if (edit == nullptr) return;
-  wxSpinButton* spin = nullptr;
-  for (const ShapeSpin& pair : kShapeSpins)
-    if (pair.edit == id) spin = dynamic_cast<wxSpinButton*>(control(pair.spin));
+  const PageEdit* row = find_shape_edit(id);
+  wxSpinButton* spin = row != nullptr ? dynamic_cast<wxSpinButton*>(control(row->spin)) : nullptr;
   ShowSpinEditInt(edit, spin, value);
 }
 

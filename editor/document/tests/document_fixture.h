@@ -29,7 +29,7 @@ class RecordingScene : public editor::TitleScene {
   void ReloadBackgroundImage() override { calls.push_back("bgimage"); }
   void UpdateBackgroundSwitch() override { calls.push_back("bgswitch"); }
   void UpdateOrientation() override { calls.push_back("orientation"); }
-  void RebuildMesh(int level) override { calls.push_back("mesh" + std::to_string(level)); }
+  void RebuildMesh(engine::BuildLevel level) override { calls.push_back("mesh" + std::to_string(level)); }
   bool EditedInPlace() const override { return inPlace; }
   void ResizeInPlaceItem(std::int32_t x, std::int32_t y) override {
     calls.push_back("resize " + std::to_string(x) + "x" + std::to_string(y));
