@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/app_state.h"
+#include "editor/view/app_state.h"
 
 namespace editor {
 

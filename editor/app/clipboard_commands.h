@@ -12,12 +12,12 @@
 #include <string>
 
 #include "editor/app/clipboard_port.h"
-#include "editor/app/picture_renderer.h"
-#include "editor/app/quality_levels.h"
 #include "editor/app/server_item.h"
 #include "editor/document/framework_commands.h"
 #include "editor/document/title_forge_doc.h"
 #include "editor/document/title_scene.h"
+#include "editor/view/picture_renderer.h"
+#include "editor/view/quality_levels.h"
 
 namespace editor {
 

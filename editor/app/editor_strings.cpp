@@ -2,17 +2,18 @@
 
 #include <map>
 
-#include "editor/app/attribute_page_ids.h"
 #include "editor/app/clipboard_commands.h"
-#include "editor/app/editor_string_ids.h"
-#include "editor/app/frame_controls.h"
-#include "editor/app/location_bar_ids.h"
-#include "editor/app/quality_levels.h"
-#include "editor/app/title_view.h"
 #include "editor/document/framework_commands.h"
 #include "editor/document/preset_commands.h"
 #include "editor/export/image_loading.h"
 #include "editor/presets/thumb_wnd.h"
+#include "editor/view/attribute_page_ids.h"
+#include "editor/view/editor_string_ids.h"
+#include "editor/view/frame_controls.h"
+#include "editor/view/location_bar_ids.h"
+#include "editor/view/quality_levels.h"
+#include "editor/view/title_view.h"
+#include "editor/view/view_commands.h"
 #include "engine/support/app_message_ids.h"
 
 namespace editor {
@@ -61,29 +62,14 @@ const std::map<std::uint32_t, const char*>& texts() {
       {kFrameworkNew, "Create a new title\nNew"},
       {kFrameworkOpen, "Open an existing title\nOpen"},
       {kFrameworkSave, "Save the active title\nSave"},
-      {kFrameworkUndo, "Undo the last action\nUndo"},
-      {kFrameworkRedo, "Redo the previously undone action\nRedo"},
       {kFrameworkContextHelp, "Display help for clicked on buttons, menus and windows\nHelp"},
       {kFrameworkHelp, "List Help topics\nHelp Topics"},
-      {kCmdLargerChars, "Make the characters larger\nLarger Characters"},
-      {kCmdSmallerChars, "Make the characters smaller\nSmaller Characters"},
-      {kCmdMoreSpacing, "Put more space between the characters\nMore Spacing"},
-      {kCmdLessSpacing, "Put less space between the characters\nLess Spacing"},
-      {kCmdBold, "Make the title bold\nBold (toggle)"},
-      {kCmdItalic, "Make the title italic\nItalic (toggle)"},
       {kModeMoveObject, "Drag the title to move it; the right button moves it nearer or farther\nMove Object"},
       {kModeRotateObject, "Drag the title to turn it; the right button turns it in its plane\nRotate Object"},
-      {kCmdOutputPreview, "Render the title once at the output quality\nOutput Preview"},
       {kCmdAttributePage, "Show or hide the attribute page\nAttribute Page"},
       {kCmdPresetShelf, "Show or hide the PresetShelf\nPresetShelf"},
       {kCmdAnimationBar, "Show or hide the Animation Toolbar\nAnimation Toolbar"},
       {kCmdLocationBar, "Show or hide the Location Toolbar\nLocation Toolbar"},
-      {kCmdTextureFilter, "Smooth the texture image (toggle)\nTexture Filter (toggle)"},
-      {kCmdFirstFrame, "Move the active title to the position where you want the animation to begin\nFirst Frame"},
-      {kCmdLastFrame, "Move the active title to the position where the animation ends\nLast Frame"},
-      {kCmdPingMode, "Play the animation forward and then backward (toggle)\nPing Mode On/Off"},
-      {kCmdPlay, "Play animation\nPlay"},
-      {kCmdStop, "Stop animation\nStop"},
       {kIdTitleEdit, "The text of the title\nTitle Text"},
       {kIdFontCombo, "The font of the title\nFont"},
       {kIdFrameCountEdit, "The number of frames of the animation\nFrames"},
@@ -103,8 +89,6 @@ const std::map<std::uint32_t, const char*>& texts() {
       {presets::kCmdApplyPreset, "Apply the selected thumbnail's attribute to the active title\nApply to active title"},
       {kIdPasteTextureButton, "Paste the image on the Clipboard as the texture\nPaste Texture"},
       {kIdPasteBackgroundButton, "Paste the image on the Clipboard as the background\nPaste Background"},
-      {kCmdResizeToBackground,
-       "Resize the window to the background image's dimensions\nResize Window to Background Image Size"},
       {kIdLocationTitlePosition, "What the numbers mean\nText Position"},
       {kIdLocationTitleOrientation, "What the numbers mean\nText Orientation"},
       {kIdLocationLightPosition, "What the numbers mean\nLight Source Position"},
@@ -130,6 +114,7 @@ const std::map<std::uint32_t, const char*>& texts() {
 class Table : public engine::AppStringTable {
  public:
   std::optional<std::string> Load(std::uint32_t id) const override {
+    if (const ViewCommandRow* row = FindViewCommand(static_cast<int>(id))) return std::string(row->hint);
     const auto& t = texts();
     if (auto it = t.find(id); it != t.end()) return std::string(it->second);
     return engine::BuiltInAppStrings().Load(id);

@@ -1,7 +1,7 @@
 #include "editor/app/frame_bars.h"
 
-#include "editor/app/attribute_page_ids.h"
-#include "editor/app/editor_string_ids.h"
+#include "editor/view/attribute_page_ids.h"
+#include "editor/view/editor_string_ids.h"
 
 namespace editor {
 namespace {

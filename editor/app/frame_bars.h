@@ -3,7 +3,7 @@
 // tests drive these on a plain FrameBarsState.
 #pragma once
 
-#include "editor/app/frame_controls.h"
+#include "editor/view/frame_controls.h"
 
 namespace editor {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/app/app_settings.h"
+#include "editor/view/app_settings.h"
 #include "platform/win/private_profile.h"
 
 namespace editor {

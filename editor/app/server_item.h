@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-#include "editor/app/picture_renderer.h"
-#include "editor/app/quality_levels.h"
 #include "editor/document/title_forge_doc.h"
+#include "editor/view/picture_renderer.h"
+#include "editor/view/quality_levels.h"
 #include "platform/win/win_types.h"
 
 namespace editor {

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "editor/app/title_view.h"
 #include "editor/presets/thumb_wnd.h"
+#include "editor/view/title_view.h"
 
 namespace editor {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "editor/app/idle_step.h"
 #include "editor/app/tests/app_fixture.h"
 #include "editor/document/title_groups.h"
+#include "editor/view/idle_step.h"
 
 namespace editor {
 namespace {

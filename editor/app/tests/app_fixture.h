@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/app/title_view.h"
+#include "editor/view/title_view.h"
 #include "engine/support/message_box.h"
 
 namespace editor::testing {

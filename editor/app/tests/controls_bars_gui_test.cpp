@@ -4,10 +4,10 @@
 // number their edit shows, also after a drag in the view moved the title.
 #include <cmath>
 
-#include "editor/app/edit_values.h"
 #include "editor/app/help_request.h"
-#include "editor/app/location_bar_ids.h"
 #include "editor/app/tests/control_table.h"
+#include "editor/view/edit_values.h"
+#include "editor/view/location_bar_ids.h"
 
 namespace editor::wxui {
 namespace {

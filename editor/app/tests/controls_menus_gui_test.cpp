@@ -12,7 +12,6 @@
 #include "editor/app/clipboard_commands.h"
 #include "editor/app/clipboard_title_data.h"
 #include "editor/app/help_request.h"
-#include "editor/app/quality_levels.h"
 #include "editor/app/tessaro_object.h"
 #include "editor/app/tests/control_table.h"
 #include "editor/app/wx/clipboard_wx.h"
@@ -22,6 +21,7 @@
 #include "editor/export/wx/dimensions_dialog_wx.h"
 #include "editor/export/wx/save_dialogs_wx.h"
 #include "editor/presets/preset_kinds.h"
+#include "editor/view/quality_levels.h"
 
 namespace editor::wxui {
 namespace {

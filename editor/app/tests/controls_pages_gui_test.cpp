@@ -9,13 +9,13 @@
 #include <wx/tglbtn.h>
 
 #include "editor/app/clipboard_commands.h"
-#include "editor/app/location_bar_ids.h"
 #include "editor/app/tests/control_table.h"
 #include "editor/app/wx/tool_bars.h"
 #include "editor/document/preset_commands.h"
 #include "editor/export/image_loading.h"
 #include "editor/presets/preset_bar_layout.h"
 #include "editor/presets/preset_kinds.h"
+#include "editor/view/location_bar_ids.h"
 #include "engine/support/colour.h"
 
 namespace editor::wxui {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/app/edit_values.h"
+#include "editor/view/edit_values.h"
 
 namespace editor {
 namespace {

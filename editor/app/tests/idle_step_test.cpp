@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "editor/app/idle_step.h"
 #include "editor/app/tests/app_fixture.h"
+#include "editor/view/idle_step.h"
 
 namespace editor {
 namespace {

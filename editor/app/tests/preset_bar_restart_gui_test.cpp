@@ -12,8 +12,8 @@
 #include <regex>
 #include <sstream>
 
-#include "editor/app/frame_controls.h"
 #include "editor/app/wx/tool_bars.h"
+#include "editor/view/frame_controls.h"
 #include "platform/win/private_profile.h"
 
 namespace editor::wxui {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "editor/app/app_startup.h"
-#include "editor/app/quality_levels.h"
+#include "editor/view/quality_levels.h"
 #include "engine/render/antialias_settings.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/private_profile.h"

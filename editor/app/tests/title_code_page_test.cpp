@@ -2,8 +2,8 @@
 // double-byte code page joins lead and trail byte, and a character the code page cannot hold is refused.
 #include <gtest/gtest.h>
 
-#include "editor/app/edit_values.h"
 #include "editor/app/tests/app_fixture.h"
+#include "editor/view/edit_values.h"
 #include "platform/gdi/code_page.h"
 
 namespace editor {

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "editor/app/edit_values.h"
+#include "editor/view/edit_values.h"
 
 namespace editor::wxui {
 namespace {

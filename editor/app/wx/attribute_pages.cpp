@@ -14,11 +14,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
-#include "editor/app/attribute_page_ids.h"
 #include "editor/app/clipboard_commands.h"
-#include "editor/app/editor_string_ids.h"
-#include "editor/app/page_edits.h"
-#include "editor/app/title_view.h"
 #include "editor/app/wx/edit_keys.h"
 #include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/main_frame.h"
@@ -29,6 +25,10 @@
 #include "editor/app/wx/wx_ids.h"
 #include "editor/document/preset_commands.h"
 #include "editor/export/image_loading.h"
+#include "editor/view/attribute_page_ids.h"
+#include "editor/view/editor_string_ids.h"
+#include "editor/view/page_edits.h"
+#include "editor/view/title_view.h"
 #include "engine/support/app_strings.h"
 #include "engine/support/colour.h"
 

@@ -12,7 +12,7 @@
 
 #include <map>
 
-#include "editor/app/frame_controls.h"
+#include "editor/view/frame_controls.h"
 
 class wxChoice;
 class wxSimplebook;

@@ -15,7 +15,6 @@
 
 #include "editor/app/clipboard_commands.h"
 #include "editor/app/clipboard_title_data.h"
-#include "editor/app/d3d_view_renderer.h"
 #include "editor/app/preset_drop.h"
 #include "editor/app/tessaro_object.h"
 #include "editor/app/wx/editor_icons.h"
@@ -23,6 +22,7 @@
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/app/wx/wx_ids.h"
+#include "editor/view/d3d_view_renderer.h"
 #include "platform/win/win_records.h"
 
 namespace editor::wxui {

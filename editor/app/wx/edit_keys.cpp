@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "editor/app/edit_values.h"
+#include "editor/view/edit_values.h"
 
 namespace editor::wxui {
 

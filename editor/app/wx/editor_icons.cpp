@@ -7,20 +7,22 @@
 #include <string>
 
 #include "editor/app/clipboard_commands.h"
-#include "editor/app/frame_controls.h"
-#include "editor/app/location_bar_ids.h"
-#include "editor/app/title_view.h"
 #include "editor/document/framework_commands.h"
 #include "editor/document/preset_commands.h"
 #include "editor/export/image_loading.h"
+#include "editor/view/frame_controls.h"
+#include "editor/view/icon_drawing.h"
+#include "editor/view/location_bar_ids.h"
+#include "editor/view/title_view.h"
+#include "editor/view/view_commands.h"
 
 namespace editor::wxui {
 namespace {
 
-// Drawings on a 16 by 16 grid. Ink is dark grey, the moving part of a picture blue, light yellow.
-#define SVG(body) "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' viewBox='0 0 16 16'>" body "</svg>"
-#define INK "stroke='#303030' fill='none' stroke-linecap='round' stroke-linejoin='round'"
-#define BLUE "stroke='#1f63d6' fill='none' stroke-linecap='round' stroke-linejoin='round'"
+// The pictures of the commands that are not the view's (those are in its rows); light is yellow.
+#define SVG(body) KX_ICON_SVG(body)
+#define INK KX_ICON_INK
+#define BLUE KX_ICON_BLUE
 
 // A checker tile stands for a texture.
 #define CHECKER                                                               \
@@ -29,42 +31,16 @@ namespace {
 
 const std::map<int, const char*>& drawings() {
   static const std::map<int, const char*> table = {
-      // Larger and smaller characters: an A with plus or minus.
-      {kCmdLargerChars, SVG("<path " INK " stroke-width='1.7' d='M1.5 14.5L6 2l4.5 12.5M3.2 10h5.6'/>"
-                            "<path " BLUE " stroke-width='1.7' d='M12.5 2.5v6M9.5 5.5h6'/>")},
-      {kCmdSmallerChars, SVG("<path " INK " stroke-width='1.5' d='M2.5 14.5l3.5-9 3.5 9M3.8 11.5h4.4'/>"
-                             "<path " BLUE " stroke-width='1.7' d='M10 4h5.5'/>")},
-      // Spacing: two letter stems with arrows pushing apart or together.
-      {kCmdMoreSpacing, SVG("<path " INK " stroke-width='1.6' d='M1.5 2v12M14.5 2v12'/>"
-                            "<path " BLUE " stroke-width='1.5' d='M4 8h8M6 6L4 8l2 2M10 6l2 2-2 2'/>")},
-      {kCmdLessSpacing, SVG("<path " INK " stroke-width='1.6' d='M1.5 2v12M14.5 2v12'/>"
-                            "<path " BLUE " stroke-width='1.5' d='M3.5 8H7M12.5 8H9M5 6l2 2-2 2M11 6L9 8l2 2'/>")},
-      {kCmdBold, SVG("<path fill='#303030' d='M3.5 1.5h5.2c2.5 0 3.8 1.2 3.8 3.1 0 1.3-.7 2.2-1.8 2.7 1.5.4 2.4 "
-                     "1.5 2.4 3 0 2.3-1.6 4.2-4.6 4.2h-5zm3.2 2.5v3h1.6c1 0 1.5-.6 1.5-1.5S9.3 4 8.3 4zm0 "
-                     "5.3v3.4h1.9c1.1 0 1.7-.7 1.7-1.7s-.6-1.7-1.7-1.7z'/>")},
-      {kCmdItalic, SVG("<path " INK " stroke-width='1.6' d='M7 2h6M3 14h6M10 2L6 14'/>")},
       // Object modes: a cross of arrows, a turning arrow.
       {kModeMoveObject, SVG("<path " INK " stroke-width='1.4' d='M8 1.5v13M1.5 8h13M6 3.5l2-2 2 2M6 12.5l2 2 2-2"
                             "M3.5 6l-2 2 2 2M12.5 6l2 2-2 2'/>")},
       {kModeRotateObject, SVG("<path " INK " stroke-width='1.5' d='M13.2 9.5A5.5 5.5 0 1 1 11.5 3.8'/>"
                               "<path fill='#303030' d='M14.5 1.5l-.6 5.2-4.6-2.5z'/>")},
-      // Output preview: a screen with a spark; attribute page: a panel with two sliders.
-      {kCmdOutputPreview, SVG("<rect x='1.5' y='2.5' width='13' height='9' rx='1' " INK "/>"
-                              "<path " INK " d='M5.5 14.5h5M8 11.5v3'/>"
-                              "<path fill='#e0a800' d='M8 4l.9 2.1L11 7l-2.1.9L8 10l-.9-2.1L5 7l2.1-.9z'/>")},
+      // Attribute page: a panel with two sliders.
       {kCmdAttributePage, SVG("<rect x='1.5' y='1.5' width='13' height='13' rx='1' " INK "/>"
                               "<path " INK " d='M4 5.5h8M4 10.5h8'/>"
                               "<rect x='8' y='3.5' width='2' height='4' fill='#1f63d6'/>"
                               "<rect x='5' y='8.5' width='2' height='4' fill='#1f63d6'/>")},
-      // Key frames and playback.
-      {kCmdFirstFrame,
-       SVG("<path " INK " stroke-width='1.8' d='M3 2.5v11'/><path fill='#303030' d='M13.5 2.5v11L5 8z'/>")},
-      {kCmdLastFrame,
-       SVG("<path " INK " stroke-width='1.8' d='M13 2.5v11'/><path fill='#303030' d='M2.5 2.5v11L11 8z'/>")},
-      {kCmdPingMode, SVG("<path " BLUE " stroke-width='1.5' d='M2 5.5h11M10.5 3l2.5 2.5L10.5 8M14 10.5H3"
-                         "M5.5 8L3 10.5 5.5 13'/>")},
-      {kCmdPlay, SVG("<path fill='#1b8f2e' d='M4 2l10 6-10 6z'/>")},
-      {kCmdStop, SVG("<rect x='3' y='3' width='10' height='10' rx='1' fill='#c0261b'/>")},
       // Light and texture modes, and the Location pictures of text position and orientation.
       {kIdPositionLight,
        SVG("<path fill='#ffe14d' stroke='#303030' d='M8 1.5a4.5 4.5 0 0 1 2.6 8.2V11.5H5.4V9.7A4.5 4.5 0 0 1 8 "
@@ -84,10 +60,6 @@ const std::map<int, const char*>& drawings() {
        SVG("<rect x='1.5' y='3.5' width='10' height='8' rx='1' " INK "/><path fill='#7ab0f0' d='M2 11l3-4 2 2 "
            "1.5-1.5L11 11z'/><path stroke='#1b8f2e' stroke-width='2' stroke-linecap='round' "
            "d='M13 9v6M10 12h6'/>")},
-      // Resize the window to the background image: a picture with corner arrows.
-      {kCmdResizeToBackground,
-       SVG("<rect x='3.5' y='3.5' width='9' height='9' " INK "/><path fill='#7ab0f0' d='M4 12l3-4 2 2 1.5-1.5L12 "
-           "12z'/><path " BLUE " d='M1 4V1h3M15 12v3h-3'/>")},
   };
   return table;
 }
@@ -146,6 +118,7 @@ wxImage with_rim(const wxImage& ink) {
 }  // namespace
 
 const char* CommandIconSvg(int commandId) {
+  if (const ViewCommandRow* row = FindViewCommand(commandId)) return row->icon;
   const auto& t = drawings();
   const auto it = t.find(commandId);
   return it != t.end() ? it->second : nullptr;

@@ -11,13 +11,9 @@
 #include <wx/statusbr.h>
 
 #include "editor/app/app_startup.h"
-#include "editor/app/attribute_page_ids.h"
-#include "editor/app/editor_string_ids.h"
 #include "editor/app/frame_bars.h"
 #include "editor/app/frame_placement.h"
 #include "editor/app/help_request.h"
-#include "editor/app/quality_levels.h"
-#include "editor/app/title_view.h"
 #include "editor/app/wx/attribute_pages.h"
 #include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/document_tabs.h"
@@ -29,6 +25,11 @@
 #include "editor/app/wx/tool_bars.h"
 #include "editor/app/wx/tool_hints.h"
 #include "editor/app/wx/wx_ids.h"
+#include "editor/view/attribute_page_ids.h"
+#include "editor/view/editor_string_ids.h"
+#include "editor/view/quality_levels.h"
+#include "editor/view/title_view.h"
+#include "editor/view/view_commands.h"
 #include "engine/support/app_strings.h"
 #include "platform/win/first_show_wx.h"
 #include "platform/win/private_profile.h"
@@ -83,6 +84,12 @@ wxMenuItem* item(wxMenu* menu, int command, const wxString& text, wxItemKind kin
   return menu->Append(i);
 }
 
+// A menu item of one of the view's commands, as its row states it.
+wxMenuItem* view_item(wxMenu* menu, int command) {
+  const ViewCommandRow* row = FindViewCommand(command);
+  return item(menu, command, wxString::FromUTF8(row->menu), row->check ? wxITEM_CHECK : wxITEM_NORMAL);
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
@@ -92,7 +99,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     e.Enable(false);
     e.Check(false);
   };
-  for (int id : kViewCommands) Bind(wxEVT_UPDATE_UI, off_without_title, T(id));
+  for (const ViewCommandRow& row : ViewCommandRows()) Bind(wxEVT_UPDATE_UI, off_without_title, T(row.id));
   for (int id : {kFrameworkSave, kFrameworkSaveAs}) Bind(wxEVT_UPDATE_UI, off_without_title, T(id));
   aui_.SetManagedWindow(this);
   // How tall the PresetShelf grows is its height splitter's to say (up to 12 pixels short of the documents'
@@ -187,19 +194,19 @@ void CMainFrame::build_menus() {
   GetDocumentManager()->FileHistoryAddFilesToMenu(file);
 
   auto* edit = new wxMenu;
-  item(edit, kFrameworkUndo, "&Undo\tCtrl+Z");
-  item(edit, kFrameworkRedo, "&Redo\tCtrl+R");
+  view_item(edit, kFrameworkUndo);
+  view_item(edit, kFrameworkRedo);
 
   auto* text = new wxMenu;
-  item(text, kCmdBold, "&Bold", wxITEM_CHECK);
-  item(text, kCmdItalic, "&Italic", wxITEM_CHECK);
+  view_item(text, kCmdBold);
+  view_item(text, kCmdItalic);
   text->AppendSeparator();
-  item(text, kCmdLargerChars, "&Larger Characters");
-  item(text, kCmdSmallerChars, "&Smaller Characters");
-  item(text, kCmdMoreSpacing, "&More Spacing");
-  item(text, kCmdLessSpacing, "L&ess Spacing");
+  view_item(text, kCmdLargerChars);
+  view_item(text, kCmdSmallerChars);
+  view_item(text, kCmdMoreSpacing);
+  view_item(text, kCmdLessSpacing);
   text->AppendSeparator();
-  item(text, kCmdTextureFilter, "&Texture Filter", wxITEM_CHECK);
+  view_item(text, kCmdTextureFilter);
 
   auto* view = new wxMenu;
   view->AppendCheckItem(kIdStandardBarToggle, "&Toolbar", S(kIdsStandardBarCaption));
@@ -220,7 +227,7 @@ void CMainFrame::build_menus() {
   }
   view->AppendSubMenu(display, "&Display Quality");
   view->AppendSubMenu(output, "O&utput Quality");
-  item(view, kCmdOutputPreview, "Output &Preview\tF8");
+  view_item(view, kCmdOutputPreview);
   view->AppendSeparator();
   item(view, kModeMoveObject, "&Move Object", wxITEM_CHECK);
   item(view, kModeRotateObject, "&Rotate Object", wxITEM_CHECK);
@@ -237,14 +244,14 @@ void CMainFrame::build_menus() {
         wxEVT_UPDATE_UI, [this, mode](wxUpdateUIEvent& e) { e.Check(bars_.mouseMode == mode); }, T(command));
   }
   view->AppendSeparator();
-  item(view, kCmdResizeToBackground, "Resize Window to &Background Image");
+  view_item(view, kCmdResizeToBackground);
 
   auto* animate = new wxMenu;
-  item(animate, kCmdFirstFrame, "&First Frame", wxITEM_CHECK);
-  item(animate, kCmdLastFrame, "&Last Frame", wxITEM_CHECK);
-  item(animate, kCmdPingMode, "P&ing Mode", wxITEM_CHECK);
-  item(animate, kCmdPlay, "&Play", wxITEM_CHECK);
-  item(animate, kCmdStop, "&Stop\tEsc");
+  view_item(animate, kCmdFirstFrame);
+  view_item(animate, kCmdLastFrame);
+  view_item(animate, kCmdPingMode);
+  view_item(animate, kCmdPlay);
+  view_item(animate, kCmdStop);
   for (int id = kCmdDisplayQualityFirst; id <= kCmdDisplayQualityLast; ++id) {
     Bind(wxEVT_MENU, &CMainFrame::on_quality, this, T(id));
     Bind(wxEVT_UPDATE_UI, &CMainFrame::on_quality_ui, this, T(id));

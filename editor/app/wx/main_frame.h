@@ -27,7 +27,7 @@
 #include <memory>
 #include <string>
 
-#include "editor/app/frame_controls.h"
+#include "editor/view/frame_controls.h"
 #include "engine/support/progress_reporter.h"
 
 namespace editor::wxui {

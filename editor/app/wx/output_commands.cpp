@@ -10,8 +10,6 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
-#include "editor/app/d3d_view_renderer.h"
-#include "editor/app/title_view.h"
 #include "editor/app/wx/key_down_source.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/title_view_adapter.h"
@@ -20,6 +18,8 @@
 #include "editor/export/image_loading.h"
 #include "editor/export/wx/dimensions_dialog_wx.h"
 #include "editor/export/wx/save_dialogs_wx.h"
+#include "editor/view/d3d_view_renderer.h"
+#include "editor/view/title_view.h"
 
 namespace editor::wxui {
 namespace {

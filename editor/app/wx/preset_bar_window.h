@@ -13,9 +13,9 @@
 
 #include <functional>
 
-#include "editor/app/app_state.h"
 #include "editor/app/wx/preset_shelf_window.h"
 #include "editor/presets/preset_bar_layout.h"
+#include "editor/view/app_state.h"
 
 class wxAuiManager;
 

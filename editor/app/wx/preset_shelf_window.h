@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "editor/app/app_state.h"
 #include "editor/app/preset_drop.h"
 #include "editor/presets/d3d_thumbnail_renderer.h"
 #include "editor/presets/thumb_wnd.h"
+#include "editor/view/app_state.h"
 #include "platform/d3d/memory_window.h"
 
 class wxDC;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "editor/app/edit_values.h"
+#include "editor/view/edit_values.h"
 
 namespace editor::wxui {
 namespace {

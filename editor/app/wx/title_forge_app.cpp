@@ -14,12 +14,12 @@
 #include <cstdio>
 
 #include "editor/app/editor_strings.h"
-#include "editor/app/idle_step.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_document.h"
 #include "editor/app/wx/title_printout.h"
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/document/preset_commands.h"
+#include "editor/view/idle_step.h"
 #include "engine/support/app_strings.h"
 #include "platform/win/module_services.h"
 #include "platform/win/private_profile.h"

@@ -21,13 +21,13 @@
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
 
-#include "editor/app/d3d_view_renderer.h"
 #include "editor/app/frame_placement.h"
 #include "editor/app/print_placement.h"
-#include "editor/app/title_view.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/title_view_adapter.h"
+#include "editor/view/d3d_view_renderer.h"
+#include "editor/view/title_view.h"
 #include "editor/writers/bmp_file.h"
 #include "platform/win/first_show_wx.h"
 #include "platform/win/global_memory.h"

@@ -8,7 +8,6 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
-#include "editor/app/d3d_view_renderer.h"
 #include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/himetric.h"
@@ -17,7 +16,8 @@
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/view_preset_binding.h"
 #include "editor/app/wx/wx_ids.h"
-#include "editor/document/undo_commands.h"
+#include "editor/view/d3d_view_renderer.h"
+#include "editor/view/view_commands.h"
 
 namespace editor::wxui {
 
@@ -168,9 +168,9 @@ bool TitleViewAdapter::OnCreate(wxDocument* doc, long flags) {
   core->SetPresetBarLocator(PresetShelfLocator());
   logic_->SetFocusHook([canvas] { canvas->SetFocus(); });
 
-  for (int id : kViewCommands) {
-    Bind(wxEVT_MENU, &TitleViewAdapter::on_command, this, ToolkitCommandId(id));
-    Bind(wxEVT_UPDATE_UI, &TitleViewAdapter::on_update_ui, this, ToolkitCommandId(id));
+  for (const ViewCommandRow& row : ViewCommandRows()) {
+    Bind(wxEVT_MENU, &TitleViewAdapter::on_command, this, ToolkitCommandId(row.id));
+    Bind(wxEVT_UPDATE_UI, &TitleViewAdapter::on_update_ui, this, ToolkitCommandId(row.id));
   }
   BindPresetCommands(*this);
   BindClipboardCommands(*this);
@@ -224,42 +224,16 @@ bool TitleViewAdapter::OnClose(bool deleteWindow) {
 
 void TitleViewAdapter::on_command(wxCommandEvent& event) {
   if (!logic_) return;
-  const int id = FrameworkCommandId(event.GetId());
-  switch (id) {
-    case kCmdBold:
-    case kCmdItalic: logic_->OnStyleToggle(id); break;
-    case kCmdLargerChars:
-    case kCmdSmallerChars: logic_->OnCharacterSize(id); break;
-    case kCmdMoreSpacing:
-    case kCmdLessSpacing: logic_->OnCharacterSpacing(id); break;
-    case kCmdTextureFilter: logic_->OnTextureFilter(); break;
-    case kCmdOutputPreview: logic_->OnOutputPreview(); break;
-    case kCmdResizeToBackground: logic_->OnResizeToBackground(); break;
-    case kCmdFirstFrame: logic_->OnGoToKeyFrame(0); break;
-    case kCmdLastFrame: logic_->OnGoToKeyFrame(1); break;
-    case kCmdPingMode: logic_->OnPingMode(); break;
-    case kCmdPlay: logic_->OnPlay(); break;
-    case kCmdStop: logic_->OnStop(); break;
-    case kFrameworkUndo: logic_->OnUndo(); break;
-    case kFrameworkRedo: logic_->OnRedo(); break;
-    default: event.Skip(); break;
-  }
+  if (!RunViewCommand(*logic_, FrameworkCommandId(event.GetId()))) event.Skip();
   if (canvas_ != nullptr) canvas_->Refresh(false);
 }
 
 void TitleViewAdapter::on_update_ui(wxUpdateUIEvent& event) {
-  if (!logic_) return;
-  const int id = FrameworkCommandId(event.GetId());
-  switch (id) {
-    case kFrameworkUndo: event.Enable(CanUndo(logic_->document())); return;
-    case kFrameworkRedo: event.Enable(CanRedo(logic_->document())); return;
-    default: break;
-  }
-  const CommandState s = logic_->UpdateCommand(id);
+  const ViewCommandRow* row = logic_ ? FindViewCommand(FrameworkCommandId(event.GetId())) : nullptr;
+  if (row == nullptr) return;
+  const CommandState s = row->update(*logic_);
   event.Enable(s.enabled);
-  if (id == kCmdBold || id == kCmdItalic || id == kCmdTextureFilter || id == kCmdFirstFrame || id == kCmdLastFrame ||
-      id == kCmdPingMode || id == kCmdPlay)
-    event.Check(s.checked);
+  if (row->check) event.Check(s.checked);
 }
 
 }  // namespace editor::wxui

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "editor/app/title_view.h"
+#include "editor/view/title_view.h"
 #include "platform/d3d/memory_window.h"
 
 namespace editor::wxui {

@@ -6,10 +6,7 @@
 
 #include <algorithm>
 
-#include "editor/app/editor_string_ids.h"
 #include "editor/app/font_families.h"
-#include "editor/app/location_bar_ids.h"
-#include "editor/app/title_view.h"
 #include "editor/app/wx/edit_keys.h"
 #include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/spin_edits.h"
@@ -17,6 +14,10 @@
 #include "editor/app/wx/tool_hints.h"
 #include "editor/app/wx/wx_ids.h"
 #include "editor/document/animation_settings.h"
+#include "editor/view/editor_string_ids.h"
+#include "editor/view/location_bar_ids.h"
+#include "editor/view/title_view.h"
+#include "editor/view/view_commands.h"
 #include "engine/support/app_strings.h"
 
 namespace editor::wxui {
@@ -28,7 +29,9 @@ int T(int commandId) { return ToolkitCommandId(commandId); }
 
 constexpr long kBarStyle = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_PLAIN_BACKGROUND;
 
+// A view command's tool is a check tool when its row says so.
 void add_tool(wxAuiToolBar* bar, int command, wxItemKind kind = wxITEM_NORMAL) {
+  if (const ViewCommandRow* row = FindViewCommand(command); row != nullptr && row->check) kind = wxITEM_CHECK;
   const CommandHint h = HintOf(command);
   bar->AddTool(T(command), wxString::FromUTF8(h.tip), CommandIcon(command), wxString::FromUTF8(h.tip), kind);
   if (wxAuiToolBarItem* item = bar->FindTool(T(command))) item->SetLongHelp(wxString::FromUTF8(h.status));
@@ -110,8 +113,8 @@ CMyToolBar::CMyToolBar(wxWindow* parent)
   AddSeparator();
   for (int id : {kCmdLargerChars, kCmdSmallerChars, kCmdMoreSpacing, kCmdLessSpacing}) add_tool(this, id);
   AddSeparator();
-  add_tool(this, kCmdBold, wxITEM_CHECK);
-  add_tool(this, kCmdItalic, wxITEM_CHECK);
+  add_tool(this, kCmdBold);
+  add_tool(this, kCmdItalic);
   AddSeparator();
   add_tool(this, kModeMoveObject, wxITEM_CHECK);
   add_tool(this, kModeRotateObject, wxITEM_CHECK);
@@ -223,12 +226,12 @@ void CMyToolBar::PreviewFace(int index) {
 
 CMyAnimateBar::CMyAnimateBar(wxWindow* parent)
     : wxAuiToolBar(parent, kIdAnimationBar, wxDefaultPosition, wxDefaultSize, kBarStyle) {
-  add_tool(this, kCmdFirstFrame, wxITEM_CHECK);
-  add_tool(this, kCmdLastFrame, wxITEM_CHECK);
+  add_tool(this, kCmdFirstFrame);
+  add_tool(this, kCmdLastFrame);
   AddSeparator();
-  add_tool(this, kCmdPingMode, wxITEM_CHECK);
+  add_tool(this, kCmdPingMode);
   AddSeparator();
-  add_tool(this, kCmdPlay, wxITEM_CHECK);
+  add_tool(this, kCmdPlay);
   add_tool(this, kCmdStop);
   AddSeparator();
   const wxSize c = InterfaceCharSize(this);

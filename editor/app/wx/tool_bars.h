@@ -18,7 +18,7 @@
 
 #include <array>
 
-#include "editor/app/frame_controls.h"
+#include "editor/view/frame_controls.h"
 
 namespace editor::wxui {
 

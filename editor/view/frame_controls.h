@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/app/app_state.h"
-#include "editor/app/attribute_page_ids.h"
+#include "editor/view/app_state.h"
+#include "editor/view/attribute_page_ids.h"
 #include "engine/support/colour.h"
 
 namespace editor {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "editor/app/editor_string_ids.h"
-#include "editor/app/title_view.h"
 #include "editor/document/title_groups.h"
+#include "editor/view/editor_string_ids.h"
+#include "editor/view/title_view.h"
 #include "engine/support/app_strings.h"
 
 namespace editor {

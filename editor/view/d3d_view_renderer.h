@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "editor/app/view_renderer.h"
+#include "editor/view/view_renderer.h"
 #include "engine/render/d3d_render.h"
 
 namespace editor {

@@ -1,4 +1,4 @@
-#include "editor/app/quality_levels.h"
+#include "editor/view/quality_levels.h"
 
 #include <algorithm>
 

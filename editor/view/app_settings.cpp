@@ -1,4 +1,4 @@
-#include "editor/app/app_settings.h"
+#include "editor/view/app_settings.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "editor/app/idle_step.h"
+#include "editor/view/idle_step.h"
 
 #include "engine/support/message_box.h"
 

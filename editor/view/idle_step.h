@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "editor/app/app_state.h"
+#include "editor/view/app_state.h"
 
 namespace editor {
 

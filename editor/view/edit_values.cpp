@@ -1,4 +1,4 @@
-#include "editor/app/edit_values.h"
+#include "editor/view/edit_values.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "editor/app/d3d_view_renderer.h"
+#include "editor/view/d3d_view_renderer.h"
 
 namespace editor {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/app/app_settings.h"
-#include "editor/app/quality_levels.h"
+#include "editor/view/app_settings.h"
+#include "editor/view/quality_levels.h"
 
 namespace editor {
 

@@ -2,9 +2,9 @@
 // X, Y, Z that place the title, the current light or the texture wrap.
 #include <cmath>
 
-#include "editor/app/location_bar_ids.h"
-#include "editor/app/title_view.h"
 #include "editor/document/title_groups.h"
+#include "editor/view/location_bar_ids.h"
+#include "editor/view/title_view.h"
 
 namespace editor {
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/app/picture_renderer.h"
+#include "editor/view/picture_renderer.h"
 
 #include "engine/render/d3d_render.h"
 #include "platform/d3d/memory_window.h"

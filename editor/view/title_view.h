@@ -13,13 +13,13 @@
 #include <memory>
 #include <string>
 
-#include "editor/app/app_state.h"
-#include "editor/app/frame_controls.h"
-#include "editor/app/view_renderer.h"
 #include "editor/document/framework_commands.h"
 #include "editor/document/title_forge_doc.h"
 #include "editor/document/title_scene.h"
 #include "editor/presets/view_preset_commands.h"
+#include "editor/view/app_state.h"
+#include "editor/view/frame_controls.h"
+#include "editor/view/view_renderer.h"
 #include "platform/win/win_types.h"
 
 namespace editor {
@@ -74,13 +74,6 @@ enum ViewCommand : int {
   kCmdStop = 32849,
   kCmdResizeToBackground = 1140,
 };
-
-// The commands the view carries out and updates; without a title they are off.
-constexpr int kViewCommands[] = {
-    kCmdBold,        kCmdItalic,        kCmdLargerChars,   kCmdSmallerChars,       kCmdMoreSpacing,
-    kCmdLessSpacing, kCmdTextureFilter, kCmdOutputPreview, kCmdResizeToBackground, kFrameworkUndo,
-    kFrameworkRedo,  kCmdFirstFrame,    kCmdLastFrame,     kCmdPingMode,           kCmdPlay,
-    kCmdStop};
 
 using engine::kMsgNoText;
 using engine::kMsgSlowAnimation;
@@ -209,6 +202,8 @@ class CTitleForgeView : public TitleScene {
   void ShowIdleText() override;
 
   CTitleForgeDoc& document() { return doc_; }
+  const CTitleForgeDoc& document() const { return doc_; }
+  const AppState& app() const { return app_; }
   ViewRenderer* renderer() { return renderer_.get(); }
   bool invalidEdit() const { return invalidEdit_; }
 

@@ -1,4 +1,4 @@
-#include "editor/app/title_view.h"
+#include "editor/view/title_view.h"
 
 #include <algorithm>
 #include <cstdlib>

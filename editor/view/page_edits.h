@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "editor/app/attribute_page_ids.h"
+#include "editor/view/attribute_page_ids.h"
 #include "engine/render/build_level.h"
 #include "title/title_field_groups.h"
 

@@ -4,14 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/app/attribute_page_ids.h"
-#include "editor/app/edit_values.h"
-#include "editor/app/editor_string_ids.h"
-#include "editor/app/idle_step.h"
-#include "editor/app/location_bar_ids.h"
-#include "editor/app/page_edits.h"
-#include "editor/app/title_view.h"
 #include "editor/document/title_groups.h"
+#include "editor/view/attribute_page_ids.h"
+#include "editor/view/edit_values.h"
+#include "editor/view/editor_string_ids.h"
+#include "editor/view/idle_step.h"
+#include "editor/view/location_bar_ids.h"
+#include "editor/view/page_edits.h"
+#include "editor/view/title_view.h"
+#include "editor/view/view_commands.h"
 #include "engine/support/app_strings.h"
 #include "engine/support/colour.h"
 #include "engine/support/message_box.h"
@@ -23,9 +24,6 @@ constexpr char kReplacementFace[] = "Arial";
 
 // Shown as trunc(v * 100 + 0.5); read back as n * 0.01.
 std::int32_t hundredths(double v) { return static_cast<std::int32_t>(std::trunc(v * 100.0 + 0.5)); }
-
-std::int32_t size_step(float scale) { return static_cast<std::int32_t>(std::trunc(scale * 20.0 + 0.5)); }
-std::int32_t spacing_step(double spacing) { return static_cast<std::int32_t>(std::trunc(spacing * 20.0 + 0.5)); }
 
 std::string format3(std::uint32_t id, int a, int b, int c) {
   const std::string f = engine::LoadAppString(id);
@@ -260,7 +258,7 @@ void CTitleForgeView::OnStyleToggle(int command) {
 void CTitleForgeView::OnCharacterSize(int command) {
   if (!renderer_ || !active()) return;
   title::TitleRecord& r = *doc_.current;
-  const std::int32_t k = size_step(r.scale[0]);
+  const std::int32_t k = CharacterSizeStep(r.scale[0]);
   const std::int32_t next = command == kCmdLargerChars ? k + 1 : std::max(k - 1, 1);
   const float s = static_cast<float>(next * 0.05);
   if (r.scale[0] == s && r.scale[1] == s && r.scale[2] == s) return;
@@ -273,7 +271,7 @@ void CTitleForgeView::OnCharacterSize(int command) {
 void CTitleForgeView::OnCharacterSpacing(int command) {
   if (!renderer_ || !active()) return;
   title::TitleRecord& r = *doc_.current;
-  const std::int32_t k = spacing_step(r.spacing);
+  const std::int32_t k = CharacterSpacingStep(r.spacing);
   const double s = (command == kCmdMoreSpacing ? k + 1 : std::max(k - 1, 0)) * 0.05;
   if (s == r.spacing) return;
   record(kGroupSpacing);
@@ -292,24 +290,8 @@ void CTitleForgeView::OnTextureFilter() {
 }
 
 CommandState CTitleForgeView::UpdateCommand(int command) const {
-  const title::TitleRecord& r = *doc_.current;
-  switch (command) {
-    case kCmdBold: return {true, (r.style & 1) != 0};
-    case kCmdItalic: return {true, (r.style & 2) != 0};
-    case kCmdSmallerChars: return {size_step(r.scale[0]) >= 3, false};
-    case kCmdLessSpacing: return {spacing_step(r.spacing) >= 2, false};
-    case kCmdTextureFilter: return {true, (r.renderFlags & title::kRenderLinearFilter) != 0};
-    case kCmdOutputPreview: return {CanOutputPreview(), false};
-    case kCmdFirstFrame: return {true, doc_.settings.currentKeyFrame == 0 && app_.playingView == nullptr};
-    case kCmdLastFrame: return {true, doc_.settings.currentKeyFrame == 1 && app_.playingView == nullptr};
-    case kCmdPingMode: return {true, doc_.settings.bounce == 1};
-    case kCmdPlay:
-      return {doc_.lastFrame.recordSize == title::kTitleRecordSize && doc_.settings.lastFrameUnset == 0,
-              app_.playingView != nullptr};
-    case kCmdStop: return {app_.playingView != nullptr, false};
-    case kCmdResizeToBackground: return {CanResizeToBackground(), false};
-    default: return {true, false};
-  }
+  const ViewCommandRow* row = FindViewCommand(command);
+  return row != nullptr ? row->update(*this) : CommandState{true, false};
 }
 
 void CTitleForgeView::OnShapeEdit(int editId) {

@@ -1,9 +1,9 @@
 // The title view's key-frame commands and animation playback: one interpolated frame per idle step,
 // rendered from the document's working record without anti-aliasing.
-#include "editor/app/edit_values.h"
-#include "editor/app/title_view.h"
 #include "editor/document/animation_settings.h"
 #include "editor/document/title_groups.h"
+#include "editor/view/edit_values.h"
+#include "editor/view/title_view.h"
 #include "engine/support/message_box.h"
 
 namespace editor {

@@ -1,5 +1,5 @@
 // The title view as the document's scene: the renderer updates that undo, redo and presets ask for.
-#include "editor/app/title_view.h"
+#include "editor/view/title_view.h"
 
 #include "engine/support/app_strings.h"
 

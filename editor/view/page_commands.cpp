@@ -1,9 +1,9 @@
 // The title view's handlers of the light, texture and background pages: light type and wrap combos,
 // the light switches and current-light radios, "Use Image" of texture and background, Clear Tint and the
 // colour dialog's target.
-#include "editor/app/attribute_page_ids.h"
-#include "editor/app/title_view.h"
 #include "editor/document/title_groups.h"
+#include "editor/view/attribute_page_ids.h"
+#include "editor/view/title_view.h"
 #include "engine/support/colour.h"
 
 namespace editor {
