@@ -19,7 +19,6 @@
 #include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/spin_edits.h"
-#include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/tool_bars.h"
 #include "editor/app/wx/tool_hints.h"
 #include "editor/app/wx/wx_ids.h"
@@ -34,8 +33,6 @@
 
 namespace editor::wxui {
 namespace {
-
-CTitleForgeView* active_view() { return TitleForgeApp::Get().state().activeView; }
 
 constexpr int kPages[] = {kPageInfo, kPageShape, kPageColour, kPageLight, kPageCamera, kPageBackground, kPageTexture};
 
@@ -143,7 +140,8 @@ class PageBuilder {
 
 }  // namespace
 
-AttributePagePanel::AttributePagePanel(wxWindow* parent, CMainFrame* frame) : wxPanel(parent, wxID_ANY), frame_(frame) {
+AttributePagePanel::AttributePagePanel(wxWindow* parent, CMainFrame* frame, AppState& app)
+    : wxPanel(parent, wxID_ANY), frame_(frame), app_(app) {
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   book_ = new wxSimplebook(this, wxID_ANY);
   for (int id : kPages) {
@@ -245,14 +243,14 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
     const int id = row.edit;
     focus_[id].panel = this;
     focus_[id].id = id;
-    edit->Bind(wxEVT_KILL_FOCUS, [id](wxFocusEvent& e) {
+    edit->Bind(wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& e) {
       if (CTitleForgeView* v = active_view()) v->OnShapeEdit(id);
       e.Skip();
     });
-    edit->Bind(wxEVT_TEXT_ENTER, [id](wxCommandEvent&) {
+    edit->Bind(wxEVT_TEXT_ENTER, [this, id](wxCommandEvent&) {
       if (CTitleForgeView* v = active_view()) v->OnEnter(id);
     });
-    AttachSpin(spin, edit, 0, 32767, [id] {
+    AttachSpin(spin, edit, 0, 32767, [this, id] {
       if (CTitleForgeView* v = active_view()) {
         v->OnOtherScroll();
         v->OnShapeEdit(id);
@@ -265,7 +263,7 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
     auto* slider = dynamic_cast<wxSlider*>(child);
     if (slider == nullptr || !is_slider(slider->GetId())) continue;
     const int id = slider->GetId();
-    auto scroll = [id](wxScrollEvent& e, bool end) {
+    auto scroll = [this, id](wxScrollEvent& e, bool end) {
       CTitleForgeView* v = active_view();
       if (v == nullptr) return;
       v->OnSliderScroll(id, e.GetPosition(), false);
@@ -303,7 +301,7 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
     if (id == kIdUseTexture && v->OnUseTexture(e.IsChecked())) frame_->SendCommand(exporting::kIdLoadTexture);
     if (id == kIdUseBackground && v->OnUseBackground(e.IsChecked())) frame_->SendCommand(exporting::kIdLoadBackground);
   });
-  page->Bind(wxEVT_RADIOBUTTON, [](wxCommandEvent& e) {
+  page->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent& e) {
     if (CTitleForgeView* v = active_view();
         v != nullptr && e.GetId() >= kIdCurrentLightFirst && e.GetId() <= kIdCurrentLightLast)
       v->OnCurrentLight(e.GetId() - kIdCurrentLightFirst);
@@ -414,7 +412,7 @@ void AttributePagePanel::on_colour_button() {
   CTitleForgeView* v = active_view();
   title::HsbColor* target = v != nullptr ? v->ColourTarget() : nullptr;
   if (target == nullptr) return;
-  AppState& state = TitleForgeApp::Get().state();
+  AppState& state = app_;
   wxColourData data;
   data.SetChooseFull(true);
   const engine::RgbColor start = engine::HSBToRGB(*target);

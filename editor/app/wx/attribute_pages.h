@@ -4,7 +4,7 @@
 // AttributePage over that page's controls, and hands every control's traffic to the active view (edits,
 // spins, sliders, combos, checks) or, for the image and mode buttons, to the frame's command routing.
 //
-//   auto* panel = new AttributePagePanel(presetBar, frame);
+//   auto* panel = new AttributePagePanel(presetBar, frame, frame->state());
 //   panel->ShowPage(kPageColour, frame->Bars());   // then the view refreshes the controls from the title
 #pragma once
 
@@ -23,7 +23,7 @@ class CMainFrame;
 
 class AttributePagePanel : public wxPanel, public AttributePage {
  public:
-  AttributePagePanel(wxWindow* parent, CMainFrame* frame);
+  AttributePagePanel(wxWindow* parent, CMainFrame* frame, AppState& app);
 
   // Shows a page and sets up its controls from the bars (the "Adjust:" item, the specular-only sliders).
   void ShowPage(int pageId, const FrameBarsState& bars);
@@ -50,7 +50,10 @@ class AttributePagePanel : public wxPanel, public AttributePage {
   void on_colour_button();
   void on_idle(wxIdleEvent&);
 
+  CTitleForgeView* active_view() const { return app_.activeView; }
+
   CMainFrame* frame_;
+  AppState& app_;
   wxSimplebook* book_ = nullptr;
   std::map<int, wxPanel*> pages_;
   int pageId_ = 0;

@@ -19,7 +19,6 @@
 #include "editor/app/tessaro_object.h"
 #include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/himetric.h"
-#include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/app/wx/wx_ids.h"
 #include "editor/view/d3d_view_renderer.h"
@@ -128,7 +127,7 @@ class WxServerItemHost : public ServerItemHost {
 template <typename Body>
 auto with_context(TitleViewAdapter& adapter, Body body) {
   CTitleForgeView& view = *adapter.logic();
-  AppState& state = TitleForgeApp::Get().state();
+  AppState& state = adapter.state();
   ViewPictures pictures(&view);
   WxServerItemHost host(adapter.GetDocument());
   CTitleForgeSrvrItem item(view.document(), state.quality, host);
@@ -368,7 +367,7 @@ bool DropFiles(TitleViewAdapter& view, const std::vector<std::string>& paths) {
   bool taken = false;
   for (const std::string& path : paths) {
     if (wxFileName(wxString::FromUTF8(path)).GetExt().Lower() == "z3d") {
-      wxDocManager* manager = TitleForgeApp::Get().docManager();
+      wxDocManager* manager = view.GetDocumentManager();
       taken |= manager != nullptr && manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT) != nullptr;
     } else if (view.logic() != nullptr) {
       taken |= with_context(view, [&path](ClipboardContext& ctx) { return DropImageFile(ctx, path); });

@@ -21,7 +21,6 @@
 #include "editor/app/wx/output_commands.h"
 #include "editor/app/wx/preset_bar_window.h"
 #include "editor/app/wx/spin_edits.h"
-#include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/tool_bars.h"
 #include "editor/app/wx/tool_hints.h"
 #include "editor/app/wx/wx_ids.h"
@@ -92,8 +91,10 @@ wxMenuItem* view_item(wxMenu* menu, int command) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
-    : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1120, 700)) {
+CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title, AppState& state, std::string executablePath)
+    : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1120, 700)),
+      state_(state),
+      executablePath_(std::move(executablePath)) {
   // The view's commands reach this frame only when no view took them: there is no title to work on.
   const auto off_without_title = [](wxUpdateUIEvent& e) {
     e.Enable(false);
@@ -107,7 +108,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
   aui_.SetDockSizeConstraint(1.0 / 3, 1.0);
   build_menus();
   InstallClipboardMenus(*this);
-  InstallOutputCommands(*this, *Menu(kMenuFile));
+  InstallOutputCommands(*this, *Menu(kMenuFile), state_, manager);
   build_bars();
   build_status_bar();
   aui_.Update();
@@ -270,7 +271,7 @@ void CMainFrame::build_menus() {
     Bind(
         wxEVT_MENU,
         [this](wxCommandEvent&) {
-          const std::string file = HtmlHelpFile(TitleForgeApp::Get().ExecutablePath());
+          const std::string file = HtmlHelpFile(executablePath_);
           if (file.empty() || !wxLaunchDefaultBrowser(wxFileName::FileNameToURL(wxFileName(wxString::FromUTF8(file)))))
             SetMessageText(NoHelpText());
         },
@@ -302,9 +303,9 @@ void CMainFrame::build_menus() {
 }
 
 void CMainFrame::build_bars() {
-  standardBar_ = new CMyToolBar(this);
-  animateBar_ = new CMyAnimateBar(this);
-  positionBar_ = new CMyPositionBar(this);
+  standardBar_ = new CMyToolBar(this, state_);
+  animateBar_ = new CMyAnimateBar(this, state_);
+  positionBar_ = new CMyPositionBar(this, state_);
   animationEdits_ = std::make_unique<IntEditWindow>(animateBar_);
   // Standard and Animation on rows of their own, so that neither loses tools in a narrow frame.
   aui_.AddPane(standardBar_, wxAuiPaneInfo()
@@ -460,7 +461,7 @@ void CMainFrame::SendCommand(int commandId) {
 }
 
 void CMainFrame::refresh_view_from_bars() {
-  if (CTitleForgeView* v = TitleForgeApp::Get().state().activeView) {
+  if (CTitleForgeView* v = state_.activeView) {
     v->RefreshAttributePage();
     v->RefreshTitleControls();
     v->RefreshLocationBar(true);
@@ -511,7 +512,7 @@ void CMainFrame::restore_status_panes() {
 void CMainFrame::on_idle(wxIdleEvent& event) {
   if (restoreStatus_) restore_status_panes();
   // The bars' edits work on the active title: without one there is nothing to type into.
-  const bool hasView = TitleForgeApp::Get().state().activeView != nullptr;
+  const bool hasView = state_.activeView != nullptr;
   for (wxWindow* w :
        std::initializer_list<wxWindow*>{titleEdit(), fontCombo(), frameCountEdit(), animateBar_->spin(), positionBar_})
     if (w->IsEnabled() != hasView) w->Enable(hasView);
@@ -521,7 +522,7 @@ void CMainFrame::on_idle(wxIdleEvent& event) {
 }
 
 void CMainFrame::on_quality(wxCommandEvent& event) {
-  AppState& state = TitleForgeApp::Get().state();
+  AppState& state = state_;
   const int id = FrameworkCommandId(event.GetId());
   if (id >= kCmdDisplayQualityFirst && id <= kCmdDisplayQualityLast) {
     if (state.quality.SetDisplayQuality(id - kCmdDisplayQualityFirst) && state.activeView != nullptr)
@@ -532,7 +533,7 @@ void CMainFrame::on_quality(wxCommandEvent& event) {
 }
 
 void CMainFrame::on_quality_ui(wxUpdateUIEvent& event) {
-  const AppState& state = TitleForgeApp::Get().state();
+  const AppState& state = state_;
   const int id = FrameworkCommandId(event.GetId());
   const CommandState s = id >= kCmdDisplayQualityFirst && id <= kCmdDisplayQualityLast
                              ? state.quality.DisplayCommandState(id - kCmdDisplayQualityFirst)
@@ -543,12 +544,10 @@ void CMainFrame::on_quality_ui(wxUpdateUIEvent& event) {
 
 void CMainFrame::on_about(wxCommandEvent&) { ShowAboutBox(static_cast<wxWindow*>(this)); }
 
-void CMainFrame::SaveBarState() {
-  SaveBarLayout(TitleForgeApp::Get().state().profile, aui_.SavePerspective().utf8_string());
-}
+void CMainFrame::SaveBarState() { SaveBarLayout(state_.profile, aui_.SavePerspective().utf8_string()); }
 
 bool CMainFrame::LoadBarState() {
-  const std::optional<std::string> layout = LoadBarLayout(TitleForgeApp::Get().state().profile);
+  const std::optional<std::string> layout = LoadBarLayout(state_.profile);
   if (!layout) return false;
   bool loaded = false;
   const auto load = [&] {
@@ -581,22 +580,21 @@ void CMainFrame::on_iconize(wxIconizeEvent& event) {
 
 void CMainFrame::on_close(wxCloseEvent& event) {
   // The title edit's pending text belongs to the title before the documents are asked to close.
-  if (CTitleForgeView* v = TitleForgeApp::Get().state().activeView) v->OnTitleEditDone();
+  if (CTitleForgeView* v = state_.activeView) v->OnTitleEditDone();
   if (IsShown()) {
     const int state = IsIconized() ? kShowMinimized : IsMaximized() ? kShowMaximized : kShowNormal;
     if (state == kShowNormal) normalRect_ = GetRect();
     const wxRect r = normalRect_;
     platform::win::ProfileWriteBatch batch;  // the placement and the bars in one write of the profile
-    SaveFramePlacement(TitleForgeApp::Get().state().profile, state, RECT{r.x, r.y, r.x + r.width, r.y + r.height},
-                       wasMaximized_, wxSystemSettings::GetMetric(wxSYS_SCREEN_X),
-                       wxSystemSettings::GetMetric(wxSYS_SCREEN_Y));
+    SaveFramePlacement(state_.profile, state, RECT{r.x, r.y, r.x + r.width, r.y + r.height}, wasMaximized_,
+                       wxSystemSettings::GetMetric(wxSYS_SCREEN_X), wxSystemSettings::GetMetric(wxSYS_SCREEN_Y));
     SaveBarState();
   }
   event.Skip();
 }
 
 bool CMainFrame::RestorePlacement() {
-  const std::optional<FramePlacement> p = ReadFramePlacement(TitleForgeApp::Get().state().profile);
+  const std::optional<FramePlacement> p = ReadFramePlacement(state_.profile);
   if (!p) return false;
   std::vector<RECT> displays;
   for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
@@ -612,7 +610,7 @@ bool CMainFrame::RestorePlacement() {
     if (p->flags == kPlacementRestoreToMaximized) Maximize(true);
     Iconize(true);
   }
-  if (ProfileHasPresetVersion(TitleForgeApp::Get().state().profile)) LoadBarState();
+  if (ProfileHasPresetVersion(state_.profile)) LoadBarState();
   return true;
 }
 

@@ -53,7 +53,8 @@ inline constexpr char kMenuHelp[] = "Help";
 
 class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engine::ProgressStatusBar {
  public:
-  CMainFrame(wxDocManager* manager, const wxString& title);
+  // `state` is the application's, `executablePath` the program's file (its help file sits beside it).
+  CMainFrame(wxDocManager* manager, const wxString& title, AppState& state, std::string executablePath);
   ~CMainFrame() override;
 
   // FrameControls.
@@ -75,6 +76,8 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
   void SetProgressPos(std::int32_t position) override;
   void EndProgressPane() override;
   void UpdateStatusBarNow() override;
+
+  AppState& state() { return state_; }
 
   // Extension points.
   wxAuiManager& Aui() { return aui_; }
@@ -127,6 +130,8 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
   // The active view refreshes the page, the bars and the location bar from the record.
   void refresh_view_from_bars();
 
+  AppState& state_;
+  const std::string executablePath_;
   wxAuiManager aui_;
   FrameBarsState bars_;
   AttributePage* page_ = nullptr;

@@ -5,13 +5,13 @@
 
 #include <wx/dcscreen.h>
 #include <wx/display.h>
+#include <wx/docview.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
 #include "editor/app/wx/key_down_source.h"
-#include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/app/wx/wx_ids.h"
 #include "editor/export/export_commands.h"
@@ -28,29 +28,28 @@ using namespace editor::exporting;
 
 int T(int commandId) { return ToolkitCommandId(commandId); }
 
-CTitleForgeView* active_view() { return TitleForgeApp::Get().state().activeView; }
-
 engine::CD3DRender* render_of(CTitleForgeView& view) {
   auto* r = dynamic_cast<D3DViewRenderer*>(view.renderer());
   return r != nullptr ? &r->renderer() : nullptr;
 }
 
 // The toolkit's document of the active view (for its file name).
-wxDocument* active_document() {
-  wxDocManager* manager = TitleForgeApp::Get().docManager();
+wxDocument* active_document(wxDocManager* manager) {
   wxView* view = manager != nullptr ? manager->GetCurrentView() : nullptr;
   return view != nullptr ? view->GetDocument() : nullptr;
 }
 
-void refresh_canvas() {
-  wxDocManager* manager = TitleForgeApp::Get().docManager();
+void refresh_canvas(wxDocManager* manager) {
   auto* view = manager != nullptr ? dynamic_cast<TitleViewAdapter*>(manager->GetCurrentView()) : nullptr;
   if (view != nullptr && view->canvas() != nullptr) view->canvas()->Refresh(false);
 }
 
 class OutputCommands {
  public:
-  explicit OutputCommands(wxFrame& frame) : frame_(frame) { engine::ProgressReporter().SetKeySource(&keys_); }
+  OutputCommands(wxFrame& frame, AppState& app, wxDocManager* documents)
+      : frame_(frame), app_(app), documents_(documents) {
+    engine::ProgressReporter().SetKeySource(&keys_);
+  }
   ~OutputCommands() { engine::ProgressReporter().SetKeySource(nullptr); }
 
   void Save(int command);
@@ -62,7 +61,11 @@ class OutputCommands {
   // The names the dialogs propose: the title's name in its folder, or in the user's documents.
   DialogFolders& folders();
 
+  CTitleForgeView* active_view() const { return app_.activeView; }
+
   wxFrame& frame_;
+  AppState& app_;
+  wxDocManager* documents_;
   WxKeyDownSource keys_;
   DialogFolders folders_;
 };
@@ -70,7 +73,7 @@ class OutputCommands {
 DialogFolders& OutputCommands::folders() {
   folders_.folder = wxStandardPaths::Get().GetDocumentsDir().utf8_string();
   folders_.stem = "title";
-  if (wxDocument* doc = active_document()) {
+  if (wxDocument* doc = active_document(documents_)) {
     const std::filesystem::path file = doc->GetFilename().utf8_string();
     if (!file.empty()) folders_.folder = file.parent_path().string();
     const std::filesystem::path name =
@@ -84,7 +87,7 @@ void OutputCommands::Save(int command) {
   CTitleForgeView* view = active_view();
   engine::CD3DRender* render = view != nullptr ? render_of(*view) : nullptr;
   if (render == nullptr) return;
-  AppState& app = TitleForgeApp::Get().state();
+  AppState& app = app_;
   D3DExportRenderer renderer(*render);
   ProfileOutputSettings settings(app.profile, app.output);
   WxExportDialogs dialogs(&frame_, &folders());
@@ -111,13 +114,13 @@ void OutputCommands::Save(int command) {
     case kCmdSaveVideo: SaveVideo(ctx, dialogs); break;
     default: break;
   }
-  refresh_canvas();
+  refresh_canvas(documents_);
 }
 
 void OutputCommands::Dimensions() {
   CTitleForgeView* view = active_view();
   if (view == nullptr) return;
-  AppState& app = TitleForgeApp::Get().state();
+  AppState& app = app_;
   const title::TitleRecord& record = *view->document().current;
   const wxSize screen = wxGetDisplaySize();
   const wxSize ppi = wxScreenDC().GetPPI();
@@ -149,7 +152,7 @@ void OutputCommands::Dimensions() {
     ProfileOutputSettings settings(app.profile, app.output);
     WriteChangedSettings(settings, before, app.output);
   }
-  refresh_canvas();
+  refresh_canvas(documents_);
 }
 
 void OutputCommands::LoadImage(bool texture) {
@@ -159,7 +162,7 @@ void OutputCommands::LoadImage(bool texture) {
   D3DExportRenderer renderer(*render);
   WxExportDialogs dialogs(&frame_, &folders());
   ImageLoadTarget target{view->document(), &renderer, dialogs, [view] { view->RefreshAttributePage(); }};
-  if (texture ? LoadTextureImage(target) : LoadBackgroundImage(target)) refresh_canvas();
+  if (texture ? LoadTextureImage(target) : LoadBackgroundImage(target)) refresh_canvas(documents_);
 }
 
 bool OutputCommands::CanExportAnimation() const {
@@ -180,8 +183,8 @@ size_t insert_position(wxMenu& file) {
 
 }  // namespace
 
-void InstallOutputCommands(wxFrame& frame, wxMenu& file) {
-  auto* commands = new OutputCommands(frame);
+void InstallOutputCommands(wxFrame& frame, wxMenu& file, AppState& app, wxDocManager* documents) {
+  auto* commands = new OutputCommands(frame, app, documents);
   frame.Bind(wxEVT_DESTROY, [commands, &frame](wxWindowDestroyEvent& e) {
     if (e.GetEventObject() == &frame) delete commands;
     e.Skip();

@@ -3,18 +3,20 @@
 // background image commands of the attribute pages (kIdLoadTexture, kIdLoadBackground) and printing. Each
 // runs on the application's active title view through editor/export, with the view's renderer, the
 // application's one output-settings record and the progress reporter (Esc cancels).
-//   InstallOutputCommands(frame);   // once, from the main frame's construction
+//   InstallOutputCommands(frame, file, state, documents);   // once, from the main frame's construction
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+class wxDocManager;
 class wxFrame;
 class wxMenu;
 
 namespace editor {
 class CTitleForgeView;
-}
+struct AppState;
+}  // namespace editor
 
 namespace editor::wxui {
 
@@ -25,7 +27,8 @@ constexpr const char* kMenuLoadTexture = "Load &Texture Image File...";
 constexpr const char* kMenuLoadBackground = "Load Back&ground Image File...";
 constexpr int kCmdDimensions = 32831;
 
-// Adds the entries to `file` (before its last separator) and binds the commands on `frame`.
-void InstallOutputCommands(wxFrame& frame, wxMenu& file);
+// Adds the entries to `file` (before its last separator) and binds the commands on `frame`; they run on
+// the active view of `app` and name the files after the current document of `documents`.
+void InstallOutputCommands(wxFrame& frame, wxMenu& file, AppState& app, wxDocManager* documents);
 
 }  // namespace editor::wxui

@@ -3,7 +3,6 @@
 #include "editor/app/wx/attribute_pages.h"
 #include "editor/app/wx/document_tabs.h"
 #include "editor/app/wx/main_frame.h"
-#include "editor/app/wx/title_forge_app.h"
 
 #include <wx/aui/aui.h>
 #include <wx/dcclient.h>
@@ -395,9 +394,9 @@ void CSplitterBar::on_paint(wxPaintEvent&) {
 }
 
 CPresetBar* InstallPresetShelf(CMainFrame& frame) {
-  auto* bar = new CPresetBar(&frame, TitleForgeApp::Get().state());
+  auto* bar = new CPresetBar(&frame, frame.state());
   bar->SetFolderListener([&frame](int folder) { frame.OnPresetFolder(folder); });
-  auto* page = new AttributePagePanel(bar, &frame);
+  auto* page = new AttributePagePanel(bar, &frame, frame.state());
   frame.SetAttributePanel(page, bar);
   bar->DockIn(frame);
   bar->SetAttribPage(page);

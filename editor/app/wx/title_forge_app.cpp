@@ -15,6 +15,7 @@
 
 #include "editor/app/editor_strings.h"
 #include "editor/app/wx/main_frame.h"
+#include "editor/app/wx/title_doc_manager.h"
 #include "editor/app/wx/title_document.h"
 #include "editor/app/wx/title_printout.h"
 #include "editor/app/wx/title_view_adapter.h"
@@ -26,56 +27,6 @@
 #include "shell/about/impl/about_api.h"
 
 namespace editor::wxui {
-namespace {
-
-// New titles are "Untitled-1", "Untitled-2", ...; four recent files.
-class TitleDocManager : public wxDocManager {
- public:
-  wxString MakeNewDocumentName() override { return wxString::Format("Untitled-%d", ++count_); }
-  wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(4); }
-  wxPreviewFrame* CreatePreviewFrame(wxPrintPreviewBase* preview, wxWindow* parent, const wxString& title) override {
-    return CreateTitlePreviewFrame(preview, parent, title);
-  }
-  // Every file named is read as a title, whatever its name: one that is none is refused by the title
-  // reader with its own message, not with the toolkit's bare word that its format is unknown.
-  wxDocTemplate* FindTemplateForPath(const wxString& path) override {
-    wxDocTemplate* found = wxDocManager::FindTemplateForPath(path);
-    if (found == nullptr && !GetTemplatesVector().empty()) found = GetTemplatesVector().front();
-    return found;
-  }
-
-  // The Open dialog. The toolkit's own refuses anything but a plain file (a FIFO, a device) in its own words;
-  // here every chosen file goes to the document, whose reader says in the program's words why it cannot be
-  // read. Titles are the one kind of document, so a name without the title extension is opened as one too.
-  wxDocTemplate* SelectDocumentPath(wxDocTemplate** templates, int count, wxString& path, long, bool) override {
-    wxString filters;
-    for (int i = 0; i < count; ++i) {
-      if (!filters.empty()) filters << '|';
-      filters << templates[i]->GetDescription() << " (" << templates[i]->GetFileFilter() << ")|"
-              << templates[i]->GetFileFilter();
-    }
-    int index = -1;
-    path = wxFileSelectorEx(_("Open File"), GetLastDirectory(), wxEmptyString, &index, filters,
-                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (path.empty() || count < 1) return nullptr;
-    SetLastDirectory(wxPathOnly(path));
-    wxDocTemplate* chosen = index >= 0 && index < count ? templates[index] : nullptr;
-    if (chosen == nullptr || !chosen->FileMatchesTemplate(path)) chosen = FindTemplateForPath(path);
-    return chosen != nullptr ? chosen : templates[0];
-  }
-
-  // A recent file that is there but not a plain file (the toolkit takes it for gone) is opened like any other,
-  // so that the program says why it cannot be read.
-  void OnMRUFileNotExist(unsigned n, const wxString& file) override {
-    if (wxFileName::Exists(file, wxFILE_EXISTS_ANY)) CreateDocument(file, wxDOC_SILENT);
-    else wxDocManager::OnMRUFileNotExist(n, file);
-  }
-
- private:
-  int count_ = 0;
-};
-
-}  // namespace
 
 bool TitleForgeApp::OnInit() {
   SetAppName("titleforge");
@@ -148,7 +99,7 @@ void TitleForgeApp::ShowFrameworkMessage(std::uint32_t id) {
 }
 
 void TitleForgeApp::RegisterDocumentTemplate() {
-  docManager_ = new TitleDocManager;
+  docManager_ = new TitleDocManager(state_);
   load_recent_files();
   // The toolkit's file choosers add the pattern to the description themselves.
   new wxDocTemplate(docManager_, "ZINNIA 3D Files", "*.z3d", "", "z3d", "Z3D.Document", "CTitleForgeView",
@@ -156,7 +107,8 @@ void TitleForgeApp::RegisterDocumentTemplate() {
 }
 
 bool TitleForgeApp::CreateMainFrame() {
-  mainFrame_ = new CMainFrame(docManager_, kProductCaption);
+  mainFrame_ = new CMainFrame(docManager_, kProductCaption, state_, ExecutablePath());
+  docManager_->SetMainFrame(mainFrame_);
   SetTopWindow(mainFrame_);
   return true;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "editor/app/app_startup.h"
+#include "editor/app/wx/title_doc_manager.h"
 #include "editor/app/wx/wx_message_sink.h"
 
 namespace editor::wxui {
@@ -54,7 +55,7 @@ class TitleForgeApp : public wxApp, public StartupHost {
   WxMessageBoxSink boxes_;
   StderrMessageSink printing_;  // instead of boxes_ when printing from the command line
   bool printFailed_ = false;
-  wxDocManager* docManager_ = nullptr;
+  TitleDocManager* docManager_ = nullptr;
   CMainFrame* mainFrame_ = nullptr;
   wxString fileToOpen_;
   std::uint32_t nextFormat_ = 0xC000;

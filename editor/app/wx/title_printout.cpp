@@ -59,7 +59,8 @@ constexpr int kPrintWaitTicks = 400;
 
 }  // namespace
 
-TitlePrintout::TitlePrintout(CTitleForgeView& view, const wxString& title) : wxPrintout(title), view_(view) {}
+TitlePrintout::TitlePrintout(CTitleForgeView& view, QualityLevels& quality, const wxString& title)
+    : wxPrintout(title), view_(view), quality_(quality) {}
 
 void TitlePrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) {
   *minPage = *pageFrom = *pageTo = 1;
@@ -71,10 +72,9 @@ void TitlePrintout::OnBeginPrinting() {
   printed_ = false;
   auto* renderer = dynamic_cast<D3DViewRenderer*>(view_.renderer());
   if (renderer == nullptr) return;
-  QualityLevels& quality = TitleForgeApp::Get().state().quality;
-  quality.BeginOutputQuality();
+  quality_.BeginOutputQuality();
   HGLOBAL dib = renderer->renderer().CreateDIB(view_.pictureWidth, view_.pictureHeight);
-  quality.EndOutputQuality();
+  quality_.EndOutputQuality();
   picture_ = image_of(dib);
   if (dib != 0) platform::win::GlobalFree(dib);
 }
@@ -138,7 +138,7 @@ wxPreviewFrame* CreateTitlePreviewFrame(wxPrintPreviewBase* preview, wxWindow* p
 
 wxPrintout* TitleViewAdapter::OnCreatePrintout() {
   if (!logic()) return nullptr;
-  return new TitlePrintout(*logic(), GetDocument()->GetUserReadableName());
+  return new TitlePrintout(*logic(), state().quality, GetDocument()->GetUserReadableName());
 }
 
 namespace {
@@ -239,7 +239,7 @@ std::string PrintActiveTitle(const std::string& printer) {
   wxDocManager* manager = app.docManager();
   auto* view = manager != nullptr ? dynamic_cast<TitleViewAdapter*>(manager->GetCurrentView()) : nullptr;
   if (view == nullptr || view->logic() == nullptr) return "There is no title to print.";
-  TitlePrintout printout(*view->logic(), view->GetDocument()->GetUserReadableName());
+  TitlePrintout printout(*view->logic(), view->state().quality, view->GetDocument()->GetUserReadableName());
   if (printer.find('/') != std::string::npos || printer.ends_with(".pdf")) {
     const std::string failure = export_pdf(printout, std::filesystem::absolute(printer).string());
     if (!failure.empty()) return failure;

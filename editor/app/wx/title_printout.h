@@ -12,13 +12,15 @@
 
 namespace editor {
 class CTitleForgeView;
-}
+class QualityLevels;
+}  // namespace editor
 
 namespace editor::wxui {
 
 class TitlePrintout : public wxPrintout {
  public:
-  explicit TitlePrintout(CTitleForgeView& view, const wxString& title);
+  // The picture is rendered at the output level of `quality`.
+  TitlePrintout(CTitleForgeView& view, QualityLevels& quality, const wxString& title);
   void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override;
   bool HasPage(int page) override { return page == 1; }
   void OnBeginPrinting() override;
@@ -29,6 +31,7 @@ class TitlePrintout : public wxPrintout {
 
  private:
   CTitleForgeView& view_;
+  QualityLevels& quality_;
   wxImage picture_;  // the printed DIB while printing
   bool printed_ = false;
 };

@@ -13,7 +13,7 @@
 #include "editor/app/wx/himetric.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_document.h"
-#include "editor/app/wx/title_forge_app.h"
+#include "editor/app/wx/title_doc_manager.h"
 #include "editor/app/wx/view_preset_binding.h"
 #include "editor/app/wx/wx_ids.h"
 #include "editor/view/d3d_view_renderer.h"
@@ -101,7 +101,7 @@ SIZE TitleCanvas::MaxPictureSize() const {
 
 // The cursor of the frame's mouse mode over the whole view, looked up again only when the mode changed.
 void TitleCanvas::on_set_cursor(wxSetCursorEvent& event) {
-  CMainFrame* frame = TitleForgeApp::Get().mainFrame();
+  CMainFrame* frame = view_ != nullptr ? view_->mainFrame() : nullptr;
   if (frame == nullptr) {
     event.Skip();
     return;
@@ -120,7 +120,7 @@ void TitleCanvas::ResizeFrameToClient(std::int32_t width, std::int32_t height) {
   if (frame != nullptr && frame->IsTopLevel()) frame->SetClientSize(width, height);
 }
 
-FrameControls* TitleCanvas::Controls() { return TitleForgeApp::Get().mainFrame(); }
+FrameControls* TitleCanvas::Controls() { return view_ != nullptr ? view_->mainFrame() : nullptr; }
 
 void TitleCanvas::on_paint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
@@ -155,13 +155,15 @@ TitleViewAdapter::~TitleViewAdapter() {
 
 bool TitleViewAdapter::OnCreate(wxDocument* doc, long flags) {
   if (!wxView::OnCreate(doc, flags)) return false;
-  TitleForgeApp& app = TitleForgeApp::Get();
-  auto* frame = new CChildFrame(doc, this, app.mainFrame());
+  TitleDocManager& documents = *static_cast<TitleDocManager*>(doc->GetDocumentManager());
+  state_ = &documents.state();
+  mainFrame_ = documents.mainFrame();
+  auto* frame = new CChildFrame(doc, this, mainFrame_);
   canvas_ = new TitleCanvas(frame, this);
   auto* core = &static_cast<TitleDocument*>(doc)->core();
   TitleCanvas* canvas = canvas_;
   logic_ = std::make_unique<CTitleForgeView>(
-      *core, app.state(), *canvas_,
+      *core, *state_, *canvas_,
       [canvas](title::TitleRecord* record, std::int32_t depth, std::int32_t w, std::int32_t h) {
         return std::make_unique<D3DViewRenderer>(canvas, record, depth, w, h);
       });

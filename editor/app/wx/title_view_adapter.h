@@ -15,6 +15,7 @@
 
 namespace editor::wxui {
 
+class CMainFrame;
 class TitleViewAdapter;
 
 class TitleCanvas : public wxWindow, public platform::d3d::Window, public ViewWindow {
@@ -71,11 +72,16 @@ class TitleViewAdapter : public wxView {
 
   CTitleForgeView* logic() { return logic_.get(); }
   TitleCanvas* canvas() { return canvas_; }
+  // The application's state and main frame, from the document manager that made the view (after OnCreate).
+  AppState& state() { return *state_; }
+  CMainFrame* mainFrame() { return mainFrame_; }
 
  private:
   void on_command(wxCommandEvent& event);
   void on_update_ui(wxUpdateUIEvent& event);
 
+  AppState* state_ = nullptr;
+  CMainFrame* mainFrame_ = nullptr;
   TitleCanvas* canvas_ = nullptr;
   std::unique_ptr<CTitleForgeView> logic_;
   bool initialised_ = false;

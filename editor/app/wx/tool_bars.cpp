@@ -10,7 +10,6 @@
 #include "editor/app/wx/edit_keys.h"
 #include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/spin_edits.h"
-#include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/tool_hints.h"
 #include "editor/app/wx/wx_ids.h"
 #include "editor/document/animation_settings.h"
@@ -22,8 +21,6 @@
 
 namespace editor::wxui {
 namespace {
-
-CTitleForgeView* active_view() { return TitleForgeApp::Get().state().activeView; }
 
 int T(int commandId) { return ToolkitCommandId(commandId); }
 
@@ -100,8 +97,10 @@ class FontPreviewPopup : public wxPopupWindow {
   wxString text_;
 };
 
-CMyToolBar::CMyToolBar(wxWindow* parent)
-    : wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kBarStyle), timer_(this, kIdPreviewTimer) {
+CMyToolBar::CMyToolBar(wxWindow* parent, AppState& app)
+    : wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kBarStyle),
+      app_(app),
+      timer_(this, kIdPreviewTimer) {
   add_tool(this, kFrameworkNew);
   add_tool(this, kFrameworkOpen);
   add_tool(this, kFrameworkSave);
@@ -154,10 +153,10 @@ void CMyToolBar::CreateTitleControls() {
   AddControl(fontCombo_);
   popup_ = new FontPreviewPopup(this);
 
-  titleEdit_->Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {
+  titleEdit_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
     if (CTitleForgeView* v = active_view()) v->OnEnter(kIdTitleEdit);
   });
-  titleEdit_->Bind(wxEVT_KILL_FOCUS, [](wxFocusEvent& e) {
+  titleEdit_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
     if (CTitleForgeView* v = active_view()) v->OnTitleEditDone();
     e.Skip();
   });
@@ -224,8 +223,8 @@ void CMyToolBar::PreviewFace(int index) {
   lastPreviewed_ = index;
 }
 
-CMyAnimateBar::CMyAnimateBar(wxWindow* parent)
-    : wxAuiToolBar(parent, kIdAnimationBar, wxDefaultPosition, wxDefaultSize, kBarStyle) {
+CMyAnimateBar::CMyAnimateBar(wxWindow* parent, AppState& app)
+    : wxAuiToolBar(parent, kIdAnimationBar, wxDefaultPosition, wxDefaultSize, kBarStyle), app_(app) {
   add_tool(this, kCmdFirstFrame);
   add_tool(this, kCmdLastFrame);
   AddSeparator();
@@ -247,13 +246,13 @@ CMyAnimateBar::CMyAnimateBar(wxWindow* parent)
   Realize();
   BindHints(this);
 
-  AttachSpin(spin_, edit_, kMinFrameCount, kMaxFrameCount, [] {
+  AttachSpin(spin_, edit_, kMinFrameCount, kMaxFrameCount, [this] {
     if (CTitleForgeView* v = active_view()) v->OnFrameCountEdit();
   });
-  edit_->Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {
+  edit_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
     if (CTitleForgeView* v = active_view()) v->OnEnter(kIdFrameCountEdit);
   });
-  edit_->Bind(wxEVT_KILL_FOCUS, [](wxFocusEvent& e) {
+  edit_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
     if (CTitleForgeView* v = active_view()) v->OnFrameCountEdit();
     e.Skip();
   });
@@ -273,8 +272,8 @@ constexpr int kLocationPictures[6] = {kPictureLocationTitlePosition,
 
 }  // namespace
 
-CMyPositionBar::CMyPositionBar(wxWindow* parent)
-    : wxAuiToolBar(parent, kIdLocationBar, wxDefaultPosition, wxDefaultSize, kBarStyle) {
+CMyPositionBar::CMyPositionBar(wxWindow* parent, AppState& app)
+    : wxAuiToolBar(parent, kIdLocationBar, wxDefaultPosition, wxDefaultSize, kBarStyle), app_(app) {
   for (int i = 0; i < 6; ++i) pictures_[i] = CommandIcon(kLocationPictures[i]);
   picture_ = new wxStaticBitmap(this, kIdLocationTitleOrientation, pictures_[1]);
   AddControl(picture_);
@@ -293,13 +292,13 @@ CMyPositionBar::CMyPositionBar(wxWindow* parent)
     focus_[i].edit = edits_[i];
     watch_focus(edits_[i]);
     const int id = kIdLocationEditX + i;
-    AttachSpin(spins_[i], edits_[i], -32767, 32767, [id] {
+    AttachSpin(spins_[i], edits_[i], -32767, 32767, [this, id] {
       if (CTitleForgeView* v = active_view()) v->OnLocationEdit(id);
     });
-    edits_[i]->Bind(wxEVT_TEXT_ENTER, [id](wxCommandEvent&) {
+    edits_[i]->Bind(wxEVT_TEXT_ENTER, [this, id](wxCommandEvent&) {
       if (CTitleForgeView* v = active_view()) v->OnEnter(id);
     });
-    edits_[i]->Bind(wxEVT_KILL_FOCUS, [id](wxFocusEvent& e) {
+    edits_[i]->Bind(wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& e) {
       if (CTitleForgeView* v = active_view()) v->OnLocationEdit(id);
       e.Skip();
     });

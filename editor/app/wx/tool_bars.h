@@ -32,7 +32,7 @@ class FontPreviewPopup;
 
 class CMyToolBar : public wxAuiToolBar {
  public:
-  explicit CMyToolBar(wxWindow* parent);
+  CMyToolBar(wxWindow* parent, AppState& app);
   ~CMyToolBar() override;
 
   wxTextCtrl* titleEdit() { return titleEdit_; }
@@ -44,6 +44,8 @@ class CMyToolBar : public wxAuiToolBar {
   int HighlightedFace() const;
 
  private:
+  CTitleForgeView* active_view() const { return app_.activeView; }
+  AppState& app_;
   void CreateTitleControls();
   void on_drop_down(wxCommandEvent&);
   void on_close_up(wxCommandEvent&);
@@ -57,18 +59,20 @@ class CMyToolBar : public wxAuiToolBar {
 
 class CMyAnimateBar : public wxAuiToolBar {
  public:
-  explicit CMyAnimateBar(wxWindow* parent);
+  CMyAnimateBar(wxWindow* parent, AppState& app);
   wxTextCtrl* frameCountEdit() { return edit_; }
   wxSpinButton* spin() { return spin_; }
 
  private:
+  CTitleForgeView* active_view() const { return app_.activeView; }
+  AppState& app_;
   wxTextCtrl* edit_ = nullptr;
   wxSpinButton* spin_ = nullptr;
 };
 
 class CMyPositionBar : public wxAuiToolBar, public LocationBar {
  public:
-  explicit CMyPositionBar(wxWindow* parent);
+  CMyPositionBar(wxWindow* parent, AppState& app);
 
   // LocationBar.
   bool IsVisible() const override;
@@ -85,6 +89,8 @@ class CMyPositionBar : public wxAuiToolBar, public LocationBar {
   wxTextCtrl* edit(int id);
 
  private:
+  CTitleForgeView* active_view() const { return app_.activeView; }
+  AppState& app_;
   struct Focus : EditFocus {
     wxTextCtrl* edit = nullptr;
     void FocusAndSelectAll() override;

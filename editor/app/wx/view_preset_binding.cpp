@@ -4,7 +4,6 @@
 
 #include "editor/app/view_presets.h"
 #include "editor/app/wx/preset_bar_window.h"
-#include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/app/wx/wx_ids.h"
 
@@ -36,7 +35,7 @@ void BindPresetCommands(TitleViewAdapter& view) {
         wxEVT_MENU,
         [&view, id](wxCommandEvent&) {
           if (view.logic() == nullptr) return;
-          OnViewPresetCommand(*view.logic(), TitleForgeApp::Get().state(), id, PresetUiFor(&view));
+          OnViewPresetCommand(*view.logic(), view.state(), id, PresetUiFor(&view));
           if (view.canvas() != nullptr) view.canvas()->Refresh(false);
         },
         ToolkitCommandId(id));

@@ -1,0 +1,51 @@
+#include "editor/app/wx/title_doc_manager.h"
+
+#include <wx/filedlg.h>
+#include <wx/filehistory.h>
+#include <wx/filename.h>
+
+#include "editor/app/wx/title_printout.h"
+
+namespace editor::wxui {
+
+wxString TitleDocManager::MakeNewDocumentName() { return wxString::Format("Untitled-%d", ++count_); }
+
+wxFileHistory* TitleDocManager::OnCreateFileHistory() { return new wxFileHistory(4); }
+
+wxPreviewFrame* TitleDocManager::CreatePreviewFrame(wxPrintPreviewBase* preview, wxWindow* parent,
+                                                    const wxString& title) {
+  return CreateTitlePreviewFrame(preview, parent, title);
+}
+
+wxDocTemplate* TitleDocManager::FindTemplateForPath(const wxString& path) {
+  wxDocTemplate* found = wxDocManager::FindTemplateForPath(path);
+  if (found == nullptr && !GetTemplatesVector().empty()) found = GetTemplatesVector().front();
+  return found;
+}
+
+wxDocTemplate* TitleDocManager::SelectDocumentPath(wxDocTemplate** templates, int count, wxString& path, long, bool) {
+  wxString filters;
+  for (int i = 0; i < count; ++i) {
+    if (!filters.empty()) filters << '|';
+    filters << templates[i]->GetDescription() << " (" << templates[i]->GetFileFilter() << ")|"
+            << templates[i]->GetFileFilter();
+  }
+  int index = -1;
+  path = wxFileSelectorEx(_("Open File"), GetLastDirectory(), wxEmptyString, &index, filters,
+                          wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  if (path.empty() || count < 1) return nullptr;
+  SetLastDirectory(wxPathOnly(path));
+  wxDocTemplate* chosen = index >= 0 && index < count ? templates[index] : nullptr;
+  if (chosen == nullptr || !chosen->FileMatchesTemplate(path)) chosen = FindTemplateForPath(path);
+  return chosen != nullptr ? chosen : templates[0];
+}
+
+void TitleDocManager::OnMRUFileNotExist(unsigned n, const wxString& file) {
+  if (wxFileName::Exists(file, wxFILE_EXISTS_ANY)) CreateDocument(file, wxDOC_SILENT);
+  else wxDocManager::OnMRUFileNotExist(n, file);
+}
+
+// Every view is made by the application's one document template, whose manager this is.
+TitleDocManager& DocumentsOf(wxView& view) { return *static_cast<TitleDocManager*>(view.GetDocumentManager()); }
+
+}  // namespace editor::wxui
