@@ -228,7 +228,7 @@ int run_read(FioPlugin& plugin, const std::string& file, const std::string& bmp,
   const bool written = viohost::write_bmp24_rows(
       bmp, h, [&p](std::uint32_t from_bottom) { return p.row(p.height - 1 - from_bottom); }, why);
   if (!written) {
-    err << "cannot write " << bmp << ": " << why << "\n";
+    err << why << "\n";  // it names the file and the system's reason
     return 4;
   }
   out << "read " << p.width << " x " << p.height << "\n";
