@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/byte_codec.h"
+
 namespace kx::testing {
 
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
@@ -29,6 +31,26 @@ bool jpeg_claiming(std::vector<std::uint8_t>& b, int width, int height, std::siz
   if (sos + scan_bytes < b.size()) b.resize(sos + scan_bytes);
   b.insert(b.end(), {0xFF, 0xD9});
   return true;
+}
+
+void write_sparse_bmp(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height) {
+  using platform::core::store_le16;
+  using platform::core::store_le32;
+  const std::uint32_t stride = (width * 3 + 3) / 4 * 4, pixels = stride * height;
+  // The file header (14 bytes) and an info header (40) of one plane, 24 bits, no compression.
+  std::vector<std::uint8_t> head(54, 0);
+  head[0] = 'B';
+  head[1] = 'M';
+  store_le32(&head[2], 54 + pixels);
+  store_le32(&head[10], 54);
+  store_le32(&head[14], 40);
+  store_le32(&head[18], width);
+  store_le32(&head[22], height);
+  store_le16(&head[26], 1);
+  store_le16(&head[28], 24);
+  store_le32(&head[34], pixels);
+  write_bytes(path, head);
+  std::filesystem::resize_file(path, 54 + std::uint64_t{pixels});
 }
 
 }  // namespace kx::testing

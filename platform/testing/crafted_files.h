@@ -16,4 +16,8 @@ void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8
 // the file has no frame header or scan.
 bool jpeg_claiming(std::vector<std::uint8_t>& jpeg, int width, int height, std::size_t scan_bytes = 40);
 
+// A 24-bit BMP file of width x height black pixels whose pixels are a hole in the file (a sparse file): a
+// picture as large as the readers take without its bytes on disk.
+void write_sparse_bmp(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height);
+
 }  // namespace kx::testing

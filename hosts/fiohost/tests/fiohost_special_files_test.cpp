@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "hosts/viohost/bmp_frames.h"
+#include "platform/testing/crafted_files.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/win_records.h"
@@ -54,6 +55,35 @@ TEST(FiohostSpecialFiles, FifoIsRefusedAndALinkedPictureIsWrittenThrough) {
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "link.jpg")));
   EXPECT_GT(fs::file_size(dir / "pictures" / "real.jpg"), 100u);  // a JPEG now, not "old"
+}
+
+TEST(FiohostSpecialFiles, APictureTheMemoryLeftCannotHoldIsSaidAtEveryStep) {
+  if (kx::testing::sanitized_build()) GTEST_SKIP() << "no address-space limit can be set on a sanitized program";
+  ASSERT_TRUE(kx::testing::have_program("prlimit"));
+  kx::testing::ScopedSettingsRoot settings;
+  // 4096 x 4096 pixels of zeros (a sparse 48 MB file) written under address-space limits from too little for
+  // the file's copies to enough: each of the copies once ended fiohost with the allocation's exception.
+  const fs::path dir = kx::testing::fresh_output_dir("fio-memory");
+  const fs::path bmp = dir / "big.bmp", jpg = dir / "big.jpg";
+  kx::testing::write_sparse_bmp(bmp, 4096, 4096);
+  int refused = 0, written = 0;
+  for (std::uint64_t mb = 80; mb <= 400 && written == 0; mb += 10) {
+    SCOPED_TRACE(std::to_string(mb) + " MB");
+    const auto r = kx::testing::run({"prlimit", "--as=" + std::to_string(mb << 20), FIOHOST_PROGRAM, KX_JPEGFIO_LIBRARY,
+                                     "write", bmp.string(), jpg.string()});
+    if (r.status == 0) {
+      ++written;
+      continue;
+    }
+    EXPECT_EQ(r.status, 4) << r.output;
+    EXPECT_NE(r.output.find("cannot read " + bmp.string() + ": not enough memory for its pixels\n"), std::string::npos)
+        << r.output;
+    EXPECT_FALSE(fs::exists(jpg));
+    ++refused;
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(written, 1);
+  fs::remove_all(dir);
 }
 
 }  // namespace
