@@ -31,8 +31,14 @@ int ImportDroppedFiles(const std::vector<std::string>& files, CKFolder* folder, 
   int accepted = 0;
   for (std::string name : files) {
     if (name.size() > kMaxPath) name.resize(kMaxPath);
-    if (ImportDroppedFile(name, folder_path)) ++accepted;
-    else BracketedBox(ui, format_message(text::kCannotAccept, name), BoxKind::Ok);
+    if (ImportDroppedFile(name, folder_path)) {
+      ++accepted;
+      continue;
+    }
+    // A gallery's root has no folder path for the host: the refusal says where files go.
+    std::string refusal = format_message(text::kCannotAccept, name);
+    if (folder_path.empty()) refusal += std::string("\n") + text::kFilesGoIntoFolders;
+    BracketedBox(ui, refusal, BoxKind::Ok);
   }
   return accepted;
 }

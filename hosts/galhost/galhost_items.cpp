@@ -101,6 +101,17 @@ bool Session::add(const Words& w) {
       return fail(error);
     }
   }
+  const std::pair<const std::string*, const char*> texts[] = {{&w[1], "the folder"},
+                                                              {&item->GetItemName(), "the name"},
+                                                              {&item->GetDescription(), "desc"},
+                                                              {&item->GetAnnotation(), "annot"},
+                                                              {&item->GetFileName(), "file"}};
+  for (const auto& [text, what] : texts) {
+    if (!storable(*text, what)) {
+      delete item;
+      return false;
+    }
+  }
   const int added = batch ? AddItemEx(handle_, w[1].c_str(), item) : AddItem(handle_, w[1].c_str(), item);
   if (!added) {
     delete item;  // the gallery did not take it

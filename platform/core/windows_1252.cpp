@@ -25,4 +25,10 @@ std::optional<unsigned char> unicode_to_cp1252(char32_t cp) {
   return std::nullopt;
 }
 
+std::uint32_t cp1252_stored_code(char32_t cp) {
+  if (auto b = unicode_to_cp1252(cp)) return *b;
+  const bool undefined_byte = cp >= 0x80 && cp < 0xA0 && !cp1252_to_unicode(static_cast<unsigned char>(cp));
+  return undefined_byte ? cp : 0;
+}
+
 }  // namespace platform::core

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -40,6 +43,33 @@ inline bool pump_until(const std::function<bool()>& done, int max_ms = 10000) {
 // The window keeps its settings under the program's name: each test program has its own.
 inline void start_toolkit(const char* name) {
   ASSERT_TRUE(kx::testing::start_wx_app({.name = name, .image_handlers = true}));
+}
+
+// A click of the left button at a screen point, as the pointer makes it.
+inline void click(const wxPoint& at) {
+  wxUIActionSimulator sim;
+  sim.MouseMove(at);
+  pump(100);
+  sim.MouseClick();
+  pump(300);
+}
+
+// The library's message box that shows, or null.
+inline wxGenericMessageDialog* shown_box() {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* b = dynamic_cast<wxGenericMessageDialog*>(w); b != nullptr && b->IsShown()) return b;
+  return nullptr;
+}
+
+// Reads the shown box's message and answers it with a click on its OK button.
+inline std::string answer_box() {
+  wxGenericMessageDialog* b = shown_box();
+  if (b == nullptr) return "(no box)";
+  wxWindow* ok = b->FindWindow(wxID_OK);
+  if (ok == nullptr) return "(no OK in the box)";
+  const std::string text = b->GetMessage().utf8_string();
+  click(ok->GetScreenRect().GetPosition() + wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2));
+  return text;
 }
 
 // Runs steps one after another from a timer, so that they also run inside the toolkit's nested loops.
