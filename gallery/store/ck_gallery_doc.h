@@ -9,20 +9,11 @@
 #include <vector>
 
 #include "gallery/store/ck_folder.h"
+#include "gallery/store/view_hints.h"
 
 namespace platform::win {
 class NamedMutex;
 }
-
-// View hints the document sends.
-constexpr long kHintCurrentGallerySet = 1;
-constexpr long kHintContentChanged = 4;
-constexpr long kHintGalleryActivated = 64;
-constexpr long kHintBeforeUnlink = 256;
-constexpr long kHintEnsureVisible = 512;
-constexpr long kHintFolderAddedInBatch = 1024;
-constexpr long kHintRedraw = 4096;
-constexpr long kHintUpdatesEnded = 8192;
 
 inline constexpr const char* kFileUpdateMessage = "Treasure Window File Update";
 inline constexpr const char* kLibraryWillUpdateMessage = "Treasure Window Library Will Update";

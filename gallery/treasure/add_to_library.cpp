@@ -1,13 +1,11 @@
 #include "gallery/treasure/add_to_library.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/item_painter.h"
 #include "gallery/treasure/stored_text.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/tw_settings.h"
+#include "platform/core/windows_1252.h"
 
 namespace treasure {
 
@@ -23,10 +21,7 @@ bool is_ancestor_or_self(CKFolder* folder, CKFolder* of) {
 }
 
 bool starts_with_nocase(const std::string& s, const std::string& prefix) {
-  if (prefix.empty() || s.size() < prefix.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  });
+  return !prefix.empty() && platform::core::cp1252_fold_case(s).starts_with(platform::core::cp1252_fold_case(prefix));
 }
 
 }  // namespace

@@ -15,7 +15,8 @@
 
 namespace treasure {
 
-constexpr int kDlgCreate = 32776, kDlgRename = 32777, kDlgDelete = 32778;
+// The dialog's folder commands are the folder menu's.
+constexpr int kDlgCreate = kCmdCreate, kDlgRename = kCmdRename, kDlgDelete = kCmdDelete;
 
 class AddToLibraryModel {
  public:

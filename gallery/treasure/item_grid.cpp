@@ -23,6 +23,13 @@ void destroy_item(CKItem* item) {
 
 }  // namespace
 
+CommandState GridCommandState(int command) {
+  const bool all = display().animate_all != 0;
+  if (command == kCmdAnimateAll) return {true, all};
+  if (command == kCmdAnimateSelected) return {!all, display().animated_item >= 0};
+  return {};
+}
+
 std::vector<int>& sort_order() {
   static std::vector<int> order;
   return order;
@@ -122,8 +129,8 @@ void ItemGrid::OnUpdate(long hint, std::intptr_t info) {
     window_.invalidate();
   };
   switch (hint) {
-    case 1:
-    case 2: {
+    case kHintCurrentGallerySet:
+    case kHintCurrentFolderSet: {
       display().selection.clear();
       CKFolder* f = folder();
       window_.accept_dropped_files(f != nullptr && (f->GetAdopt() & kFileItemType) != 0);
@@ -131,20 +138,20 @@ void ItemGrid::OnUpdate(long hint, std::intptr_t info) {
       relayout();
       break;
     }
-    case 4:
-    case 16:
-    case 512:
-    case 8192: relayout(); break;
-    case 32:
+    case kHintContentChanged:
+    case kHintRowsScrolled:
+    case kHintEnsureVisible:
+    case kHintUpdatesEnded: relayout(); break;
+    case kHintItemsAdded:
       LayoutItems();
       window_.invalidate();
       break;
-    case 128: break;  // the window applies the font and calls ApplyItemFont
-    case 2048:
+    case kHintItemFont: break;  // the window applies the font and calls ApplyItemFont
+    case kHintCellSize:
       layout_.compute_cell_size(display());
       relayout();
       break;
-    case 0x4000:
+    case kHintModeSwitched:
       if (info != reinterpret_cast<std::intptr_t>(this) && !display().selection.empty())
         ShowItem(display().selection.front(), false);
       relayout();
@@ -260,7 +267,7 @@ bool ItemGrid::CommitNameEdit() {
     item->GetItemName() = text;
     item->TryLoadFilm();
     item->SetModified(1);
-    gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), item->GetParentFolder());
+    SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), item->GetParentFolder());
   }
   return true;
 }
@@ -362,7 +369,10 @@ int ItemGrid::MoveSelectionTo(int target) {
   insert_at = std::min(insert_at, static_cast<int>(array->size()));
   array->insert(array->begin() + insert_at, taken.begin(), taken.end());
   select_range(sel, insert_at, insert_at + static_cast<int>(taken.size()) - 1);
-  doc_.UpdateAllViews(4);
+  doc_.UpdateAllViews(kHintContentChanged);
+  // The new order is the user's change like any other: written now, not left to a later save that another
+  // program's may come before.
+  SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), folder());
   return 1;
 }
 
@@ -431,7 +441,7 @@ void ItemGrid::Sort(const std::vector<int>& keys) {
   proc(kTwSortBegins, reinterpret_cast<std::uintptr_t>(keys.data()), static_cast<std::intptr_t>(keys.size()), nullptr);
   folder()->Sorting(keys.data(), static_cast<int>(keys.size()), 0, static_cast<int>(array->size()) - 1);
   proc(kTwSortEnds, 0, 0, nullptr);
-  doc_.UpdateAllViews(2);
+  doc_.UpdateAllViews(kHintCurrentFolderSet);
 }
 
 void ItemGrid::SelectLast(int n) {

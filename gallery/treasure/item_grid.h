@@ -84,7 +84,7 @@ class ItemGrid : public GalleryView {
   void ToggleAnimateSelected();
   bool timer_running() const { return timer_ != 0; }
 
-  // Reorders the selection in front of or behind `target`.
+  // Reorders the selection in front of or behind `target`, and saves the new order.
   int MoveSelectionTo(int target);
   // Deletes the selected items (the selection stays; the caller empties it).
   virtual int DeleteSelectedItems(bool notify);
@@ -111,6 +111,14 @@ class ItemGrid : public GalleryView {
   int timer_ = 0;
   CKItem* edit_item_ = nullptr;  // the item the name edit was opened on
 };
+
+// What a menu entry of the grid's animation commands shows: 32787 checked while every thumbnail is
+// animated, 32788 enabled only while they are not.
+struct CommandState {
+  bool enabled = true;
+  bool checked = false;
+};
+CommandState GridCommandState(int command);
 
 // Sort keys in id order whose names are not empty: the order the sort dialog starts with.
 std::vector<int> default_sort_order();

@@ -5,6 +5,9 @@
 
 #include <string>
 
+class CKFolder;
+class CKGallery;
+
 namespace treasure {
 
 enum class BoxKind { Ok, OkCancel, YesNo };
@@ -28,8 +31,15 @@ class UiServices {
 // host told through its global callback (0x800000, 1 before and 0 after).
 BoxAnswer BracketedBox(UiServices& ui, const std::string& text, BoxKind kind, bool disable_host = false);
 
-// The library's help file opened at a context number (the dialogs' "&Aide" buttons).
+// SaveGalleryAndNotify, a failure said in the library's box ("Impossible d'enregistrer ce fichier !"); the
+// changes stay in memory for the next save. For saves that run inside the toolkit's drag and drop, where
+// nothing above would catch the failure.
+bool SaveGalleryOrSay(UiServices& ui, CKGallery* gallery, CKFolder* folder);
+
+// The library's help file opened at a context number (the dialogs' "&Aide" buttons, F1 in the window).
 void ShowHelp(int context);
+// Whether the help file has a viewer here (the help buttons are offered only then).
+bool HelpAvailable();
 constexpr int kHelpPreferences = 1, kHelpSort = 2, kHelpFind = 3, kHelpAddToLibrary = 4, kHelpGalleryFile = 5;
 
 // "%1" and "%2" replaced in a message text.

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace platform::core {
 
@@ -17,5 +19,14 @@ std::optional<unsigned char> unicode_to_cp1252(char32_t cp);
 // back unchanged (the gallery's texts): each of the five undefined bytes stands for the control character of
 // its value. 0 when the code page has no such character.
 std::uint32_t cp1252_stored_code(char32_t cp);
+
+// Letter case as the code page has it: a capital letter whose small letter the page also holds becomes
+// that small letter (ASCII, the Latin-1 letters, Š, Œ, Ž, Ÿ); anything else stays.
+char32_t cp1252_fold_case(char32_t cp);
+// A UTF-8 text with its letters folded so; bytes of a malformed sequence stay as they are.
+std::string cp1252_fold_case(std::string_view utf8);
+// Two UTF-8 texts compared without letter case, in the code page's order (characters outside the page
+// after all of it); negative, 0 or positive.
+int cp1252_compare_no_case(std::string_view a, std::string_view b);
 
 }  // namespace platform::core

@@ -218,15 +218,15 @@ TEST_F(FolderTreeTest, DroppedItemsJoinTheTargetFolder) {
   view.RebuildTree();
   auto data = RenderTreasureFormat(*folder_, {0, 2}, TreasureFormat::Internal, application_name());
   folder_->CloseStorage(1);  // as the grid does once its drag is over
-  EXPECT_EQ(view.DropItems(tree_.find("R"), data, false, false).effect, 0);
+  EXPECT_EQ(view.DropData(tree_.find("R"), data, false, false).effect, 0);
   EXPECT_TRUE(refusing->GetItemArray()->empty());
-  const ItemDrop drop = view.DropItems(tree_.find("T"), data, false, true);
+  const ItemDrop drop = view.DropData(tree_.find("T"), data, false, true);
   EXPECT_EQ(drop.added, 2);
   EXPECT_EQ(drop.effect, 2);
   EXPECT_EQ(target->GetAdopt(), 0xCu);
   EXPECT_EQ(doc_->GetCurrentFolder(), target);
   std::vector<std::uint8_t> cut(data.begin(), data.begin() + 20);
-  EXPECT_EQ(view.DropItems(tree_.find("T"), cut, false, false).added, 0);
+  EXPECT_EQ(view.DropData(tree_.find("T"), cut, false, false).added, 0);
   auto g = reread();
   CKFolder* t = g->GetFolderByName("T");
   ASSERT_EQ(t->GetItemArray()->size(), 2u);
@@ -249,6 +249,47 @@ TEST_F(FolderTreeTest, DroppedFilesGoToTheHostAndARootsRefusalSaysWhy) {
   EXPECT_EQ(ui_.boxes,
             std::vector<std::string>{"Impossible d'accepter /pics/a.bmp.\n" + std::string(text::kFilesGoIntoFolders)});
   EXPECT_EQ(ui_.disabled, 0);
+}
+
+// A folder dragged from another process's tree: its data names the program, and holds the folder with its
+// items as the one sub-folder of the temporary folder.
+TEST_F(FolderTreeTest, AFolderDroppedFromAnotherProgramIsCopiedInAndNamedAnew) {
+  make_gallery(2);
+  auto* target = new CKFolder("T", kTrustUserFolder, 0xFFFFFFFF, 0);
+  gallery_->AddFolder(target, 1);
+  target->AddFolder(new CKFolder("F", kTrustUserFolder, 0xFFFFFFFF, 0), 1);  // its name is taken there
+  gallery::SaveGalleryAndNotify(gallery_, nullptr);
+  FolderTree view(*doc_, tree_, ui_);
+  view.RebuildTree();
+  set_application_name("galhost");
+  const std::vector<std::uint8_t> data = RenderFolderFormat(*folder_, TreasureFormat::Internal, "galhost");
+  const std::vector<std::uint8_t> theirs = RenderFolderFormat(*folder_, TreasureFormat::Internal, "autre");
+  CKFolder header;
+  ASSERT_TRUE(ReadTreasureHeader(header, RenderFolderFormat(*folder_, TreasureFormat::Header, "galhost")));
+  EXPECT_EQ(header.GetFoldersCount(), 1u);
+  EXPECT_EQ(header.GetAdopt(), folder_->GetAdopt());
+  folder_->CloseAllStorage();
+
+  EXPECT_EQ(view.DropData(tree_.find("T"), theirs, false, false).effect, 0);  // another program's
+  EXPECT_EQ(target->GetFolderList()->size(), 1u);
+  // With Shift too it is a copy: the source cannot see the drop.
+  EXPECT_EQ(view.DropData(tree_.find("T"), data, false, true).effect, 1);
+  set_application_name("");
+  ASSERT_EQ(target->GetFolderList()->size(), 2u);
+  EXPECT_EQ(ui_.boxes.back(), "Renommer le dossier F (sur le presse-papiers) en F1.");
+  CKFolder* copy = target->GetFolderByName("F1");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(doc_->GetCurrentFolder(), copy);
+  std::vector<std::uint8_t> cut(data.begin(), data.end() - 10);
+  EXPECT_EQ(view.DropData(tree_.find("T"), cut, false, false).effect, 0);  // damaged: nothing
+  auto g = reread();
+  CKFolder* stored = g->GetFolderByName("T")->GetFolderByName("F1");
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(stored->GetItemArray()->size(), 2u);
+  (*stored->GetItemArray())[1]->TryLoadBB();
+  EXPECT_EQ((*stored->GetItemArray())[1]->GetItemName(), "item1");
+  EXPECT_EQ((*stored->GetItemArray())[1]->GetCacheSize(), dib_bytes(40, 30, 0, 0, 0).size());
+  EXPECT_EQ(g->GetFolderByName("F")->GetItemArray()->size(), 2u);
 }
 
 TEST(ItemDrag, EffectsFollowTheProgramTheTypesAndBothFoldersRights) {
@@ -278,6 +319,7 @@ TEST(ItemDrag, EffectsFollowTheProgramTheTypesAndBothFoldersRights) {
     EXPECT_EQ(ItemDragEffect(header, c.target, c.control, c.shift), c.effect)
         << c.app << " " << std::hex << c.source_trusty << " " << c.types << " " << c.shift;
   }
+  set_application_name("");
 }
 
 TEST(FolderDrag, EffectsAndDropMenuFollowTheRights) {

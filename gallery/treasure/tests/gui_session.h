@@ -91,11 +91,29 @@ class TimedSteps : public wxTimer {
   bool running_ = false;
 };
 
-// A real drag with the left button from `from` to `to` (screen points), Shift held when asked;
-// `midway` runs while the pointer is over the target, before the release. The pointer is driven from a
-// thread of its own through the X test extension, because the grid, like a platform's drag detection,
-// waits for the pointer to move before it lets the toolkit's drag loop run.
-inline void drag(const wxPoint& from, const wxPoint& to, bool shift = false, const std::function<void()>& midway = {}) {
+struct DragSteps {
+  bool shift = false;
+  unsigned button = 1;
+  // Runs while the pointer is over the target, before the release.
+  std::function<void()> midway;
+  // Runs after the release, while what the drop opened (a menu) waits for the user; gets the display to
+  // press keys on.
+  std::function<void(Display*)> after;
+};
+
+// Presses and releases a key through the X test extension.
+inline void press_key(Display* d, KeySym key) {
+  const KeyCode code = XKeysymToKeycode(d, key);
+  XTestFakeKeyEvent(d, code, True, CurrentTime);
+  XTestFakeKeyEvent(d, code, False, CurrentTime);
+  XFlush(d);
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+}
+
+// A real drag from `from` to `to` (screen points). The pointer is driven from a thread of its own through
+// the X test extension, because the grid, like a platform's drag detection, waits for the pointer to move
+// before it lets the toolkit's drag loop run.
+inline void drag(const wxPoint& from, const wxPoint& to, const DragSteps& steps) {
   wxUIActionSimulator().MouseMove(from);
   pump(100);
   std::atomic<bool> done = false;
@@ -107,8 +125,8 @@ inline void drag(const wxPoint& from, const wxPoint& to, bool shift = false, con
       XFlush(d);
     };
     const KeyCode shift_key = XKeysymToKeycode(d, XK_Shift_L);
-    if (shift) XTestFakeKeyEvent(d, shift_key, True, CurrentTime);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    if (steps.shift) XTestFakeKeyEvent(d, shift_key, True, CurrentTime);
+    XTestFakeButtonEvent(d, steps.button, True, CurrentTime);
     XFlush(d);
     pause(150);
     for (int k = 1; k <= 8; ++k) {
@@ -117,18 +135,27 @@ inline void drag(const wxPoint& from, const wxPoint& to, bool shift = false, con
     }
     move(to + wxPoint(1, 0));
     pause(60);
-    if (midway) midway();
+    if (steps.midway) steps.midway();
     move(to);
     pause(150);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    if (shift) XTestFakeKeyEvent(d, shift_key, False, CurrentTime);
+    XTestFakeButtonEvent(d, steps.button, False, CurrentTime);
+    if (steps.shift) XTestFakeKeyEvent(d, shift_key, False, CurrentTime);
     XFlush(d);
+    if (steps.after) {
+      pause(600);
+      steps.after(d);
+    }
     XCloseDisplay(d);
     done = true;
   });
   pump_until([&] { return done.load(); }, 20000);
   pointer.join();
   pump(400);
+}
+
+// With the left button, Shift held when asked; `midway` as in DragSteps.
+inline void drag(const wxPoint& from, const wxPoint& to, bool shift = false, const std::function<void()>& midway = {}) {
+  drag(from, to, DragSteps{.shift = shift, .button = 1, .midway = midway, .after = {}});
 }
 
 }  // namespace treasure::testing

@@ -154,6 +154,30 @@ TEST_F(ItemGridTest, MoveSelectionInFrontOfOrBehindTheTarget) {
   EXPECT_EQ(grid.MoveSelectionTo(3), 0);
 }
 
+TEST_F(ItemGridTest, AMoveIsSavedAndAFailedSaveIsSaid) {
+  make_gallery(3);
+  ItemGrid grid(*doc_, window_, ui_);
+  grid.selection() = {0};
+  ASSERT_EQ(grid.MoveSelectionTo(2), 1);
+  CKGallery stored;
+  ASSERT_EQ(stored.OpenFile(path("g.gal").c_str(), 1), 1);
+  std::vector<std::string> order;
+  for (CKItem* item : *stored.GetFolderByName("F")->GetItemArray()) {
+    item->TryLoadBB();
+    order.push_back(item->GetItemName());
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"item1", "item2", "item0"}));
+  EXPECT_TRUE(ui_.boxes.empty());
+  // A file that cannot be written: the new order stays in memory and the user is told.
+  std::filesystem::permissions(path("g.gal"), std::filesystem::perms::owner_read);
+  grid.selection() = {2};
+  EXPECT_EQ(grid.MoveSelectionTo(0), 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"item0", "item1", "item2"}));
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0], text::kCannotSave);
+  std::filesystem::permissions(path("g.gal"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST_F(ItemGridTest, DeleteAsksThenRemovesTheItemsAndReportsTheirIds) {
   make_gallery(5, kTrustUserFolder | kTrustKeepHostIds);
   for (int i = 0; i < 5; ++i) (*folder_->GetItemArray())[static_cast<std::size_t>(i)]->GetItemId() = 100 + i;

@@ -183,22 +183,6 @@ TEST_F(GalhostWindowGui, AUserBrowsesAddsDragsFindsSortsAndAnnotatesInTheHostsWi
 
 namespace {
 
-// The process that made an X window, from the property the toolkit sets; 0 when it is not there.
-long window_pid(Display* d, Window w) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  long pid = 0;
-  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                         &after, &data) == Success &&
-      data != nullptr) {
-    if (count == 1 && format == 32) pid = *reinterpret_cast<long*>(data);
-    XFree(data);
-  }
-  return pid;
-}
-
 // Runs galhost on `file` with its window at `place` ("X Y WIDTH HEIGHT"), hands the shown window to `look`
 // (0 when none came), closes it as a window manager does, and gives what galhost wrote, errors included.
 std::string run_program_window(const galhost_test::Environment& env, const std::string& file, const std::string& place,
@@ -219,7 +203,7 @@ std::string run_program_window(const galhost_test::Environment& env, const std::
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // galhost's window, not one this test program made earlier under the same name.
     w = kx::testing::find_x_window(d, [](Display* dd, Window at, const std::string& name) {
-      return name == kTitle && kx::testing::x_window_viewable(dd, at) && window_pid(dd, at) != ::getpid();
+      return name == kTitle && kx::testing::x_window_viewable(dd, at) && kx::testing::window_pid(dd, at) != ::getpid();
     });
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -44,6 +44,23 @@ TEST(Utf8Encoding, EveryLengthAndTheReplacementForNonCharacters) {
   EXPECT_EQ(cp, U'\U0001F600');
 }
 
+TEST(Windows1252, LettersFoldAndCompareWithoutCaseInThePagesOrder) {
+  EXPECT_EQ(cp1252_fold_case("ÀÉÎÕÜ ÆÇÐÑØÞ ŠŒŽŸ ABC ×ß µ €"), "àéîõü æçðñøþ šœžÿ abc ×ß µ €");
+  EXPECT_EQ(cp1252_fold_case(std::string("A\xC3Z", 3)), std::string("a\xC3z", 3));  // a malformed byte stays
+  EXPECT_EQ(cp1252_fold_case("東京 Ā"), "東京 Ā");  // letters outside the page are not the page's to fold
+  struct Case {
+    const char* a;
+    const char* b;
+    int sign;
+  } cases[] = {
+      {"École", "école", 0}, {"eau", "école", -1}, {"zèbre", "École", -1}, {"Œuvre", "abc", 1}, {"abc", "ABCD", -1},
+      {"東", "ÿ", 1},        {"", "", 0}};
+  for (const Case& c : cases) {
+    const int r = cp1252_compare_no_case(c.a, c.b);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " / " << c.b;
+  }
+}
+
 TEST(Windows1252, UndefinedBytesHaveNoCharacterAndTheRestRoundTrip) {
   int undefined = 0;
   for (int b = 0; b < 256; ++b) {
