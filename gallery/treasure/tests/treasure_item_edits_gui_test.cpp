@@ -110,7 +110,7 @@ TEST_F(TreasureItemEditsGui, ARenameGoesToTheItemTheEditWasOpenedOn) {
 TEST_F(TreasureItemEditsGui, TextsTheCodePageCannotHoldAreRefusedAndLongOnesKeepWholeCharacters) {
   make_gallery(3);
   open_window();
-  const std::string long_name = std::string(254, 'n') + "\xC3\xA9";    // 255 characters, 256 bytes
+  const std::string long_name = std::string(254, 'n') + "\xC3\xA9";        // 255 characters, 256 bytes
   const std::string long_annotation = std::string(258, 'a') + "\xC3\xA9";  // 259 characters
   std::string said;
   run_steps({[&] {

@@ -53,7 +53,7 @@ TEST_F(GalhostFirstSteps, APlainWindowOpensWhereTheWindowWasLeft) {
                   placed = frame->GetScreenRect();
                   frame->Close();
                 }});
-  }  // the session ends: the window goes and writes its settings
+  }                        // the session ends: the window goes and writes its settings
   delete GetGalleryDoc();  // the next galhost run
   std::ostringstream out;
   galhost::Session s(out);
@@ -82,19 +82,19 @@ TEST_F(GalhostFirstSteps, APictureDroppedOnTheLibrarysRootIsRefusedWithWhereFile
   std::string said;
   BoxAnswerer answerer(said);
   answerer.Start(200);
-  window_with(s, out, "window 240 200 700 460 220",  // clear of the drag source's window at the top left
-              {[&] {
-                 // The library's root is named by its folder name without the leading backslash.
-                 const wxPoint root = tree_point(treasure_frame(), GetLibraryFolderName().substr(1));
-                 source = std::thread([&, root] {
-                   result = kx::testing::run(
-                       {KX_FILE_DRAG_SOURCE, std::to_string(root.x), std::to_string(root.y), picture});
-                   done = true;
-                 });
-                 pump_until([&] { return done.load(); }, 20000);
-                 source.join();
-                 treasure_frame()->Close();
-               }});
+  window_with(
+      s, out, "window 240 200 700 460 220",  // clear of the drag source's window at the top left
+      {[&] {
+        // The library's root is named by its folder name without the leading backslash.
+        const wxPoint root = tree_point(treasure_frame(), GetLibraryFolderName().substr(1));
+        source = std::thread([&, root] {
+          result = kx::testing::run({KX_FILE_DRAG_SOURCE, std::to_string(root.x), std::to_string(root.y), picture});
+          done = true;
+        });
+        pump_until([&] { return done.load(); }, 20000);
+        source.join();
+        treasure_frame()->Close();
+      }});
   answerer.Stop();
   EXPECT_EQ(said, "Impossible d'accepter " + picture +
                       ".\nLes fichiers se d\xC3\xA9posent dans un dossier, pas \xC3\xA0 la racine.");
