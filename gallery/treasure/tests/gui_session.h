@@ -72,6 +72,19 @@ inline std::string answer_box() {
   return text;
 }
 
+// Answers the library's message box whenever one shows, keeping its text: a box runs a loop of its own until
+// it is answered, inside whatever waits for events when it opens.
+class BoxAnswerer : public wxTimer {
+ public:
+  explicit BoxAnswerer(std::string& said) : said_(said) {}
+  void Notify() override {
+    if (shown_box() != nullptr) said_ = answer_box();
+  }
+
+ private:
+  std::string& said_;
+};
+
 // Runs steps one after another from a timer, so that they also run inside the toolkit's nested loops.
 class TimedSteps : public wxTimer {
  public:

@@ -76,14 +76,6 @@ class TreasureItemEditsGui : public TreasureWindowTest {
     wxTheClipboard->Close();
     wxUIActionSimulator().Char('v', wxMOD_CONTROL);
   }
-  // Runs `steps` from a timer while the test waits, so that a step can act inside the box that the step
-  // before it opened (a box runs a loop of its own until it is answered).
-  static void run_steps(std::vector<std::function<void()>> steps) {
-    TimedSteps timer(std::move(steps));
-    timer.Start(300);
-    EXPECT_TRUE(pump_until([&] { return timer.done(); }, 30000));
-    timer.Stop();
-  }
   kx::testing::WindowManager wm_;
 };
 
@@ -112,42 +104,47 @@ TEST_F(TreasureItemEditsGui, TextsTheCodePageCannotHoldAreRefusedAndLongOnesKeep
   open_window();
   const std::string long_name = std::string(254, 'n') + "\xC3\xA9";        // 255 characters, 256 bytes
   const std::string long_annotation = std::string(258, 'a') + "\xC3\xA9";  // 259 characters
+  // A box runs a loop of its own until it is answered, inside whatever waits for events then: a timer of
+  // its own answers it with the pointer.
   std::string said;
-  run_steps({[&] {
-               click(cell_point(0));
-               click_name(0);
-               ASSERT_TRUE(name_edit()->IsShown());
-               paste("Zo\xC3\xAB \xE6\x9D\xB1");  // Zoë 東
-               pump(200);
-               wxUIActionSimulator().Char(WXK_RETURN);  // the box opens in the next step's loop
-             },
-             [&] { said = answer_box(); },
-             [&] {
-               EXPECT_EQ(said, kRefusedEast);
-               EXPECT_FALSE(name_edit()->IsShown());
-               // A long name keeps its last character whole.
-               click_name(0);
-               ASSERT_TRUE(name_edit()->IsShown());
-               paste(long_name + "xyz");
-               pump(200);
-               wxUIActionSimulator().Char(WXK_RETURN);
-               pump(300);
-               frame_->SwitchMode();  // editor mode: the annotation edits
-               pump(400);
-               click(annotation(0)->GetScreenRect().GetPosition() + wxPoint(10, 8));
-               paste("Zo\xC3\xAB \xE6\x9D\xB1\xE4\xBA\xAC \xE2\x82\xAC");  // Zoë 東京 €: refused as it is pasted
-             },
-             [&] { said = answer_box(); },
-             [&] {
-               EXPECT_EQ(said, kRefusedEast);
-               EXPECT_EQ(annotation(0)->GetValue().utf8_string(), "Zo\xC3\xAB  \xE2\x82\xAC");
-               wxUIActionSimulator().Text("!");  // typing goes on in the edit
-               pump(200);
-               click(annotation(1)->GetScreenRect().GetPosition() + wxPoint(10, 8));
-               paste(long_annotation + "bc");
-               pump(200);
-               click(folder_point("F"));  // the edits lose the focus: committed and saved
-             }});
+  BoxAnswerer answerer(said);
+  answerer.Start(200);
+  auto refused = [&] {
+    EXPECT_TRUE(pump_until([&] { return !said.empty(); }));
+    const std::string text = said;
+    said.clear();
+    pump(200);
+    return text;
+  };
+  click(cell_point(0));
+  click_name(0);
+  ASSERT_TRUE(name_edit()->IsShown());
+  paste("Zo\xC3\xAB \xE6\x9D\xB1");  // Zoë 東
+  pump(200);
+  wxUIActionSimulator().Char(WXK_RETURN);
+  EXPECT_EQ(refused(), kRefusedEast);
+  EXPECT_FALSE(name_edit()->IsShown());
+  // A long name keeps its last character whole.
+  click_name(0);
+  ASSERT_TRUE(name_edit()->IsShown());
+  paste(long_name + "xyz");
+  pump(200);
+  wxUIActionSimulator().Char(WXK_RETURN);
+  pump(300);
+
+  frame_->SwitchMode();  // editor mode: the annotation edits
+  pump(400);
+  click(annotation(0)->GetScreenRect().GetPosition() + wxPoint(10, 8));
+  paste("Zo\xC3\xAB \xE6\x9D\xB1\xE4\xBA\xAC \xE2\x82\xAC");  // Zoë 東京 €: refused as it is pasted
+  EXPECT_EQ(refused(), kRefusedEast);
+  EXPECT_EQ(annotation(0)->GetValue().utf8_string(), "Zo\xC3\xAB  \xE2\x82\xAC");
+  wxUIActionSimulator().Text("!");  // typing goes on in the edit
+  pump(200);
+  click(annotation(1)->GetScreenRect().GetPosition() + wxPoint(10, 8));
+  paste(long_annotation + "bc");
+  pump(200);
+  click(folder_point("F"));  // the edits lose the focus: committed and saved
+  answerer.Stop();
   EXPECT_EQ(shown_box(), nullptr);
   EXPECT_EQ(stored("name"), (std::vector<std::string>{long_name, "item1", "item2"}));
   EXPECT_EQ(stored_annotation(0), "Zo\xC3\xAB  \xE2\x82\xAC!");
@@ -191,15 +188,20 @@ TEST_F(TreasureItemEditsGui, AClickInTheScrollBarsTroughMovesTheRowsInBothModes)
     ASSERT_TRUE(gtk_widget_translate_coordinates(bar, view->GetHandle(), 0, 0, &x, &y));
     const int down = gtk_widget_get_allocated_height(bar) * 3 / 4;
     click(view->GetScreenPosition() + wxPoint(x + gtk_widget_get_allocated_width(bar) / 2, y + down));
-    pump(800);
+    // The thumb glides all the way to the pointer (setting the bar on the way had stopped it).
+    int slider_start = 0, slider_end = 0;
+    pump_until(
+        [&] {
+          gtk_range_get_slider_range(GTK_RANGE(bar), &slider_start, &slider_end);
+          return slider_start <= down && down <= slider_end;
+        },
+        5000);
+    pump(300);
+    EXPECT_LE(slider_start, down);
+    EXPECT_GE(slider_end, down);
     const GridLayout& g = view->grid().layout();
     EXPECT_GT(g.first_row, 0);
     EXPECT_EQ(view->GetScrollPos(wxVERTICAL), g.first_row);
-    // The thumb went all the way to the pointer: setting the bar on the way had stopped its glide.
-    int slider_start = 0, slider_end = 0;
-    gtk_range_get_slider_range(GTK_RANGE(bar), &slider_start, &slider_end);
-    EXPECT_LE(slider_start, down);
-    EXPECT_GE(slider_end, down);
     if (editor) {
       // The first annotation edit belongs to the item now at the top.
       click(annotation(0)->GetScreenRect().GetPosition() + wxPoint(10, 8));

@@ -26,18 +26,6 @@ class GalhostFirstSteps : public GalhostWindowGui {
   kx::testing::WindowManager wm_;
 };
 
-// Answers the library's message box whenever one shows, keeping its text.
-class BoxAnswerer : public wxTimer {
- public:
-  explicit BoxAnswerer(std::string& said) : said_(said) {}
-  void Notify() override {
-    if (shown_box() != nullptr) said_ = answer_box();
-  }
-
- private:
-  std::string& said_;
-};
-
 }  // namespace
 
 TEST_F(GalhostFirstSteps, APlainWindowOpensWhereTheWindowWasLeft) {
@@ -77,10 +65,9 @@ TEST_F(GalhostFirstSteps, APictureDroppedOnTheLibrarysRootIsRefusedWithWhereFile
   std::thread source;
   std::atomic<bool> done = false;
   kx::testing::RunResult result;
-  // The drop shows its box while the drop is handled, inside whatever step pumps then: a timer of its own
-  // answers it.
+  // The drop shows its box while the drop is handled.
   std::string said;
-  BoxAnswerer answerer(said);
+  treasure::testing::BoxAnswerer answerer(said);
   answerer.Start(200);
   window_with(
       s, out, "window 240 200 700 460 220",  // clear of the drag source's window at the top left
