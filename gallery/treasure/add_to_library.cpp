@@ -2,6 +2,7 @@
 
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/item_painter.h"
+#include "gallery/treasure/stored_text.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/tw_settings.h"
 #include "platform/core/windows_1252.h"
@@ -151,7 +152,7 @@ bool AddToLibraryModel::Command(int command) {
       break;
     }
   }
-  gallery::SaveGalleryAndNotify(gallery_, nullptr);
+  SaveGalleryOrSay(ui_, gallery_, nullptr);
   changed_ = true;
   SelectionChanged();
   return true;
@@ -159,12 +160,16 @@ bool AddToLibraryModel::Command(int command) {
 
 bool AddToLibraryModel::EndLabelEdit(TreeItem item, const std::string& text) {
   CKFolder* f = tree_.folder_of(item);
-  if (f == nullptr || !f->IsFolderNameValid(text)) return false;
+  if (f == nullptr || !AcceptFolderName(ui_, *f, text)) return false;
   f->GetFolderName() = text;
   tree_.set_text(item, text);
-  gallery::SaveGalleryAndNotify(gallery_, nullptr);
+  SaveGalleryOrSay(ui_, gallery_, nullptr);
   changed_ = true;
   return true;
+}
+
+bool AddToLibraryModel::AcceptTexts(const std::string& typed_name, const std::string& typed_annotation) {
+  return AcceptStoredText(ui_, typed_name) && AcceptStoredText(ui_, typed_annotation);
 }
 
 int AddItemsThroughDialog(CKGallery* gallery, CKFolder* folder, std::vector<CKItem*> items, const char* path,
@@ -174,8 +179,10 @@ int AddItemsThroughDialog(CKGallery* gallery, CKFolder* folder, std::vector<CKIt
   AddToLibraryModel model(gallery, items, folder, runner.tree(), ui);
   const int answer = runner.run(model, caption != nullptr ? caption : "");
   auto save = [&](CKGallery* g) {
-    if (broadcast) gallery::SaveGalleryAndBroadcast(g, nullptr);
-    else gallery::SaveGalleryAndNotify(g, nullptr);
+    ReportedSave(ui, [&] {
+      if (broadcast) gallery::SaveGalleryAndBroadcast(g, nullptr);
+      else gallery::SaveGalleryAndNotify(g, nullptr);
+    });
   };
   if (answer != 1 || model.chosen() == nullptr) {
     if (model.changed()) {

@@ -8,6 +8,7 @@
 #include "gallery/store/gallery_locks.h"
 
 #include "gallery/treasure/host_calls.h"
+#include "gallery/treasure/stored_text.h"
 #include "gallery/treasure/treasure_formats.h"
 #include "gallery/treasure/treasure_strings.h"
 
@@ -220,7 +221,7 @@ bool FolderTree::OnFolderCommand(int command) {
     }
     default: return false;
   }
-  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), nullptr);
+  SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), nullptr);
   return done;
 }
 
@@ -245,14 +246,14 @@ bool FolderTree::BeginLabelEdit(TreeItem item) {
 
 bool FolderTree::EndLabelEdit(TreeItem item, const std::string& text) {
   CKFolder* f = tree_.folder_of(item);
-  if (f == nullptr || !f->IsFolderNameValid(text)) {
+  if (f == nullptr || !AcceptFolderName(ui_, *f, text)) {
     if (f != nullptr) tree_.set_text(item, f->GetFolderName());
     return false;
   }
   tree_.set_text(item, text);
   if (text != f->GetFolderName()) {
     f->GetFolderName() = text;
-    gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), nullptr);
+    SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), nullptr);
   }
   return true;
 }
@@ -307,7 +308,7 @@ bool FolderTree::PasteFolder() {
   folder->ResetFolderStorageNumber();
   folder->RearrangeStorageNumber(folder->GetFileRoot());
   set_attributes_for(folder, selected);
-  gallery::SaveGalleryAndNotify(gallery, nullptr);
+  SaveGalleryOrSay(ui_, gallery, nullptr);
   gallery->SetCurrentFolder(folder, 1);
   doc_.SetCurrentFolder(folder);
   RebuildTree();
@@ -377,7 +378,7 @@ bool FolderTree::MoveOrCopyFolder(int command, TreeItem dragged, TreeItem target
     doc_.SetCurrentFolder(copy);
     if (command != kCmdMoveHere) RebuildTree();
   }
-  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), nullptr);
+  SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), nullptr);
   return true;
 }
 
