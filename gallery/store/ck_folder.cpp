@@ -7,6 +7,8 @@
 
 #include "gallery/store/gallery_locks.h"
 #include "gallery/store/host_callbacks.h"
+#include "gallery/store/view_hints.h"
+#include "platform/core/windows_1252.h"
 #include "platform/storage/compound_file.h"
 
 namespace gallery {
@@ -27,24 +29,15 @@ platform::storage::CompoundFile* CKFolder::m_pCurrentFileStorage = nullptr;
 
 namespace {
 
-int compare_text_nocase(const std::string& a, const std::string& b) {
-  std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    int ca = std::tolower(static_cast<unsigned char>(a[i])), cb = std::tolower(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca - cb;
-  }
-  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
 int CompareItemsByKeys(const int* keys, int key_count, CKItem* a, CKItem* b) {
   TwGlobalProc proc = gallery::global_proc();
   if (proc == nullptr) return 0;
   for (int k = 0; k < key_count; ++k) {
     int r = 0;
     switch (keys[k]) {
-      case 0: r = compare_text_nocase(a->GetItemName(), b->GetItemName()); break;
-      case 1: r = compare_text_nocase(a->GetDescription(), b->GetDescription()); break;
-      case 2: r = compare_text_nocase(a->GetAnnotation(), b->GetAnnotation()); break;
+      case 0: r = platform::core::cp1252_compare_no_case(a->GetItemName(), b->GetItemName()); break;
+      case 1: r = platform::core::cp1252_compare_no_case(a->GetDescription(), b->GetDescription()); break;
+      case 2: r = platform::core::cp1252_compare_no_case(a->GetAnnotation(), b->GetAnnotation()); break;
       default: r = proc(kTwSortCompare, static_cast<std::uintptr_t>(keys[k]), reinterpret_cast<std::intptr_t>(a), b);
     }
     if (r != 0) return r > 0 ? 1 : -1;
@@ -626,7 +619,7 @@ int CKGallery::UnlinkAll() {
   if (!any) return 1;
   auto* doc = gallery::g_documentLink;
   bool current = doc != nullptr && doc->is_current_gallery(this);
-  if (doc) doc->update_views(256, 0);
+  if (doc) doc->update_views(kHintBeforeUnlink, 0);
   if (current) {
     m_pCurrent = nullptr;
     doc->clear_current_folder();
@@ -644,7 +637,7 @@ int CKGallery::UnlinkAll() {
       doc->save_gallery_and_notify(this, nullptr);
     } catch (const std::exception&) {
     }
-    if (current) doc->update_views(4, 0);
+    if (current) doc->update_views(kHintContentChanged, 0);
   }
   return 1;
 }

@@ -9,20 +9,11 @@
 #include <vector>
 
 #include "gallery/store/ck_folder.h"
+#include "gallery/store/view_hints.h"
 
 namespace platform::win {
 class NamedMutex;
 }
-
-// View hints the document sends.
-constexpr long kHintCurrentGallerySet = 1;
-constexpr long kHintContentChanged = 4;
-constexpr long kHintGalleryActivated = 64;
-constexpr long kHintBeforeUnlink = 256;
-constexpr long kHintEnsureVisible = 512;
-constexpr long kHintFolderAddedInBatch = 1024;
-constexpr long kHintRedraw = 4096;
-constexpr long kHintUpdatesEnded = 8192;
 
 inline constexpr const char* kFileUpdateMessage = "Treasure Window File Update";
 inline constexpr const char* kLibraryWillUpdateMessage = "Treasure Window Library Will Update";
@@ -84,6 +75,9 @@ extern std::string g_strLibraryPath;
 // The library gallery's path from "kestrix32.ini" [Vaultry] Library, written there with its default.
 std::string GetLibraryPath();
 void SaveGalleryAndNotify(CKGallery* gallery, CKFolder* folder);
+// Records a failed gallery file operation for the host in k32Comm's error record (error 4003, flag 2,
+// module 1500), with the reason as its text when one is given.
+void RecordFileFailure(const char* reason);
 void SaveRelatedGallery(const std::string& path, CKGallery* gallery);
 void SaveGalleryAndBroadcast(CKGallery* gallery, CKFolder* folder);
 void BroadcastLibraryWillUpdate(const std::string& path);

@@ -1,11 +1,10 @@
 #include "gallery/store/ck_item.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "gallery/store/ck_folder.h"
 #include "gallery/store/host_callbacks.h"
+#include "platform/core/windows_1252.h"
 
 using gallery::PayloadBlock;
 
@@ -61,14 +60,14 @@ void CKItem::FreePayloads() {
 }
 
 int CKItem::FindSomeThing(const std::string& text, int in_description, int in_annotation, int, int) {
-  auto lower = [](std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
+  // The code page's letters match in either case ("É" finds "é").
+  const std::string needle = platform::core::cp1252_fold_case(text);
+  auto holds = [&](const std::string& s) {
+    return platform::core::cp1252_fold_case(s).find(needle) != std::string::npos;
   };
-  const std::string needle = lower(text);
-  if (lower(m_strName).find(needle) != std::string::npos) return 1;
-  if (in_annotation && lower(m_strAnnotation).find(needle) != std::string::npos) return 1;
-  if (in_description && lower(m_strDescription).find(needle) != std::string::npos) return 1;
+  if (holds(m_strName)) return 1;
+  if (in_annotation && holds(m_strAnnotation)) return 1;
+  if (in_description && holds(m_strDescription)) return 1;
   return 0;
 }
 

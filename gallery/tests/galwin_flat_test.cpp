@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
 
 #include "gallery/galwin.h"
 #include "gallery/treasure/treasure_api.h"
+#include "platform/win/k32comm/k32comm.h"
 #include "platform/win/module_services.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
@@ -174,4 +176,89 @@ TEST(GalwinEntryPoints, TheDocumentIsMadeOnceAndTheHeaderReaderIsBoundByOrdinal1
   CKFolder folder;
   EXPECT_EQ(by_ordinal(&folder, nullptr, 0), 0);  // no data: nothing read
   platform::win::FreeLibrary(m);
+}
+
+// An add whose save fails (here the file was made read-only meanwhile) is taken back: the item is the
+// caller's again as it was handed over, the folders made for it are gone, the host's error record says
+// why, and no later save writes any of it.
+TEST_F(GalwinFlat, AnAddWhoseSaveFailsLeavesNothingBehind) {
+  const std::string file = path("ro.gal");
+  DWORD g = CreateGallery("G", file.c_str(), 0xFFFFFFFF, kTrustUserFolder, 0);
+  ASSERT_NE(g, 0u);
+  ASSERT_EQ(CreateFolder(g, "A", 0x1, kTrustUserFolder, 0), 1);  // an add of type 4 would widen it
+  UpdateGallery(g);
+  CKFolder* a = FindFolderByPath(g, "A");
+  const DWORD adopt = a->GetAdopt(), next = a->GetNextItemNumber();
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  struct Case {
+    const char* path;
+    DWORD type;
+  } cases[] = {{"A", 4}, {"A\\New\\Deeper", 4}};
+  for (const Case& c : cases) {
+    auto* item = new CKItem("refused");
+    item->SetItemType(c.type);
+    item->GetItemId() = 42;
+    c32ResetDLLErrInfo();
+    EXPECT_EQ(AddItem(g, c.path, item), 0) << c.path;
+    EXPECT_EQ(item->GetParentFolder(), nullptr) << c.path;
+    EXPECT_EQ(item->GetItemId(), 42) << c.path;
+    delete item;  // still the caller's
+    auto record = c32GetDLLErrInfo();
+    ASSERT_TRUE(record.has_value()) << c.path;
+    EXPECT_NE(record->text.find("cannot write gallery file " + file + ": the file is read-only"), std::string::npos)
+        << record->text;
+    EXPECT_TRUE(a->GetItemArray()->empty()) << c.path;
+    EXPECT_EQ(a->GetAdopt(), adopt) << c.path;
+    EXPECT_EQ(a->GetNextItemNumber(), next) << c.path;
+    EXPECT_EQ(FindFolderByPath(g, "A\\New"), nullptr) << c.path;
+  }
+  // Writable again: a save finds nothing to write, and the file has no trace of the adds.
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  const auto before = fs::last_write_time(file);
+  UpdateGallery(g);
+  EXPECT_EQ(fs::last_write_time(file), before);
+  DWORD again = LoadGallery(file.c_str());
+  ASSERT_NE(again, 0u);
+  EXPECT_TRUE(FindFolderByPath(again, "A")->GetItemArray()->empty());
+  EXPECT_EQ(FindFolderByPath(again, "A\\New"), nullptr);
+}
+
+// Texts are stored in the code page: a function handed one with a character outside it refuses it, and the
+// file keeps nothing changed ("?" for the character).
+TEST_F(GalwinFlat, TextsOutsideTheCodePageAreRefusedWhereTheyComeIn) {
+  const std::string east = "Zo\xC3\xAB \xE6\x9D\xB1\xE4\xBA\xAC \xE2\x82\xAC";  // Zoë 東京 €
+  EXPECT_EQ(CreateGallery(east.c_str(), path("refused.gal").c_str(), 0xFFFFFFFF, kTrustUserFolder, 0), 0u);
+  EXPECT_EQ(CreateGalleryFile(east.c_str(), path("refused.gal").c_str(), 0xFFFFFFFF, kTrustUserFolder, 0), 0);
+  DWORD g = CreateGallery("Zo\xC3\xAB \xE2\x82\xAC", path("g.gal").c_str(), 0xFFFFFFFF, kTrustUserFolder, 0);
+  ASSERT_NE(g, 0u);
+  EXPECT_EQ(CreateFolder(g, ("A\\" + east).c_str()), 0);
+  EXPECT_EQ(FindFolderByPath(g, "A"), nullptr);  // nothing made on the way
+
+  using Field = std::string& (CKItem::*)();
+  for (Field field : {&CKItem::GetItemName, &CKItem::GetDescription, &CKItem::GetAnnotation, &CKItem::GetFileName}) {
+    CKItem stays_mine("pic");
+    stays_mine.SetItemType(4);
+    (stays_mine.*field)() = east;
+    EXPECT_EQ(AddItem(g, "A", &stays_mine), 0);
+    EXPECT_EQ(AddItemEx(g, "A", &stays_mine), 0);
+    EXPECT_EQ(stays_mine.GetParentFolder(), nullptr);
+  }
+  CKItem in_path("pic");
+  EXPECT_EQ(AddItem(g, east.c_str(), &in_path), 0);
+
+  // What the code page holds is taken and comes back as it was given.
+  auto* item = new CKItem("Zo\xC3\xAB");
+  item->SetItemType(4);
+  item->GetDescription() = "\xE2\x82\xAC 5";
+  ASSERT_EQ(AddItem(g, "A", item), 1);
+  UpdateGallery(g);
+  DWORD again = LoadGallery(path("g.gal").c_str());
+  ASSERT_NE(again, 0u);
+  EXPECT_EQ(GalleryFromHandle(again)->GetFolderName(), "Zo\xC3\xAB \xE2\x82\xAC");
+  CKItem* back = FindFolderByPath(again, "A")->GetItemArray()->front();
+  back->TryLoadBB();
+  EXPECT_EQ(back->GetItemName(), "Zo\xC3\xAB");
+  EXPECT_EQ(back->GetDescription(), "\xE2\x82\xAC 5");
+  EXPECT_EQ(FindFolderByPath(again, "A")->GetItemArray()->size(), 1u);
+  GalleryFromHandle(again)->CloseStorage(1);  // reading the item left the file open
 }

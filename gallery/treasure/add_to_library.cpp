@@ -1,12 +1,11 @@
 #include "gallery/treasure/add_to_library.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/item_painter.h"
+#include "gallery/treasure/stored_text.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/tw_settings.h"
+#include "platform/core/windows_1252.h"
 
 namespace treasure {
 
@@ -22,10 +21,7 @@ bool is_ancestor_or_self(CKFolder* folder, CKFolder* of) {
 }
 
 bool starts_with_nocase(const std::string& s, const std::string& prefix) {
-  if (prefix.empty() || s.size() < prefix.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  });
+  return !prefix.empty() && platform::core::cp1252_fold_case(s).starts_with(platform::core::cp1252_fold_case(prefix));
 }
 
 }  // namespace
@@ -156,7 +152,7 @@ bool AddToLibraryModel::Command(int command) {
       break;
     }
   }
-  gallery::SaveGalleryAndNotify(gallery_, nullptr);
+  SaveGalleryOrSay(ui_, gallery_, nullptr);
   changed_ = true;
   SelectionChanged();
   return true;
@@ -164,12 +160,16 @@ bool AddToLibraryModel::Command(int command) {
 
 bool AddToLibraryModel::EndLabelEdit(TreeItem item, const std::string& text) {
   CKFolder* f = tree_.folder_of(item);
-  if (f == nullptr || !f->IsFolderNameValid(text)) return false;
+  if (f == nullptr || !AcceptFolderName(ui_, *f, text)) return false;
   f->GetFolderName() = text;
   tree_.set_text(item, text);
-  gallery::SaveGalleryAndNotify(gallery_, nullptr);
+  SaveGalleryOrSay(ui_, gallery_, nullptr);
   changed_ = true;
   return true;
+}
+
+bool AddToLibraryModel::AcceptTexts(const std::string& typed_name, const std::string& typed_annotation) {
+  return AcceptStoredText(ui_, typed_name) && AcceptStoredText(ui_, typed_annotation);
 }
 
 int AddItemsThroughDialog(CKGallery* gallery, CKFolder* folder, std::vector<CKItem*> items, const char* path,
@@ -179,8 +179,10 @@ int AddItemsThroughDialog(CKGallery* gallery, CKFolder* folder, std::vector<CKIt
   AddToLibraryModel model(gallery, items, folder, runner.tree(), ui);
   const int answer = runner.run(model, caption != nullptr ? caption : "");
   auto save = [&](CKGallery* g) {
-    if (broadcast) gallery::SaveGalleryAndBroadcast(g, nullptr);
-    else gallery::SaveGalleryAndNotify(g, nullptr);
+    ReportedSave(ui, [&] {
+      if (broadcast) gallery::SaveGalleryAndBroadcast(g, nullptr);
+      else gallery::SaveGalleryAndNotify(g, nullptr);
+    });
   };
   if (answer != 1 || model.chosen() == nullptr) {
     if (model.changed()) {

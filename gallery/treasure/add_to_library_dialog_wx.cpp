@@ -13,6 +13,7 @@
 #include "gallery/treasure/item_painter.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/draw_surface_wx.h"
+#include "gallery/treasure/help_button_wx.h"
 #include "gallery/treasure/message_boxes_wx.h"
 #include "gallery/treasure/tree_control_wx.h"
 
@@ -21,7 +22,6 @@ namespace treasure {
 namespace {
 
 wxString utf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
-constexpr int kHelpId = 9;
 
 struct StandaloneUi : UiServices {
   BoxAnswer message_box(const std::string& text, BoxKind kind, const std::string& caption) override {
@@ -61,10 +61,10 @@ class WxAddToLibraryRunner::Dialog : public wxDialog {
     annotation = new wxTextCtrl(this, 1007, "", wxDefaultPosition, wxSize(-1, 60), wxTE_MULTILINE);
     sizer->Add(annotation, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    ok = new wxButton(this, wxID_OK, "OK");
+    ok = new wxButton(this, wxID_OK, text::kOkButton);
     buttons->Add(ok);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Annuler"), 0, wxLEFT, 4);
-    buttons->Add(new wxButton(this, kHelpId, utf8(text::kHelpButton)), 0, wxLEFT, 4);
+    buttons->Add(new wxButton(this, wxID_CANCEL, text::kCancelButton), 0, wxLEFT, 4);
+    buttons->Add(HelpButton(this, kHelpAddToLibrary), 0, wxLEFT, 4);
     sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
     SetSizerAndFit(sizer);
     tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) {
@@ -87,10 +87,10 @@ class WxAddToLibraryRunner::Dialog : public wxDialog {
       CKFolder* f = tree->folder_of(WxTreeControl::item_of(e.GetItem()));
       if (f == nullptr || model == nullptr) return;
       wxMenu menu;
-      menu.Append(ToolkitCommandId(kDlgCreate), utf8("&Créer"));
-      menu.Append(ToolkitCommandId(kDlgRename), utf8("&Renomer"));
-      menu.Append(ToolkitCommandId(kDlgDelete), utf8("&Supprimer"));
-      for (int id : {kDlgCreate, kDlgRename, kDlgDelete}) menu.Enable(ToolkitCommandId(id), model->MenuEnabled(id, f));
+      for (const text::MenuText& entry : text::kShortFolderMenu) {
+        menu.Append(ToolkitCommandId(entry.command), utf8(entry.text));
+        menu.Enable(ToolkitCommandId(entry.command), model->MenuEnabled(entry.command, f));
+      }
       const int id = tree->GetPopupMenuSelectionFromUser(menu);
       if (id != wxID_NONE) model->Command(CommandIdOf(id));
       ok->Enable(model->chosen() != nullptr);
@@ -102,11 +102,16 @@ class WxAddToLibraryRunner::Dialog : public wxDialog {
       const wxSize size = picture->GetClientSize();
       PaintLibraryPicture(item, surface, Rect{0, 0, size.x - 1, size.y - 1});
     });
-    // While a folder name is edited, OK does not close and Cancel ends the editing.
+    // While a folder name is edited, OK does not close and Cancel ends the editing; a text the gallery
+    // cannot store keeps the dialog open.
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent& e) {
-          if (tree->GetEditControl() == nullptr) e.Skip();
+          if (tree->GetEditControl() != nullptr) return;
+          if (model != nullptr &&
+              !model->AcceptTexts(name->GetValue().utf8_string(), annotation->GetValue().utf8_string()))
+            return;
+          e.Skip();
         },
         wxID_OK);
     Bind(
@@ -116,8 +121,6 @@ class WxAddToLibraryRunner::Dialog : public wxDialog {
           else e.Skip();
         },
         wxID_CANCEL);
-    Bind(
-        wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelp(kHelpAddToLibrary); }, kHelpId);
     tree->Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& e) {
       CKFolder* f = tree->folder_of(tree->selected());
       if (e.GetKeyCode() != WXK_DELETE || model == nullptr || f == nullptr || !f->CanMatchTrusty(kTrustDeleteFolder)) {

@@ -40,7 +40,7 @@ CFindItemDlg::CFindItemDlg(wxWindow* owner, FindNext find_next, std::function<vo
   find->SetDefault();
   auto* buttons = new wxBoxSizer(wxVERTICAL);
   buttons->Add(find, 0, wxEXPAND | wxBOTTOM, 4);
-  buttons->Add(new wxButton(this, wxID_CANCEL, utf8("Annuler")), 0, wxEXPAND | wxBOTTOM, 4);
+  buttons->Add(new wxButton(this, wxID_CANCEL, utf8(text::kCancelButton)), 0, wxEXPAND | wxBOTTOM, 4);
   buttons->Add(HelpButton(this, kHelpFind), 0, wxEXPAND);
   auto* all = new wxBoxSizer(wxHORIZONTAL);
   all->Add(left, 1, wxALL, 8);

@@ -1,5 +1,6 @@
 #include "gallery/treasure/folder_tree.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <memory>
@@ -7,6 +8,7 @@
 #include "gallery/store/gallery_locks.h"
 
 #include "gallery/treasure/host_calls.h"
+#include "gallery/treasure/stored_text.h"
 #include "gallery/treasure/treasure_formats.h"
 #include "gallery/treasure/treasure_strings.h"
 
@@ -18,6 +20,17 @@ constexpr DWORD kTrustSaveFolder = 0x8000;
 constexpr DWORD kTrustLoadFolder = 0x4000;
 
 }  // namespace
+
+CKFolder* FolderStillThere(CKGalleryDoc& doc, CKGallery* gallery, const std::string& path) {
+  const auto& open = doc.galleries();
+  if (gallery == nullptr || std::find(open.begin(), open.end(), gallery) == open.end()) return nullptr;
+  CKFolder* folder = gallery;
+  for (const std::string& part : SplitFolderPath(path)) {
+    folder = folder->GetFolderByName(part);
+    if (folder == nullptr) return nullptr;
+  }
+  return folder;
+}
 
 std::string UniqueFolderName(CKFolder& folder) {
   std::string base = folder.GetFolderName();
@@ -129,7 +142,14 @@ FolderTree::FolderTree(CKGalleryDoc& doc, TreeControl& tree, UiServices& ui) : d
 FolderTree::~FolderTree() { doc_.RemoveView(this); }
 
 void FolderTree::OnUpdate(long hint, std::intptr_t) {
-  if (hint == 1 || hint == 64 || hint == 512 || hint == 1024 || hint == 4096) RebuildTree();
+  switch (hint) {
+    case kHintCurrentGallerySet:
+    case kHintGalleryActivated:
+    case kHintEnsureVisible:
+    case kHintFolderAddedInBatch:
+    case kHintRedraw: RebuildTree(); break;
+    default: break;
+  }
 }
 
 void FolderTree::fill(TreeItem parent, CKFolder* folder, CKFolder* current, TreeItem& found) {
@@ -166,7 +186,7 @@ void FolderTree::OnSelChanged() {
   if (folder == nullptr || gallery == nullptr) return;
   gallery->SetCurrentFolder(folder, 1);
   doc_.SetCurrentFolder(folder);
-  doc_.UpdateAllViews(2);
+  doc_.UpdateAllViews(kHintCurrentFolderSet);
 }
 
 bool FolderTree::OnFolderCommand(int command) {
@@ -201,7 +221,7 @@ bool FolderTree::OnFolderCommand(int command) {
     }
     default: return false;
   }
-  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), nullptr);
+  SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), nullptr);
   return done;
 }
 
@@ -226,14 +246,14 @@ bool FolderTree::BeginLabelEdit(TreeItem item) {
 
 bool FolderTree::EndLabelEdit(TreeItem item, const std::string& text) {
   CKFolder* f = tree_.folder_of(item);
-  if (f == nullptr || !f->IsFolderNameValid(text)) {
+  if (f == nullptr || !AcceptFolderName(ui_, *f, text)) {
     if (f != nullptr) tree_.set_text(item, f->GetFolderName());
     return false;
   }
   tree_.set_text(item, text);
   if (text != f->GetFolderName()) {
     f->GetFolderName() = text;
-    gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), nullptr);
+    SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), nullptr);
   }
   return true;
 }
@@ -288,7 +308,7 @@ bool FolderTree::PasteFolder() {
   folder->ResetFolderStorageNumber();
   folder->RearrangeStorageNumber(folder->GetFileRoot());
   set_attributes_for(folder, selected);
-  gallery::SaveGalleryAndNotify(gallery, nullptr);
+  SaveGalleryOrSay(ui_, gallery, nullptr);
   gallery->SetCurrentFolder(folder, 1);
   doc_.SetCurrentFolder(folder);
   RebuildTree();
@@ -326,12 +346,7 @@ bool FolderTree::MoveOrCopyFolder(int command, TreeItem dragged, TreeItem target
     copy->RearrangeStorageNumber(copy->GetFileRoot());
   };
   if (command == kCmdCopyHere) {
-    dest->AddFolder(copy, 0);
-    set_attributes_for(copy, dest);
-    rename_if_needed();
-    fill_new(target);
-    tree_.select(item);
-    current_ = item;
+    place_copy(copy, target);
   } else {
     CKFolder* new_parent = dest;
     TreeItem parent_item = target;
@@ -363,8 +378,26 @@ bool FolderTree::MoveOrCopyFolder(int command, TreeItem dragged, TreeItem target
     doc_.SetCurrentFolder(copy);
     if (command != kCmdMoveHere) RebuildTree();
   }
-  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), nullptr);
+  SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), nullptr);
   return true;
+}
+
+TreeItem FolderTree::place_copy(CKFolder* copy, TreeItem target_item) {
+  CKFolder* dest = tree_.folder_of(target_item);
+  const std::string old_name = copy->GetFolderName();
+  dest->AddFolder(copy, 0);
+  set_attributes_for(copy, dest);
+  copy->GetFolderName() = UniqueFolderName(*copy);
+  if (copy->GetFolderName() != old_name) rename_box(text::kRenameCopied, old_name, copy->GetFolderName());
+  const TreeItem item =
+      tree_.insert(target_item, copy->GetFolderName(), IsReadOnlyFolder(copy) ? kImageReadOnly : kImageFolder, copy);
+  TreeItem unused = 0;
+  fill(item, copy, nullptr, unused);
+  copy->ResetFolderStorageNumber();
+  copy->RearrangeStorageNumber(copy->GetFileRoot());
+  tree_.select(item);
+  current_ = item;
+  return item;
 }
 
 bool FolderTree::SaveFolderAs(const std::string& path, const std::string& subject, const std::string& description) {
@@ -424,12 +457,37 @@ bool FolderTree::LoadFolderFrom(const std::string& path) {
   return true;
 }
 
-ItemDrop FolderTree::DropItems(TreeItem target_item, std::span<const std::uint8_t> internal_form, bool control,
-                               bool shift) {
+ItemDrop FolderTree::DropData(TreeItem target_item, std::span<const std::uint8_t> internal_form, bool control,
+                              bool shift) {
   CKFolder* target = tree_.folder_of(target_item);
   if (target == nullptr) return {};
   std::unique_ptr<CKFolder> temp = ReadTreasureItems(internal_form, TreasureFormat::Internal);
   if (temp == nullptr) return {};
+  if (!temp->GetFolderList()->empty()) return drop_folders(target_item, *temp, control, shift);
+  return drop_items(target, *temp, control, shift);
+}
+
+ItemDrop FolderTree::drop_folders(TreeItem target_item, CKFolder& dropped, bool control, bool shift) {
+  CKFolder* target = tree_.folder_of(target_item);
+  if (dropped.GetFolderName() != application_name() || FolderDragEffect(&dropped, target, control, shift) == 0)
+    return {};
+  for (CKFolder* received : *dropped.GetFolderList()) {
+    // Copied as a folder of this tree is: the host hears of items out of a folder that keeps host ids, and
+    // no link of the other program's comes along.
+    auto* copy = new CKFolder(*received);
+    copy->CopyItems(received);
+    copy->CopyRecursive(received);
+    place_copy(copy, target_item);
+    if (CKGallery* gallery = copy->GetRoot()) gallery->SetCurrentFolder(copy, 0);
+    doc_.SetCurrentFolder(copy);
+  }
+  SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), nullptr);
+  doc_.UpdateAllViews(kHintCurrentFolderSet);
+  return {1, 0};
+}
+
+ItemDrop FolderTree::drop_items(CKFolder* target, CKFolder& dropped, bool control, bool shift) {
+  CKFolder* temp = &dropped;
   // The data's own header decides again: it may come from another process, whose drag showed no rules.
   const int effect = ItemDragEffect(*temp, target, control, shift);
   if (effect == 0) return {};
@@ -445,8 +503,8 @@ ItemDrop FolderTree::DropItems(TreeItem target_item, std::span<const std::uint8_
   }
   const int added = static_cast<int>(items->size());
   items->clear();
-  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), target);
-  doc_.UpdateAllViews(32);
+  SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), target);
+  doc_.UpdateAllViews(kHintItemsAdded);
   return {effect, added};
 }
 
@@ -456,7 +514,7 @@ int FolderTree::DropFiles(TreeItem target_item, const std::vector<std::string>& 
   if (CKGallery* gallery = doc_.GetCurrentGallery()) gallery->SetCurrentFolder(target, 1);
   doc_.SetCurrentFolder(target);
   const int accepted = ImportDroppedFiles(files, target, ui_);
-  doc_.UpdateAllViews(32);
+  doc_.UpdateAllViews(kHintItemsAdded);
   return accepted;
 }
 

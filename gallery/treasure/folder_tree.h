@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gallery/store/ck_gallery_doc.h"
+#include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/ui_services.h"
 
 namespace treasure {
@@ -32,20 +33,10 @@ class TreeControl {
   virtual void edit_label(TreeItem item) = 0;
 };
 
-// Folder menu (3852) entries.
-enum FolderCommand : int {
-  kCmdCreate = 32776,
-  kCmdRename = 32777,
-  kCmdDelete = 32778,
-  kCmdCopy = 32780,
-  kCmdPaste = 32781,
-  kCmdCopyHere = 32782,
-  kCmdMoveHere = 32783,
-  kCmdMoveBefore = 32784,
-  kCmdMoveAfter = 32785,
-  kCmdSave = 32789,
-  kCmdLoad = 32790,
-};
+// The folder at `path` (as GenerateFolderPath2 writes it; empty for the root) of `gallery`, while the
+// document still holds that gallery: what a drag source finds again after the drag's loop, in which
+// another process's announcement may have reloaded the gallery. Null when it is gone.
+CKFolder* FolderStillThere(CKGalleryDoc& doc, CKGallery* gallery, const std::string& path);
 
 // A name for `folder` that its siblings do not use: the name itself, else the base followed by 1, 2, ...
 std::string UniqueFolderName(CKFolder& folder);
@@ -103,14 +94,21 @@ class FolderTree : public GalleryView {
   bool SaveFolderAs(const std::string& path, const std::string& subject, const std::string& description);
   // A gallery file loaded as a sub-folder of the selected folder (command 32790 after the dialog).
   bool LoadFolderFrom(const std::string& path);
-  // Items dropped in the internal form onto `target` under the rules of ItemDragEffect; the target becomes
-  // the current folder.
-  ItemDrop DropItems(TreeItem target, std::span<const std::uint8_t> internal_form, bool control, bool shift);
+  // Gallery data dropped in the internal form onto `target`. Items join it under the rules of
+  // ItemDragEffect, and the target becomes the current folder. A folder (dragged from another process's
+  // tree) is copied into it as the tree copies its own folders, under the rules of FolderDragEffect but
+  // never moved: its source cannot see what the drop did. The copy becomes the current folder.
+  ItemDrop DropData(TreeItem target, std::span<const std::uint8_t> internal_form, bool control, bool shift);
   // Files dropped onto `target`, offered to the host one by one; answers how many it took.
   int DropFiles(TreeItem target, const std::vector<std::string>& files);
 
  private:
   void fill(TreeItem parent, CKFolder* folder, CKFolder* current, TreeItem& found);
+  // A copy of a folder put into the folder of `target_item`: the target's rights, a name its new siblings
+  // do not use (said in a box), its tree item and storages; it becomes the caret item.
+  TreeItem place_copy(CKFolder* copy, TreeItem target_item);
+  ItemDrop drop_items(CKFolder* target, CKFolder& dropped, bool control, bool shift);
+  ItemDrop drop_folders(TreeItem target_item, CKFolder& dropped, bool control, bool shift);
   void rename_box(const char* text, const std::string& old_name, const std::string& new_name);
   void set_attributes_for(CKFolder* copy, CKFolder* target);
   bool is_under(TreeItem item, TreeItem ancestor);

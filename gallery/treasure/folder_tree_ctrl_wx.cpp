@@ -16,6 +16,9 @@
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/treasure_frame_wx.h"
 #include "gallery/treasure/treasure_formats.h"
+#include "gallery/treasure/treasure_data_object_wx.h"
+#include "gallery/treasure/drag_header_wx.h"
+#include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/gallery_file_dialog_wx.h"
 
 namespace treasure {
@@ -26,9 +29,10 @@ wxDragResult drag_result(int effect) { return effect == 2 ? wxDragMove : effect 
 
 }  // namespace
 
-// Gallery items and files dropped on a folder. The toolkit hands over one format per drop, so the
-// target takes the internal form (whose root record carries the header too) or a file list; while a
-// drag of this process runs, its header shows the rules before the drop.
+// Gallery items, folders and files dropped on a folder. The toolkit hands over one format per drop, so the
+// target takes the internal form (whose root record carries the header too) or a file list; while the
+// drag runs, its header shows the rules (ReadDragHeader). A folder of this tree dragged onto it is moved or
+// copied by the tree itself once the drag is over.
 class FolderTreeCtrl::DropTarget : public wxDropTarget {
  public:
   explicit DropTarget(FolderTreeCtrl* tree) : tree_(tree) {
@@ -42,22 +46,35 @@ class FolderTreeCtrl::DropTarget : public wxDropTarget {
   }
   wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override {
     tree_->logic_->set_no_sel_change(true);
-    header_known_ = false;
-    if (const auto* h = local_drag_header()) header_known_ = ReadTreasureHeader(header_, *h);
+    header_known_ = ReadDragHeader(*this, header_);
+    // Another process's drag cannot see what the drop did: it is never a move.
+    from_other_process_ = local_drag_header() == nullptr;
     return OnDragOver(x, y, def);
   }
   wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override {
     effect_ = evaluate(x, y);
+    if (effect_ == 0) {
+      highlight(wxTreeItemId());  // a refused drag may not be told when it leaves
+      return NoDrop(*this, *tree_);
+    }
     // With Shift held the toolkit offers nothing but a move. A copy is then given as a move: the
     // items land the same, and a source that may not delete them keeps them (it tests its own rights).
-    if (effect_ == 1 && def == wxDragMove && header_known_) return wxDragMove;
+    if (effect_ == 1 && def == wxDragMove && header_known_ && !from_other_process_) return wxDragMove;
     return drag_result(effect_);
   }
   void OnLeave() override {
     tree_->logic_->set_no_sel_change(false);
     highlight(wxTreeItemId());
   }
-  bool OnDrop(wxCoord, wxCoord) override {
+  bool OnDrop(wxCoord x, wxCoord y) override {
+    if (tree_->dragged_ != 0) {
+      // The tree's own folder: taken up when the drag is over (no data changes hands).
+      int flags = 0;
+      const wxTreeItemId target = tree_->HitTest(wxPoint(x, y), flags);
+      if (effect_ != 0 && target.IsOk()) tree_->folder_drop_ = {item_of(target), effect_};
+      end_drop();
+      return false;
+    }
     const wxDataFormat f = GetMatchingPair();
     const bool take = effect_ != 0 && (f == wxDataFormat(kFormatInternal) || f == wxDataFormat(wxDF_FILENAME));
     if (!take) end_drop();
@@ -76,8 +93,9 @@ class FolderTreeCtrl::DropTarget : public wxDropTarget {
       const wxDataFormat received = composite_->GetReceivedFormat();
       if (received == wxDataFormat(kFormatInternal)) {
         const auto* bytes = static_cast<const std::uint8_t*>(internal_->GetData());
-        const ItemDrop drop = tree_->logic_->DropItems(item, {bytes, bytes ? internal_->GetSize() : 0},
-                                                       wxGetKeyState(WXK_CONTROL), wxGetKeyState(WXK_SHIFT));
+        const bool shift = wxGetKeyState(WXK_SHIFT) && !from_other_process_;
+        const ItemDrop drop =
+            tree_->logic_->DropData(item, {bytes, bytes ? internal_->GetSize() : 0}, wxGetKeyState(WXK_CONTROL), shift);
         if (drop.added > 0 && tree_->select_new_items) tree_->select_new_items(drop.added);
         result = drag_result(drop.effect);
       } else if (received == wxDataFormat(wxDF_FILENAME)) {
@@ -104,12 +122,22 @@ class FolderTreeCtrl::DropTarget : public wxDropTarget {
     tree_->logic_->set_current(item_of(id));
     CKFolder* target = tree_->folder_of(item_of(id));
     if (target == nullptr) return 0;
+    const bool control = wxGetKeyState(WXK_CONTROL), shift = wxGetKeyState(WXK_SHIFT);
+    if (tree_->dragged_ != 0) {
+      CKFolder* source = tree_->folder_of(tree_->dragged_);
+      if (source == nullptr) return 0;
+      if (tree_->right_drag_) return 2;  // the drop menu says what happens
+      return FolderDragEffect(source, target, control, shift);
+    }
     const wxDataFormat f = GetMatchingPair();
     if (f == wxDataFormat(kFormatInternal)) {
-      if (header_known_) return ItemDragEffect(header_, target, wxGetKeyState(WXK_CONTROL), wxGetKeyState(WXK_SHIFT));
-      // Another process's items: their rules are read at the drop, and a drag whose source cannot see
-      // the outcome is never a move.
-      return target->CanMatchTrusty(kTrustAddItems) ? 1 : 0;
+      // Without a header (another process's that did not answer) the rules are read at the drop.
+      if (!header_known_) return target->CanMatchTrusty(kTrustAddItems) ? 1 : 0;
+      int effect = 0;
+      if (header_.GetFoldersCount() > 0)
+        effect = header_.GetFolderName() == application_name() ? FolderDragEffect(&header_, target, control, shift) : 0;
+      else effect = ItemDragEffect(header_, target, control, shift);
+      return from_other_process_ ? std::min(effect, 1) : effect;
     }
     if (f == wxDataFormat(wxDF_FILENAME)) return (target->GetAdopt() & kFileItemType) ? 1 : 0;
     return 1;
@@ -131,15 +159,15 @@ class FolderTreeCtrl::DropTarget : public wxDropTarget {
   wxFileDataObject* files_;
   CKFolder header_;
   bool header_known_ = false;
+  bool from_other_process_ = false;
   int effect_ = 0;
   wxTreeItemId highlighted_;
 };
 
-namespace {}  // namespace
-
 FolderTreeCtrl::FolderTreeCtrl(wxWindow* parent, CKGalleryDoc& doc, UiServices& ui)
     : WxTreeControl(parent, wxID_ANY,
-                    wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxBORDER_SUNKEN) {
+                    wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxBORDER_SUNKEN),
+      doc_(doc) {
   ui_ = &ui;
   logic_ = std::make_unique<FolderTree>(doc, *this, ui);
   SetDropTarget(new DropTarget(this));
@@ -147,48 +175,65 @@ FolderTreeCtrl::FolderTreeCtrl(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
   Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &FolderTreeCtrl::OnBeginLabelEdit, this);
   Bind(wxEVT_TREE_END_LABEL_EDIT, &FolderTreeCtrl::OnEndLabelEdit, this);
   Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &FolderTreeCtrl::OnRightClick, this);
+  Bind(wxEVT_RIGHT_UP, &FolderTreeCtrl::OnRightUp, this);
   Bind(wxEVT_TREE_KEY_DOWN, &FolderTreeCtrl::OnKeyDown, this);
   Bind(wxEVT_MENU, &FolderTreeCtrl::OnMenu, this);
   Bind(wxEVT_TREE_BEGIN_DRAG, &FolderTreeCtrl::OnBeginDrag, this);
   Bind(wxEVT_TREE_BEGIN_RDRAG, &FolderTreeCtrl::OnBeginDrag, this);
-  Bind(wxEVT_TREE_END_DRAG, &FolderTreeCtrl::OnEndDrag, this);
 }
 
 void FolderTreeCtrl::OnBeginDrag(wxTreeEvent& e) {
-  dragged_ = item_of(e.GetItem());
-  if (folder_of(dragged_) == nullptr) return;
-  right_drag_ = e.GetEventType() == wxEVT_TREE_BEGIN_RDRAG;
+  const TreeItem dragged = item_of(e.GetItem());
+  CKFolder* folder = folder_of(dragged);
+  CKGallery* gallery = doc_.GetCurrentGallery();
+  if (folder == nullptr || gallery == nullptr) return;
+  // The toolkit's drag rather than the tree control's own, so that other programs see the folder too.
   SelectItem(e.GetItem());
-  e.Allow();
+  const std::string path = GenerateFolderPath2(folder), app = application_name();
+  auto still_there = [this, gallery, path] { return FolderStillThere(doc_, gallery, path); };
+  const std::vector<std::uint8_t> header = RenderFolderFormat(*folder, TreasureFormat::Header, app);
+  TreasureDataObject data([still_there, app](TreasureFormat f) {
+    CKFolder* f_now = still_there();
+    return f_now != nullptr ? RenderFolderFormat(*f_now, f, app) : std::vector<std::uint8_t>();
+  });
+  dragged_ = dragged;
+  right_drag_ = e.GetEventType() == wxEVT_TREE_BEGIN_RDRAG;
+  right_pressed_ = 0;
+  folder_drop_ = {};
+  set_local_drag_header(&header);
+  wxDropSource source(data, this);
+  source.DoDragDrop(wxDrag_AllowMove);
+  set_local_drag_header(nullptr);
+  dragged_ = 0;
+  // What rendering loaded is let go, so that other processes can open the file.
+  if (CKFolder* f = still_there()) {
+    f->CloseAllStorage();
+    if (CKFolder* root = f->GetFileRoot()) root->CloseFileStorage();
+  }
+  const FolderDrop drop = folder_drop_;
+  folder_drop_ = {};
+  if (drop.target != 0 && still_there() == folder) DropFolder(dragged, drop);
 }
 
-void FolderTreeCtrl::OnEndDrag(wxTreeEvent& e) {
-  const TreeItem source = dragged_;
-  dragged_ = 0;
-  const TreeItem target = item_of(e.GetItem());
+void FolderTreeCtrl::DropFolder(TreeItem source, const FolderDrop& drop) {
   CKFolder* s = folder_of(source);
-  CKFolder* t = folder_of(target);
+  CKFolder* t = folder_of(drop.target);
   if (s == nullptr || t == nullptr) return;
   int command = 0;
   if (right_drag_) {
     wxMenu menu;
-    const std::pair<int, const char*> entries[] = {{kCmdMoveHere, "Déplacer ici"},
-                                                   {kCmdCopyHere, "Copier ici"},
-                                                   {kCmdMoveBefore, "Déplacer avant ici"},
-                                                   {kCmdMoveAfter, "Déplacer après ici"}};
-    for (auto [id, label] : entries) {
-      menu.Append(ToolkitCommandId(id), wxString::FromUTF8(label));
-      menu.Enable(ToolkitCommandId(id), DropMenuEnabled(id, s, t));
+    for (const text::MenuText& entry : text::kDropMenu) {
+      menu.Append(ToolkitCommandId(entry.command), wxString::FromUTF8(entry.text));
+      menu.Enable(ToolkitCommandId(entry.command), DropMenuEnabled(entry.command, s, t));
     }
     const int chosen = GetPopupMenuSelectionFromUser(menu);
     command = chosen == wxID_NONE ? 0 : CommandIdOf(chosen);
   } else {
-    const int effect = FolderDragEffect(s, t, wxGetKeyState(WXK_CONTROL), wxGetKeyState(WXK_SHIFT));
-    command = effect == 1 ? kCmdCopyHere : effect == 2 ? kCmdMoveHere : 0;
+    command = drop.effect == 1 ? kCmdCopyHere : drop.effect == 2 ? kCmdMoveHere : 0;
   }
   if (command != 0) {
     wxBusyCursor wait;
-    logic_->MoveOrCopyFolder(command, source, target);
+    logic_->MoveOrCopyFolder(command, source, drop.target);
   }
 }
 
@@ -210,22 +255,26 @@ void FolderTreeCtrl::OnEndLabelEdit(wxTreeEvent& e) {
 }
 
 void FolderTreeCtrl::OnRightClick(wxTreeEvent& e) {
-  const TreeItem item = item_of(e.GetItem());
-  logic_->set_current(item);
+  // The tree reports the press; the menu comes with the release, unless the press began a drag.
+  right_pressed_ = item_of(e.GetItem());
+  logic_->set_current(right_pressed_);
+}
+
+void FolderTreeCtrl::OnRightUp(wxMouseEvent& e) {
+  e.Skip();
+  const TreeItem item = right_pressed_;
+  right_pressed_ = 0;
   if (CKFolder* f = folder_of(item)) {
-    SelectItem(e.GetItem());
+    SelectItem(id_of(item));
     ShowFolderMenu(f);
   }
 }
 
 void FolderTreeCtrl::ShowFolderMenu(CKFolder* folder) {
   wxMenu menu;
-  const std::pair<int, const char*> entries[] = {
-      {kCmdCreate, "&Créer"}, {kCmdRename, "&Renommer"},     {kCmdDelete, "&Supprimer"}, {kCmdCopy, "C&opier"},
-      {kCmdPaste, "Co&ller"}, {kCmdSave, "&Enregistrer..."}, {kCmdLoad, "Char&ger..."}};
-  for (auto [id, label] : entries) {
-    menu.Append(ToolkitCommandId(id), wxString::FromUTF8(label));
-    menu.Enable(ToolkitCommandId(id), FolderMenuEnabled(id, folder));
+  for (const text::MenuText& entry : text::kFolderMenu) {
+    menu.Append(ToolkitCommandId(entry.command), wxString::FromUTF8(entry.text));
+    menu.Enable(ToolkitCommandId(entry.command), FolderMenuEnabled(entry.command, folder));
   }
   CallHost(kTwFolderMenu, reinterpret_cast<std::uintptr_t>(&menu), reinterpret_cast<std::intptr_t>(folder));
   PopupMenu(&menu);
@@ -246,7 +295,8 @@ int FolderTreeCtrl::FolderPathQuery(char* buffer) {
 
 void FolderTreeCtrl::ShowGlobalMenu() {
   wxMenu menu;
-  menu.Append(ToolkitCommandId(kCmdPreferences), wxString::FromUTF8("&Préférences..."));
+  for (const text::MenuText& entry : text::kGlobalMenu)
+    menu.Append(ToolkitCommandId(entry.command), wxString::FromUTF8(entry.text));
   PopupMenu(&menu);
 }
 

@@ -1,5 +1,6 @@
 // The folder tree pane: a wxTreeCtrl that implements TreeControl for FolderTree and forwards selection,
-// label editing, the folder menu, the Delete key and drops of gallery items to it.
+// label editing, the folder menu, the Delete key and drops of gallery items and folders to it. Folders are
+// dragged with the toolkit's drag, so that another program's tree can take them.
 #pragma once
 
 #include <functional>
@@ -32,15 +33,25 @@ class FolderTreeCtrl : public WxTreeControl {
   void OnBeginLabelEdit(wxTreeEvent&);
   void OnEndLabelEdit(wxTreeEvent&);
   void OnRightClick(wxTreeEvent&);
+  void OnRightUp(wxMouseEvent&);
   void OnKeyDown(wxTreeEvent&);
   void OnMenu(wxCommandEvent&);
   void ShowFolderMenu(CKFolder* folder);
   void SaveFolder();
   void LoadFolder();
+  // A folder of this tree dropped on it: where, and the effect the drag showed there.
+  struct FolderDrop {
+    TreeItem target = 0;
+    int effect = 0;
+  };
   void OnBeginDrag(wxTreeEvent&);
-  void OnEndDrag(wxTreeEvent&);
-  TreeItem dragged_ = 0;
+  // After the drag: the drop menu (right drag) or the copy or move the drag showed.
+  void DropFolder(TreeItem source, const FolderDrop& drop);
+  CKGalleryDoc& doc_;
+  TreeItem dragged_ = 0;  // the folder being dragged, while it is
   bool right_drag_ = false;
+  FolderDrop folder_drop_;
+  TreeItem right_pressed_ = 0;  // the folder a right press was on, until its release
 
   std::unique_ptr<FolderTree> logic_;
   UiServices* ui_ = nullptr;

@@ -7,13 +7,14 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "gallery/treasure/help_button_wx.h"
 #include "gallery/treasure/treasure_strings.h"
 
 namespace treasure {
 
 namespace {
 wxString utf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
-constexpr int kSubjectId = 1013, kDescriptionId = 1006, kSubjectLabelId = 1014, kDescriptionLabelId = 1015, kHelpId = 9;
+constexpr int kSubjectId = 1013, kDescriptionId = 1006, kSubjectLabelId = 1014, kDescriptionLabelId = 1015;
 }  // namespace
 
 GalleryFileDialog::GalleryFileDialog(wxWindow* owner, CKFolder* fit, bool open, const std::string& filter,
@@ -35,9 +36,9 @@ GalleryFileDialog::GalleryFileDialog(wxWindow* owner, CKFolder* fit, bool open, 
                                 wxTE_MULTILINE | (open ? wxTE_READONLY : 0));
   sizer->Add(description_, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(new wxButton(this, wxID_OK, "OK"));
-  buttons->Add(new wxButton(this, wxID_CANCEL, "Annuler"), 0, wxLEFT, 4);
-  buttons->Add(new wxButton(this, kHelpId, utf8(text::kHelpButton)), 0, wxLEFT, 4);
+  buttons->Add(new wxButton(this, wxID_OK, text::kOkButton));
+  buttons->Add(new wxButton(this, wxID_CANCEL, text::kCancelButton), 0, wxLEFT, 4);
+  buttons->Add(HelpButton(this, kHelpGalleryFile), 0, wxLEFT, 4);
   sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
   SetSizerAndFit(sizer);
   model_.subject = subject;
@@ -61,8 +62,6 @@ GalleryFileDialog::GalleryFileDialog(wxWindow* owner, CKFolder* fit, bool open, 
   files_->Bind(wxEVT_FILECTRL_FILEACTIVATED, [this](wxFileCtrlEvent&) { OnConfirm(); });
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { OnConfirm(); }, wxID_OK);
-  Bind(
-      wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelp(kHelpGalleryFile); }, kHelpId);
 }
 
 int GalleryFileDialog::filter_index() const { return files_->GetFilterIndex(); }
@@ -83,15 +82,15 @@ void GalleryFileDialog::OnSelection(wxFileCtrlEvent&) {
 void GalleryFileDialog::OnConfirm() {
   std::string path = files_->GetPath().ToStdString(wxConvUTF8);
   if (files_->GetFilename().empty()) return;
+  if (!model_.open()) {
+    model_.subject = subject_->GetValue().ToStdString(wxConvUTF8);
+    model_.description = description_->GetValue().ToStdString(wxConvUTF8);
+  }
   if (!model_.Confirm(path, FilterPattern(filter_, files_->GetFilterIndex()))) {
     if (model_.open()) files_->SetFilename("");
     return;
   }
   path_ = path;
-  if (!model_.open()) {
-    model_.subject = subject_->GetValue().ToStdString(wxConvUTF8);
-    model_.description = description_->GetValue().ToStdString(wxConvUTF8);
-  }
   EndModal(wxID_OK);
 }
 

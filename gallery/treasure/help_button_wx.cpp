@@ -10,6 +10,8 @@ namespace treasure {
 wxButton* HelpButton(wxWindow* dialog, int context) {
   auto* b = new wxButton(dialog, kHelpButtonId, wxString::FromUTF8(text::kHelpButton));
   b->Bind(wxEVT_BUTTON, [context](wxCommandEvent&) { ShowHelp(context); });
+  // Without a help file to show the button is there, greyed, rather than doing nothing.
+  b->Enable(HelpAvailable());
   return b;
 }
 

@@ -1,5 +1,5 @@
 // The "&Aide" button (id 9) of the Treasure window's dialogs: opens the library's help at the dialog's
-// context.
+// context; disabled when the help has no viewer here.
 #pragma once
 
 class wxButton;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gallery/store/host_callbacks.h"
+#include "gallery/treasure/command_ids.h"
 
 class CKFolder;
 
@@ -24,9 +25,6 @@ constexpr DWORD kTwFolderCommand = 0x80000;       // param the command id, p1 th
 constexpr DWORD kTwItemCommand = 0x100000;        // param the command id, p1 the folder, p2 the single item
 constexpr DWORD kTwFileDropped = 0x400000;        // param the file name, p1 the folder path; non-zero: imported
 constexpr DWORD kTwAnnotationEdited = 0x1000000;  // param the item, p1 its host id
-
-constexpr int kFirstHostFolderCommand = 61000, kLastHostFolderCommand = 61009;
-constexpr int kFirstHostItemCommand = 61010, kLastHostItemCommand = 61019;
 
 // Calls the host's global callback when one is registered; 0 otherwise.
 int CallHost(DWORD code, std::uintptr_t param = 0, std::intptr_t p1 = 0, void* p2 = nullptr);

@@ -4,7 +4,9 @@
 
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/item_painter.h"
+#include "gallery/treasure/stored_text.h"
 #include "gallery/treasure/treasure_strings.h"
+#include "platform/core/code_page_text.h"
 
 namespace treasure {
 
@@ -20,6 +22,13 @@ void destroy_item(CKItem* item) {
 }
 
 }  // namespace
+
+CommandState GridCommandState(int command) {
+  const bool all = display().animate_all != 0;
+  if (command == kCmdAnimateAll) return {true, all};
+  if (command == kCmdAnimateSelected) return {!all, display().animated_item >= 0};
+  return {};
+}
 
 std::vector<int>& sort_order() {
   static std::vector<int> order;
@@ -56,7 +65,7 @@ int ItemGrid::item_count() const {
 void ItemGrid::LayoutItems() {
   int w = 0, h = 0;
   window_.client_size(w, h);
-  layout_.layout(items() != nullptr ? item_count() : -1, w, h, window_.scroll_bar_width());
+  layout_.layout(items() != nullptr ? item_count() : -1, w, h);
   window_.set_scroll_bar(layout_.scroll);
   if (items() == nullptr) window_.invalidate();
 }
@@ -120,8 +129,8 @@ void ItemGrid::OnUpdate(long hint, std::intptr_t info) {
     window_.invalidate();
   };
   switch (hint) {
-    case 1:
-    case 2: {
+    case kHintCurrentGallerySet:
+    case kHintCurrentFolderSet: {
       display().selection.clear();
       CKFolder* f = folder();
       window_.accept_dropped_files(f != nullptr && (f->GetAdopt() & kFileItemType) != 0);
@@ -129,20 +138,20 @@ void ItemGrid::OnUpdate(long hint, std::intptr_t info) {
       relayout();
       break;
     }
-    case 4:
-    case 16:
-    case 512:
-    case 8192: relayout(); break;
-    case 32:
+    case kHintContentChanged:
+    case kHintRowsScrolled:
+    case kHintEnsureVisible:
+    case kHintUpdatesEnded: relayout(); break;
+    case kHintItemsAdded:
       LayoutItems();
       window_.invalidate();
       break;
-    case 128: break;  // the window applies the font and calls ApplyItemFont
-    case 2048:
+    case kHintItemFont: break;  // the window applies the font and calls ApplyItemFont
+    case kHintCellSize:
       layout_.compute_cell_size(display());
       relayout();
       break;
-    case 0x4000:
+    case kHintModeSwitched:
       if (info != reinterpret_cast<std::intptr_t>(this) && !display().selection.empty())
         ShowItem(display().selection.front(), false);
       relayout();
@@ -184,6 +193,8 @@ void ItemGrid::ApplyItemFont(int lf_height, int text_height) {
 bool ItemGrid::PressItem(int x, int y, KeyState keys) {
   ItemDisplay& d = display();
   d.animated_item = -1;
+  // The view takes the focus from a name edit, which commits it to its item before anything else changes.
+  CommitNameEdit();
   const int n = item_count();
   const int hit = layout_.hit_test(n, x, y);
   if (hit < 0) {
@@ -208,14 +219,13 @@ bool ItemGrid::PressItem(int x, int y, KeyState keys) {
   } else {
     d.selection = {hit};
     anchor_ = hit;
-    CommitNameEdit();
   }
   window_.invalidate();
   if (!on_name && offer_drag && offer_drag(hit)) return true;
   CKItem* item = (*items())[static_cast<std::size_t>(hit)];
   CKFolder* owner = item->GetParentFolder() != nullptr ? item->GetParentFolder() : f;
   if (already && on_name && (owner->GetTrusty() & kTrustRenameInPlace)) {
-    edit_item_ = hit;
+    edit_item_ = item;
     window_.show_name_edit(layout_.name_strip(layout_.cell_rects[static_cast<std::size_t>(hit)], d),
                            item->GetItemName());
   }
@@ -240,24 +250,25 @@ void ItemGrid::DoubleClick(int x, int y) {
 
 bool ItemGrid::CommitNameEdit() {
   if (!window_.name_edit_visible()) return true;
-  std::string text = window_.name_edit_text();
-  if (text.size() > 255) text.resize(255);
-  auto& sel = display().selection;
-  CKItemArray* array = items();
-  if (!sel.empty() && array != nullptr && sel.front() < static_cast<int>(array->size())) {
-    CKItem* item = (*array)[static_cast<std::size_t>(sel.front())];
-    // The body first, so that a later load does not bring the old name back.
-    item->TryLoadBB();
-    if (text != item->GetItemName()) {
-      item->GetItemName() = text;
-      item->TryLoadFilm();
-      item->SetModified(1);
-      gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), item->GetParentFolder());
-    }
-  }
+  const std::string typed = window_.name_edit_text();
+  // Hidden first: the box below takes the focus, and a commit it causes finds nothing to do.
   window_.hide_name_edit();
-  edit_item_ = -1;
+  CKItem* item = edit_item_;
+  edit_item_ = nullptr;
   window_.invalidate();
+  // The item the edit was opened on, while it is still one of the folder's.
+  CKItemArray* array = items();
+  if (item == nullptr || array == nullptr || std::find(array->begin(), array->end(), item) == array->end()) return true;
+  if (!AcceptStoredText(ui_, typed)) return true;
+  const std::string text(platform::core::first_characters(typed, kItemNameCharacters));
+  // The body first, so that a later load does not bring the old name back.
+  item->TryLoadBB();
+  if (text != item->GetItemName()) {
+    item->GetItemName() = text;
+    item->TryLoadFilm();
+    item->SetModified(1);
+    SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), item->GetParentFolder());
+  }
   return true;
 }
 
@@ -358,7 +369,10 @@ int ItemGrid::MoveSelectionTo(int target) {
   insert_at = std::min(insert_at, static_cast<int>(array->size()));
   array->insert(array->begin() + insert_at, taken.begin(), taken.end());
   select_range(sel, insert_at, insert_at + static_cast<int>(taken.size()) - 1);
-  doc_.UpdateAllViews(4);
+  doc_.UpdateAllViews(kHintContentChanged);
+  // The new order is the user's change like any other: written now, not left to a later save that another
+  // program's may come before.
+  SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), folder());
   return 1;
 }
 
@@ -381,7 +395,7 @@ int ItemGrid::DeleteSelectedItems(bool notify) {
       proc(kTwItemsDeleted, reinterpret_cast<std::uintptr_t>(ids.data()), static_cast<std::intptr_t>(ids.size()),
            nullptr);
   }
-  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), folder());
+  SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), folder());
   return 1;
 }
 
@@ -427,7 +441,7 @@ void ItemGrid::Sort(const std::vector<int>& keys) {
   proc(kTwSortBegins, reinterpret_cast<std::uintptr_t>(keys.data()), static_cast<std::intptr_t>(keys.size()), nullptr);
   folder()->Sorting(keys.data(), static_cast<int>(keys.size()), 0, static_cast<int>(array->size()) - 1);
   proc(kTwSortEnds, 0, 0, nullptr);
-  doc_.UpdateAllViews(2);
+  doc_.UpdateAllViews(kHintCurrentFolderSet);
 }
 
 void ItemGrid::SelectLast(int n) {

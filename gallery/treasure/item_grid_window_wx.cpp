@@ -14,15 +14,21 @@
 #include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/annotation_edit.h"
+#include "gallery/treasure/drag_header_wx.h"
+#include "gallery/treasure/folder_tree.h"
 #include "gallery/treasure/treasure_formats.h"
+#include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/treasure_data_object_wx.h"
 #include "gallery/treasure/draw_surface_wx.h"
+#include "gallery/treasure/stored_text.h"
+#include "gallery/treasure/stored_text_wx.h"
+#include "platform/core/code_page_text.h"
+#include "platform/win/scroll_bars_wx.h"
 
 namespace treasure {
 
 namespace {
 
-constexpr int kNameEditId = 3807;
 constexpr int kFirstAnnotationId = 3861;
 constexpr int kAnnotationEdits = 12;
 constexpr int kEditorGap = 3;
@@ -33,16 +39,21 @@ ItemGridWindow* g_editor = nullptr;
 }  // namespace
 
 // Items dragged inside this grid are moved in front of or behind the cell under the point; file lists
-// are offered to the host one by one. Items from other windows are left to the folder tree.
+// are offered to the host one by one. This program's gallery data shows where it would go, another
+// program's none; items from other windows are left to the folder tree.
 class ItemGridWindow::DropTarget : public wxDropTarget {
  public:
   explicit DropTarget(ItemGridWindow* view) : view_(view) {
+    auto* data = new wxDataObjectComposite();
+    data->Add(new wxCustomDataObject(wxDataFormat(kFormatHeader)), true);
+    data->Add(new wxCustomDataObject(wxDataFormat(kFormatTreasure)));
     files_ = new wxFileDataObject();
-    SetDataObject(files_);
+    data->Add(files_);
+    SetDataObject(data);
   }
   wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override {
-    header_known_ = false;
-    if (const auto* h = local_drag_header()) header_known_ = ReadTreasureHeader(header_, *h);
+    header_known_ = ReadDragHeader(*this, header_);
+    target_ = -1;
     return OnDragOver(x, y, def);
   }
   wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult) override {
@@ -51,30 +62,37 @@ class ItemGridWindow::DropTarget : public wxDropTarget {
     ItemGrid& grid = view_->grid();
     if (y > h - 10) grid.ScrollBy(1);
     else if (y < 10) grid.ScrollBy(-1);
-    // Gallery items: only this program's (a drag of another process shows no header while it runs).
-    if (view_->own_drag_ || header_known_) {
-      if (header_.GetFolderName() != application_name()) return wxDragNone;
+    if (DragOffersGalleryData(*this)) {
+      if (!header_known_ || header_.GetFolderName() != application_name()) return NoDrop(*this, *view_);
       const int hit = grid.layout().hit_test(grid.item_count(), x, y);
-      if (hit >= 0) grid.SetDropHighlight(hit);
+      if (hit >= 0) {
+        grid.SetDropHighlight(hit);
+        target_ = hit;
+      }
       return wxDragMove;
     }
     CKFolder* folder = grid.folder();
     const bool files = GetMatchingPair() == wxDataFormat(wxDF_FILENAME);
-    return files && view_->accepting_files_ && folder != nullptr && (folder->GetAdopt() & kFileItemType) ? wxDragCopy
-                                                                                                         : wxDragNone;
+    return files && view_->accepting_files_ && folder != nullptr && (folder->GetAdopt() & kFileItemType)
+               ? wxDragCopy
+               : NoDrop(*this, *view_);
   }
+  // The toolkit leaves the target before it drops: the highlighted cell is kept for the drop.
   void OnLeave() override { view_->grid().SetDropHighlight(-1); }
   bool OnDrop(wxCoord, wxCoord) override {
     ItemGrid& grid = view_->grid();
-    const int target = grid.drop_highlight() >= 0 ? grid.drop_highlight() : 0;
     grid.SetDropHighlight(-1);
-    if (view_->own_drag_) {
+    if (DragOffersGalleryData(*this)) {
       // Reordered here, and no data asked for: the drag source then deletes nothing.
-      grid.MoveSelectionTo(target);
-      view_->own_drop_ = true;
+      if (view_->own_drag_) {
+        grid.MoveSelectionTo(target_ >= 0 ? target_ : 0);
+        view_->own_drop_ = true;
+      }
       return false;
     }
-    return !header_known_ && GetMatchingPair() == wxDataFormat(wxDF_FILENAME);
+    CKFolder* folder = grid.folder();
+    return GetMatchingPair() == wxDataFormat(wxDF_FILENAME) && view_->accepting_files_ && folder != nullptr &&
+           (folder->GetAdopt() & kFileItemType);
   }
   wxDragResult OnData(wxCoord, wxCoord, wxDragResult) override {
     if (!GetData()) return wxDragNone;
@@ -87,6 +105,7 @@ class ItemGridWindow::DropTarget : public wxDropTarget {
   wxFileDataObject* files_;
   CKFolder header_;
   bool header_known_ = false;
+  int target_ = -1;  // the cell last highlighted
 };
 
 ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& ui, bool single_column)
@@ -95,6 +114,7 @@ ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
       ui_(ui),
       timer_(this) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
+  platform::win::KeepScrollBarsBeside(*this);
   grid_ = std::make_unique<ItemGrid>(doc, *this, ui);
   GridLayout& g = grid_->layout();
   if (single_column) {
@@ -118,6 +138,7 @@ ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
       auto* a = new wxTextCtrl(this, kFirstAnnotationId + k, "", wxDefaultPosition, wxDefaultSize,
                                wxTE_MULTILINE | wxBORDER_SIMPLE);
       a->Hide();
+      RefuseUnstorableCharacters(*a, ui_);
       a->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
         SaveAnnotations();
@@ -193,14 +214,14 @@ void ItemGridWindow::after_update(long hint) {
   GridLayout& g = grid_->layout();
   if (!g.single_column) return;
   switch (hint) {
-    case 1:
-    case 2:
-    case 4:
-    case 16:
-    case 32:
-    case 8192:
+    case kHintCurrentGallerySet:
+    case kHintCurrentFolderSet:
+    case kHintContentChanged:
+    case kHintRowsScrolled:
+    case kHintItemsAdded:
+    case kHintUpdatesEnded:
       grid_->CommitNameEdit();
-      if (hint == 8192) {
+      if (hint == kHintUpdatesEnded) {
         for (std::size_t k = 0; k < bound_.size(); ++k)
           if (bound_[k] != nullptr)
             annotations_[k]->ChangeValue(wxString::FromUTF8(LoadAnnotation(*bound_[k]).c_str()));
@@ -208,8 +229,8 @@ void ItemGridWindow::after_update(long hint) {
         ReleaseAnnotations();
       }
       break;
-    case 256: ReleaseAnnotations(); return;
-    case 2048: {
+    case kHintBeforeUnlink: ReleaseAnnotations(); return;
+    case kHintCellSize: {
       PaneSize& first = bars_.columns[0];
       first.min = g.left_margin + g.desc_offset + g.cell_width;
       first.ideal = first.current = std::max(first.min, first.ideal);
@@ -221,7 +242,7 @@ void ItemGridWindow::after_update(long hint) {
       bars_.recalc(0, inside.width(), inside.height(), g);
       break;
     }
-    case 0x4000: break;
+    case kHintModeSwitched: break;
     default: return;
   }
   // The size handling binds the edits again to the rows now shown.
@@ -246,12 +267,13 @@ void ItemGridWindow::UpdateNameTip(int x, int y) {
 
 void ItemGridWindow::client_size(int& w, int& h) { GetClientSize(&w, &h); }
 
-int ItemGridWindow::scroll_bar_width() { return wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this); }
-
 void ItemGridWindow::set_scroll_bar(const ScrollBarState& s) {
   // A folder without items keeps its bar, with nothing to scroll.
-  SetScrollbar(wxVERTICAL, s.enabled ? s.pos : 0, std::max(s.page, 1), s.enabled ? s.max + std::max(s.page, 1) : 0,
-               true);
+  const int pos = s.enabled ? s.pos : 0, thumb = std::max(s.page, 1), range = s.enabled ? s.max + thumb : 0;
+  // Setting the bar stops a glide of its thumb: a bar that shows these values already is left gliding.
+  if (GetScrollPos(wxVERTICAL) == pos && GetScrollThumb(wxVERTICAL) == thumb && GetScrollRange(wxVERTICAL) == range)
+    return;
+  SetScrollbar(wxVERTICAL, pos, thumb, range, true);
 }
 
 void ItemGridWindow::start_timer(int, int period_ms) { timer_.Start(period_ms); }
@@ -296,9 +318,8 @@ void ItemGridWindow::UnbindItem(CKItem* item) {
 
 std::string ItemGridWindow::annotation_text(std::size_t k) {
   // A multi-line edit has no length limit of its own here: the annotation keeps 259 characters.
-  std::string text = annotations_[k]->GetValue().ToStdString(wxConvUTF8);
-  if (text.size() > 259) text.resize(259);
-  return text;
+  const std::string text = annotations_[k]->GetValue().ToStdString(wxConvUTF8);
+  return std::string(platform::core::first_characters(text, kAnnotationCharacters));
 }
 
 bool ItemGridWindow::CommitAnnotations() {
@@ -311,8 +332,8 @@ bool ItemGridWindow::CommitAnnotations() {
 
 void ItemGridWindow::SaveAnnotations() {
   if (CommitAnnotations())
-    gallery::SaveGalleryAndNotify(gallery::g_pGalleryDoc ? gallery::g_pGalleryDoc->GetCurrentGallery() : nullptr,
-                                  grid_->folder());
+    SaveGalleryOrSay(ui_, gallery::g_pGalleryDoc ? gallery::g_pGalleryDoc->GetCurrentGallery() : nullptr,
+                     grid_->folder());
 }
 
 void ItemGridWindow::UpdateAnnotationEdits() {
@@ -464,18 +485,25 @@ void ItemGridWindow::OnRightDown(wxMouseEvent& e) {
 void ItemGridWindow::ShowItemMenu() {
   grid_->CommitNameEdit();
   wxMenu menu;
-  menu.Append(ToolkitCommandId(32772), wxString::FromUTF8("&Propriétés..."));
-  menu.Append(ToolkitCommandId(32786), wxString::FromUTF8("&Editer..."));
-  menu.Append(ToolkitCommandId(32774), wxString::FromUTF8("P&références..."));
-  menu.Append(ToolkitCommandId(32791), wxString::FromUTF8("&Supprimer"));
+  for (const text::MenuText& entry : text::kItemMenu)
+    menu.Append(ToolkitCommandId(entry.command), wxString::FromUTF8(entry.text));
   CKFolder* folder = grid_->folder();
   const auto& sel = grid_->selection();
-  menu.Enable(ToolkitCommandId(32791), !sel.empty() && folder != nullptr && folder->CanMatchTrusty(kTrustDeleteItems));
-  menu.Enable(ToolkitCommandId(32786), sel.size() == 1);
-  menu.Enable(ToolkitCommandId(32772), sel.size() == 1);
+  menu.Enable(ToolkitCommandId(kCmdDeleteItems),
+              !sel.empty() && folder != nullptr && folder->CanMatchTrusty(kTrustDeleteItems));
+  menu.Enable(ToolkitCommandId(kCmdEditItem), sel.size() == 1);
+  menu.Enable(ToolkitCommandId(kCmdProperties), sel.size() == 1);
   CKItem* single =
       sel.size() == 1 && grid_->items() ? (*grid_->items())[static_cast<std::size_t>(sel.front())] : nullptr;
   CallHost(kTwItemMenu, reinterpret_cast<std::uintptr_t>(&menu), reinterpret_cast<std::intptr_t>(folder), single);
+  // Entries the host added for the grid's own commands show their state.
+  for (int command : {kCmdAnimateAll, kCmdAnimateSelected}) {
+    wxMenuItem* entry = menu.FindItem(ToolkitCommandId(command));
+    if (entry == nullptr) continue;
+    const CommandState state = GridCommandState(command);
+    entry->Enable(state.enabled);
+    if (entry->IsCheckable()) entry->Check(state.checked);
+  }
   PopupMenu(&menu);
 }
 
@@ -488,20 +516,20 @@ void ItemGridWindow::OnMenu(wxCommandEvent& e) {
   CKGallery* gallery = folder != nullptr ? folder->GetRoot() : nullptr;
   const int id = CommandIdOf(e.GetId());
   switch (id) {
-    case 32791: grid_->DeleteCommand(); break;
-    case 32786:
+    case kCmdDeleteItems: grid_->DeleteCommand(); break;
+    case kCmdEditItem:
       if (single != nullptr) single->OnItemEdit(gallery, folder);
       Reactivate();
       break;
-    case 32772:
+    case kCmdProperties:
       if (single != nullptr && single->OnItemShowInfo(gallery, folder)) {
-        gallery::SaveGalleryAndNotify(gallery, nullptr);
+        SaveGalleryOrSay(ui_, gallery, nullptr);
         if (gallery::g_pGalleryDoc && gallery::g_pGalleryDoc->GetCurrentGallery() == gallery)
-          gallery::g_pGalleryDoc->UpdateAllViews(4);
+          gallery::g_pGalleryDoc->UpdateAllViews(kHintContentChanged);
       }
       Reactivate();
       break;
-    case 32792:
+    case kCmdFindAction:
       if (single != nullptr) single->OnItemFind(gallery, folder);
       break;
     default:
@@ -536,6 +564,10 @@ void ItemGridWindow::OnScroll(wxScrollWinEvent& e) {
   else if (t == wxEVT_SCROLLWIN_PAGEUP) code = ScrollCode::PageUp;
   else if (t == wxEVT_SCROLLWIN_PAGEDOWN) code = ScrollCode::PageDown;
   else if (t == wxEVT_SCROLLWIN_THUMBRELEASE) code = ScrollCode::ThumbPosition;
+  // A click in the trough glides the thumb to the pointer once the button is up, told as thumb tracking
+  // with no release after it: the rows follow the glide. A thumb held by the pointer waits for its release.
+  else if (t == wxEVT_SCROLLWIN_THUMBTRACK && !wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY))
+    code = ScrollCode::ThumbPosition;
   grid_->Scroll(code, e.GetPosition());
 }
 
@@ -559,7 +591,7 @@ void ItemGridWindow::ImportFiles(const wxArrayString& files) {
   std::vector<std::string> names;
   for (const wxString& file : files) names.push_back(file.ToStdString(wxConvUTF8));
   const int accepted = ImportDroppedFiles(names, folder, ui_);
-  if (CKGalleryDoc* doc = gallery::g_pGalleryDoc) doc->UpdateAllViews(32);
+  if (CKGalleryDoc* doc = gallery::g_pGalleryDoc) doc->UpdateAllViews(kHintItemsAdded);
   grid_->SelectLast(accepted);
 }
 
@@ -581,12 +613,21 @@ bool ItemGridWindow::DragDetect() {
 
 bool ItemGridWindow::StartDrag(int) {
   CKFolder* folder = grid_->folder();
-  if (folder == nullptr || !DragDetect()) return false;
+  CKGalleryDoc* doc = gallery::g_pGalleryDoc;
+  if (folder == nullptr || doc == nullptr || !DragDetect()) return false;
   const std::vector<int> kept = grid_->selection();
   const std::string app = application_name();
   // Typed annotations travel with their items.
   SaveAnnotations();
-  auto render = [folder, kept, app](TreasureFormat f) { return RenderTreasureFormat(*folder, kept, f, app); };
+  // Found again by its path whenever it is needed: an announcement handled in the drag's loop may have
+  // reloaded the gallery.
+  CKGallery* gallery = doc->GetCurrentGallery();
+  const std::string path = GenerateFolderPath2(folder);
+  auto still_there = [doc, gallery, path] { return FolderStillThere(*doc, gallery, path); };
+  auto render = [still_there, kept, app](TreasureFormat f) {
+    CKFolder* now = still_there();
+    return now != nullptr ? RenderTreasureFormat(*now, kept, f, app) : std::vector<std::uint8_t>();
+  };
   const std::vector<std::uint8_t> header = render(TreasureFormat::Header);
   if (header.empty()) return false;
   TreasureDataObject data(render);
@@ -597,8 +638,12 @@ bool ItemGridWindow::StartDrag(int) {
   const wxDragResult result = source.DoDragDrop(wxDrag_AllowMove);
   set_local_drag_header(nullptr);
   own_drag_ = false;
-  const bool dropped = own_drop_ || result == wxDragCopy || result == wxDragMove || result == wxDragLink;
+  // A drop took place when the items were reordered here or a target took them; a target that only read
+  // the header while the drag ran took nothing.
+  const bool dropped = own_drop_ || data.payload_taken();
   if (!dropped) return false;
+  folder = still_there();
+  if (folder == nullptr) return true;
   // A move takes the items out of here, unless this folder may not lose items: then they were copied.
   if (result == wxDragMove && folder->CanMatchTrusty(kTrustDeleteItems)) {
     CKItemArray* items = folder->GetItemArray();
@@ -613,8 +658,8 @@ bool ItemGridWindow::StartDrag(int) {
     }
     if (grid_->folder() == folder) grid_->selection().clear();
     // The folder's record must stop naming the streams just destroyed.
-    gallery::SaveGalleryAndNotify(folder->GetRoot(), folder);
-    if (gallery::g_pGalleryDoc != nullptr) gallery::g_pGalleryDoc->UpdateAllViews(4);
+    SaveGalleryOrSay(ui_, folder->GetRoot(), folder);
+    if (gallery::g_pGalleryDoc != nullptr) gallery::g_pGalleryDoc->UpdateAllViews(kHintContentChanged);
   }
   folder->CloseStorage(1);
   Refresh(false);

@@ -5,6 +5,7 @@
 #include <wx/intl.h>
 
 #include "gallery/store/host_callbacks.h"
+#include "gallery/treasure/treasure_strings.h"
 
 namespace treasure {
 
@@ -12,6 +13,9 @@ BoxAnswer ShowMessageBox(wxWindow* owner, const std::string& text, BoxKind kind,
   const long style = kind == BoxKind::Ok ? wxOK : kind == BoxKind::OkCancel ? (wxOK | wxCANCEL) : wxYES_NO;
   wxGenericMessageDialog box(owner, wxString::FromUTF8(text.c_str()),
                              wxString::FromUTF8(caption.empty() ? "Galerie" : caption.c_str()), style | wxCENTRE);
+  // The library's language, not the toolkit's.
+  box.SetOKCancelLabels(wxString::FromUTF8(text::kOkButton), wxString::FromUTF8(text::kCancelButton));
+  box.SetYesNoLabels(wxString::FromUTF8(text::kYesButton), wxString::FromUTF8(text::kNoButton));
   switch (box.ShowModal()) {
     case wxID_OK: return BoxAnswer::Ok;
     case wxID_YES: return BoxAnswer::Yes;

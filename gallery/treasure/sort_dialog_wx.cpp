@@ -23,8 +23,8 @@ CSortDlg::CSortDlg(wxWindow* owner, const std::vector<int>& order, std::vector<s
   list_ = new DragListBox(this, kSortKeyList, entries);
   left->Add(list_, 1, wxEXPAND);
   auto* buttons = new wxBoxSizer(wxVERTICAL);
-  buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxEXPAND | wxBOTTOM, 4);
-  buttons->Add(new wxButton(this, wxID_CANCEL, "Annuler"), 0, wxEXPAND | wxBOTTOM, 4);
+  buttons->Add(new wxButton(this, wxID_OK, text::kOkButton), 0, wxEXPAND | wxBOTTOM, 4);
+  buttons->Add(new wxButton(this, wxID_CANCEL, text::kCancelButton), 0, wxEXPAND | wxBOTTOM, 4);
   buttons->Add(HelpButton(this, kHelpSort), 0, wxEXPAND);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(left, 1, wxEXPAND | wxALL, 8);

@@ -1,19 +1,12 @@
 #include "gallery/treasure/sort_list.h"
 
-#include <cctype>
+#include "platform/core/windows_1252.h"
 
 namespace treasure {
 namespace {
 
-bool same_letters(char a, char b) {
-  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-}
-
 bool begins_with(const std::string& entry, const std::string& name) {
-  if (entry.size() < name.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i)
-    if (!same_letters(entry[i], name[i])) return false;
-  return true;
+  return platform::core::cp1252_fold_case(entry).starts_with(platform::core::cp1252_fold_case(name));
 }
 
 // The first free entry from the second one on, wrapping round, that `matches`; -1 when none.

@@ -26,6 +26,18 @@ GtkWidget* find_toolbar(GtkWidget* w) {
 
 }  // namespace
 
+wxRect ToolScreenRect(wxToolBar* bar, int id) {
+  GtkWidget* toolbar = find_toolbar(static_cast<GtkWidget*>(bar->GetHandle()));
+  const int pos = bar->GetToolPos(id);
+  GtkToolItem* item = toolbar != nullptr && pos >= 0 ? gtk_toolbar_get_nth_item(GTK_TOOLBAR(toolbar), pos) : nullptr;
+  if (item == nullptr || !gtk_widget_get_realized(GTK_WIDGET(item))) return {};
+  GtkAllocation a;
+  gtk_widget_get_allocation(GTK_WIDGET(item), &a);
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(item)), &x, &y);
+  return {x + a.x, y + a.y, a.width, a.height};
+}
+
 void OnToolBarContextMenu(wxToolBar* bar, std::function<void(const wxPoint&)> handler) {
   GtkWidget* toolbar = find_toolbar(static_cast<GtkWidget*>(bar->GetHandle()));
   if (toolbar == nullptr) return;

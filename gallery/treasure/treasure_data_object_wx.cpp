@@ -38,6 +38,7 @@ bool TreasureDataObject::GetDataHere(const wxDataFormat& format, void* buf) cons
   const auto* b = bytes(format);
   if (b == nullptr || b->empty()) return false;
   std::memcpy(buf, b->data(), b->size());
+  if (format != formats_[0]) payload_taken_ = true;
   return true;
 }
 

@@ -1,5 +1,6 @@
-// The data a drag of gallery items carries: the three gallery formats, each rendered only when a target
-// asks for it (and kept for a second request). The grid's drag start makes one for the selection.
+// The data a drag of gallery items or of a folder carries: the three gallery formats, each rendered only
+// when a target asks for it (and kept for a second request). The grid's drag start makes one for the
+// selection, the tree's for a folder.
 #pragma once
 
 #include <wx/dataobj.h>
@@ -23,6 +24,9 @@ class TreasureDataObject : public wxDataObject {
   size_t GetDataSize(const wxDataFormat& format) const override;
   bool GetDataHere(const wxDataFormat& format, void* buf) const override;
   bool SetData(const wxDataFormat&, size_t, const void*) override { return false; }
+  // Whether a target took the items themselves (not just the header, which targets read while the drag
+  // runs): only then did a drop take place.
+  bool payload_taken() const { return payload_taken_; }
 
  private:
   const std::vector<std::uint8_t>* bytes(const wxDataFormat& format) const;
@@ -32,6 +36,7 @@ class TreasureDataObject : public wxDataObject {
   std::array<wxDataFormat, 3> formats_;
   mutable std::array<std::vector<std::uint8_t>, 3> rendered_;
   mutable std::array<bool, 3> done_{};
+  mutable bool payload_taken_ = false;
 };
 
 }  // namespace treasure

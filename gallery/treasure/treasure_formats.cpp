@@ -1,14 +1,17 @@
 #include "gallery/treasure/treasure_formats.h"
 
+#include <filesystem>
+
 #include "gallery/store/gallery_archive.h"
 #include "gallery/treasure/treasure_api.h"
+#include "platform/win/module_services.h"
 
 namespace treasure {
 
 namespace {
 
 std::string& app_name_storage() {
-  static std::string name = "Kestrix";
+  static std::string name;
   return name;
 }
 
@@ -18,11 +21,47 @@ struct BorrowedItems {
   ~BorrowedItems() { folder.GetItemArray()->clear(); }
 };
 
+// The same for a folder held as the temporary folder's sub-folder.
+struct BorrowedFolders {
+  CKFolder& folder;
+  ~BorrowedFolders() { folder.GetFolderList()->clear(); }
+};
+
+// Every item below `folder` with its body and film in memory, so that the records carry them.
+void load_payloads(CKFolder& folder) {
+  for (CKItem* item : *folder.GetItemArray()) {
+    item->TryLoadBB();
+    if (item->GetAttrib() & kItemHasFilm) item->TryLoadFilm();
+  }
+  for (CKFolder* sub : *folder.GetFolderList())
+    if (sub->GetLinkPath().empty()) load_payloads(*sub);
+}
+
+std::vector<std::uint8_t> write_form(CKFolder& temp, TreasureFormat format) {
+  std::vector<std::uint8_t> bytes;
+  gallery::GalleryArchive ar = gallery::GalleryArchive::storing(bytes, static_cast<int>(format));
+  if (format == TreasureFormat::Header) {
+    // Writing the root record sets the counts that the header carries.
+    std::vector<std::uint8_t> scratch;
+    gallery::GalleryArchive root = gallery::GalleryArchive::storing(scratch, 1);
+    temp.FirstSerialize(root);
+    temp.SerializeGetHeader(ar);
+    return bytes;
+  }
+  temp.FirstSerialize(ar);
+  return bytes;
+}
+
 }  // namespace
 
 const std::vector<std::uint8_t>* g_local_drag_header = nullptr;
 
-const std::string& application_name() { return app_name_storage(); }
+std::string application_name() {
+  if (!app_name_storage().empty()) return app_name_storage();
+  if (std::string name = toolkit_application_name(); !name.empty()) return name;
+  return std::filesystem::path(platform::win::executable_path()).filename().string();
+}
+
 const std::vector<std::uint8_t>* local_drag_header() { return g_local_drag_header; }
 void set_local_drag_header(const std::vector<std::uint8_t>* header) { g_local_drag_header = header; }
 void set_application_name(const std::string& name) { app_name_storage() = name; }
@@ -43,18 +82,22 @@ std::vector<std::uint8_t> RenderTreasureFormat(CKFolder& source, const std::vect
     temp.AddItem(item, 0);
   }
   if (temp.GetItemArray()->empty()) return {};
-  std::vector<std::uint8_t> bytes;
-  gallery::GalleryArchive ar = gallery::GalleryArchive::storing(bytes, static_cast<int>(format));
+  return write_form(temp, format);
+}
+
+std::vector<std::uint8_t> RenderFolderFormat(CKFolder& folder, TreasureFormat format, const std::string& app_name) {
+  CKFolder temp(app_name, folder.GetTrusty(), folder.GetAdopt(), folder.GetExtra());
   if (format == TreasureFormat::Header) {
-    // Writing the root record sets the counts that the header carries.
-    std::vector<std::uint8_t> scratch;
-    gallery::GalleryArchive root = gallery::GalleryArchive::storing(scratch, 1);
-    temp.FirstSerialize(root);
-    temp.SerializeGetHeader(ar);
-    return bytes;
+    // The header counts one sub-folder; the folder's content is not needed for it.
+    CKFolder stand_in(folder.GetFolderName(), 0, 0, 0);
+    BorrowedFolders borrowed{temp};
+    temp.GetFolderList()->push_back(&stand_in);
+    return write_form(temp, format);
   }
-  temp.FirstSerialize(ar);
-  return bytes;
+  load_payloads(folder);
+  BorrowedFolders borrowed{temp};
+  temp.GetFolderList()->push_back(&folder);
+  return write_form(temp, format);
 }
 
 bool ReadTreasureHeader(CKFolder& folder, std::span<const std::uint8_t> bytes) {

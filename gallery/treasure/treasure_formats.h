@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gallery/store/ck_folder.h"
+#include "gallery/treasure/application_name.h"
 
 namespace treasure {
 
@@ -24,15 +25,16 @@ enum class TreasureFormat { Treasure = 1, Header = 2, Internal = 3 };
 std::vector<std::uint8_t> RenderTreasureFormat(CKFolder& source, const std::vector<int>& selection,
                                                TreasureFormat format, const std::string& app_name);
 
+// The bytes of one format for a dragged folder: the temporary folder, named after the program and with the
+// folder's types and rights, holds the folder itself (its items, payloads loaded, and its sub-folders) as
+// its one sub-folder. The folder is not changed; its storages are left open.
+std::vector<std::uint8_t> RenderFolderFormat(CKFolder& folder, TreasureFormat format, const std::string& app_name);
+
 // Reads the header form into `folder`; false for damaged data (the folder is then unspecified).
 bool ReadTreasureHeader(CKFolder& folder, std::span<const std::uint8_t> bytes);
-// Reads the internal (mode 3) or treasure (mode 1) form into a new temporary folder that owns the items;
-// null for damaged data.
+// Reads the internal (mode 3) or treasure (mode 1) form into a new temporary folder that owns the items
+// (or, for a dragged folder, the folder as its one sub-folder); null for damaged data.
 std::unique_ptr<CKFolder> ReadTreasureItems(std::span<const std::uint8_t> bytes, TreasureFormat format);
-
-// The name of this program as the formats carry it (the class library's application name).
-const std::string& application_name();
-void set_application_name(const std::string& name);
 
 // The header form of a drag that this process runs, while it runs (null otherwise): the toolkit hands
 // drag data over only at the drop, so targets of this process read the header from here while dragging.

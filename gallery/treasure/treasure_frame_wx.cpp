@@ -3,18 +3,16 @@
 #include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/artprov.h>
+#include <wx/bmpbndl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
-#include <wx/fontdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 #include <wx/tooltip.h>
 #include <wx/utils.h>
-
-#include <cstring>
 
 #include "gallery/galwin.h"
 #include "gallery/treasure/command_ids.h"
@@ -25,6 +23,7 @@
 #include "gallery/treasure/tw_settings.h"
 #include "gallery/treasure/find_item_dialog_wx.h"
 #include "gallery/treasure/folder_tree_ctrl_wx.h"
+#include "gallery/treasure/font_dialog_wx.h"
 #include "gallery/treasure/help_button_wx.h"
 #include "gallery/treasure/item_grid_window_wx.h"
 #include "gallery/treasure/message_boxes_wx.h"
@@ -54,34 +53,25 @@ constexpr Tool kTools[] = {{kCmdItemMenu, text::kTipItemMenu},
                            {kCmdSort, text::kTipSort},
                            {kCmdModeSwitch, text::kTipModeSwitch}};
 
-wxFont font_from_logfont(const LOGFONTA& lf) {
-  const int px = lf.lfHeight < 0 ? -lf.lfHeight : (lf.lfHeight > 0 ? lf.lfHeight : 11);
-  wxFontInfo info(wxSize(0, px));
-  info.Family(wxFONTFAMILY_SWISS);
-  if (lf.lfWeight >= 700) info.Bold();
-  if (lf.lfItalic) info.Italic();
-  if (lf.lfFaceName[0] != '\0') info.FaceName(wxString::FromUTF8(lf.lfFaceName.data()));
-  return wxFont(info);
-}
+// The Sort button's own picture (the desktop's sort and arrow icons are grey symbolic ones, which read as
+// a disabled button): bars growing shorter, and an arrow down beside them.
+constexpr const char* kSortArt = "treasure-sort";
+constexpr const char* kSortSvg =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' viewBox='0 0 16 16'>"
+    "<path stroke='#303030' stroke-width='1.8' stroke-linecap='round' fill='none' d='M8 3h6.5M8 7.5h4.5M8 12h2.5'/>"
+    "<path stroke='#1f63d6' stroke-width='1.6' stroke-linecap='round' stroke-linejoin='round' fill='none' "
+    "d='M3.5 2v11.5M1 11l2.5 2.5L6 11'/></svg>";
 
-LOGFONTA logfont_from(const wxFont& font, int height) {
-  LOGFONTA lf;
-  lf.lfHeight = height;
-  lf.lfWeight = font.GetWeight() >= wxFONTWEIGHT_BOLD ? 700 : 400;
-  lf.lfItalic = font.GetStyle() == wxFONTSTYLE_ITALIC;
-  const std::string face = font.GetFaceName().ToStdString(wxConvUTF8);
-  std::strncpy(lf.lfFaceName.data(), face.c_str(), lf.lfFaceName.size() - 1);
-  return lf;
+wxBitmapBundle tool_picture(const wxArtID& art, const wxSize& size) {
+  if (art == kSortArt) return wxBitmapBundle::FromSVG(kSortSvg, size);
+  return wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, size);
 }
 
 }  // namespace
 
 TreasureFrame* treasure_window() { return g_window; }
 
-std::string settings_section() {
-  std::string name = wxTheApp != nullptr ? wxTheApp->GetAppName().ToStdString(wxConvUTF8) : std::string();
-  return name.empty() ? application_name() : name;
-}
+std::string settings_section() { return application_name(); }
 
 TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryDoc& doc)
     : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(600, 400),
@@ -95,33 +85,34 @@ TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryD
   LOGFONTA ui_font = interface_font();
   ui_font.lfHeight = -11;
   if (s.font.lfHeight != 0) {
-    item_font_ = font_from_logfont(s.font);
+    item_font_ = FontFromLogFont(s.font);
     font_height_ = s.font.lfHeight;
   } else {
-    item_font_ = font_from_logfont(ui_font);
+    item_font_ = FontFromLogFont(ui_font);
     font_height_ = -11;
     s.font = ui_font;
   }
   SetMinSize(wxSize(80, 80));
 
-  wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_BOTTOM * 0, 3806);
+  wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, kToolBarId);
   galleries_ = new wxChoice(bar, kGalleryCombo, wxDefaultPosition, wxSize(140, -1));
-  galleries_->SetFont(font_from_logfont(ui_font));
+  galleries_->SetFont(FontFromLogFont(ui_font));
   bar->AddControl(galleries_);
   bar->AddSeparator();
   const wxSize icon(16, 15);
   auto add_tool = [&](int id, const wxArtID& art, wxItemKind kind) {
     for (const Tool& t : kTools)
       if (t.id == id)
-        bar->AddTool(id, "", wxArtProvider::GetBitmap(art, wxART_TOOLBAR, icon), wxNullBitmap, kind,
-                     tip_part(t.text, 0), tip_part(t.text, 1));
+        bar->AddTool(id, "", tool_picture(art, icon), wxNullBitmap, kind, tip_part(t.text, 0), tip_part(t.text, 1));
   };
   add_tool(kCmdItemMenu, wxART_LIST_VIEW, wxITEM_NORMAL);
   bar->AddSeparator();
-  add_tool(kCmdFind, wxART_FIND, wxITEM_NORMAL);
-  add_tool(kCmdSort, wxART_GO_DOWN, wxITEM_NORMAL);
+  add_tool(kCmdFind, wxART_FIND, wxITEM_CHECK);
+  add_tool(kCmdSort, kSortArt, wxITEM_NORMAL);
   add_tool(kCmdModeSwitch, wxART_REPORT_VIEW, wxITEM_CHECK);
   bar->Realize();
+  // The bar's prompts go to the host's message bar; a host without one gets this window's own.
+  if (prompt_frame() == this) CreateStatusBar(1);
   // A right click on the bar is the host's to answer (a menu of its own).
   OnToolBarContextMenu(bar, [](const wxPoint& at) {
     POINT pt{at.x, at.y};
@@ -176,15 +167,22 @@ TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryD
   FillGalleryChoice();
   galleries_->SetToolTip(tip_part(text::kTipGalleries, 0));
   tree_->tree().RebuildTree();
-  for (ItemGridWindow* v : {grid_, editor_}) v->grid().OnUpdate(2, 0);
+  for (ItemGridWindow* v : {grid_, editor_}) v->grid().OnUpdate(kHintCurrentFolderSet, 0);
   if (s.editor_mode == 1) SwitchMode();
 
   galleries_->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
-    if (e.GetSelection() != wxNOT_FOUND) doc_.ChangeGallery(e.GetSelection(), 64);
+    // The gallery left is saved first; when that fails the choice stays on it.
+    if (e.GetSelection() != wxNOT_FOUND && !ReportedSave(*this, [&] { doc_.ChangeGallery(e.GetSelection(), 64); }))
+      FillGalleryChoice();
   });
   // Tab cycles the focus: gallery choice, folder tree, item pane.
   wxAcceleratorEntry tab(wxACCEL_NORMAL, WXK_TAB, ToolkitCommandId(kCmdFocusCycle));
   SetAcceleratorTable(wxAcceleratorTable(1, &tab));
+  // F1: the window's own help context.
+  Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_F1 && !e.HasAnyModifiers()) ShowHelp(kHelpContextFrame);
+    else e.Skip();
+  });
   Bind(wxEVT_CLOSE_WINDOW, &TreasureFrame::OnClose, this);
   Bind(wxEVT_ACTIVATE, &TreasureFrame::OnActivate, this);
   Bind(wxEVT_TOOL, &TreasureFrame::OnCommand, this);
@@ -221,7 +219,24 @@ void TreasureFrame::FillGalleryChoice() {
 }
 
 void TreasureFrame::OnUpdate(long hint, std::intptr_t) {
-  if (hint == 1 || hint == 512 || hint == 4096) FillGalleryChoice();
+  if (hint == kHintCurrentGallerySet || hint == kHintEnsureVisible || hint == kHintRedraw) FillGalleryChoice();
+}
+
+wxFrame* TreasureFrame::prompt_frame() {
+  wxFrame* host = GetParent() != nullptr ? wxDynamicCast(wxGetTopLevelParent(GetParent()), wxFrame) : nullptr;
+  return host != nullptr && host->GetStatusBar() != nullptr ? host : this;
+}
+
+void TreasureFrame::DoGiveHelp(const wxString& text, bool show) {
+  if (wxFrame* f = prompt_frame(); f != this) f->DoGiveHelp(text, show);
+  else wxFrame::DoGiveHelp(text, show);
+}
+
+void TreasureFrame::ShowToolStates() {
+  wxToolBar* bar = GetToolBar();
+  bar->ToggleTool(kCmdFind, find_ != nullptr);
+  bar->ToggleTool(kCmdModeSwitch, editor_mode_);
+  bar->EnableTool(kCmdModeSwitch, find_ == nullptr);
 }
 
 void TreasureFrame::SetTreeWidth(int width) {
@@ -235,7 +250,7 @@ int TreasureFrame::TreeWidth() const { return splitter_->GetSashPosition(); }
 void TreasureFrame::SetThumbSizeIndex(int index) {
   display().set_size_index(index);
   for (ItemGridWindow* v : {grid_, editor_}) {
-    v->grid().OnUpdate(2048, 0);
+    v->grid().OnUpdate(kHintCellSize, 0);
     v->grid().RefreshItems(0);
   }
 }
@@ -249,8 +264,8 @@ void TreasureFrame::SwitchMode() {
   splitter_->ReplaceWindow(old_view, new_view);
   old_view->Hide();
   new_view->Show();
-  GetToolBar()->ToggleTool(kCmdModeSwitch, editor_mode_);
-  doc_.UpdateAllViews(0x4000, reinterpret_cast<std::intptr_t>(&old_view->grid()));
+  ShowToolStates();
+  doc_.UpdateAllViews(kHintModeSwitched, reinterpret_cast<std::intptr_t>(&old_view->grid()));
   new_view->grid().UpdateAnimationTimer(active_);
 }
 
@@ -296,6 +311,7 @@ void TreasureFrame::OnClose(wxCloseEvent& e) {
     find_ = nullptr;
     Enable(true);
     enable_host_window(true);
+    ShowToolStates();
   }
   CallHost(kTwWindowClosed);
 }
@@ -312,7 +328,7 @@ void TreasureFrame::OnCommand(wxCommandEvent& e) {
   switch (id) {
     case kCmdModeSwitch:
       if (find_ == nullptr) SwitchMode();
-      else GetToolBar()->ToggleTool(kCmdModeSwitch, editor_mode_);
+      else ShowToolStates();
       break;
     case kCmdItemMenu:
       if (active_view_ == tree_) tree_->ShowGlobalMenu();
@@ -341,7 +357,10 @@ void TreasureFrame::OnCommand(wxCommandEvent& e) {
       break;
     }
     case kCmdAnimateAll: grid.ToggleAnimateAll(); break;
-    case kCmdAnimateSelected: grid.ToggleAnimateSelected(); break;
+    case kCmdAnimateSelected:
+      // Only while the thumbnails are not all animated, as its menu entry shows.
+      if (GridCommandState(kCmdAnimateSelected).enabled) grid.ToggleAnimateSelected();
+      break;
     default:
       // The host's own commands: on folders to the tree, on items to the item pane.
       if (id >= kFirstHostFolderCommand && id <= kLastHostFolderCommand) tree_->GetEventHandler()->ProcessEvent(e);
@@ -358,6 +377,7 @@ void TreasureFrame::OpenFindDialog() {
       this, [this](const std::string& text, bool down) { FindNext(text, down); }, [this] { CloseFindDialog(); });
   find_->CentreOnParent();
   find_->Show();
+  ShowToolStates();
 }
 
 void TreasureFrame::CloseFindDialog() {
@@ -366,6 +386,7 @@ void TreasureFrame::CloseFindDialog() {
   find_ = nullptr;
   Enable(true);
   enable_host_window(true);
+  ShowToolStates();
 }
 
 void TreasureFrame::FindNext(const std::string& text, bool down) {
@@ -411,23 +432,20 @@ void TreasureFrame::Preferences() {
   sizer->Add(names, 0, wxLEFT | wxRIGHT, 8);
   sizer->Add(borders, 0, wxALL, 8);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(new wxButton(&dlg, wxID_OK, "OK"));
-  buttons->Add(new wxButton(&dlg, wxID_CANCEL, "Annuler"), 0, wxLEFT, 4);
+  buttons->Add(new wxButton(&dlg, wxID_OK, text::kOkButton));
+  buttons->Add(new wxButton(&dlg, wxID_CANCEL, text::kCancelButton), 0, wxLEFT, 4);
   auto* font_button = new wxButton(&dlg, 4, utf8("&Police..."));
   buttons->Add(font_button, 0, wxLEFT, 4);
   buttons->Add(HelpButton(&dlg, kHelpPreferences), 0, wxLEFT, 4);
   sizer->Add(buttons, 0, wxALL, 8);
   dlg.SetSizerAndFit(sizer);
   dlg.Centre();
-  wxFont chosen = item_font_;
+  LOGFONTA chosen = tw_settings().block.font;
   bool font_changed = false;
   font_button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
-    wxFontData data;
-    data.SetInitialFont(chosen);
-    data.SetRange(6, 18);
-    wxFontDialog fd(&dlg, data);
+    FontDialog fd(&dlg, chosen, FontFromLogFont(chosen));
     if (fd.ShowModal() == wxID_OK) {
-      chosen = fd.GetFontData().GetChosenFont();
+      chosen = fd.chosen();
       font_changed = true;
     } else {
       font_changed = false;
@@ -440,13 +458,12 @@ void TreasureFrame::Preferences() {
   display().set_flags_from(borders->GetValue(), names->GetValue());
   if (sizes->GetSelection() != display().size_index) display().set_size_index(sizes->GetSelection());
   if (font_changed) {
-    item_font_ = chosen;
-    font_height_ = -chosen.GetPixelSize().GetHeight();
-    if (font_height_ == 0) font_height_ = -11;
-    tw_settings().block.font = logfont_from(item_font_, font_height_);
+    item_font_ = FontFromLogFont(chosen);
+    font_height_ = chosen.lfHeight;
+    tw_settings().block.font = chosen;
     for (ItemGridWindow* v : {grid_, editor_}) v->SetItemFont(item_font_, font_height_);
   }
-  doc_.UpdateAllViews(2048);
+  doc_.UpdateAllViews(kHintCellSize);
   item_view()->grid().RefreshItems(0);
 }
 

@@ -8,6 +8,7 @@
 #include <wx/splitter.h>
 
 #include "gallery/store/ck_gallery_doc.h"
+#include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/ui_services.h"
 #include "platform/win/win_types.h"
 
@@ -17,15 +18,6 @@ class CFindItemDlg;
 class FolderTreeCtrl;
 class ItemGridWindow;
 
-constexpr int kCmdItemMenu = 3801;
-constexpr int kCmdModeSwitch = 3802;
-constexpr int kGalleryCombo = 3803;
-constexpr int kCmdFind = 3804;
-constexpr int kCmdSort = 3805;
-constexpr int kCmdPreferences = 32774;
-constexpr int kCmdAnimateAll = 32787;
-constexpr int kCmdAnimateSelected = 32788;
-constexpr int kCmdFocusCycle = 32794;
 constexpr int kMinTreeWidth = 30;
 
 class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
@@ -57,6 +49,9 @@ class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
   void report_load_failure(const std::string& path) override;
   // GalleryView
   void OnUpdate(long hint, std::intptr_t info) override;
+  // The tool bar's prompts, shown in the host's message bar (or this window's own when it has none).
+  void DoGiveHelp(const wxString& text, bool show) override;
+  wxFrame* prompt_frame();
 
  private:
   void FillGalleryChoice();
@@ -68,6 +63,9 @@ class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
   void FindNext(const std::string& text, bool down);
   void Sort();
   void SaveSettings();
+  // The find button checked while the find dialog is open, the mode button checked in editor mode and
+  // enabled while the find dialog is closed.
+  void ShowToolStates();
 
   CKGalleryDoc& doc_;
   bool editor_mode_ = false;

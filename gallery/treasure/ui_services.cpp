@@ -1,6 +1,8 @@
 #include "gallery/treasure/ui_services.h"
 
+#include "gallery/store/ck_gallery_doc.h"
 #include "gallery/store/host_callbacks.h"
+#include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/tw_settings.h"
 #include "platform/win/k32comm/win_help.h"
 
@@ -17,7 +19,23 @@ BoxAnswer BracketedBox(UiServices& ui, const std::string& text, BoxKind kind, bo
   return a;
 }
 
+bool ReportedSave(UiServices& ui, const std::function<void()>& save) {
+  try {
+    save();
+  } catch (const std::exception& e) {
+    BracketedBox(ui, std::string(text::kCannotSave) + "\n" + e.what(), BoxKind::Ok);
+    return false;
+  }
+  return true;
+}
+
+bool SaveGalleryOrSay(UiServices& ui, CKGallery* gallery, CKFolder* folder) {
+  return ReportedSave(ui, [&] { gallery::SaveGalleryAndNotify(gallery, folder); });
+}
+
 void ShowHelp(int context) { WinHelpA(nullptr, help_file().c_str(), HELP_CONTEXT, static_cast<DWORD>(context)); }
+
+bool HelpAvailable() { return help_has_viewer(help_file().c_str()); }
 
 std::string format_message(std::string text, const std::string& a1, const std::string& a2) {
   for (auto [key, value] : {std::pair<std::string, const std::string*>{"%1", &a1}, {"%2", &a2}}) {

@@ -101,12 +101,20 @@ bool Session::add(const Words& w) {
       return fail(error);
     }
   }
-  const int added = batch ? AddItemEx(handle_, w[1].c_str(), item) : AddItem(handle_, w[1].c_str(), item);
-  if (!added) {
-    delete item;  // the gallery did not take it
-    return fail("cannot add to " + w[1]);
+  const std::pair<const std::string*, const char*> texts[] = {{&w[1], "the folder"},
+                                                              {&item->GetItemName(), "the name"},
+                                                              {&item->GetDescription(), "desc"},
+                                                              {&item->GetAnnotation(), "annot"},
+                                                              {&item->GetFileName(), "file"}};
+  for (const auto& [text, what] : texts) {
+    if (!storable(*text, what)) {
+      delete item;
+      return false;
+    }
   }
-  register_item_type(item->GetItemType());
+  const DWORD type = item->GetItemType();
+  if (!add_item(handle_, w[1], item, batch, error)) return fail(error);
+  register_item_type(type);
   out_ << "item " << item->GetNumber() << "\n";
   return true;
 }

@@ -47,6 +47,23 @@ inline bool x_window_viewable(Display* d, Window w) {
   return XGetWindowAttributes(d, w, &a) != 0 && a.map_state == IsViewable;
 }
 
+// The process that made an X window, from the property the toolkit sets; 0 when it is not there.
+inline long window_pid(Display* d, Window w) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  long pid = 0;
+  // 0 is Success, a macro that headers included after this one may take away.
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == 0 &&
+      data != nullptr) {
+    if (count == 1 && format == 32) pid = *reinterpret_cast<long*>(data);
+    XFree(data);
+  }
+  return pid;
+}
+
 inline void ask_x_window_to_close(Display* d, Window w) {
   XEvent e{};
   e.xclient.type = ClientMessage;

@@ -60,25 +60,6 @@ DWORD copy_list(const std::vector<std::string>& items, char* buffer, DWORD size)
 
 bool has_break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
-// One writer at a time per folder: the lock is taken on the folder, because the file itself is replaced.
-class FolderLock {
- public:
-  explicit FolderLock(const std::filesystem::path& folder) {
-    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ >= 0) {
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-    }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
-
 }  // namespace
 
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* default_value, char* buffer,
@@ -166,19 +147,77 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
   std::string_view name = file != nullptr ? std::string_view(file) : std::string_view("win.ini");
   bool plain = name.find_first_of("/\\") == std::string_view::npos;
   if (plain && !ensure_settings_root()) return kFalse;
-  std::filesystem::path path = resolve_settings_path(name);
-  FolderLock lock(path.parent_path());
-  if (!lock.held()) return kFalse;
-  // Resolve again under the lock: another process may have created the file in another case meanwhile.
-  path = resolve_settings_path(name);
-  return profile::edit_profile(path,
-                               [&](ProfileText& text) {
-                                 if (key == nullptr) return text.delete_section(sec);
-                                 if (value == nullptr) return text.delete_key(sec, key);
-                                 return text.set_value(sec, key, value);
-                               })
+  return profile::edit_profile(
+             resolve_settings_path(name).parent_path(), [&] { return resolve_settings_path(name); },
+             [&](ProfileText& text) {
+               if (key == nullptr) return text.delete_section(sec);
+               if (value == nullptr) return text.delete_key(sec, key);
+               return text.set_value(sec, key, value);
+             })
              ? kTrue
              : kFalse;
+}
+
+ProfileWriteBatch::ProfileWriteBatch() { profile::begin_batch(); }
+
+ProfileWriteBatch::~ProfileWriteBatch() {
+  if (!ended_) profile::end_batch();
+}
+
+bool ProfileWriteBatch::commit() {
+  if (ended_) return true;
+  ended_ = true;
+  return profile::end_batch();
+}
+
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+BOOL GetPrivateProfileStructA(const char* section, const char* key, void* out, UINT size, const char* file) {
+  if (section == nullptr || key == nullptr || out == nullptr) return kFalse;
+  const std::string text = profile_string(section, key, "", file != nullptr ? file : "win.ini");
+  if (text.size() != 2 * std::size_t{size} + 2) return kFalse;
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(size);
+  unsigned sum = 0;
+  for (std::size_t i = 0; i <= size; ++i) {
+    const int hi = hex_value(text[2 * i]), lo = hex_value(text[2 * i + 1]);
+    if (hi < 0 || lo < 0) return kFalse;
+    const auto b = static_cast<std::uint8_t>(hi << 4 | lo);
+    if (i == size) {
+      if (b != (sum & 0xFF)) return kFalse;
+    } else {
+      bytes.push_back(b);
+      sum += b;
+    }
+  }
+  if (size > 0) std::memcpy(out, bytes.data(), size);
+  return kTrue;
+}
+
+BOOL WritePrivateProfileStructA(const char* section, const char* key, const void* data, UINT size, const char* file) {
+  if (data == nullptr && size > 0) return kFalse;
+  static const char* digits = "0123456789ABCDEF";
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  std::string text;
+  text.reserve(2 * std::size_t{size} + 2);
+  unsigned sum = 0;
+  for (UINT i = 0; i < size; ++i) {
+    text += digits[bytes[i] >> 4];
+    text += digits[bytes[i] & 15];
+    sum += bytes[i];
+  }
+  text += digits[(sum >> 4) & 15];
+  text += digits[sum & 15];
+  return WritePrivateProfileStringA(section, key, text.c_str(), file);
 }
 
 std::string profile_string(std::string_view section, std::string_view key, std::string_view default_value,

@@ -28,6 +28,28 @@ DWORD GetPrivateProfileSectionA(const char* section, char* buffer, DWORD size, c
 // anywhere, '=' in a key, ']' in a section, or a null section.
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* file);
 
+// While a batch lives, writes of this process go to the files' texts in memory and each file they changed is
+// replaced once, when the last batch ends: a program writing its settings at exit copies a large file once,
+// not once per key. The writers' lock of each file's folder is held from the batch's first write to it
+// until the end, so no other process writes in between; this process reads what the batch wrote. A write
+// within a batch answers whether it was taken; commit() whether the files were then written.
+class ProfileWriteBatch {
+ public:
+  ProfileWriteBatch();
+  ~ProfileWriteBatch();  // ends the batch, as commit() does
+  ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+  ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+  bool commit();
+
+ private:
+  bool ended_ = false;
+};
+
+// The structure form of a value: two upper-case hex digits per byte of `size` bytes, then the low byte of their
+// sum. kFalse, with `out` unchanged, when the key is missing or its value is not that form of `size` bytes.
+BOOL GetPrivateProfileStructA(const char* section, const char* key, void* out, UINT size, const char* file);
+BOOL WritePrivateProfileStructA(const char* section, const char* key, const void* data, UINT size, const char* file);
+
 // Convenience forms for C++ callers without buffer sizes; no truncation.
 std::string profile_string(std::string_view section, std::string_view key, std::string_view default_value,
                            std::string_view file);

@@ -31,11 +31,14 @@ constexpr int kSaveFrame = 409;
 // The controls without an id of their own, named by their label.
 constexpr int kFileName = -1001, kBrowse = -1002, kCodecList = -1003, kCodecQuality = -1004, kKeyFrameCheck = -1005,
               kKeyFrameEvery = -1006, kDataRateCheck = -1007, kDataRate = -1008;
-const std::map<std::string, int> kUnnamed = {
-    {"File name:|wxTextCtrl", kFileName},          {"Browse...|wxButton", kBrowse},
-    {"Compressor:|wxChoice", kCodecList},          {"Compression Quality:|wxSpinCtrl", kCodecQuality},
-    {"Key Frame Every|wxCheckBox", kKeyFrameCheck}, {"Key Frame Every|wxSpinCtrl", kKeyFrameEvery},
-    {"Data Rate (KB/sec)|wxCheckBox", kDataRateCheck}, {"Data Rate (KB/sec)|wxSpinCtrl", kDataRate}};
+const std::map<std::string, int> kUnnamed = {{"File name:|wxTextCtrl", kFileName},
+                                             {"Browse...|wxButton", kBrowse},
+                                             {"Compressor:|wxChoice", kCodecList},
+                                             {"Compression Quality:|wxSpinCtrl", kCodecQuality},
+                                             {"Key Frame Every|wxCheckBox", kKeyFrameCheck},
+                                             {"Key Frame Every|wxSpinCtrl", kKeyFrameEvery},
+                                             {"Data Rate (KB/sec)|wxCheckBox", kDataRateCheck},
+                                             {"Data Rate (KB/sec)|wxSpinCtrl", kDataRate}};
 
 CMainFrame& frame() { return *app().mainFrame(); }
 OutputSettings& output() { return app().state().output; }
@@ -209,8 +212,11 @@ std::vector<Section> dimension_sections() {
     wxImage picture(96, 48);
     picture.SetRGB(wxRect(0, 0, 96, 48), 200, 120, 30);
     ASSERT_TRUE(picture.SaveFile(file("background.bmp").string(), wxBITMAP_TYPE_BMP));
-    answer_modal([] { choose_menu({"File", "Load Background Image File..."}); },
-                 {choose_file(file("background.bmp").string())});
+    answer_modal(
+        [] {
+          choose_menu({"File", "Load Background Image File..."});
+        },
+        {choose_file(file("background.bmp").string())});
     open();
   };
   s.rows.push_back(background);
@@ -219,7 +225,8 @@ std::vector<Section> dimension_sections() {
 
 // The rows of an export dialog's common controls: the name typed, the name browsed, Cancel.
 template <class T>
-Section common_rows(int place, std::initializer_list<const char*> menu, const std::string& ext, const std::string& kind) {
+Section common_rows(int place, std::initializer_list<const char*> menu, const std::string& ext,
+                    const std::string& kind) {
   const std::vector<const char*> path(menu);
   Section section{std::string(path[0]) + " > " + path[1] + " > " + path[2] + ": the file row", kSaveFrame, {}};
   std::vector<Row>& rows = section.rows;
@@ -228,12 +235,14 @@ Section common_rows(int place, std::initializer_list<const char*> menu, const st
     rows.push_back(dialog_row<T>(control, place, id, {path[0], path[1], path[2]}, std::move(steps), std::move(expect)));
   };
   const fs::path typed = file("typed-" + std::to_string(place) + ext);
-  row("file name typed, OK", kFileName, [typed](T& d) { name_and_ok(d, typed); },
+  row(
+      "file name typed, OK", kFileName, [typed](T& d) { name_and_ok(d, typed); },
       [typed, kind](const Before&) {
         EXPECT_EQ(run({"identify", "-format", "%m ", typed.string() + "[0]"}), kind + " ");
       });
   const fs::path browsed = file("browsed-" + std::to_string(place) + ext);
-  row("\"Browse...\": the name chosen in the file chooser, OK", kBrowse,
+  row(
+      "\"Browse...\": the name chosen in the file chooser, OK", kBrowse,
       [browsed](T& d) {
         answer_modal([&d] { click(&child<wxButton>(d, kBrowse)); }, {choose_file(browsed.string())});
         EXPECT_EQ(d.fileEdit()->GetValue().utf8_string(), browsed.string());
@@ -241,7 +250,8 @@ Section common_rows(int place, std::initializer_list<const char*> menu, const st
       },
       [browsed](const Before&) { EXPECT_TRUE(fs::exists(browsed)); });
   const fs::path cancelled = file("cancelled-" + std::to_string(place) + ext);
-  row("file name typed, Cancel", wxID_CANCEL,
+  row(
+      "file name typed, Cancel", wxID_CANCEL,
       [cancelled](T& d) {
         type_into(d.fileEdit(), cancelled.string(), false);
         click(d.FindWindow(wxID_CANCEL));
@@ -322,7 +332,9 @@ std::vector<Section> export_sections() {
     jpeg.rows.push_back(dialog_row<JpegSaveDialog>(control, kJpeg, id, {"File", "Save As Picture", "JPEG File..."},
                                                    std::move(steps), std::move(expect)));
   };
-  auto exif = [](const char* tag) { return run({"exiftool", "-s", "-s", "-s", std::string("-") + tag, last.string()}); };
+  auto exif = [](const char* tag) {
+    return run({"exiftool", "-s", "-s", "-s", std::string("-") + tag, last.string()});
+  };
   jpeg_row(
       "\"Progressive\" clicked", kIdProgressive,
       [next](JpegSaveDialog& d) {
@@ -432,14 +444,16 @@ std::vector<Section> export_sections() {
 
   Section video{"File > Save As Picture > Video File...", kAvi, {}};
   Section compressor{"File > Save As Picture > Video File..., OK: the compressor", kCompressor, {}};
-  auto video_row = [&video, &compressor](const std::string& control, int place, int id,
-                                         std::function<void(AviSaveDialog&)> avi,
-                                         std::function<void(CompressorDialog&)> codec,
-                                         std::function<void(const Before&)> expect) {
+  auto video_row = [&video, &compressor](
+                       const std::string& control, int place, int id, std::function<void(AviSaveDialog&)> avi,
+                       std::function<void(CompressorDialog&)> codec, std::function<void(const Before&)> expect) {
     Row row{control, id,
             [avi, codec] {
-              EXPECT_TRUE(answer_modal([] { choose_menu({"File", "Save As Picture", "Video File..."}); },
-                                       {in_dialog<AviSaveDialog>(kAvi, avi), in_dialog<CompressorDialog>(kCompressor, codec)}));
+              EXPECT_TRUE(answer_modal(
+                  [] {
+                    choose_menu({"File", "Save As Picture", "Video File..."});
+                  },
+                  {in_dialog<AviSaveDialog>(kAvi, avi), in_dialog<CompressorDialog>(kCompressor, codec)}));
             },
             std::move(expect)};
     (place == kAvi ? video : compressor).rows.push_back(row);
@@ -498,19 +512,23 @@ std::vector<Section> export_sections() {
   compressor.rows.back().alsoDrives = {kKeyFrameEvery};
   // The same animation at the best quality, then held to 1 KB a second.
   auto mpeg4 = [](const fs::path& to, bool limited) {
-    EXPECT_TRUE(answer_modal([] { choose_menu({"File", "Save As Picture", "Video File..."}); },
-                             {in_dialog<AviSaveDialog>(kAvi, [to](AviSaveDialog& d) { name_and_ok(d, to); }),
-                              in_dialog<CompressorDialog>(kCompressor, [limited](CompressorDialog& d) {
-                                wxChoice& list = child<wxChoice>(d, kCodecList);
-                                choose_entry(&list, list.FindString("MPEG-4 Visual"));
-                                enter_number(child<wxSpinCtrl>(d, kCodecQuality), 100);
-                                wxCheckBox& rate = child<wxCheckBox>(d, kDataRateCheck);
-                                if (rate.GetValue() != limited) click(&rate);
-                                if (limited) enter_number(child<wxSpinCtrl>(d, kDataRate), 1);
-                                ok(d);
-                              })}));
+    EXPECT_TRUE(answer_modal(
+        [] {
+          choose_menu({"File", "Save As Picture", "Video File..."});
+        },
+        {in_dialog<AviSaveDialog>(kAvi, [to](AviSaveDialog& d) { name_and_ok(d, to); }),
+         in_dialog<CompressorDialog>(kCompressor, [limited](CompressorDialog& d) {
+           wxChoice& list = child<wxChoice>(d, kCodecList);
+           choose_entry(&list, list.FindString("MPEG-4 Visual"));
+           enter_number(child<wxSpinCtrl>(d, kCodecQuality), 100);
+           wxCheckBox& rate = child<wxCheckBox>(d, kDataRateCheck);
+           if (rate.GetValue() != limited) click(&rate);
+           if (limited) enter_number(child<wxSpinCtrl>(d, kDataRate), 1);
+           ok(d);
+         })}));
   };
-  compressor.rows.push_back({"compressor: \"Data Rate\" checked, 1 KB/sec typed", kDataRateCheck,
+  compressor.rows.push_back({"compressor: \"Data Rate\" checked, 1 KB/sec typed",
+                             kDataRateCheck,
                              [mpeg4] {
                                mpeg4(file("unlimited.avi"), false);
                                mpeg4(file("limited.avi"), true);
@@ -521,17 +539,17 @@ std::vector<Section> export_sections() {
                              },
                              false,
                              {kDataRate}});
-  compressor.rows.push_back({"compressor: Cancel", wxID_CANCEL,
-                             [] {
-                               answer_modal([] { choose_menu({"File", "Save As Picture", "Video File..."}); },
-                                            {in_dialog<AviSaveDialog>(kAvi, [](AviSaveDialog& d) {
-                                               name_and_ok(d, file("cancelled.avi"));
-                                             }),
-                                             in_dialog<CompressorDialog>(kCompressor, [](CompressorDialog& d) {
-                                               click(d.FindWindow(wxID_CANCEL));
-                                             })});
-                             },
-                             [](const Before&) { EXPECT_FALSE(fs::exists(file("cancelled.avi"))); }});
+  compressor.rows.push_back(
+      {"compressor: Cancel", wxID_CANCEL,
+       [] {
+         answer_modal(
+             [] {
+               choose_menu({"File", "Save As Picture", "Video File..."});
+             },
+             {in_dialog<AviSaveDialog>(kAvi, [](AviSaveDialog& d) { name_and_ok(d, file("cancelled.avi")); }),
+              in_dialog<CompressorDialog>(kCompressor, [](CompressorDialog& d) { click(d.FindWindow(wxID_CANCEL)); })});
+       },
+       [](const Before&) { EXPECT_FALSE(fs::exists(file("cancelled.avi"))); }});
   out.push_back(video);
   out.push_back(compressor);
   return out;

@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <wx/cmdline.h>
+#include <wx/filedlg.h>
 #include <wx/filehistory.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -31,6 +33,43 @@ class TitleDocManager : public wxDocManager {
  public:
   wxString MakeNewDocumentName() override { return wxString::Format("Untitled-%d", ++count_); }
   wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(4); }
+  wxPreviewFrame* CreatePreviewFrame(wxPrintPreviewBase* preview, wxWindow* parent, const wxString& title) override {
+    return CreateTitlePreviewFrame(preview, parent, title);
+  }
+  // Every file named is read as a title, whatever its name: one that is none is refused by the title
+  // reader with its own message, not with the toolkit's bare word that its format is unknown.
+  wxDocTemplate* FindTemplateForPath(const wxString& path) override {
+    wxDocTemplate* found = wxDocManager::FindTemplateForPath(path);
+    if (found == nullptr && !GetTemplatesVector().empty()) found = GetTemplatesVector().front();
+    return found;
+  }
+
+  // The Open dialog. The toolkit's own refuses anything but a plain file (a FIFO, a device) in its own words;
+  // here every chosen file goes to the document, whose reader says in the program's words why it cannot be
+  // read. Titles are the one kind of document, so a name without the title extension is opened as one too.
+  wxDocTemplate* SelectDocumentPath(wxDocTemplate** templates, int count, wxString& path, long, bool) override {
+    wxString filters;
+    for (int i = 0; i < count; ++i) {
+      if (!filters.empty()) filters << '|';
+      filters << templates[i]->GetDescription() << " (" << templates[i]->GetFileFilter() << ")|"
+              << templates[i]->GetFileFilter();
+    }
+    int index = -1;
+    path = wxFileSelectorEx(_("Open File"), GetLastDirectory(), wxEmptyString, &index, filters,
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (path.empty() || count < 1) return nullptr;
+    SetLastDirectory(wxPathOnly(path));
+    wxDocTemplate* chosen = index >= 0 && index < count ? templates[index] : nullptr;
+    if (chosen == nullptr || !chosen->FileMatchesTemplate(path)) chosen = FindTemplateForPath(path);
+    return chosen != nullptr ? chosen : templates[0];
+  }
+
+  // A recent file that is there but not a plain file (the toolkit takes it for gone) is opened like any other,
+  // so that the program says why it cannot be read.
+  void OnMRUFileNotExist(unsigned n, const wxString& file) override {
+    if (wxFileName::Exists(file, wxFILE_EXISTS_ANY)) CreateDocument(file, wxDOC_SILENT);
+    else wxDocManager::OnMRUFileNotExist(n, file);
+  }
 
  private:
   int count_ = 0;
@@ -52,6 +91,10 @@ bool TitleForgeApp::OnInit() {
   engine::SetMessageBoxSink(command.print ? static_cast<engine::MessageBoxSink*>(&printing_) : &boxes_);
   // The toolkit's own errors (a file that cannot be read) too go to standard error, not into a box.
   if (command.print) delete wxLog::SetActiveTarget(new wxLogStderr);
+  if (!command.refused.empty()) {
+    std::fprintf(stderr, "titleforge: %s\n", command.refused.c_str());
+    return false;
+  }
   if (command.embedding || command.automation) {
     std::fprintf(stderr, "%s\n", NoEmbeddingText());
     return false;
@@ -69,12 +112,14 @@ int TitleForgeApp::OnRun() {
 }
 
 int TitleForgeApp::OnExit() {
-  SaveExitSettings(state_);
-  if (docManager_ != nullptr) {
-    save_recent_files();
-    delete docManager_;
-    docManager_ = nullptr;
+  {
+    // The settings of the exit go to the profile in one replacement of it, not one per key.
+    platform::win::ProfileWriteBatch batch;
+    SaveExitSettings(state_);
+    if (docManager_ != nullptr) save_recent_files();
   }
+  delete docManager_;
+  docManager_ = nullptr;
   engine::SetMessageBoxSink(nullptr);
   return wxApp::OnExit();
 }

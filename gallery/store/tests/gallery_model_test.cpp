@@ -179,6 +179,25 @@ TEST(GalleryModel, SortingByNameWithCallback) {
   RegisterGlobalProc(nullptr);
 }
 
+// A French library: the code page's accented letters are one letter in either case, in the page's order.
+TEST(GalleryModel, SortAndFindIgnoreTheCaseOfTheCodePagesLetters) {
+  RegisterGlobalProc([](DWORD, std::uintptr_t, std::intptr_t, void*) { return 0; });
+  CKFolder f("F", 0, 0, 0);
+  for (const char* n : {"étude", "Zèbre", "ÉCOLE", "eau", "Étang", "œuvre", "Œil"}) f.AddItem(named_item(n), 1);
+  int keys[] = {0};
+  f.Sorting(keys, 1, 0, 6);
+  EXPECT_EQ(names(f), (std::vector<std::string>{"eau", "Zèbre", "Œil", "œuvre", "ÉCOLE", "Étang", "étude"}));
+  RegisterGlobalProc(nullptr);
+
+  struct Case {
+    const char* name;
+    const char* text;
+    int found;
+  } cases[] = {{"Un été", "ÉTÉ", 1}, {"UN ÉTÉ", "été", 1},  {"Un ete", "été", 0},
+               {"Ça va", "ça", 1},   {"ŠKODA", "škoda", 1}, {"Ÿ", "ÿ", 1}};
+  for (const Case& c : cases) EXPECT_EQ(CKItem(c.name).FindSomeThing(c.text, 0, 0, 0, 0), c.found) << c.name;
+}
+
 TEST(GalleryModel, ItemProcSlotsAndKeys) {
   auto p = [](DWORD, std::uintptr_t, std::intptr_t, void*) { return 1; };
   EXPECT_EQ(gallery::item_proc_slot(1), 0);

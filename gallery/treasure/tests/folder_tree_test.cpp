@@ -4,8 +4,10 @@
 #include <fstream>
 #include <map>
 
+#include "gallery/store/host_callbacks.h"
 #include "gallery/treasure/folder_tree.h"
 #include "gallery/treasure/gallery_file_dialog.h"
+#include "gallery/treasure/stored_text.h"
 #include "gallery/treasure/tests/treasure_fixture.h"
 #include "gallery/treasure/treasure_formats.h"
 #include "gallery/treasure/treasure_strings.h"
@@ -102,6 +104,9 @@ TEST_F(FolderTreeTest, NewFoldersGetUniqueNamesAndRenamesAreChecked) {
 
   EXPECT_FALSE(view.EndLabelEdit(third, "NouveauDossier"));  // a sibling's name
   EXPECT_FALSE(view.EndLabelEdit(third, ""));
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_FALSE(view.EndLabelEdit(third, "Tokyo \xE6\x9D\xB1"));  // a character the code page lacks: said
+  EXPECT_EQ(ui_.boxes, std::vector<std::string>{UnstorableCharacterMessage("\xE6\x9D\xB1")});
   EXPECT_EQ(tree_.nodes[third].text, "NouveauDossier2");
   EXPECT_TRUE(view.EndLabelEdit(third, "Vacances"));
   EXPECT_EQ(tree_.nodes[third].text, "Vacances");
@@ -213,21 +218,78 @@ TEST_F(FolderTreeTest, DroppedItemsJoinTheTargetFolder) {
   view.RebuildTree();
   auto data = RenderTreasureFormat(*folder_, {0, 2}, TreasureFormat::Internal, application_name());
   folder_->CloseStorage(1);  // as the grid does once its drag is over
-  EXPECT_EQ(view.DropItems(tree_.find("R"), data, false, false).effect, 0);
+  EXPECT_EQ(view.DropData(tree_.find("R"), data, false, false).effect, 0);
   EXPECT_TRUE(refusing->GetItemArray()->empty());
-  const ItemDrop drop = view.DropItems(tree_.find("T"), data, false, true);
+  const ItemDrop drop = view.DropData(tree_.find("T"), data, false, true);
   EXPECT_EQ(drop.added, 2);
   EXPECT_EQ(drop.effect, 2);
   EXPECT_EQ(target->GetAdopt(), 0xCu);
   EXPECT_EQ(doc_->GetCurrentFolder(), target);
   std::vector<std::uint8_t> cut(data.begin(), data.begin() + 20);
-  EXPECT_EQ(view.DropItems(tree_.find("T"), cut, false, false).added, 0);
+  EXPECT_EQ(view.DropData(tree_.find("T"), cut, false, false).added, 0);
   auto g = reread();
   CKFolder* t = g->GetFolderByName("T");
   ASSERT_EQ(t->GetItemArray()->size(), 2u);
   (*t->GetItemArray())[1]->TryLoadBB();
   EXPECT_EQ((*t->GetItemArray())[1]->GetItemName(), "item2");
   EXPECT_EQ(g->GetFolderByName("F")->GetItemArray()->size(), 3u);
+}
+
+// Files go to the host with the target's folder path; a gallery's root has none, so the refusal there says
+// where files go.
+TEST_F(FolderTreeTest, DroppedFilesGoToTheHostAndARootsRefusalSaysWhy) {
+  make_gallery(0);
+  FolderTree view(*doc_, tree_, ui_);
+  view.RebuildTree();
+  RegisterGlobalProc([](DWORD code, std::uintptr_t, std::intptr_t, void*) -> int { return code == 0x400000; });
+  EXPECT_EQ(view.DropFiles(tree_.find("F"), {"/pics/a.bmp"}), 1);
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_EQ(view.DropFiles(tree_.find("G"), {"/pics/a.bmp"}), 0);
+  RegisterGlobalProc(nullptr);
+  EXPECT_EQ(ui_.boxes,
+            std::vector<std::string>{"Impossible d'accepter /pics/a.bmp.\n" + std::string(text::kFilesGoIntoFolders)});
+  EXPECT_EQ(ui_.disabled, 0);
+}
+
+// A folder dragged from another process's tree: its data names the program, and holds the folder with its
+// items as the one sub-folder of the temporary folder.
+TEST_F(FolderTreeTest, AFolderDroppedFromAnotherProgramIsCopiedInAndNamedAnew) {
+  make_gallery(2);
+  auto* target = new CKFolder("T", kTrustUserFolder, 0xFFFFFFFF, 0);
+  gallery_->AddFolder(target, 1);
+  target->AddFolder(new CKFolder("F", kTrustUserFolder, 0xFFFFFFFF, 0), 1);  // its name is taken there
+  gallery::SaveGalleryAndNotify(gallery_, nullptr);
+  FolderTree view(*doc_, tree_, ui_);
+  view.RebuildTree();
+  set_application_name("galhost");
+  const std::vector<std::uint8_t> data = RenderFolderFormat(*folder_, TreasureFormat::Internal, "galhost");
+  const std::vector<std::uint8_t> theirs = RenderFolderFormat(*folder_, TreasureFormat::Internal, "autre");
+  CKFolder header;
+  ASSERT_TRUE(ReadTreasureHeader(header, RenderFolderFormat(*folder_, TreasureFormat::Header, "galhost")));
+  EXPECT_EQ(header.GetFoldersCount(), 1u);
+  EXPECT_EQ(header.GetAdopt(), folder_->GetAdopt());
+  folder_->CloseAllStorage();
+
+  EXPECT_EQ(view.DropData(tree_.find("T"), theirs, false, false).effect, 0);  // another program's
+  EXPECT_EQ(target->GetFolderList()->size(), 1u);
+  // With Shift too it is a copy: the source cannot see the drop.
+  EXPECT_EQ(view.DropData(tree_.find("T"), data, false, true).effect, 1);
+  set_application_name("");
+  ASSERT_EQ(target->GetFolderList()->size(), 2u);
+  EXPECT_EQ(ui_.boxes.back(), "Renommer le dossier F (sur le presse-papiers) en F1.");
+  CKFolder* copy = target->GetFolderByName("F1");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(doc_->GetCurrentFolder(), copy);
+  std::vector<std::uint8_t> cut(data.begin(), data.end() - 10);
+  EXPECT_EQ(view.DropData(tree_.find("T"), cut, false, false).effect, 0);  // damaged: nothing
+  auto g = reread();
+  CKFolder* stored = g->GetFolderByName("T")->GetFolderByName("F1");
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(stored->GetItemArray()->size(), 2u);
+  (*stored->GetItemArray())[1]->TryLoadBB();
+  EXPECT_EQ((*stored->GetItemArray())[1]->GetItemName(), "item1");
+  EXPECT_EQ((*stored->GetItemArray())[1]->GetCacheSize(), dib_bytes(40, 30, 0, 0, 0).size());
+  EXPECT_EQ(g->GetFolderByName("F")->GetItemArray()->size(), 2u);
 }
 
 TEST(ItemDrag, EffectsFollowTheProgramTheTypesAndBothFoldersRights) {
@@ -257,6 +319,7 @@ TEST(ItemDrag, EffectsFollowTheProgramTheTypesAndBothFoldersRights) {
     EXPECT_EQ(ItemDragEffect(header, c.target, c.control, c.shift), c.effect)
         << c.app << " " << std::hex << c.source_trusty << " " << c.types << " " << c.shift;
   }
+  set_application_name("");
 }
 
 TEST(FolderDrag, EffectsAndDropMenuFollowTheRights) {
@@ -374,6 +437,10 @@ TEST_F(FolderTreeTest, GalleryFileDialogShowsHeadersAndKeepsItselfOpenOnRefusals
   std::string fresh = path("new");
   EXPECT_TRUE(save.Confirm(fresh, "*.*"));
   EXPECT_EQ(fresh, path("new"));
+  // The subject and description typed are stored in the code page: one it cannot hold keeps the dialog.
+  save.description = "\xE2\x82\xAC \xE2\x98\x83";  // € ☃
+  EXPECT_FALSE(save.Confirm(fresh, "*.*"));
+  EXPECT_EQ(ui_.boxes.back(), UnstorableCharacterMessage("\xE2\x98\x83"));
 
   EXPECT_EQ(FilterPattern("Galeries|*.gal|Tout|*.*||", 1), "*.*");
   EXPECT_EQ(FilterPattern("Galeries|*.gal|", 0), "*.gal");

@@ -1,6 +1,9 @@
 // Drags through the toolkit's real drag loop: gallery items from the grid onto folders of the tree
-// (with the rules of both folders), and files from another program onto the tree and the grid.
+// (with the rules of both folders), items reordered within the grid, folders of the tree copied and
+// moved onto others (with the drop menu of a right drag), and files from another program onto the tree
+// and the grid.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/treectrl.h>
 
 #include <atomic>
@@ -12,6 +15,7 @@
 #include "gallery/galwin.h"
 #include "gallery/treasure/item_display.h"
 #include "gallery/treasure/tests/treasure_window_fixture.h"
+#include "gallery/treasure/treasure_strings.h"
 #include "platform/testing/test_support.h"
 
 using namespace treasure;
@@ -55,11 +59,38 @@ class TreasureDragGui : public TreasureWindowTest {
     RegisterGlobalProc(nullptr);
     TreasureWindowTest::TearDown();
   }
-  std::size_t stored_items(const char* folder) {
+  std::size_t stored_items(const char* folder) { return stored_names(folder).size(); }
+  // The names of the items of a folder (a path below the root) as the file holds them, in order.
+  std::vector<std::string> stored_names(const std::string& folder) {
     CKGallery g;
     EXPECT_EQ(g.OpenFile(path("g.gal").c_str(), 1), 1);
-    CKFolder* f = g.GetFolderByName(folder);
-    return f != nullptr && f->GetItemArray() != nullptr ? f->GetItemArray()->size() : 0;
+    CKFolder* f = &g;
+    for (const std::string& part : SplitFolderPath(folder))
+      if (f != nullptr) f = f->GetFolderByName(part);
+    std::vector<std::string> names;
+    if (f != nullptr && f->GetItemArray() != nullptr)
+      for (CKItem* item : *f->GetItemArray()) {
+        item->TryLoadBB();
+        names.push_back(item->GetItemName());
+      }
+    return names;
+  }
+  std::vector<std::string> shown_names() {
+    std::vector<std::string> names;
+    for (CKItem* item : *frame_->item_view()->grid().items()) {
+      item->TryLoadBB();
+      names.push_back(item->GetItemName());
+    }
+    return names;
+  }
+  // Whether the file's tree has the folder at `folder` (a path below the root).
+  bool stored_folder(const std::string& folder) {
+    CKGallery g;
+    EXPECT_EQ(g.OpenFile(path("g.gal").c_str(), 1), 1);
+    CKFolder* f = &g;
+    for (const std::string& part : SplitFolderPath(folder))
+      if (f != nullptr) f = f->GetFolderByName(part);
+    return f != nullptr;
   }
 };
 
@@ -114,6 +145,42 @@ TEST_F(TreasureDragGui, AMoveFromAFolderThatMayDeleteTakesTheItemsOut) {
   EXPECT_EQ(stored_items("T"), 1u);
 }
 
+TEST_F(TreasureDragGui, ItemsDraggedWithinTheGridTakeTheirNewPlaceInTheFile) {
+  open_with(kTrustUserFolder | 0x10000);
+  // Onto a cell behind it: after that cell.
+  drag(cell_point(0), cell_point(2));
+  const std::vector<std::string> behind{"item1", "item2", "item0", "item3"};
+  EXPECT_EQ(shown_names(), behind);
+  EXPECT_EQ(display().selection, std::vector<int>{2});
+  EXPECT_EQ(stored_names("F"), behind);
+  // Onto a cell in front of it: before that cell. Nothing is copied or taken out.
+  drag(cell_point(3), cell_point(0));
+  const std::vector<std::string> in_front{"item3", "item1", "item2", "item0"};
+  EXPECT_EQ(shown_names(), in_front);
+  EXPECT_EQ(display().selection, std::vector<int>{0});
+  EXPECT_EQ(stored_names("F"), in_front);
+  for (const char* other : {"T", "N", "P"}) EXPECT_EQ(stored_items(other), 0u) << other;
+}
+
+TEST_F(TreasureDragGui, FoldersDraggedInTheTreeAreCopiedMovedOrPlacedByTheDropMenu) {
+  open_with(kTrustUserFolder | 0x10000);
+  // A plain drag copies F into T; F stays.
+  drag(folder_point("F"), folder_point("T"));
+  EXPECT_TRUE(stored_folder("T\\F"));
+  EXPECT_EQ(stored_names("T\\F").size(), 4u);
+  EXPECT_EQ(stored_items("F"), 4u);
+  // N takes no items: nothing lands there.
+  drag(folder_point("F"), folder_point("N"), true);
+  EXPECT_FALSE(stored_folder("N\\F"));
+  // A right drag asks: the first entry, "Déplacer ici", moves F into N.
+  drag(folder_point("F", gallery_->GetFolderByName("F")), folder_point("N"),
+       DragOptions{.button = kx::testing::Button::kRight, .keys_after = {WXK_HOME, WXK_RETURN}});
+  EXPECT_TRUE(stored_folder("N\\F"));
+  EXPECT_EQ(stored_names("N\\F").size(), 4u);
+  EXPECT_FALSE(stored_folder("F"));
+  EXPECT_EQ(gallery_->GetFolderByName("F"), nullptr);
+}
+
 TEST_F(TreasureDragGui, FilesDraggedInFromAnotherProgramGoToTheHost) {
   open_with(kTrustUserFolder | 0x10000);
   const std::string a = path("sunset.jpg"), b = path("notes.txt");
@@ -145,4 +212,25 @@ TEST_F(TreasureDragGui, FilesDraggedInFromAnotherProgramGoToTheHost) {
   drag_files_to(grid.GetPosition() + wxPoint(grid.width / 2, grid.height - 40));
   ASSERT_EQ(g_files.size(), 2u);
   EXPECT_EQ(g_files[0].folder_path, GenerateFolderPath2(folder_));
+}
+
+// The gallery's file was made read-only meanwhile: the items dropped on a folder cannot be saved, and the
+// window says so with the reason (instead of the failure reaching the toolkit's loop); the file keeps
+// what it held.
+TEST_F(TreasureDragGui, ADropThatCannotBeSavedIsReportedWithTheReason) {
+  open_with(kTrustUserFolder | 0x10000);
+  const std::string file = path("g.gal");
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  std::string said;
+  {
+    BoxAnswerer answer(said, kx::testing::output_path("refused_drop.png").string());
+    drag(cell_point(1), folder_point("T"));
+    EXPECT_TRUE(pump_until([&] { return answer.answered(); }, 5000));
+    pump(300);
+  }
+  EXPECT_EQ(said, std::string(text::kCannotSave) + "\ncannot write gallery file " + file + ": the file is read-only");
+  EXPECT_TRUE(frame_->IsEnabled());
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  EXPECT_EQ(stored_items("T"), 0u);
+  EXPECT_EQ(stored_items("F"), 4u);
 }

@@ -31,13 +31,17 @@ class TreasureWindowTest : public TreasureTest {
     pump(400);
     select_folder("F");
   }
-  wxTreeItemId item_named(const std::string& name) {
+  // The first item of that name, the tree walked from the top (a folder's items before those of the
+  // folders below it); or the item of `folder` when one is given.
+  wxTreeItemId item_named(const std::string& name, CKFolder* folder = nullptr) {
     FolderTreeCtrl* tree = frame_->tree();
     std::vector<wxTreeItemId> todo{tree->GetRootItem()};
     while (!todo.empty()) {
-      wxTreeItemId id = todo.back();
-      todo.pop_back();
-      if (tree->GetItemText(id).ToStdString(wxConvUTF8) == name) return id;
+      wxTreeItemId id = todo.front();
+      todo.erase(todo.begin());
+      if (folder != nullptr ? tree->folder_of(WxTreeControl::item_of(id)) == folder
+                            : tree->GetItemText(id).ToStdString(wxConvUTF8) == name)
+        return id;
       wxTreeItemIdValue cookie;
       for (wxTreeItemId c = tree->GetFirstChild(id, cookie); c.IsOk(); c = tree->GetNextChild(id, cookie))
         todo.push_back(c);
@@ -48,9 +52,9 @@ class TreasureWindowTest : public TreasureTest {
     frame_->tree()->SelectItem(item_named(name));
     pump(200);
   }
-  wxPoint folder_point(const std::string& name) {
+  wxPoint folder_point(const std::string& name, CKFolder* folder = nullptr) {
     wxRect r;
-    EXPECT_TRUE(frame_->tree()->GetBoundingRect(item_named(name), r, true));
+    EXPECT_TRUE(frame_->tree()->GetBoundingRect(item_named(name, folder), r, true));
     return frame_->tree()->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
   }
   // A point on an item's picture (a press on its name does not drag), in screen coordinates.

@@ -13,6 +13,7 @@
 #include <wx/uiaction.h>
 #include <wx/vlbox.h>
 #include <X11/Xatom.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -27,6 +28,7 @@
 #include "gallery/treasure/tests/gui_session.h"
 #include "hosts/galhost/galhost_session.h"
 #include "hosts/galhost/tests/galhost_fixture.h"
+#include "hosts/galhost/tests/galhost_window_fixture.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/testing/x11_windows.h"
@@ -36,133 +38,7 @@ using treasure::testing::drag;
 using treasure::testing::pump;
 using treasure::testing::pump_until;
 using treasure::testing::TimedSteps;
-
-namespace {
-
-constexpr const char* kTitle = "galhost - Galerie";
-
-void write_bmp(const std::string& path, int w, int h, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
-  const int stride = (w * 3 + 3) & ~3;
-  std::vector<std::uint8_t> bytes;
-  auto u16 = [&](unsigned v) { bytes.push_back(v & 0xFF), bytes.push_back(v >> 8 & 0xFF); };
-  auto u32 = [&](unsigned v) { u16(v & 0xFFFF), u16(v >> 16); };
-  bytes.push_back('B'), bytes.push_back('M');
-  u32(54 + stride * h), u32(0), u32(54);
-  u32(40), u32(w), u32(h), u16(1), u16(24), u32(0), u32(stride * h), u32(2835), u32(2835), u32(0), u32(0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < stride; ++x) bytes.push_back(x >= w * 3 ? 0 : (x % 3 == 0 ? b : x % 3 == 1 ? g : r));
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-template <typename T>
-T* child_of(wxWindow* w) {
-  if (auto* t = dynamic_cast<T*>(w)) return t;
-  for (wxWindow* c : w->GetChildren())
-    if (T* t = child_of<T>(c)) return t;
-  return nullptr;
-}
-
-wxFrame* treasure_frame() {
-  for (wxWindow* w : wxTopLevelWindows)
-    if (auto* f = dynamic_cast<wxFrame*>(w); f != nullptr && f->GetTitle() == kTitle) return f;
-  return nullptr;
-}
-
-wxDialog* dialog_with_id(int id) {
-  for (wxWindow* w : wxTopLevelWindows)
-    if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->GetId() == id && d->IsShown()) return d;
-  return nullptr;
-}
-
-void press(wxWindow* dialog, int id) {
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(dialog->FindWindow(id));
-  dialog->FindWindow(id)->GetEventHandler()->ProcessEvent(click);
-}
-
-void tool(wxFrame* frame, int id) {
-  wxCommandEvent e(wxEVT_TOOL, id);
-  frame->ProcessWindowEvent(e);
-}
-
-std::vector<std::string> item_names(DWORD handle, const char* folder) {
-  std::vector<std::string> names;
-  if (CKFolder* f = FindFolderByPath(handle, folder))
-    for (CKItem* item : *f->GetItemArray()) {
-      item->TryLoadBB();
-      names.push_back(item->GetItemName());
-    }
-  return names;
-}
-
-bool has_line(const std::string& out, const std::string& start) {
-  std::istringstream in(out);
-  for (std::string l; std::getline(in, l);)
-    if (l.rfind(start, 0) == 0) return true;
-  return false;
-}
-
-class GalhostWindowGui : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { treasure::testing::start_toolkit("galhost_window_gui_test"); }
-  void SetUp() override {
-    dir_ = kx::testing::fresh_output_dir("dir");
-    settings_.emplace(dir_ / "settings");
-    fs::create_directories(dir_ / "run");
-    fs::permissions(dir_ / "run", fs::perms::owner_all);
-    runtime_.emplace("XDG_RUNTIME_DIR", (dir_ / "run").string());
-    file_ = (dir_ / "photos.gal").string();
-  }
-  bool run(galhost::Session& s, const std::string& line) {
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    for (std::string w; in >> w;) words.push_back(w);
-    return s.run(words);
-  }
-  // "window" in the session, while `steps` run from a timer inside its loop.
-  void window_with(galhost::Session& s, const std::ostringstream& out, const std::string& command,
-                   std::vector<std::function<void()>> steps) {
-    TimedSteps timer(std::move(steps));
-    timer.Start(300);
-    EXPECT_TRUE(run(s, command)) << out.str();
-    EXPECT_TRUE(timer.done());
-    timer.Stop();
-  }
-  wxPoint tree_point(wxFrame* frame, const std::string& name) {
-    auto* tree = child_of<wxTreeCtrl>(frame);
-    std::vector<wxTreeItemId> todo{tree->GetRootItem()};
-    while (!todo.empty()) {
-      wxTreeItemId id = todo.back();
-      todo.pop_back();
-      if (tree->GetItemText(id) == name) {
-        wxRect r;
-        tree->GetBoundingRect(id, r, true);
-        return tree->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-      }
-      wxTreeItemIdValue cookie;
-      for (wxTreeItemId c = tree->GetFirstChild(id, cookie); c.IsOk(); c = tree->GetNextChild(id, cookie))
-        todo.push_back(c);
-    }
-    ADD_FAILURE() << "no folder " << name << " in the tree";
-    return {};
-  }
-  static wxWindow* item_pane(wxFrame* frame) { return child_of<wxSplitterWindow>(frame)->GetWindow2(); }
-  static void click(const wxPoint& at) {
-    wxUIActionSimulator sim;
-    sim.MouseMove(at);
-    pump(100);
-    sim.MouseClick();
-    pump(300);
-  }
-
-  fs::path dir_;
-  std::string file_;
-  std::optional<kx::testing::ScopedSettingsRoot> settings_;
-  std::optional<kx::testing::ScopedEnv> runtime_;
-};
-
-}  // namespace
+using namespace galhost_window_test;
 
 TEST_F(GalhostWindowGui, AUserBrowsesAddsDragsFindsSortsAndAnnotatesInTheHostsWindow) {
   const std::string red = (dir_ / "red.bmp").string(), green = (dir_ / "green.bmp").string(),
@@ -308,22 +184,6 @@ TEST_F(GalhostWindowGui, AUserBrowsesAddsDragsFindsSortsAndAnnotatesInTheHostsWi
 
 namespace {
 
-// The process that made an X window, from the property the toolkit sets; 0 when it is not there.
-long window_pid(Display* d, Window w) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  long pid = 0;
-  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                         &after, &data) == Success &&
-      data != nullptr) {
-    if (count == 1 && format == 32) pid = *reinterpret_cast<long*>(data);
-    XFree(data);
-  }
-  return pid;
-}
-
 // Runs galhost on `file` with its window at `place` ("X Y WIDTH HEIGHT"), hands the shown window to `look`
 // (0 when none came), closes it as a window manager does, and gives what galhost wrote, errors included.
 std::string run_program_window(const galhost_test::Environment& env, const std::string& file, const std::string& place,
@@ -344,7 +204,7 @@ std::string run_program_window(const galhost_test::Environment& env, const std::
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // galhost's window, not one this test program made earlier under the same name.
     w = kx::testing::find_x_window(d, [](Display* dd, Window at, const std::string& name) {
-      return name == kTitle && kx::testing::x_window_viewable(dd, at) && window_pid(dd, at) != ::getpid();
+      return name == kTitle && kx::testing::x_window_viewable(dd, at) && kx::testing::window_pid(dd, at) != ::getpid();
     });
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -407,4 +267,49 @@ TEST(GalhostWindowProcess, ShowsWhereAskedUnderAWindowManagerWithoutToolkitError
   EXPECT_TRUE(has_line(all, "window closed")) << all;
   EXPECT_EQ(all.find("Gtk-CRITICAL"), std::string::npos) << all;
   EXPECT_EQ(all.find("Gtk-WARNING"), std::string::npos) << all;
+}
+
+// A picture dropped on a folder of a gallery galhost may not write (its file made read-only): galhost
+// refuses the import and says why, the window's box carries that reason under its own text, and the
+// file holds what it held.
+TEST_F(GalhostWindowGui, APictureDroppedOnAGalleryThatCannotBeWrittenIsRefusedWithTheReason) {
+  const std::string pebble = (dir_ / "pebble.bmp").string();
+  write_bmp(pebble, 32, 24, 120, 120, 120);
+  std::ostringstream out;
+  galhost::Session s(out);
+  ASSERT_TRUE(run(s, "create Photos " + file_));
+  ASSERT_TRUE(run(s, "mkdir Trips"));
+  ASSERT_TRUE(run(s, "select Trips"));
+  std::ifstream in(file_, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(::chmod(file_.c_str(), 0444), 0);
+  std::string said;
+  window_with(s, out, "window 0 0 780 540 220", {[&] {
+                wxFrame* frame = treasure_frame();
+                ASSERT_NE(frame, nullptr);
+                const wxRect pane = item_pane(frame)->GetScreenRect();
+                const wxPoint at = pane.GetPosition() + wxPoint(pane.width / 2, pane.height - 60);
+                treasure::testing::BoxAnswerer answer(said, kx::testing::output_path("refused.png").string());
+                std::atomic<bool> done = false;
+                kx::testing::RunResult result;
+                std::thread source([&] {
+                  result = kx::testing::run({KX_FILE_DRAG_SOURCE, std::to_string(at.x), std::to_string(at.y), pebble});
+                  done = true;
+                });
+                pump_until([&] { return done.load() && answer.answered(); }, 20000);
+                source.join();
+                pump(300);
+                EXPECT_TRUE(item_names(GetCurrentGallery(), "Trips").empty());
+                frame->Close();
+              }});
+  const std::string refused = "cannot write gallery file " + file_ + ": the file is read-only";
+  EXPECT_EQ(said, "Impossible d'accepter " + pebble + ".\n" + refused);
+  EXPECT_TRUE(has_line(out.str(), "callback 0x400000 file=\"" + pebble +
+                                      "\" folder=\"\\Trips\" answer=0 (cannot add to "
+                                      "\\Trips: " +
+                                      refused + ")"))
+      << out.str();
+  ASSERT_EQ(::chmod(file_.c_str(), 0644), 0);
+  std::ifstream again(file_, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), before);
 }

@@ -127,6 +127,18 @@ void wheel_at(wxPoint screen, int notches) {
   deliver(100);
 }
 
+namespace {
+KeySym key_symbol(int key_code);
+
+// A key pressed and let go on a connection of the calling thread's own.
+void press_on(Display* d, int key_code) {
+  XTestFakeKeyEvent(d, XKeysymToKeycode(d, key_symbol(key_code)), True, CurrentTime);
+  XTestFakeKeyEvent(d, XKeysymToKeycode(d, key_symbol(key_code)), False, CurrentTime);
+  XFlush(d);
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+}
+}  // namespace
+
 void drag(wxPoint from, wxPoint to, const DragOptions& options) {
   if (display() == nullptr) return;
   move_to(from);
@@ -159,6 +171,8 @@ void drag(wxPoint from, wxPoint to, const DragOptions& options) {
     XTestFakeButtonEvent(d, pressed, False, CurrentTime);
     if (options.shift) XTestFakeKeyEvent(d, shift, False, CurrentTime);
     XFlush(d);
+    if (!options.keys_after.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    for (int key : options.keys_after) press_on(d, key);
     XCloseDisplay(d);
     done = true;
   });
@@ -196,6 +210,16 @@ void press_key(int key_code, int modifiers) {
   XTestFakeKeyEvent(d, key, False, CurrentTime);
   hold_modifiers(modifiers, false);
   deliver(60);
+}
+
+std::thread keys_later(int delay_ms, std::vector<int> key_codes) {
+  return std::thread([delay_ms, key_codes = std::move(key_codes)] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) return;
+    for (int key : key_codes) press_on(d, key);
+    XCloseDisplay(d);
+  });
 }
 
 void type_text(const std::string& text) {

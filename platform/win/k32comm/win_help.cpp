@@ -56,6 +56,8 @@ BOOL WinHelpA(HWND window, const char* file, UINT command, DWORD data) {
   return kTrue;
 }
 
+bool help_has_viewer(const char* file) { return file != nullptr && !html_beside(file).empty(); }
+
 std::optional<WinHelpRequest> last_help_request() {
   std::lock_guard<std::mutex> guard(g_lock);
   return g_last;

@@ -22,5 +22,7 @@ struct WinHelpRequest {
 };
 
 BOOL WinHelpA(HWND window, const char* file, UINT command, DWORD data);
+// Whether a request for this help file shows anything here: an HTML file lies beside it.
+bool help_has_viewer(const char* file);
 std::optional<WinHelpRequest> last_help_request();
 void clear_help_requests();
