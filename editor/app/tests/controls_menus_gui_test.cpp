@@ -46,18 +46,10 @@ fs::path file(const std::string& name) {
 }
 
 // The title file read back by the document's own reader.
-std::vector<std::uint8_t> stored_fields(const title::TitleRecord& r) {
-  title::TitleRecord fields = r;
-  fields.texture = {};
-  fields.backgroundImage = {};
-  std::vector<std::uint8_t> out;
-  title::encode_title_record(out, fields);
-  return out;
-}
 void expect_saved_as_shown(const fs::path& path) {
   CTitleForgeDoc back;
   ASSERT_EQ(back.OnOpenDocument(path), TitleFileStatus::Ok) << path;
-  EXPECT_EQ(stored_fields(back.firstFrame), stored_fields(doc().firstFrame));
+  EXPECT_EQ(record_bytes(back.firstFrame), record_bytes(doc().firstFrame));
   EXPECT_EQ(back.settings.frameCount, doc().settings.frameCount);
   EXPECT_FALSE(doc().IsModified());
 }
@@ -356,7 +348,7 @@ std::vector<Section> menu_sections() {
   };
   edit.rows.push_back(paste_row(
       "All", kCmdPasteAll, [] { click_tool(frame().standardBar(), kCmdItalic); },
-      [](const title::TitleRecord& c) { EXPECT_EQ(stored_fields(rec()), stored_fields(c)); }));
+      [](const title::TitleRecord& c) { EXPECT_EQ(record_bytes(rec()), record_bytes(c)); }));
   edit.rows.push_back(paste_row(
       "Location", kCmdPasteLocation,
       [] {

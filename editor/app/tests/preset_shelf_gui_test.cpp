@@ -111,17 +111,6 @@ void send_command(TitleForgeApp& a, int command) {
   a.mainFrame()->GetEventHandler()->ProcessEvent(e);
 }
 
-// The stored fields of a record. The image headers are left out: undo keeps a picture loaded where there
-// was none, switched off.
-std::vector<std::uint8_t> record_bytes(const title::TitleRecord& r) {
-  title::TitleRecord fields = r;
-  fields.texture = {};
-  fields.backgroundImage = {};
-  std::vector<std::uint8_t> out;
-  title::encode_title_record(out, fields);
-  return out;
-}
-
 // The offsets where two stored records differ, for the failure message.
 std::string differences(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
   std::string out;

@@ -89,12 +89,22 @@ void move_to(wxPoint screen) {
   deliver(40);
 }
 
+void hold_button(Button b, bool down) {
+  if (display() == nullptr) return;
+  button(b, down);
+  deliver(60);
+}
+
 void click_at(wxPoint screen, Button b, int modifiers) {
   if (display() == nullptr) return;
   move_to(screen);
   hold_modifiers(modifiers, true);
+  // The press and the release reach the server before the program handles either: a program that waits
+  // for the release while handling the press (a drag's detection asks the server for the buttons) would
+  // otherwise wait forever.
   button(b, true);
-  deliver(30);
+  XSync(display(), False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
   button(b, false);
   deliver(120);
   hold_modifiers(modifiers, false);
@@ -106,7 +116,8 @@ void double_click_at(wxPoint screen) {
   // Both clicks well within the toolkit's double-click time.
   for (int i = 0; i < 2; ++i) {
     button(Button::kLeft, true);
-    deliver(15);
+    XSync(display(), False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
     button(Button::kLeft, false);
     deliver(15);
   }

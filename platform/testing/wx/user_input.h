@@ -34,6 +34,8 @@ wxPoint centre_of(const wxWindow* window);
 enum class Button { kLeft = 1, kMiddle = 2, kRight = 3 };
 
 void move_to(wxPoint screen);
+// A button pressed (or let go) where the pointer is, for a gesture whose middle the test looks at.
+void hold_button(Button button, bool down);
 // A click, with modifier keys (wxMOD_SHIFT, wxMOD_CONTROL) held through it when asked.
 void click_at(wxPoint screen, Button button = Button::kLeft, int modifiers = wxMOD_NONE);
 void double_click_at(wxPoint screen);
