@@ -46,6 +46,7 @@ constexpr char kHomeVariable[] = "KX_PRESET_SHELF_TEST_HOME";
 
 using gui::boxes;
 using gui::pump;
+using gui::record_bytes;
 using gui::wait_for_picture;
 
 fs::path home() { return fs::path(std::getenv(kHomeVariable)); }
