@@ -24,7 +24,7 @@ FontChoice StartFontChoice(std::vector<std::string> faces, const LOGFONTA& lf, c
                            int pixels_per_inch) {
   FontChoice c;
   // Sorted, once each, and only faces whose names a LOGFONT holds whole.
-  std::erase_if(faces, [](const std::string& f) { return f.empty() || f.size() >= kLfFaceSize; });
+  std::erase_if(faces, [](const std::string& f) { return !platform::win::face_name_fits(f); });
   std::sort(faces.begin(), faces.end());
   faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
   c.faces = std::move(faces);

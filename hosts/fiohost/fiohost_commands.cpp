@@ -228,7 +228,7 @@ int run_read(FioPlugin& plugin, const std::string& file, const std::string& bmp,
   const bool written = viohost::write_bmp24_rows(
       bmp, h, [&p](std::uint32_t from_bottom) { return p.row(p.height - 1 - from_bottom); }, why);
   if (!written) {
-    err << "cannot write " << bmp << ": " << why << "\n";
+    err << why << "\n";  // it names the file and the system's reason
     return 4;
   }
   out << "read " << p.width << " x " << p.height << "\n";
@@ -239,17 +239,29 @@ int run_write(FioPlugin& plugin, const std::string& bmp, const std::string& file
               std::ostream& err) {
   viohost::Dib in, rgb;
   std::string why;
-  if (!viohost::read_bmp(bmp, in, why) || !viohost::to_24(in, rgb)) {
+  bool converted = false;
+  try {
+    converted = viohost::read_bmp(bmp, in, why) && viohost::to_24(in, rgb);
+  } catch (const std::bad_alloc&) {
+    why = viohost::kNoMemoryForPixels;
+  }
+  if (!converted) {
     err << "cannot read " << bmp << ": " << (why.empty() ? "unsupported picture" : why) << "\n";
     return 4;
   }
+  in = viohost::Dib();  // not needed past here: its memory is free for the copies below
   BITMAPINFOHEADER h = viohost::dib_header(rgb);
   const std::uint32_t width = static_cast<std::uint32_t>(h.biWidth);
   const std::uint32_t height = static_cast<std::uint32_t>(h.biHeight < 0 ? -h.biHeight : h.biHeight);
   const std::size_t dib_row = dib_stride(h.biWidth, 24);
   Source s;
   s.stride = std::size_t{width} * 3;
-  s.pixels.resize(s.stride * height);
+  try {
+    s.pixels.resize(s.stride * height);
+  } catch (const std::bad_alloc&) {
+    err << "cannot read " << bmp << ": " << viohost::kNoMemoryForPixels << "\n";
+    return 4;
+  }
   const std::uint8_t* bits = rgb.data() + 40;
   for (std::uint32_t y = 0; y < height; ++y) {
     const std::uint8_t* src = bits + dib_row * (h.biHeight > 0 ? height - 1 - y : y);

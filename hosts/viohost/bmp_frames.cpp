@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include "common/packed_dib.h"
 #include "platform/core/byte_codec.h"
@@ -21,7 +22,21 @@ BITMAPINFOHEADER dib_header(const Dib& dib) {
   return h;
 }
 
-bool read_bmp(const std::filesystem::path& path, Dib& out, std::string& why) {
+namespace {
+
+// A step that sizes a picture from a file: memory that runs out is a reason, not an exception that ends
+// the host (or crosses a plug-in that called it back).
+template <typename Step>
+bool within_memory(std::string& why, Step&& step) {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    why = kNoMemoryForPixels;
+    return false;
+  }
+}
+
+bool read_bmp_within(const std::filesystem::path& path, Dib& out, std::string& why) {
   std::vector<std::uint8_t> file;
   if (!platform::core::read_regular_file(path, file)) {
     why = "Unable to open file: " + platform::core::open_error_text(errno);
@@ -60,6 +75,12 @@ bool read_bmp(const std::filesystem::path& path, Dib& out, std::string& why) {
   return true;
 }
 
+}  // namespace
+
+bool read_bmp(const std::filesystem::path& path, Dib& out, std::string& why) {
+  return within_memory(why, [&] { return read_bmp_within(path, out, why); });
+}
+
 bool to_24(const Dib& in, Dib& out) {
   common::PackedDib d;
   if (!common::parse_packed_dib(in, d) || !common::dib_convertible(d.header)) return false;
@@ -80,7 +101,9 @@ bool to_24(const Dib& in, Dib& out) {
   return true;
 }
 
-bool convert_to(const Dib& in, const BITMAPINFOHEADER& want, Dib& out, std::string& why) {
+namespace {
+
+bool convert_within(const Dib& in, const BITMAPINFOHEADER& want, Dib& out, std::string& why) {
   common::PackedDib d;
   if (!common::parse_packed_dib(in, d)) {
     why = "damaged frame";
@@ -127,6 +150,12 @@ bool convert_to(const Dib& in, const BITMAPINFOHEADER& want, Dib& out, std::stri
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool convert_to(const Dib& in, const BITMAPINFOHEADER& want, Dib& out, std::string& why) {
+  return within_memory(why, [&] { return convert_within(in, want, out, why); });
 }
 
 bool write_bmp24_rows(const std::filesystem::path& path, const BITMAPINFOHEADER& shape, const BgrRow& row,

@@ -16,6 +16,9 @@ namespace viohost {
 // A packed DIB: header, colour table (8 bits: biClrUsed entries, 256 when 0), rows padded to 4 bytes.
 using Dib = std::vector<std::uint8_t>;
 
+// What a reading or conversion below says when the memory left cannot hold the picture.
+inline constexpr const char* kNoMemoryForPixels = "not enough memory for its pixels";
+
 // Reads a BMP file; false with a reason for anything it cannot take (all sizes checked against the file).
 bool read_bmp(const std::filesystem::path& path, Dib& out, std::string& why);
 // Writes a DIB as a 24-bit bottom-up BMP file (through a new file renamed into place; a symbolic link named

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <optional>
 
 #include "common/packed_dib.h"
@@ -109,7 +110,12 @@ std::int32_t save_proc(vio::KvSaveInfo*, std::int32_t code, std::int32_t a, std:
       }
       const BITMAPINFOHEADER& want = static_cast<const BITMAPINFO*>(data)->bmiHeader;
       Dib& target = code == vio::kSaveThumbnail ? h.stamp : h.current;
-      bool ok = code == vio::kSaveThumbnail ? to_24(raw, target) : convert_to(raw, want, target, why);
+      bool ok = false;
+      try {
+        ok = code == vio::kSaveThumbnail ? to_24(raw, target) : convert_to(raw, want, target, why);
+      } catch (const std::bad_alloc&) {  // never into the plug-in that called back
+        why = kNoMemoryForPixels;
+      }
       if (!ok) {
         if (code == vio::kSaveFrame) h.failure = h.files[index].string() + ": " + why;
         return 0;
@@ -286,8 +292,14 @@ int run_fields(const VioPlugin& plugin, const std::string& file, const std::stri
     for (int field = 1; field <= 2 && status == 0; ++field) {
       want.biXPelsPerMeter = field;
       Dib dib;
-      platform::win::encode(dib, want);
-      dib.resize(kBitmapInfoHeaderSize + want.biSizeImage);
+      try {
+        platform::win::encode(dib, want);
+        dib.resize(kBitmapInfoHeaderSize + want.biSizeImage);
+      } catch (const std::bad_alloc&) {
+        err << "frame " << i << " field " << field << ": " << kNoMemoryForPixels << "\n";
+        status = 1;
+        break;
+      }
       std::string why;
       char name[40];
       std::snprintf(name, sizeof name, "field%05u_%d.bmp", i, field);

@@ -68,7 +68,8 @@ bool read_regular_file(const std::filesystem::path& path, std::vector<std::uint8
 
 std::filesystem::path follow_user_links(const std::filesystem::path& path) {
   std::filesystem::path p = path;
-  // The kernel's own bound on a chain of links; a loop ends there and the save then fails on it.
+  // The kernel's own bound on a chain of links; a loop ends there, on a link, and the save then fails on it
+  // (ELOOP from the replacement's look at it).
   for (int hops = 0; hops < 40; ++hops) {
     std::error_code ec;
     if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec)) || ec) return p;

@@ -82,6 +82,9 @@ UniqueFd create_beside(const std::filesystem::path& target, std::filesystem::pat
   }
   struct stat old {};
   bool replacing = ::stat(target.c_str(), &old) == 0;
+  // A link in a loop names no file: the rename would put the new one in its place (or in that of another
+  // link of the loop), and the save say it wrote what was asked.
+  if (!replacing && errno == ELOOP) return {};
   if (replacing && !S_ISREG(old.st_mode)) {
     errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
     return {};

@@ -168,7 +168,9 @@ std::vector<std::string> truetype_families() {
       FcChar8* format = nullptr;
       if (FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) != FcResultMatch || !format) continue;
       if (std::string(reinterpret_cast<const char*>(format)) != "TrueType") continue;
-      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+      // A face whose name a LOGFONT cannot hold whole could not be asked for again: it is not offered.
+      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family &&
+          platform::win::face_name_fits(reinterpret_cast<const char*>(family)))
         names.insert(reinterpret_cast<const char*>(family));
     }
     FcFontSetDestroy(set);

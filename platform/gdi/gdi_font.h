@@ -49,7 +49,7 @@ DWORD GetFontData(HDC dc, DWORD table, DWORD offset, void* buffer, DWORD cb);
 // Makes a font file available to CreateFontIndirectA for this process; gives the number of faces added.
 int AddFontResourceExA(const char* path, DWORD flags, void* reserved);
 
-// The families of the installed TrueType faces, sorted, each once.
+// The families of the installed TrueType faces whose names a LOGFONT holds whole, sorted, each once.
 std::vector<std::string> EnumTrueTypeFamilies();
 
 // The file that a selected font resolved to (for diagnostics and tests).

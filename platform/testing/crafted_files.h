@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace kx::testing {
@@ -15,5 +16,14 @@ void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8
 // whose scan data stops `scan_bytes` after the first scan's marker, closed by a proper end marker. False when
 // the file has no frame header or scan.
 bool jpeg_claiming(std::vector<std::uint8_t>& jpeg, int width, int height, std::size_t scan_bytes = 40);
+
+// A TrueType font file made from `ttf` with its 'name' table replaced by one naming the family `family`
+// (family, full and typographic family names, in the Windows and Macintosh platforms' records). Empty when
+// `ttf` is no TrueType file.
+std::vector<std::uint8_t> ttf_with_family(const std::vector<std::uint8_t>& ttf, const std::string& family);
+
+// A 24-bit BMP file of width x height black pixels whose pixels are a hole in the file (a sparse file): a
+// picture as large as the readers take without its bytes on disk.
+void write_sparse_bmp(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height);
 
 }  // namespace kx::testing

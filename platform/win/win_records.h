@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/win/win_types.h"
@@ -83,6 +84,9 @@ struct WAVEFORMATEX {  // 18 bytes stored
 constexpr std::size_t kWaveFormatExSize = 18;
 
 namespace platform::win {
+
+// Whether a LOGFONT (and a stored title, whose face field has the same size) holds a face name whole.
+constexpr bool face_name_fits(std::string_view name) { return !name.empty() && name.size() < kLfFaceSize; }
 
 void encode(std::vector<std::uint8_t>& out, const BITMAPFILEHEADER& h);
 void encode(std::vector<std::uint8_t>& out, const BITMAPINFOHEADER& h);

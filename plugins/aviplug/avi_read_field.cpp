@@ -58,8 +58,10 @@ std::int32_t read_field_begin(vio::KvFileInfo* info, vio::KvReadHandle* handle_o
   return 1;
 }
 
-std::int32_t read_field(vio::KvFileInfo*, std::int32_t n, const BITMAPINFOHEADER* want, std::uint8_t* buffer,
-                        vio::KvReadHandle handle) {
+namespace {
+
+std::int32_t read_field_within(std::int32_t n, const BITMAPINFOHEADER* want, std::uint8_t* buffer,
+                               vio::KvReadHandle handle) {
   FieldHandle* f = field_of(handle);
   if (f == nullptr || want == nullptr || buffer == nullptr) return report(kErrReadData, kModuleRead, 701);
   const auto& s = f->reader.contents().streams[std::size_t(f->stream)];
@@ -90,6 +92,13 @@ std::int32_t read_field(vio::KvFileInfo*, std::int32_t n, const BITMAPINFOHEADER
                 f->picture.data() + std::size_t(rows - 1 - line) * stride, stride);
   }
   return 1;
+}
+
+}  // namespace
+
+std::int32_t read_field(vio::KvFileInfo*, std::int32_t n, const BITMAPINFOHEADER* want, std::uint8_t* buffer,
+                        vio::KvReadHandle handle) {
+  return within_memory(705, [&] { return read_field_within(n, want, buffer, handle); });
 }
 
 std::int32_t read_field_end(vio::KvFileInfo*, vio::KvReadHandle handle) {

@@ -72,7 +72,15 @@ std::int32_t read_video(vio::KvFileInfo*, std::int32_t frame, const std::uint8_t
   VideoHandle* v = video_of(handle);
   if (v == nullptr || dib_out == nullptr) return report(kErrReadData, kModuleRead, 201);
   v->last_sample = kNoSampleRead;
-  const std::uint8_t* dib = v->getter.get(frame);
+  const std::uint8_t* dib = nullptr;
+  const std::int32_t got = within_memory(203, [&] {
+    dib = v->getter.get(frame);
+    return 1;
+  });
+  if (got != 1) {
+    v->getter.restart();
+    return got;
+  }
   if (dib == nullptr) return report(kErrReadData, kModuleRead, 201);
   // The getter's DIB must hold header, colour table and image.
   common::PackedDib d;
@@ -82,8 +90,11 @@ std::int32_t read_video(vio::KvFileInfo*, std::int32_t frame, const std::uint8_t
   return 1;
 }
 
-std::int32_t read_comp_video(vio::KvFileInfo* info, std::int32_t n, const std::uint8_t** dib_out, std::int32_t force,
-                             std::int32_t* key_out, std::int32_t limit, vio::KvReadHandle handle) {
+namespace {
+
+std::int32_t read_comp_video_within(vio::KvFileInfo* info, std::int32_t n, const std::uint8_t** dib_out,
+                                    std::int32_t force, std::int32_t* key_out, std::int32_t limit,
+                                    vio::KvReadHandle handle) {
   VideoHandle* v = video_of(handle);
   if (v == nullptr || dib_out == nullptr || key_out == nullptr) return report(kErrReadData, kModuleRead, 301);
   const auto& s = v->reader.contents().streams[std::size_t(v->stream)];
@@ -111,6 +122,13 @@ std::int32_t read_comp_video(vio::KvFileInfo* info, std::int32_t n, const std::u
   return 1;
 }
 
+}  // namespace
+
+std::int32_t read_comp_video(vio::KvFileInfo* info, std::int32_t n, const std::uint8_t** dib_out, std::int32_t force,
+                             std::int32_t* key_out, std::int32_t limit, vio::KvReadHandle handle) {
+  return within_memory(303, [&] { return read_comp_video_within(info, n, dib_out, force, key_out, limit, handle); });
+}
+
 std::int32_t query_codec_cap(vio::KvFileInfo* info, const BITMAPINFOHEADER*, const BITMAPINFOHEADER* out,
                              vio::KvReadHandle handle, std::int32_t query) {
   if (info == nullptr) return 0;
@@ -131,8 +149,10 @@ std::int32_t query_codec_cap(vio::KvFileInfo* info, const BITMAPINFOHEADER*, con
   return 0;
 }
 
-std::int32_t read_video_to_buffer(vio::KvFileInfo*, std::int32_t n, vio::KvReadHandle handle,
-                                  const BITMAPINFOHEADER* const* want, std::uint8_t* buffer) {
+namespace {
+
+std::int32_t read_video_to_buffer_within(std::int32_t n, vio::KvReadHandle handle, const BITMAPINFOHEADER* const* want,
+                                         std::uint8_t* buffer) {
   VideoHandle* v = video_of(handle);
   if (v == nullptr || want == nullptr || *want == nullptr || buffer == nullptr)
     return report(kErrCodec, kModuleRead, 801);
@@ -174,6 +194,13 @@ std::int32_t read_video_to_buffer(vio::KvFileInfo*, std::int32_t n, vio::KvReadH
     return report(kErrDecompress, kModuleRead, 805);
   std::memcpy(buffer, v->pixels.data(), image);
   return 1;
+}
+
+}  // namespace
+
+std::int32_t read_video_to_buffer(vio::KvFileInfo*, std::int32_t n, vio::KvReadHandle handle,
+                                  const BITMAPINFOHEADER* const* want, std::uint8_t* buffer) {
+  return within_memory(806, [&] { return read_video_to_buffer_within(n, handle, want, buffer); });
 }
 
 std::int32_t read_video_end(vio::KvFileInfo*, vio::KvReadHandle handle) {

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/vfw/avi_riff_reader.h"
 #include "platform/vfw/video_decoder.h"
 #include "platform/win/win_records.h"
+#include "plugins/aviplug/aviplug_state.h"
 #include "plugins/vio_contract.h"
 
 namespace aviplug {
@@ -33,6 +35,17 @@ static_assert(sizeof(AviPrivateInfo) <= kPrivateInfoBytes);
 std::string file_name_of(const vio::KvFileInfo& info);
 bool load_private_info(const vio::KvFileInfo& info, AviPrivateInfo& out);
 
+// A reading entry point's work on the pictures and samples a file sizes (up to 16384 pixels a side): memory
+// that runs out is the plug-in's out-of-memory error at `place`, never an exception into the host.
+template <typename Work>
+std::int32_t within_memory(std::int32_t place, Work&& work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    return report(kErrMemory, kModuleRead, place);
+  }
+}
+
 // First stream of a kind, or -1.
 int first_stream(const platform::vfw::AviContents& c, std::uint32_t type);
 
@@ -46,6 +59,8 @@ class FrameGetter {
   bool open(platform::vfw::AviRiffReader& reader, int stream, int want_depth);
   // The frame as a packed DIB (header, colour table, pixels), valid until the next call; nullptr on failure.
   const std::uint8_t* get(std::int32_t frame);
+  // After a get that failed part-way (out of memory): the next frame is decoded from its key frame again.
+  void restart() { next_out_ = -1; }
   std::size_t dib_size() const { return dib_.size(); }
   bool compressed() const { return decoder_ != nullptr; }
 

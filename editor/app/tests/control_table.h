@@ -38,7 +38,8 @@ struct Row {
   int id;               // the window, tool or command it drives
   std::function<void()> act;
   std::function<void(const Before&)> expect;
-  bool pictureChanges = false;  // the title's picture must change
+  bool pictureChanges = false;       // the title's picture must change
+  std::vector<int> alsoDrives = {};  // further controls the row drives (a check box and its number)
 };
 
 struct Section {
@@ -115,7 +116,6 @@ inline void run_section(const Section& s) {
   for (const Row& row : s.rows) {
     SCOPED_TRACE(row.control);
     const int failuresBefore = failures();
-    const auto t0 = std::chrono::steady_clock::now();
     const Before b = before_row(row.pictureChanges);
     {
       ModalWatchdog watchdog;  // a modal window the row did not answer ends the row, not the test run
@@ -130,11 +130,6 @@ inline void run_section(const Section& s) {
       kx::testing::pump(100);
     }
     row.expect(b);
-    if (getenv("DEVTIME"))
-      fprintf(stderr, "ROWTIME %6lld %s\n",
-              (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
-                  .count(),
-              row.control.c_str());
     if (failures() > failuresBefore) {
       std::string name = "failed-" + row.control;
       for (char& c : name)
@@ -155,7 +150,10 @@ inline std::string controls_without_rows(const std::vector<Section>& sections,
                                          const std::map<std::pair<int, int>, std::string>& left) {
   std::set<std::pair<int, int>> driven;
   for (const Section& s : sections)
-    for (const Row& r : s.rows) driven.insert({s.place, r.id});
+    for (const Row& r : s.rows) {
+      driven.insert({s.place, r.id});
+      for (int id : r.alsoDrives) driven.insert({s.place, id});
+    }
   std::string out;
   for (const auto& c : shown)
     if (!driven.contains(c) && !left.contains(c)) out += std::to_string(c.first) + "/" + std::to_string(c.second) + " ";

@@ -29,8 +29,8 @@ void drag_view(int dx, int dy, Button button = Button::kLeft) {
 
 Row tool_row(const std::string& control, wxAuiToolBar* (*bar)(), int command, std::function<void(const Before&)> expect,
              bool picture = false) {
-  return {"\"" + control + "\" tool clicked", command, [bar, command] { click_tool(bar(), command); }, std::move(expect),
-          picture};
+  return {"\"" + control + "\" tool clicked", command, [bar, command] { click_tool(bar(), command); },
+          std::move(expect), picture};
 }
 wxAuiToolBar* standard() { return frame().standardBar(); }
 wxAuiToolBar* animation() { return frame().animateBar(); }
@@ -127,9 +127,8 @@ std::vector<Section> standard_sections() {
     EXPECT_EQ(frame().Bars().mouseMode, kModeRotateObject);
     EXPECT_TRUE(tool_checked(standard(), kModeRotateObject));
   }));
-  s.rows.push_back(tool_row(
-      "Output Preview", standard, kCmdOutputPreview,
-      [](const Before& b) { EXPECT_GT(current_view()->canvas()->presents(), b.presents); }));
+  s.rows.push_back(tool_row("Output Preview", standard, kCmdOutputPreview,
+                            [](const Before& b) { EXPECT_GT(current_view()->canvas()->presents(), b.presents); }));
   s.rows.push_back(tool_row("Attribute Page", standard, kCmdAttributePage, [](const Before&) {
     EXPECT_TRUE(preset_bar().AttribPageShown());
     EXPECT_TRUE(app().mainFrame()->AttributePanel()->IsShownOnScreen());
@@ -233,13 +232,13 @@ std::vector<Section> animation_sections() {
                       EXPECT_EQ(doc().settings.frameCount, 25);
                       EXPECT_EQ(undo_steps(b), 1);
                     }});
-  s.rows.push_back({"frame-count spin: + clicked 3 times", kIdFramesSpin,
-                    [] { click_spin(frame().animateBar()->spin(), true, 3); },
-                    [](const Before& b) {
-                      EXPECT_EQ(doc().settings.frameCount, b.settings.frameCount + 3);
-                      EXPECT_EQ(frame().frameCountEdit()->GetValue(), wxString::Format("%d", doc().settings.frameCount));
-                      EXPECT_EQ(undo_steps(b), 3);
-                    }});
+  s.rows.push_back(
+      {"frame-count spin: + clicked 3 times", kIdFramesSpin, [] { click_spin(frame().animateBar()->spin(), true, 3); },
+       [](const Before& b) {
+         EXPECT_EQ(doc().settings.frameCount, b.settings.frameCount + 3);
+         EXPECT_EQ(frame().frameCountEdit()->GetValue(), wxString::Format("%d", doc().settings.frameCount));
+         EXPECT_EQ(undo_steps(b), 3);
+       }});
   s.rows.push_back({"frame-count spin: - clicked twice", kIdFramesSpin,
                     [] { click_spin(frame().animateBar()->spin(), false, 2); },
                     [](const Before& b) { EXPECT_EQ(doc().settings.frameCount, b.settings.frameCount - 2); }});
@@ -293,16 +292,16 @@ std::vector<Section> location_sections() {
     // A step starts from the number shown: the title turns by one degree, never jumps.
     for (const bool up : {true, false}) {
       const int times = up ? 2 : 3;
-      s.rows.push_back({std::string(kAxis[axis]) + " spin: " + (up ? "+" : "-") + " clicked " + std::to_string(times) +
-                            " times",
-                        kIdLocationSpinX + axis, [axis, up, times] { click_spin(location_spin(axis), up, times); },
-                        [axis, up, times](const Before& b) {
-                          const int expected = rotation_shown(b.record, axis) + (up ? times : -times);
-                          EXPECT_EQ(rotation_shown(rec(), axis), expected);
-                          EXPECT_EQ(shown_number(axis), expected);
-                          EXPECT_EQ(undo_steps(b), times);
-                        },
-                        true});
+      s.rows.push_back(
+          {std::string(kAxis[axis]) + " spin: " + (up ? "+" : "-") + " clicked " + std::to_string(times) + " times",
+           kIdLocationSpinX + axis, [axis, up, times] { click_spin(location_spin(axis), up, times); },
+           [axis, up, times](const Before& b) {
+             const int expected = rotation_shown(b.record, axis) + (up ? times : -times);
+             EXPECT_EQ(rotation_shown(rec(), axis), expected);
+             EXPECT_EQ(shown_number(axis), expected);
+             EXPECT_EQ(undo_steps(b), times);
+           },
+           true});
     }
     s.rows.push_back({std::string(kAxis[axis]) + " edit: 30 typed, Enter", kIdLocationEditX + axis,
                       [axis] { type_into(location_edit(axis), "30"); },

@@ -46,61 +46,12 @@ fs::path file(const std::string& name) {
 }
 
 // The title file read back by the document's own reader.
-std::vector<std::uint8_t> stored_fields(const title::TitleRecord& r) {
-  title::TitleRecord fields = r;
-  fields.texture = {};
-  fields.backgroundImage = {};
-  std::vector<std::uint8_t> out;
-  title::encode_title_record(out, fields);
-  return out;
-}
 void expect_saved_as_shown(const fs::path& path) {
   CTitleForgeDoc back;
   ASSERT_EQ(back.OnOpenDocument(path), TitleFileStatus::Ok) << path;
-  EXPECT_EQ(stored_fields(back.firstFrame), stored_fields(doc().firstFrame));
+  EXPECT_EQ(record_bytes(back.firstFrame), record_bytes(doc().firstFrame));
   EXPECT_EQ(back.settings.frameCount, doc().settings.frameCount);
   EXPECT_FALSE(doc().IsModified());
-}
-
-// The menu opened with Alt and its letter; each item of the path reached with Down (the toolkit skips
-// separators and disabled items, and starts on the first item) and opened with Right or taken with Enter.
-void choose_menu(std::initializer_list<const char*> path) {
-  wxMenuBar* bar = frame().GetMenuBar();
-  auto at = path.begin();
-  const int top = bar->FindMenu(*at);
-  ASSERT_NE(top, wxNOT_FOUND) << *at;
-  const wxString label = bar->GetMenuLabel(static_cast<size_t>(top));
-  const int mnemonic = label.find('&');
-  ASSERT_NE(mnemonic, wxNOT_FOUND);
-  press_key(static_cast<int>(wxTolower(label[static_cast<size_t>(mnemonic + 1)])), wxMOD_ALT);
-  kx::testing::pump(250);
-  wxMenu* menu = bar->GetMenu(static_cast<size_t>(top));
-  for (++at; at != path.end(); ++at) {
-    int steps = 0;
-    wxMenuItem* found = nullptr;
-    for (wxMenuItem* item : menu->GetMenuItems()) {
-      if (item->IsSeparator() || !item->IsEnabled()) continue;
-      if (item->GetItemLabelText() == *at) {
-        found = item;
-        break;
-      }
-      ++steps;
-    }
-    if (found == nullptr) {
-      ADD_FAILURE() << "no enabled item \"" << *at << "\"";
-      for (int i = 0; i < 3; ++i) press_key(WXK_ESCAPE);  // the menus close again
-      return;
-    }
-    for (int i = 0; i < steps; ++i) press_key(WXK_DOWN);
-    if (found->IsSubMenu()) {
-      press_key(WXK_RIGHT);
-      kx::testing::pump(200);
-      menu = found->GetSubMenu();
-    } else {
-      press_key(WXK_RETURN);
-    }
-  }
-  kx::testing::pump(200);
 }
 
 Row menu_row(std::initializer_list<const char*> path, int id, std::function<void(const Before&)> expect,
@@ -126,13 +77,6 @@ Row menu_dialog_row(std::initializer_list<const char*> path, int id, std::vector
   return row;
 }
 
-// The shown dialog of a class, else nullptr.
-template <class T>
-T* shown_dialog() {
-  for (wxWindow* w : wxTopLevelWindows)
-    if (auto* d = dynamic_cast<T*>(w); d != nullptr && d->IsShown()) return d;
-  return nullptr;
-}
 // An answer: the save dialog of an export up, the file's name typed into its file edit, OK clicked.
 Answer export_to(const fs::path& path) {
   return [path] {
@@ -214,36 +158,34 @@ std::vector<Section> document_sections() {
                       EXPECT_EQ(rec().edgeStyle, title::kEdgeFlat);
                       EXPECT_TRUE(page_mismatches(*frame().AttributePanel(), frame().Bars(), rec()).empty());
                     }});
-  s.rows.push_back({"the Light & Color folder, then the second title's tab: the sliders show that title",
-                    kPlaceDocuments,
-                    [] {
-                      click_folder(static_cast<int>(presets::FolderKind::Color));
-                      double_click_at(thumbnail_point(1));  // the first title gets other colours
-                      click_at(document_tab_point(1));
-                    },
-                    [](const Before&) {
-                      EXPECT_EQ(current_view()->GetDocument()->GetUserReadableName(), "Untitled-2");
-                      EXPECT_TRUE(page_mismatches(*frame().AttributePanel(), frame().Bars(), rec()).empty());
-                      for (int id : {kIdSurfaceBrightness, kIdSurfaceSaturation, kIdSurfaceHue})
-                        EXPECT_TRUE(slider_shows_its_value(
-                            dynamic_cast<wxSlider*>(frame().AttributePanel()->control(id))))
-                            << id;
-                    }});
-  s.rows.push_back({"\"Open\" tool: the saved title chosen after closing it", kFrameworkOpen,
-                    [] {
-                      click_at(document_tab_point(0));
-                      // The changed title asks whether to keep its change: "No".
-                      answer_modal([] { choose_menu({"File", "Close"}); },
-                                   {button_in_gtk_window("GtkMessageDialog", "No")});
-                      answer_modal([] { click_tool(frame().standardBar(), kFrameworkOpen); },
-                                   {choose_file(file("first.z3d").string())});
-                    },
-                    [](const Before&) {
-                      EXPECT_EQ(documents(), 2u);
-                      EXPECT_EQ(current_view()->GetDocument()->GetUserReadableName(), "first.z3d");
-                      EXPECT_EQ(rec().edgeStyle, title::kEdgeRound);  // as saved, before the edge changed
-                      EXPECT_FALSE(doc().IsModified());
-                    }});
+  s.rows.push_back(
+      {"the Light & Color folder, then the second title's tab: the sliders show that title", kPlaceDocuments,
+       [] {
+         click_folder(static_cast<int>(presets::FolderKind::Color));
+         double_click_at(thumbnail_point(1));  // the first title gets other colours
+         click_at(document_tab_point(1));
+       },
+       [](const Before&) {
+         EXPECT_EQ(current_view()->GetDocument()->GetUserReadableName(), "Untitled-2");
+         EXPECT_TRUE(page_mismatches(*frame().AttributePanel(), frame().Bars(), rec()).empty());
+         for (int id : {kIdSurfaceBrightness, kIdSurfaceSaturation, kIdSurfaceHue})
+           EXPECT_TRUE(slider_shows_its_value(dynamic_cast<wxSlider*>(frame().AttributePanel()->control(id)))) << id;
+       }});
+  s.rows.push_back(
+      {"\"Open\" tool: the saved title chosen after closing it", kFrameworkOpen,
+       [] {
+         click_at(document_tab_point(0));
+         // The changed title asks whether to keep its change: "No".
+         answer_modal([] { choose_menu({"File", "Close"}); }, {button_in_gtk_window("GtkMessageDialog", "No")});
+         answer_modal([] { click_tool(frame().standardBar(), kFrameworkOpen); },
+                      {choose_file(file("first.z3d").string())});
+       },
+       [](const Before&) {
+         EXPECT_EQ(documents(), 2u);
+         EXPECT_EQ(current_view()->GetDocument()->GetUserReadableName(), "first.z3d");
+         EXPECT_EQ(rec().edgeStyle, title::kEdgeRound);  // as saved, before the edge changed
+         EXPECT_FALSE(doc().IsModified());
+       }});
   return {s};
 }
 
@@ -254,11 +196,11 @@ std::vector<Section> menu_sections() {
     EXPECT_EQ(documents(), b.documents + 1);
     EXPECT_EQ(current_view()->GetDocument()->GetUserReadableName().substr(0, 9), "Untitled-");
   }));
-  file_menu.rows.push_back(menu_dialog_row({"File", "Save As..."}, kFrameworkSaveAs, {choose_file(file("third.z3d").string())},
-                                           [](const Before&) {
-                                             EXPECT_EQ(current_view()->GetDocument()->GetUserReadableName(), "third.z3d");
-                                             expect_saved_as_shown(file("third.z3d"));
-                                           }));
+  file_menu.rows.push_back(menu_dialog_row(
+      {"File", "Save As..."}, kFrameworkSaveAs, {choose_file(file("third.z3d").string())}, [](const Before&) {
+        EXPECT_EQ(current_view()->GetDocument()->GetUserReadableName(), "third.z3d");
+        expect_saved_as_shown(file("third.z3d"));
+      }));
   file_menu.rows.push_back(menu_row({"File", "Save"}, kFrameworkSave, [](const Before&) {
     // Saved again in place, without a question, once the title changed.
   }));
@@ -271,38 +213,36 @@ std::vector<Section> menu_sections() {
     EXPECT_EQ(documents(), b.documents - 1);
     EXPECT_NE(current_view()->GetDocument()->GetUserReadableName(), "third.z3d");
   }));
-  file_menu.rows.push_back(menu_dialog_row({"File", "Open..."}, kFrameworkOpen, {choose_file(file("third.z3d").string())},
-                                           [](const Before& b) {
-                                             EXPECT_EQ(documents(), b.documents + 1);
-                                             EXPECT_EQ(current_view()->GetDocument()->GetUserReadableName(), "third.z3d");
-                                           }));
+  file_menu.rows.push_back(menu_dialog_row(
+      {"File", "Open..."}, kFrameworkOpen, {choose_file(file("third.z3d").string())}, [](const Before& b) {
+        EXPECT_EQ(documents(), b.documents + 1);
+        EXPECT_EQ(current_view()->GetDocument()->GetUserReadableName(), "third.z3d");
+      }));
   auto exported = [](const char* item, int command, const char* name, const char* kind) {
     return menu_dialog_row({"File", "Save As Picture", item}, command, {export_to(file(name))},
                            [name, kind](const Before&) {
                              EXPECT_EQ(identify(file(name)), std::string(kind) + " " + picture_size() + " ");
                            });
   };
-  file_menu.rows.push_back(menu_dialog_row({"File", "Dimensions..."}, kCmdDimensions,
-                                           {[] {
-                                             DimensionsDialog* d = shown_dialog<DimensionsDialog>();
-                                             if (d == nullptr) return false;
-                                             kx::testing::pump(300);
-                                             choose_entry(dynamic_cast<wxChoice*>(d->FindWindow(exporting::kIdDimUnit)),
-                                                          exporting::kUnitPixels);
-                                             type_into(dynamic_cast<wxTextCtrl*>(d->FindWindow(exporting::kIdDimWidth)),
-                                                       "240", false);
-                                             type_into(dynamic_cast<wxTextCtrl*>(d->FindWindow(exporting::kIdDimHeight)),
-                                                       "80", false);
-                                             click(d->FindWindow(wxID_OK));
-                                             return true;
-                                           }},
-                                           [](const Before&) { EXPECT_EQ(picture_size(), "240 80"); }, true));
+  file_menu.rows.push_back(menu_dialog_row(
+      {"File", "Dimensions..."}, kCmdDimensions, {[] {
+        DimensionsDialog* d = shown_dialog<DimensionsDialog>();
+        if (d == nullptr) return false;
+        kx::testing::pump(300);
+        choose_entry(dynamic_cast<wxChoice*>(d->FindWindow(exporting::kIdDimUnit)), exporting::kUnitPixels);
+        type_into(dynamic_cast<wxTextCtrl*>(d->FindWindow(exporting::kIdDimWidth)), "240", false);
+        type_into(dynamic_cast<wxTextCtrl*>(d->FindWindow(exporting::kIdDimHeight)), "80", false);
+        click(d->FindWindow(wxID_OK));
+        return true;
+      }},
+      [](const Before&) { EXPECT_EQ(picture_size(), "240 80"); }, true));
   file_menu.rows.push_back(exported("BMP File...", kCmdSaveBmp, "title.bmp", "BMP3"));
   file_menu.rows.push_back(exported("JPEG File...", kCmdSaveJpeg, "title.jpg", "JPEG"));
   file_menu.rows.push_back(exported("GIF File...", kCmdSaveGif, "title.gif", "GIF"));
   file_menu.rows.push_back(exported("TGA File...", kCmdSaveTga, "title.tga", "TGA"));
   // The animation exports are offered once the last key frame differs from the first.
-  file_menu.rows.push_back({"the last key frame moved (Animation bar, a drag in the view)", kPlaceDocuments, [] {
+  file_menu.rows.push_back({"the last key frame moved (Animation bar, a drag in the view)", kPlaceDocuments,
+                            [] {
                               click_tool(frame().animateBar(), kCmdLastFrame);
                               click_tool(frame().standardBar(), kModeMoveObject);
                               const wxPoint from = centre_of(current_view()->canvas());
@@ -318,28 +258,28 @@ std::vector<Section> menu_sections() {
         EXPECT_NE(frames.output.find(std::to_string(doc().settings.frameCount)), std::string::npos) << frames.output;
       }));
   file_menu.rows.push_back(menu_dialog_row(
-      {"File", "Save As Picture", "Video File..."}, kCmdSaveVideo, {export_to(file("title.avi")), ok_of<CompressorDialog>()},
-      [](const Before&) {
+      {"File", "Save As Picture", "Video File..."}, kCmdSaveVideo,
+      {export_to(file("title.avi")), ok_of<CompressorDialog>()}, [](const Before&) {
         const auto probe = kx::testing::run({"ffprobe", "-v", "error", "-show_entries", "stream=width,height", "-of",
                                              "default=noprint_wrappers=1", file("title.avi").string()});
         EXPECT_NE(probe.output.find("width=240"), std::string::npos) << probe.output;
       }));
-  file_menu.rows.push_back(menu_dialog_row({"File", "Load Texture Image File..."}, exporting::kIdLoadTexture,
-                                           {choose_file(picture_file())},
-                                           [](const Before& b) {
-                                             EXPECT_TRUE(rec().texture_applied());
-                                             EXPECT_TRUE(rec().texture.filled());
-                                             EXPECT_GE(undo_steps(b), 1);
-                                           },
-                                           true));
-  file_menu.rows.push_back(menu_dialog_row({"File", "Load Background Image File..."}, exporting::kIdLoadBackground,
-                                           {choose_file(picture_file())},
-                                           [](const Before& b) {
-                                             EXPECT_EQ(rec().backgroundImageOn, 1);
-                                             EXPECT_EQ(rec().backgroundImage.width, 96);
-                                             EXPECT_GE(undo_steps(b), 1);
-                                           },
-                                           true));
+  file_menu.rows.push_back(menu_dialog_row(
+      {"File", "Load Texture Image File..."}, exporting::kIdLoadTexture, {choose_file(picture_file())},
+      [](const Before& b) {
+        EXPECT_TRUE(rec().texture_applied());
+        EXPECT_TRUE(rec().texture.filled());
+        EXPECT_GE(undo_steps(b), 1);
+      },
+      true));
+  file_menu.rows.push_back(menu_dialog_row(
+      {"File", "Load Background Image File..."}, exporting::kIdLoadBackground, {choose_file(picture_file())},
+      [](const Before& b) {
+        EXPECT_EQ(rec().backgroundImageOn, 1);
+        EXPECT_EQ(rec().backgroundImage.width, 96);
+        EXPECT_GE(undo_steps(b), 1);
+      },
+      true));
   file_menu.rows.push_back(menu_dialog_row({"File", "Print..."}, kFrameworkPrint,
                                            {key_in_gtk_window("GtkPrintUnixDialog", WXK_ESCAPE)},
                                            [](const Before& b) { EXPECT_EQ(undo_steps(b), 0); }));
@@ -362,8 +302,7 @@ std::vector<Section> menu_sections() {
     // A title changed since it was opened asks first: "No" to keeping the change.
     if (doc().IsModified())
       answer_modal([] { choose_menu({"File", "Close"}); }, {button_in_gtk_window("GtkMessageDialog", "No")});
-    else
-      choose_menu({"File", "Close"});
+    else choose_menu({"File", "Close"});
     choose_menu({"File", "1 third.z3d"});
   };
   file_menu.rows.back().expect = [](const Before&) {
@@ -409,7 +348,7 @@ std::vector<Section> menu_sections() {
   };
   edit.rows.push_back(paste_row(
       "All", kCmdPasteAll, [] { click_tool(frame().standardBar(), kCmdItalic); },
-      [](const title::TitleRecord& c) { EXPECT_EQ(stored_fields(rec()), stored_fields(c)); }));
+      [](const title::TitleRecord& c) { EXPECT_EQ(record_bytes(rec()), record_bytes(c)); }));
   edit.rows.push_back(paste_row(
       "Location", kCmdPasteLocation,
       [] {
@@ -511,11 +450,11 @@ std::vector<Section> menu_sections() {
   switch_rows("Status Bar", 59393, [] { return frame().GetStatusBar()->IsShown(); });
   static const char* const kLevels[] = {"Draft", "Fair", "Better", "Best", nullptr, "Optimal"};
   for (int level : {5, 0, 1, 2, 3})
-    view.rows.push_back(menu_row({"View", "Display Quality", kLevels[level]}, kCmdDisplayQualityFirst + level,
-                                 [level](const Before&) {
-                                   EXPECT_EQ(app().state().quality.displayLevel(), level);
-                                   EXPECT_GE(app().state().quality.outputLevel(), level);
-                                 }));
+    view.rows.push_back(
+        menu_row({"View", "Display Quality", kLevels[level]}, kCmdDisplayQualityFirst + level, [level](const Before&) {
+          EXPECT_EQ(app().state().quality.displayLevel(), level);
+          EXPECT_GE(app().state().quality.outputLevel(), level);
+        }));
   for (int level : {5, 3, 2, 1, 0})
     view.rows.push_back(menu_row({"View", "Output Quality", kLevels[level]}, kCmdOutputQuality[level],
                                  [level](const Before&) { EXPECT_EQ(app().state().quality.outputLevel(), level); }));
@@ -527,9 +466,8 @@ std::vector<Section> menu_sections() {
       choose();
     };
   }
-  view.rows.push_back(menu_row({"View", "Output Preview"}, kCmdOutputPreview, [](const Before& b) {
-    EXPECT_GT(current_view()->canvas()->presents(), b.presents);
-  }));
+  view.rows.push_back(menu_row({"View", "Output Preview"}, kCmdOutputPreview,
+                               [](const Before& b) { EXPECT_GT(current_view()->canvas()->presents(), b.presents); }));
   view.rows.back().act = [] {
     choose_menu({"View", "Output Quality", "Optimal"});  // differs from the display level: the item is offered
     choose_menu({"View", "Output Preview"});
@@ -577,8 +515,7 @@ std::vector<Section> menu_sections() {
   help.rows.push_back(menu_row({"Help", "Help Topics"}, kFrameworkHelp, [](const Before&) {
     EXPECT_EQ(frame().GetStatusBar()->GetStatusText(0), NoHelpText());
   }));
-  help.rows.push_back(menu_dialog_row({"Help", "About ZINNIA 3D..."}, kFrameworkAbout,
-                                      {[] {
+  help.rows.push_back(menu_dialog_row({"Help", "About ZINNIA 3D..."}, kFrameworkAbout, {[] {
                                         wxDialog* d = shown_dialog<wxDialog>();
                                         if (d == nullptr) return false;
                                         kx::testing::pump(300);
@@ -602,7 +539,8 @@ Section exit_section() {
                     },
                     [](const Before&) {
                       kx::testing::pump(500);
-                      EXPECT_TRUE(wxTopLevelWindows.Find(app().mainFrame()) == nullptr || app().mainFrame()->IsBeingDeleted());
+                      EXPECT_TRUE(wxTopLevelWindows.Find(app().mainFrame()) == nullptr ||
+                                  app().mainFrame()->IsBeingDeleted());
                     }});
   return s;
 }
@@ -615,7 +553,8 @@ std::set<std::pair<int, int>> menu_items() {
     for (wxMenuItem* item : menu->GetMenuItems()) {
       if (item->IsSeparator()) continue;
       if (item->IsSubMenu()) walk(place, item->GetSubMenu());
-      else if (item->GetId() >= wxID_FILE1 && item->GetId() <= wxID_FILE9) out.insert({place, wxID_FILE1});  // a recent file
+      else if (item->GetId() >= wxID_FILE1 && item->GetId() <= wxID_FILE9)
+        out.insert({place, wxID_FILE1});  // a recent file
       else out.insert({place, FrameworkCommandId(item->GetId())});
     }
   };
@@ -627,8 +566,7 @@ TEST(ControlsMenusGui, EveryMenuItemAndDocumentControlDoesWhatItSays) {
   ASSERT_TRUE(start_under_window_manager());
   std::vector<Section> sections = document_sections();
   for (Section& s : menu_sections()) sections.push_back(std::move(s));
-  for (const Section& s : sections)
-    if (!getenv("DEVSECT") || s.reach.find(getenv("DEVSECT")) != std::string::npos) run_section(s);
+  for (const Section& s : sections) run_section(s);
   EXPECT_TRUE(boxes().texts.empty()) << boxes().texts.front();
   const Section exit = exit_section();
   sections.push_back(exit);

@@ -464,8 +464,7 @@ std::set<std::pair<int, int>> page_controls() {
 TEST(ControlsPagesGui, EveryPageControlDoesWhatItShowsWhenClicked) {
   ASSERT_TRUE(start_under_window_manager());
   const std::vector<Section> sections = page_sections();
-  for (const Section& s : sections)
-    if (!getenv("DEVSECT") || s.reach.find(getenv("DEVSECT")) != std::string::npos) run_section(s);
+  for (const Section& s : sections) run_section(s);
   EXPECT_TRUE(boxes().texts.empty()) << boxes().texts.front();
   EXPECT_EQ(controls_without_rows(sections, page_controls(), {}), "");
 }

@@ -47,14 +47,14 @@ Answer menu_item(const std::string& label) {
 // The context menu of a thumbnail (Shift held for the second one) and one of its items; the menu runs a
 // loop of its own until an item is chosen.
 void context_menu(int thumbnail, const std::string& item, bool shift = false) {
-  EXPECT_TRUE(answer_modal([thumbnail, shift] { click_at(thumbnail_point(thumbnail), Button::kRight, shift ? wxMOD_SHIFT : 0); },
-                           {menu_item(item)}))
+  EXPECT_TRUE(answer_modal(
+      [thumbnail, shift] { click_at(thumbnail_point(thumbnail), Button::kRight, shift ? wxMOD_SHIFT : 0); },
+      {menu_item(item)}))
       << item;
 }
 
 Row folder_row(const char* name, int index, int page) {
-  return {"\"" + std::string(name) + "\" clicked", presets::kFolderTreeId,
-          [index] { click_folder(index); },
+  return {"\"" + std::string(name) + "\" clicked", presets::kFolderTreeId, [index] { click_folder(index); },
           [index, page](const Before&) {
             EXPECT_EQ(folder(), index);
             EXPECT_EQ(frame().Bars().currentPage, page);
@@ -113,9 +113,8 @@ std::vector<Section> shelf_sections() {
     EXPECT_EQ(rec().spacing, b.record.spacing);  // a style changes neither spacing nor font
     EXPECT_EQ(rec().face_name(), b.record.face_name());
   }));
-  panel.rows.push_back(applied("Texture", FolderKind::Texture, 1, [](const Before&) {
-    EXPECT_TRUE(rec().texture_applied());
-  }));
+  panel.rows.push_back(
+      applied("Texture", FolderKind::Texture, 1, [](const Before&) { EXPECT_TRUE(rec().texture_applied()); }));
   panel.rows.push_back(applied("Camera", FolderKind::Camera, 1, [](const Before& b) {
     EXPECT_TRUE(rec().cameraZ != b.record.cameraZ || rec().fieldOfView != b.record.fieldOfView);
   }));
@@ -150,11 +149,9 @@ std::vector<Section> shelf_sections() {
                          EXPECT_EQ(undo_steps(b), 1);
                        }});
   menu.rows.push_back({"\"Move Backward\" on the first thumbnail", presets::kCmdMoveBackward,
-                       [] { context_menu(0, "Move Backward"); },
-                       [](const Before&) { EXPECT_EQ(selected(), 1); }});
+                       [] { context_menu(0, "Move Backward"); }, [](const Before&) { EXPECT_EQ(selected(), 1); }});
   menu.rows.push_back({"\"Move Forward\" on the second thumbnail", presets::kCmdMoveForward,
-                       [] { context_menu(1, "Move Forward"); },
-                       [](const Before&) { EXPECT_EQ(selected(), 0); }});
+                       [] { context_menu(1, "Move Forward"); }, [](const Before&) { EXPECT_EQ(selected(), 0); }});
   static int before = 0;
   menu.rows.push_back({"\"Insert\" on the second thumbnail", kCmdInsertPreset,
                        [] {
@@ -205,7 +202,8 @@ std::vector<Section> shelf_sections() {
                        },
                        [](const Before&) {
                          const fs::path style = fs::path(app().state().presetsFolder) / "Style.kpf";
-                         EXPECT_GT(fs::last_write_time(style), fs::file_time_type::clock::now() - std::chrono::minutes(5));
+                         EXPECT_GT(fs::last_write_time(style),
+                                   fs::file_time_type::clock::now() - std::chrono::minutes(5));
                        }});
 
   Section splitters{"the PresetShelf bar's splitters and its close button", presets::kPresetBarId, {}};

@@ -185,6 +185,47 @@ inline Answer choose_colour(const std::string& name) {
   };
 }
 
+// The menu opened with Alt and its letter; each item of the path reached with Down (the toolkit skips
+// separators and disabled items, and starts on the first item) and opened with Right or taken with Enter.
+inline void choose_menu(std::initializer_list<const char*> path) {
+  wxMenuBar* bar = app().mainFrame()->GetMenuBar();
+  auto at = path.begin();
+  const int top = bar->FindMenu(*at);
+  ASSERT_NE(top, wxNOT_FOUND) << *at;
+  const wxString label = bar->GetMenuLabel(static_cast<size_t>(top));
+  const int mnemonic = label.find('&');
+  ASSERT_NE(mnemonic, wxNOT_FOUND);
+  press_key(static_cast<int>(wxTolower(label[static_cast<size_t>(mnemonic + 1)])), wxMOD_ALT);
+  kx::testing::pump(250);
+  wxMenu* menu = bar->GetMenu(static_cast<size_t>(top));
+  for (++at; at != path.end(); ++at) {
+    int steps = 0;
+    wxMenuItem* found = nullptr;
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+      if (item->IsSeparator() || !item->IsEnabled()) continue;
+      if (item->GetItemLabelText() == *at) {
+        found = item;
+        break;
+      }
+      ++steps;
+    }
+    if (found == nullptr) {
+      ADD_FAILURE() << "no enabled item \"" << *at << "\"";
+      for (int i = 0; i < 3; ++i) press_key(WXK_ESCAPE);  // the menus close again
+      return;
+    }
+    for (int i = 0; i < steps; ++i) press_key(WXK_DOWN);
+    if (found->IsSubMenu()) {
+      press_key(WXK_RIGHT);
+      kx::testing::pump(200);
+      menu = found->GetSubMenu();
+    } else {
+      press_key(WXK_RETURN);
+    }
+  }
+  kx::testing::pump(200);
+}
+
 // Keys one after another, each a key code with its modifiers: {{'v', wxMOD_ALT}, {'l'}} opens the View menu
 // and takes its "&Location Toolbar".
 struct Key {
@@ -196,6 +237,14 @@ inline void press_keys(std::initializer_list<Key> keys) {
     press_key(k.code, k.modifiers);
     kx::testing::pump(80);
   }
+}
+
+// The shown dialog of a class (of the program's own dialogs), else nullptr.
+template <class T>
+T* shown_dialog() {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* d = dynamic_cast<T*>(w); d != nullptr && d->IsShown()) return d;
+  return nullptr;
 }
 
 // The toolkit's own window of a type ("GtkMessageDialog", "GtkPrintUnixDialog") while one is shown.

@@ -44,6 +44,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/testing/wx/wx_test_app.h"
 #include "platform/testing/x11_windows.h"
+#include "title/title_record.h"
 
 extern char** environ;
 
@@ -116,6 +117,17 @@ inline bool wait_for_picture(TitleViewAdapter* view, int before, int ms = 20000)
     }
   }
   return false;
+}
+
+// The stored fields of a record, as its file holds them. The image headers are left out: undo keeps a picture
+// loaded where there was none, switched off.
+inline std::vector<std::uint8_t> record_bytes(const title::TitleRecord& r) {
+  title::TitleRecord fields = r;
+  fields.texture = {};
+  fields.backgroundImage = {};
+  std::vector<std::uint8_t> out;
+  title::encode_title_record(out, fields);
+  return out;
 }
 
 // The picture as the X server shows it: the rendered rectangle of a root-window screenshot.

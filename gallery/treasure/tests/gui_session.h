@@ -10,15 +10,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/testing/test_support.h"
@@ -29,112 +22,72 @@ namespace treasure::testing {
 
 using kx::testing::pump;
 using kx::testing::pump_until;
+using kx::testing::TimedSteps;
 
 // The window keeps its settings under the program's name: each test program has its own.
 inline void start_toolkit(const char* name) {
   ASSERT_TRUE(kx::testing::start_wx_app({.name = name, .image_handlers = true}));
 }
 
-using kx::testing::TimedSteps;
+// A click of the left button at a screen point, as the pointer makes it.
+inline void click(const wxPoint& at) {
+  kx::testing::click_at(at);
+  pump(240);
+}
 
-// Watches for the library's message box while a gesture runs (it shows inside the gesture's handler, in a
-// loop of its own): the first box that shows is kept in `text`, the screen taken when a file name is
-// given, and its OK button clicked as a user clicks it.
+// The library's message box that shows, or null.
+inline wxGenericMessageDialog* shown_box() {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* b = dynamic_cast<wxGenericMessageDialog*>(w); b != nullptr && b->IsShown()) return b;
+  return nullptr;
+}
+
+// Reads the shown box's message and answers it with a click on its OK button.
+inline std::string answer_box() {
+  wxGenericMessageDialog* b = shown_box();
+  if (b == nullptr) return "(no box)";
+  wxWindow* ok = b->FindWindow(wxID_OK);
+  if (ok == nullptr) return "(no OK in the box)";
+  const std::string text = b->GetMessage().utf8_string();
+  click(ok->GetScreenRect().GetPosition() + wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2));
+  return text;
+}
+
+// Answers the library's message box whenever one shows, with a click on its OK button, keeping its text in
+// `said`: a box runs a loop of its own until it is answered, inside whatever waits for events when it opens
+// (a gesture's handler). The screen is taken into `screenshot`, when given, as the first box shows.
 class BoxAnswerer : public wxTimer {
  public:
-  explicit BoxAnswerer(std::string& text, std::string screenshot = {})
-      : text_(text), screenshot_(std::move(screenshot)) {
+  explicit BoxAnswerer(std::string& said, std::string screenshot = {})
+      : said_(said), screenshot_(std::move(screenshot)) {
     Start(200);
   }
   void Notify() override {
-    if (answered_) return;
-    for (wxWindow* w : wxTopLevelWindows) {
-      auto* box = dynamic_cast<wxGenericMessageDialog*>(w);
-      wxWindow* ok = box != nullptr && box->IsModal() ? box->FindWindow(wxID_OK) : nullptr;
-      if (ok == nullptr) continue;
-      answered_ = true;
-      text_ = box->GetMessage().ToStdString(wxConvUTF8);
-      if (!screenshot_.empty() && kx::testing::have_program("import"))
-        kx::testing::run({"import", "-window", "root", screenshot_});
-      wxUIActionSimulator sim;
-      sim.MouseMove(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
-      sim.MouseClick();
-      return;
-    }
+    if (answering_ || shown_box() == nullptr) return;
+    answering_ = true;  // answer_box pumps events: this timer may fire inside it
+    if (!answered_ && !screenshot_.empty() && kx::testing::have_program("import"))
+      kx::testing::run({"import", "-window", "root", screenshot_});
+    said_ = answer_box();
+    answered_ = true;
+    answering_ = false;
   }
   bool answered() const { return answered_; }
 
  private:
-  std::string& text_;
+  std::string& said_;
   std::string screenshot_;
   bool answered_ = false;
+  bool answering_ = false;
 };
 
-struct DragSteps {
-  bool shift = false;
-  unsigned button = 1;
-  // Runs while the pointer is over the target, before the release.
-  std::function<void()> midway;
-  // Runs after the release, while what the drop opened (a menu) waits for the user; gets the display to
-  // press keys on.
-  std::function<void(Display*)> after;
-};
+using kx::testing::DragOptions;
 
-// Presses and releases a key through the X test extension.
-inline void press_key(Display* d, KeySym key) {
-  const KeyCode code = XKeysymToKeycode(d, key);
-  XTestFakeKeyEvent(d, code, True, CurrentTime);
-  XTestFakeKeyEvent(d, code, False, CurrentTime);
-  XFlush(d);
-  std::this_thread::sleep_for(std::chrono::milliseconds(120));
-}
+// A real drag from `from` to `to` (screen points) with the pointer through the X test extension.
+using kx::testing::drag;
 
-// A real drag from `from` to `to` (screen points). The pointer is driven from a thread of its own through
-// the X test extension, because the grid, like a platform's drag detection, waits for the pointer to move
-// before it lets the toolkit's drag loop run.
-inline void drag(const wxPoint& from, const wxPoint& to, const DragSteps& steps) {
-  wxUIActionSimulator().MouseMove(from);
-  pump(100);
-  std::atomic<bool> done = false;
-  std::thread pointer([&] {
-    Display* d = XOpenDisplay(nullptr);
-    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    auto move = [&](const wxPoint& p) {
-      XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);
-      XFlush(d);
-    };
-    const KeyCode shift_key = XKeysymToKeycode(d, XK_Shift_L);
-    if (steps.shift) XTestFakeKeyEvent(d, shift_key, True, CurrentTime);
-    XTestFakeButtonEvent(d, steps.button, True, CurrentTime);
-    XFlush(d);
-    pause(150);
-    for (int k = 1; k <= 8; ++k) {
-      move(wxPoint(from.x + (to.x - from.x) * k / 8, from.y + (to.y - from.y) * k / 8));
-      pause(60);
-    }
-    move(to + wxPoint(1, 0));
-    pause(60);
-    if (steps.midway) steps.midway();
-    move(to);
-    pause(150);
-    XTestFakeButtonEvent(d, steps.button, False, CurrentTime);
-    if (steps.shift) XTestFakeKeyEvent(d, shift_key, False, CurrentTime);
-    XFlush(d);
-    if (steps.after) {
-      pause(600);
-      steps.after(d);
-    }
-    XCloseDisplay(d);
-    done = true;
-  });
-  pump_until([&] { return done.load(); }, 20000);
-  pointer.join();
-  pump(400);
-}
-
-// With the left button, Shift held when asked; `midway` as in DragSteps.
-inline void drag(const wxPoint& from, const wxPoint& to, bool shift = false, const std::function<void()>& midway = {}) {
-  drag(from, to, DragSteps{.shift = shift, .button = 1, .midway = midway, .after = {}});
+// With the left button, Shift held as said; `midway` runs while the pointer is over the target.
+inline void drag(const wxPoint& from, const wxPoint& to, bool shift, const std::function<void()>& midway = {}) {
+  kx::testing::drag(from, to, {.shift = shift, .midway = midway});
 }
 
 }  // namespace treasure::testing

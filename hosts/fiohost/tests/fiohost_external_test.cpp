@@ -361,6 +361,15 @@ TEST_F(FiohostExternal, AWriteThatFailsNamesTheCause) {
       << r.output;
   EXPECT_EQ(r.output.find("out of disk space"), std::string::npos) << r.output;
   EXPECT_EQ(slurp(jpg), std::vector<std::uint8_t>({'o', 'l', 'd'}));
+  // The BMP a read writes, past the same limit: the file and the reason, said once.
+  ASSERT_EQ(host({"write", bmp.string(), jpg.string()}).status, 0);
+  const fs::path out = output_path("limited.bmp");
+  fs::remove(out);
+  r = run({"prlimit", "--fsize=2048", FIOHOST_PROGRAM, KX_JPEGFIO_LIBRARY, "read", jpg.string(), out.string()});
+  EXPECT_EQ(r.status, 4) << r.output;
+  EXPECT_NE(r.output.find("cannot write " + out.string() + ": File too large\n"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("cannot write " + out.string() + ": cannot write"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(FiohostExternal, PreviewForLargeImagesOnlyForFolioAndQxHosts) {

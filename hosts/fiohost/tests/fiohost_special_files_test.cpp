@@ -1,13 +1,17 @@
-// fiohost given what is not a plain file: a FIFO is refused at once instead of hanging in open(2), and a
-// write through a symbolic link replaces the picture the link names, leaving the link.
+// fiohost given what is not a plain file: a FIFO is refused at once instead of hanging in open(2), a write
+// through a symbolic link replaces the picture the link names, leaving the link, and links in a loop are
+// refused; and a picture larger than the memory left.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "hosts/viohost/bmp_frames.h"
+#include "platform/testing/crafted_files.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/win_records.h"
@@ -54,6 +58,54 @@ TEST(FiohostSpecialFiles, FifoIsRefusedAndALinkedPictureIsWrittenThrough) {
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "link.jpg")));
   EXPECT_GT(fs::file_size(dir / "pictures" / "real.jpg"), 100u);  // a JPEG now, not "old"
+}
+
+// Links that name one another name no file: a write once put its picture in place of one of them and said
+// it wrote.
+TEST(FiohostSpecialFiles, AWriteThroughLinksInALoopIsRefused) {
+  kx::testing::ScopedSettingsRoot settings;
+  const fs::path dir = kx::testing::fresh_output_dir("fio-loop");
+  const fs::path bmp = dir / "in.bmp";
+  kx::testing::write_sparse_bmp(bmp, 8, 8);
+  for (int links : {2, 3}) {
+    SCOPED_TRACE(std::to_string(links) + " links");
+    std::vector<fs::path> loop;
+    for (int i = 0; i < links; ++i) loop.push_back(dir / (std::to_string(links) + "-" + std::to_string(i) + ".jpg"));
+    for (int i = 0; i < links; ++i) fs::create_symlink(loop[(i + 1) % links].filename(), loop[i]);
+    const auto r = host({"write", bmp.string(), loop[0].string()});
+    EXPECT_EQ(r.status, 4) << r.output;
+    EXPECT_NE(r.output.find(loop[0].string() + ": Too many levels of symbolic links"), std::string::npos) << r.output;
+    for (const fs::path& link : loop) EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link))) << link;
+  }
+}
+
+TEST(FiohostSpecialFiles, APictureTheMemoryLeftCannotHoldIsSaidAtEveryStep) {
+  if (kx::testing::sanitized_build()) GTEST_SKIP() << "no address-space limit can be set on a sanitized program";
+  ASSERT_TRUE(kx::testing::have_program("prlimit"));
+  kx::testing::ScopedSettingsRoot settings;
+  // 4096 x 4096 pixels of zeros (a sparse 48 MB file) written under address-space limits from too little for
+  // the file's copies to enough: each of the copies once ended fiohost with the allocation's exception.
+  const fs::path dir = kx::testing::fresh_output_dir("fio-memory");
+  const fs::path bmp = dir / "big.bmp", jpg = dir / "big.jpg";
+  kx::testing::write_sparse_bmp(bmp, 4096, 4096);
+  int refused = 0, written = 0;
+  for (std::uint64_t mb = 80; mb <= 400 && written == 0; mb += 10) {
+    SCOPED_TRACE(std::to_string(mb) + " MB");
+    const auto r = kx::testing::run({"prlimit", "--as=" + std::to_string(mb << 20), FIOHOST_PROGRAM, KX_JPEGFIO_LIBRARY,
+                                     "write", bmp.string(), jpg.string()});
+    if (r.status == 0) {
+      ++written;
+      continue;
+    }
+    EXPECT_EQ(r.status, 4) << r.output;
+    EXPECT_NE(r.output.find("cannot read " + bmp.string() + ": not enough memory for its pixels\n"), std::string::npos)
+        << r.output;
+    EXPECT_FALSE(fs::exists(jpg));
+    ++refused;
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(written, 1);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/byte_codec.h"
+#include "platform/testing/crafted_files.h"
 #include "platform/testing/test_support.h"
 #include "plugins/flicplug/codec/flic_format.h"
 
@@ -133,6 +134,37 @@ fs::path bmp_frames(const std::string& name) {
         .write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
   }
   return dir;
+}
+
+TEST(ViohostFlicBounds, AFrameTheMemoryLeftCannotHoldIsSaidAtEveryStep) {
+  if (kx::testing::sanitized_build()) GTEST_SKIP() << "no address-space limit can be set on a sanitized program";
+  ASSERT_TRUE(kx::testing::have_program("prlimit"));
+  // A 4096 x 4096 frame (48 MB of zeros, a sparse file) saved under address-space limits from too little for
+  // its copies to enough: reading and converting it once ended viohost with the allocation's exception.
+  fs::path in = kx::testing::fresh_output_dir("big_frame.in");
+  const fs::path frame = in / "f0.bmp";
+  kx::testing::write_sparse_bmp(frame, 4096, 4096);
+  const fs::path out = kx::testing::fresh_output_dir("big_frame.out") / "big.flc";
+  int refused = 0, saved = 0;
+  for (std::uint64_t mb = 100; mb <= 600 && saved == 0; mb += 40) {
+    SCOPED_TRACE(std::to_string(mb) + " MB");
+    auto r = run_with(viohost_under(mb << 20), {"save", out.string(), "1", in.string()});
+    if (r.status == 0) {
+      ++saved;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << r.output;
+    // The host's own copies say so; the plug-in's are its out-of-memory error.
+    EXPECT_TRUE(r.output.find(frame.string() + ": not enough memory for its pixels\n") != std::string::npos ||
+                r.output.find("error 1001") != std::string::npos)
+        << r.output;
+    EXPECT_FALSE(fs::exists(out));
+    ++refused;
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(saved, 1);
+  fs::remove_all(in);
+  fs::remove_all(out.parent_path());
 }
 
 TEST(ViohostFlicBounds, ASaveThroughALinkWritesTheFileItNames) {

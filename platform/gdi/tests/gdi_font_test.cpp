@@ -3,15 +3,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/core/byte_codec.h"
 #include "platform/gdi/code_page.h"
 #include "platform/gdi/gdi_font.h"
 #include "platform/gdi/kerning_table.h"
 #include "platform/gdi/native_outline.h"
+#include "platform/testing/crafted_files.h"
+#include "platform/testing/test_support.h"
 
 namespace platform::gdi {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Record {
   int type;
@@ -237,6 +242,28 @@ TEST(GdiFont, FamiliesListTheInstalledTrueTypeFaces) {
   for (const char* name : {"Liberation Sans", "Liberation Serif", "DejaVu Sans", "Droid Sans Fallback"})
     EXPECT_NE(std::find(families.begin(), families.end(), name), families.end()) << name;
   EXPECT_TRUE(std::is_sorted(families.begin(), families.end()));
+}
+
+// A face of a name longer than a LOGFONT holds: chosen from the list, its name would be cut, and the title
+// that stored it would ask for another face (the editor took the cut name for a missing font).
+TEST(GdiFont, FamiliesLeaveOutFacesWhoseNamesALogFontCannotHold) {
+  Selected dejavu(logfont("DejaVu Sans", -2048));
+  ASSERT_NE(dejavu.font, nullptr);
+  const std::vector<std::uint8_t> ttf = kx::testing::read_bytes(FontFilePath(dejavu.font));
+  const fs::path dir = kx::testing::fresh_output_dir("long-family");
+  const std::string fits(kLfFaceSize - 1, 'F'), too_long = "Qa Family Name Longer Than A LOGFONT";
+  ASSERT_GE(too_long.size(), kLfFaceSize);
+  for (const std::string& family : {fits, too_long}) {
+    const fs::path file = dir / (std::to_string(family.size()) + ".ttf");
+    const std::vector<std::uint8_t> renamed = kx::testing::ttf_with_family(ttf, family);
+    ASSERT_FALSE(renamed.empty());
+    kx::testing::write_bytes(file, renamed);
+    ASSERT_EQ(AddFontResourceExA(file.c_str(), 0, nullptr), 1);
+  }
+  const auto families = EnumTrueTypeFamilies();
+  EXPECT_NE(std::find(families.begin(), families.end(), fits), families.end());
+  EXPECT_EQ(std::find(families.begin(), families.end(), too_long), families.end());
+  for (const std::string& f : families) EXPECT_LT(f.size(), kLfFaceSize) << f;
 }
 
 TEST(GdiFont, NoFontSelectedFailsEveryQuery) {

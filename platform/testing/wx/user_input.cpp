@@ -89,12 +89,22 @@ void move_to(wxPoint screen) {
   deliver(40);
 }
 
+void hold_button(Button b, bool down) {
+  if (display() == nullptr) return;
+  button(b, down);
+  deliver(60);
+}
+
 void click_at(wxPoint screen, Button b, int modifiers) {
   if (display() == nullptr) return;
   move_to(screen);
   hold_modifiers(modifiers, true);
+  // The press and the release reach the server before the program handles either: a program that waits
+  // for the release while handling the press (a drag's detection asks the server for the buttons) would
+  // otherwise wait forever.
   button(b, true);
-  deliver(30);
+  XSync(display(), False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
   button(b, false);
   deliver(120);
   hold_modifiers(modifiers, false);
@@ -106,7 +116,8 @@ void double_click_at(wxPoint screen) {
   // Both clicks well within the toolkit's double-click time.
   for (int i = 0; i < 2; ++i) {
     button(Button::kLeft, true);
-    deliver(15);
+    XSync(display(), False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
     button(Button::kLeft, false);
     deliver(15);
   }
@@ -126,6 +137,18 @@ void wheel_at(wxPoint screen, int notches) {
   }
   deliver(100);
 }
+
+namespace {
+KeySym key_symbol(int key_code);
+
+// A key pressed and let go on a connection of the calling thread's own.
+void press_on(Display* d, int key_code) {
+  XTestFakeKeyEvent(d, XKeysymToKeycode(d, key_symbol(key_code)), True, CurrentTime);
+  XTestFakeKeyEvent(d, XKeysymToKeycode(d, key_symbol(key_code)), False, CurrentTime);
+  XFlush(d);
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+}
+}  // namespace
 
 void drag(wxPoint from, wxPoint to, const DragOptions& options) {
   if (display() == nullptr) return;
@@ -159,6 +182,8 @@ void drag(wxPoint from, wxPoint to, const DragOptions& options) {
     XTestFakeButtonEvent(d, pressed, False, CurrentTime);
     if (options.shift) XTestFakeKeyEvent(d, shift, False, CurrentTime);
     XFlush(d);
+    if (!options.keys_after.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    for (int key : options.keys_after) press_on(d, key);
     XCloseDisplay(d);
     done = true;
   });
@@ -196,6 +221,16 @@ void press_key(int key_code, int modifiers) {
   XTestFakeKeyEvent(d, key, False, CurrentTime);
   hold_modifiers(modifiers, false);
   deliver(60);
+}
+
+std::thread keys_later(int delay_ms, std::vector<int> key_codes) {
+  return std::thread([delay_ms, key_codes = std::move(key_codes)] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) return;
+    for (int key : key_codes) press_on(d, key);
+    XCloseDisplay(d);
+  });
 }
 
 void type_text(const std::string& text) {

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class wxWindow;
@@ -33,6 +34,8 @@ wxPoint centre_of(const wxWindow* window);
 enum class Button { kLeft = 1, kMiddle = 2, kRight = 3 };
 
 void move_to(wxPoint screen);
+// A button pressed (or let go) where the pointer is, for a gesture whose middle the test looks at.
+void hold_button(Button button, bool down);
 // A click, with modifier keys (wxMOD_SHIFT, wxMOD_CONTROL) held through it when asked.
 void click_at(wxPoint screen, Button button = Button::kLeft, int modifiers = wxMOD_NONE);
 void double_click_at(wxPoint screen);
@@ -46,6 +49,8 @@ struct DragOptions {
   int steps = 8;
   // Runs while the pointer rests over the target, before the release.
   std::function<void()> midway = {};
+  // Keys (wx key codes) pressed once the button is let go, for a menu the drop opened and waits in.
+  std::vector<int> keys_after = {};
 };
 void drag(wxPoint from, wxPoint to, const DragOptions& options = {});
 
@@ -53,6 +58,9 @@ void drag(wxPoint from, wxPoint to, const DragOptions& options = {});
 void press_key(int key_code, int modifiers = wxMOD_NONE);
 // Printable ASCII text, one key press a character.
 void type_text(const std::string& text);
+// Keys pressed from a thread of its own after a delay, for a window whose loop the program then sits in (a
+// menu that opens a dialog must not open it inside a step of the test). Join the thread afterwards.
+std::thread keys_later(int delay_ms, std::vector<int> key_codes);
 
 // Runs steps one after another from a timer, so that they also run inside the toolkit's nested loops (a
 // modal dialog's, a menu's).

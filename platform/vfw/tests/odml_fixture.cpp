@@ -11,7 +11,7 @@ class Bytes {
   Bytes& u32(std::uint64_t v) { return put(v, 4); }
   Bytes& u64(std::uint64_t v) { return put(v, 8); }
   Bytes& tag(const char (&t)[5]) {
-    b_.insert(b_.end(), t, t + 4);
+    for (int i = 0; i < 4; ++i) b_.push_back(static_cast<std::uint8_t>(t[i]));
     return *this;
   }
   Bytes& raw(const std::vector<std::uint8_t>& r) {
@@ -39,6 +39,24 @@ class Bytes {
   std::vector<std::uint8_t> b_;
 };
 
+// The "hdrl" list of a one-frame video stream of `handler` with the format `strf`.
+Bytes header_list(std::uint32_t width, std::uint32_t height, const char (&handler)[5], const Bytes& strf,
+                  const Bytes& more_strl) {
+  Bytes avih;
+  avih.u32(40000).u32(0).u32(0).u32(0x10).u32(1).u32(0).u32(1).u32(0).u32(width).u32(height);
+  for (int i = 0; i < 4; ++i) avih.u32(0);
+  Bytes strh;
+  strh.tag("vids").tag(handler).u32(0).u16(0).u16(0).u32(0).u32(1).u32(25).u32(0).u32(1).u32(0).u32(0).u32(0);
+  strh.u16(0).u16(0).u16(width).u16(height);
+  Bytes strl;
+  strl.chunk("strh", strh).chunk("strf", strf).raw(more_strl.bytes());
+  Bytes hdrl;
+  hdrl.chunk("avih", avih).list("strl", strl);
+  Bytes h;
+  h.list("hdrl", hdrl);
+  return h;
+}
+
 constexpr int kSide = 4;
 constexpr std::uint32_t kFrameBytes = kOdmlFrameBytes;
 
@@ -47,24 +65,12 @@ constexpr std::uint32_t kFrameBytes = kOdmlFrameBytes;
 std::vector<std::uint8_t> odml_file(const std::vector<std::uint64_t>& parts,
                                     const std::function<Bytes(std::uint64_t frame_data_at)>& tail) {
   auto build = [&](std::uint64_t shift) {
-    Bytes avih;
-    avih.u32(40000).u32(0).u32(0).u32(0x10).u32(1).u32(0).u32(1).u32(0).u32(kSide).u32(kSide);
-    for (int i = 0; i < 4; ++i) avih.u32(0);
-    Bytes strh;
-    strh.tag("vids").tag("DIB ").u32(0).u16(0).u16(0).u32(0).u32(1).u32(25).u32(0).u32(1).u32(0).u32(0).u32(0);
-    strh.u16(0).u16(0).u16(kSide).u16(kSide);
     Bytes strf;
     strf.u32(40).u32(kSide).u32(kSide).u16(1).u16(24).u32(0).u32(kFrameBytes).u32(0).u32(0).u32(0).u32(0);
     Bytes indx;
     indx.u16(4).raw({0, 0}).u32(parts.size()).tag("00db").u32(0).u32(0).u32(0);
     for (std::uint64_t p : parts) indx.u64(p + shift).u32(0).u32(0);
-    Bytes strl;
-    strl.chunk("strh", strh).chunk("strf", strf).chunk("indx", indx);
-    Bytes hdrl;
-    hdrl.chunk("avih", avih).list("strl", strl);
-    Bytes h;
-    h.list("hdrl", hdrl);
-    return h;
+    return header_list(kSide, kSide, "DIB ", strf, Bytes().chunk("indx", indx));
   };
   const std::uint64_t movi_at = 12 + build(0).size();  // the "movi" list's header
   const std::uint64_t frame_data_at = movi_at + 12 + 8;
@@ -86,6 +92,23 @@ Bytes standard_index(std::uint32_t entries, std::uint64_t frame_data_at, std::ui
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> rle_frame_claiming(std::uint32_t width, std::uint32_t height) {
+  Bytes strf;
+  strf.u32(40).u32(width).u32(height).u16(1).u16(8).u32(1).u32(2).u32(0).u32(0).u32(256).u32(0);
+  for (int i = 0; i < 256; ++i) strf.u32(std::uint32_t(i) * 0x010101u);
+  const std::vector<std::uint8_t> end_of_bitmap = {0, 1};
+  Bytes movi;
+  movi.chunk("00dc", Bytes().raw(end_of_bitmap));
+  Bytes idx1;
+  idx1.tag("00dc").u32(0x10).u32(4).u32(std::uint32_t(end_of_bitmap.size()));
+  Bytes body;
+  body.tag("AVI ").raw(header_list(width, height, "RLE ", strf, Bytes()).bytes()).list("movi", movi);
+  body.chunk("idx1", idx1);
+  Bytes file;
+  file.chunk("RIFF", body);
+  return file.bytes();
+}
 
 std::vector<std::uint8_t> odml_part_named_often(std::uint32_t names, std::uint32_t entries) {
   return odml_file(std::vector<std::uint64_t>(names, 0), [entries](std::uint64_t frame_data_at) {

@@ -1,5 +1,6 @@
-// OpenDML AVI files whose indexes claim far more than they hold, for the reader's tests and the plug-in's
-// tests through viohost: 4 x 4 pixels, one frame, and a super index naming standard index parts.
+// AVI files that claim far more than they hold, for the reader's tests and the plug-in's tests through
+// viohost: OpenDML files of 4 x 4 pixels, one frame, and a super index naming standard index parts; and a
+// run-length frame of a few bytes that makes a picture as large as the plug-in takes.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +15,7 @@ std::vector<std::uint8_t> odml_part_named_often(std::uint32_t names, std::uint32
 // `headers` index headers 32 bytes apart, each claiming the rest of the run as its entries and each named by
 // the super index: the first alone lists (headers - 1) * 4 samples, all of them together about 2 * headers^2.
 std::vector<std::uint8_t> odml_overlapping_parts(std::uint32_t headers);
+// An 8-bit run-length (BI_RLE8) AVI of one width x height frame whose sample is the end-of-bitmap code alone.
+std::vector<std::uint8_t> rle_frame_claiming(std::uint32_t width, std::uint32_t height);
 
 }  // namespace vfw_test

@@ -1,6 +1,6 @@
-// OpenDML files whose indexes claim far more than they hold, read through viohost under an address-space
-// limit: a super index naming one part a hundred thousand times, and parts laid over one another so that
-// each names the next ones' bytes as its entries.
+// AVI files that claim far more than they hold, read through viohost under an address-space limit: a super
+// index naming one part a hundred thousand times, parts laid over one another so that each names the next
+// ones' bytes as its entries, and a frame of two bytes that decodes to more than the memory left.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -55,6 +55,19 @@ TEST_F(AviplugIndexBounds, PartsClaimingMoreSamplesThanTheFileHoldsAreRefused) {
   EXPECT_NE(r.output.find("file information: error 4020, module 17101, place 7.03: the file's data cannot be read"),
             std::string::npos)
       << r.output;
+}
+
+TEST_F(AviplugIndexBounds, AFrameLargerThanTheMemoryLeftIsTheOutOfMemoryError) {
+  // 16000 x 16000 pixels from a run-length frame of two bytes: 768 MB at 24 bits, within the plug-in's
+  // bound of 16384 pixels a side but not within 1 GB of address space beside the frame's copies. The
+  // allocation's exception once ended viohost from inside the plug-in.
+  const fs::path file = kx::testing::output_path("rle_claims.avi");
+  kx::testing::write_bytes(file, vfw_test::rle_frame_claiming(16000, 16000));
+  fs::path dir = kx::testing::fresh_output_dir("rle_claims.frames");
+  auto r = viohost({"read", file.string(), dir.string()});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("frame 0: error 1001, module 17102, place 2.03: "), std::string::npos) << r.output;
+  EXPECT_TRUE(fs::is_empty(dir));
 }
 
 }  // namespace
