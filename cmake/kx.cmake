@@ -10,7 +10,9 @@
 #                                                   LOADS: each test program gets MACRO="<target's file>"
 #                                                   and is built after the target (plug-ins, hosts)
 #   kx_exports(TARGET NAME VERSION_SCRIPT file)     export only the listed C entry points
-#   kx_fuzz(NAME SOURCES ... LIBS ...)              libFuzzer target plus a short ctest run (KX_FUZZ only)
+#   kx_fuzz(NAME SOURCES ... LIBS ... SEEDS ... [WRITES_SEEDS])  libFuzzer target plus a short ctest run
+#                                                   (KX_FUZZ only) from the seed folders fuzz/seeds/<SEEDS>;
+#                                                   WRITES_SEEDS: the target writes more seeds of its own
 #   kx_bench(NAME SOURCES ... LIBS ... LOADS ...)   benchmark program (not run by ctest)
 #   kx_version_block(TARGET description)           the version block compiled from a description
 #   kx_embed_file(TARGET file symbol)               a file's bytes as `const unsigned char symbol[]`
@@ -134,7 +136,7 @@ function(kx_tests name)
 endfunction()
 
 function(kx_fuzz name)
-  cmake_parse_arguments(A "" "RUNS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "WRITES_SEEDS" "RUNS" "SOURCES;LIBS;SEEDS" ${ARGN})
   if(NOT KX_FUZZ)
     return()
   endif()
@@ -145,9 +147,23 @@ function(kx_fuzz name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  add_test(NAME fuzz.${name} COMMAND ${name} -seed=1 -runs=${A_RUNS} -max_total_time=30 -rss_limit_mb=2048)
-  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz ENVIRONMENT
-    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/fuzz/leak_suppressions.txt")
+  set(seeds)
+  foreach(s IN LISTS A_SEEDS)
+    list(APPEND seeds ${PROJECT_SOURCE_DIR}/fuzz/seeds/${s})
+  endforeach()
+  # Lists go to the script joined by "|": a ";" would split the argument.
+  list(JOIN seeds "|" seeds_arg)
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.corpus)
+  set(env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/fuzz/leak_suppressions.txt")
+  # The target writes its seeds into the working corpus (LLVMFuzzerInitialize), after the script emptied it.
+  if(A_WRITES_SEEDS)
+    list(APPEND env "KX_FUZZ_SEEDS=${work}")
+  endif()
+  add_test(NAME fuzz.${name} COMMAND ${CMAKE_COMMAND} -DTARGET=$<TARGET_FILE:${name}>
+    -DWORK=${work} "-DSEEDS=${seeds_arg}"
+    "-DOPTIONS=-seed=1|-runs=${A_RUNS}|-max_total_time=30|-rss_limit_mb=2048"
+    -P ${PROJECT_SOURCE_DIR}/cmake/run_fuzz.cmake)
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz ENVIRONMENT "${env}")
 endfunction()
 
 function(kx_bench name)

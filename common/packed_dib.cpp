@@ -75,42 +75,46 @@ BITMAPINFOHEADER header_24(const BITMAPINFOHEADER& h) {
   return out;
 }
 
-bool dib_to_24(const PackedDib& in, std::uint8_t* out) {
+void dib_row_to_24(const PackedDib& in, std::size_t y, std::uint8_t* out) {
   const BITMAPINFOHEADER& h = in.header;
-  if (!dib_convertible(h) || out == nullptr) return false;
   std::size_t width = static_cast<std::size_t>(h.biWidth);
-  std::size_t rows = static_cast<std::size_t>(dib_rows(h));
   std::size_t in_stride = static_cast<std::size_t>(platform::win::dib_stride(h.biWidth, h.biBitCount));
   std::size_t out_stride = static_cast<std::size_t>(platform::win::dib_stride(h.biWidth, 24));
   std::size_t colors = in.colors.size() / 4;
-  for (std::size_t y = 0; y < rows; ++y) {
-    const std::uint8_t* s = in.bits.data() + y * in_stride;
-    std::uint8_t* d = out + y * out_stride;
-    std::memset(d + 3 * width, 0, out_stride - 3 * width);
-    for (std::size_t x = 0; x < width; ++x, d += 3) {
-      switch (h.biBitCount) {
-        case 8: {
-          std::size_t i = s[x];
-          if (i < colors) {
-            std::memcpy(d, in.colors.data() + 4 * i, 3);
-          } else {
-            d[0] = d[1] = d[2] = 0;  // index beyond the table: black
-          }
-          break;
+  const std::uint8_t* s = in.bits.data() + y * in_stride;
+  std::uint8_t* d = out;
+  std::memset(d + 3 * width, 0, out_stride - 3 * width);
+  for (std::size_t x = 0; x < width; ++x, d += 3) {
+    switch (h.biBitCount) {
+      case 8: {
+        std::size_t i = s[x];
+        if (i < colors) {
+          std::memcpy(d, in.colors.data() + 4 * i, 3);
+        } else {
+          d[0] = d[1] = d[2] = 0;  // index beyond the table: black
         }
-        case 16: {
-          unsigned v = static_cast<unsigned>(s[2 * x]) | (static_cast<unsigned>(s[2 * x + 1]) << 8);
-          unsigned b = v & 31, g = (v >> 5) & 31, r = (v >> 10) & 31;
-          d[0] = static_cast<std::uint8_t>((b << 3) | (b >> 2));
-          d[1] = static_cast<std::uint8_t>((g << 3) | (g >> 2));
-          d[2] = static_cast<std::uint8_t>((r << 3) | (r >> 2));
-          break;
-        }
-        case 24: std::memcpy(d, s + 3 * x, 3); break;
-        default: std::memcpy(d, s + 4 * x, 3); break;
+        break;
       }
+      case 16: {
+        unsigned v = static_cast<unsigned>(s[2 * x]) | (static_cast<unsigned>(s[2 * x + 1]) << 8);
+        unsigned b = v & 31, g = (v >> 5) & 31, r = (v >> 10) & 31;
+        d[0] = static_cast<std::uint8_t>((b << 3) | (b >> 2));
+        d[1] = static_cast<std::uint8_t>((g << 3) | (g >> 2));
+        d[2] = static_cast<std::uint8_t>((r << 3) | (r >> 2));
+        break;
+      }
+      case 24: std::memcpy(d, s + 3 * x, 3); break;
+      default: std::memcpy(d, s + 4 * x, 3); break;
     }
   }
+}
+
+bool dib_to_24(const PackedDib& in, std::uint8_t* out) {
+  const BITMAPINFOHEADER& h = in.header;
+  if (!dib_convertible(h) || out == nullptr) return false;
+  std::size_t rows = static_cast<std::size_t>(dib_rows(h));
+  std::size_t out_stride = static_cast<std::size_t>(platform::win::dib_stride(h.biWidth, 24));
+  for (std::size_t y = 0; y < rows; ++y) dib_row_to_24(in, y, out + y * out_stride);
   return true;
 }
 

@@ -34,6 +34,8 @@ bool view_packed_dib(const std::uint8_t* memory, PackedDib& out, int color_table
 // Writes a 24-bit copy (same width and rows, same row order) of an 8-, 16- (5-5-5), 24- or 32-bit DIB into
 // `out`, which holds dib_image_bytes of the 24-bit header. False for other formats.
 bool dib_to_24(const PackedDib& in, std::uint8_t* out);
+// The same for row `y` (in memory order) of a convertible DIB: one 24-bit row, padded, into `out`.
+void dib_row_to_24(const PackedDib& in, std::size_t y, std::uint8_t* out);
 BITMAPINFOHEADER header_24(const BITMAPINFOHEADER& h);
 
 }  // namespace common

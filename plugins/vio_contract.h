@@ -23,6 +23,17 @@ constexpr std::uint32_t kFormatFlx = 16;
 constexpr std::uint32_t kCapsFixedSizes = 0x400;
 constexpr std::int32_t kFixedSizeQuery = 1024;
 
+// The framework's failure numbers that the plug-ins record without a text of their own (their own codes
+// are 0 or below and come with one); a host puts these into its words.
+constexpr std::int32_t kErrBufferTooSmall = 1000;
+constexpr std::int32_t kErrOutOfMemory = 1001;
+constexpr std::int32_t kErrWrite = 2003;
+constexpr std::int32_t kErrCannotOpen = 4004;
+constexpr std::int32_t kErrNotThisFormat = 4005;
+constexpr std::int32_t kErrCannotCreate = 4008;
+constexpr std::int32_t kErrRead = 4020;
+constexpr std::int32_t kErrChunks = 4021;
+
 struct KvFormatInfo {        // 164 bytes; the plug-in zeroes all of it first
   std::uint32_t size_field;  // 16
   std::uint32_t version;     // 1

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/core/byte_codec.h"
+#include "platform/core/trace.h"
 #include "platform/gdi/code_page.h"
+#include "title/title_field_bounds.h"
 
 namespace title {
 
@@ -63,17 +66,37 @@ TitleLight get_light(ByteReader& r) {
   return l;
 }
 
-bool finite(std::initializer_list<double> values) {
-  for (double v : values)
-    if (!std::isfinite(v)) return false;
-  return true;
+// The faults of one number, one vector or one integer against its bound.
+template <typename T>
+TitleRecordCheck range_fault(T value, const FieldRange& range, TitleRecordCheck fault) {
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(value)) return TitleRecordCheck::NonFinite;
+    // In the field's own precision, so that a bound written as 0.01 takes the stored 0.01f.
+    return value >= static_cast<T>(range.min) && value <= static_cast<T>(range.max) ? TitleRecordCheck::Ok
+                                                                                    : TitleRecordCheck::OutOfRange;
+  } else {
+    return value >= range.min && value <= range.max ? TitleRecordCheck::Ok : fault;
+  }
 }
 
-template <std::size_t N>
-bool finite(const std::array<float, N>& v) {
-  for (float f : v)
-    if (!std::isfinite(f)) return false;
-  return true;
+template <typename T, std::size_t N>
+TitleRecordCheck range_fault(const std::array<T, N>& values, const FieldRange& range, TitleRecordCheck fault) {
+  for (T v : values)
+    if (TitleRecordCheck c = range_fault(v, range, fault); c != TitleRecordCheck::Ok) return c;
+  return TitleRecordCheck::Ok;
+}
+
+// The first field of `owner` outside its bound in `bounds`, in the table's order.
+template <typename Owner, typename Bounds>
+TitleRecordFault first_fault(const Owner& owner, const Bounds& bounds) {
+  TitleRecordFault found;
+  auto visit = [&](const auto& b) {
+    if (found.check != TitleRecordCheck::Ok) return;
+    if (TitleRecordCheck c = range_fault(owner.*b.member, b.range, b.fault); c != TitleRecordCheck::Ok)
+      found = {c, b.name};
+  };
+  std::apply([&](const auto&... b) { (visit(b), ...); }, bounds);
+  return found;
 }
 
 }  // namespace
@@ -176,6 +199,7 @@ const char* to_string(TitleRecordCheck check) {
     case TitleRecordCheck::BadFaceName: return "face name not terminated";
     case TitleRecordCheck::BadSteps: return "subdivision count outside 0..64";
     case TitleRecordCheck::NonFinite: return "non-finite number";
+    case TitleRecordCheck::OutOfRange: return "number outside what the engine can draw";
     case TitleRecordCheck::BadCurrentLight: return "current light outside 0..3";
     case TitleRecordCheck::BadTextureHeader: return "texture image header inconsistent";
     case TitleRecordCheck::BadBackgroundHeader: return "background image header inconsistent";
@@ -183,32 +207,23 @@ const char* to_string(TitleRecordCheck check) {
   return "unknown";
 }
 
-TitleRecordCheck check_title_record(const TitleRecord& r) {
-  if (r.recordSize != kTitleRecordSize) return TitleRecordCheck::BadRecordSize;
-  if (r.charCount < 0 || r.charCount > kMaxTitleChars) return TitleRecordCheck::BadCharCount;
+TitleRecordFault find_title_record_fault(const TitleRecord& r) {
+  if (r.recordSize != kTitleRecordSize) return {TitleRecordCheck::BadRecordSize};
+  if (TitleRecordFault f = first_fault(r, kRecordFieldBounds); f.check != TitleRecordCheck::Ok) return f;
+  for (const TitleLight& l : r.lights)
+    if (TitleRecordFault f = first_fault(l, kLightFieldBounds); f.check != TitleRecordCheck::Ok) return f;
   // Unused cells too: they are stale text of the same code page, and a later edit may count them again.
   const UINT codePage = platform::gdi::GetAnsiCodePage();
   for (std::int32_t c : r.chars)
-    if (!platform::gdi::CodePageHoldsCharCode(codePage, c)) return TitleRecordCheck::BadCharCode;
-  if (std::memchr(r.faceName.data(), '\0', r.faceName.size()) == nullptr) return TitleRecordCheck::BadFaceName;
-  for (std::int32_t steps : {r.curveSteps, r.lineSteps, r.roundSteps})
-    if (steps < 0 || steps > kMaxSubdivisionSteps) return TitleRecordCheck::BadSteps;
-  if (!finite({r.titleSize, r.spacing, r.extrusion, r.bevelBorder, r.bevelDepth, r.insetFraction, r.creaseSharp,
-               r.creaseSmooth, r.bevelIntensity, r.legacyAmbient, r.cameraParamA, r.cameraParamB, r.cameraZ,
-               r.fieldOfView}) ||
-      !finite(r.position) || !finite(r.orientation) || !finite(r.scale) || !finite(r.wrapOrigin) ||
-      !finite(r.wrapAngles) || !finite(r.textureOrigin) || !finite(r.textureScale))
-    return TitleRecordCheck::NonFinite;
-  for (const TitleLight& l : r.lights)
-    if (!finite(l.position) || !finite(l.angles)) return TitleRecordCheck::NonFinite;
-  if (r.currentLight < 0 || r.currentLight > 3) return TitleRecordCheck::BadCurrentLight;
+    if (!platform::gdi::CodePageHoldsCharCode(codePage, c)) return {TitleRecordCheck::BadCharCode};
+  if (std::memchr(r.faceName.data(), '\0', r.faceName.size()) == nullptr) return {TitleRecordCheck::BadFaceName};
   auto image_ok = [](const ImageBuffer& image) {
     ImageHeaderCheck c = check_image_header(image);
     return c == ImageHeaderCheck::Empty || c == ImageHeaderCheck::Valid;
   };
-  if (!image_ok(r.texture)) return TitleRecordCheck::BadTextureHeader;
-  if (!image_ok(r.backgroundImage)) return TitleRecordCheck::BadBackgroundHeader;
-  return TitleRecordCheck::Ok;
+  if (!image_ok(r.texture)) return {TitleRecordCheck::BadTextureHeader};
+  if (!image_ok(r.backgroundImage)) return {TitleRecordCheck::BadBackgroundHeader};
+  return {};
 }
 
 TitleRecordCheck read_title_record(std::span<const std::uint8_t> in, TitleRecord& record) {
@@ -268,8 +283,11 @@ TitleRecordCheck read_title_record(std::span<const std::uint8_t> in, TitleRecord
   get(rd, r.textureOrigin);
   get(rd, r.textureScale);
   if (!rd.ok() || rd.remaining() != 0) return TitleRecordCheck::ShortBuffer;
-  TitleRecordCheck check = check_title_record(r);
-  if (check != TitleRecordCheck::Ok) return check;
+  if (const TitleRecordFault f = find_title_record_fault(r); f.check != TitleRecordCheck::Ok) {
+    platform::core::trace(platform::core::TraceArea::Reader, "title record refused: %s%s%s", to_string(f.check),
+                          *f.field ? ": " : "", f.field);
+    return f.check;
+  }
   record = std::move(r);
   return TitleRecordCheck::Ok;
 }

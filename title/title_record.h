@@ -132,18 +132,26 @@ enum class TitleRecordCheck {
   BadFaceName,       // not terminated inside its 32 bytes
   BadSteps,          // a subdivision count outside 0..64
   NonFinite,         // a float or double field is NaN or infinite
+  OutOfRange,        // a number outside its field's range (title_field_bounds.h)
   BadCurrentLight,   // outside 0..3
   BadTextureHeader,  // texture header inconsistent (depth, sides, stride, size)
   BadBackgroundHeader,
 };
 const char* to_string(TitleRecordCheck check);
 
+// Which check a record fails and, for a number out of its range, the field's name ("" otherwise).
+struct TitleRecordFault {
+  TitleRecordCheck check = TitleRecordCheck::Ok;
+  const char* field = "";
+};
+
 // Checks a record that came from outside (file, clipboard, preset) or was filled by hand.
-TitleRecordCheck check_title_record(const TitleRecord& record);
+TitleRecordFault find_title_record_fault(const TitleRecord& record);
+inline TitleRecordCheck check_title_record(const TitleRecord& record) { return find_title_record_fault(record).check; }
 
 // The one reader of stored records: decodes 840 bytes field by field, clears both pixel pointers, and
-// refuses a damaged record. On refusal `record` is left unchanged. The image headers keep their values so
-// that the caller knows which pixel blocks follow the record in its stream.
+// refuses a damaged record (with a trace line in the reader area). On refusal `record` is left unchanged. The image
+// headers keep their values so that the caller knows which pixel blocks follow the record in its stream.
 TitleRecordCheck read_title_record(std::span<const std::uint8_t> in, TitleRecord& record);
 
 }  // namespace title

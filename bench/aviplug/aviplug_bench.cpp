@@ -81,6 +81,10 @@ int main() {
     std::vector<std::string> codec;
   } clips[] = {{"raw.avi", {"-c:v", "rawvideo", "-pix_fmt", "bgr24"}}, {"mjpg.avi", {"-c:v", "mjpeg", "-q:v", "5"}}};
   double mjpg_ratio = 0;
+  std::printf(
+      "AVI reading, 300 frames of 320 x 240 decoded to 24-bit frames in memory on one thread: ours through\n"
+      "aviplug.vio (our RIFF reader, libavcodec's decoder), the peer libavformat and libavcodec in process;\n"
+      "balanced interleaved runs, medians; both decodes compared frame by frame\n");
   std::printf("%-10s %8s %10s %10s %8s %s\n", "file", "frames", "aviplug s", "peer s", "ratio", "largest difference");
   for (const auto& c : clips) {
     std::string file = (dir / c.name).string();

@@ -1,12 +1,12 @@
 // Benchmark of gallery saves: galleries of 100, 1,000 and 3,000 items (22 KB thumbnails, 340 KB films of ten
 // frames) in folders of 100; one item at a time gets a new thumbnail and film and its gallery is saved as a
 // host saves it (the item's folder flushed, the tree written, the compound file committed in place). The
-// pictures are made before the runs; the saves of the three galleries and the floor take turns, round by
-// round, and each figure is the median. The floor is what any save of the item must do: its bytes (the
-// file's size over its items) written over their place in an existing file, and fdatasync. The whole
-// 100-item gallery written anew from memory is shown beside.
-// Last lines: growth = the save at 3,000 items / at 100; ratio = the floor / the one-item save at 3,000
-// items (1 would be a save as cheap as writing the item's bytes).
+// pictures are made before the runs; the saves of the three galleries and the floor take turns in a
+// balanced order (each follows every other equally often), and each figure is the median. The floor is what any save of
+// the item must do: its bytes (the file's size over its items) written over their place in an existing file, and
+// fdatasync. The whole 100-item gallery written anew from memory is shown beside. Last lines: growth = the save at
+// 3,000 items / at 100; ratio = the floor / the one-item save at 3,000 items (1 would be a save as cheap as writing the
+// item's bytes).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -185,7 +185,7 @@ int main() {
 
   int floorRound = 0;
   std::vector<std::vector<double>> ms(4);
-  bench::Interleaved rounds(4, bench::Interleaved::Order::Rotated);
+  bench::Interleaved rounds(4);
   // The interleaving times whole calls; the figures are the saves' own times, taken inside.
   auto timed = [&](std::size_t k, auto&& f) {
     double one = 0;
@@ -208,8 +208,12 @@ int main() {
   const int written = small->CreateFile2(copy.c_str());
   const double rewrite = ms_since(tr);
 
-  std::printf("galleries of %zu-byte thumbnails and %zu-byte films, built in %.1f s; median of %d interleaved rounds\n",
-              kThumbBytes, kFrames * kFrameBytes, buildSeconds, kRounds);
+  std::printf("galleries of %zu-byte thumbnails and %zu-byte films, built in %.1f s; median of %zu interleaved runs\n",
+              kThumbBytes, kFrames * kFrameBytes, buildSeconds, ms[0].size());
+  std::printf(
+      "ours: one item's thumbnail and film replaced, the gallery saved as a host saves it (folder flushed,\n"
+      "tree written, compound file committed in place); floor: the item's bytes written over their place\n"
+      "in a file and fdatasync\n");
   std::printf("%-8s %10s %12s %14s %12s\n", "items", "file MB", "after MB", "one-item ms", "floor/ours");
   const double floorMs = bench::median_of(ms[3]);
   for (std::size_t k = 0; k < galleries.size(); ++k)

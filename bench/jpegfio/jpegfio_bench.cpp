@@ -237,6 +237,10 @@ int main() {
   };
   const double w_ours = t.median(0) / 1000, w_peer = t.median(1) / 1000, r_ours = t.median(2) / 1000,
                r_peer = t.median(3) / 1000, s_ours = t.median(4) / 1000, s_peer = t.median(5) / 1000;
+  std::printf(
+      "JPEG, 4000 x 3000 RGB, quality 75: ours through jpegfio.fio as a host drives it (rows handed\n"
+      "over by callbacks, the host copying each decoded row out of the plug-in's buffer), the peer libjpeg\n"
+      "driven directly as cjpeg and djpeg do; balanced interleaved runs, medians\n");
   std::printf("%-28s %12s %12s %8s\n", "4000 x 3000 RGB", "jpegfio s", "libjpeg s", "ratio");
   std::printf("%-28s %12.4f %12.4f %8.2f\n", "write q75", w_ours, w_peer, w_peer / w_ours);
   std::printf("%-28s %12.4f %12.4f %8.2f\n", "read full", r_ours, r_peer, r_peer / r_ours);

@@ -111,10 +111,10 @@ std::vector<Mapped> run(const Clip& clip, const std::string& graph_text, const s
 
 }  // namespace
 
-std::vector<Mapped> ffmpeg_clip_palette(const Clip& clip, int colours) {
+std::vector<Mapped> ffmpeg_clip_palette(const Clip& clip, int colours, const std::string& dither) {
   return run(clip,
              "[in]split[a][b];[a]palettegen=max_colors=" + std::to_string(colours) +
-                 ":reserve_transparent=0[p];[b][p]paletteuse=dither=floyd_steinberg[out]",
+                 ":reserve_transparent=0[p];[b][p]paletteuse=dither=" + dither + "[out]",
              nullptr);
 }
 
@@ -125,8 +125,9 @@ std::vector<Mapped> ffmpeg_frame_palettes(const Clip& clip, int colours) {
              nullptr);
 }
 
-std::vector<Mapped> ffmpeg_fixed_palette(const Clip& clip, const std::vector<std::uint8_t>& palette) {
-  return run(clip, "[in][pal]paletteuse=dither=floyd_steinberg[out]", &palette);
+std::vector<Mapped> ffmpeg_fixed_palette(const Clip& clip, const std::vector<std::uint8_t>& palette,
+                                         const std::string& dither) {
+  return run(clip, "[in][pal]paletteuse=dither=" + dither + "[out]", &palette);
 }
 
 }  // namespace bench

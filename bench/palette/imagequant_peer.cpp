@@ -1,4 +1,5 @@
 #include <libimagequant.h>
+#include <omp.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +15,8 @@ namespace {
 }
 
 std::vector<Mapped> remap_all(const Clip& clip, const std::vector<std::vector<std::uint8_t>>& rgba, liq_attr* attr,
-                              liq_result* res) {
-  liq_set_dithering_level(res, 1.0f);
+                              liq_result* res, float dithering = 1.0f) {
+  liq_set_dithering_level(res, dithering);
   std::vector<Mapped> out;
   for (const auto& f : rgba) {
     liq_image* img = liq_image_create_rgba(attr, f.data(), clip.width, clip.height, 0);
@@ -54,10 +55,15 @@ std::vector<std::vector<std::uint8_t>> to_rgba(const Clip& clip) {
   return out;
 }
 
-std::vector<Mapped> liq_clip_palette(const Clip& clip, const std::vector<std::vector<std::uint8_t>>& rgba,
-                                     int colours) {
+int liq_threads() { return omp_get_max_threads(); }
+
+std::vector<Mapped> liq_clip_palette(const Clip& clip, const std::vector<std::vector<std::uint8_t>>& rgba, int colours,
+                                     const LiqSettings& settings) {
   liq_attr* attr = liq_attr_create();
   liq_set_max_colors(attr, colours);
+  if (liq_set_speed(attr, settings.speed) != LIQ_OK ||
+      liq_set_min_posterization(attr, settings.posterization) != LIQ_OK)
+    fail("settings");
   liq_histogram* hist = liq_histogram_create(attr);
   for (const auto& f : rgba) {
     liq_image* img = liq_image_create_rgba(attr, f.data(), clip.width, clip.height, 0);
@@ -66,7 +72,7 @@ std::vector<Mapped> liq_clip_palette(const Clip& clip, const std::vector<std::ve
   }
   liq_result* res = nullptr;
   if (liq_histogram_quantize(hist, attr, &res) != LIQ_OK) fail("quantize");
-  auto out = remap_all(clip, rgba, attr, res);
+  auto out = remap_all(clip, rgba, attr, res, settings.dithering);
   liq_result_destroy(res);
   liq_histogram_destroy(hist);
   liq_attr_destroy(attr);

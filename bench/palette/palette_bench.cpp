@@ -1,14 +1,20 @@
 // Palette benchmark: three generated 640x480 clips of 30 frames; (a) the fixed 6-6-6 palette with
-// diffusion and (b) the 236-colour octree palette with octree diffusion, each against FFmpeg's
-// palettegen/paletteuse and libimagequant, in process on the same frames. Contenders run in interleaved
-// rounds; a time is the median round. Prints time per frame and PSNR of every contender, and per clip the
-// time for (b) of the fastest peer whose PSNR is at least ours over ours, both PSNRs beside it (when every
-// peer is below our PSNR, the fastest peer). "ratio: X" is the smallest of those per-clip ratios, so no one
-// clip where a peer is slow decides it.
+// diffusion and (b) the 236-colour common palette of the clip with diffusion, in process on the same
+// frames. (a): PAL against FFmpeg's paletteuse and libimagequant with the same fixed palette. (b): PAL's
+// octree (the tree six levels deep, 235 leaves, each frame mapped by walking the tree with error
+// diffusion) against a peer of the same kind, ImageMagick's octree (QuantizeImages, one colour map for the
+// clip, Floyd-Steinberg), and against FFmpeg's palettegen/paletteuse and libimagequant, each at its best
+// settings and at the settings whose PSNR is nearest ours (found by a sweep before timing). Contenders take
+// turns in a balanced order (in (b) ours and each peer setting in pairs); a time is the median run. Every line gives
+// time per frame, PSNR and the threads the contender runs (the peers' OpenMP threads; PAL runs on one). A speed ratio
+// is printed only against a peer whose PSNR is within 0.5 dB of ours. "ratio: X" is the smallest of the per-clip ratios
+// of the fastest such peer over ours, so no one clip where a peer is slow decides it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cmath>
 #include <functional>
+#include <string>
 
 #include "bench/common/interleaved.h"
 #include "clip_frames.h"
@@ -21,6 +27,8 @@ using namespace bench;
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480, kFrames = 30, kRounds = 5;
+// Runs of each of ours and a peer in (b): FFmpeg's palettegen takes some 20 s over the gradients clip.
+constexpr int kPairRounds = 3;
 
 struct Packed {
   std::vector<std::vector<std::uint8_t>> dibs;
@@ -102,16 +110,48 @@ std::vector<Result> measure(const Clip& clip, const std::vector<Run>& runs) {
   return out;
 }
 
-void row(const Clip& clip, const char* path, const char* who, const Result& r) {
-  std::printf("%-10s %-14s %-22s %9.2f %8.2f\n", clip.name.c_str(), path, who,
+void row(const Clip& clip, const char* path, const std::string& who, int threads, const Result& r) {
+  std::printf("%-10s %-14s %-44s %7d %9.2f %8.2f\n", clip.name.c_str(), path, who.c_str(), threads,
               1000.0 * r.seconds / static_cast<double>(clip.frames.size()), r.psnr);
 }
+
+// One setting of a peer: its name on the line, its threads, its run, and the PSNR a run gives.
+struct Setting {
+  std::string name;
+  int threads;
+  Run run;
+  double psnr = 0;
+};
+
+// Of a peer's settings (their PSNR known), the one nearest `target`.
+std::size_t nearest(const std::vector<Setting>& settings, double target) {
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < settings.size(); ++i)
+    if (std::fabs(settings[i].psnr - target) < std::fabs(settings[best].psnr - target)) best = i;
+  return best;
+}
+
+// Ours and one peer setting in turn; the two median times.
+std::pair<double, double> against(const Run& ours, const Run& peer) {
+  Interleaved t(2);
+  t.run(
+      kPairRounds, [&] { ours(); }, [&] { peer(); });
+  return {t.median(0) / 1000.0, t.median(1) / 1000.0};
+}
+
+constexpr double kSameQualityDb = 0.5;
 
 }  // namespace
 
 int main() {
-  std::printf("%-10s %-14s %-22s %9s %8s\n", "clip", "path", "contender", "ms/frame", "PSNR dB");
+  const int magick = magick_threads(), liq = liq_threads();
+  std::printf(
+      "palettes for 30 frames of 640x480 in process: (a) the fixed 6-6-6 palette with diffusion, (b) one\n"
+      "236-colour palette for the clip with diffusion; PAL's octree against ImageMagick's octree, FFmpeg\n"
+      "and libimagequant, each line with its PSNR and the threads it runs\n");
+  std::printf("%-10s %-14s %-44s %7s %9s %8s\n", "clip", "path", "contender", "threads", "ms/frame", "PSNR dB");
   double worst = 1e300;
+  int clips_with_ratio = 0;
   for (int kind = 0; kind < 3; ++kind) {
     Clip clip = make_clip(kind, kWidth, kHeight, kFrames);
     auto rgba = to_rgba(clip);
@@ -130,27 +170,70 @@ int main() {
 
     const auto a = measure(clip, {[&] { return ours_fixed(clip); }, [&] { return ffmpeg_fixed_palette(clip, fixed); },
                                   [&] { return liq_fixed_palette(clip, rgba, fixed); }});
-    row(clip, "(a) fixed 666", "PAL", a[0]);
-    row(clip, "(a) fixed 666", "ffmpeg paletteuse", a[1]);
-    row(clip, "(a) fixed 666", "libimagequant", a[2]);
-    const auto b =
-        measure(clip, {[&] { return ours_octree(clip, packed); }, [&] { return ffmpeg_clip_palette(clip, 236); },
-                       [&] { return liq_clip_palette(clip, rgba, 236); }});
-    row(clip, "(b) octree 236", "PAL", b[0]);
-    row(clip, "(b) octree 236", "ffmpeg palettegen+use", b[1]);
-    row(clip, "(b) octree 236", "libimagequant", b[2]);
-    // A faster peer of worse quality does not count: it is compared only when no peer reaches ours.
-    const char* names[] = {"", "ffmpeg", "libimagequant"};
-    std::size_t peer = 0;
-    for (std::size_t i = 1; i < b.size(); ++i)
-      if (b[i].psnr >= b[0].psnr && (peer == 0 || b[i].seconds < b[peer].seconds)) peer = i;
-    const bool as_good = peer != 0;
-    if (!as_good) peer = b[1].seconds < b[2].seconds ? 1 : 2;
-    const double r = b[peer].seconds / b[0].seconds;
-    std::printf("%-10s (b) %s (%s) / PAL: %.2f   PSNR PAL %.2f dB, peer %.2f dB\n", clip.name.c_str(),
-                as_good ? "fastest peer at least as good" : "fastest peer, none as good", names[peer], r, b[0].psnr,
-                b[peer].psnr);
-    worst = std::min(worst, r);
+    row(clip, "(a) fixed 666", "PAL", 1, a[0]);
+    row(clip, "(a) fixed 666", "ffmpeg paletteuse", 1, a[1]);
+    row(clip, "(a) fixed 666", "libimagequant", liq, a[2]);
+
+    // (b): each peer's settings, its best first; the PSNR of each from one untimed run. FFmpeg's dither
+    // choices share one palette (palettegen is the same in all), so they are tried on it.
+    const Run ours = [&] { return ours_octree(clip, packed); };
+    const double ours_db = psnr(clip, ours());
+    std::vector<std::vector<Setting>> peers(3);
+    for (int depth : {6, 0})
+      for (bool dither : {true, false})
+        peers[0].push_back({"ImageMagick octree, depth " + (depth ? std::to_string(depth) : std::string("auto")) +
+                                (dither ? ", Floyd-Steinberg" : ", no dither"),
+                            magick, [&clip, depth, dither] { return magick_clip_palette(clip, 236, depth, dither); }});
+    for (auto& s : peers[0]) s.psnr = psnr(clip, s.run());
+    const std::vector<Mapped> generated = ffmpeg_clip_palette(clip, 236, "floyd_steinberg");
+    for (const char* dither : {"floyd_steinberg", "sierra2_4a", "bayer:bayer_scale=2", "none"}) {
+      Setting s{std::string("ffmpeg palettegen+use, ") + dither, 1,
+                [&clip, d = std::string(dither)] { return ffmpeg_clip_palette(clip, 236, d); }};
+      s.psnr = psnr(clip, ffmpeg_fixed_palette(clip, generated.front().palette, dither));
+      peers[1].push_back(std::move(s));
+    }
+    for (const LiqSettings l : {LiqSettings{4, 0, 1.0f}, LiqSettings{10, 0, 1.0f}, LiqSettings{10, 0, 0.0f},
+                                LiqSettings{10, 2, 0.0f}, LiqSettings{10, 4, 0.0f}}) {
+      char name[96];
+      std::snprintf(name, sizeof name, "libimagequant, speed %d, posterize %d, dither %.0f", l.speed, l.posterization,
+                    double(l.dithering));
+      peers[2].push_back({name, liq, [&clip, &rgba, l] { return liq_clip_palette(clip, rgba, 236, l); }});
+      peers[2].back().psnr = psnr(clip, peers[2].back().run());
+    }
+    std::printf("%-10s %-14s %-44s %7d %9s %8.2f\n", clip.name.c_str(), "(b) clip 236", "PAL octree", 1, "", ours_db);
+    // A faster peer of other quality does not count: only one within kSameQualityDb of ours gives a ratio.
+    double fastest_same = 0;
+    for (const auto& settings : peers) {
+      std::vector<std::size_t> picks{0};
+      if (const std::size_t near = nearest(settings, ours_db); near != 0) picks.push_back(near);
+      for (std::size_t k : picks) {
+        const Setting& peer = settings[k];
+        const auto [ours_s, peer_s] = against(ours, peer.run);
+        const double gap = peer.psnr - ours_db;
+        std::printf("%-10s %-14s %-44s %7d %9.2f %8.2f   PAL %.2f ms/frame; ", clip.name.c_str(), "(b) clip 236",
+                    peer.name.c_str(), peer.threads, 1000.0 * peer_s / kFrames, peer.psnr, 1000.0 * ours_s / kFrames);
+        if (std::fabs(gap) <= kSameQualityDb) {
+          const double r = peer_s / ours_s;
+          std::printf("same quality (%+.2f dB): peer / PAL %.2f\n", gap, r);
+          fastest_same = fastest_same == 0 ? r : std::min(fastest_same, r);
+        } else {
+          std::printf("%+.2f dB from PAL: no ratio\n", gap);
+        }
+      }
+    }
+    if (fastest_same > 0) {
+      worst = std::min(worst, fastest_same);
+      ++clips_with_ratio;
+    }
+  }
+  std::printf(
+      "PAL's quality is bound by its octree: six levels (colours kept to 6 bits a channel), 235 leaves merged\n"
+      "by fewest pixels at the deepest level, and each pixel mapped by walking the tree, not to the nearest\n"
+      "palette colour.\n");
+  std::printf("clips with a peer of the same quality: %d of 3\n", clips_with_ratio);
+  if (clips_with_ratio == 0) {
+    std::printf("ratio: none (no peer within %.1f dB of PAL's PSNR)\n", kSameQualityDb);
+    return 0;
   }
   std::printf("ratio: %.2f\n", worst);
   return 0;

@@ -1,9 +1,10 @@
 // Private profile keys in INI files of 300 and 3,000 sections of ten keys, as a program reads its settings
-// at start and writes them at exit: one key read, one key written. Against that, what reading and writing
-// the whole file costs: each read reading the whole file, and each write replacing the whole file as a write
-// must here (a new file, synced, renamed into place, the folder synced). Interleaved rounds, medians.
-// Last line: ratio = the whole-file read / our key read in the 3,000-section file (above 1: a key read costs
-// less than reading the file).
+// at start and writes them at exit: one key read, one key written. Against that a yardstick written here
+// (no library does this platform's INI rules): what reading and writing the whole file costs, each read
+// reading the whole file, and each write replacing the whole file as a write must here (a new file,
+// synced, renamed into place, the folder synced). Runs in a balanced interleaved order, medians.
+// Last line: ratio = the yardstick's whole-file read / our key read in the 3,000-section file (above 1: a
+// key read costs less than reading the file).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -88,7 +89,7 @@ int main() {
   }
   const std::string copy = (temp.path() / "copy.ini").string();
   ::usleep(100000);  // the files settle: one just written is read again at each call
-  bench::Interleaved reads(4, bench::Interleaved::Order::Rotated), writes(4, bench::Interleaved::Order::Rotated);
+  bench::Interleaved reads(4), writes(4);
   reads.run(
       kRounds, [&] { read_keys(files[0]); }, [&] { read_keys(files[1]); }, [&] { read_whole_files(files[0]); },
       [&] { read_whole_files(files[1]); });
@@ -96,16 +97,21 @@ int main() {
       kRounds, [&] { write_key(files[0]); }, [&] { write_key(files[1]); }, [&] { replace_whole(files[0], copy); },
       [&] { replace_whole(files[1], copy); });
 
-  std::printf("private profile keys, median of %d interleaved rounds (reads: %d keys a round)\n", kRounds,
+  std::printf("private profile keys, median of %zu interleaved runs (reads: %d keys a run)\n", reads.samples(0).size(),
               kReadsPerRound);
-  std::printf("%-10s %9s %14s %16s %14s %16s\n", "sections", "file KB", "key read us", "whole read us", "key write ms",
-              "replace file ms");
+  std::printf("ours: GetPrivateProfileStringA and WritePrivateProfileStringA, one key each\n");
+  std::printf(
+      "yardstick (written here, not a library): the whole file read for each key, the whole file\n"
+      "replaced for each write (new file, synced, renamed, folder synced)\n");
+  std::printf("%-10s %9s %14s %16s %14s %16s\n", "sections", "file KB", "key read us", "yardstick us", "key write ms",
+              "yardstick ms");
   for (std::size_t k = 0; k < files.size(); ++k)
     std::printf("%-10d %9.0f %14.2f %16.2f %14.3f %16.3f\n", files[k].sections, read_whole(files[k].path).size() / 1e3,
                 reads.median(k) * 1e3 / kReadsPerRound, reads.median(k + 2) * 1e3 / kReadsPerRound, writes.median(k),
                 writes.median(k + 2));
   std::printf("a program reading 3,000 keys at start: %.1f ms; writing 100 at exit: %.0f ms (file of %d sections)\n",
               reads.median(1) / kReadsPerRound * 3000, writes.median(1) * 100, files[1].sections);
+  std::printf("yardstick whole read / our key read (3,000 sections):\n");
   std::printf("ratio: %.2f\n", reads.median(3) / reads.median(1));
   return 0;
 }

@@ -1,16 +1,20 @@
 // Rendering benchmark: our renderer (CD3DRender on the stand-in's software rasterizer) against Mesa's
 // llvmpipe through EGL on the same title meshes at 640x480, titles scaled to cover about a third of the
-// frame: one solid Gouraud pass, and quality level 5 (scale 3, 8 jittered passes accumulated, box-filtered
-// down). The title turns every frame, as in an exported animation, so neither side can reuse lighting
-// from the frame before. Each side's frame ends with the picture in memory: ours in a 24-bit surface,
-// llvmpipe's read into a buffer of the caller's (no conversion timed on either side). llvmpipe sums its
-// passes in 8 bits a channel, its cheapest accumulation, checked against half floats. Frames of the two
-// sides are timed in interleaved rounds, median frame time; all cores here, one core (both sides) in a
-// child run with LP_NUM_THREADS=1, interleaved there. Every frame of the animation is compared as a whole
-// picture (PSNR); the run fails below kFloorDb. Prints frames per second and last "ratio: X" (ours /
-// llvmpipe at level 5 on all cores, geometric mean over the two titles).
+// frame, at every quality level a user can choose: 0 "Draft" (one solid Gouraud pass), 1 "Fair" (2x,
+// one pass), 2 "Better" (2x, 3 jittered passes; the editor's default output quality, the headline),
+// 3 "Best" (2x, 4 passes), 4 (3x, one pass) and 5 "Optimal" (3x, 8 passes). Both sides do the same work
+// at each level: render at the scale, the level's jitter points summed, box-filtered down. The title
+// turns every frame, as in an exported animation, so neither side can reuse lighting from the frame
+// before. Each side's frame ends with the picture in memory: ours in a 24-bit surface, llvmpipe's read
+// into a buffer of the caller's (no conversion timed on either side). llvmpipe sums its passes in 8 bits
+// a channel, its cheapest accumulation, checked against half floats. Frames of the two sides take turns,
+// median frame time; all cores here, one core (both sides) in a child run with LP_NUM_THREADS=1. Every
+// frame of the animation is compared as a whole picture (PSNR) at every level; the run fails below
+// kFloorDb. Prints frames per second and last "ratio: X" (ours / llvmpipe at the default level 2 on all
+// cores, geometric mean over the two titles).
 //
 //   render_bench [--seconds S]
+//   render_bench --ours-only LEVEL [--seconds S]   only our frames at one level, for a profiler
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,7 +43,7 @@ namespace {
 
 constexpr int kW = 640, kH = 480;
 constexpr int kFrames = 24;      // one turn of the animation; frames repeat after it
-constexpr double kFloorDb = 40;  // least PSNR between the two pictures of any frame (seen: 48-49 at level 5)
+constexpr double kFloorDb = 40;  // least PSNR between the two pictures of any frame and level
 constexpr double kSameDb = 45;   // least PSNR of 8-bit accumulation against half floats (seen: 50.5)
 double g_seconds = 1.5;
 
@@ -144,10 +148,23 @@ class Ours {
   std::shared_ptr<platform::d3d::Surface> out_;
 };
 
-// Frames per second of ours and llvmpipe, solid pass and level 5, on the threads in force.
+constexpr int kLevels = 6;        // quality levels 0..5
+constexpr int kDefaultLevel = 2;  // "Better", the editor's default output quality
+
+// Frames per second of ours and llvmpipe at each quality level, on the threads in force.
 struct Figures {
-  double ours_solid = 0, peer_solid = 0, ours_level5 = 0, peer_level5 = 0;
+  std::array<double, kLevels> ours{}, peer{};
 };
+
+struct Level {
+  int scale, multipass;
+  std::vector<std::pair<double, double>> points;
+};
+
+Level level_work(int level) {
+  const engine::AntiAliasSettings a = engine::QualityLevelSettings(level);
+  return {a.scale, a.multipass, jitter(a.multipass)};
+}
 
 class Title {
  public:
@@ -156,45 +173,51 @@ class Title {
   Figures measure() {
     gl_.load(scene_);
     gl_.set_accumulation(glref::GlReference::Accumulation::Byte);
-    const auto j8 = jitter(4);
     Figures f;
     int ko = 0, kp = 0;
-    std::tie(f.ours_solid, f.peer_solid) = fps_pair([&] { ours_.frame(ko++ % kFrames, 1, 0); },
-                                                    [&] {
-                                                      peer_frame(kp++ % kFrames, 1, {{0.0, 0.0}});
-                                                    });
-    std::tie(f.ours_level5, f.peer_level5) =
-        fps_pair([&] { ours_.frame(ko++ % kFrames, 3, 4); }, [&] { peer_frame(kp++ % kFrames, 3, j8); });
+    for (int level = 0; level < kLevels; ++level) {
+      const Level w = level_work(level);
+      std::tie(f.ours[std::size_t(level)], f.peer[std::size_t(level)]) =
+          fps_pair([&] { ours_.frame(ko++ % kFrames, w.scale, w.multipass); },
+                   [&] { peer_frame(kp++ % kFrames, w.scale, w.points); });
+    }
     return f;
   }
 
-  // The least PSNR between the two sides' pictures over the animation, solid pass and level 5.
-  std::pair<double, double> least_psnr() {
+  // The least PSNR between the two sides' pictures over the animation, at each level.
+  std::array<double, kLevels> least_psnr() {
     gl_.load(scene_);
     gl_.set_accumulation(glref::GlReference::Accumulation::Byte);
-    const auto j8 = jitter(4);
-    double solid = 99, level5 = 99;
-    for (int k = 0; k < kFrames; ++k) {
-      ours_.frame(k, 1, 0);
-      peer_frame(k, 1, {{0.0, 0.0}});
-      solid = std::min(solid, ours_.psnr_against(glref::bgr_top_down(rgba_, kW, kH)));
-      ours_.frame(k, 3, 4);
-      peer_frame(k, 3, j8);
-      level5 = std::min(level5, ours_.psnr_against(glref::bgr_top_down(rgba_, kW, kH)));
+    std::array<double, kLevels> least;
+    least.fill(99);
+    for (int level = 0; level < kLevels; ++level) {
+      const Level w = level_work(level);
+      for (int k = 0; k < kFrames; ++k) {
+        ours_.frame(k, w.scale, w.multipass);
+        peer_frame(k, w.scale, w.points);
+        least[std::size_t(level)] =
+            std::min(least[std::size_t(level)], ours_.psnr_against(glref::bgr_top_down(rgba_, kW, kH)));
+      }
     }
-    return {solid, level5};
+    return least;
   }
 
-  // llvmpipe's level-5 picture of frame 0 summed in 8 bits against the same in half floats.
+  // llvmpipe's picture of frame 0 summed in 8 bits against the same in half floats, the least over the
+  // levels with more than one pass.
   double byte_against_half() {
     gl_.load(scene_);
-    const auto j8 = jitter(4);
-    gl_.set_accumulation(glref::GlReference::Accumulation::HalfFloat);
-    peer_frame(0, 3, j8);
-    const auto half = glref::bgr_top_down(rgba_, kW, kH);
-    gl_.set_accumulation(glref::GlReference::Accumulation::Byte);
-    peer_frame(0, 3, j8);
-    return psnr(glref::bgr_top_down(rgba_, kW, kH).data(), kW * 3, half.data(), kW * 3);
+    double least = 99;
+    for (int level = 0; level < kLevels; ++level) {
+      const Level w = level_work(level);
+      if (w.points.size() < 2) continue;
+      gl_.set_accumulation(glref::GlReference::Accumulation::HalfFloat);
+      peer_frame(0, w.scale, w.points);
+      const auto half = glref::bgr_top_down(rgba_, kW, kH);
+      gl_.set_accumulation(glref::GlReference::Accumulation::Byte);
+      peer_frame(0, w.scale, w.points);
+      least = std::min(least, psnr(glref::bgr_top_down(rgba_, kW, kH).data(), kW * 3, half.data(), kW * 3));
+    }
+    return least;
   }
 
  private:
@@ -218,7 +241,9 @@ int one_core_child() {
   for (int t = 0; t < 2; ++t) {
     Title title(t, gl);
     const Figures f = title.measure();
-    std::printf("%f %f %f %f\n", f.ours_solid, f.peer_solid, f.ours_level5, f.peer_level5);
+    for (int level = 0; level < kLevels; ++level)
+      std::printf("%f %f ", f.ours[std::size_t(level)], f.peer[std::size_t(level)]);
+    std::printf("\n");
   }
   return 0;
 }
@@ -261,10 +286,13 @@ std::vector<Figures> one_core() {
   const char* p = out.c_str();
   for (int i = 0; i < 2; ++i) {
     Figures x;
-    int used = 0;
-    if (std::sscanf(p, "%lf %lf %lf %lf%n", &x.ours_solid, &x.peer_solid, &x.ours_level5, &x.peer_level5, &used) != 4)
-      break;
-    p += used;
+    bool read = true;
+    for (int level = 0; level < kLevels && read; ++level) {
+      int used = 0;
+      read = std::sscanf(p, "%lf %lf%n", &x.ours[std::size_t(level)], &x.peer[std::size_t(level)], &used) == 2;
+      p += used;
+    }
+    if (!read) break;
     f.push_back(x);
   }
   return f;
@@ -272,14 +300,33 @@ std::vector<Figures> one_core() {
 
 }  // namespace
 
+// Our frames alone at one level for about g_seconds, both titles in turn: what a profiler attaches to.
+int ours_only(int level) {
+  platform::d3d::set_render_threads(0);
+  const Level w = level_work(level);
+  Ours titles[2] = {Ours(0), Ours(1)};
+  int frames = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  double seconds = 0;
+  for (; seconds < g_seconds; ++frames) {
+    titles[frames % 2].frame(frames / 2 % kFrames, w.scale, w.multipass);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  std::printf("ours alone, level %d: %.2f fps over %d frames\n", level, frames / seconds, frames);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   bool child = false;
+  int only = -1;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--one-core")) child = true;
     if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) g_seconds = std::atof(argv[++i]);
+    if (!std::strcmp(argv[i], "--ours-only") && i + 1 < argc) only = std::clamp(std::atoi(argv[++i]), 0, kLevels - 1);
   }
   engine::glyph::crt_pin_seed(1u);
   if (child) return one_core_child();
+  if (only >= 0) return ours_only(only);
 
   glref::GlReference gl;
   if (!gl.ok()) {
@@ -288,8 +335,10 @@ int main(int argc, char** argv) {
   }
   platform::d3d::set_render_threads(0);
   const char* names[2] = {"default title (ZINNIA 3D)", "32 characters, round bevel"};
+  const char* level_names[kLevels] = {"0 Draft (1x, 1 pass)",  "1 Fair (2x, 1 pass)", "2 Better (2x, 3 passes)",
+                                      "3 Best (2x, 4 passes)", "4 (3x, 1 pass)",      "5 Optimal (3x, 8 passes)"};
   std::vector<Figures> all;
-  std::vector<std::pair<double, double>> least;
+  std::vector<std::array<double, kLevels>> least;
   std::vector<double> accumulation;
   for (int t = 0; t < 2; ++t) {
     Title title(t, gl);
@@ -305,32 +354,41 @@ int main(int argc, char** argv) {
 
   std::printf("renderer benchmark, %dx%d, %d cores, the title turning over %d frames; peer: %s\n", kW, kH,
               platform::d3d::render_threads(), kFrames, gl.renderer().c_str());
-  std::printf("%-28s %-22s %-10s %12s %12s %8s\n", "title", "work", "threads", "ours fps", "llvmpipe fps", "ratio");
-  double log_all = 0, log_one = 0;
+  std::printf("both sides at each quality level: render at the scale, sum the jittered passes, box-filter down\n");
+  std::printf("%-28s %-26s %-8s %12s %12s %8s %9s\n", "title", "quality level", "threads", "ours fps", "llvmpipe fps",
+              "ratio", "PSNR dB");
+  std::array<double, kLevels> log_all{}, log_one{};
   bool same = true;
   for (int t = 0; t < 2; ++t) {
-    auto row = [&](const char* work, const char* threads, double a, double b) {
-      std::printf("%-28s %-22s %-10s %12.2f %12.2f %8.2f\n", names[t], work, threads, a, b, b > 0 ? a / b : 0.0);
-    };
     const Figures &a = all[std::size_t(t)], &o = one[std::size_t(t)];
-    row("solid Gouraud pass", "all", a.ours_solid, a.peer_solid);
-    row("level 5 (3x, 8 passes)", "all", a.ours_level5, a.peer_level5);
-    row("solid Gouraud pass", "one", o.ours_solid, o.peer_solid);
-    row("level 5 (3x, 8 passes)", "one", o.ours_level5, o.peer_level5);
-    log_all += std::log(a.ours_level5 / a.peer_level5);
-    log_one += std::log(o.ours_level5 / o.peer_level5);
-    const auto [solid_db, level5_db] = least[std::size_t(t)];
+    for (int level = 0; level < kLevels; ++level) {
+      const std::size_t l = std::size_t(level);
+      const double db = least[std::size_t(t)][l];
+      for (const auto& [threads, f] : {std::pair<const char*, const Figures*>{"all", &a}, {"one", &o}}) {
+        const double ours = f->ours[l], peer = f->peer[l];
+        std::printf("%-28s %-26s %-8s %12.2f %12.2f %8.2f %9.2f\n", names[t], level_names[level], threads, ours, peer,
+                    peer > 0 ? ours / peer : 0.0, db);
+      }
+      log_all[l] += std::log(a.ours[l] / a.peer[l]);
+      log_one[l] += std::log(o.ours[l] / o.peer[l]);
+      same = same && db >= kFloorDb;
+    }
     std::printf(
-        "%-28s pictures: least PSNR over the frames %.2f dB (solid), %.2f dB (level 5), floor %.0f dB; "
-        "llvmpipe's 8-bit sums against half floats %.2f dB\n",
-        names[t], solid_db, level5_db, kFloorDb, accumulation[std::size_t(t)]);
-    same = same && solid_db >= kFloorDb && level5_db >= kFloorDb && accumulation[std::size_t(t)] >= kSameDb;
+        "%-28s pictures: least PSNR over the frames and levels %.2f dB, floor %.0f dB; llvmpipe's 8-bit sums "
+        "against half floats %.2f dB\n",
+        names[t], *std::min_element(least[std::size_t(t)].begin(), least[std::size_t(t)].end()), kFloorDb,
+        accumulation[std::size_t(t)]);
+    same = same && accumulation[std::size_t(t)] >= kSameDb;
   }
   if (!same) {
     std::fprintf(stderr, "the pictures differ\n");
     return 1;
   }
-  std::printf("one-core ratio (level 5): %.3f\n", std::exp(log_one / 2));
-  std::printf("ratio: %.3f\n", std::exp(log_all / 2));
+  std::printf("ratio by level (geometric mean over the titles), all cores / one core:\n");
+  for (int level = 0; level < kLevels; ++level)
+    std::printf("  %-26s %6.3f %6.3f%s\n", level_names[level], std::exp(log_all[std::size_t(level)] / 2),
+                std::exp(log_one[std::size_t(level)] / 2), level == kDefaultLevel ? "   (the default)" : "");
+  std::printf("one-core ratio (level %d, the default): %.3f\n", kDefaultLevel, std::exp(log_one[kDefaultLevel] / 2));
+  std::printf("ratio: %.3f\n", std::exp(log_all[kDefaultLevel] / 2));
   return 0;
 }

@@ -1,21 +1,29 @@
 // Compound-file saving: a file of 1000 streams of 20 KB written once, then one stream changed and
-// committed in place, against libgsf, which can only write a compound file anew, and against the floor of
-// any such save: a plain write of the stream's bytes into a file and fdatasync. Both sides flush the file
-// to disk as a crash-safe save must; the unflushed figures are shown too. A save that survives a crash at
-// any moment cannot go below a second floor: the bytes and fdatasync, then the header that makes them
-// current and fdatasync again (the header must not reach the disk before what it points to). Interleaved
-// rounds in rotating order, medians. Then the same commit in files of 100, 1,000 and 10,000 streams, side by
-// side with the floor: its cost must follow the change, not the file.
-// Last lines: growth = the commit at 10,000 streams / at 1,000; ratio = the floor / our one-stream commit at
-// 1,000 streams (1 would be a commit as cheap as a bare write).
+// committed in place (ours: open, write the stream, commit, close), against libgsf, which can only write a
+// compound file anew, and against the floor of any such save: a plain write of the stream's bytes into a
+// file and fdatasync. Both sides flush the file to disk as a crash-safe save must; the unflushed figures
+// are shown too. A save that survives a crash at any moment cannot go below a second floor: the bytes and
+// fdatasync, then the header that makes them current and fdatasync again (the header must not reach the
+// disk before what it points to).
+// Our open is timed warm and cold. Warm: the process committed the file last, and its kept state (see
+// platform/storage/cfb_state_cache.h) spares the open everything but the 512-byte header. Cold: the file's
+// time was changed from outside before the open, as another program's save would leave it, so the open
+// reads and checks the whole FAT and directory.
+// Contenders take turns in a balanced order (each follows every other equally often), medians. Then the
+// same commit, warm and cold, in files of 100, 1,000 and 10,000 streams beside the floor: its cost must
+// follow the change, not the file.
+// Last lines: growth = the commit at 10,000 streams / at 1,000, warm and cold; ratio = the floor / our warm
+// one-stream commit at 1,000 streams (1 would be a commit as cheap as a bare write).
 #include <fcntl.h>
 #include <gsf/gsf.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,8 +90,18 @@ double ours_write_all(const std::filesystem::path& path, bool durable, int strea
   return ms_since(t);
 }
 
-double ours_change_one(const std::filesystem::path& path, int round, bool durable, int streams = kStreams) {
+// A change from outside: the file's modification time moved on, so no state this process kept of it holds.
+void touch_from_outside(const std::filesystem::path& path) {
+  const timespec now[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+  if (::utimensat(AT_FDCWD, path.c_str(), now, 0) != 0) std::abort();
+}
+
+enum class Open { Warm, Cold };
+
+double ours_change_one(const std::filesystem::path& path, int round, bool durable, int streams = kStreams,
+                       Open how = Open::Warm) {
   auto data = content(round * 37 % streams, round + 1);
+  if (how == Open::Cold) touch_from_outside(path);
   auto t = Clock::now();
   std::unique_ptr<CompoundFile> f;
   if (CompoundFile::open(path, f, {durable, nullptr}) != Status::Ok) std::abort();
@@ -144,11 +162,12 @@ int main() {
   std::vector<double> oursAll;
   for (int r = 0; r < 3; ++r) oursAll.push_back(ours_write_all(ours, true));
   int round = 0, plainRound = 0, orderedRound = 0, gsfRound = 0;
-  using Order = bench::Interleaved::Order;
-  bench::Interleaved flushed(4, Order::Rotated), unflushed(2, Order::Rotated);
+  bench::Interleaved flushed(5), unflushed(2);
   flushed.run(
-      4 * kRounds, [&] { ours_change_one(ours, round++, true); }, [&] { plain_write(plain, plainRound++, false); },
-      [&] { plain_write(plain, orderedRound++, true); }, [&] { gsf_write_all(theirs, true, gsfRound++ % kRounds); });
+      4 * kRounds, [&] { ours_change_one(ours, round++, true); },
+      [&] { ours_change_one(ours, round++, true, kStreams, Open::Cold); },
+      [&] { plain_write(plain, plainRound++, false); }, [&] { plain_write(plain, orderedRound++, true); },
+      [&] { gsf_write_all(theirs, true, gsfRound++ % kRounds); });
   unflushed.run(
       4 * kRounds, [&] { ours_change_one(ours, 100 + round++, false); },
       [&] { gsf_write_all(theirs, false, gsfRound++ % kRounds); });
@@ -159,40 +178,50 @@ int main() {
     grown.push_back(dir / ("grown-" + std::to_string(n) + ".cfb"));
     ours_write_all(grown.back(), true, n);
   }
+  // Warm and cold commits of the three files share them: a cold open leaves the file warm for the next.
   int growthRound = 0, growthFloorRound = 0;
-  bench::Interleaved growth(4, Order::Rotated);
-  growth.run(
-      kGrowthRounds, [&] { ours_change_one(grown[0], growthRound++, true, kGrowthSizes[0]); },
-      [&] { ours_change_one(grown[1], growthRound++, true, kGrowthSizes[1]); },
-      [&] { ours_change_one(grown[2], growthRound++, true, kGrowthSizes[2]); },
-      [&] { plain_write(plain, growthFloorRound++, false); });
-  for (int k = 0; k < 3; ++k) ok = ok && ours_reads_back(grown[k], kGrowthSizes[k]);
+  std::vector<std::function<void()>> growthRuns;
+  for (Open how : {Open::Warm, Open::Cold})
+    for (int k = 0; k < 3; ++k)
+      growthRuns.push_back(
+          [&, k, how] { ours_change_one(grown[std::size_t(k)], growthRound++, true, kGrowthSizes[k], how); });
+  growthRuns.push_back([&] { plain_write(plain, growthFloorRound++, false); });
+  bench::Interleaved growth(growthRuns.size());
+  growth.run_all(kGrowthRounds, growthRuns);
+  for (int k = 0; k < 3; ++k) ok = ok && ours_reads_back(grown[std::size_t(k)], kGrowthSizes[k]);
   auto oursSize = std::filesystem::file_size(ours);
   auto gsfSize = std::filesystem::file_size(theirs);
+  const double floorMs = growth.median(6);
 
-  std::printf("compound file: %d streams of %zu bytes (median of %d interleaved rounds)\n", kStreams, kStreamSize,
-              4 * kRounds);
-  std::printf("%-54s %10s\n", "operation", "ms");
-  std::printf("%-54s %10.2f\n", "ours: write whole file, flushed", median_of(oursAll));
-  std::printf("%-54s %10.2f\n", "ours: change one stream, commit, flushed", flushed.median(0));
-  std::printf("%-54s %10.2f\n", "ours: change one stream, commit, unflushed", unflushed.median(0));
-  std::printf("%-54s %10.2f\n", "floor: write the stream's bytes, fdatasync", flushed.median(1));
-  std::printf("%-54s %10.2f\n", "crash-safe floor: bytes, fdatasync, header, fdatasync", flushed.median(2));
-  std::printf("%-54s %10.2f\n", "libgsf: write whole file anew, flushed", flushed.median(3));
-  std::printf("%-54s %10.2f\n", "libgsf: write whole file anew, unflushed", unflushed.median(1));
+  std::printf("compound file: %d streams of %zu bytes (median of %zu balanced interleaved runs)\n", kStreams,
+              kStreamSize, flushed.samples(0).size());
+  std::printf("%-60s %10s\n", "operation", "ms");
+  std::printf("%-60s %10.2f\n", "ours: write whole file, flushed", median_of(oursAll));
+  std::printf("%-60s %10.2f\n", "ours: open warm, change one stream, commit, flushed", flushed.median(0));
+  std::printf("%-60s %10.2f\n", "ours: open cold, change one stream, commit, flushed", flushed.median(1));
+  std::printf("%-60s %10.2f\n", "ours: open warm, change one stream, commit, unflushed", unflushed.median(0));
+  std::printf("%-60s %10.2f\n", "floor: write the stream's bytes, fdatasync", flushed.median(2));
+  std::printf("%-60s %10.2f\n", "crash-safe floor: bytes, fdatasync, header, fdatasync", flushed.median(3));
+  std::printf("%-60s %10.2f\n", "libgsf: write whole file anew, flushed", flushed.median(4));
+  std::printf("%-60s %10.2f\n", "libgsf: write whole file anew, unflushed", unflushed.median(1));
   std::printf("file sizes after the runs: ours %ju bytes, libgsf %ju bytes; both read back: %s\n",
               static_cast<std::uintmax_t>(oursSize), static_cast<std::uintmax_t>(gsfSize), ok ? "yes" : "NO");
-  std::printf("libgsf re-write / our commit: %.2f flushed, %.2f unflushed\n", flushed.median(3) / flushed.median(0),
-              unflushed.median(1) / unflushed.median(0));
-  std::printf("crash-safe floor / our commit: %.2f\n", flushed.median(2) / flushed.median(0));
-  std::printf("\none stream changed and committed, flushed, by file size (median of %d interleaved rounds)\n",
-              kGrowthRounds);
-  std::printf("%-10s %10s %10s %12s\n", "streams", "file MB", "commit ms", "floor/ours");
-  for (int k = 0; k < 3; ++k)
-    std::printf("%-10d %10.1f %10.2f %12.2f\n", kGrowthSizes[k], std::filesystem::file_size(grown[k]) / 1e6,
-                growth.median(k), growth.median(3) / growth.median(k));
-  std::printf("%-10s %10s %10.2f\n", "floor", "", growth.median(3));
-  std::printf("growth: %.2f (the commit at 10,000 streams / at 1,000)\n", growth.median(2) / growth.median(1));
-  std::printf("ratio: %.2f\n", flushed.median(1) / flushed.median(0));
+  std::printf("libgsf re-write / our warm commit: %.2f flushed, %.2f unflushed\n",
+              flushed.median(4) / flushed.median(0), unflushed.median(1) / unflushed.median(0));
+  std::printf("crash-safe floor / our commit: %.2f warm, %.2f cold\n", flushed.median(3) / flushed.median(0),
+              flushed.median(3) / flushed.median(1));
+  std::printf("floor / our cold commit: %.2f\n", flushed.median(2) / flushed.median(1));
+  std::printf("\none stream changed and committed, flushed, by file size (median of %zu balanced interleaved runs)\n",
+              growth.samples(0).size());
+  std::printf("%-10s %10s %14s %12s %14s %12s\n", "streams", "file MB", "warm ms", "floor/warm", "cold ms",
+              "floor/cold");
+  for (std::size_t k = 0; k < 3; ++k)
+    std::printf("%-10d %10.1f %14.2f %12.2f %14.2f %12.2f\n", kGrowthSizes[k],
+                std::filesystem::file_size(grown[k]) / 1e6, growth.median(k), floorMs / growth.median(k),
+                growth.median(k + 3), floorMs / growth.median(k + 3));
+  std::printf("%-10s %10s %14.2f\n", "floor", "", floorMs);
+  std::printf("growth: %.2f warm, %.2f cold (the commit at 10,000 streams / at 1,000)\n",
+              growth.median(2) / growth.median(1), growth.median(5) / growth.median(4));
+  std::printf("ratio: %.2f\n", flushed.median(2) / flushed.median(0));
   return ok ? 0 : 1;
 }

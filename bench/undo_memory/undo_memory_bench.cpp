@@ -1,8 +1,9 @@
 // Memory of the undo history: a title with a 1024x1024 texture and a 1920x1080 background, then 99 edits,
 // each recording a snapshot (whole-title and image snapshots among them); one edit in five paints into the
 // texture or the background, as loading or pasting a picture does. Snapshots share unchanged pixel blocks,
-// so only a painted image costs a copy. The peer is a history that copies the pixels into every snapshot
-// that names them, measured the same way. Last line: ratio = peer's resident growth / ours.
+// so only a painted image costs a copy. Against a yardstick written here (no library keeps this history): a
+// history that copies the pixels into every snapshot that names them, measured the same way. Last line:
+// ratio = the yardstick's resident growth / ours.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -83,8 +84,8 @@ int main() {
   const std::uint64_t used = after > base ? after - base : 1;
   const std::size_t held = doc.undoHistory.undo_size();
 
-  // The peer: the same edits on plain pixel arrays, copied into each snapshot that names them.
-  const std::uint64_t peerBase = resident();
+  // The yardstick: the same edits on plain pixel arrays, copied into each snapshot that names them.
+  const std::uint64_t yardstickBase = resident();
   std::vector<std::uint8_t> texture(doc.current->texture.byte_size(), 1),
       background(doc.current->backgroundImage.byte_size(), 2);
   std::vector<std::vector<std::uint8_t>> history;
@@ -96,18 +97,22 @@ int main() {
     if (e.paints)
       for (std::size_t k = 0; k < target.size(); k += 4096) target[k] = static_cast<std::uint8_t>(i);
   }
-  const std::uint64_t peerAfter = resident();
-  const std::uint64_t peerUsed = (peerAfter > peerBase ? peerAfter - peerBase : 0) + (withImages - base);
+  const std::uint64_t yardstickAfter = resident();
+  const std::uint64_t yardstickUsed =
+      (yardstickAfter > yardstickBase ? yardstickAfter - yardstickBase : 0) + (withImages - base);
 
   std::printf(
       "undo memory: 99 snapshots of a title with a 1024x1024 and a 1920x1080 24-bit image, 20 edits painting\n");
+  std::printf("ours: the document's undo history, sharing unchanged pixel blocks between snapshots\n");
+  std::printf("yardstick (written here, not a library): a history copying the pixels into each snapshot\n");
   std::printf("%-52s %12s\n", "", "MiB");
   std::printf("%-52s %12.2f\n", "one copy of the two images", images / 1048576.0);
   std::printf("%-52s %12.2f\n", "ours: resident after loading the images", (withImages - base) / 1048576.0);
   std::printf("%-52s %12.2f\n", "ours: resident after 99 snapshots", used / 1048576.0);
-  std::printf("%-52s %12.2f\n", "peer (copying snapshots): resident after 99", peerUsed / 1048576.0);
+  std::printf("%-52s %12.2f\n", "yardstick (copying snapshots): resident after 99", yardstickUsed / 1048576.0);
   std::printf("%-52s %12.2f\n", "peak resident memory of the process", peak_resident() / 1048576.0);
-  std::printf("snapshots held: %zu (peer: %zu image copies)\n", held, history.size());
-  std::printf("ratio: %.2f\n", static_cast<double>(peerUsed) / static_cast<double>(used));
+  std::printf("snapshots held: %zu (yardstick: %zu image copies)\n", held, history.size());
+  std::printf("yardstick's resident growth / ours:\n");
+  std::printf("ratio: %.2f\n", static_cast<double>(yardstickUsed) / static_cast<double>(used));
   return 0;
 }

@@ -70,6 +70,7 @@ void CTitleForgeDoc::clear_for_load() {
   settings = {};
   current = &firstFrame;
   shownKeyFrame = 0;
+  picturesDropped_ = false;
 }
 
 bool CTitleForgeDoc::sizes_valid() const {
@@ -94,6 +95,7 @@ bool CTitleForgeDoc::read_pixels(ByteReader& in, title::ImageBuffer& image) {
   // is read from the right place.
   if (!allocated) {
     image.clear_pointer();
+    picturesDropped_ = true;
     return true;
   }
   std::copy(block.begin(), block.end(), image.mutable_pixels());
@@ -205,6 +207,8 @@ TitleFileStatus CTitleForgeDoc::OnOpenDocument(const std::filesystem::path& path
     return TitleFileStatus::Refused;
   }
   take_loaded_state(loaded);
+  // The title opens without the picture, and a save would store it so: the user is told now.
+  if (loaded.picturesDropped_) engine::InternalErrorBox(engine::kMsgOutOfResources, "CTitleForgeDoc::Serialize()");
   return TitleFileStatus::Ok;
 }
 

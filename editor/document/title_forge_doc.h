@@ -107,6 +107,7 @@ class CTitleForgeDoc {
   bool modified_ = false;
   std::function<PresetShelfPanel*()> locatePresetBar_;
   std::uint64_t pixelLimit_ = title::kMaxImageBytes;
+  bool picturesDropped_ = false;  // the last read had no memory for a texture or background image
 };
 
 }  // namespace editor

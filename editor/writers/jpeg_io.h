@@ -25,8 +25,8 @@ constexpr std::uint64_t kMaxJpegPixels = platform::core::kMaxPicturePixels;
 static_assert(kMaxJpegPixels * 4 <= platform::d3d::kMaxSurfaceBytes);
 
 // 1 when the file was decoded into `image` (earlier pixels released), 0 otherwise with `image` unchanged.
-// Grey files become grey triples; CMYK and YCCK files, files larger than kMaxJpegPixels and files that end
-// before their picture does are refused.
+// Grey files become grey triples; CMYK and YCCK files, files larger than kMaxJpegPixels, files whose bytes
+// cannot hold the picture their header claims and files that end before their picture does are refused.
 int ReadJpeg(const std::filesystem::path& path, title::ImageBuffer& image);
 // Decodes from memory, for callers that already hold the bytes. A file whose header claims more than
 // `max_pixels` is refused before anything is allocated (a few bytes can claim a huge picture).

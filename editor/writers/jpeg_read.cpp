@@ -1,8 +1,11 @@
+#include <sys/stat.h>
+
 #include <cstring>
 #include <functional>
 
 #include "editor/writers/jpeg_glue.h"
 #include "editor/writers/jpeg_io.h"
+#include "platform/core/picture_bound.h"
 #include "platform/core/trace.h"
 #include "platform/core/regular_file.h"
 
@@ -34,8 +37,9 @@ void emit_read_message(j_common_ptr cinfo, int level) {
   errors->standard_emit(cinfo, level);
 }
 
-int decode(const std::function<void(j_decompress_ptr)>& attach_source, title::ImageBuffer& image,
-           std::uint64_t max_pixels) {
+// `data_bytes`: the size of the file or block the source reads.
+int decode(const std::function<void(j_decompress_ptr)>& attach_source, std::uint64_t data_bytes,
+           title::ImageBuffer& image, std::uint64_t max_pixels) {
   jpeg_decompress_struct cinfo{};
   ReadErrors err;
   cinfo.err = install_error_handling(&err.mgr);
@@ -51,7 +55,9 @@ int decode(const std::function<void(j_decompress_ptr)>& attach_source, title::Im
     jpeg_read_header(&cinfo, TRUE);
     if (cinfo.num_components != 1 && cinfo.num_components != 3) ERREXIT(&cinfo, JERR_CONVERSION_NOTIMPL);
     cinfo.out_color_space = cinfo.num_components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR;
-    // The header's sizes are outside input: refuse what no record can hold before allocating.
+    // The header's sizes are outside input: refuse what no record can hold, and a picture the file's bytes
+    // cannot hold (a few bytes claiming a huge one), before allocating.
+    if (!platform::core::jpeg_data_can_hold_picture(cinfo, data_bytes)) ERREXIT(&cinfo, JERR_INPUT_EOF);
     if (cinfo.image_width < 1 || cinfo.image_height < 1 || cinfo.image_width > INT32_MAX ||
         std::uint64_t(cinfo.image_width) * cinfo.image_height > max_pixels || cinfo.image_height > INT32_MAX ||
         !decoded.allocate(24, static_cast<std::int32_t>(cinfo.image_width),
@@ -84,7 +90,9 @@ int decode(const std::function<void(j_decompress_ptr)>& attach_source, title::Im
 int ReadJpeg(const std::filesystem::path& path, title::ImageBuffer& image) {
   std::FILE* file = platform::core::fopen_regular_file(path, "rb");
   if (file == nullptr) return 0;
-  int result = decode([file](j_decompress_ptr cinfo) { jpeg_stdio_src(cinfo, file); }, image, kMaxJpegPixels);
+  struct stat st {};
+  const std::uint64_t size = ::fstat(fileno(file), &st) == 0 ? std::uint64_t(st.st_size) : 0;
+  int result = decode([file](j_decompress_ptr cinfo) { jpeg_stdio_src(cinfo, file); }, size, image, kMaxJpegPixels);
   std::fclose(file);
   return result;
 }
@@ -92,7 +100,7 @@ int ReadJpeg(const std::filesystem::path& path, title::ImageBuffer& image) {
 int ReadJpegMemory(const std::uint8_t* data, std::size_t size, title::ImageBuffer& image, std::uint64_t max_pixels) {
   if (data == nullptr || size == 0 || size > ULONG_MAX) return 0;
   return decode([data, size](j_decompress_ptr cinfo) { jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size)); },
-                image, max_pixels);
+                size, image, max_pixels);
 }
 
 }  // namespace editor::writers

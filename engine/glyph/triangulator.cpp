@@ -76,9 +76,8 @@ void free_triangulator() { tri::tables().release(); }
 
 int triangulator_table_size() { return tri::tables().size; }
 
-int triangulate_contours(int contour_count, const int* points_per_contour, const TriPoint* points, int max_triangles,
-                         Triangle* triangles_out) {
-  if (contour_count <= 0 || !points_per_contour || !points || max_triangles <= 0 || !triangles_out) return 0;
+int load_contours(int contour_count, const int* points_per_contour, const TriPoint* points) {
+  if (contour_count <= 0 || !points_per_contour || !points) return 0;
   std::int64_t total = 0;
   for (int c = 0; c < contour_count; ++c) {
     if (points_per_contour[c] < 3) {  // a contour needs three points to bound anything
@@ -121,19 +120,36 @@ int triangulate_contours(int contour_count, const int* points_per_contour, const
     }
   }
   if (init_triangulator(n) != 0) return 0;
-  if (!tb.build_trapezoidation(n)) {
+  return n;
+}
+
+bool trapezoidate_contours(int n) { return tri::tables().build_trapezoidation(n); }
+
+int split_into_monotone(int n) { return tri::tables().split_into_monotone_polygons(n); }
+
+int triangulate_monotone(int n, int polygons, int max_triangles, Triangle* triangles_out) {
+  tri::Tables& tb = tri::tables();
+  const int count = tb.triangulate_monotone_pieces(n, polygons, max_triangles, triangles_out);
+  tb.failed = false;
+  return count;
+}
+
+int triangulate_contours(int contour_count, const int* points_per_contour, const TriPoint* points, int max_triangles,
+                         Triangle* triangles_out) {
+  if (max_triangles <= 0 || !triangles_out) return 0;
+  const int n = load_contours(contour_count, points_per_contour, points);
+  if (n == 0) return 0;
+  if (!trapezoidate_contours(n)) {
     trace(TraceArea::Mesh, "triangulator: no trapezoidation of %d contours, %d points (crossing edges?)", contour_count,
           n);
     return 0;
   }
-  const int polygons = tb.split_into_monotone_polygons(n);
+  const int polygons = split_into_monotone(n);
   if (polygons <= 0) {
     trace(TraceArea::Mesh, "triangulator: %d contours, %d points gave no monotone polygons", contour_count, n);
     return 0;
   }
-  const int count = tb.triangulate_monotone_pieces(n, polygons, max_triangles, triangles_out);
-  tb.failed = false;
-  return count;
+  return triangulate_monotone(n, polygons, max_triangles, triangles_out);
 }
 
 }  // namespace engine::glyph

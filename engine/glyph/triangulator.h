@@ -19,6 +19,13 @@ using Triangle = std::array<std::int32_t, 3>;
 
 int triangulate_contours(int contour_count, const int* points_per_contour, const TriPoint* points, int max_triangles,
                          Triangle* triangles_out);
+// Its stages one by one, as triangulate_contours runs them (for measuring each): the contours into the
+// tables (the point count, 0 when refused), the trapezoidation (false when refused), the monotone
+// polygons (their count, 0 or less when refused) and their triangles (the count written).
+int load_contours(int contour_count, const int* points_per_contour, const TriPoint* points);
+bool trapezoidate_contours(int n);
+int split_into_monotone(int n);
+int triangulate_monotone(int n, int polygons, int max_triangles, Triangle* triangles_out);
 // Clears the inserted flags of n segments and draws the random order; -1 when the order cannot be allocated.
 int init_triangulator(int n);
 void free_triangulator();

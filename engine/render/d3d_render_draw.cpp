@@ -337,6 +337,57 @@ bool CD3DRender::GetAccBuffer(Surface& surface, int passes) {
   return true;
 }
 
+namespace {
+
+// Byte positions of red and blue in a 24- or 32-bit source and destination pixel.
+struct BoxLayout {
+  int sr, sb, dr, db;
+};
+
+// One destination row of the box filter between 24- and 32-bit surfaces: the scale x scale blocks'
+// channel sums divided by the area, truncating. The block's rows are first added into `sums` byte by byte
+// (a loop the compiler runs a vector at a time), then each pixel adds its columns.
+template <int kScale, int kSrcBytes, int kDstBytes>
+void box_row(const std::uint8_t* src, std::size_t pitch, std::uint8_t* d, int w, const BoxLayout& at,
+             const ExactDivider& by_area, std::vector<std::uint16_t>& sums) {
+  const std::size_t n = std::size_t(w) * kScale * kSrcBytes;
+  sums.resize(n);
+  std::uint16_t* v = sums.data();
+  for (std::size_t i = 0; i < n; ++i) v[i] = src[i];
+  for (int j = 1; j < kScale; ++j) {
+    const std::uint8_t* q = src + std::size_t(j) * pitch;
+    for (std::size_t i = 0; i < n; ++i) v[i] = std::uint16_t(v[i] + q[i]);
+  }
+  const ExactDivider by = by_area;
+  for (int x = 0; x < w; ++x, d += kDstBytes, v += kScale * kSrcBytes) {
+    std::uint32_t sum[kSrcBytes] = {};
+    for (int i = 0; i < kScale; ++i)
+      for (int k = 0; k < kSrcBytes; ++k) sum[k] += v[i * kSrcBytes + k];
+    d[at.dr] = std::uint8_t(by.small(std::uint16_t(sum[at.sr])));
+    d[1] = std::uint8_t(by.small(std::uint16_t(sum[1])));
+    d[at.db] = std::uint8_t(by.small(std::uint16_t(sum[at.sb])));
+    if constexpr (kDstBytes == 4) d[3] = kSrcBytes == 4 ? std::uint8_t(by.small(std::uint16_t(sum[3]))) : 0xFF;
+  }
+}
+
+using BoxRowFn = void (*)(const std::uint8_t*, std::size_t, std::uint8_t*, int, const BoxLayout&, const ExactDivider&,
+                          std::vector<std::uint16_t>&);
+
+template <int kScale>
+BoxRowFn box_row_for(int src_bytes, int dst_bytes) {
+  if (src_bytes == 3) return dst_bytes == 3 ? box_row<kScale, 3, 3> : box_row<kScale, 3, 4>;
+  return dst_bytes == 3 ? box_row<kScale, 4, 3> : box_row<kScale, 4, 4>;
+}
+
+// Scales 1 to 3, the ones the settings allow.
+BoxRowFn box_row_fn(int scale, int src_bytes, int dst_bytes) {
+  if (scale == 1) return box_row_for<1>(src_bytes, dst_bytes);
+  if (scale == 2) return box_row_for<2>(src_bytes, dst_bytes);
+  return box_row_for<3>(src_bytes, dst_bytes);
+}
+
+}  // namespace
+
 std::int32_t CD3DRender::SubsampleAndConvert(Surface& destination, Surface& source, std::int32_t scale) {
   if (scale < 1) return 0;
   if (scale == 1 && source.format().bits == m_displayDepth && source.format() == destination.format()) {
@@ -358,31 +409,14 @@ std::int32_t CD3DRender::SubsampleAndConvert(Surface& destination, Surface& sour
   const bool sbgr = sf.bgr_order();
   const int area = scale * scale;
   const ExactDivider by_area{std::uint32_t(area)};
-  if (sb >= 3 && db >= 3) {
-    // 24 and 32 bits on both sides: byte positions fixed per format, no per-pixel branches.
-    const int sr = sbgr ? 2 : 0, sbl = sbgr ? 0 : 2, dr = df.bgr_order() ? 2 : 0, dbl = df.bgr_order() ? 0 : 2;
+  if (sb >= 3 && db >= 3 && scale <= 3) {
+    const BoxRowFn row = box_row_fn(scale, sb, db);
+    const BoxLayout layout{sbgr ? 2 : 0, sbgr ? 0 : 2, df.bgr_order() ? 2 : 0, df.bgr_order() ? 0 : 2};
     for_rows(h, [&](int y0, int y1) {
-      for (int y = y0; y < y1; ++y) {
-        std::uint8_t* d = dst.desc.surface + std::size_t(y) * dst.desc.pitch;
-        const std::uint8_t* row = src.desc.surface + std::size_t(y * scale) * src.desc.pitch;
-        for (int x = 0; x < w; ++x, d += db) {
-          std::uint32_t r = 0, g = 0, b = 0, x4 = 0;
-          const std::uint8_t* q = row + std::size_t(x * scale) * sb;
-          for (int j = 0; j < scale; ++j, q += src.desc.pitch) {
-            const std::uint8_t* p = q;
-            for (int i = 0; i < scale; ++i, p += sb) {
-              b += p[sbl];
-              g += p[1];
-              r += p[sr];
-              if (sb == 4) x4 += p[3];
-            }
-          }
-          d[dr] = std::uint8_t(by_area(r));
-          d[1] = std::uint8_t(by_area(g));
-          d[dbl] = std::uint8_t(by_area(b));
-          if (db == 4) d[3] = std::uint8_t(sb == 4 ? by_area(x4) : 0xFF);
-        }
-      }
+      std::vector<std::uint16_t> sums;
+      for (int y = y0; y < y1; ++y)
+        row(src.desc.surface + std::size_t(y * scale) * src.desc.pitch, std::size_t(src.desc.pitch),
+            dst.desc.surface + std::size_t(y) * dst.desc.pitch, w, layout, by_area, sums);
     });
     return 1;
   }

@@ -336,7 +336,8 @@ std::int32_t CD3DRender::ApplyAllSettings() {
 
 HRESULT CD3DRender::CreateImageSurface(const title::ImageBuffer& image, std::shared_ptr<Surface>* out) {
   out->reset();
-  if (!image.filled() || image.bitsPerPixel != 24 || image.width <= 0 || image.height <= 0) return DDERR_INVALIDPARAMS;
+  // Titles also carry 32-bit pictures (alpha unused) and 8-bit ones (grey); each is shown, and so kept.
+  if (!image.filled() || title::check_image_header(image) != title::ImageHeaderCheck::Valid) return DDERR_INVALIDPARAMS;
   SurfaceDesc d;
   d.caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY | DDSCAPS_3DDEVICE;
   d.width = image.width;
@@ -348,16 +349,18 @@ HRESULT CD3DRender::CreateImageSurface(const title::ImageBuffer& image, std::sha
   if (HRESULT hr = s->Lock(nullptr, &l, DDLOCK_WRITEONLY | DDLOCK_WAIT); hr != DD_OK) return hr;
   const ChannelLayout out_layout(l.format);
   const int bpp = l.format.bytes_per_pixel();
+  const int in_bytes = image.bitsPerPixel / 8;
   for (int y = 0; y < image.height; ++y) {
     const std::uint8_t* src = image.row(y);
     std::uint8_t* dst = l.surface + std::size_t(y) * l.pitch;
-    if (bpp == 3 && l.format.bgr_order()) {
+    if (in_bytes == 3 && bpp == 3 && l.format.bgr_order()) {
       std::memcpy(dst, src, std::min<std::size_t>(std::size_t(image.stride), std::size_t(l.pitch)));
       continue;
     }
     for (int x = 0; x < image.width; ++x) {
-      const std::uint8_t* p = src + 3 * x;
-      out_layout.write(dst + std::size_t(x) * bpp, Rgb8{p[2], p[1], p[0], 0xFF});
+      const std::uint8_t* p = src + std::size_t(in_bytes) * x;
+      const Rgb8 c = in_bytes == 1 ? Rgb8{p[0], p[0], p[0], 0xFF} : Rgb8{p[2], p[1], p[0], 0xFF};
+      out_layout.write(dst + std::size_t(x) * bpp, c);
     }
   }
   s->Unlock();

@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemorySource src(bytes);
   FrameIndex index;
   std::uint64_t frame1 = h.magic == kMagicFli || h.frame1 < kHeaderSize ? kHeaderSize : h.frame1;
-  if (build_frame_index(src, frame1, h.frames, size, index)) return 0;
+  if (build_frame_index(src, frame1, h.frames, size, index) || index.images.empty()) return 0;
   const int pb = static_cast<int>(bytes_per_pixel(depth));
+  // As the plug-in: a picture is made only when a frame's data can make it.
+  if (!can_make_picture(index, size, static_cast<std::size_t>(h.width) * pb, h.height)) return 0;
   const std::size_t stride = line_stride(static_cast<std::size_t>(h.width) * pb);
   std::vector<std::uint8_t> area(stride * h.height, 0), table(kColorTableBytes, 0);
   FrameReader reader(src, index, Picture{area.data(), h.width, h.height, pb, stride}, pb == 1 ? table.data() : nullptr);

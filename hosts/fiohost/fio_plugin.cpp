@@ -1,6 +1,7 @@
 #include "hosts/fiohost/fio_plugin.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/win/k32comm/k32comm.h"
 #include "platform/win/private_profile.h"
@@ -45,6 +46,7 @@ std::string recorded_error() {
                   std::to_string(e->step) + ", point " + std::to_string(e->point) + ", flag " +
                   std::to_string(e->flag) + ")";
   if (e->has_text) s += ": " + e->text;
+  if (e->system_error != 0) s += std::string(" (") + std::strerror(e->system_error) + ")";
   return s;
 }
 

@@ -2,8 +2,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <ostream>
 #include <system_error>
 
@@ -64,11 +66,24 @@ fio::FioFileData copy_of(HGLOBAL block) {
   return d;
 }
 
-// The picture a read delivers, as 24-bit pixels in blue, green, red order, rows top-down.
+// The picture a read delivers, as 24-bit pixels in blue, green, red order, rows top-down. Rows are kept in
+// bands made as the rows arrive: a header claims a size, the plug-in's rows are what the file holds.
 struct Picture {
+  static constexpr std::uint32_t kBandRows = 64;
   std::uint32_t width = 0, height = 0, components = 3;
-  std::vector<std::uint8_t> bgr;
+  std::vector<std::vector<std::uint8_t>> bands;
   std::int32_t answer = 1;
+  bool out_of_memory = false;
+
+  std::size_t row_bytes() const { return std::size_t{width} * 3; }
+  std::uint8_t* row(std::uint32_t y) {
+    const std::size_t band = y / kBandRows;
+    while (bands.size() <= band) {
+      const std::uint32_t rows = std::min(kBandRows, height - static_cast<std::uint32_t>(bands.size()) * kBandRows);
+      bands.emplace_back(row_bytes() * rows, 0);
+    }
+    return bands[band].data() + (y % kBandRows) * row_bytes();
+  }
 };
 Picture* g_picture = nullptr;
 
@@ -97,7 +112,14 @@ std::int32_t take_rows(fio::Handle32, std::int32_t, std::int32_t row, std::int32
   for (std::int32_t r = 0; r < count; ++r) {
     auto* in = static_cast<const std::uint8_t*>(handle_lookup(entries[r], HandleKind::Pixels));
     if (in == nullptr) return 0;
-    std::uint8_t* out = p.bgr.data() + (static_cast<std::size_t>(row) + r) * p.width * 3;
+    std::uint8_t* out = nullptr;
+    try {
+      out = p.row(static_cast<std::uint32_t>(row + r));
+    } catch (const std::bad_alloc&) {
+      // Stops the read; nothing may leave the callback into the plug-in.
+      p.out_of_memory = true;
+      return 0;
+    }
     for (std::uint32_t x = 0; x < p.width; ++x) put_pixel(out + x * 3, in + x * p.components, p.components);
   }
   return p.answer;
@@ -174,7 +196,6 @@ int run_read(FioPlugin& plugin, const std::string& file, const std::string& bmp,
   }
   p.width = request.target_flag ? request.target_width : d.width;
   p.height = request.target_flag ? request.target_height : d.height;
-  p.bgr.assign(std::size_t{p.width} * p.height * 3, 0);
   fio::Handle32 request_handle = handle_register(&request, HandleKind::HostRecord);
   g_picture = &p;
   std::int32_t result;
@@ -186,32 +207,32 @@ int run_read(FioPlugin& plugin, const std::string& file, const std::string& bmp,
   g_picture = nullptr;
   handle_release(request_handle);
   GlobalFree(block);
+  if (p.out_of_memory) {
+    err << "cannot hold the " << p.width << " x " << p.height << " picture of " << file << ": out of memory\n";
+    return 3;
+  }
   if (result != 1) {
     err << "kfDLLFileRead gave " << result << ": " << recorded_error() << "\n";
     return 3;
   }
-  if (auto warning = c32GetDLLErrInfo()) err << "warning: " << recorded_error() << "\n";
+  // A warning is the library's word that the file is damaged or unusual: rows it could not decode are
+  // filled in. The picture is written, and the status says it is not the file's own.
+  const bool warned = c32GetDLLErrInfo().has_value();
+  if (warned) err << "warning: " << file << " is damaged or unusual: " << recorded_error() << "\n";
 
   BITMAPINFOHEADER h;
   h.biWidth = static_cast<LONG>(p.width);
   h.biHeight = static_cast<LONG>(p.height);
   h.biBitCount = 24;
-  std::size_t stride = dib_stride(h.biWidth, 24);
-  h.biSizeImage = static_cast<DWORD>(stride * p.height);
-  viohost::Dib dib;
-  encode(dib, h);
-  std::size_t at = dib.size();
-  dib.resize(at + stride * p.height, 0);
-  for (std::uint32_t y = 0; y < p.height; ++y)
-    std::memcpy(dib.data() + at + stride * (p.height - 1 - y), p.bgr.data() + std::size_t{y} * p.width * 3,
-                std::size_t{p.width} * 3);
   std::string why;
-  if (!viohost::write_bmp24(bmp, dib, why)) {
+  const bool written = viohost::write_bmp24_rows(
+      bmp, h, [&p](std::uint32_t from_bottom) { return p.row(p.height - 1 - from_bottom); }, why);
+  if (!written) {
     err << "cannot write " << bmp << ": " << why << "\n";
     return 4;
   }
   out << "read " << p.width << " x " << p.height << "\n";
-  return 0;
+  return warned ? 5 : 0;
 }
 
 int run_write(FioPlugin& plugin, const std::string& bmp, const std::string& file, std::ostream& out,

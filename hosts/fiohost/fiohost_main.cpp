@@ -3,7 +3,8 @@
 //   fiohost PLUGIN read FILE OUT.bmp [scale]         scale 1, 1/2, 1/4 or 1/8 of the image's size
 //   fiohost PLUGIN write IN.bmp OUT.jpg [KEY=VALUE ...]  Quality=0..100, Progressive=0|1
 // Exit status 0 on success; 2 for usage, 1 when the plug-in does not load, 3 with the plug-in's recorded
-// error or for a picture larger than the editor reads, 4 for the host's own files.
+// error or for a picture larger than the editor reads, 4 for the host's own files, 5 when a read wrote the
+// picture but the plug-in warned that the file is damaged or unusual (rows it could not decode filled in).
 #include <csignal>
 #include <iostream>
 #include <string>

@@ -129,30 +129,63 @@ bool convert_to(const Dib& in, const BITMAPINFOHEADER& want, Dib& out, std::stri
   return true;
 }
 
-bool write_bmp24(const std::filesystem::path& path, const Dib& dib, std::string& why) {
-  Dib rgb;
-  if (!to_24(dib, rgb)) {
-    why = "unsupported frame format";
-    return false;
-  }
-  BITMAPINFOHEADER h = dib_header(rgb);
+bool write_bmp24_rows(const std::filesystem::path& path, const BITMAPINFOHEADER& shape, const BgrRow& row,
+                      std::string& why) {
+  BITMAPINFOHEADER h = shape;
+  h.biHeight = static_cast<LONG>(common::dib_rows(shape));
+  h = common::header_24(h);
+  const std::uint32_t width = static_cast<std::uint32_t>(h.biWidth), height = static_cast<std::uint32_t>(h.biHeight);
+  const std::size_t stride = platform::win::dib_stride(h.biWidth, 24);
   BITMAPFILEHEADER fh;
   fh.bfOffBits = static_cast<DWORD>(kBitmapFileHeaderSize + kBitmapInfoHeaderSize);
-  fh.bfSize = static_cast<DWORD>(kBitmapFileHeaderSize + rgb.size());
-  std::vector<std::uint8_t> file;
-  platform::win::encode(file, fh);
-  platform::win::encode(file, h);
-  file.insert(file.end(), rgb.begin() + kBitmapInfoHeaderSize, rgb.end());
+  fh.bfSize = static_cast<DWORD>(fh.bfOffBits + std::uint64_t{stride} * height);
+  std::vector<std::uint8_t> head;
+  platform::win::encode(head, fh);
+  platform::win::encode(head, h);
+  // A link named as the output stays a link: the file it names gets the picture.
+  const std::filesystem::path target = platform::core::follow_user_links(path);
   platform::core::ReplacementFile out;
-  if (!out.open(path)) {
-    why = "cannot create a file beside " + path.string() + ": " + std::strerror(out.error());
+  if (!out.open(target)) {
+    why = "cannot create a file beside " + target.string() + ": " + std::strerror(out.error());
     return false;
   }
-  if (!out.write(file.data(), file.size()) || !out.commit()) {
-    why = "cannot write " + path.string() + ": " + std::strerror(out.error());
+  std::vector<std::uint8_t> padded(stride, 0);
+  bool ok = out.write(head.data(), head.size());
+  for (std::uint32_t y = 0; ok && y < height; ++y) {
+    std::memcpy(padded.data(), row(y), std::size_t{width} * 3);
+    ok = out.write(padded.data(), padded.size());
+  }
+  if (!ok || !out.commit()) {
+    why = "cannot write " + target.string() + ": " + std::strerror(out.error());
     return false;
   }
   return true;
+}
+
+bool write_bmp24(const std::filesystem::path& path, const common::PackedDib& dib, std::string& why) {
+  if (!common::dib_convertible(dib.header)) {
+    why = "unsupported frame format";
+    return false;
+  }
+  const std::uint64_t rows = common::dib_rows(dib.header);
+  std::vector<std::uint8_t> bgr(platform::win::dib_stride(dib.header.biWidth, 24));
+  // Rows are converted one at a time, bottom row first whichever way the DIB stores them.
+  return write_bmp24_rows(
+      path, dib.header,
+      [&](std::uint32_t from_bottom) {
+        common::dib_row_to_24(dib, dib.header.biHeight > 0 ? from_bottom : rows - 1 - from_bottom, bgr.data());
+        return bgr.data();
+      },
+      why);
+}
+
+bool write_bmp24(const std::filesystem::path& path, const Dib& dib, std::string& why) {
+  common::PackedDib d;
+  if (!common::parse_packed_dib(dib, d)) {
+    why = "unsupported frame format";
+    return false;
+  }
+  return write_bmp24(path, d, why);
 }
 
 bool picture_fits(std::uint64_t width, std::uint64_t height, std::string& why) {

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "common/packed_dib.h"
 #include "platform/win/win_records.h"
 
 namespace viohost {
@@ -16,8 +18,15 @@ using Dib = std::vector<std::uint8_t>;
 
 // Reads a BMP file; false with a reason for anything it cannot take (all sizes checked against the file).
 bool read_bmp(const std::filesystem::path& path, Dib& out, std::string& why);
-// Writes a DIB as a 24-bit bottom-up BMP file (through a new file renamed into place).
+// Writes a DIB as a 24-bit bottom-up BMP file (through a new file renamed into place; a symbolic link named
+// as `path` stays, and the file it names is replaced). Rows are converted and written one at a time.
 bool write_bmp24(const std::filesystem::path& path, const Dib& dib, std::string& why);
+bool write_bmp24(const std::filesystem::path& path, const common::PackedDib& dib, std::string& why);
+// The same for a picture of the width, row count and resolution of `shape`, given row by row: `row(y)` gives
+// row y counted from the bottom, width * 3 bytes of blue, green, red, valid until the next call.
+using BgrRow = std::function<const std::uint8_t*(std::uint32_t from_bottom)>;
+bool write_bmp24_rows(const std::filesystem::path& path, const BITMAPINFOHEADER& shape, const BgrRow& row,
+                      std::string& why);
 
 // The DIB in the format of `want` (width, height, 8, 16 or 24 bits; bottom-up), or false when it cannot be
 // brought there (other size; 8 bits wanted from another depth).

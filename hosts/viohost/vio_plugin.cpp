@@ -1,6 +1,7 @@
 #include "hosts/viohost/vio_plugin.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/win/k32comm/k32comm.h"
 
@@ -50,14 +51,36 @@ KxOrdinalFunction VioPlugin::bind(std::uint32_t ordinal) const {
   return module_ ? platform::win::GetProcAddressOrdinal(module_, ordinal) : nullptr;
 }
 
+namespace {
+
+// The host's words for the framework's failure numbers, which come without a text of the plug-in's.
+const char* framework_words(std::int32_t error) {
+  switch (error) {
+    case vio::kErrBufferTooSmall: return "a buffer is too small";
+    case vio::kErrOutOfMemory: return "out of memory";
+    case vio::kErrWrite: return "the file could not be written";
+    case vio::kErrCannotOpen: return "the file cannot be opened";
+    case vio::kErrNotThisFormat: return "not a file of this format";
+    case vio::kErrCannotCreate: return "the file cannot be created";
+    case vio::kErrRead: return "the file's data cannot be read: damaged or cut short";
+    case vio::kErrChunks: return "the file's chunks cannot be written";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 std::string recorded_error() {
   auto e = c32GetDLLErrInfo();
   if (!e) return "no failure recorded";
   char line[512];
-  std::snprintf(line, sizeof line, "error %d, module %d, place %d.%02d%s%s", static_cast<int>(e->error),
-                static_cast<int>(e->module), static_cast<int>(e->step), static_cast<int>(e->point),
-                e->has_text && !e->text.empty() ? ": " : "", e->has_text ? e->text.c_str() : "");
-  return line;
+  std::snprintf(line, sizeof line, "error %d, module %d, place %d.%02d", static_cast<int>(e->error),
+                static_cast<int>(e->module), static_cast<int>(e->step), static_cast<int>(e->point));
+  std::string text = line;
+  if (e->has_text && !e->text.empty()) text += ": " + e->text;
+  else if (const char* words = framework_words(e->error)) text += std::string(": ") + words;
+  if (e->system_error != 0) text += std::string(" (") + std::strerror(e->system_error) + ")";
+  return text;
 }
 
 }  // namespace viohost

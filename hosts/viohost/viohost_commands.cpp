@@ -1,6 +1,7 @@
 #include "hosts/viohost/viohost_commands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -74,17 +75,13 @@ struct OpenFile {
   }
 };
 
-// A packed DIB that the plug-in hands out by address, copied with the sizes its header gives.
-bool copy_dib(const std::uint8_t* p, Dib& out) {
-  common::PackedDib d;
-  if (!common::view_packed_dib(p, d)) return false;
-  out.assign(p, p + kBitmapInfoHeaderSize + d.colors.size() + d.bits.size());
-  BITMAPINFOHEADER h = d.header;
-  h.biSize = kBitmapInfoHeaderSize;
-  std::vector<std::uint8_t> head;
-  platform::win::encode(head, h);
-  std::copy(head.begin(), head.end(), out.begin());
-  return true;
+// The folder a command writes its pictures to, made when missing; false after saying why not.
+bool make_output_folder(const std::string& dir, std::ostream& err) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (fs::is_directory(dir)) return true;
+  err << "cannot make the folder " << dir << ": " << (ec ? ec.message() : "a file of that name is in the way") << "\n";
+  return false;
 }
 
 // State of one save for the static host callback.
@@ -177,13 +174,7 @@ int run_info(const VioPlugin& plugin, const std::string& file, std::ostream& out
 int run_read(const VioPlugin& plugin, const std::string& file, const std::string& outdir, std::ostream& out,
              std::ostream& err) {
   OpenFile of(plugin);
-  if (!of.open(file, err) || !of.picture_fits(err)) return 1;
-  std::error_code ec;
-  fs::create_directories(outdir, ec);
-  if (!fs::is_directory(outdir)) {
-    err << "cannot make " << outdir << "\n";
-    return 1;
-  }
+  if (!of.open(file, err) || !of.picture_fits(err) || !make_output_folder(outdir, err)) return 1;
   vio::KvReadHandle handle = 0;
   if (plugin.op<vio::KvReadVideoBeginFn>(of.format, vio::kOpReadVideoBegin)(&of.info, &handle) != 1) {
     err << "reading: " << recorded_error() << "\n";
@@ -193,14 +184,14 @@ int run_read(const VioPlugin& plugin, const std::string& file, const std::string
   int status = 0;
   for (std::uint32_t i = 0; i < of.info.frame_count && status == 0; ++i) {
     const std::uint8_t* dib = nullptr;
-    Dib frame;
+    common::PackedDib frame;
     std::string why;
     char name[32];
     std::snprintf(name, sizeof name, "frame%05u.bmp", i);
     if (read(&of.info, static_cast<std::int32_t>(i), &dib, handle) != 1 || dib == nullptr) {
       err << "frame " << i << ": " << recorded_error() << "\n";
       status = 1;
-    } else if (!copy_dib(dib, frame) || !write_bmp24(fs::path(outdir) / name, frame, why)) {
+    } else if (!common::view_packed_dib(dib, frame) || !write_bmp24(fs::path(outdir) / name, frame, why)) {
       err << "frame " << i << ": " << (why.empty() ? "unusable picture" : why) << "\n";
       status = 1;
     }
@@ -220,8 +211,7 @@ int direct_compress(const VioPlugin& plugin, vio::KvSaveInfo& job, const SaveHos
     err << "the plug-in has no direct compression\n";
     return 1;
   }
-  std::error_code ec;
-  fs::create_directories(outdir, ec);
+  if (!make_output_folder(outdir, err)) return 1;
   BITMAPINFOHEADER want{};
   want.biWidth = job.width;
   want.biHeight = job.height;
@@ -245,7 +235,7 @@ int direct_compress(const VioPlugin& plugin, vio::KvSaveInfo& job, const SaveHos
     std::ofstream f(fs::path(outdir) / name, std::ios::binary);
     f.write(reinterpret_cast<const char*>(coded) + kBitmapInfoHeaderSize, static_cast<std::streamsize>(h.biSizeImage));
     if (!f) {
-      err << "cannot write " << name << "\n";
+      err << "cannot write " << (fs::path(outdir) / name).string() << ": " << std::strerror(errno) << "\n";
       return 1;
     }
     char tag[5] = {char(h.biCompression), char(h.biCompression >> 8), char(h.biCompression >> 16),
@@ -269,8 +259,7 @@ int run_fields(const VioPlugin& plugin, const std::string& file, const std::stri
     err << "the plug-in has no field reading\n";
     return 1;
   }
-  std::error_code ec;
-  fs::create_directories(outdir, ec);
+  if (!make_output_folder(outdir, err)) return 1;
   vio::KvReadHandle handle = 0;
   if (begin(&of.info, &handle, 0) != 1) {
     err << "fields: " << recorded_error() << "\n";
@@ -343,7 +332,7 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
     if (e.is_regular_file() && ext == ".bmp") host.files.push_back(e.path());
   }
   if (ec) {
-    err << "cannot list " << indir << "\n";
+    err << "cannot list " << indir << ": " << ec.message() << "\n";
     return 1;
   }
   std::sort(host.files.begin(), host.files.end());
@@ -386,7 +375,7 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
   if (settings.empty()) {
     private_dir.emplace("viohost-");
     if (private_dir->path().empty()) {
-      err << "cannot make a settings folder\n";
+      err << "cannot make a settings folder in the temporary folder: " << std::strerror(errno) << "\n";
       return 1;
     }
     settings = (private_dir->path() / "viohost.ini").string();

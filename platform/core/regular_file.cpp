@@ -8,7 +8,7 @@
 
 namespace platform::core {
 
-UniqueFd open_regular_file(const std::filesystem::path& path, int flags) {
+UniqueFd open_regular_file(const std::filesystem::path& path, int flags, struct stat* opened) {
   // O_NONBLOCK: a FIFO without a writer, or a device, would otherwise hold the open for ever.
   UniqueFd fd(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd) return {};
@@ -18,8 +18,10 @@ UniqueFd open_regular_file(const std::filesystem::path& path, int flags) {
     errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return {};
   }
-  const int fl = ::fcntl(fd.get(), F_GETFL);
-  if (fl == -1 || ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK) == -1) return {};
+  // The status flags are the ones asked for, less O_NONBLOCK: F_SETFL takes only those, so there is
+  // nothing to read back first.
+  if (::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) == -1) return {};
+  if (opened) *opened = st;
   return fd;
 }
 

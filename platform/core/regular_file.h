@@ -5,6 +5,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -18,8 +19,9 @@ namespace platform::core {
 
 // Opens with `flags` (O_RDONLY or O_RDWR, O_CLOEXEC added) without blocking, then checks the file: an
 // empty UniqueFd when it cannot be opened (errno from open(2)) or is not a regular file (errno EISDIR for
-// a folder, EINVAL for a FIFO, socket or device). The descriptor returned blocks as usual.
-UniqueFd open_regular_file(const std::filesystem::path& path, int flags = O_RDONLY);
+// a folder, EINVAL for a FIFO, socket or device). The descriptor returned blocks as usual. `opened`, when
+// given, receives the file's status as the check found it.
+UniqueFd open_regular_file(const std::filesystem::path& path, int flags = O_RDONLY, struct stat* opened = nullptr);
 // Why open_regular_file() failed, for a message: "not a regular file" for a FIFO, socket or device,
 // else the system's text for the errno.
 std::string open_error_text(int error);

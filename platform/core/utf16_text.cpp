@@ -94,4 +94,19 @@ std::string utf16_to_utf8(std::u16string_view s) {
   return out;
 }
 
+std::string displayable_utf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t cp;
+    if (!decode_utf8(s, i, cp)) {
+      cp = 0xFFFD;
+      ++i;
+    }
+    const bool control = (cp < 0x20 && cp != '\n' && cp != '\t') || (cp >= 0x7F && cp < 0xA0);
+    append_utf8(out, control ? char32_t{0xFFFD} : cp);
+  }
+  return out;
+}
+
 }  // namespace platform::core

@@ -20,4 +20,8 @@ bool utf8_to_utf16_strict(std::string_view s, std::u16string& out);
 // Lone surrogates become U+FFFD.
 std::string utf16_to_utf8(std::u16string_view s);
 
+// Text a window can show from bytes that should be UTF-8: invalid sequences (one byte at a time) and control
+// characters other than line feed and tab become U+FFFD, so that nothing of it shows as nothing.
+std::string displayable_utf8(std::string_view s);
+
 }  // namespace platform::core

@@ -14,7 +14,8 @@ namespace platform::d3d::lanes {
 
 constexpr int kLanes = 4;
 
-inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+// NaN (a colour where a perspective division overflowed) becomes 0.
+inline float clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
 inline std::uint32_t truncate(float v) { return std::uint32_t(v); }
 template <int kShift>
 float byte_of(std::uint32_t v) {
@@ -74,7 +75,7 @@ inline I4 load(const std::uint32_t* p) { return I4(_mm_loadu_si128(reinterpret_c
 inline void store(float* p, F4 a) { _mm_storeu_ps(p, a.v); }
 inline void store(std::uint32_t* p, I4 a) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a.v); }
 
-inline F4 clamp01(F4 v) { return select(v < F4(0.0f), F4(0.0f), select(v > F4(1.0f), F4(1.0f), v)); }
+inline F4 clamp01(F4 v) { return select(v > F4(0.0f), select(v < F4(1.0f), v, F4(1.0f)), F4(0.0f)); }
 // Towards zero; the values converted here are in [0, 2^31), where this is the scalar conversion.
 inline I4 truncate(F4 a) { return I4(_mm_cvttps_epi32(a.v)); }
 template <int kShift>

@@ -251,21 +251,30 @@ std::int64_t round_to_int(double v) {
   return i + (f >= 0.5) - (f <= -0.5);
 }
 
-ScreenVert to_screen(const ClipVert& v, const RECT& vp) {
-  ScreenVert s;
+// A clipped corner lies inside the viewport up to rounding. One that the clipping of extreme coordinates left
+// behind the eye, far outside or not finite is refused, so that every integer made from a corner stays small
+// (the edge functions multiply two of them) and its face is dropped instead of drawn from garbage.
+bool to_screen(const ClipVert& v, const RECT& vp, ScreenVert& s) {
+  if (!(v.w > 0)) return false;
   const float q = 1.0f / v.w;
   const float sx = float(vp.left) + (v.x * q + 1.0f) * 0.5f * float(vp.width());
   const float sy = float(vp.top) + (1.0f - v.y * q) * 0.5f * float(vp.height());
+  const float guard = float(std::max(vp.width(), vp.height()) + 1);
+  if (!(sx >= float(vp.left) - guard && sx <= float(vp.right) + guard && sy >= float(vp.top) - guard &&
+        sy <= float(vp.bottom) + guard))
+    return false;
   // Snap to the sub-pixel grid so that set-up and coverage agree.
   s.x = float(round_to_int(double(sx) * kSub)) / float(kSub);
   s.y = float(round_to_int(double(sy) * kSub)) / float(kSub);
   s.z = v.z * q;
   s.q = q;
+  bool finite = std::isfinite(s.z) && std::isfinite(q);
   for (int i = 0; i < kAttrs; ++i) {
     s.aq[i] = v.a[i] * q;
     s.a[i] = v.a[i];
+    finite = finite && std::isfinite(s.aq[i]);
   }
-  return s;
+  return finite;
 }
 
 Plane3 make_plane(const ScreenVert* v, float a0, float a1, float a2) {
@@ -274,6 +283,12 @@ Plane3 make_plane(const ScreenVert* v, float a0, float a1, float a2) {
   const double dx = ((a1 - a0) * (y2 - y0) - (a2 - a0) * (y1 - y0)) / det;
   const double dy = ((a2 - a0) * (x1 - x0) - (a1 - a0) * (x2 - x0)) / det;
   return {float(a0 - dx * x0 - dy * y0), float(dx), float(dy)};
+}
+
+// A plane whose values stay finite over any pixel of the guarded screen; a face with another is not drawn.
+bool usable(const Plane3& p) {
+  constexpr float kLimit = 1e30f;
+  return std::fabs(p.c) < kLimit && std::fabs(p.dx) < kLimit && std::fabs(p.dy) < kLimit;
 }
 
 // Sets up one screen triangle; false when culled, degenerate or covering no pixel centre.
@@ -308,8 +323,12 @@ bool setup_triangle(const ScreenVert* v, const RECT& vp, Prim& p) {
   for (int i = 0; i < 3; ++i) p.specular = p.specular || v[i].a[3] != 0 || v[i].a[4] != 0 || v[i].a[5] != 0;
   p.z = make_plane(v, v[0].z, v[1].z, v[2].z);
   p.q = make_plane(v, v[0].q, v[1].q, v[2].q);
-  for (int k = 0; k < kAttrs; ++k) p.aq[k] = make_plane(v, v[0].aq[k], v[1].aq[k], v[2].aq[k]);
-  return true;
+  bool finite = usable(p.z) && usable(p.q);
+  for (int k = 0; k < kAttrs; ++k) {
+    p.aq[k] = make_plane(v, v[0].aq[k], v[1].aq[k], v[2].aq[k]);
+    finite = finite && usable(p.aq[k]);
+  }
+  return finite;
 }
 
 std::uint32_t sample(const Texture& t, float u, float v, bool linear) {
@@ -319,6 +338,9 @@ std::uint32_t sample(const Texture& t, float u, float v, bool linear) {
     i %= n;
     return i < 0 ? i + n : i;
   };
+  // Coordinates that no integer holds (a wrap of extreme scale, a pixel where 1 / q overflowed) take texel 0.
+  constexpr float kLimit = 1 << 30;
+  if (!(std::fabs(u * float(w)) < kLimit && std::fabs(v * float(h)) < kLimit)) u = v = 0;
   if (!linear) {
     const int x = wrapi(int(std::floor(u * float(w))), w), y = wrapi(int(std::floor(v * float(h))), h);
     return px[std::size_t(y) * w + x];
@@ -536,7 +558,9 @@ void setup_chunk(const SceneInput& s, const ChunkRef& r, const std::vector<ClipV
     if (c0 | c1 | c2) n = clip_polygon(poly, 3, c0 | c1 | c2);
     if (n < 3) continue;
     ScreenVert sv[16];
-    for (int i = 0; i < n; ++i) sv[i] = to_screen(poly[i], vp);
+    bool placed = true;
+    for (int i = 0; i < n && placed; ++i) placed = to_screen(poly[i], vp, sv[i]);
+    if (!placed) continue;
     // Clipping keeps the winding, so each fan triangle is culled on its own.
     const std::size_t before = ch.prims.size();
     if (fill == D3DRMFILL_SOLID) {
@@ -559,8 +583,9 @@ void setup_chunk(const SceneInput& s, const ChunkRef& r, const std::vector<ClipV
       for (int e = 0; e < 3; ++e) {
         if (!(edges & (1 << e))) continue;
         ClipVert a = cv[tri[3 * t + e]], b = cv[tri[3 * t + (e + 1) % 3]];
-        if (!clip_segment(a, b)) continue;
-        add_line(to_screen(a, vp), to_screen(b, vp), vp, proto, fill == D3DRMFILL_POINTS, ch.prims);
+        ScreenVert sa, sb;
+        if (!clip_segment(a, b) || !to_screen(a, vp, sa) || !to_screen(b, vp, sb)) continue;
+        add_line(sa, sb, vp, proto, fill == D3DRMFILL_POINTS, ch.prims);
       }
     }
     for (std::size_t k = before; k < ch.prims.size(); ++k) {

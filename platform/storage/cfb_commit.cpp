@@ -454,11 +454,11 @@ class Committer {
     h.difatSectorCount = static_cast<std::uint32_t>(difatSectors_.size());
     h.difat.fill(kFreeSect);
     for (std::size_t i = 0; i < kHeaderDifatCount && i < fatSectors_.size(); ++i) h.difat[i] = fatSectors_[i];
-    std::vector<std::uint8_t> bytes = encode_header(h);
-    bytes.resize(ss_, 0);
+    header_ = encode_header(h);
+    header_.resize(ss_, 0);
     if (s_.durable && !s_.io->sync()) return Status::IoError;
     headerWritten_ = true;
-    if (!s_.io->write_at(0, bytes)) return Status::IoError;
+    if (!s_.io->write_at(0, header_)) return Status::IoError;
     if (s_.durable && !s_.io->sync()) return Status::IoError;
     if (!s_.tempPath.empty()) {
       if (!rename_durably(s_.tempPath, s_.finalPath, s_.durable, s_.faults.get())) return Status::IoError;
@@ -470,7 +470,7 @@ class Committer {
     topSector_ = used_top();
     std::uint64_t want = (topSector_ + 1) * ss_;
     std::uint64_t slack = std::max<std::uint64_t>(kKeptTailBytes, want / 16);
-    if (s_.io->size() > want + slack) s_.io->truncate(want);
+    if (s_.io->size_as_written() > want + slack) s_.io->truncate(want);
     return Status::Ok;
   }
 
@@ -515,6 +515,11 @@ class Committer {
     s_.changed = false;
   }
 
+ public:
+  // The header the commit wrote.
+  std::span<const std::uint8_t> header() const { return header_; }
+
+ private:
   CfbState& s_;
   std::uint32_t ss_;
   std::uint32_t perSector_;
@@ -548,6 +553,7 @@ class Committer {
   std::vector<std::uint32_t> difatSectors_;
   std::vector<std::uint8_t> dirBytes_, miniFatBytes_;
   std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> dirPatches_;
+  std::vector<std::uint8_t> header_;
 };
 
 }  // namespace
@@ -558,7 +564,7 @@ Status commit_state(CfbState& state) {
   if (!state.changed && state.tempPath.empty()) return Status::Ok;
   Committer c(state);
   const Status st = c.run();
-  if (st == Status::Ok) stamp_commit(state);
+  if (st == Status::Ok) stamp_commit(state, c.header());
   return st;
 }
 

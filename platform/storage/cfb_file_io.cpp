@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 #include "platform/core/fd_io.h"
 #include "platform/core/regular_file.h"
@@ -34,9 +35,26 @@ bool noted(bool ok) {
   return ok;
 }
 
+FileIdentity identity_of(const struct stat& st) {
+  FileIdentity id;
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  id.size = static_cast<std::uint64_t>(st.st_size);
+  id.modified = st.st_mtim;
+  id.changed = st.st_ctim;
+  return id;
+}
+
 class PosixFile final : public FileIo {
  public:
-  PosixFile(core::UniqueFd fd, std::shared_ptr<WriteFaults> faults) : fd_(std::move(fd)), faults_(std::move(faults)) {}
+  // `opened`: the file's status at open, when the opener had it.
+  PosixFile(core::UniqueFd fd, std::shared_ptr<WriteFaults> faults, const struct stat* opened)
+      : fd_(std::move(fd)), faults_(std::move(faults)) {
+    if (opened) {
+      opened_ = identity_of(*opened);
+      size_ = opened_->size;
+    }
+  }
 
   bool read_at(std::uint64_t offset, std::span<std::uint8_t> out) override {
     ssize_t done = core::pread_full(fd_.get(), out.data(), out.size(), offset);
@@ -74,21 +92,28 @@ class PosixFile final : public FileIo {
     return true;
   }
   bool write_at(std::uint64_t offset, std::span<const std::uint8_t> in) override {
-    return noted(allow() && core::pwrite_full(fd_.get(), in.data(), in.size(), offset));
+    if (!noted(allow() && core::pwrite_full(fd_.get(), in.data(), in.size(), offset))) return false;
+    if (size_) size_ = std::max<std::uint64_t>(*size_, offset + in.size());
+    return true;
   }
   bool sync() override { return noted(allow() && ::fdatasync(fd_.get()) == 0); }
   bool truncate(std::uint64_t size) override {
-    return noted(allow() && ::ftruncate(fd_.get(), static_cast<off_t>(size)) == 0);
+    size_.reset();
+    if (!noted(allow() && ::ftruncate(fd_.get(), static_cast<off_t>(size)) == 0)) return false;
+    size_ = size;
+    return true;
   }
   bool lock_exclusive() override { return ::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0; }
   bool identify(FileIdentity& out) override {
     struct stat st {};
     if (::fstat(fd_.get(), &st) != 0) return false;
-    out.device = st.st_dev;
-    out.inode = st.st_ino;
-    out.size = static_cast<std::uint64_t>(st.st_size);
-    out.modified = st.st_mtim;
-    out.changed = st.st_ctim;
+    out = identity_of(st);
+    size_ = out.size;
+    return true;
+  }
+  bool identify_at_open(FileIdentity& out) override {
+    if (!opened_) return identify(out);
+    out = *opened_;
     return true;
   }
   bool set_modified(const timespec& when) override {
@@ -98,8 +123,10 @@ class PosixFile final : public FileIo {
   std::uint64_t size() override {
     struct stat st {};
     if (::fstat(fd_.get(), &st) != 0) return 0;
-    return static_cast<std::uint64_t>(st.st_size);
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    return *size_;
   }
+  std::uint64_t size_as_written() override { return size_ ? *size_ : size(); }
 
  private:
   bool allow() {
@@ -109,6 +136,8 @@ class PosixFile final : public FileIo {
   }
   core::UniqueFd fd_;
   std::shared_ptr<WriteFaults> faults_;
+  std::optional<FileIdentity> opened_;
+  std::optional<std::uint64_t> size_;  // unknown after a failed truncation
 };
 
 class MemoryFile final : public FileIo {
@@ -135,12 +164,13 @@ class MemoryFile final : public FileIo {
 
 std::unique_ptr<FileIo> open_posix_file(const std::filesystem::path& path, OpenMode mode,
                                         std::shared_ptr<WriteFaults> faults, int* error) {
-  core::UniqueFd fd = core::open_regular_file(path, mode == OpenMode::ReadWrite ? O_RDWR : O_RDONLY);
+  struct stat opened {};
+  core::UniqueFd fd = core::open_regular_file(path, mode == OpenMode::ReadWrite ? O_RDWR : O_RDONLY, &opened);
   if (!fd) {
     if (error) *error = errno;
     return nullptr;
   }
-  return std::make_unique<PosixFile>(std::move(fd), std::move(faults));
+  return std::make_unique<PosixFile>(std::move(fd), std::move(faults), &opened);
 }
 
 std::unique_ptr<FileIo> create_posix_file_beside(const std::filesystem::path& target, std::filesystem::path& temp,
@@ -151,7 +181,7 @@ std::unique_ptr<FileIo> create_posix_file_beside(const std::filesystem::path& ta
     if (error) *error = errno;
     return nullptr;
   }
-  return std::make_unique<PosixFile>(std::move(fd), std::move(faults));
+  return std::make_unique<PosixFile>(std::move(fd), std::move(faults), nullptr);
 }
 
 std::unique_ptr<FileIo> open_memory_file(std::vector<std::uint8_t> bytes) {

@@ -44,10 +44,16 @@ class FileIo {
   virtual bool sync() = 0;
   virtual bool truncate(std::uint64_t size) = 0;
   virtual std::uint64_t size() = 0;
+  // The size as this file object last saw or made it, without asking the system again: enough for
+  // housekeeping that only bounds the file (a stale value there costs nothing but a late truncation).
+  virtual std::uint64_t size_as_written() { return size(); }
   // An exclusive advisory lock held until the file is closed; false when another holder has one.
   virtual bool lock_exclusive() { return true; }
   // Which file this is and when it last changed; false where there is no such file (a memory image).
   virtual bool identify(FileIdentity&) { return false; }
+  // The same as the open found it, just before: what a state kept from an earlier commit is checked
+  // against when the file is opened again.
+  virtual bool identify_at_open(FileIdentity& out) { return identify(out); }
   // Sets the modification time to `when`; false where it cannot be set.
   virtual bool set_modified(const timespec& when) {
     (void)when;

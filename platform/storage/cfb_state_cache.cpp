@@ -58,31 +58,26 @@ bool read_header(CfbState& s, std::vector<std::uint8_t>& out) {
 
 }  // namespace
 
-void stamp_commit(CfbState& s) {
+void stamp_commit(CfbState& s, std::span<const std::uint8_t> header) {
   s.stamp.reset();
-  FileIdentity now;
-  if (!s.io->identify(now)) return;
+  // The clock to the nanosecond, which the file system's own time of the commit's writes (taken at its
+  // coarser tick, earlier) cannot reach: a later write by anyone moves the time off the stamp.
   timespec when{};
   ::clock_gettime(CLOCK_REALTIME, &when);
-  // Later than whatever the file system set, to the nanosecond.
-  if (when.tv_sec < now.modified.tv_sec ||
-      (when.tv_sec == now.modified.tv_sec && when.tv_nsec <= now.modified.tv_nsec)) {
-    when = now.modified;
-    if (++when.tv_nsec == 1000000000) when = {when.tv_sec + 1, 0};
-  }
-  if (!s.io->set_modified(when) || !s.io->identify(now) || now.modified.tv_nsec != when.tv_nsec) return;
-  if (!read_header(s, s.stampedHeader)) return;
+  FileIdentity now;
+  // A file system that keeps coarser times cannot hold the stamp: such a file is not kept.
+  if (!s.io->set_modified(when) || !s.io->identify(now) || now.modified.tv_sec != when.tv_sec ||
+      now.modified.tv_nsec != when.tv_nsec || header.size() < kHeaderSize)
+    return;
+  s.stampedHeader.assign(header.begin(), header.begin() + kHeaderSize);
   s.stamp = now;
 }
 
 void keep_committed_state(CfbState& s) {
   if (!s.io || !s.stamp || s.changed || !s.tempPath.empty() || s.treeChanged || !s.root) return;
-  FileIdentity now;
-  std::vector<std::uint8_t> header;
-  if (!s.io->identify(now) || !(now == *s.stamp) || !read_header(s, header) || header != s.stampedHeader) return;
   Kept k;
-  k.file = now;
-  k.header = std::move(header);
+  k.file = *s.stamp;
+  k.header = s.stampedHeader;
   CfbState& t = k.state;
   t.sectorSize = s.sectorSize;
   t.majorVersion = s.majorVersion;
@@ -106,14 +101,14 @@ void keep_committed_state(CfbState& s) {
   t.changed = false;
   std::lock_guard<std::mutex> hold(kept_state().mutex);
   std::list<Kept>& kept = kept_state().value;
-  kept.remove_if([&](const Kept& o) { return o.file.device == now.device && o.file.inode == now.inode; });
+  kept.remove_if([&](const Kept& o) { return o.file.device == k.file.device && o.file.inode == k.file.inode; });
   kept.push_front(std::move(k));
   if (kept.size() > kKeptFiles) kept.pop_back();
 }
 
 bool take_kept_state(CfbState& s) {
   FileIdentity now;
-  if (!s.io || !s.io->identify(now)) return false;
+  if (!s.io || !s.io->identify_at_open(now)) return false;
   Kept k;
   {
     std::lock_guard<std::mutex> hold(kept_state().mutex);

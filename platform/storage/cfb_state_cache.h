@@ -9,10 +9,12 @@
 
 namespace platform::storage::detail {
 
-// After a successful commit: stamps the file's modification time and records what the file is now.
-void stamp_commit(CfbState& state);
-// At release: keeps the committed state, when nothing changed since and the file is still as stamped.
-// The state's tables are moved out; its tree stays with the released objects (which are dead).
+// After a successful commit: stamps the file's modification time and records what the file is now, with
+// `header`, the header the commit wrote.
+void stamp_commit(CfbState& state, std::span<const std::uint8_t> header);
+// At release: keeps the committed state, when nothing changed since the stamp. Whether the file is still
+// as stamped is checked when it is taken again. The state's tables are moved out; its tree stays with the
+// released objects (which are dead).
 void keep_committed_state(CfbState& state);
 // At open: takes the kept state of this file into `state` when the file is still as it was left; false
 // (state untouched) when there is none, and the file has to be loaded.

@@ -28,5 +28,9 @@ RunResult run(const std::vector<std::string>& argv, const std::string& input = {
 int gone_pid();
 // True when a program of this name is on PATH.
 bool have_program(const std::string& name);
+// True in the sanitizer build. Its programs cannot run under an address-space limit (the sanitizer's shadow
+// memory takes terabytes of it), and LeakSanitizer takes what a media library keeps for good for a leak
+// once a host unloads the plug-in that loaded it.
+bool sanitized_build();
 
 }  // namespace kx::testing

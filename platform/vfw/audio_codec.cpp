@@ -51,7 +51,11 @@ void append_pcm(const std::uint8_t* data, int samples, int channels, int bits, s
 
 struct Resampler {
   SwrContext* swr = nullptr;
-  ~Resampler() { swr_free(&swr); }
+  Resampler() = default;
+  Resampler(const Resampler&) = delete;
+  Resampler& operator=(const Resampler&) = delete;
+  ~Resampler() { close(); }
+  void close() { swr_free(&swr); }
   bool open(const AVChannelLayout& in_layout, AVSampleFormat in_fmt, int in_rate, const AVChannelLayout& out_layout,
             AVSampleFormat out_fmt, int out_rate) {
     swr_free(&swr);
@@ -105,7 +109,8 @@ class AvAudioDecoder final : public AudioDecoder {
     av_parser_close(parser_);
     parser_ = nullptr;
     avcodec_free_context(&ctx_);
-    resampler_ = Resampler{};
+    // The next frame opens it again, for the format the restarted decoder gives.
+    resampler_.close();
     ctx_ = avcodec_alloc_context3(codec_);
     if (ctx_ == nullptr) return false;
     ctx_->sample_rate = int(wave_.nSamplesPerSec);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <new>
 
 #include "platform/core/byte_codec.h"
 #include "platform/core/regular_file.h"
@@ -96,9 +97,28 @@ bool AviRiffReader::read_block(std::uint64_t offset, std::uint64_t size, std::ve
 
 AviReadStatus AviRiffReader::open(const std::filesystem::path& path) {
   if (file_) std::fclose(file_);
+  file_ = nullptr;
   contents_ = AviContents{};
-  auto refuse = [&](AviReadStatus status, const std::string& why) {
-    platform::core::trace(platform::core::TraceArea::Avi, "%s refused: %s", path.c_str(), why.c_str());
+  movi_start_ = movi_end_ = 0;
+  part_movi_.clear();
+  why_.clear();
+  AviReadStatus status;
+  try {
+    status = read_file(path);
+  } catch (const std::bad_alloc&) {
+    // Every count is bounded by the file's size; a file that still does not fit is refused, not a crash.
+    contents_ = AviContents{};
+    status = AviReadStatus::Damaged;
+    why_ = "out of memory while indexing";
+  }
+  if (status != AviReadStatus::Ok)
+    platform::core::trace(platform::core::TraceArea::Avi, "%s refused: %s", path.c_str(), why_.c_str());
+  return status;
+}
+
+AviReadStatus AviRiffReader::read_file(const std::filesystem::path& path) {
+  auto refuse = [&](AviReadStatus status, const char* why) {
+    why_ = why;
     return status;
   };
   file_ = platform::core::fopen_regular_file(path, "rb");
@@ -112,14 +132,14 @@ AviReadStatus AviRiffReader::open(const std::filesystem::path& path) {
   // A RIFF size beyond the file (a file cut short) is walked as far as the file goes.
   std::uint64_t end = 8 + std::uint64_t(load_le32(head + 4));
   if (end > contents_.file_size) end = contents_.file_size;
-  if (!walk_top(12, end)) return refuse(AviReadStatus::Damaged, why_);
-  if (contents_.streams.empty() && contents_.main.streams != 0) {
-    why_ = "no stream headers";
-    return refuse(AviReadStatus::Damaged, why_);
-  }
+  if (!walk_top(12, end)) return AviReadStatus::Damaged;
+  if (contents_.streams.empty() && contents_.main.streams != 0)
+    return refuse(AviReadStatus::Damaged, "no stream headers");
   walk_riff_parts(8 + padded(load_le32(head + 4)));
   // The OpenDML index covers every part; "idx1" only the first.
-  if (!read_odml_index() && !contents_.has_index) {
+  const OdmlIndex odml = read_odml_index();
+  if (odml == OdmlIndex::kRefused) return AviReadStatus::Damaged;
+  if (odml == OdmlIndex::kNone && !contents_.has_index) {
     if (movi_end_ > movi_start_) walk_movi(movi_start_ + 4, movi_end_, 0);
     for (const auto& [begin, stop] : part_movi_) walk_movi(begin + 4, stop, 0);
   }
@@ -349,20 +369,24 @@ void AviRiffReader::walk_riff_parts(std::uint64_t pos) {
   }
 }
 
-bool AviRiffReader::read_standard_index(std::uint64_t at, std::uint64_t, std::vector<AviSampleRef>& out) {
+AviRiffReader::PartRead AviRiffReader::read_standard_index(std::uint64_t at, std::vector<AviSampleRef>& out,
+                                                           std::uint64_t& room) {
   // "ix##": 8-byte chunk header, 24-byte index header with a 64-bit base, then offset and size per chunk.
-  // The chunk's own size counts, not the one the super index gives for it.
-  std::uint8_t head[8];
-  if (!read_at(at, head, 8)) return false;
+  // The chunk's own size counts, not the one the super index gives for it; only the entries it holds are read.
+  std::uint8_t head[32];
+  if (!read_at(at, head, sizeof head)) return PartRead::kUnreadable;
   std::uint64_t size = 8 + std::uint64_t(load_le32(head + 4));
-  if (size < 32 || size > contents_.file_size || at > contents_.file_size - size) return false;
-  std::vector<std::uint8_t> b(size);
-  if (!read_at(at, b.data(), size)) return false;
-  if (load_le16(&b[8]) != 2 || b[11] != kIndexOfChunks) return false;
-  std::uint64_t count = std::min<std::uint64_t>(load_le32(&b[12]), (size - 32) / 8);
-  std::uint64_t base = std::uint64_t(load_le32(&b[20])) | std::uint64_t(load_le32(&b[24])) << 32;
+  if (size < 32 || size > contents_.file_size || at > contents_.file_size - size) return PartRead::kUnreadable;
+  if (load_le16(&head[8]) != 2 || head[11] != kIndexOfChunks) return PartRead::kUnreadable;
+  std::uint64_t count = std::min<std::uint64_t>(load_le32(&head[12]), (size - 32) / 8);
+  if (count > room) return PartRead::kTooMany;
+  room -= count;
+  std::uint64_t base = std::uint64_t(load_le32(&head[20])) | std::uint64_t(load_le32(&head[24])) << 32;
+  std::vector<std::uint8_t> b(count * 8);
+  if (!read_at(at + 32, b.data(), b.size())) return PartRead::kUnreadable;
+  out.reserve(out.size() + count);
   for (std::uint64_t i = 0; i < count; ++i) {
-    const std::uint8_t* e = &b[32 + i * 8];
+    const std::uint8_t* e = &b[i * 8];
     std::uint64_t off = base + load_le32(e);
     std::uint32_t raw = load_le32(e + 4);
     std::uint32_t len = raw & 0x7FFFFFFFu;
@@ -370,17 +394,39 @@ bool AviRiffReader::read_standard_index(std::uint64_t at, std::uint64_t, std::ve
     bool damaged = off < 8 || off > contents_.file_size || len > contents_.file_size - off;
     out.push_back({off, damaged ? 0u : len, (raw & 0x80000000u) == 0, damaged});
   }
-  return true;
+  return PartRead::kRead;
 }
 
-bool AviRiffReader::read_odml_index() {
-  bool any = false;
-  for (const auto& s : contents_.streams) any = any || !s.odml_parts.empty();
-  if (!any) return false;
-  std::vector<std::vector<AviSampleRef>> samples(contents_.streams.size());
-  for (std::size_t n = 0; n < contents_.streams.size(); ++n) {
+AviRiffReader::OdmlIndex AviRiffReader::read_odml_index() {
+  // Every part named, in the order the streams' super indexes give them.
+  struct Named {
+    std::uint64_t offset;
+    std::uint32_t stream, order;
+  };
+  std::vector<Named> named;
+  for (std::size_t n = 0; n < contents_.streams.size(); ++n)
     for (const auto& part : contents_.streams[n].odml_parts)
-      if (!read_standard_index(part.offset, part.size, samples[n])) return false;
+      named.push_back({part.offset, std::uint32_t(n), std::uint32_t(named.size())});
+  if (named.empty()) return OdmlIndex::kNone;
+  // A part named twice (by one super index or by two) lists the same samples: only its first naming is read.
+  std::vector<bool> repeated(named.size(), false);
+  {
+    std::vector<Named> by_offset = named;
+    std::stable_sort(by_offset.begin(), by_offset.end(),
+                     [](const Named& a, const Named& b) { return a.offset < b.offset; });
+    for (std::size_t i = 1; i < by_offset.size(); ++i)
+      if (by_offset[i].offset == by_offset[i - 1].offset) repeated[by_offset[i].order] = true;
+  }
+  // Every entry of a standard index takes 8 bytes of the file, so the file holds at most that many samples.
+  std::uint64_t room = contents_.file_size / 8;
+  std::vector<std::vector<AviSampleRef>> samples(contents_.streams.size());
+  for (const Named& part : named) {
+    if (repeated[part.order]) continue;
+    switch (read_standard_index(part.offset, samples[part.stream], room)) {
+      case PartRead::kRead: break;
+      case PartRead::kUnreadable: return OdmlIndex::kNone;  // "idx1" or the movie lists serve instead
+      case PartRead::kTooMany: fail("the index names more samples than the file can hold"); return OdmlIndex::kRefused;
+    }
   }
   AviIndexTotals totals;
   for (std::size_t n = 0; n < contents_.streams.size(); ++n) {
@@ -393,7 +439,7 @@ bool AviRiffReader::read_odml_index() {
       (s.info.fccType == streamtypeAUDIO ? totals.audio_bytes : totals.video_bytes) += r.size;
   contents_.totals = totals;
   contents_.has_index = true;
-  return true;
+  return OdmlIndex::kRead;
 }
 
 bool AviRiffReader::read_index(std::uint64_t at, std::uint64_t size) {

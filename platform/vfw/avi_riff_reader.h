@@ -2,7 +2,9 @@
 // with their headers and formats, every sample's place from the OpenDML index ("indx" and its "ix##" chunks),
 // else "idx1", else from walking the "movi" lists, and the extra chunks the
 // video plug-in reads itself ("DISP", "INFO"/"ISBJ", "ISMP", "RLNM"). Every size is checked in 64 bits
-// against the bytes the file has before anything is read or allocated; a damaged file gives a reason.
+// against the bytes the file has before anything is read or allocated, and no more samples are taken than
+// the file has index entries for (an OpenDML part named many times is read once); a damaged file gives a
+// reason, and one that still does not fit in memory is refused as damaged.
 #pragma once
 
 #include <cstdint>
@@ -105,8 +107,14 @@ class AviRiffReader {
   void walk_movi(std::uint64_t begin, std::uint64_t end, int depth);
   bool read_index(std::uint64_t begin, std::uint64_t size);
   void walk_riff_parts(std::uint64_t from);
-  bool read_odml_index();
-  bool read_standard_index(std::uint64_t at, std::uint64_t size, std::vector<AviSampleRef>& out);
+  // The OpenDML index: none (or unreadable: the other indexes serve), read, or refused (the reason set).
+  enum class OdmlIndex { kNone, kRead, kRefused };
+  OdmlIndex read_odml_index();
+  // One "ix##" part appended to `out`; `room` is how many more samples the file can hold.
+  enum class PartRead { kRead, kUnreadable, kTooMany };
+  PartRead read_standard_index(std::uint64_t at, std::vector<AviSampleRef>& out, std::uint64_t& room);
+  // open() without its clean start and trace; every status but Ok leaves the reason in why_.
+  AviReadStatus read_file(const std::filesystem::path& path);
   bool read_block(std::uint64_t offset, std::uint64_t size, std::vector<std::uint8_t>& out);
   bool fail(const std::string& why);
 

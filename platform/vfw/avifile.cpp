@@ -132,6 +132,12 @@ HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, const void* 
   HRESULT r = AVIERR_OK;
   if (stream->source == nullptr) {
     r = write_plain(stream, buffer, std::size_t(bytes), (flags & AVIIF_KEYFRAME) != 0);
+  } else if (stream->encoder && stream->encoder->passes_through()) {
+    // Uncompressed frames go to the file from the caller's buffer: a copy of each would cost as much as
+    // the write.
+    if (std::uint64_t(bytes) < stream->input_bytes) return AVIERR_BADSIZE;
+    r = write_plain(stream->source, buffer, std::size_t(stream->input_bytes), true);
+    if (r == AVIERR_OK) ++stream->source->next;
   } else {
     if (!stream->encoder) return AVIERR_BADFORMAT;
     if (std::uint64_t(bytes) < stream->input_bytes) return AVIERR_BADSIZE;

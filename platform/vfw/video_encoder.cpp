@@ -60,6 +60,7 @@ class PassThrough final : public VideoEncoder {
     return sink(frame_);
   }
   bool flush(const std::function<bool(CodedFrame&)>&) override { return true; }
+  bool passes_through() const override { return true; }
 
  private:
   std::vector<std::uint8_t> format_;

@@ -28,6 +28,9 @@ class VideoEncoder {
   virtual bool encode(const std::uint8_t* bits, std::size_t size, const std::function<bool(CodedFrame&)>& sink) = 0;
   // Hands out the frames still inside the encoder.
   virtual bool flush(const std::function<bool(CodedFrame&)>& sink) = 0;
+  // True when every coded frame is the input frame itself, a key frame (uncompressed frames): a caller that
+  // writes them may write the input as it is and skip the copy encode() makes.
+  virtual bool passes_through() const { return false; }
   // The next frame encoded becomes a key frame (a request of the caller's, besides the key-frame interval).
   virtual void want_key() {}
   // Bytes the next frame should not exceed (0: none). Compressors whose frames stand alone code a frame

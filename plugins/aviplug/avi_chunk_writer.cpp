@@ -1,23 +1,37 @@
 #include "plugins/aviplug/avi_chunk_writer.h"
 
+#include <cerrno>
+
 #include "platform/core/byte_codec.h"
+#include "platform/core/regular_file.h"
 
 namespace aviplug {
 
 // Files we write stay below 2 GB: AVI 1.0 readers take sizes as signed 32-bit values.
 constexpr std::uint64_t kMaxFileBytes = 0x7FFFFFFF;
 
+bool AviChunkWriter::failed(int error) {
+  if (error_ == 0) error_ = error != 0 ? error : EIO;
+  return false;
+}
+
 bool AviChunkWriter::create(const std::filesystem::path& target) {
   discard();
   position_ = 0;
-  if (out_.open(target)) file_ = out_.stream();
-  if (file_ == nullptr) out_.discard();
+  error_ = 0;
+  // A link named as the output stays a link: the file it names gets the new content.
+  if (out_.open(platform::core::follow_user_links(target))) file_ = out_.stream();
+  if (file_ == nullptr) {
+    failed(out_.error());
+    out_.discard();
+  }
   return file_ != nullptr;
 }
 
 bool AviChunkWriter::append(std::span<const std::uint8_t> bytes) {
-  if (file_ == nullptr || position_ + bytes.size() > kMaxFileBytes) return false;
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return false;
+  if (file_ == nullptr) return false;
+  if (position_ + bytes.size() > kMaxFileBytes) return failed(EFBIG);
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return failed(errno);
   position_ += bytes.size();
   return true;
 }
@@ -56,13 +70,14 @@ bool AviChunkWriter::write_at(std::uint64_t offset, std::span<const std::uint8_t
   if (file_ == nullptr || offset + bytes.size() > position_) return false;
   bool ok =
       fseeko(file_, off_t(offset), SEEK_SET) == 0 && std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
-  return fseeko(file_, 0, SEEK_END) == 0 && ok;
+  ok = fseeko(file_, 0, SEEK_END) == 0 && ok;
+  return ok || failed(errno);
 }
 
 bool AviChunkWriter::finish() {
   if (file_ == nullptr) return false;
   file_ = nullptr;
-  return out_.commit();
+  return out_.commit() || failed(out_.error());
 }
 
 void AviChunkWriter::discard() {

@@ -34,11 +34,15 @@ class AviChunkWriter {
   bool write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes);
   bool finish();
   void discard();
+  // errno of the first write that failed (EFBIG past the 2 GB an AVI 1.0 file may have), 0 when none did.
+  int error() const { return error_; }
 
  private:
+  bool failed(int error);
   platform::core::ReplacementFile out_;
   std::FILE* file_ = nullptr;  // out_'s stream while open
   std::uint64_t position_ = 0;
+  int error_ = 0;
 };
 
 constexpr std::uint32_t fourcc(const char (&s)[5]) {

@@ -845,6 +845,8 @@ std::int32_t save_video(vio::Handle32 owner, vio::KvSaveInfo* job, vio::KvSavePr
     return v;
   };
   result = body();
+  // A write that failed names its system cause beside the recorded failure (a full disk, a size limit).
+  if (result < 0) c32SetDLLErrCause(r.out.error());
   if (began) {
     if (result != 1) send(r, vio::kSaveProgress, 0, 0, nullptr, nullptr);
     send(r, vio::kSaveVideoEnd, 0, 0, nullptr, nullptr);

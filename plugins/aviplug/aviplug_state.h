@@ -38,12 +38,12 @@ constexpr LONG kErrOpen = -987;
 constexpr LONG kErrOpenWrite = -986;
 constexpr LONG kErrCreate = -985;
 constexpr LONG kErrDecompress = -984;
-constexpr LONG kErrBufferSmall = 1000;
-constexpr LONG kErrMemory = 1001;
-constexpr LONG kErrHeaders = 2003;
-constexpr LONG kErrNotFormat = 4005;
-constexpr LONG kErrReadData = 4020;
-constexpr LONG kErrChunks = 4021;
+constexpr LONG kErrBufferSmall = vio::kErrBufferTooSmall;
+constexpr LONG kErrMemory = vio::kErrOutOfMemory;
+constexpr LONG kErrHeaders = vio::kErrWrite;
+constexpr LONG kErrNotFormat = vio::kErrNotThisFormat;
+constexpr LONG kErrReadData = vio::kErrRead;
+constexpr LONG kErrChunks = vio::kErrChunks;
 
 // The plug-in's basics (see plugins/vio_support/plugin_basics.h).
 using vio_support::copy_text;

@@ -11,6 +11,7 @@
 #include "plugins/flicplug/codec/byte_source.h"
 #include "plugins/flicplug/codec/flic_chunks.h"
 #include "plugins/flicplug/codec/flic_format.h"
+#include "plugins/flicplug/codec/flic_index.h"
 #include "plugins/flicplug/flic_operations.h"
 #include "plugins/flicplug/flic_private_info.h"
 #include "plugins/flicplug/flicplug_state.h"
@@ -106,6 +107,11 @@ std::int32_t get_file_info(vio::KvFileInfo* info) {
 
   FlcPrivateInfo priv;
   priv.frame1 = h.magic == flic::kMagicFli || h.frame1 < flic::kHeaderSize ? flic::kHeaderSize : h.frame1;
+  // The frame count is what the walk over the frame chunks finds: a header can claim 65535 frames in a file
+  // that holds one. A walk that stops at damage counts the frames before it; reading reports the damage.
+  const std::uint64_t file_size = info->file_size > 0 ? static_cast<std::uint64_t>(info->file_size) : src.size();
+  flic::FrameIndex frames;
+  flic::build_frame_index(src, priv.frame1, h.frames, file_size, frames);
   priv.frame2 = h.frame2;
   priv.delay = delay;
   priv.magic = h.magic;
@@ -127,7 +133,7 @@ std::int32_t get_file_info(vio::KvFileInfo* info) {
   info->height = h.height;
   info->depth = static_cast<std::uint16_t>(depth);
   info->frame_rate = static_cast<std::uint32_t>(mul_div(1000, 1000, delay));
-  info->frame_count = h.frames;
+  info->frame_count = static_cast<std::uint32_t>(frames.images.size());
   info->zero_304 = 0;
   info->format_bit = h.magic == flic::kMagicFli ? vio::kFormatFli : (depth == 8 ? vio::kFormatFlc : vio::kFormatFlx);
   info->private_first = first;

@@ -73,8 +73,23 @@ std::int32_t read_video_begin(vio::KvFileInfo* info, vio::KvReadHandle* handle_o
   const int depth = info->depth;
   if ((depth != 8 && depth != 15 && depth != 16) || info->width == 0 || info->height == 0)
     return fail(flic::kErrFormat, 107);
+  // The file holds 16 bits of frame count; a larger count in the record is not from this file.
+  if (info->frame_count == 0 || info->frame_count > 0xFFFF) return fail(flic::kErrNoVideoData, 104);
+
+  FlcPrivateInfo priv;
+  load_private_info(*info, priv);
+  // The host's file size bounds the walk; without one, the file's own.
+  std::uint64_t file_size = info->file_size > 0 ? static_cast<std::uint64_t>(info->file_size) : state->file.size();
+  if (flic::Failure f = flic::build_frame_index(state->file, priv.frame1, info->frame_count, file_size, state->index))
+    return fail(f.code, f.place);
+  // The frames are those the walk found, however many the header claims.
+  if (state->index.images.empty()) return fail(flic::kErrNoVideoData, 104);
+
   const int pixel_bytes = depth == 8 ? 1 : 2;
-  const std::size_t stride = flic::line_stride(std::size_t{info->width} * pixel_bytes);
+  const std::size_t line = std::size_t{info->width} * pixel_bytes;
+  if (!flic::can_make_picture(state->index, state->file.size(), line, info->height))
+    return fail(flic::kErrInvalidFile, 108);
+  const std::size_t stride = flic::line_stride(line);
   const std::size_t colors = depth == 8 ? 256 : 0;
   BITMAPINFOHEADER bh;
   bh.biWidth = info->width;
@@ -89,15 +104,6 @@ std::int32_t read_video_begin(vio::KvFileInfo* info, vio::KvReadHandle* handle_o
   } catch (const std::bad_alloc&) {
     return fail(flic::kErrOutOfMemory, 103);
   }
-  // The file holds 16 bits of frame count; a larger count in the record is not from this file.
-  if (info->frame_count == 0 || info->frame_count > 0xFFFF) return fail(flic::kErrNoVideoData, 104);
-
-  FlcPrivateInfo priv;
-  load_private_info(*info, priv);
-  // The host's file size bounds the walk; without one, the file's own.
-  std::uint64_t file_size = info->file_size > 0 ? static_cast<std::uint64_t>(info->file_size) : state->file.size();
-  if (flic::Failure f = flic::build_frame_index(state->file, priv.frame1, info->frame_count, file_size, state->index))
-    return fail(f.code, f.place);
 
   std::uint8_t* table = state->dib.data() + kBitmapInfoHeaderSize;
   flic::Picture picture{table + 4 * colors, info->width, info->height, pixel_bytes, stride};

@@ -17,7 +17,9 @@
 #include "common/packed_dib.h"
 #include "platform/core/byte_codec.h"
 #include "platform/core/fd_io.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/replace_file.h"
+#include "platform/win/k32comm/k32comm.h"
 #include "palette/pal_api.h"
 #include "plugins/flicplug/codec/flic_frame_encoder.h"
 #include "plugins/flicplug/flic_operations.h"
@@ -55,6 +57,7 @@ struct SaveRun {
   std::string out_path;
   platform::core::ReplacementFile out;
   std::uint64_t written = 0;
+  int header_error = 0;  // errno of a failed header rewrite
 };
 SaveRun* g_run = nullptr;
 
@@ -224,7 +227,9 @@ bool finish_header(SaveRun& r, std::uint32_t frames) {
   h.file_size = static_cast<std::uint32_t>(r.written);
   h.frame1 = flic::kHeaderSize;
   std::vector<std::uint8_t> bytes = flic::encode_header(h);
-  return platform::core::pwrite_full(r.out.fd(), bytes.data(), bytes.size(), 0);
+  if (platform::core::pwrite_full(r.out.fd(), bytes.data(), bytes.size(), 0)) return true;
+  r.header_error = errno;
+  return false;
 }
 
 // The frames of the job into the open output file. 1 done, 0 stopped by the host (frames_done says how far).
@@ -316,7 +321,8 @@ std::int32_t run_save(SaveRun& r) {
         r.reduced_table[4 * k + 2] = o.bmiColors[k].rgbRed;
       }
     }
-    if (!r.out.open(r.out_path)) {
+    // A link named as the output stays a link: the file it names gets the new content.
+    if (!r.out.open(platform::core::follow_user_links(r.out_path))) {
       result = report(kErrCreate, kModuleWrite, 102);
       break;
     }
@@ -338,6 +344,8 @@ std::int32_t run_save(SaveRun& r) {
     }
   } while (false);
 
+  // A write that failed names its system cause beside the recorded failure (a full disk, a size limit).
+  if (result < 0) c32SetDLLErrCause(r.out.error() != 0 ? r.out.error() : r.header_error);
   send(r, vio::kSaveVideoEnd, 0, 0, nullptr, nullptr);
   send(r, vio::kSaveEnd, 0, 0, nullptr, nullptr);
   r.out.discard();  // a failed save leaves the old file as it was

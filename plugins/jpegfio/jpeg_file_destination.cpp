@@ -25,7 +25,7 @@ void init_destination(j_compress_ptr cinfo) {
 
 boolean empty_output_buffer(j_compress_ptr cinfo) {
   auto* dest = reinterpret_cast<FileDestination*>(cinfo->dest);
-  if (!write_full(dest->file, dest->buffer, kFileBufferSize)) ERREXIT(cinfo, JERR_FILE_WRITE);
+  if (!write_full(dest->file, dest->buffer, kFileBufferSize)) abort_write(cinfo, errno);
   dest->pub.next_output_byte = dest->buffer;
   dest->pub.free_in_buffer = kFileBufferSize;
   return TRUE;
@@ -34,7 +34,7 @@ boolean empty_output_buffer(j_compress_ptr cinfo) {
 void term_destination(j_compress_ptr cinfo) {
   auto* dest = reinterpret_cast<FileDestination*>(cinfo->dest);
   std::size_t rest = kFileBufferSize - dest->pub.free_in_buffer;
-  if (rest > 0 && !write_full(dest->file, dest->buffer, rest)) ERREXIT(cinfo, JERR_FILE_WRITE);
+  if (rest > 0 && !write_full(dest->file, dest->buffer, rest)) abort_write(cinfo, errno);
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ struct ReadState {
 std::int32_t read_rows(ReadState& s) {
   DecompressObject c(s.file);
   jpeg_read_header(c.get(), TRUE);
+  refuse_picture_beyond_file(c.get(), s.file);
   choose_output(*c.get());
   jpeg_start_decompress(c.get());
   const bool cmyk = c->out_color_space == JCS_CMYK;
@@ -173,6 +174,7 @@ std::int32_t read_at_size(ReadState& s) {
   }
   DecompressObject c(s.file);
   jpeg_read_header(c.get(), TRUE);
+  refuse_picture_beyond_file(c.get(), s.file);
   choose_output(*c.get());
   c->scale_num = 1;
   c->scale_denom = static_cast<unsigned>(scale_denominator(c->image_width, c->image_height, tw, th));

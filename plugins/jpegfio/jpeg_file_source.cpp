@@ -1,9 +1,11 @@
 #include <jerror.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/core/fd_io.h"
+#include "platform/core/picture_bound.h"
 #include "plugins/jpegfio/jpeg_glue.h"
 
 namespace jpegfio {
@@ -65,6 +67,14 @@ void use_file_source(j_decompress_ptr cinfo, int file) {
   src->pub.bytes_in_buffer = 0;
   src->pub.next_input_byte = nullptr;
   cinfo->src = &src->pub;
+}
+
+void refuse_picture_beyond_file(j_decompress_ptr cinfo, int file) {
+  struct stat st {};
+  // Only a regular file's size is known; the hosts open nothing else.
+  if (::fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (!platform::core::jpeg_data_can_hold_picture(*cinfo, static_cast<std::uint64_t>(st.st_size)))
+    ERREXIT(cinfo, JERR_INPUT_EOF);
 }
 
 }  // namespace jpegfio

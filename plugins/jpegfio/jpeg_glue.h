@@ -21,8 +21,15 @@ constexpr std::size_t kFileBufferSize = 4096;
 
 // Installs the plug-in's error manager in `mgr` and returns it for cinfo.err.
 jpeg_error_mgr* install_error_manager(jpeg_error_mgr* mgr);
+// A write to the output file failed with errno `system_error`: recorded as "Output file write error: " and
+// the system's reason (the library's own text can only guess "out of disk space?"), then the call ends.
+constexpr int kMsgWriteFailed = 1000;
+[[noreturn]] void abort_write(j_compress_ptr cinfo, int system_error);
 // The source manager on a file descriptor, read from its current position (allocated with the object).
 void use_file_source(j_decompress_ptr cinfo, int file);
+// After jpeg_read_header: a header claiming a picture that the file's bytes cannot hold ends the call with
+// the library's premature-end error, before the library or the host sizes anything by it.
+void refuse_picture_beyond_file(j_decompress_ptr cinfo, int file);
 // The destination manager on a file descriptor, written from its current position.
 void use_file_destination(j_compress_ptr cinfo, int file);
 // The library's memory limit: the machine's physical memory.

@@ -163,6 +163,8 @@ TEST(TitleRecord, ValidatingReaderRefusesEachBadField) {
       {"light angle inf", word(340 + 44 + 32, 0x7F800000u), TitleRecordCheck::NonFinite},
       {"fieldOfView NaN", word(536, std::bit_cast<std::uint32_t>(nan)), TitleRecordCheck::NonFinite},
       {"currentLight 4", word(516, 4), TitleRecordCheck::BadCurrentLight},
+      {"transparency -2^31", word(284, 0x80000000u), TitleRecordCheck::OutOfRange},
+      {"shininess -1", word(268, 0xFFFFFFFFu), TitleRecordCheck::OutOfRange},
       {"texture depth 16",
        [](auto& b) {
          store_le32(&b[544], kImageBufferTag);
@@ -203,6 +205,71 @@ TEST(TitleRecord, ValidatingReaderRefusesEachBadField) {
   // An untagged image header is empty whatever else it holds.
   store_le32(&bytes[548], 99);
   EXPECT_EQ(read_title_record(bytes, t), TitleRecordCheck::Ok);
+}
+
+// Numbers that are finite but past what the engine can draw, as files, pastes and presets brought them (the
+// rasterizer divided by zero for an extrusion of 1e10; the view volume refused a field of view of 0), and
+// the edges of what the program's own controls make, which must still be read.
+TEST(TitleRecord, NumbersAreBoundedToWhatTheEngineDraws) {
+  struct Case {
+    const char* what;
+    std::size_t offset;
+    bool isDouble;
+    double value;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"extrusion 1e10", 200, true, 1e10, false},
+      {"extrusion 1e35", 200, true, 1e35, false},
+      {"extrusion -1", 200, true, -1, false},
+      {"extrusion 327.67 (the edit's largest)", 200, true, 327.67, true},
+      {"bevelBorder 1e20", 208, true, 1e20, false},
+      {"bevelIntensity 20.5 (the renderer makes it 0)", 584, true, 20.5, true},
+      {"bevelIntensity -0.1", 584, true, -0.1, true},
+      {"bevelIntensity 1e30", 584, true, 1e30, false},
+      {"titleSize 0", 176, true, 0, false},
+      {"spacing 50 (a thousand presses)", 184, true, 50, true},
+      {"spacing -1", 184, true, -1, false},
+      {"insetFraction 2", 232, true, 2, false},
+      {"creaseSharp 1e300 (never read)", 248, true, 1e300, true},
+      {"fieldOfView 0", 536, false, 0, false},
+      {"fieldOfView 180", 536, false, 180, false},
+      {"fieldOfView -45", 536, false, -45, false},
+      {"fieldOfView 0.2 (the slider's smallest)", 536, false, 0.2, true},
+      {"fieldOfView 120 (the slider's largest)", 536, false, 120, true},
+      {"cameraZ -1e8", 532, false, -1e8, false},
+      {"cameraZ -40 (the slider's farthest)", 532, false, -40, true},
+      {"position x 3e38", 300, false, 3e38, false},
+      {"position z -327.67", 308, false, -327.67, true},
+      {"orientation about z 1e7", 320, false, 1e7, false},
+      {"scale 0 (the renderer makes it 1)", 568, false, 0, true},
+      {"scale 40", 572, false, 40, true},
+      {"scale 1e9", 576, false, 1e9, false},
+      {"light 2 position 1e20", 340 + 2 * 44 + 20, false, 1e20, false},
+      {"light 1 angle 100 radians", 340 + 44 + 32, false, 100, true},
+      {"wrap origin 2e6", 800, false, 2e6, false},
+      {"texture scale -1e7", 832, false, -1e7, false},
+      {"cameraParamB 1e30 (never read)", 528, false, 1e30, true},
+      {"legacyAmbient 1e30", 520, false, 1e30, false},
+  };
+  for (const Case& c : cases) {
+    auto bytes = encoded(TitleRecord{});
+    if (c.isDouble) {
+      const std::uint64_t u = std::bit_cast<std::uint64_t>(c.value);
+      store_le32(&bytes[c.offset], static_cast<std::uint32_t>(u));
+      store_le32(&bytes[c.offset + 4], static_cast<std::uint32_t>(u >> 32));
+    } else {
+      store_le32(&bytes[c.offset], std::bit_cast<std::uint32_t>(static_cast<float>(c.value)));
+    }
+    TitleRecord back;
+    EXPECT_EQ(read_title_record(bytes, back), c.accepted ? TitleRecordCheck::Ok : TitleRecordCheck::OutOfRange)
+        << c.what;
+  }
+  TitleRecord r;
+  r.extrusion = 1e10;
+  const TitleRecordFault f = find_title_record_fault(r);
+  EXPECT_EQ(f.check, TitleRecordCheck::OutOfRange);
+  EXPECT_STREQ(f.field, "extrusion");
 }
 
 TEST(ImageBuffer, StrideSharingAndLimits) {

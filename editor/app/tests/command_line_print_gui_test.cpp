@@ -59,7 +59,9 @@ TEST(CommandLinePrint, FailuresGoToStandardErrorWithAFailureStatus) {
     EXPECT_NE(r.status, 0) << r.output;
     EXPECT_NE(r.status, 124) << "still waiting after 60 s\n" << r.output;
     EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
-    if (c.unmade != nullptr) EXPECT_FALSE(fs::exists(expand(c.unmade)));
+    if (c.unmade != nullptr) {
+      EXPECT_FALSE(fs::exists(expand(c.unmade)));
+    }
   }
 }
 

@@ -21,6 +21,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -276,6 +277,67 @@ inline GtkWidget* visible_file_chooser() {
   g_list_free(windows);
   return chooser;
 }
+
+// Answers the platform's open dialog (a toolkit-native chooser, no window of ours): the file is chosen in
+// the chooser, and once the chooser shows it selected, its Open button is pressed.
+class OpenDialogScript : public wxTimer {
+ public:
+  explicit OpenDialogScript(std::filesystem::path file) : file_(std::move(file)) { Start(20); }
+  bool done() const { return done_; }
+
+  void Notify() override {
+    GtkWidget* chooser = visible_file_chooser();
+    if (chooser == nullptr) return;
+    if (!named_) {
+      gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), file_.c_str());
+      named_ = true;
+      return;
+    }
+    gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+    const bool ready = chosen != nullptr && file_ == chosen;
+    g_free(chosen);
+    if (!ready) return;  // the chooser reads the folder first
+    done_ = true;
+    Stop();
+    gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+  }
+
+ private:
+  std::filesystem::path file_;
+  bool named_ = false;
+  bool done_ = false;
+};
+
+// Reads every message box the toolkit shows (a GTK message dialog: the program's boxes through the real
+// sink, and the toolkit's own) as the user sees its text, and answers it with OK.
+class MessageBoxReader : public wxTimer {
+ public:
+  MessageBoxReader() { Start(20); }
+  std::vector<std::string> texts;
+
+  void Notify() override {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w != nullptr; w = w->next) {
+      if (!GTK_IS_MESSAGE_DIALOG(w->data) || !gtk_widget_get_visible(GTK_WIDGET(w->data))) continue;
+      gchar* text = nullptr;
+      g_object_get(G_OBJECT(w->data), "text", &text, nullptr);
+      texts.emplace_back(text != nullptr ? text : "");
+      g_free(text);
+      gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_OK);
+    }
+    g_list_free(windows);
+  }
+};
+
+// The program as if installed at `executable`: its presets are the "Presets" folder beside it.
+class ProgramAt : public TitleForgeApp {
+ public:
+  explicit ProgramAt(std::filesystem::path executable) : executable_(std::move(executable)) {}
+  std::string ExecutablePath() override { return executable_.string(); }
+
+ private:
+  std::filesystem::path executable_;
+};
 
 inline std::string file_text(const std::filesystem::path& p) {
   std::ifstream in(p);

@@ -15,6 +15,7 @@
 #include <wx/print.h>
 #include <wx/spinctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -37,12 +38,14 @@
 #include "editor/app/wx/title_printout.h"
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/app/wx/wx_ids.h"
+#include "editor/document/undo_commands.h"
 #include "editor/export/dimensions_values.h"
 #include "editor/export/export_commands.h"
 #include "editor/export/image_loading.h"
 #include "editor/export/wx/dimensions_dialog_wx.h"
 #include "editor/export/wx/save_dialogs_wx.h"
 #include "engine/support/message_box.h"
+#include "platform/testing/crafted_files.h"
 #include "platform/testing/test_support.h"
 
 namespace editor::wxui {
@@ -397,40 +400,10 @@ wxImage screenshot(const std::string& name) {
   return gui::screenshot(name, current_view()->canvas());
 }
 
-// Answers the platform's open dialog (a toolkit-native chooser, no window of ours): the file is chosen in
-// the chooser, and once the chooser shows it selected, its Open button is pressed.
-class OpenDialogScript : public wxTimer {
- public:
-  explicit OpenDialogScript(fs::path file) : file_(std::move(file)) { Start(20); }
-  bool done() const { return done_; }
-
-  void Notify() override {
-    GtkWidget* chooser = gui::visible_file_chooser();
-    if (chooser == nullptr) return;
-    if (!named_) {
-      gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), file_.c_str());
-      named_ = true;
-      return;
-    }
-    gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
-    const bool ready = chosen != nullptr && file_ == chosen;
-    g_free(chosen);
-    if (!ready) return;  // the chooser reads the folder first
-    done_ = true;
-    Stop();
-    gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
-  }
-
- private:
-  fs::path file_;
-  bool named_ = false;
-  bool done_ = false;
-};
-
 // Sends a command event from a window (a menu command of the frame, or a click of a page's button) from
 // the event loop, while the open dialog is answered with `file`; true when it was.
 bool open_with(wxWindow* source, wxEventType type, int id, const fs::path& file) {
-  OpenDialogScript script(file);
+  gui::OpenDialogScript script(file);
   bool finished = false;
   wxTheApp->CallAfter([source, type, id, &finished] {
     wxCommandEvent e(type, id);
@@ -481,6 +454,53 @@ void TextureAndBackgroundImagesChangeThePicture() {
   wxCommandEvent undo(wxEVT_MENU, kIdUndo);
   app().mainFrame()->GetEventHandler()->ProcessEvent(undo);
   EXPECT_EQ(doc.current->backgroundImageOn, 0);
+}
+
+// The peak of the resident memory since the last reset_peak_memory(), in KB.
+void reset_peak_memory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+long peak_memory_kb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// A JPEG of some 700 bytes whose header claims 16383 x 16383 pixels, picked with the texture page's button:
+// it is refused with the reader's message before 768 MB of pixels are made for it, and the title keeps the
+// texture it had.
+void ATextureWhoseBytesCannotHoldItsPictureIsRefusedCheaply() {
+  const fs::path dir = files_dir();
+  ASSERT_EQ(run({"convert", "-size", "64x64", "gradient:red-blue", (dir / "small.jpg").string()}).status, 0);
+  auto bytes = kx::testing::read_bytes(dir / "small.jpg");
+  ASSERT_TRUE(kx::testing::jpeg_claiming(bytes, 16383, 16383));
+  const fs::path claims = dir / "claims.jpg";
+  kx::testing::write_bytes(claims, bytes);
+
+  CTitleForgeDoc& doc = document();
+  const title::ImageBuffer texture_before = doc.current->texture;
+  const bool could_undo = CanUndo(doc);
+  gui::show_attribute_page(*app().mainFrame());
+  ASSERT_TRUE(app().mainFrame()->SelectAttribPage(137));
+  pump(200);
+  wxWindow* button = app().mainFrame()->AttributePanel()->control(kIdLoadTexture);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->IsShownOnScreen());
+  boxes().texts.clear();
+  reset_peak_memory();
+  const long before_kb = peak_memory_kb();
+  gui::OpenDialogScript script(claims);
+  wxUIActionSimulator input;
+  input.MouseMove(button->GetScreenRect().GetPosition() + button->GetScreenRect().GetSize() / 2);
+  pump(100);
+  input.MouseClick();
+  for (int waited = 0; boxes().texts.empty() && waited < 20000; waited += 50) pump(50);
+  EXPECT_TRUE(script.done());
+  ASSERT_EQ(boxes().texts.size(), 1u);
+  EXPECT_EQ(boxes().texts[0], "ZINNIA 3D does not support the compression feature in " + claims.string() + ".");
+  EXPECT_LT(peak_memory_kb() - before_kb, 100 * 1024) << "KB at the peak of the read";
+  EXPECT_TRUE(doc.current->texture.shares_pixels_with(texture_before));
+  EXPECT_EQ(CanUndo(doc), could_undo);
+  boxes().texts.clear();
 }
 
 // "-pt title printer" with a PDF file as the printer: one page, the title at its extent (6 by 2 inches)
@@ -566,6 +586,8 @@ TEST(OutputCommandsGui, ImagesAndPrinting) {
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(wait_for_picture(view, 0));
   TextureAndBackgroundImagesChangeThePicture();
+  if (HasFatalFailure()) return;
+  ATextureWhoseBytesCannotHoldItsPictureIsRefusedCheaply();
   if (HasFatalFailure()) return;
   PrintsToAPdfFileFromTheCommandLine();
   if (HasFatalFailure()) return;

@@ -47,21 +47,12 @@ using gui::boxes;
 using gui::pump;
 using gui::wait_for_picture;
 
-// The program as installed in the test's own folder: the shipped presets beside it.
-class ShelfApp : public TitleForgeApp {
- public:
-  explicit ShelfApp(fs::path exe) : exe_(std::move(exe)) {}
-  std::string ExecutablePath() override { return exe_.string(); }
-
- private:
-  fs::path exe_;
-};
-
 fs::path home() { return fs::path(std::getenv(kHomeVariable)); }
 
 TitleForgeApp& start_app() {
   setenv("KX_SETTINGS_ROOT", (home() / "settings").c_str(), 1);
-  return *gui::start_program([] { return new ShelfApp(home() / "program" / "titleforge"); });
+  // The program as installed in the test's own folder: the shipped presets beside it.
+  return *gui::start_program([] { return new gui::ProgramAt(home() / "program" / "titleforge"); });
 }
 
 TitleViewAdapter* current_view(TitleForgeApp& a) {

@@ -1,5 +1,6 @@
 #include "editor/app/wx/title_document.h"
 
+#include "engine/support/app_message_ids.h"
 #include "engine/support/message_box.h"
 
 #include "editor/app/wx/view_preset_binding.h"
@@ -32,11 +33,8 @@ bool TitleDocument::DoSaveDocument(const wxString& file) {
 
 bool TitleDocument::DoOpenDocument(const wxString& file) {
   const TitleFileStatus status = core_.OnOpenDocument(std::filesystem::path(file.utf8_string()));
-  // A refused file has had its message (kMsgCorruptTitleFile); one that cannot be opened gets the framework's.
-  if (status == TitleFileStatus::CannotOpen) {
-    if (engine::MessageBoxSink* boxes = engine::GetMessageBoxSink())
-      boxes->ShowMessageBox(wxString::Format("Unable to open file %s.", file).utf8_string(), engine::kMbOk, 0);
-  }
+  // A refused file has had its message (kMsgCorruptTitleFile); one that cannot be opened gets its own.
+  if (status == TitleFileStatus::CannotOpen) engine::AppMessageBox(engine::kMsgUnableToOpen, file.utf8_string());
   return status == TitleFileStatus::Ok;
 }
 

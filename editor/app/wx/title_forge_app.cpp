@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <wx/cmdline.h>
+#include <wx/filedlg.h>
 #include <wx/filehistory.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -31,6 +33,33 @@ class TitleDocManager : public wxDocManager {
  public:
   wxString MakeNewDocumentName() override { return wxString::Format("Untitled-%d", ++count_); }
   wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(4); }
+
+  // The Open dialog. The toolkit's own refuses anything but a plain file (a FIFO, a device) in its own words;
+  // here every chosen file goes to the document, whose reader says in the program's words why it cannot be
+  // read. Titles are the one kind of document, so a name without the title extension is opened as one too.
+  wxDocTemplate* SelectDocumentPath(wxDocTemplate** templates, int count, wxString& path, long, bool) override {
+    wxString filters;
+    for (int i = 0; i < count; ++i) {
+      if (!filters.empty()) filters << '|';
+      filters << templates[i]->GetDescription() << " (" << templates[i]->GetFileFilter() << ")|"
+              << templates[i]->GetFileFilter();
+    }
+    int index = -1;
+    path = wxFileSelectorEx(_("Open File"), GetLastDirectory(), wxEmptyString, &index, filters,
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (path.empty() || count < 1) return nullptr;
+    SetLastDirectory(wxPathOnly(path));
+    wxDocTemplate* chosen = index >= 0 && index < count ? templates[index] : nullptr;
+    if (chosen == nullptr || !chosen->FileMatchesTemplate(path)) chosen = FindTemplateForPath(path);
+    return chosen != nullptr ? chosen : templates[0];
+  }
+
+  // A recent file that is there but not a plain file (the toolkit takes it for gone) is opened like any other,
+  // so that the program says why it cannot be read.
+  void OnMRUFileNotExist(unsigned n, const wxString& file) override {
+    if (wxFileName::Exists(file, wxFILE_EXISTS_ANY)) CreateDocument(file, wxDOC_SILENT);
+    else wxDocManager::OnMRUFileNotExist(n, file);
+  }
 
  private:
   int count_ = 0;

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "platform/core/utf16_text.h"
+
 namespace editor::wxui {
 
 int WxMessageBoxSink::ShowMessageBox(const std::string& text, std::uint32_t style, std::uint32_t) {
@@ -17,7 +19,8 @@ int WxMessageBoxSink::ShowMessageBox(const std::string& text, std::uint32_t styl
   if ((style & 0xF0) == engine::kMbIconExclamation) flags |= wxICON_EXCLAMATION;
   if (style & engine::kMbDefButton2) flags |= wxNO_DEFAULT | wxCANCEL_DEFAULT;
   wxWindow* owner = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
-  wxMessageDialog box(owner, wxString::FromUTF8(text), kProductCaption, flags);
+  // Inserts from outside (a face name, a path) need not be text; the toolkit would show an empty box.
+  wxMessageDialog box(owner, wxString::FromUTF8(platform::core::displayable_utf8(text)), kProductCaption, flags);
   switch (box.ShowModal()) {
     case wxID_OK: return engine::kIdOk;
     case wxID_CANCEL: return engine::kIdCancel;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "document_fixture.h"
+#include "editor/document/tests/title_file_fixture.h"
 #include "editor/document/title_forge_doc.h"
 #include "editor/document/title_groups.h"
 #include "platform/core/byte_codec.h"
@@ -22,15 +23,7 @@ namespace {
 
 constexpr std::size_t kFirstAt = 152, kLastAt = 996, kPixelsAt = 1836;
 
-// Writes `contents` as the "Contents" stream of a new compound file.
-void write_title_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& contents) {
-  std::unique_ptr<storage::CompoundFile> f;
-  ASSERT_EQ(storage::CompoundFile::create(path, f), storage::Status::Ok);
-  std::unique_ptr<storage::Stream> s;
-  ASSERT_EQ(f->root().create_stream("Contents", s), storage::Status::Ok);
-  ASSERT_EQ(s->write(contents), storage::Status::Ok);
-  ASSERT_EQ(f->commit(), storage::Status::Ok);
-}
+using doctest::write_title_file;
 
 std::vector<std::uint8_t> read_contents(const std::filesystem::path& path) {
   std::unique_ptr<storage::CompoundFile> f;
@@ -239,7 +232,7 @@ TEST(TitleFile, OutOfRangeSettingsAreClampedOnLoad) {
   EXPECT_EQ(doc.current, &doc.lastFrame);
 }
 
-TEST(TitleFile, FailedPixelAllocationSkipsTheBlock) {
+TEST(TitleFile, FailedPixelAllocationSkipsTheBlockAndSaysSo) {
   CTitleForgeDoc doc;
   illustrated(doc);
   auto bytes = doc.StoreContents();
@@ -256,6 +249,21 @@ TEST(TitleFile, FailedPixelAllocationSkipsTheBlock) {
   CTitleForgeDoc third;
   ASSERT_TRUE(third.LoadContents(again));
   EXPECT_TRUE(third.current->backgroundImage.filled());
+
+  // Opened from a file, the title says that it lost its texture, before a save would store it so.
+  const auto path = kx::testing::output_path("no-memory.z3d");
+  write_title_file(path, bytes);
+  doctest::RecordingMessages boxes;
+  CTitleForgeDoc opened;
+  opened.SetPixelAllocationLimit(40);
+  ASSERT_EQ(opened.OnOpenDocument(path), TitleFileStatus::Ok);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0],
+            "Your system resources are insufficient to complete the operation. (CTitleForgeDoc::Serialize())");
+  boxes.texts.clear();
+  CTitleForgeDoc enough;
+  ASSERT_EQ(enough.OnOpenDocument(path), TitleFileStatus::Ok);
+  EXPECT_TRUE(boxes.texts.empty());
 }
 
 TEST(TitleFile, SaveKilledAtEveryWriteKeepsThePreviousTitle) {
@@ -377,14 +385,21 @@ TEST(PresetCommands, ActOnThePanelAndEnableByFolder) {
   EXPECT_FALSE(IsPresetCommandEnabled(doc, kCmdSavePresetShelf));
 }
 
-TEST(TitleFile, HugeLegacyAmbientSaturates) {
-  CTitleForgeDoc doc;
-  doc.OnNewDocument();
-  doc.settings.settingsSize = 0;  // older form
-  doc.current->legacyAmbient = 1e30f;
-  auto bytes = doc.StoreContents();
-  CTitleForgeDoc back;
-  ASSERT_TRUE(back.LoadContents(bytes));
-  EXPECT_EQ(back.current->ambientColor.brightness, 2147483647);
-  EXPECT_FLOAT_EQ(back.current->legacyAmbient, -1.0f);
+// The older form's ambient intensity runs from 0 to 1; a larger one is no stored title.
+TEST(TitleFile, LegacyAmbientBecomesTheAmbientColourUpToFullIntensity) {
+  for (const float intensity : {1.0f, 1e30f}) {
+    CTitleForgeDoc doc;
+    doc.OnNewDocument();
+    doc.settings.settingsSize = 0;  // older form
+    doc.current->legacyAmbient = intensity;
+    auto bytes = doc.StoreContents();
+    CTitleForgeDoc back;
+    if (intensity > 1.0f) {
+      EXPECT_FALSE(back.LoadContents(bytes));
+      continue;
+    }
+    ASSERT_TRUE(back.LoadContents(bytes));
+    EXPECT_EQ(back.current->ambientColor.brightness, 255);
+    EXPECT_FLOAT_EQ(back.current->legacyAmbient, -1.0f);
+  }
 }

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "document_fixture.h"
+#include "editor/document/tests/title_file_fixture.h"
 #include "editor/document/title_forge_doc.h"
 #include "platform/core/byte_codec.h"
 #include "platform/testing/test_support.h"
@@ -158,14 +159,7 @@ TEST(TitleSave, RecordWithACellNoCodePageHoldsIsRefused) {
   doc.OnNewDocument();
   std::vector<std::uint8_t> contents = doc.StoreContents();
   platform::core::store_le32(&contents[152 + 8], 0xFFFFFFFFu);  // the first record's first cell
-  {
-    std::unique_ptr<platform::storage::CompoundFile> f;
-    ASSERT_EQ(platform::storage::CompoundFile::create(path, f), platform::storage::Status::Ok);
-    std::unique_ptr<platform::storage::Stream> s;
-    ASSERT_EQ(f->root().create_stream("Contents", s), platform::storage::Status::Ok);
-    ASSERT_EQ(s->write(contents), platform::storage::Status::Ok);
-    ASSERT_EQ(f->commit(), platform::storage::Status::Ok);
-  }
+  doctest::write_title_file(path, contents);
   RecordingMessages boxes;
   CTitleForgeDoc opened;
   EXPECT_EQ(opened.OnOpenDocument(path), TitleFileStatus::Refused);

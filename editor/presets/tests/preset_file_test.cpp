@@ -191,6 +191,22 @@ TEST(PresetItemLayout, DamagingItemsAreRefused) {
   GalleryItem g;
   g.faceName.fill('A');  // no terminator
   EXPECT_FALSE(decode_item(FolderKind::Gallery, encoded(g)));
+  // Finite numbers past what the engine draws: the extrusion a new title takes from the selected Gallery
+  // item once ended the program at every start.
+  g = GalleryItem{};
+  g.shape.extrusion = 1e10;
+  EXPECT_FALSE(decode_item(FolderKind::Gallery, encoded(g)));
+  s = StyleItem{};
+  s.shape.extrusion = 1e35;
+  EXPECT_FALSE(decode_item(FolderKind::Style, encoded(s)));
+  CameraItem camera;
+  camera.fieldOfView = 180;
+  EXPECT_FALSE(decode_item(FolderKind::Camera, encoded(camera)));
+  camera.fieldOfView = 120;
+  camera.cameraZ = -1e8f;
+  EXPECT_FALSE(decode_item(FolderKind::Camera, encoded(camera)));
+  camera.cameraZ = -40;
+  EXPECT_TRUE(decode_item(FolderKind::Camera, encoded(camera)));
 }
 
 TEST_F(PresetFileTest, FolderFileLayout) {

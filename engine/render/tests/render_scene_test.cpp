@@ -38,6 +38,44 @@ TEST_F(RenderTest, TextureSidesBecomePowersOfTwo) {
   EXPECT_NE(record.textureState & title::kTextureNotApplied, 0u);
 }
 
+// 32-bit and 8-bit pictures, which titles may carry, are shown like 24-bit ones instead of being dropped (a
+// dropped texture was then left out of the next save): a side above 400 becomes 512 in a 24-bit copy, a
+// picture already of the right sides is kept as it is.
+TEST_F(RenderTest, ThirtyTwoAndEightBitPicturesAreShownAndKept) {
+  auto filled = [](int bits, int w, int h) {
+    title::ImageBuffer image;
+    EXPECT_TRUE(image.allocate(bits, w, h));
+    std::uint8_t* p = image.mutable_pixels();
+    for (std::uint64_t i = 0; i < image.byte_size(); ++i)
+      p[i] = bits == 8 ? 200 : std::uint8_t(10 * (i % (bits / 8) + 1));
+    return image;
+  };
+  record.texture = filled(32, 1024, 1024);
+  record.textureState = 0;
+  auto r = make();
+  ASSERT_EQ(r->m_initialised, 1);
+  EXPECT_EQ(r->m_textureShown, 1);
+  EXPECT_EQ(record.textureState & title::kTextureNotApplied, 0u);
+  EXPECT_EQ(record.texture.width, 512);
+  EXPECT_EQ(record.texture.bitsPerPixel, 24);
+  EXPECT_EQ(record.texture.row(511)[3 * 511 + 2], 30);  // red, the third byte of each 32-bit pixel
+
+  record.texture = filled(32, 64, 64);
+  const auto block = record.texture.block();
+  record.backgroundImage = filled(8, 5, 3);
+  record.backgroundImageOn = 1;
+  r = make();
+  ASSERT_EQ(r->m_initialised, 1);
+  EXPECT_EQ(r->m_textureShown, 1);
+  EXPECT_TRUE(record.texture.block() == block) << "a 64 x 64 texture keeps its pixels";
+  EXPECT_EQ(record.backgroundImageOn, 1);
+  ASSERT_NE(r->m_backgroundTexture, nullptr);
+  ASSERT_EQ(r->Redraw(), 1);
+  ASSERT_GE(window.bgr.size(), 3u);
+  EXPECT_EQ(window.bgr[0], 200);  // the grey background, stretched over the view
+  EXPECT_EQ(window.bgr[2], 200);
+}
+
 TEST_F(RenderTest, BackgroundSwitch) {
   // A record with a background image and the switch off gets it switched on; the image is never resized.
   record.backgroundImage = solid_image(300, 200, 0, 0, 255);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "hosts/viohost/bmp_frames.h"
+#include "platform/testing/crafted_files.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/win_records.h"
@@ -243,7 +244,8 @@ TEST_F(FiohostExternal, FailuresAndTheRecordedError) {
   EXPECT_EQ(host({"write", bad.string(), output_path("x.jpg").string(), "Colour=1"}).status, 2);
   EXPECT_EQ(run({FIOHOST_PROGRAM, "/nonexistent.fio", "info", bad.string()}).status, 1);
 
-  // A truncated file reads with the library's warning; the previous output survives a failed write.
+  // A truncated file reads with the library's warning, which the status passes on; the previous output
+  // survives a failed write.
   auto bmp = output_path("in.bmp");
   make_bmp(bmp, 64, 64, 0);
   auto jpg = output_path("cut.jpg");
@@ -252,8 +254,10 @@ TEST_F(FiohostExternal, FailuresAndTheRecordedError) {
   ASSERT_GT(sos, 0u);
   fs::resize_file(jpg, sos + (bytes.size() - sos) / 2);  // inside the scan
   r = host({"read", jpg.string(), output_path("cut.bmp").string()});
-  EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find("warning: error 871"), std::string::npos) << r.output;
+  EXPECT_EQ(r.status, 5) << r.output;
+  EXPECT_NE(r.output.find("warning: " + jpg.string() + " is damaged or unusual: error 871"), std::string::npos)
+      << r.output;
+  EXPECT_TRUE(fs::exists(output_path("cut.bmp")));
   EXPECT_NE(r.output.find("Premature end of JPEG file"), std::string::npos) << r.output;
 
   // Wider than JPEG allows: the library refuses, and the file written before is still there.
@@ -296,6 +300,67 @@ TEST_F(FiohostExternal, PictureBombIsRefusedBeforeAnythingIsSized) {
         << r.output;
     EXPECT_FALSE(fs::exists(out));
   }
+}
+
+// Inside the picture bound, a header can still claim far more than its file holds: 16383 x 16383 pixels
+// from some 700 bytes, baseline and progressive, closed by a proper end marker. Each block of a picture
+// takes at least a bit, so the file is refused before the plug-in or the host sizes anything, at every
+// scale and within 512 MB of address space; a real picture of that kind, solid grey and all its data, reads.
+TEST_F(FiohostExternal, PicturesTheirBytesCannotHoldAreRefusedAndRealOnesRead) {
+  ASSERT_TRUE(kx::testing::have_program("prlimit"));
+  auto limited = [](std::vector<std::string> args) {
+    args.insert(args.begin(), {"prlimit", "--as=536870912", FIOHOST_PROGRAM, KX_JPEGFIO_LIBRARY});
+    return run(args);
+  };
+  for (bool progressive : {false, true}) {
+    SCOPED_TRACE(progressive ? "progressive" : "baseline");
+    auto jpg = output_path("claims.jpg");
+    auto bmp = output_path("claims.jpg.bmp");
+    make_bmp(bmp, 64, 64, 0);
+    std::vector<std::string> cj = {"cjpeg", "-outfile", jpg.string()};
+    if (progressive) cj.insert(cj.begin() + 1, "-progressive");
+    cj.push_back(bmp.string());
+    ASSERT_EQ(run(cj).status, 0);
+    auto bytes = kx::testing::read_bytes(jpg);
+    ASSERT_TRUE(kx::testing::jpeg_claiming(bytes, 16383, 16383));
+    kx::testing::write_bytes(jpg, bytes);
+    for (const char* scale : {"1", "1/8"}) {
+      SCOPED_TRACE(scale);
+      auto out = output_path("claims.bmp");
+      fs::remove(out);
+      auto r = limited({"read", jpg.string(), out.string(), scale});
+      EXPECT_EQ(r.status, 3) << r.output;
+      EXPECT_NE(r.output.find("error 871 (module 870, function 877, point 49, flag 1): Premature end of input file"),
+                std::string::npos)
+          << r.output;
+      EXPECT_FALSE(fs::exists(out));
+    }
+  }
+  // About 94 KB of ImageMagick's progressive JPEG for 4000 x 4000 pixels of one grey.
+  auto solid = output_path("solid.jpg");
+  ASSERT_EQ(run({"convert", "-size", "4000x4000", "xc:gray50", "-interlace", "Plane", solid.string()}).status, 0);
+  auto out = output_path("solid.bmp");
+  auto r = limited({"read", solid.string(), out.string()});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(fs::file_size(out), 54u + 12000u * 4000u);
+  fs::remove(out);
+}
+
+// A write past the file-size limit says so, instead of the library's guess at a full disk.
+TEST_F(FiohostExternal, AWriteThatFailsNamesTheCause) {
+  ASSERT_TRUE(kx::testing::have_program("prlimit"));
+  auto bmp = output_path("in.bmp");
+  make_bmp(bmp, 256, 256, 0);
+  auto jpg = output_path("limited.jpg");
+  std::ofstream(jpg) << "old";
+  auto r = run({"prlimit", "--fsize=2048", FIOHOST_PROGRAM, KX_JPEGFIO_LIBRARY, "write", bmp.string(), jpg.string()});
+  EXPECT_EQ(r.status, 3) << r.output;
+  EXPECT_NE(r.output.find("kfDLLFileWrite gave 0: error 871 (module 870, function 877, point 49, flag 1): Output file "
+                          "write error: File too large"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("out of disk space"), std::string::npos) << r.output;
+  EXPECT_EQ(slurp(jpg), std::vector<std::uint8_t>({'o', 'l', 'd'}));
 }
 
 TEST_F(FiohostExternal, PreviewForLargeImagesOnlyForFolioAndQxHosts) {

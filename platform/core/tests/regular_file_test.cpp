@@ -24,9 +24,9 @@ TEST(RegularFile, OnlyARegularFileOpensAndNothingWaits) {
     int flags;
     int error;  // 0: opens
   };
-  for (const Case& c :
-       {Case{file, O_RDONLY, 0}, Case{file, O_RDWR, 0}, Case{fifo, O_RDONLY, EINVAL}, Case{fifo, O_RDWR, EINVAL},
-        Case{dir, O_RDONLY, EISDIR}, Case{"/dev/null", O_RDONLY, EINVAL}, Case{dir / "missing", O_RDONLY, ENOENT}}) {
+  for (const Case& c : {Case{file, O_RDONLY, 0}, Case{file, O_RDWR, 0}, Case{file, O_WRONLY | O_APPEND, 0},
+                        Case{fifo, O_RDONLY, EINVAL}, Case{fifo, O_RDWR, EINVAL}, Case{dir, O_RDONLY, EISDIR},
+                        Case{"/dev/null", O_RDONLY, EINVAL}, Case{dir / "missing", O_RDONLY, ENOENT}}) {
     SCOPED_TRACE(c.path.string());
     errno = 0;
     UniqueFd fd = open_regular_file(c.path, c.flags);
@@ -35,7 +35,9 @@ TEST(RegularFile, OnlyARegularFileOpensAndNothingWaits) {
       EXPECT_EQ(errno, c.error);
     }
     if (fd) {
-      EXPECT_EQ(::fcntl(fd.get(), F_GETFL) & O_NONBLOCK, 0);  // reads block as usual afterwards
+      const int status = ::fcntl(fd.get(), F_GETFL);
+      EXPECT_EQ(status & O_NONBLOCK, 0);                 // reads block as usual afterwards
+      EXPECT_EQ(status & O_APPEND, c.flags & O_APPEND);  // the flags asked for stay
     }
   }
   std::string text;

@@ -76,3 +76,15 @@ TEST(Windows1252, UndefinedBytesHaveNoCharacterAndTheRestRoundTrip) {
   EXPECT_EQ(cp1252_to_unicode(0x80), U'\u20ac');
   EXPECT_FALSE(unicode_to_cp1252(U'\u0100'));
 }
+
+// A face name of bytes that are not text once made a message box empty: the toolkit shows nothing for a
+// string that is not UTF-8.
+TEST(Utf8Encoding, DisplayableTextReplacesWhatShowsAsNothing) {
+  EXPECT_EQ(displayable_utf8("Caf\xC3\xA9 \"Arial\"\n\tx"), "Caf\xC3\xA9 \"Arial\"\n\tx");
+  EXPECT_EQ(displayable_utf8("\xFF\xFE"
+                             "A"),
+            "\xEF\xBF\xBD\xEF\xBF\xBD"
+            "A");
+  EXPECT_EQ(displayable_utf8("\x01\x7F\xC2\x85"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(displayable_utf8("\xE2\x82"), "\xEF\xBF\xBD\xEF\xBF\xBD");  // cut short
+}

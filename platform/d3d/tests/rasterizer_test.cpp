@@ -328,6 +328,75 @@ TEST(Rasterizer, SameResultForAnyFillWidth) {
   set_fill_lanes(0);
 }
 
+// Finite coordinates far past any sane scene, as damaged titles once brought them: a side wall from in front
+// of the eye to 1e10, corners at 3e38, a front plane of 1e-30, a negative material power and texture
+// coordinates past any integer. Every fill mode survives them, and the sane quad beside them is still drawn.
+TEST(Rasterizer, SurvivesExtremeFiniteCoordinates) {
+  struct Case {
+    const char* what;
+    Vec3 a, b, c;
+    float front = 1, back = 3e38f;
+  };
+  const Case cases[] = {
+      {"side wall to 1e10", {-0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 1e10f}, {0.5f, -0.5f, 1e10f}},
+      // Two faces of a title extruded by 1e10, as its camera saw them: clipped at the front plane, their
+      // corner came out with w = 0.
+      {"wall through the eye",
+       {-2.64106f, -0.335331f, -8e8f},
+       {-3.20261f, -0.335331f, -8e8f},
+       {-3.20261f, -0.335331f, 8e8f},
+       0.01f,
+       8e8f},
+      {"wall through the eye, other half",
+       {-3.20261f, -0.335331f, -8e8f},
+       {-2.66973f, 0.345078f, -8e8f},
+       {-2.66973f, 0.345078f, 8e8f},
+       0.01f,
+       8e8f},
+      {"wall from 1e10 behind the eye", {-1, -1, -1e10f}, {-1, 1, 1e10f}, {1, -1, 1e10f}},
+      {"corners at 3e38", {-3e38f, -1, 2}, {0, 3e38f, 2}, {3e38f, -1, 2}},
+      {"depths of 3e38", {-1, -1, 3e38f}, {0, 1, 2}, {1, -1, -3e38f}},
+      {"front plane of 1e-30", {-1, -1, 1e-29f}, {-0.9f, 1, 1e-30f}, {-0.8f, -1, 2e-30f}, 1e-30f},
+  };
+  const std::uint32_t qualities[] = {D3DRMRENDER_GOURAUD, D3DRMSHADE_FLAT | D3DRMLIGHT_ON | D3DRMFILL_SOLID,
+                                     D3DRMSHADE_GOURAUD | D3DRMLIGHT_ON | D3DRMFILL_WIREFRAME,
+                                     D3DRMSHADE_GOURAUD | D3DRMLIGHT_ON | D3DRMFILL_POINTS};
+  for (const Case& c : cases)
+    for (std::uint32_t quality : qualities) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", quality " << quality);
+      Scene s(64, 48);
+      s.device->SetQuality(quality);
+      s.viewport->SetBack(c.back);
+      s.viewport->SetFront(c.front);
+      s.viewport->SetField(c.front * 0.41421356f);  // 45 degrees
+      std::shared_ptr<Light> lamp;
+      s.rm->CreateLightRGB(D3DRMLIGHT_POINT, 1, 1, 1, &lamp);
+      std::shared_ptr<Frame> lf;
+      s.rm->CreateFrame(s.root, &lf);
+      lf->SetPosition(s.root.get(), 0, 0, 1e-3f);
+      lf->AddLight(lamp);
+      std::shared_ptr<Material> mat;
+      s.rm->CreateMaterial(-40, &mat);
+      auto extreme = s.add_mesh(0xFFFFFFFF);
+      extreme->SetMaterial(mat);
+      const Vec3 v[3] = {c.a, c.b, c.c};
+      const Vec3 n[1] = {{0, 0, -1}};
+      const std::int32_t data[] = {3, 0, 0, 1, 0, 2, 0, 0};
+      ASSERT_EQ(extreme->AddFaces(3, v, 1, n, data, std::size(data)), D3DRM_OK);
+      for (int k = 0; k < 3; ++k) extreme->SetTextureCoordinates(k, 3e38f * float(k - 1), 1e20f);
+      extreme->SetTexture(make_texture(s, 4, [](Surface&) {}));
+      extreme->SetPerspective(true);
+      auto sane = s.add_mesh(0xFF00FF00);
+      add_quad(*sane, 0.5f, -0.5f, 1, 0.5f, 2);
+      EXPECT_EQ(s.render(), D3DRM_OK);
+      int green = 0;
+      for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) green += s.pixel(x, y).g > 0 && s.pixel(x, y).r == 0;
+      // (Past a front plane of 1e-30 every depth rounds to the far end, so nothing is drawn there.)
+      if ((quality & D3DRMFILL_MASK) == D3DRMFILL_SOLID && c.front == 1) EXPECT_GT(green, 0);
+    }
+}
+
 TEST(Rasterizer, RenderRefusesLockedAndLostSurfaces) {
   Scene s(8, 8);
   SurfaceDesc d;

@@ -24,7 +24,9 @@ Tree loaded(const std::filesystem::path& path) {
   std::unique_ptr<CompoundFile> file;
   Tree t;
   EXPECT_EQ(CompoundFile::open_bytes(read_file(path), file), Status::Ok);
-  if (file) EXPECT_EQ(read_tree(*file, t), Status::Ok);
+  if (file) {
+    EXPECT_EQ(read_tree(*file, t), Status::Ok);
+  }
   return t;
 }
 
@@ -32,7 +34,9 @@ Tree reopened(const std::filesystem::path& path, bool readOnly = false) {
   std::unique_ptr<CompoundFile> file;
   Tree t;
   EXPECT_EQ(readOnly ? CompoundFile::open_read_only(path, file) : CompoundFile::open(path, file), Status::Ok);
-  if (file) EXPECT_EQ(read_tree(*file, t), Status::Ok);
+  if (file) {
+    EXPECT_EQ(read_tree(*file, t), Status::Ok);
+  }
   return t;
 }
 
@@ -43,7 +47,9 @@ void put(CompoundFile& f, const std::string& path, const Bytes* bytes) {
   Storage* at = &f.root();
   if (slash != std::string::npos) {
     const std::string dir = path.substr(0, slash);
-    if (f.root().open_storage(dir, sub) != Status::Ok) ASSERT_EQ(f.root().create_storage(dir, sub), Status::Ok);
+    if (f.root().open_storage(dir, sub) != Status::Ok) {
+      ASSERT_EQ(f.root().create_storage(dir, sub), Status::Ok);
+    }
     at = sub.get();
   }
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -52,7 +58,9 @@ void put(CompoundFile& f, const std::string& path, const Bytes* bytes) {
     return;
   }
   std::unique_ptr<Stream> s;
-  if (at->open_stream(name, s) != Status::Ok) ASSERT_EQ(at->create_stream(name, s), Status::Ok);
+  if (at->open_stream(name, s) != Status::Ok) {
+    ASSERT_EQ(at->create_stream(name, s), Status::Ok);
+  }
   ASSERT_EQ(s->set_size(0), Status::Ok);
   ASSERT_EQ(s->write(*bytes), Status::Ok);
 }
@@ -157,5 +165,25 @@ TEST(CompoundFileReopen, ChangesByOthersAreSeen) {
       ASSERT_EQ(f->commit(), Status::Ok);
     }
     EXPECT_EQ(loaded(path), (Tree{{"Data", second}, {"More", pattern(3000, 5)}}));
+  }
+}
+
+// A small stream lives in the mini stream, which a kept state holds in memory: another program's change to
+// it in place, before or after this process closes the file it committed, is read at the next open.
+TEST(CompoundFileReopen, ASmallStreamChangedInPlaceIsSeen) {
+  const Bytes first = pattern(300, 1), second = pattern(300, 2);
+  for (const bool beforeClose : {true, false}) {
+    SCOPED_TRACE(beforeClose ? "before the close" : "after the close");
+    const auto path = kx::testing::output_path("small-in-place.cfb");
+    ASSERT_EQ(write_tree(path, {{"Small", pattern(300, 9)}}), Status::Ok);
+    {
+      std::unique_ptr<CompoundFile> f;
+      ASSERT_EQ(CompoundFile::open(path, f), Status::Ok);
+      put(*f, "Small", &first);
+      ASSERT_EQ(f->commit(), Status::Ok);
+      if (beforeClose) patch_in_place(path, first, second);
+    }
+    if (!beforeClose) patch_in_place(path, first, second);
+    EXPECT_EQ(reopened(path), (Tree{{"Small", second}}));
   }
 }

@@ -22,6 +22,11 @@ void c32SetDLLErrInfo(const char* text, LONG error, LONG flag, LONG module, LONG
   g_record = std::move(info);
 }
 
+void c32SetDLLErrCause(int system_error) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (g_record && system_error != 0) g_record->system_error = system_error;
+}
+
 void c32ResetDLLErrInfo() {
   std::lock_guard<std::mutex> guard(g_lock);
   g_record.reset();

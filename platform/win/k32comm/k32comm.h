@@ -19,13 +19,17 @@ struct DllErrorInfo {
   LONG error = 0;
   LONG flag = 0;  // 0 video libraries and PAL, 1 the FIO plug-in, 2 the gallery
   LONG module = 0;
-  LONG step = 0;   // the place's hundreds
-  LONG point = 0;  // the place's rest
+  LONG step = 0;         // the place's hundreds
+  LONG point = 0;        // the place's rest
+  int system_error = 0;  // errno of the system call behind the failure (a full disk...), 0 when not known
 };
 
 // text may be null (no text); the text is copied at once.
 void c32SetDLLErrInfo(const char* text, LONG error, LONG flag, LONG module, LONG step, LONG point);
 void c32ResetDLLErrInfo();
+// Adds the system's reason (an errno value) to the failure recorded last, so that a host can name the cause;
+// nothing when no failure is recorded or `system_error` is 0.
+void c32SetDLLErrCause(int system_error);
 // The recorded failure, or nothing when none is recorded (never set, or reset).
 std::optional<DllErrorInfo> c32GetDLLErrInfo();
 

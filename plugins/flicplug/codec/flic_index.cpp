@@ -1,5 +1,6 @@
 #include "plugins/flicplug/codec/flic_index.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 
@@ -13,21 +14,25 @@ using platform::core::load_le32;
 
 Failure build_frame_index(ByteSource& src, std::uint64_t frame1, std::uint32_t frame_count, std::uint64_t file_size,
                           FrameIndex& index) {
+  index.palettes.clear();
+  index.images.clear();
+  // Entries are made for the frames the walk finds: every frame chunk but the last starts a frame header
+  // further into the file, whatever count the header claims.
+  const std::uint64_t room = file_size > frame1 ? (file_size - frame1) / kFrameHeaderSize + 1 : 0;
+  const std::size_t most = static_cast<std::size_t>(std::min<std::uint64_t>(frame_count, room));
   try {
-    index.palettes.assign(frame_count, PaletteEntry{});
+    index.palettes.reserve(most);
   } catch (const std::bad_alloc&) {
     return {kErrOutOfMemory, 105};
   }
   try {
-    index.images.assign(frame_count, ImageEntry{});
+    index.images.reserve(most);
   } catch (const std::bad_alloc&) {
-    index.palettes.clear();
     return {kErrOutOfMemory, 106};
   }
 
   std::uint64_t pos = frame1;
-  std::uint32_t frame = 0;
-  while (frame < frame_count && pos < file_size) {
+  while (index.images.size() < frame_count && pos < file_size) {
     std::array<std::uint8_t, kFrameHeaderSize> head{};
     if (!src.read_at(pos, std::span(head).first(kChunkHeaderSize))) return {kErrRead, 201};
     std::uint32_t size = load_le32(head.data());
@@ -38,8 +43,8 @@ Failure build_frame_index(ByteSource& src, std::uint64_t frame1, std::uint32_t f
       unsigned subchunks = load_le16(head.data() + 6);
       std::uint64_t end = pos + size;
       std::uint64_t sub = pos + kFrameHeaderSize;
-      PaletteEntry& pal = index.palettes[frame];
-      ImageEntry& img = index.images[frame];
+      PaletteEntry pal;
+      ImageEntry img;
       for (unsigned k = 0; k < subchunks && sub < end; ++k) {
         std::array<std::uint8_t, kChunkHeaderSize> ch{};
         if (!src.read_at(sub, ch)) return {kErrRead, 202};
@@ -54,11 +59,34 @@ Failure build_frame_index(ByteSource& src, std::uint64_t frame1, std::uint32_t f
         }
         sub += csize;
       }
-      ++frame;
+      index.palettes.push_back(pal);
+      index.images.push_back(img);
     }
     pos += size;
   }
   return {};
+}
+
+bool can_make_picture(const FrameIndex& index, std::uint64_t file_size, std::size_t line_length, std::uint32_t height) {
+  // The fewest bytes of a whole picture: a BYTE_RUN line is its packet count and a two-byte run per 127 bytes.
+  const std::uint64_t copy_bytes = std::uint64_t{line_length} * height;
+  const std::uint64_t run_bytes = (1 + 2 * ((std::uint64_t{line_length} + 126) / 127)) * height;
+  for (const ImageEntry& e : index.images) {
+    if (e.offset > file_size || e.size > file_size - e.offset) continue;
+    switch (e.type) {
+      case kBlack:
+      case kDeltaFli:
+      case kDeltaFlc: return true;
+      case kByteRun:
+        if (e.size >= run_bytes) return true;
+        break;
+      case kFliCopy:
+        if (e.size >= copy_bytes) return true;
+        break;
+      default: break;
+    }
+  }
+  return false;
 }
 
 }  // namespace flic
