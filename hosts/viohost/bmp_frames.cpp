@@ -28,7 +28,7 @@ bool read_bmp(const std::filesystem::path& path, Dib& out, std::string& why) {
     return false;
   }
   BITMAPFILEHEADER fh;
-  if (!platform::win::decode(file, fh) || fh.bfType != 0x4D42) {
+  if (!platform::win::decode_bitmap_file_header(file, fh)) {
     why = "not a BMP file";
     return false;
   }

@@ -124,6 +124,13 @@ bool decode(std::span<const std::uint8_t> in, WAVEFORMATEX& w) {
   return true;
 }
 
+bool decode_bitmap_file_header(std::span<const std::uint8_t> in, BITMAPFILEHEADER& h) {
+  BITMAPFILEHEADER t;
+  if (!decode(in, t) || t.bfType != kBitmapFileType) return false;
+  h = t;
+  return true;
+}
+
 std::uint64_t dib_stride(std::int64_t width, int bits_per_pixel) {
   if (width < 0 || bits_per_pixel <= 0) return 0;
   return ((static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bits_per_pixel) + 31) / 32) * 4;

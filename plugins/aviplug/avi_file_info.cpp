@@ -269,7 +269,8 @@ std::int32_t get_preview(vio::KvFileInfo* info, vio::Handle32* dib_out) {
   const auto& pic = r.contents().disp_picture;
   if (!pic) return 0;
   std::size_t at = 0;
-  if (pic->size() >= 14 && (*pic)[0] == 'B' && (*pic)[1] == 'M') at = 14;  // a bitmap file header in front
+  // A bitmap file header in front.
+  if (BITMAPFILEHEADER fh; decode_bitmap_file_header(*pic, fh)) at = kBitmapFileHeaderSize;
   BITMAPINFOHEADER h;
   std::span<const std::uint8_t> body(pic->data() + at, pic->size() - at);
   if (!decode(body, h) || h.biSize != 40 || h.biCompression != 0) return report(kErrInvalidFile, kModuleInfo, 607);

@@ -9,7 +9,7 @@ std::optional<SplashBitmap> read_splash_bitmap(std::span<const std::uint8_t> fil
   if (size < kBitmapFileHeaderSize + kBitmapInfoHeaderSize) return std::nullopt;
   BITMAPFILEHEADER fh;
   SplashBitmap b;
-  if (!platform::win::decode(file, fh) || fh.bfType != 0x4D42) return std::nullopt;
+  if (!platform::win::decode_bitmap_file_header(file, fh)) return std::nullopt;
   if (!platform::win::decode(file.subspan(kBitmapFileHeaderSize), b.header)) return std::nullopt;
   const BITMAPINFOHEADER& h = b.header;
   // Writers leave bfSize 0 often enough; a size larger than the file means the file was cut.
