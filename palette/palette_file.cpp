@@ -9,6 +9,7 @@
 
 #include "palette/pal_strings.h"
 #include "platform/core/fd_io.h"
+#include "platform/core/trace.h"
 #include "platform/win/settings_root.h"
 #include "platform/core/regular_file.h"
 
@@ -53,6 +54,11 @@ std::size_t MemorySource::read(std::uint8_t* out, std::size_t n) {
 bool MemorySource::seek(std::uint64_t position) {
   pos_ = position;
   return true;
+}
+
+LONG refuse_palette_file(LONG code, LONG place, const char* why) {
+  platform::core::trace(platform::core::TraceArea::Palette, "palette file refused at place %ld: %s", long{place}, why);
+  return report(code, kModuleFiles, place);
 }
 
 LONG read_palette_file(const std::string& name, LOGPALETTE& work) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/byte_codec.h"
+#include "platform/core/trace.h"
 #include "title/title_field_groups.h"
 
 namespace editor::presets {
@@ -302,11 +303,16 @@ void encode_item(std::vector<std::uint8_t>& out, const PresetItem& item) {
   out.resize(start + folder_info(item.kind).itemSize, 0);
 }
 
-std::unique_ptr<PresetItem> decode_item(FolderKind kind, std::span<const std::uint8_t> in) {
+std::unique_ptr<PresetItem> decode_item(FolderKind kind, std::span<const std::uint8_t> in, std::size_t at) {
+  auto refuse = [kind, at](const char* why) {
+    platform::core::trace(platform::core::TraceArea::Preset, "item at byte %zu of %s refused: %s", at,
+                          folder_info(kind).fileName, why);
+    return nullptr;
+  };
   const std::uint32_t size = folder_info(kind).itemSize;
-  if (in.size() < size) return nullptr;
+  if (in.size() < size) return refuse("cut off");
   ByteReader r(in.first(size));
-  if (r.u32() != size) return nullptr;
+  if (r.u32() != size) return refuse("size field other than the item's size");
   r.skip(4);  // thumbnail slot: meaningless in a file
   std::unique_ptr<PresetItem> item = make_item(kind);
   switch (kind) {
@@ -350,7 +356,7 @@ std::unique_ptr<PresetItem> decode_item(FolderKind kind, std::span<const std::ui
       auto& a = static_cast<AnimationItem&>(*item);
       r.skip(8);
       if (!decode_record(r, a.firstFrame) || !decode_record(r, a.lastFrame) || !decode_record(r, a.working))
-        return nullptr;
+        return refuse("a key frame's title refused");
       get_chars(r, a.textureName);
       a.pingMode = r.i32();
       a.differenceMask = r.u32();
@@ -365,14 +371,14 @@ std::unique_ptr<PresetItem> decode_item(FolderKind kind, std::span<const std::ui
       break;
     }
   }
-  if (!r.ok()) return nullptr;
+  if (!r.ok()) return refuse("cut off");
   const TextureName* name = nullptr;
   if (kind == FolderKind::Texture) name = &static_cast<TextureItem&>(*item).textureName;
   if (kind == FolderKind::Gallery) name = &static_cast<GalleryItem&>(*item).textureName;
   if (kind == FolderKind::Background) name = &static_cast<BackgroundItem&>(*item).backgroundName;
   if (kind == FolderKind::Animation) name = &static_cast<AnimationItem&>(*item).textureName;
-  if (name && !is_texture_store_name(*name)) return nullptr;
-  if (!leaves_title_sound(*item)) return nullptr;
+  if (name && !is_texture_store_name(*name)) return refuse("a texture name that is no texture-store name");
+  if (!leaves_title_sound(*item)) return refuse("fields that would damage the title they are applied to");
   return item;
 }
 

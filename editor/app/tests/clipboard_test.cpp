@@ -8,6 +8,7 @@
 #include "editor/app/clipboard_title_data.h"
 #include "editor/app/tests/clipboard_fixture.h"
 #include "editor/document/title_groups.h"
+#include "platform/testing/trace_capture.h"
 #include "platform/win/global_memory.h"
 
 namespace editor::testing {
@@ -148,6 +149,24 @@ TEST(ClipboardTitleData, DamagedBlocksAreRefusedAndChangeNothing) {
       ASSERT_EQ(f.boxes.boxes.size(), 1u);
       EXPECT_EQ(f.boxes.boxes[0].text.rfind("The current data is not supported", 0), 0u);
     }
+  }
+}
+
+// A refused block says in the reader area how long it was and why.
+TEST(ClipboardTitleData, RefusalsSayWhy) {
+  const std::vector<std::uint8_t> good = block_of(source_title());
+  std::vector<std::uint8_t> headless = good;
+  std::memset(headless.data() + 544, 0, 20);
+  const std::pair<std::vector<std::uint8_t>, std::string> cases[] = {
+      {{good.begin(), good.begin() + 420}, "420 bytes refused: bad record: record shorter than 840 bytes"},
+      {{good.begin(), good.begin() + 840}, "840 bytes refused: truncated: pixel blocks beyond the data"},
+      {headless, std::to_string(headless.size()) + " bytes refused: bad texture header"},
+  };
+  for (const auto& [block, said] : cases) {
+    kx::testing::TraceCapture traces("reader");
+    PastedTitle p;
+    EXPECT_NE(ReadTitleData(block, p), TitleDataCheck::Ok);
+    EXPECT_EQ(traces.said(), std::string("kx-trace reader: pasted title data of ") + said + "\n");
   }
 }
 

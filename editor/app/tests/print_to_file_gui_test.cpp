@@ -27,7 +27,8 @@ TEST(PrintToFile, AnOlderFileIsReplacedKeepingItsPermissions) {
   std::ofstream(pdf) << "an older page";
   ASSERT_EQ(::chmod(pdf.c_str(), 0640), 0);
 
-  const auto r = kx::testing::run({"timeout", "60", KX_BINARY_DIR "/editor/titleforge", "-pt", title.string(), pdf.string()});
+  const auto r =
+      kx::testing::run({"timeout", "60", KX_BINARY_DIR "/editor/titleforge", "-pt", title.string(), pdf.string()});
   ASSERT_EQ(r.status, 0) << r.output;
   std::ifstream in(pdf, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -10,7 +10,9 @@
 #include "editor/presets/preset_folders.h"
 #include "editor/presets/preset_items.h"
 #include "editor/presets/tests/presets_fixture.h"
+#include "editor/presets/texture_file.h"
 #include "platform/core/byte_codec.h"
+#include "platform/testing/trace_capture.h"
 
 using namespace presettest;
 using namespace editor::presets;
@@ -333,6 +335,30 @@ TEST_F(PresetFileTest, DamagedFilesLoadEmptyOrShorter) {
     EXPECT_EQ(f.Count(), 0);
   }
   std::filesystem::remove(dir / "Style.kpf");
+}
+
+// A refused folder file, item or texture file says in the preset area what it was and why.
+TEST_F(PresetFileTest, RefusalsSayWhatAndWhy) {
+  std::vector<std::unique_ptr<PresetItem>> two;
+  two.push_back(std::make_unique<StyleItem>());
+  two.push_back(std::make_unique<StyleItem>());
+  const auto good = encode_folder_file(FolderKind::Style, rich_record(), two);
+  const std::size_t second = good.size() - 136;
+  auto magic = good;
+  magic[0] ^= 1;
+  auto item = good;
+  platform::core::store_le32(&item[second], 137);
+  kx::testing::TraceCapture traces("preset");
+  EXPECT_FALSE(decode_folder_file(FolderKind::Style, magic).sample);
+  EXPECT_EQ(decode_folder_file(FolderKind::Style, item).items.size(), 1u);
+  title::ImageBuffer image;
+  EXPECT_FALSE(decode_texture_file(std::vector<std::uint8_t>(10, 0), image));
+  EXPECT_EQ(traces.said(), "kx-trace preset: Style.kpf of " + std::to_string(good.size()) +
+                               " bytes refused: magic number of another folder\n"
+                               "kx-trace preset: item at byte " +
+                               std::to_string(second) +
+                               " of Style.kpf refused: size field other than the item's size\n"
+                               "kx-trace preset: texture file of 10 bytes refused: header cut off\n");
 }
 
 TEST_F(PresetFileTest, FoldersWithoutSampleAreNeverSavedAndEmptiedOnesAre) {

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/core/byte_codec.h"
+#include "platform/testing/trace_capture.h"
 #include "shell/shellcfg/core/splash_bitmap.h"
 #include "shell/shellcfg/core/splash_logic.h"
 
@@ -99,6 +100,20 @@ TEST(SplashBitmap, RefusesWhatDoesNotMatchTheFile) {
   platform::core::store_le32(cut.data() + 2, 0);  // even without a file size, the rows must fit
   EXPECT_FALSE(read_splash_bitmap(cut));
   EXPECT_FALSE(read_splash_bitmap(std::span(good).first(40)));
+}
+
+// A refused picture is named with its reason in the shell area.
+TEST(SplashBitmap, RefusalsSayWhichPictureAndWhy) {
+  auto not_bmp = make_bmp(8, 8, 8, 0);
+  not_bmp[0] = 'A';
+  auto many = make_bmp(8, 8, 8, 0);
+  platform::core::store_le32(many.data() + 46, 300);
+  kx::testing::TraceCapture traces("shell");
+  EXPECT_FALSE(read_splash_bitmap(not_bmp, "/opt/host/initscrn.bmp"));
+  EXPECT_FALSE(read_splash_bitmap(many));
+  EXPECT_EQ(traces.said(),
+            "kx-trace shell: splash picture /opt/host/initscrn.bmp refused: no bitmap file header\n"
+            "kx-trace shell: splash picture of the library refused: more colours than its depth\n");
 }
 
 TEST(SplashBitmap, LibraryPicturesAreValid) {
