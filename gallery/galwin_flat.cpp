@@ -8,6 +8,7 @@
 #include "gallery/galwin.h"
 #include "gallery/store/gallery_locks.h"
 #include "gallery/store/gallery_strings.h"
+#include "gallery/store/item_add.h"
 #include "platform/core/handle_table.h"
 #include "platform/win/broadcast_bus.h"
 #include "platform/win/private_profile.h"
@@ -195,8 +196,7 @@ int AddItem(DWORD handle, const char* path, CKItem* item) {
   if (g == nullptr || item == nullptr || path == nullptr) return 0;
   FolderPathParts parts = SplitFolderPath(path);
   if (parts.empty()) return 0;
-  int added = g->OpenOrCreateSubFolder(parts, 0, item);
-  SaveGalleryAndNotify(g, added ? item->GetParentFolder() : nullptr);
+  const int added = AddItemAndSave(g, parts, item);
   if (added && is_current(g)) hint(kHintContentChanged);
   return added;
 }

@@ -2,7 +2,9 @@
 // at start and writes them at exit: one key read, one key written. Against that a yardstick written here
 // (no library does this platform's INI rules): what reading and writing the whole file costs, each read
 // reading the whole file, and each write replacing the whole file as a write must here (a new file,
-// synced, renamed into place, the folder synced). Runs in a balanced interleaved order, medians.
+// synced, renamed into place, the folder synced). Then a program's exit: 30 keys of three sections
+// changed, one by one and in one write batch, in files of 3,000 and 30,000 sections. Runs in a balanced
+// interleaved order, medians.
 // Last line: ratio = the yardstick's whole-file read / our key read in the 3,000-section file (above 1: a
 // key read costs less than reading the file).
 #include <fcntl.h>
@@ -10,6 +12,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,8 @@ namespace {
 
 constexpr int kSizes[] = {300, 3000};
 constexpr int kKeysPerSection = 10, kReadsPerRound = 200, kRounds = 15;
+constexpr int kExitSizes[] = {3000, 30000};
+constexpr int kExitRounds = 7;
 
 std::string ini_text(int sections) {
   std::string t = "; settings\n";
@@ -61,6 +67,19 @@ void write_key(File& f) {
   if (!platform::win::WritePrivateProfileStringA(section.c_str(), "Key3", value.c_str(), f.path.c_str())) std::abort();
 }
 
+// An exit's settings: ten keys in each of three sections, each round with new values.
+void write_exit(File& f, bool batched) {
+  std::optional<platform::win::ProfileWriteBatch> batch;
+  if (batched) batch.emplace();
+  const std::string value = "exit " + std::to_string(f.writes++);
+  for (const char* section : {"Section 1", "Section 1500", "Exit"})
+    for (int k = 0; k < kKeysPerSection; ++k)
+      if (!platform::win::WritePrivateProfileStringA(section, ("Key" + std::to_string(k)).c_str(), value.c_str(),
+                                                     f.path.c_str()))
+        std::abort();
+  if (batch && !batch->commit()) std::abort();
+}
+
 // The whole file read once per key.
 void read_whole_files(const File& f) {
   std::size_t total = 0;
@@ -75,18 +94,24 @@ void replace_whole(const File& f, const std::string& copy) {
   if (!out.open(copy) || !out.write(text.data(), text.size()) || !out.commit()) std::abort();
 }
 
+// One file of each size in `temp`, named "<prefix>-<sections>.ini".
+std::vector<File> make_files(const bench::TempDir& temp, std::span<const int> sizes, const char* prefix) {
+  std::vector<File> files;
+  for (int n : sizes) {
+    File f;
+    f.sections = n;
+    f.path = (temp.path() / (std::string(prefix) + "-" + std::to_string(n) + ".ini")).string();
+    std::ofstream(f.path, std::ios::binary) << ini_text(n);
+    files.push_back(f);
+  }
+  return files;
+}
+
 }  // namespace
 
 int main() {
   const bench::TempDir temp("kx-profile-bench");
-  std::vector<File> files;
-  for (int n : kSizes) {
-    File f;
-    f.sections = n;
-    f.path = (temp.path() / ("settings-" + std::to_string(n) + ".ini")).string();
-    std::ofstream(f.path, std::ios::binary) << ini_text(n);
-    files.push_back(f);
-  }
+  std::vector<File> files = make_files(temp, kSizes, "settings");
   const std::string copy = (temp.path() / "copy.ini").string();
   ::usleep(100000);  // the files settle: one just written is read again at each call
   bench::Interleaved reads(4), writes(4);
@@ -111,6 +136,18 @@ int main() {
                 writes.median(k + 2));
   std::printf("a program reading 3,000 keys at start: %.1f ms; writing 100 at exit: %.0f ms (file of %d sections)\n",
               reads.median(1) / kReadsPerRound * 3000, writes.median(1) * 100, files[1].sections);
+
+  std::vector<File> exits = make_files(temp, kExitSizes, "exit");
+  ::usleep(100000);
+  bench::Interleaved exit_writes(4);
+  exit_writes.run(
+      kExitRounds, [&] { write_exit(exits[0], false); }, [&] { write_exit(exits[1], false); },
+      [&] { write_exit(exits[0], true); }, [&] { write_exit(exits[1], true); });
+  std::printf("an exit writing 30 keys, median of %d interleaved rounds\n", kExitRounds);
+  std::printf("%-10s %9s %16s %16s\n", "sections", "file KB", "one by one ms", "one batch ms");
+  for (std::size_t k = 0; k < exits.size(); ++k)
+    std::printf("%-10d %9.0f %16.1f %16.1f\n", exits[k].sections, read_whole(exits[k].path).size() / 1e3,
+                exit_writes.median(k), exit_writes.median(k + 2));
   std::printf("yardstick whole read / our key read (3,000 sections):\n");
   std::printf("ratio: %.2f\n", reads.median(3) / reads.median(1));
   return 0;

@@ -1,5 +1,6 @@
 #include "editor/app/app_startup.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "editor/app/presets_location.h"
@@ -17,20 +18,43 @@ std::string PresetsFolderOf(const std::string& executablePath) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine c;
+  bool printTo = false;
+  std::vector<std::string> words;
+  auto refuse = [&c](std::string why) {
+    if (c.refused.empty()) c.refused = std::move(why);
+  };
   for (const std::string& a : arguments) {
-    const bool dash = a.size() > 1 && a[0] == '-';
+    if (a.empty()) continue;
     const std::string name = a.size() > 1 ? a.substr(1) : std::string();
-    const bool known = name == "Embedding" || name == "Automation" || name == "p" || name == "pt";
-    if (dash || (a[0] == '/' && known)) {
-      if (name == "Embedding") c.embedding = true;
-      if (name == "Automation") c.automation = true;
-      if (name == "p" || name == "pt") c.print = true;
-    } else if (c.file.empty() && !a.empty()) {
-      c.file = a;
-    } else if (c.printer.empty() && !a.empty()) {
-      c.printer = a;
+    const bool known = name == "Embedding" || name == "Automation" || name == "p" || name == "pt" || name == "dde" ||
+                       name == "Unregister";
+    if (!(a.size() > 1 && a[0] == '-') && !(a[0] == '/' && known)) {
+      words.push_back(a);
+      continue;
     }
+    if (name == "Embedding") c.embedding = true;
+    else if (name == "Automation") c.automation = true;
+    else if (name == "p") c.print = true;
+    else if (name == "pt") c.print = printTo = true;
+    // The framework's shell switches, whose services this system does not have.
+    else if (name == "dde")
+      refuse(a +
+             ": the shell's DDE conversation does not exist on this system; name the titles to open on the "
+             "command line.");
+    else if (name == "Unregister")
+      refuse(a +
+             ": the program keeps no registration of its own on this system; its desktop entry and file type "
+             "belong to the installation and go with it.");
+    else refuse("\"" + a + "\" is not a switch of this program.");
   }
+  // One title, and with "pt" its printer; the printer driver and port that follow have no meaning here.
+  const std::size_t taken = std::min<std::size_t>(words.size(), printTo ? 2 : 1);
+  if (taken > 0) c.file = words[0];
+  if (taken > 1) c.printer = words[1];
+  if (words.size() > taken)
+    refuse("\"" + words[taken] + "\" is more than the command line takes: one title" +
+           (printTo ? std::string(" and one printer or PDF file") : std::string()) +
+           ". A name with spaces goes in quotes.");
   return c;
 }
 

@@ -45,13 +45,16 @@ std::string PresetsFolderOf(const std::string& executablePath);
 
 // Start-up; false ends the program. `state.profile` names the profile file to read.
 // The command line: switches begin with '-', or with '/' when they name a switch of the program
-// ("/Embedding", "/Automation"); anything else names a title file (an absolute path begins with '/' too).
+// ("/Embedding", "/pt"; compared with case); anything else names a title file (an absolute path begins with
+// '/' too). A word the command does not take, or a switch it does not know, is refused: the program says
+// why and ends instead of doing something else than asked.
 struct CommandLine {
   std::string file;  // the first file named, or empty
   bool embedding = false;
   bool automation = false;
   bool print = false;   // "p" or "pt": print the file and end
-  std::string printer;  // the second name, the printer of "pt"
+  std::string printer;  // the second name, the printer (or PDF file) of "pt"
+  std::string refused;  // why the command line cannot be carried out; empty when it can
 };
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // A title file by its name: ".z3d" in any case.

@@ -58,7 +58,12 @@ TitleBytes TitleTextToBytes(std::string_view utf8) {
   return out;
 }
 
-std::size_t TitleTextByteLength(std::string_view utf8) {
+namespace {
+
+// Walks the text character by character; `fits` is told each character's UTF-8 end and the title bytes
+// up to it, and stops the walk by returning false.
+template <typename Fits>
+void walk_title_bytes(std::string_view utf8, Fits fits) {
   std::size_t length = 0;
   std::size_t i = 0;
   while (i < utf8.size()) {
@@ -67,8 +72,29 @@ std::size_t TitleTextByteLength(std::string_view utf8) {
     const bool ok = platform::core::decode_utf8(utf8, i, c);
     if (i == start) ++i;
     length += ok && platform::gdi::UnicodeToCharCode(c) > 0xFF ? 2 : 1;
+    if (!fits(i, length)) return;
   }
+}
+
+}  // namespace
+
+std::size_t TitleTextByteLength(std::string_view utf8) {
+  std::size_t length = 0;
+  walk_title_bytes(utf8, [&](std::size_t, std::size_t bytes) {
+    length = bytes;
+    return true;
+  });
   return length;
+}
+
+std::size_t TitleTextPrefixFitting(std::string_view utf8, std::size_t maxBytes) {
+  std::size_t kept = 0;
+  walk_title_bytes(utf8, [&](std::size_t end, std::size_t bytes) {
+    if (bytes > maxBytes) return false;
+    kept = end;
+    return true;
+  });
+  return kept;
 }
 
 TitleCells TitleTextToCells(std::string_view bytes) {

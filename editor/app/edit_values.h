@@ -28,6 +28,9 @@ TitleBytes TitleTextToBytes(std::string_view utf8);
 // The bytes the text takes in the title's code page: two for a double-byte character, one for any other
 // (also for one the code page cannot hold, which the title edit refuses when it is confirmed).
 std::size_t TitleTextByteLength(std::string_view utf8);
+// The UTF-8 length of the longest run of whole characters from the start of `utf8` that takes at most
+// `maxBytes` bytes of the title's code page: what the title edit keeps of a typed or pasted text.
+std::size_t TitleTextPrefixFitting(std::string_view utf8, std::size_t maxBytes);
 
 struct TitleCells {
   std::array<std::int32_t, 32> cells{};

@@ -51,16 +51,9 @@ void seed_user_folder(const fs::path& shipped, const fs::path& user) {
 
 }  // namespace
 
-bool FolderWritable(const fs::path& folder) {
-  std::error_code ec;
-  return fs::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0;
-}
-
 fs::path UserPresetsFolder() { return platform::win::settings_root() / "Presets"; }
 
-std::string ChoosePresetsFolder(const fs::path& shipped, const fs::path& user,
-                                const std::function<bool(const fs::path&)>& writable) {
-  if (writable(shipped)) return with_slash(shipped);
+std::string SeedUserPresetsFolder(const fs::path& shipped, const fs::path& user) {
   const fs::path target = user.has_filename() ? user : user.parent_path();
   std::error_code ec;
   if (!fs::exists(target, ec)) seed_user_folder(shipped, target);
@@ -68,10 +61,12 @@ std::string ChoosePresetsFolder(const fs::path& shipped, const fs::path& user,
 }
 
 std::string StartupPresetsFolder(const std::string& executablePath, const fs::path& user) {
+  // Even where the user could write into the shipped folder (a build's, or an installation's to its
+  // superuser), it stays as shipped.
   const fs::path program(executablePath);
   const fs::path data = platform::core::data_folder(program);
-  if (data == program.parent_path()) return ChoosePresetsFolder(PresetsFolderOf(executablePath), user);
-  return ChoosePresetsFolder(data / "Presets", user, [](const fs::path&) { return false; });
+  return SeedUserPresetsFolder(
+      data == program.parent_path() ? fs::path(PresetsFolderOf(executablePath)) : data / "Presets", user);
 }
 
 }  // namespace editor

@@ -12,6 +12,8 @@ namespace {
 constexpr char kBarSection[] = "PresetBar";
 constexpr char kShelfSection[] = "PresetShelf";
 constexpr std::int32_t kMargin = 4;
+// What the height splitter leaves of the documents' area.
+constexpr std::int32_t kDocumentsGap = 12;
 
 std::int32_t read_int(const char* section, const char* key, int def, const std::filesystem::path& profile) {
   return static_cast<std::int32_t>(platform::win::GetPrivateProfileIntA(section, key, def, profile.c_str()));
@@ -33,14 +35,15 @@ RECT rect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
 
 PresetBarSettings LoadPresetBarSettings(const std::filesystem::path& profile) {
   PresetBarSettings s;
-  s.presetCX = read_int(kBarSection, "PresetCX", 64, profile);
-  s.presetCY = read_int(kBarSection, "PresetCY", 84, profile);
-  s.folderCX = read_int(kBarSection, "FolderCX", 100, profile);
+  s.presetCX = std::clamp(read_int(kBarSection, "PresetCX", 64, profile), kMinBarWidth, kMaxBarSide);
+  s.presetCY = std::clamp(read_int(kBarSection, "PresetCY", 84, profile), kMinBarHeight, kMaxBarSide);
+  s.folderCX = std::clamp(read_int(kBarSection, "FolderCX", 100, profile), 0, kMaxBarSide);
   s.attribHide = read_int(kBarSection, "AttribHide", 1, profile) > 0;
   return s;
 }
 
 void SavePresetBarSettings(const std::filesystem::path& profile, const PresetBarSettings& s) {
+  platform::win::ProfileWriteBatch batch;  // written as the bar goes at exit: one write of the profile
   write_int(kBarSection, "PresetCX", s.presetCX, profile);
   write_int(kBarSection, "PresetCY", s.presetCY, profile);
   write_int(kBarSection, "FolderCX", s.folderCX, profile);
@@ -52,6 +55,7 @@ PresetShelfSize LoadPresetShelfSize(const std::filesystem::path& profile) {
 }
 
 void SavePresetShelfSize(const std::filesystem::path& profile, const PresetShelfSize& s) {
+  platform::win::ProfileWriteBatch batch;
   write_int(kShelfSection, "Columns", s.width, profile);
   write_int(kShelfSection, "Rows", s.height, profile);
 }
@@ -116,9 +120,16 @@ std::int32_t TreeWidthAt(std::int32_t position, std::int32_t treeLeft) {
 }
 
 DragLimits HeightSplitterLimits(bool dockedTop, const RECT& bar, const RECT& area) {
-  if (dockedTop) return {bar.top + kMinBarHeight, area.bottom - 12};
-  return {area.top + 12, bar.bottom - kMinBarHeight};
+  if (dockedTop) return {bar.top + kMinBarHeight, area.bottom - kDocumentsGap};
+  return {area.top + kDocumentsGap, bar.bottom - kMinBarHeight};
 }
+
+std::int32_t LargestDockedBarHeight(std::int32_t barHeight, const RECT& area) {
+  // As far as the splitter's band, centred on its limit, reaches into the documents.
+  return std::max(barHeight + (area.bottom - area.top) - (kDocumentsGap - kSplitterBand / 2), kMinBarHeight);
+}
+
+bool DocumentsSqueezed(const RECT& area) { return area.bottom - area.top < kDocumentsGap; }
 
 std::int32_t BarHeightAt(bool dockedTop, std::int32_t position, const RECT& bar) {
   const std::int32_t bandTop = position - kSplitterBand / 2, bandBottom = position + kSplitterBand / 2;

@@ -21,8 +21,10 @@ constexpr int kHeightSplitterId = 1205;
 constexpr std::int32_t kMinBarWidth = 64;
 constexpr std::int32_t kMinBarHeight = 84;
 constexpr std::int32_t kSplitterBand = 6;
+// The largest side a profile may give the bar: the toolkit's windows stay below 32767 pixels.
+constexpr std::int32_t kMaxBarSide = 16384;
 
-// Profile section "PresetBar".
+// Profile section "PresetBar"; sizes read are bounded to kMinBarWidth / kMinBarHeight .. kMaxBarSide.
 struct PresetBarSettings {
   std::int32_t presetCX = 64;
   std::int32_t presetCY = 84;
@@ -104,6 +106,10 @@ std::int32_t TreeWidthAt(std::int32_t position, std::int32_t treeLeft);
 // Splitter 1205, within the host frame's document area.
 DragLimits HeightSplitterLimits(bool dockedTop, const RECT& bar, const RECT& area);
 std::int32_t BarHeightAt(bool dockedTop, std::int32_t position, const RECT& bar);
+// The tallest a bar now `barHeight` high may grow into the documents' `area` while the height splitter's gap
+// stays, and whether the documents have less than that gap.
+std::int32_t LargestDockedBarHeight(std::int32_t barHeight, const RECT& area);
+bool DocumentsSqueezed(const RECT& area);
 
 // The size offered to the docking layout (CalcDynamicLayout). `useMru` and `commit` are the mode's
 // most-recently-used-width and commit requests; `lengthIsHeight` says a floating length is vertical.

@@ -184,6 +184,12 @@ class KX_GALWIN_API CKFolder {
   void destroy_contents(bool save_linked_tree);
   // Opens the compound file at `path` share-exclusive, read-write else read-only; false on failure.
   bool open_file_storage_at(const std::string& path);
+  // Opens the file storage of a save, share-exclusive and for writing. False when the file may not be
+  // written and this root has nothing to write; otherwise a file that cannot be written is an exception
+  // that says why (read-only, permission, a read-only mount, busy).
+  bool open_for_saving(const std::string& path);
+  // The body of SaveFile on the open file storage: 1 when it committed.
+  int commit_changes(const std::string& path);
   void release_file_storage();
   // The tree stream's bytes as this folder's records stand (no item or linked file is written).
   std::vector<std::uint8_t> tree_records();

@@ -75,6 +75,9 @@ extern std::string g_strLibraryPath;
 // The library gallery's path from "kestrix32.ini" [Vaultry] Library, written there with its default.
 std::string GetLibraryPath();
 void SaveGalleryAndNotify(CKGallery* gallery, CKFolder* folder);
+// Records a failed gallery file operation for the host in k32Comm's error record (error 4003, flag 2,
+// module 1500), with the reason as its text when one is given.
+void RecordFileFailure(const char* reason);
 void SaveRelatedGallery(const std::string& path, CKGallery* gallery);
 void SaveGalleryAndBroadcast(CKGallery* gallery, CKFolder* folder);
 void BroadcastLibraryWillUpdate(const std::string& path);

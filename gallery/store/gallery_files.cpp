@@ -1,16 +1,13 @@
 // How folders and items reach their gallery files: opening and creating files, the tree stream, folder
 // storages opened late and closed early, item payload streams loaded on demand, copies and links.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <set>
-#include <thread>
 
 #include "gallery/store/ck_folder.h"
 #include "gallery/store/ck_gallery_doc.h"
@@ -58,48 +55,18 @@ void write_stream(Storage& storage, const char* name, const std::vector<std::uin
   check(stream->write(bytes), "write stream");
 }
 
-void record_open_failure() { c32SetDLLErrInfo(nullptr, 4003, 2, 1500, 0, 0); }
+// The record carries the reason too, for a host that shows it: a file that is busy says who holds it.
+void record_open_failure(const std::exception& e) { gallery::RecordFileFailure(e.what()); }
 
 }  // namespace
 
 namespace gallery {
 
-int g_fileMutexWaitMs = kFileMutexWaitMs;
+void RecordFileFailure(const char* reason) { c32SetDLLErrInfo(reason, 4003, 2, 1500, 0, 0); }
 
 platform::storage::OpenOptions& gallery_file_options() {
   static platform::storage::OpenOptions options;
   return options;
-}
-
-bool file_is_read_only_or_missing(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return true;
-  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-std::unique_ptr<ShareExclusiveHold> ShareExclusiveHold::acquire(const std::string& path) {
-  int fd = platform::core::open_regular_file(path).release();
-  if (fd < 0) return nullptr;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return nullptr;
-  }
-  return std::unique_ptr<ShareExclusiveHold>(new ShareExclusiveHold(fd));
-}
-
-ShareExclusiveHold::~ShareExclusiveHold() { ::close(fd_); }
-
-FileMutexHold::FileMutexHold(const std::string& path) : mutex_(GetGalleryFileMutex(path)) {
-  if (mutex_ == nullptr && g_pGalleryDoc == nullptr) {
-    own_ = std::make_unique<platform::win::NamedMutex>(gallery_mutex_name(path));
-    if (own_->valid()) mutex_ = own_.get();
-  }
-  // Without its mutex (a lock folder that is refused) the file is not touched at all.
-  locked_ = mutex_ != nullptr && mutex_->lock(g_fileMutexWaitMs);
-}
-
-FileMutexHold::~FileMutexHold() {
-  if (mutex_ != nullptr && locked_) mutex_->unlock();
 }
 
 }  // namespace gallery
@@ -156,18 +123,19 @@ int CKFolder::OpenFile(const char* path, int load_now) {
   const std::string file_path = path;
   gallery::FileMutexHold lock(file_path);
   try {
-    if (!lock.locked()) throw ArchiveException("gallery file is busy");
-    if (!m_pFileStorage && !open_file_storage_at(file_path)) throw ArchiveException("cannot open gallery file");
+    if (!lock.locked()) throw ArchiveException(lock.refusal());
+    if (!m_pFileStorage && !open_file_storage_at(file_path))
+      throw ArchiveException("cannot open gallery file " + file_path);
     m_strLinkPath = file_path;
     m_bLoadBBNow = load_now;
     if (load_now) m_pCurrentFileStorage = m_pFileStorage.get();
     LoadTreeFromStorage();
     if (!load_now) m_strLinkPath = file_path;
     m_bLinkUnloaded = false;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     release_file_storage();
     m_pCurrentFileStorage = nullptr;
-    record_open_failure();
+    record_open_failure(e);
     m_bLoadBBNow = 0;
     // What was read is not the file: without its path the folder can never write it over the file.
     m_strLinkPath.clear();
@@ -183,14 +151,15 @@ int CKFolder::ReadHeader(const char* path) {
   const std::string file_path = path ? path : "";
   gallery::FileMutexHold lock(file_path);
   try {
-    if (!lock.locked()) throw ArchiveException("gallery file is busy");
-    if (!m_pFileStorage && !open_file_storage_at(file_path)) throw ArchiveException("cannot open gallery file");
+    if (!lock.locked()) throw ArchiveException(lock.refusal());
+    if (!m_pFileStorage && !open_file_storage_at(file_path))
+      throw ArchiveException("cannot open gallery file " + file_path);
     m_strLinkPath = file_path;
     m_bLoadBBNow = 0;
     LoadFolderHeaderFromStorage();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     release_file_storage();
-    record_open_failure();
+    record_open_failure(e);
     throw;
   }
   release_file_storage();
@@ -335,14 +304,13 @@ bool any_changed_item(CKFolder* root) {
   return changed;
 }
 
-// A file another process holds open is waited for as long as its mutex would be.
+// A file another process holds open is waited for as its mutex would be; the reason is thrown when the
+// wait ends without it.
 std::unique_ptr<gallery::ShareExclusiveHold> hold_waiting(const std::string& path) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gallery::g_fileMutexWaitMs);
-  for (;;) {
-    if (auto hold = gallery::ShareExclusiveHold::acquire(path)) return hold;
-    if (std::chrono::steady_clock::now() >= deadline) return nullptr;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  pid_t stopped = 0;
+  auto hold = gallery::ShareExclusiveHold::wait_for(path, &stopped);
+  if (!hold) throw ArchiveException(gallery::busy_text(path, stopped));
+  return hold;
 }
 
 }  // namespace
@@ -408,6 +376,40 @@ void CKFolder::remove_unused_elements(bool unchanged_since_sweep) {
 
 bool CKFolder::HasUnsavedChanges() { return tree_records() != m_committedTree || any_changed_item(this); }
 
+bool CKFolder::open_for_saving(const std::string& path) {
+  release_file_storage();
+  const bool read_only_attribute = gallery::file_is_read_only_or_missing(path);
+  if (read_only_attribute && ::access(path.c_str(), F_OK) != 0)
+    throw ArchiveException("cannot open gallery file " + path + ": " + std::strerror(errno));
+  if (!read_only_attribute && !CompoundFile::is_compound_file(path))
+    throw ArchiveException("not a gallery file: " + path);
+  std::unique_ptr<gallery::ShareExclusiveHold> hold;
+  std::unique_ptr<CompoundFile> file;
+  std::string refused;
+  if (read_only_attribute) {
+    refused = "the file is read-only";
+  } else {
+    hold = hold_waiting(path);
+    platform::storage::OpenOptions options = gallery::gallery_file_options();
+    options.for_writing = true;
+    platform::storage::reset_last_write_error();
+    const Status s = CompoundFile::open(path, file, options);
+    if (s == Status::AccessDenied) {
+      const int why = platform::storage::last_write_error();
+      refused = why != 0 ? std::strerror(why) : platform::storage::to_string(s);
+    } else if (s != Status::Ok || !file) {
+      throw ArchiveException("cannot open gallery file " + path + ": " + platform::storage::to_string(s));
+    }
+  }
+  if (!refused.empty()) {
+    if (!HasUnsavedChanges()) return false;
+    throw ArchiveException("cannot write gallery file " + path + ": " + refused);
+  }
+  m_pFileStorage = std::move(file);
+  m_pFileHold = std::move(hold);
+  return true;
+}
+
 int CKFolder::SaveFile() {
   if (m_strLinkPath.empty() || m_bDelete || m_bLinkUnloaded || m_bLinkReadOnly) return 0;
   const std::string path = m_strLinkPath;
@@ -418,62 +420,21 @@ int CKFolder::SaveFile() {
   int wrote = 0;
   {
     gallery::FileMutexHold lock(path);
-    if (!lock.locked()) throw ArchiveException("gallery file is busy: " + path);
-    if (!m_pFileStorage) {
-      if (gallery::file_is_read_only_or_missing(path) || !CompoundFile::is_compound_file(path))
-        throw ArchiveException("cannot open gallery file " + path);
-      auto hold = hold_waiting(path);
-      std::unique_ptr<CompoundFile> file;
-      if (!hold || CompoundFile::open(path, file, gallery::gallery_file_options()) != Status::Ok || !file)
-        throw ArchiveException("cannot open gallery file " + path);
-      m_pFileStorage = std::move(file);
-      m_pFileHold = std::move(hold);
-    }
-    try {
-      if (!m_pFileStorage->read_only()) {
-        // Folders opened from the old state are closed: the merge may replace them.
+    if (!lock.locked()) throw ArchiveException(lock.refusal());
+    // A file this process may not write is left alone when there is nothing to write into it: a reader
+    // of another user's gallery, or of one on a read-only disk, writes nothing and hears of nothing.
+    if (open_for_saving(path)) {
+      try {
+        wrote = commit_changes(path);
+      } catch (...) {
         for_each_in_file(this, [](CKFolder* f) { f->m_pFolderStorage.reset(); });
-        bool found = false;
-        std::vector<std::uint8_t> theirs = read_stream(m_pFileStorage->root(), kTreeStream, &found);
-        // Every gallery file has its tree from its first commit: a file without one is another program's.
-        if (!found) throw ArchiveException("not a gallery file: " + path);
-        const bool unchanged_since_sweep = !m_sweptTree.empty() && theirs == m_sweptTree;
-        if (theirs != m_committedTree) gallery::take_in_other_commit(this, m_committedTree, theirs);
-        std::vector<std::uint8_t> mine = tree_records();
-        if (mine != theirs || any_changed_item(this)) {
-          write_changed_items();
-          write_stream(m_pFileStorage->root(), kTreeStream, mine);
-          remove_unused_elements(unchanged_since_sweep);
-          for_each_in_file(this, [](CKFolder* f) { f->m_pFolderStorage.reset(); });
-          m_sweptTree.clear();
-          check(m_pFileStorage->commit(), "commit gallery file");
-          m_sweptTree = mine;
-          m_sweptStorages.clear();
-          for_each_in_file(this, [&](CKFolder* f) {
-            f->m_sweptNumbers = f->item_numbers();
-            f->m_swept = true;
-            if (f->m_dwStorageNumber != 0) m_sweptStorages.push_back(f->m_dwStorageNumber);
-          });
-          std::sort(m_sweptStorages.begin(), m_sweptStorages.end());
-          wrote = 1;
-          for_each_in_file(this, [](CKFolder* f) {
-            for (CKItem* item : *f->GetItemArray())
-              if (item->IsModified()) {
-                item->FreePayloads();
-                item->SetModified(0);
-              }
-          });
-        }
-        m_committedTree = std::move(mine);
+        // What was not committed is dropped from the file object; the changes stay in memory.
+        if (m_pFileStorage) m_pFileStorage->revert();
+        if (!was_open) release_file_storage();
+        throw;
       }
-    } catch (...) {
-      for_each_in_file(this, [](CKFolder* f) { f->m_pFolderStorage.reset(); });
-      // What was not committed is dropped from the file object; the changes stay in memory.
-      if (m_pFileStorage) m_pFileStorage->revert();
       if (!was_open) release_file_storage();
-      throw;
     }
-    if (!was_open) release_file_storage();
   }
   // A linked gallery that cannot be written keeps its file as it is; the host hears of it.
   for_each_linked(this, [](CKFolder* sub) {
@@ -483,6 +444,45 @@ int CKFolder::SaveFile() {
       gallery::save_conflicts().push_back(std::string("linked gallery not saved: ") + e.what());
     }
   });
+  return wrote;
+}
+
+int CKFolder::commit_changes(const std::string& path) {
+  // Folders opened from the old state are closed: the merge may replace them.
+  for_each_in_file(this, [](CKFolder* f) { f->m_pFolderStorage.reset(); });
+  bool found = false;
+  std::vector<std::uint8_t> theirs = read_stream(m_pFileStorage->root(), kTreeStream, &found);
+  // Every gallery file has its tree from its first commit: a file without one is another program's.
+  if (!found) throw ArchiveException("not a gallery file: " + path);
+  const bool unchanged_since_sweep = !m_sweptTree.empty() && theirs == m_sweptTree;
+  if (theirs != m_committedTree) gallery::take_in_other_commit(this, m_committedTree, theirs);
+  std::vector<std::uint8_t> mine = tree_records();
+  int wrote = 0;
+  if (mine != theirs || any_changed_item(this)) {
+    write_changed_items();
+    write_stream(m_pFileStorage->root(), kTreeStream, mine);
+    remove_unused_elements(unchanged_since_sweep);
+    for_each_in_file(this, [](CKFolder* f) { f->m_pFolderStorage.reset(); });
+    m_sweptTree.clear();
+    check(m_pFileStorage->commit(), "commit gallery file");
+    m_sweptTree = mine;
+    m_sweptStorages.clear();
+    for_each_in_file(this, [&](CKFolder* f) {
+      f->m_sweptNumbers = f->item_numbers();
+      f->m_swept = true;
+      if (f->m_dwStorageNumber != 0) m_sweptStorages.push_back(f->m_dwStorageNumber);
+    });
+    std::sort(m_sweptStorages.begin(), m_sweptStorages.end());
+    wrote = 1;
+    for_each_in_file(this, [](CKFolder* f) {
+      for (CKItem* item : *f->GetItemArray())
+        if (item->IsModified()) {
+          item->FreePayloads();
+          item->SetModified(0);
+        }
+    });
+  }
+  m_committedTree = std::move(mine);
   return wrote;
 }
 

@@ -2,8 +2,12 @@
 // copied; waits are bounded), and the share-exclusive hold on a file while its storage is open.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::win {
 class NamedMutex;
@@ -15,6 +19,17 @@ namespace gallery {
 constexpr int kFileMutexWaitMs = 10000;
 // The wait in force (kFileMutexWaitMs; tests shorten it).
 extern int g_fileMutexWaitMs;
+// How long a wait goes on once the process holding the file is seen stopped (job control, a debugger):
+// it lets go only when continued, so the user hears of it after a moment instead of the whole wait.
+constexpr int kStoppedHolderWaitMs = 2000;
+
+// Waits for a lock that another process may hold: `take` tries once, `holders` names who holds it. True
+// when taken; false after g_fileMutexWaitMs, or kStoppedHolderWaitMs after a holder was seen stopped, whose
+// id then goes to `stopped_holder`.
+bool wait_for_file_lock(const std::function<bool()>& take, const std::function<std::vector<pid_t>()>& holders,
+                        pid_t* stopped_holder);
+// Why a file's lock was not had: "gallery file is busy: PATH", with the stopped holder when there is one.
+std::string busy_text(const std::string& path, pid_t stopped_holder);
 
 // The mutex name of a gallery file: its canonical path (links and "." or ".." resolved, relative to the
 // working folder), with every "\" replaced by "|".
@@ -23,7 +38,8 @@ std::string gallery_mutex_name(const std::string& path);
 platform::win::NamedMutex* GetGalleryFileMutex(const std::string& path);
 
 // Holds a file's mutex for a scope (the document's, or one of its own without a document); `locked()` is
-// false when the wait timed out or the mutex cannot be made: the operation must then leave the file alone.
+// false when the wait timed out or the mutex cannot be made: the operation must then leave the file alone,
+// and `refusal()` says why.
 class FileMutexHold {
  public:
   explicit FileMutexHold(const std::string& path);
@@ -31,11 +47,14 @@ class FileMutexHold {
   FileMutexHold(const FileMutexHold&) = delete;
   FileMutexHold& operator=(const FileMutexHold&) = delete;
   bool locked() const { return locked_; }
+  std::string refusal() const;
 
  private:
+  std::string path_;
   std::unique_ptr<platform::win::NamedMutex> own_;
   platform::win::NamedMutex* mutex_ = nullptr;
   bool locked_ = false;
+  pid_t stopped_holder_ = 0;
 };
 
 // An exclusive hold on a file while its storage is open: a second open, in this process or another,
@@ -44,6 +63,8 @@ class ShareExclusiveHold {
  public:
   // Empty (and false from held()) when another holder has the file.
   static std::unique_ptr<ShareExclusiveHold> acquire(const std::string& path);
+  // The same, waiting for another holder as wait_for_file_lock does.
+  static std::unique_ptr<ShareExclusiveHold> wait_for(const std::string& path, pid_t* stopped_holder);
   ~ShareExclusiveHold();
   ShareExclusiveHold(const ShareExclusiveHold&) = delete;
   ShareExclusiveHold& operator=(const ShareExclusiveHold&) = delete;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
 
 #include "gallery/galwin.h"
 #include "gallery/treasure/treasure_api.h"
+#include "platform/win/k32comm/k32comm.h"
 #include "platform/win/module_services.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
@@ -174,4 +176,49 @@ TEST(GalwinEntryPoints, TheDocumentIsMadeOnceAndTheHeaderReaderIsBoundByOrdinal1
   CKFolder folder;
   EXPECT_EQ(by_ordinal(&folder, nullptr, 0), 0);  // no data: nothing read
   platform::win::FreeLibrary(m);
+}
+
+// An add whose save fails (here the file was made read-only meanwhile) is taken back: the item is the
+// caller's again as it was handed over, the folders made for it are gone, the host's error record says
+// why, and no later save writes any of it.
+TEST_F(GalwinFlat, AnAddWhoseSaveFailsLeavesNothingBehind) {
+  const std::string file = path("ro.gal");
+  DWORD g = CreateGallery("G", file.c_str(), 0xFFFFFFFF, kTrustUserFolder, 0);
+  ASSERT_NE(g, 0u);
+  ASSERT_EQ(CreateFolder(g, "A", 0x1, kTrustUserFolder, 0), 1);  // an add of type 4 would widen it
+  UpdateGallery(g);
+  CKFolder* a = FindFolderByPath(g, "A");
+  const DWORD adopt = a->GetAdopt(), next = a->GetNextItemNumber();
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  struct Case {
+    const char* path;
+    DWORD type;
+  } cases[] = {{"A", 4}, {"A\\New\\Deeper", 4}};
+  for (const Case& c : cases) {
+    auto* item = new CKItem("refused");
+    item->SetItemType(c.type);
+    item->GetItemId() = 42;
+    c32ResetDLLErrInfo();
+    EXPECT_EQ(AddItem(g, c.path, item), 0) << c.path;
+    EXPECT_EQ(item->GetParentFolder(), nullptr) << c.path;
+    EXPECT_EQ(item->GetItemId(), 42) << c.path;
+    delete item;  // still the caller's
+    auto record = c32GetDLLErrInfo();
+    ASSERT_TRUE(record.has_value()) << c.path;
+    EXPECT_NE(record->text.find("cannot write gallery file " + file + ": the file is read-only"), std::string::npos)
+        << record->text;
+    EXPECT_TRUE(a->GetItemArray()->empty()) << c.path;
+    EXPECT_EQ(a->GetAdopt(), adopt) << c.path;
+    EXPECT_EQ(a->GetNextItemNumber(), next) << c.path;
+    EXPECT_EQ(FindFolderByPath(g, "A\\New"), nullptr) << c.path;
+  }
+  // Writable again: a save finds nothing to write, and the file has no trace of the adds.
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  const auto before = fs::last_write_time(file);
+  UpdateGallery(g);
+  EXPECT_EQ(fs::last_write_time(file), before);
+  DWORD again = LoadGallery(file.c_str());
+  ASSERT_NE(again, 0u);
+  EXPECT_TRUE(FindFolderByPath(again, "A")->GetItemArray()->empty());
+  EXPECT_EQ(FindFolderByPath(again, "A\\New"), nullptr);
 }

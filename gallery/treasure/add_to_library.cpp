@@ -151,7 +151,7 @@ bool AddToLibraryModel::Command(int command) {
       break;
     }
   }
-  gallery::SaveGalleryAndNotify(gallery_, nullptr);
+  SaveGalleryOrSay(ui_, gallery_, nullptr);
   changed_ = true;
   SelectionChanged();
   return true;
@@ -162,7 +162,7 @@ bool AddToLibraryModel::EndLabelEdit(TreeItem item, const std::string& text) {
   if (f == nullptr || !f->IsFolderNameValid(text)) return false;
   f->GetFolderName() = text;
   tree_.set_text(item, text);
-  gallery::SaveGalleryAndNotify(gallery_, nullptr);
+  SaveGalleryOrSay(ui_, gallery_, nullptr);
   changed_ = true;
   return true;
 }
@@ -174,8 +174,10 @@ int AddItemsThroughDialog(CKGallery* gallery, CKFolder* folder, std::vector<CKIt
   AddToLibraryModel model(gallery, items, folder, runner.tree(), ui);
   const int answer = runner.run(model, caption != nullptr ? caption : "");
   auto save = [&](CKGallery* g) {
-    if (broadcast) gallery::SaveGalleryAndBroadcast(g, nullptr);
-    else gallery::SaveGalleryAndNotify(g, nullptr);
+    ReportedSave(ui, [&] {
+      if (broadcast) gallery::SaveGalleryAndBroadcast(g, nullptr);
+      else gallery::SaveGalleryAndNotify(g, nullptr);
+    });
   };
   if (answer != 1 || model.chosen() == nullptr) {
     if (model.changed()) {

@@ -220,7 +220,7 @@ bool FolderTree::OnFolderCommand(int command) {
     }
     default: return false;
   }
-  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), nullptr);
+  SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), nullptr);
   return done;
 }
 
@@ -252,7 +252,7 @@ bool FolderTree::EndLabelEdit(TreeItem item, const std::string& text) {
   tree_.set_text(item, text);
   if (text != f->GetFolderName()) {
     f->GetFolderName() = text;
-    gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), nullptr);
+    SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), nullptr);
   }
   return true;
 }
@@ -307,7 +307,7 @@ bool FolderTree::PasteFolder() {
   folder->ResetFolderStorageNumber();
   folder->RearrangeStorageNumber(folder->GetFileRoot());
   set_attributes_for(folder, selected);
-  gallery::SaveGalleryAndNotify(gallery, nullptr);
+  SaveGalleryOrSay(ui_, gallery, nullptr);
   gallery->SetCurrentFolder(folder, 1);
   doc_.SetCurrentFolder(folder);
   RebuildTree();
@@ -377,7 +377,7 @@ bool FolderTree::MoveOrCopyFolder(int command, TreeItem dragged, TreeItem target
     doc_.SetCurrentFolder(copy);
     if (command != kCmdMoveHere) RebuildTree();
   }
-  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), nullptr);
+  SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), nullptr);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/ui_services.h"
+#include "platform/win/k32comm/k32comm.h"
 
 namespace treasure {
 
@@ -31,8 +32,16 @@ int ImportDroppedFiles(const std::vector<std::string>& files, CKFolder* folder, 
   int accepted = 0;
   for (std::string name : files) {
     if (name.size() > kMaxPath) name.resize(kMaxPath);
-    if (ImportDroppedFile(name, folder_path)) ++accepted;
-    else BracketedBox(ui, format_message(text::kCannotAccept, name), BoxKind::Ok);
+    // What the host's import left in the error record (a save that failed says why) goes under the text.
+    c32ResetDLLErrInfo();
+    if (ImportDroppedFile(name, folder_path)) {
+      ++accepted;
+      continue;
+    }
+    std::string text = format_message(text::kCannotAccept, name);
+    if (auto record = c32GetDLLErrInfo(); record && record->has_text && !record->text.empty())
+      text += "\n" + record->text;
+    BracketedBox(ui, text, BoxKind::Ok);
   }
   return accepted;
 }

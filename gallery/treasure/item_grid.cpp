@@ -259,7 +259,7 @@ bool ItemGrid::CommitNameEdit() {
       item->GetItemName() = text;
       item->TryLoadFilm();
       item->SetModified(1);
-      gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), item->GetParentFolder());
+      SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), item->GetParentFolder());
     }
   }
   window_.hide_name_edit();
@@ -391,7 +391,7 @@ int ItemGrid::DeleteSelectedItems(bool notify) {
       proc(kTwItemsDeleted, reinterpret_cast<std::uintptr_t>(ids.data()), static_cast<std::intptr_t>(ids.size()),
            nullptr);
   }
-  gallery::SaveGalleryAndNotify(doc_.GetCurrentGallery(), folder());
+  SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), folder());
   return 1;
 }
 

@@ -326,8 +326,8 @@ bool ItemGridWindow::CommitAnnotations() {
 
 void ItemGridWindow::SaveAnnotations() {
   if (CommitAnnotations())
-    gallery::SaveGalleryAndNotify(gallery::g_pGalleryDoc ? gallery::g_pGalleryDoc->GetCurrentGallery() : nullptr,
-                                  grid_->folder());
+    SaveGalleryOrSay(ui_, gallery::g_pGalleryDoc ? gallery::g_pGalleryDoc->GetCurrentGallery() : nullptr,
+                     grid_->folder());
 }
 
 void ItemGridWindow::UpdateAnnotationEdits() {
@@ -517,7 +517,7 @@ void ItemGridWindow::OnMenu(wxCommandEvent& e) {
       break;
     case kCmdProperties:
       if (single != nullptr && single->OnItemShowInfo(gallery, folder)) {
-        gallery::SaveGalleryAndNotify(gallery, nullptr);
+        SaveGalleryOrSay(ui_, gallery, nullptr);
         if (gallery::g_pGalleryDoc && gallery::g_pGalleryDoc->GetCurrentGallery() == gallery)
           gallery::g_pGalleryDoc->UpdateAllViews(kHintContentChanged);
       }

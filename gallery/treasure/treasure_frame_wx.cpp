@@ -157,7 +157,9 @@ TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryD
   if (s.editor_mode == 1) SwitchMode();
 
   galleries_->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
-    if (e.GetSelection() != wxNOT_FOUND) doc_.ChangeGallery(e.GetSelection(), 64);
+    // The gallery left is saved first; when that fails the choice stays on it.
+    if (e.GetSelection() != wxNOT_FOUND && !ReportedSave(*this, [&] { doc_.ChangeGallery(e.GetSelection(), 64); }))
+      FillGalleryChoice();
   });
   // Tab cycles the focus: gallery choice, folder tree, item pane.
   wxAcceleratorEntry tab(wxACCEL_NORMAL, WXK_TAB, ToolkitCommandId(kCmdFocusCycle));

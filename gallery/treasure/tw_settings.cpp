@@ -115,6 +115,7 @@ void LoadTwSettings(const std::string& section) {
 void SaveTwSettings(const std::string& section) {
   TwSettings& s = tw_settings();
   const std::string text = profile_struct_text(encode_settings(s.block));
+  platform::win::ProfileWriteBatch batch;  // one write of the shared settings file
   platform::win::WritePrivateProfileStringA(section.c_str(), kSettingsKey, text.c_str(), kSettingsFile);
   char magic[16];
   std::snprintf(magic, sizeof magic, "%i", s.magic);

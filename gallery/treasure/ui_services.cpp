@@ -19,14 +19,18 @@ BoxAnswer BracketedBox(UiServices& ui, const std::string& text, BoxKind kind, bo
   return a;
 }
 
-bool SaveGalleryOrSay(UiServices& ui, CKGallery* gallery, CKFolder* folder) {
+bool ReportedSave(UiServices& ui, const std::function<void()>& save) {
   try {
-    gallery::SaveGalleryAndNotify(gallery, folder);
-    return true;
-  } catch (const std::exception&) {
-    BracketedBox(ui, text::kCannotSave, BoxKind::Ok);
+    save();
+  } catch (const std::exception& e) {
+    BracketedBox(ui, std::string(text::kCannotSave) + "\n" + e.what(), BoxKind::Ok);
     return false;
   }
+  return true;
+}
+
+bool SaveGalleryOrSay(UiServices& ui, CKGallery* gallery, CKFolder* folder) {
+  return ReportedSave(ui, [&] { gallery::SaveGalleryAndNotify(gallery, folder); });
 }
 
 void ShowHelp(int context) { WinHelpA(nullptr, help_file().c_str(), HELP_CONTEXT, static_cast<DWORD>(context)); }

@@ -3,6 +3,7 @@
 // supplies the real ones; tests supply fakes.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class CKFolder;
@@ -31,9 +32,12 @@ class UiServices {
 // host told through its global callback (0x800000, 1 before and 0 after).
 BoxAnswer BracketedBox(UiServices& ui, const std::string& text, BoxKind kind, bool disable_host = false);
 
-// SaveGalleryAndNotify, a failure said in the library's box ("Impossible d'enregistrer ce fichier !"); the
-// changes stay in memory for the next save. For saves that run inside the toolkit's drag and drop, where
-// nothing above would catch the failure.
+// Runs a save of the window's (SaveGalleryAndNotify and its kin): a save that fails is said in a bracketed
+// box, the library's "cannot save" text ("Impossible d'enregistrer ce fichier !") over the reason, instead
+// of reaching the toolkit's event loop, where nothing would catch it. The changes stay in memory for the
+// next save. False when the save failed.
+bool ReportedSave(UiServices& ui, const std::function<void()>& save);
+// ReportedSave of SaveGalleryAndNotify(gallery, folder).
 bool SaveGalleryOrSay(UiServices& ui, CKGallery* gallery, CKFolder* folder);
 
 // The library's help file opened at a context number (the dialogs' "&Aide" buttons, F1 in the window).

@@ -6,6 +6,7 @@
 
 #include "hosts/galhost/dib_file.h"
 #include "hosts/galhost/galhost_session.h"
+#include "platform/win/k32comm/k32comm.h"
 #include "platform/win/win_types.h"
 
 namespace galhost {
@@ -144,12 +145,18 @@ bool import_file(const std::string& file, const std::string& folder_path, std::s
     return false;
   }
   item->ChangeCache(block, static_cast<unsigned>(thumbnail.size()));
-  if (AddItem(handle, folder_path.c_str(), item) != 1) {
-    delete item;  // the gallery did not take it
-    error = "cannot add to " + folder_path;
-    return false;
-  }
-  return true;
+  return add_item(handle, folder_path, item, false, error);
+}
+
+bool add_item(DWORD handle, const std::string& folder_path, CKItem* item, bool batch, std::string& error) {
+  c32ResetDLLErrInfo();
+  const int added = batch ? AddItemEx(handle, folder_path.c_str(), item) : AddItem(handle, folder_path.c_str(), item);
+  if (added == 1) return true;
+  delete item;  // the gallery did not take it
+  error = "cannot add to " + folder_path;
+  if (auto record = c32GetDLLErrInfo(); record && record->has_text && !record->text.empty())
+    error += ": " + record->text;
+  return false;
 }
 
 }  // namespace galhost

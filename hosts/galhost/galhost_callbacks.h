@@ -30,4 +30,8 @@ void register_item_types_in_document();
 // file cannot be taken.
 bool import_file(const std::string& file, const std::string& folder_path, std::string& error);
 
+// Adds an item as AddItem does (AddItemEx with `batch`); on failure the item is deleted and `error` says
+// why, with the reason the library recorded when it gave one.
+bool add_item(DWORD handle, const std::string& folder_path, CKItem* item, bool batch, std::string& error);
+
 }  // namespace galhost

@@ -101,12 +101,9 @@ bool Session::add(const Words& w) {
       return fail(error);
     }
   }
-  const int added = batch ? AddItemEx(handle_, w[1].c_str(), item) : AddItem(handle_, w[1].c_str(), item);
-  if (!added) {
-    delete item;  // the gallery did not take it
-    return fail("cannot add to " + w[1]);
-  }
-  register_item_type(item->GetItemType());
+  const DWORD type = item->GetItemType();
+  if (!add_item(handle_, w[1], item, batch, error)) return fail(error);
+  register_item_type(type);
   out_ << "item " << item->GetNumber() << "\n";
   return true;
 }

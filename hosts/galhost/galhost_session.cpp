@@ -170,9 +170,11 @@ CKItem* Session::item_at(CKFolder* f, const std::string& number) const {
 bool Session::report_gallery(std::uint32_t h) {
   if (h == 0) {
     std::string record;
-    if (auto e = c32GetDLLErrInfo())
+    if (auto e = c32GetDLLErrInfo()) {
       record = ": error " + std::to_string(e->error) + " flag " + std::to_string(e->flag) + " module " +
                std::to_string(e->module);
+      if (e->has_text && !e->text.empty()) record += ": " + e->text;
+    }
     return fail("open failed" + record);
   }
   handle_ = h;

@@ -102,12 +102,27 @@ class Committer {
     s_.fat.resize(fatSize_);
     // The header may have reached the file: until a commit succeeds, the sectors it points to stay untouched.
     if (headerWritten_) {
+      // The space this attempt took is given back by the commits after it.
+      if (s_.regainExtent == 0) s_.regainExtent = (std::uint64_t(s_.committedUsed.size()) + 1) * ss_;
       for (std::uint32_t x : allocated_) {
         if (x >= s_.committedUsed.size()) s_.committedUsed.resize(std::uint64_t(x) + 1);
         s_.committedUsed.set(x, true);
       }
       s_.pendingFree.insert(s_.pendingFree.end(), allocated_.begin(), allocated_.end());
+    } else {
+      give_back_growth();
     }
+  }
+
+  // A commit that failed before its header (a full disk) leaves the file no longer than the committed state
+  // needs: what it wrote past that is no part of any state. A truncation refused here leaves the same valid
+  // file, only longer, for the next commit to cut.
+  void give_back_growth() {
+    const std::uint64_t committedTop = s_.committedUsed.size();
+    const bool grew = std::any_of(allocated_.begin(), allocated_.end(),
+                                  [&](std::uint32_t x) { return std::uint64_t(x) >= committedTop; });
+    const std::uint64_t extent = (committedTop + 1) * ss_;
+    if (grew && !s_.io->truncate(extent) && s_.regainExtent == 0) s_.regainExtent = extent;
   }
 
   // One past the highest sector the new state uses.
@@ -469,8 +484,10 @@ class Committer {
     // within the file's length spares the file system a size change to flush each time.
     topSector_ = used_top();
     std::uint64_t want = (topSector_ + 1) * ss_;
-    std::uint64_t slack = std::max<std::uint64_t>(kKeptTailBytes, want / 16);
+    const bool regaining = s_.regainExtent != 0;
+    std::uint64_t slack = regaining ? 0 : std::max<std::uint64_t>(kKeptTailBytes, want / 16);
     if (s_.io->size_as_written() > want + slack) s_.io->truncate(want);
+    if (regaining && want <= s_.regainExtent) s_.regainExtent = 0;
     return Status::Ok;
   }
 

@@ -167,6 +167,7 @@ std::unique_ptr<FileIo> open_posix_file(const std::filesystem::path& path, OpenM
   struct stat opened {};
   core::UniqueFd fd = core::open_regular_file(path, mode == OpenMode::ReadWrite ? O_RDWR : O_RDONLY, &opened);
   if (!fd) {
+    if (mode == OpenMode::ReadWrite) noted(false);
     if (error) *error = errno;
     return nullptr;
   }

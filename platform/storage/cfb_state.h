@@ -86,6 +86,9 @@ struct CfbState {
   std::vector<Entry*> dirOrder;
   bool treeChanged = true;
   bool changed = false;  // something to commit
+  // The file's extent before a failed commit left sectors past it (0: none): commits keep no free tail
+  // until the state they write is back within it.
+  std::uint64_t regainExtent = 0;
 
   // A created file lives at `tempPath` until its first commit renames it to `finalPath`.
   std::filesystem::path tempPath;

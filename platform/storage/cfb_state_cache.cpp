@@ -97,6 +97,7 @@ void keep_committed_state(CfbState& s) {
   t.fat = std::move(s.fat);
   t.fatStale = std::move(s.fatStale);
   t.pendingFree = std::move(s.pendingFree);
+  t.regainExtent = s.regainExtent;
   t.treeChanged = false;
   t.changed = false;
   std::lock_guard<std::mutex> hold(kept_state().mutex);

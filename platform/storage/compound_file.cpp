@@ -305,6 +305,7 @@ static Status open_with(const std::filesystem::path& path, std::unique_ptr<Compo
   if (!state->io) {
     if (allow_write && error != EACCES && error != EROFS && error != EPERM && error != ETXTBSY)
       return error == ENOENT ? Status::NotFound : Status::IoError;
+    if (allow_write && options.for_writing) return Status::AccessDenied;
     state->io = detail::open_posix_file(path, detail::OpenMode::ReadOnly, nullptr, &error);
     if (!state->io)
       return error == ENOENT ? Status::NotFound : error == EACCES ? Status::AccessDenied : Status::IoError;

@@ -41,8 +41,9 @@ enum class Status {
   Reverted,         // the element was destroyed or the file reverted after this object was opened
 };
 const char* to_string(Status status);
-// errno of the last write, sync, truncation or creation that the operating system refused on this thread
-// (ENOSPC for a full disk), so that a caller given IoError can say why; 0 when none since the last reset.
+// errno of the last write, sync, truncation, creation or opening for writing that the operating system
+// refused on this thread (ENOSPC for a full disk, EROFS for a read-only mount), so that a caller given
+// IoError or AccessDenied can say why; 0 when none since the last reset.
 int last_write_error();
 void reset_last_write_error();
 
@@ -77,6 +78,9 @@ struct OpenOptions {
   // Hold an exclusive lock on the file while it is open; opening a file another holder has locked this
   // way fails with AccessDenied.
   bool exclusive = false;
+  // open(): a file that cannot be opened for writing fails with AccessDenied (last_write_error() says why)
+  // instead of opening read-only, for a caller that is about to change it.
+  bool for_writing = false;
 };
 
 namespace detail {
@@ -152,7 +156,8 @@ class CompoundFile {
   // renames it into place; an earlier file at `path` stays untouched until then.
   static Status create(const std::filesystem::path& path, std::unique_ptr<CompoundFile>& out,
                        const OpenOptions& options = {});
-  // Opens read-write; a file that cannot be opened for writing is opened read-only (see read_only()).
+  // Opens read-write; a file that cannot be opened for writing is opened read-only (see read_only()),
+  // unless options.for_writing.
   static Status open(const std::filesystem::path& path, std::unique_ptr<CompoundFile>& out,
                      const OpenOptions& options = {});
   static Status open_read_only(const std::filesystem::path& path, std::unique_ptr<CompoundFile>& out);

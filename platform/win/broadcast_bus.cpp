@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/byte_codec.h"
+#include "platform/core/process_state.h"
 #include "platform/core/regular_file.h"
 #include "platform/win/private_folder.h"
 
@@ -72,23 +73,6 @@ bool peer_is_same_user(int fd, pid_t* pid) {
   if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
   *pid = cred.pid;
   return cred.uid == getuid();
-}
-
-// Whether a process is stopped (by a signal, or at a debugger's stop): it cannot answer until it is
-// continued. A process that is gone, or whose state cannot be read, counts as running.
-bool process_stopped(pid_t pid) {
-  if (pid <= 0) return false;
-  platform::core::UniqueFd fd = platform::core::open_regular_file("/proc/" + std::to_string(pid) + "/stat");
-  if (!fd) return false;
-  // The state comes within the first hundred bytes or so: one bounded read is enough.
-  char buf[512];
-  const ssize_t got = platform::core::read_full(fd.get(), buf, sizeof buf);
-  if (got <= 0) return false;
-  // "pid (name) state ...": the name may hold spaces and parentheses, the fields after it never do.
-  const std::string_view line(buf, static_cast<std::size_t>(got));
-  const std::size_t end = line.rfind(')');
-  if (end == std::string_view::npos || end + 2 >= line.size() || line[end + 1] != ' ') return false;
-  return line[end + 2] == 'T' || line[end + 2] == 't';
 }
 
 sockaddr_un address_of(const std::filesystem::path& path, bool* ok) {
@@ -347,7 +331,7 @@ int broadcast_message(const std::string& name, const std::string& path, std::int
     bool retrying = false, waiting = false;
     for (Outgoing& o : peers) {
       if (o.fd < 0) continue;
-      if (o.state == Outgoing::Waiting && process_stopped(o.pid)) {
+      if (o.state == Outgoing::Waiting && platform::core::process_stopped(o.pid)) {
         mark_late(o.path, o.fd, true);
         o.fd = -1;
         continue;

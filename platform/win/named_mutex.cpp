@@ -12,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/core/process_state.h"
 #include "platform/win/private_folder.h"
 
 namespace platform::win {
@@ -101,6 +102,8 @@ bool NamedMutex::lock(std::int64_t timeout_ms) {
     if (errno == EWOULDBLOCK) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
+
+std::vector<pid_t> NamedMutex::holders() const { return platform::core::flock_holders(fd_); }
 
 bool NamedMutex::unlock() {
   if (fd_ < 0 || depth_ == 0) return false;

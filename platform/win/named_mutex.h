@@ -5,10 +5,13 @@
 // As a named mutex ends with its last handle, the lock file goes when the last object of its name ends.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::win {
 
@@ -30,6 +33,8 @@ class NamedMutex {
   // ReleaseMutex: false when this object does not hold the lock.
   bool unlock();
   bool held() const { return depth_ > 0; }
+  // The processes that hold the lock now (this one included when it does), as far as they can be told.
+  std::vector<pid_t> holders() const;
 
  private:
   std::filesystem::path file_;

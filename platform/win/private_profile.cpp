@@ -60,25 +60,6 @@ DWORD copy_list(const std::vector<std::string>& items, char* buffer, DWORD size)
 
 bool has_break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
-// One writer at a time per folder: the lock is taken on the folder, because the file itself is replaced.
-class FolderLock {
- public:
-  explicit FolderLock(const std::filesystem::path& folder) {
-    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ >= 0) {
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-    }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
-
 }  // namespace
 
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* default_value, char* buffer,
@@ -166,19 +147,27 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
   std::string_view name = file != nullptr ? std::string_view(file) : std::string_view("win.ini");
   bool plain = name.find_first_of("/\\") == std::string_view::npos;
   if (plain && !ensure_settings_root()) return kFalse;
-  std::filesystem::path path = resolve_settings_path(name);
-  FolderLock lock(path.parent_path());
-  if (!lock.held()) return kFalse;
-  // Resolve again under the lock: another process may have created the file in another case meanwhile.
-  path = resolve_settings_path(name);
-  return profile::edit_profile(path,
-                               [&](ProfileText& text) {
-                                 if (key == nullptr) return text.delete_section(sec);
-                                 if (value == nullptr) return text.delete_key(sec, key);
-                                 return text.set_value(sec, key, value);
-                               })
+  return profile::edit_profile(
+             resolve_settings_path(name).parent_path(), [&] { return resolve_settings_path(name); },
+             [&](ProfileText& text) {
+               if (key == nullptr) return text.delete_section(sec);
+               if (value == nullptr) return text.delete_key(sec, key);
+               return text.set_value(sec, key, value);
+             })
              ? kTrue
              : kFalse;
+}
+
+ProfileWriteBatch::ProfileWriteBatch() { profile::begin_batch(); }
+
+ProfileWriteBatch::~ProfileWriteBatch() {
+  if (!ended_) profile::end_batch();
+}
+
+bool ProfileWriteBatch::commit() {
+  if (ended_) return true;
+  ended_ = true;
+  return profile::end_batch();
 }
 
 std::string profile_string(std::string_view section, std::string_view key, std::string_view default_value,

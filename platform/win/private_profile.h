@@ -28,6 +28,23 @@ DWORD GetPrivateProfileSectionA(const char* section, char* buffer, DWORD size, c
 // anywhere, '=' in a key, ']' in a section, or a null section.
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* file);
 
+// While a batch lives, writes of this process go to the files' texts in memory and each file they changed is
+// replaced once, when the last batch ends: a program writing its settings at exit copies a large file once,
+// not once per key. The writers' lock of each file's folder is held from the batch's first write to it
+// until the end, so no other process writes in between; this process reads what the batch wrote. A write
+// within a batch answers whether it was taken; commit() whether the files were then written.
+class ProfileWriteBatch {
+ public:
+  ProfileWriteBatch();
+  ~ProfileWriteBatch();  // ends the batch, as commit() does
+  ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+  ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+  bool commit();
+
+ private:
+  bool ended_ = false;
+};
+
 // Convenience forms for C++ callers without buffer sizes; no truncation.
 std::string profile_string(std::string_view section, std::string_view key, std::string_view default_value,
                            std::string_view file);

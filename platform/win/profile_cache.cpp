@@ -1,6 +1,7 @@
 #include "platform/win/profile_cache.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,6 +11,9 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/lasting.h"
 #include "platform/core/regular_file.h"
@@ -46,8 +50,31 @@ struct Kept {
   std::unique_ptr<ProfileText> text;
 };
 
-// Most recent first.
-auto& kept_state() { return core::lasting<std::list<Kept>>(); }
+// A file written within a batch: its text as the batch left it, written when the batch ends.
+struct Pending {
+  std::filesystem::path path;
+  std::unique_ptr<ProfileText> text;
+  // The text as read, to tell at the end whether the edits changed anything after all.
+  std::size_t read_size = 0;
+  std::size_t read_hash = 0;
+  // The file it was read from, when its text may be kept for later reads.
+  std::optional<Identity> read_from;
+  bool edited = false;
+};
+
+struct Batch {
+  int depth = 0;
+  std::vector<Pending> files;
+  // The writers' locks of the files' folders, held until the batch ends.
+  std::vector<std::pair<std::filesystem::path, core::UniqueFd>> folders;
+};
+
+struct Cache {
+  std::list<Kept> kept;  // most recent first
+  Batch batch;
+};
+
+auto& cache() { return core::lasting<Cache>(); }
 
 Identity identity_of(const struct stat& st) {
   Identity id;
@@ -115,14 +142,14 @@ std::unique_ptr<ProfileText> load(const std::filesystem::path& path, Identity& i
 }
 
 std::list<Kept>::iterator find(const std::string& path) {
-  std::list<Kept>& kept = kept_state().value;
+  std::list<Kept>& kept = cache().value.kept;
   for (auto it = kept.begin(); it != kept.end(); ++it)
     if (it->path == path) return it;
   return kept.end();
 }
 
 void keep(const std::string& path, const Identity& id, std::unique_ptr<ProfileText> text) {
-  std::list<Kept>& kept = kept_state().value;
+  std::list<Kept>& kept = cache().value.kept;
   auto it = find(path);
   if (it != kept.end()) kept.erase(it);
   kept.push_front(Kept{path, id, std::move(text)});
@@ -131,12 +158,12 @@ void keep(const std::string& path, const Identity& id, std::unique_ptr<ProfileTe
 
 void forget(const std::string& path) {
   auto it = find(path);
-  if (it != kept_state().value.end()) kept_state().value.erase(it);
+  if (it != cache().value.kept.end()) cache().value.kept.erase(it);
 }
 
 // The kept text when the file is still the one it came from.
 ProfileText* kept_text(const std::string& path, const std::filesystem::path& file) {
-  std::list<Kept>& kept = kept_state().value;
+  std::list<Kept>& kept = cache().value.kept;
   Identity now;
   auto it = find(path);
   if (it == kept.end()) return nullptr;
@@ -165,11 +192,82 @@ bool replace_with(const std::filesystem::path& path, const std::string& text, Id
   return true;
 }
 
+// One writer at a time per folder: the lock is taken on the folder, because the file itself is replaced.
+core::UniqueFd lock_folder(const std::filesystem::path& folder) {
+  core::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) {
+    while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  return fd;
+}
+
+std::size_t hash_of(const std::string& text) { return std::hash<std::string_view>{}(text); }
+
+// The batch's text of a file: the same folder and a name that differs at most in case, since a file the
+// batch made is not on disk yet for the name lookup to find.
+Pending* pending_file(Batch& batch, const std::filesystem::path& path) {
+  for (Pending& p : batch.files)
+    if (p.path == path ||
+        (p.path.parent_path() == path.parent_path() && iequal(p.path.filename().native(), path.filename().native())))
+      return &p;
+  return nullptr;
+}
+
+// The file's text taken out of the cache for a batch to edit, or read now.
+Pending pending_of(const std::filesystem::path& path) {
+  Pending p;
+  p.path = path;
+  const std::string key = path.string();
+  if (kept_text(key, path) != nullptr) {
+    std::list<Kept>& kept = cache().value.kept;
+    p.text = std::move(kept.front().text);  // kept_text moved it to the front
+    p.read_from = kept.front().file;
+    kept.pop_front();
+  } else {
+    Identity id;
+    bool keepIt = false;
+    p.text = load(path, id, keepIt);
+    if (keepIt) p.read_from = id;
+  }
+  p.read_size = p.text->text().size();
+  p.read_hash = hash_of(p.text->text());
+  return p;
+}
+
+// Whether the batch's edits left the file's text as it was read (a section deleted and written again).
+bool unchanged(const Pending& p) {
+  const std::string& now = p.text->text();
+  if (now.size() != p.read_size || hash_of(now) != p.read_hash) return false;
+  std::string file;
+  return core::read_regular_file(p.path, file) && file == now;
+}
+
+bool write_pending(Pending& p) {
+  const std::string key = p.path.string();
+  if (!p.edited || unchanged(p)) {
+    if (p.read_from) keep(key, *p.read_from, std::move(p.text));
+    return true;
+  }
+  Identity written;
+  if (!replace_with(p.path, p.text->text(), written)) {
+    forget(key);
+    return false;
+  }
+  if (written.exists) keep(key, written, std::move(p.text));
+  else forget(key);
+  return true;
+}
+
 }  // namespace
 
 void read_profile(const std::filesystem::path& path, const std::function<void(const ProfileText&)>& read) {
   const std::string key = path.string();
-  std::lock_guard<std::mutex> hold(kept_state().mutex);
+  std::lock_guard<std::mutex> hold(cache().mutex);
+  if (Pending* p = pending_file(cache().value.batch, path)) {
+    read(*p->text);
+    return;
+  }
   if (ProfileText* text = kept_text(key, path)) {
     read(*text);
     return;
@@ -181,9 +279,34 @@ void read_profile(const std::filesystem::path& path, const std::function<void(co
   if (keepIt) keep(key, id, std::move(text));
 }
 
-bool edit_profile(const std::filesystem::path& path, const std::function<bool(ProfileText&)>& edit) {
+bool edit_profile(const std::filesystem::path& folder, const std::function<std::filesystem::path()>& resolve,
+                  const std::function<bool(ProfileText&)>& edit) {
+  std::unique_lock<std::mutex> hold(cache().mutex);
+  Batch& batch = cache().value.batch;
+  if (batch.depth > 0) {
+    auto held =
+        std::find_if(batch.folders.begin(), batch.folders.end(), [&](const auto& f) { return f.first == folder; });
+    if (held == batch.folders.end()) {
+      core::UniqueFd lock = lock_folder(folder);
+      if (!lock) return false;
+      batch.folders.emplace_back(folder, std::move(lock));
+    }
+    const std::filesystem::path path = resolve();
+    Pending* p = pending_file(batch, path);
+    if (p == nullptr) {
+      batch.files.push_back(pending_of(path));
+      p = &batch.files.back();
+    }
+    if (edit(*p->text)) p->edited = true;
+    return true;
+  }
+  hold.unlock();
+  const core::UniqueFd lock = lock_folder(folder);
+  if (!lock) return false;
+  // Resolved again under the lock: another process may have created the file in another case meanwhile.
+  const std::filesystem::path path = resolve();
+  hold.lock();
   const std::string key = path.string();
-  std::lock_guard<std::mutex> hold(kept_state().mutex);
   std::unique_ptr<ProfileText> loaded;
   ProfileText* text = kept_text(key, path);
   Identity id;
@@ -208,9 +331,25 @@ bool edit_profile(const std::filesystem::path& path, const std::function<bool(Pr
   if (loaded) {
     keep(key, written, std::move(loaded));
   } else {
-    kept_state().value.front().file = written;  // kept_text moved it to the front
+    cache().value.kept.front().file = written;  // kept_text moved it to the front
   }
   return true;
+}
+
+void begin_batch() {
+  std::lock_guard<std::mutex> hold(cache().mutex);
+  ++cache().value.batch.depth;
+}
+
+bool end_batch() {
+  std::lock_guard<std::mutex> hold(cache().mutex);
+  Batch& batch = cache().value.batch;
+  if (batch.depth == 0 || --batch.depth > 0) return true;
+  bool ok = true;
+  for (Pending& p : batch.files) ok = write_pending(p) && ok;
+  batch.files.clear();
+  batch.folders.clear();  // closing the folders lets the other writers in
+  return ok;
 }
 
 }  // namespace platform::win::profile

@@ -1,5 +1,8 @@
 #include "platform/win/profile_text.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/core/trace.h"
 
 namespace platform::win::profile {
@@ -14,6 +17,12 @@ std::string_view trim(std::string_view s) {
 }
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+std::string lowered(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = lower(c);
+  return out;
+}
 
 }  // namespace
 
@@ -32,64 +41,62 @@ std::string_view unquote(std::string_view v) {
 
 ProfileText::ProfileText(std::string text) : text_(std::move(text)) { parse(); }
 
+namespace {
+
+// The line of `all` that starts at `pos`; `number` (from 1) for the trace.
+Line parse_line(std::string_view all, std::size_t pos, std::size_t number) {
+  Line line;
+  line.begin = pos;
+  std::size_t nl = all.find('\n', pos);
+  line.next = nl == std::string_view::npos ? all.size() : nl + 1;
+  line.end = nl == std::string_view::npos ? all.size() : nl;
+  if (line.end > line.begin && all[line.end - 1] == '\r') --line.end;
+  std::string_view body = trim(all.substr(line.begin, line.end - line.begin));
+  if (body.empty()) {
+    line.kind = LineKind::Blank;
+  } else if (body.front() == ';') {
+    line.kind = LineKind::Comment;
+  } else if (body.front() == '[') {
+    line.kind = LineKind::Section;
+    std::string_view name = body.substr(1);
+    std::size_t close = name.find(']');
+    if (close != std::string_view::npos) name = name.substr(0, close);
+    else
+      platform::core::trace(platform::core::TraceArea::Ini, "line %zu: a section without ']', named by the rest",
+                            number);
+    line.name = trim(name);
+  } else {
+    line.kind = LineKind::Entry;
+    std::size_t eq = body.find('=');
+    if (eq == std::string_view::npos) {
+      platform::core::trace(platform::core::TraceArea::Ini, "line %zu: no '=', read as a key without a value", number);
+      line.name = body;
+    } else {
+      line.name = trim(body.substr(0, eq));
+      line.value = trim(body.substr(eq + 1));
+    }
+  }
+  return line;
+}
+
+}  // namespace
+
 void ProfileText::parse() {
   lines_.clear();
+  for (std::size_t pos = 0; pos < text_.size(); pos = lines_.back().next)
+    lines_.push_back(parse_line(text_, pos, lines_.size() + 1));
+  index_sections();
+}
+
+void ProfileText::index_sections() {
   sections_.clear();
   indexed_ = false;
-  std::string_view all(text_);
-  std::size_t pos = 0;
-  while (pos < all.size()) {
-    Line line;
-    line.begin = pos;
-    std::size_t nl = all.find('\n', pos);
-    line.next = nl == std::string_view::npos ? all.size() : nl + 1;
-    line.end = nl == std::string_view::npos ? all.size() : nl;
-    if (line.end > line.begin && all[line.end - 1] == '\r') --line.end;
-    std::string_view body = trim(all.substr(line.begin, line.end - line.begin));
-    if (body.empty()) {
-      line.kind = LineKind::Blank;
-    } else if (body.front() == ';') {
-      line.kind = LineKind::Comment;
-    } else if (body.front() == '[') {
-      line.kind = LineKind::Section;
-      std::string_view name = body.substr(1);
-      std::size_t close = name.find(']');
-      if (close != std::string_view::npos) name = name.substr(0, close);
-      else
-        platform::core::trace(platform::core::TraceArea::Ini, "line %zu: a section without ']', named by the rest",
-                              lines_.size() + 1);
-      line.name = trim(name);
-    } else {
-      line.kind = LineKind::Entry;
-      std::size_t eq = body.find('=');
-      if (eq == std::string_view::npos) {
-        platform::core::trace(platform::core::TraceArea::Ini, "line %zu: no '=', read as a key without a value",
-                              lines_.size() + 1);
-        line.name = body;
-      } else {
-        line.name = trim(body.substr(0, eq));
-        line.value = trim(body.substr(eq + 1));
-      }
-    }
-    pos = line.next;
-    lines_.push_back(line);
-  }
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].kind != LineKind::Section) continue;
     if (!sections_.empty()) sections_.back().end = i;
     sections_.push_back({lines_[i].name, i, lines_.size()});
   }
 }
-
-namespace {
-
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = lower(c);
-  return out;
-}
-
-}  // namespace
 
 const Section* ProfileText::find_section(std::string_view name) const {
   if (!indexed_) {
@@ -114,9 +121,94 @@ std::string_view ProfileText::eol() const {
   return "\n";
 }
 
+std::size_t ProfileText::line_at(std::size_t pos) const {
+  auto it =
+      std::upper_bound(lines_.begin(), lines_.end(), pos, [](std::size_t p, const Line& l) { return p < l.begin; });
+  return static_cast<std::size_t>(it - lines_.begin()) - 1;
+}
+
+// Only the lines the change touches are parsed again; the others move by the change in length. A large
+// file edited key by key (a program's settings written at exit) would otherwise be parsed whole each time.
 void ProfileText::splice(std::size_t from, std::size_t to, std::string_view replacement) {
+  // The old lines [first, last) change: the one holding `from` (or the one it continues, when `from`
+  // follows no line break) through the one holding `to`, unless `to` starts a line.
+  const std::size_t old_size = text_.size();
+  std::size_t first = lines_.size();
+  if (from > 0 && text_[from - 1] != '\n') first = line_at(from - 1);
+  else if (from < old_size) first = line_at(from);
+  std::size_t last = lines_.size();
+  if (to < old_size) last = line_at(to) + (lines_[line_at(to)].begin == to ? 0 : 1);
+  const std::size_t start = first < lines_.size() ? lines_[first].begin : from;
+  const std::ptrdiff_t delta = static_cast<std::ptrdiff_t>(replacement.size()) - static_cast<std::ptrdiff_t>(to - from);
+
+  // Changed in place, with room to grow, so that the views before the change stay where they are; when
+  // the text moves after all, every view follows it by its distance from the text's start.
+  const auto old_base = reinterpret_cast<std::uintptr_t>(text_.data());
+  const std::size_t new_size = old_size - (to - from) + replacement.size();
+  if (new_size > text_.capacity()) text_.reserve(new_size + new_size / 8);
   text_.replace(from, to - from, replacement);
-  parse();
+  const bool moved = reinterpret_cast<std::uintptr_t>(text_.data()) != old_base;
+  auto rebase = [&](std::string_view v, std::ptrdiff_t shift) {
+    if (v.data() == nullptr) return v;
+    const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(v.data()) - old_base;
+    return std::string_view(text_.data() + static_cast<std::ptrdiff_t>(offset) + shift, v.size());
+  };
+
+  // A replacement without a line break at its end joins the line after it: that one is parsed again too.
+  auto new_begin = [&](std::size_t k) { return k < lines_.size() ? lines_[k].begin + delta : text_.size(); };
+  while (last < lines_.size() && new_begin(last) > 0 && text_[new_begin(last) - 1] != '\n') ++last;
+  std::vector<Line> fresh;
+  for (std::size_t pos = start; pos < new_begin(last); pos = fresh.back().next)
+    fresh.push_back(parse_line(text_, pos, first + fresh.size() + 1));
+
+  if (moved) {
+    for (std::size_t i = 0; i < first; ++i) {
+      lines_[i].name = rebase(lines_[i].name, 0);
+      lines_[i].value = rebase(lines_[i].value, 0);
+    }
+  }
+  for (std::size_t i = last; i < lines_.size(); ++i) {
+    Line& l = lines_[i];
+    l.name = rebase(l.name, delta);
+    l.value = rebase(l.value, delta);
+    l.begin += delta;
+    l.end += delta;
+    l.next += delta;
+  }
+  auto is_section = [](const Line& l) { return l.kind == LineKind::Section; };
+  const auto old_first = lines_.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto old_last = lines_.begin() + static_cast<std::ptrdiff_t>(last);
+  const bool sections_removed = std::any_of(old_first, old_last, is_section);
+  const bool sections_change = sections_removed || std::any_of(fresh.begin(), fresh.end(), is_section);
+  // New sections after every other one (a program's first settings in a file): added to the index.
+  const bool appended = sections_change && !sections_removed && (sections_.empty() || sections_.back().header < first);
+  const std::ptrdiff_t line_delta = static_cast<std::ptrdiff_t>(fresh.size()) - (old_last - old_first);
+  if (!sections_change || appended) {
+    // The same sections in the same order: the name index stays as it is.
+    for (Section& sec : sections_) {
+      const bool after = sec.header >= last;
+      if (moved || after) sec.name = rebase(sec.name, after ? delta : 0);
+      if (after) sec.header += line_delta;
+      if (sec.end >= last) sec.end += line_delta;
+    }
+  }
+  // The changed lines replaced where they were: one move of the lines after them at most.
+  const std::size_t kept = std::min(fresh.size(), last - first);
+  std::copy(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(kept), old_first);
+  if (fresh.size() > kept)
+    lines_.insert(old_first + static_cast<std::ptrdiff_t>(kept), fresh.begin() + static_cast<std::ptrdiff_t>(kept),
+                  fresh.end());
+  else lines_.erase(old_first + static_cast<std::ptrdiff_t>(kept), old_last);
+  if (appended) {
+    for (std::size_t i = first; i < first + fresh.size(); ++i) {
+      if (lines_[i].kind != LineKind::Section) continue;
+      if (!sections_.empty()) sections_.back().end = i;
+      sections_.push_back({lines_[i].name, i, lines_.size()});
+      if (indexed_) index_.emplace(lowered(lines_[i].name), sections_.size() - 1);  // the first of a name stays
+    }
+  } else if (sections_change) {
+    index_sections();
+  }
 }
 
 bool ProfileText::set_value(std::string_view section, std::string_view key, std::string_view value) {

@@ -47,6 +47,10 @@ class ProfileText {
 
  private:
   void parse();
+  void index_sections();
+  // The index of the line that holds byte `pos` (less than the text's size).
+  std::size_t line_at(std::size_t pos) const;
+  // Replaces bytes [from, to) and brings lines and sections up to date.
   void splice(std::size_t from, std::size_t to, std::string_view replacement);
   std::string_view eol() const;
 

@@ -5,6 +5,8 @@
 #include "editor/app/app_startup.h"
 #include "editor/app/tests/app_fixture.h"
 #include "engine/render/antialias_settings.h"
+#include "editor/app/presets_location.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 
 namespace editor {
@@ -44,6 +46,8 @@ struct Startup : ::testing::Test {
     std::filesystem::create_directories(program / "Presets");
     host.exe = (program / "titleforge").string();
   }
+  // Start-up fills the user's presets folder under the settings root: one of this test's own.
+  kx::testing::ScopedSettingsRoot settings;
   std::filesystem::path program;
   testing::RecordingBoxes boxes;
   RecordingHost host;
@@ -57,7 +61,7 @@ TEST_F(Startup, RunsEveryStepInOrderAndKeepsTheFormatIds) {
             "template;frame;shell;placement;show");
   EXPECT_EQ(state.dataFormat, 0xC001u);
   EXPECT_EQ(state.presetFormat, 0xC002u);
-  EXPECT_EQ(state.presetsFolder, (program / "Presets/").string());
+  EXPECT_EQ(state.presetsFolder, UserPresetsFolder().string() + "/");
   EXPECT_TRUE(boxes.boxes.empty());
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,16 @@ TEST(CommandLinePrint, FailuresGoToStandardErrorWithAFailureStatus) {
       {"a title that does not exist", {"-pt", "DIR/missing.z3d", "DIR/out.pdf"}, "missing.z3d", "DIR/out.pdf"},
       {"without a print system", {"-p", "TITLE"}, "No printer", nullptr},
       {"to a printer the print system lacks", {"-pt", "TITLE", "Nowhere"}, "No printer named \"Nowhere\"", nullptr},
+      {"a picture, not a title", {"-pt", "DIR/picture.bmp", "DIR/picture.pdf"}, "picture.bmp", "DIR/picture.pdf"},
+      {"a file name with a space, unquoted",
+       {"-pt", "TITLE", "DIR/sp", "ace.pdf"},
+       "\"ace.pdf\" is more than the command line takes",
+       "DIR/sp"},
   };
+  {
+    std::ofstream picture(dir / "picture.bmp", std::ios::binary);
+    picture << "BM" << std::string(60, '\0');
+  }
   auto expand = [&](std::string a) {
     if (a == "TITLE") return title.string();
     if (a.rfind("DIR/", 0) == 0) return (dir / a.substr(4)).string();
@@ -53,9 +64,28 @@ TEST(CommandLinePrint, FailuresGoToStandardErrorWithAFailureStatus) {
     EXPECT_NE(r.status, 0) << r.output;
     EXPECT_NE(r.status, 124) << "still waiting after 60 s\n" << r.output;
     EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("couldn't be determined"), std::string::npos) << r.output;
     if (c.unmade != nullptr) {
       EXPECT_FALSE(fs::exists(expand(c.unmade)));
     }
+  }
+}
+
+// The framework's shell switches whose services this system lacks say so and end the program; they open no
+// editor that would wait for a conversation that never comes.
+TEST(CommandLineSwitches, DdeAndUnregisterSayWhatTheyDoHere) {
+  kx::testing::ScopedSettingsRoot settings;
+  const std::pair<const char*, const char*> cases[] = {
+      {"/dde", "DDE conversation does not exist on this system"},
+      {"/Unregister", "keeps no registration of its own"},
+      {"-nosuch", "\"-nosuch\" is not a switch of this program"},
+  };
+  for (const auto& [option, said] : cases) {
+    SCOPED_TRACE(option);
+    const auto r = kx::testing::run({"timeout", "60", KX_BINARY_DIR "/editor/titleforge", option});
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_NE(r.status, 124) << "still running after 60 s\n" << r.output;
+    EXPECT_NE(r.output.find(said), std::string::npos) << r.output;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "editor/app/app_startup.h"
@@ -186,14 +187,44 @@ TEST(CommandLine, AbsolutePathsAreFilesAndSwitchesAreNamed) {
   const CommandLine a = ParseCommandLine({"/home/user/titles/logo.z3d"});
   EXPECT_EQ(a.file, "/home/user/titles/logo.z3d");
   EXPECT_FALSE(a.embedding);
-  const CommandLine b = ParseCommandLine({"/Embedding", "-Automation", "relative.z3d", "second.z3d"});
+  const CommandLine b = ParseCommandLine({"/Embedding", "-Automation", "relative.z3d"});
   EXPECT_TRUE(b.embedding);
   EXPECT_TRUE(b.automation);
   EXPECT_EQ(b.file, "relative.z3d");
-  EXPECT_EQ(ParseCommandLine({"-x", "/tmp/a.z3d"}).file, "/tmp/a.z3d");
+  EXPECT_EQ(b.refused, "");
   EXPECT_TRUE(IsTitleFileName("/tmp/A.Z3D"));
   EXPECT_FALSE(IsTitleFileName("/tmp/a.z3d.txt"));
   EXPECT_FALSE(IsTitleFileName(".z3d"));
+}
+
+// What the program cannot do as asked it refuses, naming the word, instead of doing something else.
+TEST(CommandLine, WordsAndSwitchesItDoesNotTakeAreRefused) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* refusedStartsWith;  // "" when the command line is taken
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"a.z3d"}, ""},
+      {{"-pt", "a.z3d", "out/sp ace.pdf"}, ""},
+      {{"a.z3d", "b.z3d"}, "\"b.z3d\" is more than the command line takes: one title."},
+      {{"-pt", "a.z3d", "out/sp", "ace.pdf"}, "\"ace.pdf\" is more than the command line takes: one title and one"},
+      {{"-p", "a.z3d", "printer"}, "\"printer\" is more than"},
+      {{"-x", "/tmp/a.z3d"}, "\"-x\" is not a switch of this program."},
+      {{"/dde"}, "/dde: the shell's DDE conversation does not exist"},
+      {{"-dde", "a.z3d"}, "-dde: the shell's DDE conversation does not exist"},
+      {{"/Unregister"}, "/Unregister: the program keeps no registration of its own"},
+      {{"/unregister", "a.z3d"}, "\"a.z3d\" is more than"},  // switches compare with case: a file
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.arguments) line += a + " ";
+    SCOPED_TRACE(line);
+    const std::string refused = ParseCommandLine(c.arguments).refused;
+    EXPECT_EQ(refused.substr(0, std::strlen(c.refusedStartsWith)), c.refusedStartsWith);
+    EXPECT_EQ(refused.empty(), *c.refusedStartsWith == '\0');
+  }
+  EXPECT_EQ(ParseCommandLine({"-pt", "a.z3d", "out/sp ace.pdf"}).printer, "out/sp ace.pdf");
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "editor/app/preset_drop.h"
 #include "editor/app/tests/gui_harness.h"
 #include "editor/app/tests/page_readback.h"
+#include "editor/app/tests/program_home.h"
 #include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/wx_ids.h"
 #include "editor/presets/animate_folder.h"
@@ -49,11 +50,7 @@ using gui::wait_for_picture;
 
 fs::path home() { return fs::path(std::getenv(kHomeVariable)); }
 
-TitleForgeApp& start_app() {
-  setenv("KX_SETTINGS_ROOT", (home() / "settings").c_str(), 1);
-  // The program as installed in the test's own folder: the shipped presets beside it.
-  return *gui::start_program([] { return new gui::ProgramAt(home() / "program" / "titleforge"); });
-}
+TitleForgeApp& start_app() { return gui::start_in_home(home()); }
 
 TitleViewAdapter* current_view(TitleForgeApp& a) {
   return dynamic_cast<TitleViewAdapter*>(a.docManager()->GetCurrentView());
@@ -134,11 +131,7 @@ std::string differences(const std::vector<std::uint8_t>& a, const std::vector<st
 }
 
 int shipped_count(int folder) {
-  std::ifstream in(fs::path(KX_BINARY_DIR) / "editor" / "Presets" / presets::kFolderInfo[folder].fileName,
-                   std::ios::binary);
-  unsigned char head[8] = {};
-  in.read(reinterpret_cast<char*>(head), 8);
-  return head[4] | head[5] << 8 | head[6] << 16 | head[7] << 24;
+  return gui::preset_file_count(gui::shipped_presets() / presets::kFolderInfo[folder].fileName);
 }
 
 void EveryFolderShowsItsShippedPresets() {
@@ -473,15 +466,13 @@ std::map<std::string, std::string> profile_section(const std::string& section) {
 }
 
 TEST(PresetShelfGui, ShippedPresetsApplyUndoPreviewAndSurviveARestart) {
-  const fs::path dir = kx::testing::output_dir() / "preset_shelf_home";
-  fs::remove_all(dir);
-  fs::create_directories(dir / "program");
-  fs::copy(fs::path(KX_BINARY_DIR) / "editor" / "Presets", dir / "program" / "Presets", fs::copy_options::recursive);
+  const fs::path dir = gui::make_program_home("preset_shelf_home");
   setenv(kHomeVariable, dir.c_str(), 1);
 
   TitleForgeApp& a = start_app();
   ASSERT_NE(CPresetBar::Current(), nullptr);
-  EXPECT_EQ(a.state().presetsFolder, (dir / "program" / "Presets").string() + "/");
+  // The user's own copy of the shipped presets, which stay as shipped.
+  EXPECT_EQ(a.state().presetsFolder, (dir / "settings" / "Presets").string() + "/");
   TitleViewAdapter* view = current_view(a);
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(wait_for_picture(view, 0));

@@ -27,17 +27,8 @@ struct PresetsLocation : ::testing::Test {
   fs::path root, shipped, user;
 };
 
-auto never = [](const fs::path&) { return false; };
-
-TEST_F(PresetsLocation, AWritableProgramFolderIsUsedAsItIs) {
-  EXPECT_EQ(ChoosePresetsFolder(shipped, user, [](const fs::path&) { return true; }), shipped.string() + "/");
-  EXPECT_FALSE(fs::exists(user));
-  EXPECT_TRUE(FolderWritable(shipped));
-  EXPECT_FALSE(FolderWritable(root / "nowhere"));
-}
-
-TEST_F(PresetsLocation, AReadOnlyProgramFolderIsCopiedOnceIntoTheUsersFolder) {
-  EXPECT_EQ(ChoosePresetsFolder(shipped, user, never), user.string() + "/");
+TEST_F(PresetsLocation, TheShippedFilesAreCopiedOnceIntoTheUsersFolder) {
+  EXPECT_EQ(SeedUserPresetsFolder(shipped, user), user.string() + "/");
   int files = 0;
   for (const auto& e : fs::directory_iterator(user)) {
     ++files;
@@ -54,33 +45,30 @@ TEST_F(PresetsLocation, AReadOnlyProgramFolderIsCopiedOnceIntoTheUsersFolder) {
   // What the user changed stays: a later start copies nothing again.
   fs::remove(user / "Style.kpf");
   std::ofstream(user / "Mine.kpf") << "x";
-  EXPECT_EQ(ChoosePresetsFolder(shipped, user, never), user.string() + "/");
+  EXPECT_EQ(SeedUserPresetsFolder(shipped, user), user.string() + "/");
   EXPECT_FALSE(fs::exists(user / "Style.kpf"));
   EXPECT_TRUE(fs::exists(user / "Mine.kpf"));
 }
 
 TEST_F(PresetsLocation, WithNothingShippedTheUsersFolderStartsEmpty) {
   fs::remove_all(shipped);
-  EXPECT_EQ(ChoosePresetsFolder(shipped, user, FolderWritable), user.string() + "/");
+  EXPECT_EQ(SeedUserPresetsFolder(shipped, user), user.string() + "/");
   EXPECT_TRUE(fs::is_directory(user));
   EXPECT_TRUE(fs::is_empty(user));
 }
 
-TEST_F(PresetsLocation, AFolderWithoutWritePermissionIsNotWritable) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write anywhere";
-  fs::permissions(shipped, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_FALSE(FolderWritable(shipped));
-  EXPECT_EQ(ChoosePresetsFolder(shipped, user), user.string() + "/");
-  EXPECT_TRUE(fs::exists(user / "Gallery.kpf"));
-  fs::permissions(shipped, fs::perms::owner_all);
-}
+// A build's presets beside the program and an installed program's data are both shipped presets: each user
+// works on a copy, even where the user could write into the shipped folder, which stays as it was.
+TEST_F(PresetsLocation, AtStartUpABuildAndAnInstalledProgramBothCopyTheShippedPresets) {
+  ASSERT_EQ(::access(shipped.c_str(), W_OK), 0);
+  EXPECT_EQ(StartupPresetsFolder((root / "program" / "titleforge").string(), user), user.string() + "/");
+  for (const char* name : {"Gallery.kpf", "Style.kpf", "0a1b2c0.ktf"}) EXPECT_TRUE(fs::exists(user / name)) << name;
+  fs::remove(user / "Style.kpf");
+  EXPECT_EQ(StartupPresetsFolder((root / "program" / "titleforge").string(), user), user.string() + "/");
+  EXPECT_FALSE(fs::exists(user / "Style.kpf"));
+  EXPECT_TRUE(fs::exists(shipped / "Style.kpf"));
 
-// A build keeps its presets beside the program; an installed program's are shared data that each user gets
-// a copy of, even where the user (the superuser) could write into the shared folder.
-TEST_F(PresetsLocation, AtStartUpABuildUsesItsOwnFolderAndAnInstalledProgramCopiesItsData) {
-  EXPECT_EQ(StartupPresetsFolder((root / "program" / "titleforge").string(), user), shipped.string() + "/");
-  EXPECT_FALSE(fs::exists(user));
-
+  fs::remove_all(user);
   const fs::path data = root / "prefix" / "share" / "titleforge" / "Presets";
   fs::create_directories(root / "prefix" / "bin");
   fs::create_directories(data.parent_path());

@@ -34,10 +34,11 @@ TEST(PrintSwitches, PAndPtPrintTheFileToTheNamedPrinter) {
   EXPECT_TRUE(p.print);
   EXPECT_EQ(p.file, "/home/user/logo.z3d");
   EXPECT_EQ(p.printer, "");
-  const CommandLine pt = ParseCommandLine({"/pt", "logo.z3d", "/tmp/logo.pdf", "driver", "port"});
+  const CommandLine pt = ParseCommandLine({"/pt", "logo.z3d", "/tmp/logo.pdf"});
   EXPECT_TRUE(pt.print);
   EXPECT_EQ(pt.file, "logo.z3d");
   EXPECT_EQ(pt.printer, "/tmp/logo.pdf");
+  EXPECT_EQ(pt.refused, "");
   EXPECT_FALSE(ParseCommandLine({"logo.z3d"}).print);
   EXPECT_FALSE(ParseCommandLine({"/P", "logo.z3d"}).print);  // switches compare with case
 }

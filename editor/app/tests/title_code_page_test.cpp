@@ -74,6 +74,31 @@ TEST(TitleCodePage, ByteLengthCountsADoubleByteCharacterTwice) {
   }
 }
 
+// What the title edit keeps of a text typed or pasted where `room` bytes are left: whole characters only.
+TEST(TitleCodePage, PrefixFittingKeepsWholeCharacters) {
+  struct Case {
+    UINT codePage;
+    const char* utf8;
+    std::size_t room;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {1252, "0123456789", 32, "0123456789"},
+      {1252, "0123456789", 4, "0123"},
+      {1252, "0123456789", 0, ""},
+      {1252, "caf\xC3\xA9s", 4, "caf\xC3\xA9"},  // the accented letter is one byte and whole
+      {932, "A\xE3\x81\x82Z", 2, "A"},           // the hiragana's two bytes do not fit after A
+      {932, "A\xE3\x81\x82Z", 3, "A\xE3\x81\x82"},
+      {936, "\xE4\xB8\xAD\xE4\xB8\xAD", 3, "\xE4\xB8\xAD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    CodePage cp(c.codePage);
+    const std::string text = c.utf8;
+    EXPECT_EQ(text.substr(0, TitleTextPrefixFitting(text, c.room)), c.kept);
+  }
+}
+
 TEST(TitleCodePage, LeadBytesOnlyInDoubleBytePages) {
   // 0xE9 is a lead byte of 932 but a letter of 1252.
   EXPECT_FALSE(platform::gdi::IsLeadByte(1252, 0xE9));

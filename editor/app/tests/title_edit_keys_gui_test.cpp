@@ -2,9 +2,8 @@
 // focus, the editing keys edit its text (the frame's clipboard accelerators do not take them), and it holds
 // at most 32 bytes of the title's code page, a double-byte character counting two.
 #include "editor/app/tests/gui_harness.h"
-
-#include <wx/clipbrd.h>
-#include <wx/dataobj.h>
+#include "editor/app/tests/pointer_keys.h"
+#include "editor/app/tests/text_clipboard.h"
 
 #include "editor/app/wx/tool_bars.h"
 #include "platform/gdi/code_page.h"
@@ -14,35 +13,7 @@ namespace {
 
 using namespace gui;
 
-void xdotool(std::vector<std::string> args) {
-  args.insert(args.begin(), "xdotool");
-  EXPECT_EQ(kx::testing::run(args).status, 0);
-  pump(200);
-}
-
-void key(const std::string& keys) { xdotool({"key", "--clearmodifiers", keys}); }
-
-// A click into the edit, as the user gives it the focus.
-void click_into(wxWindow* w) {
-  const wxRect r = w->GetScreenRect();
-  xdotool({"mousemove", std::to_string(r.x + r.width / 2), std::to_string(r.y + r.height / 2)});
-  xdotool({"click", "1"});
-}
-
-void set_clipboard_text(const wxString& text) {
-  ASSERT_TRUE(wxTheClipboard->Open());
-  wxTheClipboard->SetData(new wxTextDataObject(text));
-  wxTheClipboard->Close();
-  pump(100);
-}
-
-wxString clipboard_text() {
-  wxTextDataObject data;
-  if (!wxTheClipboard->Open()) return "";
-  const bool ok = wxTheClipboard->GetData(data);
-  wxTheClipboard->Close();
-  return ok ? data.GetText() : "";
-}
+void key(const std::string& keys) { press(keys); }
 
 TEST(TitleEditKeysGui, EditingKeysEditTheTextWhileTheEditHasTheFocus) {
   ASSERT_NE(current_view(), nullptr);

@@ -12,8 +12,8 @@ namespace editor::wxui {
 
 void KeepEditingKeys(wxTextCtrl* edit);
 
-// Text typed or pasted beyond `maxBytes` bytes of the title's code page is refused: the characters just
-// before the insertion point (the new ones) go until the text fits.
+// Text typed, pasted or dropped beyond `maxBytes` bytes of the title's code page is refused: the new text
+// goes in as far as it fits, with a beep, and the text already there stays.
 void LimitTitleBytes(wxTextCtrl* edit, std::size_t maxBytes);
 
 }  // namespace editor::wxui

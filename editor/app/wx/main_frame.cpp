@@ -20,6 +20,7 @@
 #include "editor/app/title_view.h"
 #include "editor/app/wx/attribute_pages.h"
 #include "editor/app/wx/clipboard_wx.h"
+#include "editor/app/wx/document_tabs.h"
 #include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/output_commands.h"
 #include "editor/app/wx/preset_bar_window.h"
@@ -29,6 +30,7 @@
 #include "editor/app/wx/wx_ids.h"
 #include "engine/support/app_strings.h"
 #include "platform/win/first_show_wx.h"
+#include "platform/win/private_profile.h"
 #include "shell/about/impl/about_api.h"
 
 namespace editor::wxui {
@@ -105,6 +107,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
   OnPresetFolder(0);
   // Titles dropped on the frame or its tabs open.
   GetClientWindow()->SetDropTarget(new TitleFileDrop(manager));
+  FitDocumentTabs(*GetClientWindow());
   SetDropTarget(new TitleFileDrop(manager));
   Bind(wxEVT_MENU, &CMainFrame::on_about, this, wxID_ABOUT);
   Bind(
@@ -325,6 +328,9 @@ void CMainFrame::build_bars() {
 }
 
 void CMainFrame::SetPresetShelf(wxWindow* shelf) {
+  // The docking manager would hold a re-sized dock to a third of the frame; the bar bounds its own height
+  // by what its height splitter may reach.
+  aui_.SetDockSizeConstraint(1.0, 1.0);
   aui_.AddPane(shelf, wxAuiPaneInfo()
                           .Name(kPanePresetShelf)
                           .Caption(S(kIdsPresetShelfCaption))
@@ -535,14 +541,22 @@ void CMainFrame::SaveBarState() {
 
 bool CMainFrame::LoadBarState() {
   const std::optional<std::string> layout = LoadBarLayout(TitleForgeApp::Get().state().profile);
-  if (!layout || !aui_.LoadPerspective(wxString::FromUTF8(*layout), false)) return false;
-  // A layout from another version keeps its places, but never the captions or a hidden set of tabs.
-  aui_.GetPane(kPaneStandard).Caption(S(kIdsStandardBarCaption));
-  aui_.GetPane(kPaneAnimation).Caption(S(kIdsAnimationBarCaption));
-  aui_.GetPane(kPaneLocation).Caption(S(kIdsLocationBarCaption));
-  aui_.GetPane("mdiclient").Show();
-  aui_.Update();
-  return true;
+  if (!layout) return false;
+  bool loaded = false;
+  const auto load = [&] {
+    if (!aui_.LoadPerspective(wxString::FromUTF8(*layout), false)) return;
+    // A layout from another version keeps its places, but never the captions or a hidden set of tabs.
+    aui_.GetPane(kPaneStandard).Caption(S(kIdsStandardBarCaption));
+    aui_.GetPane(kPaneAnimation).Caption(S(kIdsAnimationBarCaption));
+    aui_.GetPane(kPaneLocation).Caption(S(kIdsLocationBarCaption));
+    aui_.GetPane("mdiclient").Show();
+    aui_.Update();
+    loaded = true;
+  };
+  // The layout gives the PresetShelf its place; its height is the bar's own ("PresetCY" and the page).
+  if (auto* shelf = dynamic_cast<CPresetBar*>(aui_.GetPane(kPanePresetShelf).window)) shelf->KeepSizeThrough(load);
+  else load();
+  return loaded;
 }
 
 void CMainFrame::on_iconize(wxIconizeEvent& event) {
@@ -564,6 +578,7 @@ void CMainFrame::on_close(wxCloseEvent& event) {
     const int state = IsIconized() ? kShowMinimized : IsMaximized() ? kShowMaximized : kShowNormal;
     if (state == kShowNormal) normalRect_ = GetRect();
     const wxRect r = normalRect_;
+    platform::win::ProfileWriteBatch batch;  // the placement and the bars in one write of the profile
     SaveFramePlacement(TitleForgeApp::Get().state().profile, state, RECT{r.x, r.y, r.x + r.width, r.y + r.height},
                        wasMaximized_, wxSystemSettings::GetMetric(wxSYS_SCREEN_X),
                        wxSystemSettings::GetMetric(wxSYS_SCREEN_Y));
@@ -611,6 +626,7 @@ void CMainFrame::track_normal_rect() {
 
 CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent)
     : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, doc->GetUserReadableName(), wxDefaultPosition, wxSize(640, 300)) {
+  ShortenTabName(*this);
 }
 
 }  // namespace editor::wxui

@@ -1,12 +1,15 @@
 #include "editor/app/wx/preset_bar_window.h"
 
 #include "editor/app/wx/attribute_pages.h"
+#include "editor/app/wx/document_tabs.h"
 #include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/title_forge_app.h"
 
 #include <wx/aui/aui.h>
 #include <wx/dcclient.h>
+#include <wx/image.h>
 #include <wx/mdi.h>
+#include <wx/popupwin.h>
 #include <wx/settings.h>
 
 #include <gtk/gtk.h>
@@ -198,17 +201,28 @@ wxSize CPresetBar::DockedSize() {
   r.windowWidth = s.x;
   r.windowHeight = s.y;
   const presets::Size size = CalcDynamicLayout(r);
-  return wxSize(size.cx, size.cy + page_extra());
+  int height = size.cy + page_extra();
+  // Docked above or below the documents, the bar grows no further than its height splitter may drag it.
+  if (r.dock == presets::BarDock::Top || r.dock == presets::BarDock::Bottom)
+    height = std::min(height, presets::LargestDockedBarHeight(s.y, documents_area()));
+  return wxSize(size.cx, height);
 }
 
 void CPresetBar::on_size(wxSizeEvent& event) {
   const wxSize s = GetSize();
   if (s.x > 0 && s.y > 0 && !resizing_) {
-    // The docking manager's own resizing (its sash, a floating frame's border) is the user's size too.
     const presets::BarDock dock = Dock();
-    if (dock == presets::BarDock::Floating) settings_.presetCX = std::max(s.x, presets::kMinBarWidth);
-    if (dock != presets::BarDock::Left && dock != presets::BarDock::Right)
-      settings_.presetCY = std::max(s.y - page_extra(), presets::kMinBarHeight);
+    const bool docked = dock == presets::BarDock::Top || dock == presets::BarDock::Bottom;
+    if (docked && presets::DocumentsSqueezed(documents_area())) {
+      // A frame grown smaller (the window manager's frame put around it) squeezes the bar over the
+      // documents: not the user's size. The bar keeps its sizes and gives the documents their room back.
+      CallAfter([this] { resize_pane(); });
+    } else {
+      // The docking manager's own resizing (its sash, a floating frame's border) is the user's size too.
+      if (dock == presets::BarDock::Floating) settings_.presetCX = std::max(s.x, presets::kMinBarWidth);
+      if (dock != presets::BarDock::Left && dock != presets::BarDock::Right)
+        settings_.presetCY = std::max(s.y - page_extra(), presets::kMinBarHeight);
+    }
   }
   RecalcLayout();
   event.Skip();
@@ -221,17 +235,25 @@ void CPresetBar::on_tree_selection(wxTreeEvent& event) {
   if (folderListener_) folderListener_(folder);
 }
 
+RECT CPresetBar::documents_area() const {
+  // The multiple-document client without its row of tabs, which must stay whole too (a squeezed row is a
+  // toolkit error); else the frame's client area. The row is taken off the side the bar measures from, and
+  // a client lower than its row has a negative height.
+  wxWindow* frame = wxGetTopLevelParent(const_cast<CPresetBar*>(this));
+  if (frame == nullptr) return RECT{};
+  if (auto* mdi = dynamic_cast<wxMDIParentFrame*>(frame); mdi != nullptr && mdi->GetClientWindow() != nullptr) {
+    RECT r = to_rect(mdi->GetClientWindow()->GetScreenRect());
+    if (Dock() == presets::BarDock::Top) r.bottom -= DocumentTabRowHeight();
+    else r.top += DocumentTabRowHeight();
+    return r;
+  }
+  return to_rect(wxRect(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize()));
+}
+
 presets::DragLimits CPresetBar::OnSplitterBegin(int id) {
   const wxRect bar = GetScreenRect();
   if (id == presets::kTreeSplitterId) return presets::TreeSplitterLimits(tree_->GetScreenRect().x, bar.GetRight() + 1);
-  // The documents' area: the multiple-document client, else the frame's client area.
-  wxWindow* frame = wxGetTopLevelParent(this);
-  wxWindow* area = frame;
-  if (auto* mdi = dynamic_cast<wxMDIParentFrame*>(frame); mdi != nullptr && mdi->GetClientWindow() != nullptr)
-    area = mdi->GetClientWindow();
-  const wxRect a =
-      area == frame ? wxRect(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize()) : area->GetScreenRect();
-  return presets::HeightSplitterLimits(Dock() == presets::BarDock::Top, shelf_rect(), to_rect(a));
+  return presets::HeightSplitterLimits(Dock() == presets::BarDock::Top, shelf_rect(), documents_area());
 }
 
 void CPresetBar::OnSplitterEnd(int id, int position) {
@@ -265,6 +287,35 @@ void CPresetBar::resize_pane() {
   RecalcLayout();
 }
 
+// The tracking band of a splitter being dragged: a window of its own above every other, since the height
+// splitter's band reaches over the documents, drawn as a drag rectangle (a halftone with 2-pixel edges; the
+// band is 4 pixels across, so all edge).
+class CTrackingBand : public wxPopupWindow {
+ public:
+  explicit CTrackingBand(wxWindow* parent) : wxPopupWindow(parent, wxBORDER_NONE) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+      // Black and white pixels in turn.
+      static const wxBitmap halftone = [] {
+        wxImage image(2, 2);
+        image.SetRGB(1, 0, 255, 255, 255);
+        image.SetRGB(0, 1, 255, 255, 255);
+        return wxBitmap(image);
+      }();
+      wxPaintDC dc(this);
+      const wxSize s = GetClientSize();
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.SetBrush(wxBrush(halftone));
+      dc.DrawRectangle(0, 0, s.x, s.y);
+    });
+  }
+  void ShowAt(const wxRect& screen) {
+    SetSize(screen);
+    if (!IsShown()) Show();
+    Refresh();
+  }
+};
+
 CSplitterBar::CSplitterBar(CPresetBar* bar, int id, bool vertical)
     : wxWindow(bar, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), bar_(bar), vertical_(vertical) {
   SetCursor(wxCursor(vertical ? wxCURSOR_SIZEWE : wxCURSOR_SIZENS));
@@ -284,19 +335,32 @@ void CSplitterBar::BeginDrag() {
   const presets::DragLimits limits = bar_->OnSplitterBegin(GetId());
   drag_.Begin(centre(), limits.minimum, limits.maximum);
   if (!HasCapture()) CaptureMouse();
+  show_band();
 }
 
 void CSplitterBar::DragTo(int screenPosition) {
-  const int before = drag_.Position();
   drag_.Move(screenPosition);
-  // The tree splitter follows the pointer inside the bar as its tracking band.
-  if (vertical_ && drag_.Position() != before) Move(GetPosition().x + drag_.Position() - before, GetPosition().y);
+  show_band();
 }
 
 void CSplitterBar::EndDrag() {
   const int position = drag_.End();
+  if (band_ != nullptr) band_->Hide();
   if (HasCapture()) ReleaseMouse();
   bar_->OnSplitterEnd(GetId(), position);
+}
+
+bool CSplitterBar::BandShown() const { return band_ != nullptr && band_->IsShown(); }
+
+wxRect CSplitterBar::BandRect() const { return band_ != nullptr ? band_->GetScreenRect() : wxRect(); }
+
+void CSplitterBar::show_band() {
+  // Across the splitter's window, centred on the drag's position.
+  const wxRect r = GetScreenRect();
+  constexpr int kBand = 4;
+  const int from = drag_.Position() - kBand / 2;
+  if (band_ == nullptr) band_ = new CTrackingBand(this);
+  band_->ShowAt(vertical_ ? wxRect(from, r.y, kBand, r.height) : wxRect(r.x, from, r.width, kBand));
 }
 
 void CSplitterBar::on_mouse(wxMouseEvent& e) {
@@ -342,8 +406,12 @@ CPresetBar* InstallPresetShelf(CMainFrame& frame) {
 
 void CPresetBar::DockIn(CMainFrame& frame) {
   // The frame's first layout of the pane is not the user's size.
+  KeepSizeThrough([&] { frame.SetPresetShelf(this); });
+}
+
+void CPresetBar::KeepSizeThrough(const std::function<void()>& change) {
   resizing_ = true;
-  frame.SetPresetShelf(this);
+  change();
   resizing_ = false;
   resize_pane();
 }

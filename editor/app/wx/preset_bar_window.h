@@ -71,6 +71,9 @@ class CPresetBar : public wxWindow {
   bool AttribPageShown() const { return page_ != nullptr && !settings_.attribHide; }
   // Docks the bar as the frame's PresetShelf pane at the bar's own size.
   void DockIn(CMainFrame& frame);
+  // Runs a change of the frame's docking layout (a saved layout loaded) that may place the pane but not
+  // size it: the sizes it passes through are not the user's, and the pane ends at the bar's own size.
+  void KeepSizeThrough(const std::function<void()>& change);
   // Lays out the children for the client size.
   void RecalcLayout();
   // Called after every folder change with the new folder (the frame chooses its page).
@@ -97,6 +100,8 @@ class CPresetBar : public wxWindow {
   int page_extra() const;
   // The bar's screen rectangle without the page's part, as the height splitter measures "PresetCY".
   RECT shelf_rect() const;
+  // The host frame's documents on screen, which the height splitter keeps in sight.
+  RECT documents_area() const;
 
   AppState& app_;
   presets::PresetBarSettings settings_;
@@ -109,13 +114,17 @@ class CPresetBar : public wxWindow {
   bool resizing_ = false;
 };
 
+class CTrackingBand;
+
 // A splitter of the bar: dragged with the left button, it reports the start and the end of the drag to the
-// bar, which sets the limits and applies the result.
+// bar, which sets the limits and applies the result. While it is dragged a band shows where it would go.
 class CSplitterBar : public wxWindow {
  public:
   CSplitterBar(CPresetBar* bar, int id, bool vertical);
   bool vertical() const { return vertical_; }
   bool dragging() const { return drag_.Dragging(); }
+  bool BandShown() const;
+  wxRect BandRect() const;  // on the screen
 
   // The drag as the mouse does it, in screen coordinates along the moving axis.
   void BeginDrag();
@@ -126,10 +135,12 @@ class CSplitterBar : public wxWindow {
   void on_paint(wxPaintEvent&);
   void on_mouse(wxMouseEvent&);
   int centre() const;
+  void show_band();
 
   CPresetBar* bar_;
   bool vertical_;
   presets::SplitterDrag drag_;
+  CTrackingBand* band_ = nullptr;
 };
 
 // Makes the main frame's preset bar with the attribute page inside it and docks it in the frame's

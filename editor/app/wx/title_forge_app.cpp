@@ -33,6 +33,16 @@ class TitleDocManager : public wxDocManager {
  public:
   wxString MakeNewDocumentName() override { return wxString::Format("Untitled-%d", ++count_); }
   wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(4); }
+  wxPreviewFrame* CreatePreviewFrame(wxPrintPreviewBase* preview, wxWindow* parent, const wxString& title) override {
+    return CreateTitlePreviewFrame(preview, parent, title);
+  }
+  // Every file named is read as a title, whatever its name: one that is none is refused by the title
+  // reader with its own message, not with the toolkit's bare word that its format is unknown.
+  wxDocTemplate* FindTemplateForPath(const wxString& path) override {
+    wxDocTemplate* found = wxDocManager::FindTemplateForPath(path);
+    if (found == nullptr && !GetTemplatesVector().empty()) found = GetTemplatesVector().front();
+    return found;
+  }
 
   // The Open dialog. The toolkit's own refuses anything but a plain file (a FIFO, a device) in its own words;
   // here every chosen file goes to the document, whose reader says in the program's words why it cannot be
@@ -81,6 +91,10 @@ bool TitleForgeApp::OnInit() {
   engine::SetMessageBoxSink(command.print ? static_cast<engine::MessageBoxSink*>(&printing_) : &boxes_);
   // The toolkit's own errors (a file that cannot be read) too go to standard error, not into a box.
   if (command.print) delete wxLog::SetActiveTarget(new wxLogStderr);
+  if (!command.refused.empty()) {
+    std::fprintf(stderr, "titleforge: %s\n", command.refused.c_str());
+    return false;
+  }
   if (command.embedding || command.automation) {
     std::fprintf(stderr, "%s\n", NoEmbeddingText());
     return false;
@@ -98,12 +112,14 @@ int TitleForgeApp::OnRun() {
 }
 
 int TitleForgeApp::OnExit() {
-  SaveExitSettings(state_);
-  if (docManager_ != nullptr) {
-    save_recent_files();
-    delete docManager_;
-    docManager_ = nullptr;
+  {
+    // The settings of the exit go to the profile in one replacement of it, not one per key.
+    platform::win::ProfileWriteBatch batch;
+    SaveExitSettings(state_);
+    if (docManager_ != nullptr) save_recent_files();
   }
+  delete docManager_;
+  docManager_ = nullptr;
   engine::SetMessageBoxSink(nullptr);
   return wxApp::OnExit();
 }

@@ -13,6 +13,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/dcgraph.h>
+#include <wx/display.h>
 #include <wx/graphics.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
@@ -21,6 +22,7 @@
 #include <gtk/gtkunixprint.h>
 
 #include "editor/app/d3d_view_renderer.h"
+#include "editor/app/frame_placement.h"
 #include "editor/app/print_placement.h"
 #include "editor/app/title_view.h"
 #include "editor/app/wx/main_frame.h"
@@ -28,6 +30,7 @@
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/writers/bmp_file.h"
 #include "platform/core/replace_file.h"
+#include "platform/win/first_show_wx.h"
 #include "platform/win/global_memory.h"
 
 namespace editor::wxui {
@@ -105,6 +108,33 @@ bool TitlePrintout::OnPrintPage(int page) {
   dc->SetUserScale(ux, uy);
   printed_ = true;
   return true;
+}
+
+namespace {
+
+// The preview sizes itself to the page at its zoom, which can be taller than the screen, after the framework
+// centred it at the size it had before.
+class TitlePreviewFrame : public wxPreviewFrame {
+ public:
+  using wxPreviewFrame::wxPreviewFrame;
+  void Initialize() override {
+    wxPreviewFrame::Initialize();
+    const int index = GetParent() != nullptr ? wxDisplay::GetFromWindow(GetParent()) : wxNOT_FOUND;
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    // The window manager's frame around it comes on top of the size.
+    const wxSize room(area.width * 9 / 10, area.height * 9 / 10);
+    const wxSize s = GetSize();
+    const RECT r = FirstFramePlacement(SIZE{std::min(s.x, room.x), std::min(s.y, room.y)},
+                                       RECT{area.x, area.y, area.x + area.width, area.y + area.height});
+    SetSize(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    platform::win::ShowFirstTimeAt(*this, wxPoint(r.left, r.top));
+  }
+};
+
+}  // namespace
+
+wxPreviewFrame* CreateTitlePreviewFrame(wxPrintPreviewBase* preview, wxWindow* parent, const wxString& title) {
+  return new TitlePreviewFrame(preview, parent, title);
 }
 
 wxPrintout* TitleViewAdapter::OnCreatePrintout() {

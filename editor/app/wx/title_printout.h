@@ -33,7 +33,11 @@ class TitlePrintout : public wxPrintout {
   bool printed_ = false;
 };
 
-// The "-p file" and "-pt file printer [driver port]" switches: once start-up has finished and the title's
+// The framework's Print Preview frame for the title's printout: whole on the screen of `parent`, centred in
+// its work area.
+wxPreviewFrame* CreateTitlePreviewFrame(wxPrintPreviewBase* preview, wxWindow* parent, const wxString& title);
+
+// The "-p file" and "-pt file printer" switches: once start-up has finished and the title's
 // view has its renderer, prints it to `printer` (as PrintActiveTitle) and ends the program; a failure is
 // said on standard error and ends it with a failure status.
 void SchedulePrint(const std::string& printer);

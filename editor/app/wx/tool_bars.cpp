@@ -152,7 +152,8 @@ CMyToolBar::~CMyToolBar() {
 void CMyToolBar::CreateTitleControls() {
   const wxSize c = InterfaceCharSize(this);
   titleEdit_ = new wxTextCtrl(this, kIdTitleEdit, "", wxDefaultPosition, wxSize(c.x * 74 / 4, -1), wxTE_PROCESS_ENTER);
-  titleEdit_->SetMaxLength(32);
+  // Not the toolkit's own length limit: it drops a whole paste that does not fit, and after a selection
+  // was replaced by it that leaves the edit empty.
   LimitTitleBytes(titleEdit_, 32);
   KeepEditingKeys(titleEdit_);
   titleEdit_->SetToolTip(wxString::FromUTF8(HintOf(kIdTitleEdit).tip));
@@ -179,6 +180,11 @@ void CMyToolBar::CreateTitleControls() {
     PreviewFace(-1);
     if (CTitleForgeView* v = active_view()) v->OnFontSelected();
   });
+  // Esc closes the open list without choosing a face, before the frame's Esc (stop playing) takes the key.
+  fontCombo_->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE && fontCombo_->IsPopupShown()) fontCombo_->Dismiss();
+    else e.Skip();
+  });
   fontCombo_->Bind(wxEVT_COMBOBOX_DROPDOWN, &CMyToolBar::on_drop_down, this);
   fontCombo_->Bind(wxEVT_COMBOBOX_CLOSEUP, &CMyToolBar::on_close_up, this);
 }
@@ -198,7 +204,9 @@ void CMyToolBar::on_close_up(wxCommandEvent& e) {
 
 int CMyToolBar::HighlightedFace() const {
   auto* list = dynamic_cast<wxVListBoxComboPopup*>(fontCombo_->GetPopupControl());
-  return list != nullptr && fontCombo_->IsPopupShown() ? list->GetSelection() : -1;
+  // The list box's own row, which the pointer and the arrow keys move; the popup's GetSelection is the
+  // combo's committed face, the same until the list closes.
+  return list != nullptr && fontCombo_->IsPopupShown() ? list->wxVListBox::GetSelection() : -1;
 }
 
 bool CMyToolBar::PreviewShown() const { return popup_ != nullptr && popup_->IsShown(); }

@@ -1,5 +1,6 @@
 #include "editor/app/wx/tool_hints.h"
 
+#include <gtk/gtk.h>
 #include <wx/frame.h>
 
 #include "editor/app/wx/title_forge_app.h"
@@ -16,7 +17,25 @@ CommandHint HintOf(int commandId) {
   return {text.substr(0, cut), text.substr(cut + 1)};
 }
 
+namespace {
+
+// The tip of the button under the pointer, anchored at that button. The bar is one widget to the toolkit,
+// which otherwise keeps a shown tip where it first appeared while the pointer moves on to other buttons.
+gboolean query_tool_tip(GtkWidget*, gint x, gint y, gboolean keyboard, GtkTooltip* tooltip, gpointer data) {
+  auto* bar = static_cast<wxAuiToolBar*>(data);
+  wxAuiToolBarItem* item = keyboard ? nullptr : bar->FindToolByPosition(x, y);
+  if (item == nullptr || item->GetWindow() != nullptr || item->GetShortHelp().empty()) return FALSE;
+  const wxRect r = bar->GetToolRect(item->GetId());
+  const GdkRectangle area{r.x, r.y, r.width, r.height};
+  gtk_tooltip_set_text(tooltip, item->GetShortHelp().utf8_str());
+  gtk_tooltip_set_tip_area(tooltip, &area);
+  return TRUE;
+}
+
+}  // namespace
+
 void BindHints(wxAuiToolBar* bar) {
+  g_signal_connect(bar->GetConnectWidget(), "query-tooltip", G_CALLBACK(query_tool_tip), bar);
   bar->Bind(wxEVT_MOTION, [bar](wxMouseEvent& e) {
     e.Skip();
     CMainFrame* frame = TitleForgeApp::Get().mainFrame();

@@ -35,6 +35,46 @@ TEST_F(PresetBarTest, ProfileSizesWithTheirDefaults) {
   EXPECT_EQ(shelf.height, 74);
 }
 
+// Sizes from the profile are outside input: each is held to what the bar and the toolkit can show.
+TEST_F(PresetBarTest, ProfileSizesAreBounded) {
+  const auto profile = dir / "titleforge.INI";
+  struct Case {
+    const char* text;
+    std::int32_t cx, cy, folder;
+  };
+  const Case cases[] = {
+      {"PresetCX=-5\nPresetCY=0\nFolderCX=-40\n", kMinBarWidth, kMinBarHeight, 0},
+      {"PresetCX=90000\nPresetCY=2147483647\nFolderCX=70000\n", kMaxBarSide, kMaxBarSide, kMaxBarSide},
+      {"PresetCX=300\nPresetCY=140\nFolderCX=20\n", 300, 140, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(profile) << "[PresetBar]\n" << c.text;
+    const PresetBarSettings s = LoadPresetBarSettings(profile);
+    EXPECT_EQ(s.presetCX, c.cx);
+    EXPECT_EQ(s.presetCY, c.cy);
+    EXPECT_EQ(s.folderCX, c.folder);
+  }
+}
+
+// A docked bar grows into the documents only as far as its height splitter may drag it.
+TEST(PresetBarRoom, TheDocumentsKeepTheSplittersGap) {
+  // The splitter dragged to its limit makes the bar exactly as tall as it may grow.
+  const RECT area{0, 100, 800, 400};  // 300 pixels of documents
+  const RECT bar{0, 400, 800, 560};
+  for (bool top : {false, true}) {
+    const RECT docs = top ? RECT{0, 160, 800, 460} : area;
+    const RECT above = top ? RECT{0, 0, 800, 160} : bar;
+    const DragLimits limits = HeightSplitterLimits(top, above, docs);
+    EXPECT_EQ(BarHeightAt(top, top ? limits.maximum : limits.minimum, above), LargestDockedBarHeight(160, docs)) << top;
+  }
+  EXPECT_FALSE(DocumentsSqueezed(area));
+  const RECT squeezed{0, 100, 800, 90};  // the documents' tabs alone do not fit
+  EXPECT_TRUE(DocumentsSqueezed(squeezed));
+  EXPECT_EQ(LargestDockedBarHeight(500, squeezed), LargestDockedBarHeight(500, area) - 310);
+  EXPECT_EQ(LargestDockedBarHeight(90, squeezed), kMinBarHeight);
+}
+
 TEST(PresetBarTree, FolderChoices) {
   EXPECT_EQ(FolderOfTreeItem(9007), std::nullopt);  // "More"
   EXPECT_EQ(FolderOfTreeItem(9004), 6);             // "Background", a top-level item

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -15,9 +17,11 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/testing/test_support.h"
 #include "platform/testing/wx/wx_test_app.h"
 
 namespace treasure::testing {
@@ -59,6 +63,39 @@ class TimedSteps : public wxTimer {
   std::vector<std::function<void()>> steps_;
   std::size_t next_ = 0;
   bool running_ = false;
+};
+
+// Watches for the library's message box while a gesture runs (it shows inside the gesture's handler, in a
+// loop of its own): the first box that shows is kept in `text`, the screen taken when a file name is
+// given, and its OK button clicked as a user clicks it.
+class BoxAnswerer : public wxTimer {
+ public:
+  explicit BoxAnswerer(std::string& text, std::string screenshot = {})
+      : text_(text), screenshot_(std::move(screenshot)) {
+    Start(200);
+  }
+  void Notify() override {
+    if (answered_) return;
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* box = dynamic_cast<wxGenericMessageDialog*>(w);
+      wxWindow* ok = box != nullptr && box->IsModal() ? box->FindWindow(wxID_OK) : nullptr;
+      if (ok == nullptr) continue;
+      answered_ = true;
+      text_ = box->GetMessage().ToStdString(wxConvUTF8);
+      if (!screenshot_.empty() && kx::testing::have_program("import"))
+        kx::testing::run({"import", "-window", "root", screenshot_});
+      wxUIActionSimulator sim;
+      sim.MouseMove(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+      sim.MouseClick();
+      return;
+    }
+  }
+  bool answered() const { return answered_; }
+
+ private:
+  std::string& text_;
+  std::string screenshot_;
+  bool answered_ = false;
 };
 
 struct DragSteps {

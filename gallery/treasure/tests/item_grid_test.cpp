@@ -133,7 +133,8 @@ TEST_F(ItemGridTest, AMoveIsSavedAndAFailedSaveIsSaid) {
   EXPECT_EQ(grid.MoveSelectionTo(0), 1);
   EXPECT_EQ(names(), (std::vector<std::string>{"item0", "item1", "item2"}));
   ASSERT_EQ(ui_.boxes.size(), 1u);
-  EXPECT_EQ(ui_.boxes[0], text::kCannotSave);
+  EXPECT_EQ(ui_.boxes[0], std::string(text::kCannotSave) + "\ncannot write gallery file " + path("g.gal") +
+                              ": the file is read-only");
   std::filesystem::permissions(path("g.gal"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 

@@ -3,6 +3,7 @@
 // moved onto others (with the drop menu of a right drag), and files from another program onto the tree
 // and the grid.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/treectrl.h>
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include "gallery/galwin.h"
 #include "gallery/treasure/item_display.h"
 #include "gallery/treasure/tests/treasure_window_fixture.h"
+#include "gallery/treasure/treasure_strings.h"
 #include "platform/testing/test_support.h"
 
 using namespace treasure;
@@ -213,4 +215,25 @@ TEST_F(TreasureDragGui, FilesDraggedInFromAnotherProgramGoToTheHost) {
   drag_files_to(grid.GetPosition() + wxPoint(grid.width / 2, grid.height - 40));
   ASSERT_EQ(g_files.size(), 2u);
   EXPECT_EQ(g_files[0].folder_path, GenerateFolderPath2(folder_));
+}
+
+// The gallery's file was made read-only meanwhile: the items dropped on a folder cannot be saved, and the
+// window says so with the reason (instead of the failure reaching the toolkit's loop); the file keeps
+// what it held.
+TEST_F(TreasureDragGui, ADropThatCannotBeSavedIsReportedWithTheReason) {
+  open_with(kTrustUserFolder | 0x10000);
+  const std::string file = path("g.gal");
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  std::string said;
+  {
+    BoxAnswerer answer(said, kx::testing::output_path("refused_drop.png").string());
+    drag(cell_point(1), folder_point("T"));
+    EXPECT_TRUE(pump_until([&] { return answer.answered(); }, 5000));
+    pump(300);
+  }
+  EXPECT_EQ(said, std::string(text::kCannotSave) + "\ncannot write gallery file " + file + ": the file is read-only");
+  EXPECT_TRUE(frame_->IsEnabled());
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  EXPECT_EQ(stored_items("T"), 0u);
+  EXPECT_EQ(stored_items("F"), 4u);
 }

@@ -52,4 +52,9 @@ struct RunResult {
 RunResult run_galhost(const Environment& env, const std::vector<std::string>& args,
                       std::chrono::milliseconds limit = std::chrono::seconds(30));
 
+// Output lines as one text, each ended by a line break, for messages and searches.
+std::string joined(const std::vector<std::string>& lines);
+// A file's bytes (empty when it cannot be read), to show that a run left it as it was.
+std::string file_bytes(const std::string& path);
+
 }  // namespace galhost_test

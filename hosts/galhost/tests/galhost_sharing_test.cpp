@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include <filesystem>
 #include <fstream>
@@ -15,23 +18,12 @@
 #include "hosts/galhost/tests/galhost_fixture.h"
 
 using galhost_test::Environment;
+using galhost_test::file_bytes;
+using galhost_test::joined;
 using galhost_test::run_galhost;
 using galhost_test::ServingHost;
 
 namespace {
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const auto& l : lines) all += l + "\n";
-  return all;
-}
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::set<std::string> item_names(const std::vector<std::string>& lines) {
   std::set<std::string> names;
@@ -205,5 +197,82 @@ TEST(GalhostSharing, FoldersOthersCanWriteStopTheHostWithTheirMessage) {
                                    ": others can write into it"),
               std::string::npos)
         << joined(r.lines);
+  }
+}
+
+namespace {
+
+// Whether the process holds a flock now, as the system's lock list says.
+bool holds_a_flock(pid_t pid) {
+  std::ifstream in("/proc/locks");
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string number, kind, mode, access;
+    pid_t holder = 0;
+    if (fields >> number >> kind >> mode >> access >> holder && kind == "FLOCK" && holder == pid) return true;
+  }
+  return false;
+}
+
+// Incompressible bytes, so that saving them takes a moment.
+void write_noise(const std::string& path, std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint32_t x = 2463534242u;
+  for (char& c : bytes) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+// A host stopped while it holds the file (half-way through saving a large item, or holding it open) is
+// not waited for to the end of the wait: another host's add fails after a moment with the reason, and
+// leaves nothing behind that its next save would write; tried again once the first runs on, it is
+// written once.
+TEST(GalhostSharing, AStoppedHolderIsReportedAndTheFailedAddLeavesNothingBehind) {
+  for (const bool saving : {true, false}) {
+    SCOPED_TRACE(saving ? "stopped while saving" : "stopped while holding the file open");
+    Environment env;
+    const std::string file = (env.settings / "held.gal").string();
+    const std::string box = (env.settings / "box.bin").string();
+    write_noise(box, 24 << 20);
+    ASSERT_EQ(run_galhost(env, {"create", "Held", file, ";", "mkdir", "F"}).status, 0);
+    ServingHost stopped(env), other(env);
+    for (ServingHost* h : {&stopped, &other}) ASSERT_EQ(h->ask("open " + file).at(0).rfind("gallery ", 0), 0u);
+    if (saving) {
+      stopped.send("add F big blackbox=" + box);
+      for (int i = 0; i < 20000 && !holds_a_flock(stopped.pid()); ++i) ::usleep(500);
+    } else {
+      ASSERT_EQ(stopped.ask("hold"), (std::vector<std::string>{"ok"}));
+    }
+    ASSERT_TRUE(holds_a_flock(stopped.pid()));
+    ::kill(stopped.pid(), SIGSTOP);
+    other.send("add F small");
+    const std::string refused = other.await("error ", std::chrono::seconds(9));
+    EXPECT_NE(refused.find("error cannot add to F: gallery file is busy: " + file + " (held by process " +
+                           std::to_string(stopped.pid()) + ", which is stopped)"),
+              std::string::npos)
+        << refused << "\n"
+        << joined(other.skipped);
+    ::kill(stopped.pid(), SIGCONT);
+    if (saving) EXPECT_NE(stopped.await("item ", std::chrono::seconds(30)), "") << joined(stopped.skipped);
+    else EXPECT_EQ(stopped.ask("release"), (std::vector<std::string>{"ok"}));
+    // The refused add is not written by the next save.
+    EXPECT_EQ(other.ask("save"), (std::vector<std::string>{"ok"}));
+    std::set<std::string> expected = saving ? std::set<std::string>{"big"} : std::set<std::string>{};
+    EXPECT_EQ(item_names(run_galhost(env, {"open", file, ";", "list", "F"}).lines), expected);
+    auto again = other.ask("add F small");
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again[0].rfind("item ", 0), 0u) << joined(again);
+    other.send("quit");
+    stopped.send("quit");
+    expected.insert("small");
+    const auto listed = run_galhost(env, {"open", file, ";", "list", "F"});
+    EXPECT_EQ(item_names(listed.lines), expected);
+    std::size_t smalls = 0;
+    for (const auto& l : listed.lines) smalls += l.find("name=\"small\"") != std::string::npos;
+    EXPECT_EQ(smalls, 1u) << joined(listed.lines);
   }
 }

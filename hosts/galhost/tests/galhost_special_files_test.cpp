@@ -1,12 +1,15 @@
 // galhost named a FIFO, as a gallery or as its script: refused at once with the open message, no hang;
-// and a gallery save on a full disk says so.
+// and adds on a full disk say so and leave the file as it was.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "hosts/galhost/tests/galhost_fixture.h"
 #include "platform/testing/test_support.h"
@@ -31,32 +34,65 @@ TEST(GalhostSpecialFiles, FifoIsRefusedAsAGalleryAndAsAScript) {
   EXPECT_EQ(r.status, 2) << joined(r.lines);
 }
 
-// A gallery on a full disk: the failed save names the full disk, not a generic input/output error. The
-// small file system of its own needs a mount namespace (root, and not inside a chroot); elsewhere a
-// file-size limit stands in, which the failure names the same way.
-TEST(GalhostSpecialFiles, FullDiskIsNamedWhenASaveFails) {
+// A gallery on a full disk: each failed add names the full disk, not a generic input/output error, and
+// leaves the file as it was (it used to keep what the failed commit had written, 4,608 bytes growing to
+// 45,056); once there is room again an add is written, and nothing of the failed ones. The small file
+// system of its own needs a mount namespace (root, and not inside a chroot); elsewhere a file-size limit
+// stands in, which the failure names the same way.
+TEST(GalhostSpecialFiles, AddsOnAFullDiskFailWithTheCauseAndLeaveTheFileAsItWas) {
   Environment env;
   const std::filesystem::path dir = env.settings / "disk";
   std::filesystem::create_directories(dir);
-  const std::string big(3000, 'd');
+  const std::string file = (dir / "g.gal").string();
+  // A black box that does not compress: part of it fits, the rest does not.
+  const std::string box = (env.settings / "box.bin").string();
+  {
+    std::ofstream out(box, std::ios::binary);
+    std::uint32_t x = 2463534242u;
+    for (int i = 0; i < 100000; ++i) {
+      x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+      out.put(static_cast<char>(x));
+    }
+  }
   std::vector<std::string> args{"env"};
   for (const std::string& v : env.variables()) args.push_back(v);
   std::string expected;
   if (::geteuid() == 0 && kx::testing::run({"unshare", "-m", "true"}).status == 0) {
-    // $0 the folder, $1 the host, $2 a long description: the add that follows no longer fits.
-    args.insert(args.end(),
-                {"unshare", "-m", "sh", "-c",
-                 "mount -t tmpfs -o size=16k kx-full \"$0\" && \"$1\" create Shelf \"$0/g.gal\" && "
-                 "{ cat /dev/zero > \"$0/fill\"; exec \"$1\" open \"$0/g.gal\" \\; add A \"$2\" \\; save; }",
-                 dir.string(), KX_GALHOST, big});
+    // $0 the folder, $1 the host, $2 the black box. 40 KB of the 128 KB file system stay free.
+    args.insert(args.end(), {"unshare", "-m", "sh", "-c",
+                             "mount -t tmpfs -o size=128k kx-full \"$0\" && \"$1\" create Shelf \"$0/g.gal\" && "
+                             "stat -c 'size %s' \"$0/g.gal\" && head -c 81920 /dev/zero > \"$0/fill\" && "
+                             "for i in 1 2 3; do \"$1\" open \"$0/g.gal\" \\; add A big$i blackbox=\"$2\"; "
+                             "stat -c 'size %s' \"$0/g.gal\"; done; rm \"$0/fill\"; "
+                             "exec \"$1\" open \"$0/g.gal\" \\; add A small \\; list A",
+                             dir.string(), KX_GALHOST, box});
     expected = "No space left on device";
   } else {
-    ASSERT_EQ(run_galhost(env, {"create", "Shelf", (dir / "g.gal").string()}).status, 0);
-    args.insert(args.end(), {"prlimit", "--fsize=4096", KX_GALHOST, "open", (dir / "g.gal").string(), ";", "add", "A",
-                             big, ";", "save"});
+    ASSERT_EQ(run_galhost(env, {"create", "Shelf", file}).status, 0);
+    const auto size = std::to_string(std::filesystem::file_size(file));
+    const std::string limit = "--fsize=" + std::to_string(std::filesystem::file_size(file) + 40000);
+    std::string script = "echo size " + size + "; for i in 1 2 3; do prlimit " + limit +
+                         " \"$1\" open \"$0\" \\; "
+                         "add A big$i blackbox=\"$2\"; stat -c 'size %s' \"$0\"; done; "
+                         "exec \"$1\" open \"$0\" \\; add A small \\; list A";
+    args.insert(args.end(), {"sh", "-c", script, file, KX_GALHOST, box});
     expected = "File too large";
   }
   const auto r = kx::testing::run(args);
-  EXPECT_NE(r.output.find("commit gallery file: " + expected), std::string::npos) << r.output;
+  std::size_t failures = 0;
+  for (std::size_t at = 0;
+       (at = r.output.find("error cannot add to A: commit gallery file: " + expected, at)) != std::string::npos; ++at)
+    ++failures;
+  EXPECT_EQ(failures, 3u) << r.output;
   EXPECT_EQ(r.output.find("input/output error"), std::string::npos) << r.output;
+  // Every size the same as the new file's.
+  std::istringstream lines(r.output);
+  std::vector<std::string> sizes;
+  for (std::string l; std::getline(lines, l);)
+    if (l.rfind("size ", 0) == 0) sizes.push_back(l);
+  ASSERT_EQ(sizes.size(), 4u) << r.output;
+  for (const std::string& s : sizes) EXPECT_EQ(s, sizes.front()) << r.output;
+  EXPECT_NE(r.output.find("name=\"small\""), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("name=\"big"), std::string::npos) << r.output;
+  EXPECT_EQ(r.status, 0) << r.output;
 }

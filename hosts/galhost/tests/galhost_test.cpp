@@ -6,6 +6,8 @@
 #include "hosts/galhost/tests/galhost_fixture.h"
 
 using galhost_test::Environment;
+using galhost_test::file_bytes;
+using galhost_test::joined;
 using galhost_test::run_galhost;
 using galhost_test::ServingHost;
 
@@ -13,12 +15,6 @@ namespace {
 
 bool has_line(const std::vector<std::string>& lines, const std::string& start) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const auto& l : lines) all += l + "\n";
-  return all;
 }
 
 std::string library_path(const Environment& env) {

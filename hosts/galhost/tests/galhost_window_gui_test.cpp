@@ -13,6 +13,7 @@
 #include <wx/uiaction.h>
 #include <wx/vlbox.h>
 #include <X11/Xatom.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -391,4 +392,49 @@ TEST(GalhostWindowProcess, ShowsWhereAskedUnderAWindowManagerWithoutToolkitError
   EXPECT_TRUE(has_line(all, "window closed")) << all;
   EXPECT_EQ(all.find("Gtk-CRITICAL"), std::string::npos) << all;
   EXPECT_EQ(all.find("Gtk-WARNING"), std::string::npos) << all;
+}
+
+// A picture dropped on a folder of a gallery galhost may not write (its file made read-only): galhost
+// refuses the import and says why, the window's box carries that reason under its own text, and the
+// file holds what it held.
+TEST_F(GalhostWindowGui, APictureDroppedOnAGalleryThatCannotBeWrittenIsRefusedWithTheReason) {
+  const std::string pebble = (dir_ / "pebble.bmp").string();
+  write_bmp(pebble, 32, 24, 120, 120, 120);
+  std::ostringstream out;
+  galhost::Session s(out);
+  ASSERT_TRUE(run(s, "create Photos " + file_));
+  ASSERT_TRUE(run(s, "mkdir Trips"));
+  ASSERT_TRUE(run(s, "select Trips"));
+  std::ifstream in(file_, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(::chmod(file_.c_str(), 0444), 0);
+  std::string said;
+  window_with(s, out, "window 0 0 780 540 220", {[&] {
+                wxFrame* frame = treasure_frame();
+                ASSERT_NE(frame, nullptr);
+                const wxRect pane = item_pane(frame)->GetScreenRect();
+                const wxPoint at = pane.GetPosition() + wxPoint(pane.width / 2, pane.height - 60);
+                treasure::testing::BoxAnswerer answer(said, kx::testing::output_path("refused.png").string());
+                std::atomic<bool> done = false;
+                kx::testing::RunResult result;
+                std::thread source([&] {
+                  result = kx::testing::run({KX_FILE_DRAG_SOURCE, std::to_string(at.x), std::to_string(at.y), pebble});
+                  done = true;
+                });
+                pump_until([&] { return done.load() && answer.answered(); }, 20000);
+                source.join();
+                pump(300);
+                EXPECT_TRUE(item_names(GetCurrentGallery(), "Trips").empty());
+                frame->Close();
+              }});
+  const std::string refused = "cannot write gallery file " + file_ + ": the file is read-only";
+  EXPECT_EQ(said, "Impossible d'accepter " + pebble + ".\n" + refused);
+  EXPECT_TRUE(has_line(out.str(), "callback 0x400000 file=\"" + pebble +
+                                      "\" folder=\"\\Trips\" answer=0 (cannot add to "
+                                      "\\Trips: " +
+                                      refused + ")"))
+      << out.str();
+  ASSERT_EQ(::chmod(file_.c_str(), 0644), 0);
+  std::ifstream again(file_, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), before);
 }

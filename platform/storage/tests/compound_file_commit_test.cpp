@@ -2,6 +2,12 @@
 // written, and a commit stopped at any write, flush or truncation - also a retry after a commit stopped
 // past its header - leaves the state before or the state after, never a mix.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include "cfb_fixture.h"
 #include "platform/storage/compound_file.h"
@@ -176,4 +182,82 @@ TEST(CompoundFileCommit, Version4FilesTakeInPlaceChanges) {
   Status st;
   EXPECT_EQ(read_back(path, st), want);
   EXPECT_EQ(st, Status::Ok);
+}
+
+namespace {
+
+Status write_stream(CompoundFile& file, const char* name, const Bytes& bytes) {
+  std::unique_ptr<Stream> s;
+  if (Status st = file.root().create_stream(name, s); st != Status::Ok) return st;
+  return s->write(bytes);
+}
+
+}  // namespace
+
+// A commit the disk refuses (here a file-size limit, as a full disk would) leaves the file no longer than
+// it was: what it wrote past the committed state is cut again, and the state reads back as before.
+TEST(CompoundFileCommit, ACommitTheDiskRefusesLeavesTheFileNoLonger) {
+  const auto path = kx::testing::output_path("refused.cfb");
+  const Tree before = base_tree(false);
+  ASSERT_EQ(write_tree(path, before), Status::Ok);
+  const auto size = std::filesystem::file_size(path);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Room for part of the new stream only.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{size + 30000, size + 30000};
+    std::unique_ptr<CompoundFile> file;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || CompoundFile::open(path, file) != Status::Ok) _exit(2);
+    if (write_stream(*file, "Grown", pattern(200000, 7)) != Status::Ok) _exit(3);
+    _exit(file->commit() == Status::IoError && last_write_error() == EFBIG ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_LE(std::filesystem::file_size(path), size);
+  Status st;
+  EXPECT_EQ(read_back(path, st), before);
+  EXPECT_EQ(st, Status::Ok);
+}
+
+// Stopped at any step, a commit that grows the file leaves space behind (a stop past the header keeps
+// what the header may point to until a commit succeeds); the commits after it give the space back: the
+// file is no longer than if the stopped commit had never been tried.
+TEST(CompoundFileCommit, TheCommitsAfterAStoppedOneGiveBackTheSpaceItTook) {
+  const auto path = kx::testing::output_path("given_back.cfb");
+  ASSERT_EQ(write_tree(path, base_tree(false)), Status::Ok);
+  const Bytes pristine = read_file(path);
+  // Two small saves after the attempt: the first must place its data past what the attempt may have
+  // left pointed to, the second can move it back.
+  auto two_small_commits = [&](CompoundFile& file) {
+    for (std::uint32_t seed : {11u, 12u}) {
+      ASSERT_EQ(write_stream(file, "Big", pattern(8000, seed)), Status::Ok);
+      ASSERT_EQ(file.commit(), Status::Ok);
+    }
+  };
+  std::unique_ptr<CompoundFile> file;
+  ASSERT_EQ(CompoundFile::open(path, file, OpenOptions{false, nullptr}), Status::Ok);
+  two_small_commits(*file);
+  file.reset();
+  const auto untried = std::filesystem::file_size(path);
+  for (int stop = 0;; ++stop) {
+    write_file(path, pristine);
+    auto faults = std::make_shared<WriteFaults>();
+    faults->fail_from = stop;
+    ASSERT_EQ(CompoundFile::open(path, file, OpenOptions{false, faults}), Status::Ok);
+    ASSERT_EQ(write_stream(*file, "Big", pattern(40000, 13)), Status::Ok);
+    // A stop at the housekeeping after the header leaves a commit that succeeded, and a file that grew.
+    const bool failed = file->commit() != Status::Ok;
+    const bool stopped = faults->tripped;
+    faults->fail_from = -1;
+    faults->tripped = false;
+    two_small_commits(*file);
+    file.reset();
+    if (failed) {
+      EXPECT_LE(std::filesystem::file_size(path), untried) << "stopped at step " << stop;
+    }
+    if (!stopped) break;
+  }
 }

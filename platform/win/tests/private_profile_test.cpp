@@ -1,6 +1,7 @@
 #include "platform/win/private_profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -276,3 +277,56 @@ TEST_F(Profile, ChangesByOthersBetweenCallsAreSeenAndKept) {
 }
 
 }  // namespace
+
+// The writes of a batch (a program's exit) reach the file in one replacement at its end: meanwhile the file
+// is as it was and this process reads the batch's values; another process that writes waits for the batch
+// and loses nothing; edits that come back to the file's text write nothing.
+TEST_F(Profile, AWriteBatchReplacesTheFileOnceAtItsEnd) {
+  const std::string before = "; shared\n[Keep]\nx=1\n[Recent]\nFile1=a\n";
+  put("kestrix32.ini", before);
+  auto inode = [&] {
+    struct stat st {};
+    return ::stat((root_ / "kestrix32.ini").c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  // The other process starts before the batch and writes once told to.
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    char c = 0;
+    ::close(go[1]);
+    _exit(::read(go[0], &c, 1) == 1 && WritePrivateProfileStringA("Theirs", "t", "2", "kestrix32.ini") ? 0 : 1);
+  }
+  ::close(go[0]);
+  {
+    ProfileWriteBatch batch;
+    for (int i = 0; i < 20; ++i)
+      ASSERT_TRUE(WritePrivateProfileStringA("Exit", ("k" + std::to_string(i)).c_str(), "1", "KESTRIX32.INI"));
+    EXPECT_EQ(get("kestrix32.ini"), before);
+    EXPECT_EQ(value("Exit", "k7"), "1");
+    ASSERT_EQ(::write(go[1], "x", 1), 1);
+    ::usleep(200000);
+    EXPECT_EQ(get("kestrix32.ini"), before);  // the other process waits for the batch
+    EXPECT_TRUE(batch.commit());
+  }
+  ::close(go[1]);
+  int status = 0;
+  waitpid(other, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string after = get("kestrix32.ini");
+  EXPECT_EQ(after.rfind(before, 0), 0u) << after;
+  EXPECT_NE(after.find("[Exit]\nk0=1\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("k19=1\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("[Theirs]\nt=2\n"), std::string::npos) << after;
+
+  // A section deleted and written again as it was: the file is not replaced.
+  const ino_t kept = inode();
+  {
+    ProfileWriteBatch batch;
+    ASSERT_TRUE(WritePrivateProfileStringA("Theirs", nullptr, nullptr, "kestrix32.ini"));
+    ASSERT_TRUE(WritePrivateProfileStringA("Theirs", "t", "2", "kestrix32.ini"));
+  }
+  EXPECT_EQ(get("kestrix32.ini"), after);
+  EXPECT_EQ(inode(), kept);
+}
