@@ -12,6 +12,7 @@
 #include "editor/presets/tests/presets_fixture.h"
 #include "editor/presets/texture_file.h"
 #include "platform/core/byte_codec.h"
+#include "platform/testing/test_support.h"
 #include "platform/testing/trace_capture.h"
 
 using namespace presettest;
@@ -209,6 +210,19 @@ TEST(PresetItemLayout, DamagingItemsAreRefused) {
   EXPECT_FALSE(decode_item(FolderKind::Camera, encoded(camera)));
   camera.cameraZ = -40;
   EXPECT_TRUE(decode_item(FolderKind::Camera, encoded(camera)));
+}
+
+// Folder files the product wrote before (its shipped presets, kept as fuzz seeds) are read and written again
+// to the very same bytes, items and sample pictures included.
+TEST(PresetFileLayout, FilesWrittenBeforeAreWrittenAgainByteForByte) {
+  for (int k = 0; k < kFolderCount; ++k) {
+    const auto kind = static_cast<FolderKind>(k);
+    const auto stored = read_file(kx::testing::source_dir() / "fuzz/seeds/presets" / folder_info(kind).fileName);
+    ASSERT_FALSE(stored.empty()) << folder_info(kind).fileName;
+    const DecodedFolder decoded = decode_folder_file(kind, stored);
+    ASSERT_TRUE(decoded.sample) << folder_info(kind).fileName;
+    EXPECT_EQ(encode_folder_file(kind, *decoded.sample, decoded.items), stored) << folder_info(kind).fileName;
+  }
 }
 
 TEST_F(PresetFileTest, FolderFileLayout) {
