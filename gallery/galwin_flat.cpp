@@ -7,9 +7,11 @@
 #include "gallery/treasure/add_to_library.h"
 #include "gallery/galwin.h"
 #include "gallery/store/gallery_locks.h"
+#include "gallery/store/ansi_codepage.h"
 #include "gallery/store/gallery_strings.h"
 #include "gallery/store/item_add.h"
 #include "platform/core/handle_table.h"
+#include "platform/core/trace.h"
 #include "platform/win/broadcast_bus.h"
 #include "platform/win/private_profile.h"
 
@@ -31,9 +33,25 @@ void hint(long h, std::intptr_t info = 0) {
   if (g_pGalleryDoc != nullptr) g_pGalleryDoc->UpdateAllViews(h, info);
 }
 
+// A text the code page cannot hold would be stored changed: the function that was handed it refuses it
+// with one trace line.
+bool storable(std::string_view text, const char* function) {
+  const std::string refused = unstorable_character(text);
+  if (refused.empty()) return true;
+  platform::core::trace(platform::core::TraceArea::Gallery, "%s refused: the character \"%s\" is not in the code page",
+                        function, refused.c_str());
+  return false;
+}
+
+bool storable_item(CKItem& item, const char* function) {
+  return storable(item.GetItemName(), function) && storable(item.GetDescription(), function) &&
+         storable(item.GetAnnotation(), function) && storable(item.GetFileName(), function);
+}
+
+// Folders named on the way are made when missing, so the path's names are stored texts too.
 template <typename Fn>
-int with_parts(const char* path, Fn fn) {
-  if (path == nullptr) return 0;
+int with_parts(const char* path, const char* function, Fn fn) {
+  if (path == nullptr || !storable(path, function)) return 0;
   FolderPathParts parts = SplitFolderPath(path);
   return fn(parts);
 }
@@ -75,6 +93,7 @@ DWORD LoadGallery(const char* path) {
 
 DWORD CreateGallery(const char* name, const char* path, DWORD adopt, DWORD trusty, DWORD extra) {
   CreateGalleryDoc();
+  if (name != nullptr && !storable(name, "CreateGallery")) return 0;
   std::string file = path != nullptr ? std::string(path) : CKGalleryDoc::GeneratePath();
   if (file.empty()) return 0;
   auto gallery = std::make_unique<CKGallery>(name ? name : "", trusty, adopt, extra);
@@ -88,6 +107,7 @@ DWORD CreateGallery(const char* name, const char* path, DWORD adopt, DWORD trust
 }
 
 int CreateGalleryFile(const char* name, const char* path, DWORD adopt, DWORD trusty, DWORD extra) {
+  if (name != nullptr && !storable(name, "CreateGalleryFile")) return 0;
   std::string file = path != nullptr ? std::string(path) : CKGalleryDoc::GeneratePath();
   if (file.empty()) return 0;
   CKGallery gallery(name ? name : "", trusty, adopt, extra);
@@ -152,7 +172,7 @@ int CreateFolder(DWORD handle, const char* path) { return CreateFolder(handle, p
 int CreateFolder(DWORD handle, const char* path, DWORD adopt, DWORD trusty, DWORD extra) {
   CKGallery* g = GalleryFromHandle(handle);
   if (g == nullptr) return 0;
-  return with_parts(path, [&](const FolderPathParts& parts) {
+  return with_parts(path, "CreateFolder", [&](const FolderPathParts& parts) {
     return parts.empty() ? 1 : g->OpenOrCreateSubFolder(parts, 0, adopt, trusty, extra);
   });
 }
@@ -194,6 +214,7 @@ int EnsureItemVisible(DWORD handle, const char* path, int host_id) {
 int AddItem(DWORD handle, const char* path, CKItem* item) {
   CKGallery* g = GalleryFromHandle(handle);
   if (g == nullptr || item == nullptr || path == nullptr) return 0;
+  if (!storable_item(*item, "AddItem") || !storable(path, "AddItem")) return 0;
   FolderPathParts parts = SplitFolderPath(path);
   if (parts.empty()) return 0;
   const int added = AddItemAndSave(g, parts, item);
@@ -211,10 +232,10 @@ int AddItemEx(DWORD handle, const char* path, CKItem* item) { return AddItemEx(h
 
 int AddItemEx(DWORD handle, const char* path, DWORD adopt, DWORD trusty, CKItem* item) {
   CKGallery* g = GalleryFromHandle(handle);
-  if (g == nullptr || item == nullptr || path == nullptr) return 0;
-  FolderPathParts parts = SplitFolderPath(path);
-  if (parts.empty()) return 0;
-  return g->OpenOrCreateSubFolder(parts, 0, adopt, trusty, item);
+  if (g == nullptr || item == nullptr || !storable_item(*item, "AddItemEx")) return 0;
+  return with_parts(path, "AddItemEx", [&](const FolderPathParts& parts) {
+    return parts.empty() ? 0 : g->OpenOrCreateSubFolder(parts, 0, adopt, trusty, item);
+  });
 }
 
 void AddItemExEnd(DWORD handle, int no_save) {
@@ -227,7 +248,7 @@ void AddItemExEnd(DWORD handle, int no_save) {
 int DeleteItemEx(DWORD handle, const char* path, int host_id) {
   CKGallery* g = GalleryFromHandle(handle);
   if (g == nullptr) return 0;
-  return with_parts(path, [&](const FolderPathParts& parts) {
+  return with_parts(path, "DeleteItemEx", [&](const FolderPathParts& parts) {
     return parts.empty() ? 0 : g->OpenOrCreateSubFolder(parts, 0, host_id);
   });
 }
@@ -247,8 +268,9 @@ void DeleteItemExEnd(DWORD handle, int no_save) {
 int DeleteAllItems(DWORD handle, const char* path) {
   CKGallery* g = GalleryFromHandle(handle);
   if (g == nullptr) return 0;
-  int r = with_parts(
-      path, [&](const FolderPathParts& parts) { return parts.empty() ? 0 : g->RemoveSubFolderContents(parts, 0); });
+  int r = with_parts(path, "DeleteAllItems", [&](const FolderPathParts& parts) {
+    return parts.empty() ? 0 : g->RemoveSubFolderContents(parts, 0);
+  });
   SaveGalleryAndNotify(g, nullptr);
   if (is_current(g)) hint(kHintContentChanged);
   return r;
@@ -344,8 +366,10 @@ int AddItemsToLibrary2(CKItem** items, int count, const char* path) {
     item->SetModified(1);
     if (path != nullptr && *path != '\0') {
       if (!AddItemEx(library, path, 0x387F, kTrustUserFolder, item)) delete item;
-    } else {
+    } else if (storable_item(*item, "AddItemsToLibrary2")) {
       g->AddItem(item, 1);
+    } else {
+      delete item;
     }
   }
   AddItemExEnd(library, 0);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/code_page_text.h"
 #include "platform/core/utf16_text.h"
 #include "platform/gdi/code_page.h"
 
@@ -30,32 +31,9 @@ std::optional<std::int32_t> ParseDialogInt(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-namespace {
-
-void append_utf8(std::string& out, char32_t c) {
-  std::u16string u;
-  platform::core::append_utf16(u, c);
-  out += platform::core::utf16_to_utf8(u);
-}
-
-}  // namespace
-
 TitleBytes TitleTextToBytes(std::string_view utf8) {
-  TitleBytes out;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const std::size_t start = i;
-    char32_t c = 0;
-    const bool ok = platform::core::decode_utf8(utf8, i, c);
-    const UINT code = ok ? platform::gdi::UnicodeToCharCode(c) : 0;
-    if (code == 0) {
-      out.refused = std::string(utf8.substr(start, std::max<std::size_t>(i - start, 1)));
-      return out;
-    }
-    if (code > 0xFF) out.bytes.push_back(static_cast<char>(code >> 8));
-    out.bytes.push_back(static_cast<char>(code & 0xFF));
-  }
-  return out;
+  platform::core::CodePageText t = platform::core::to_code_page(utf8, platform::gdi::UnicodeToCharCode);
+  return {std::move(t.bytes), std::move(t.refused)};
 }
 
 namespace {
@@ -122,7 +100,7 @@ std::string CellsToTitleText(const std::int32_t* cells, std::int32_t count) {
   for (std::int32_t i = 0; i < count; ++i) {
     const char32_t c =
         cells[i] > 0 && cells[i] <= 0xFFFF ? platform::gdi::CharCodeToUnicode(static_cast<UINT>(cells[i])) : 0;
-    append_utf8(s, c != 0 ? c : U'\uFFFD');
+    platform::core::append_utf8(s, c != 0 ? c : U'\uFFFD');
   }
   return s;
 }

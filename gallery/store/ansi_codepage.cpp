@@ -1,34 +1,15 @@
 #include "gallery/store/ansi_codepage.h"
 
+#include "platform/core/code_page_text.h"
 #include "platform/core/utf16_text.h"
 #include "platform/core/windows_1252.h"
 
 namespace gallery {
-namespace {
 
-// The five bytes the code page leaves undefined stand for the control characters of the same value, both
-// ways, so that a file's bytes come back unchanged.
-bool undefined_byte(char32_t c) {
-  return c >= 0x80 && c < 0xA0 && !platform::core::cp1252_to_unicode(static_cast<unsigned char>(c));
-}
-
-}  // namespace
+using platform::core::cp1252_stored_code;
 
 std::string utf8_to_ansi(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
-  std::size_t i = 0;
-  while (i < in.size()) {
-    char32_t c = 0;
-    if (!platform::core::decode_utf8(in, i, c)) {
-      out.push_back('?');  // every byte of a malformed sequence
-      ++i;
-      continue;
-    }
-    if (auto b = platform::core::unicode_to_cp1252(c)) out.push_back(static_cast<char>(*b));
-    else out.push_back(undefined_byte(c) ? static_cast<char>(c) : '?');
-  }
-  return out;
+  return platform::core::to_code_page(in, cp1252_stored_code, '?').bytes;
 }
 
 std::string ansi_to_utf8(std::string_view in) {
@@ -40,5 +21,11 @@ std::string ansi_to_utf8(std::string_view in) {
   }
   return out;
 }
+
+std::string unstorable_character(std::string_view utf8) {
+  return platform::core::to_code_page(utf8, cp1252_stored_code).refused;
+}
+
+bool storable_character(char32_t c) { return c == 0 || cp1252_stored_code(c) != 0; }
 
 }  // namespace gallery

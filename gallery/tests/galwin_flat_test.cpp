@@ -222,3 +222,43 @@ TEST_F(GalwinFlat, AnAddWhoseSaveFailsLeavesNothingBehind) {
   EXPECT_TRUE(FindFolderByPath(again, "A")->GetItemArray()->empty());
   EXPECT_EQ(FindFolderByPath(again, "A\\New"), nullptr);
 }
+
+// Texts are stored in the code page: a function handed one with a character outside it refuses it, and the
+// file keeps nothing changed ("?" for the character).
+TEST_F(GalwinFlat, TextsOutsideTheCodePageAreRefusedWhereTheyComeIn) {
+  const std::string east = "Zo\xC3\xAB \xE6\x9D\xB1\xE4\xBA\xAC \xE2\x82\xAC";  // Zoë 東京 €
+  EXPECT_EQ(CreateGallery(east.c_str(), path("refused.gal").c_str(), 0xFFFFFFFF, kTrustUserFolder, 0), 0u);
+  EXPECT_EQ(CreateGalleryFile(east.c_str(), path("refused.gal").c_str(), 0xFFFFFFFF, kTrustUserFolder, 0), 0);
+  DWORD g = CreateGallery("Zo\xC3\xAB \xE2\x82\xAC", path("g.gal").c_str(), 0xFFFFFFFF, kTrustUserFolder, 0);
+  ASSERT_NE(g, 0u);
+  EXPECT_EQ(CreateFolder(g, ("A\\" + east).c_str()), 0);
+  EXPECT_EQ(FindFolderByPath(g, "A"), nullptr);  // nothing made on the way
+
+  using Field = std::string& (CKItem::*)();
+  for (Field field : {&CKItem::GetItemName, &CKItem::GetDescription, &CKItem::GetAnnotation, &CKItem::GetFileName}) {
+    CKItem stays_mine("pic");
+    stays_mine.SetItemType(4);
+    (stays_mine.*field)() = east;
+    EXPECT_EQ(AddItem(g, "A", &stays_mine), 0);
+    EXPECT_EQ(AddItemEx(g, "A", &stays_mine), 0);
+    EXPECT_EQ(stays_mine.GetParentFolder(), nullptr);
+  }
+  CKItem in_path("pic");
+  EXPECT_EQ(AddItem(g, east.c_str(), &in_path), 0);
+
+  // What the code page holds is taken and comes back as it was given.
+  auto* item = new CKItem("Zo\xC3\xAB");
+  item->SetItemType(4);
+  item->GetDescription() = "\xE2\x82\xAC 5";
+  ASSERT_EQ(AddItem(g, "A", item), 1);
+  UpdateGallery(g);
+  DWORD again = LoadGallery(path("g.gal").c_str());
+  ASSERT_NE(again, 0u);
+  EXPECT_EQ(GalleryFromHandle(again)->GetFolderName(), "Zo\xC3\xAB \xE2\x82\xAC");
+  CKItem* back = FindFolderByPath(again, "A")->GetItemArray()->front();
+  back->TryLoadBB();
+  EXPECT_EQ(back->GetItemName(), "Zo\xC3\xAB");
+  EXPECT_EQ(back->GetDescription(), "\xE2\x82\xAC 5");
+  EXPECT_EQ(FindFolderByPath(again, "A")->GetItemArray()->size(), 1u);
+  GalleryFromHandle(again)->CloseStorage(1);  // reading the item left the file open
+}

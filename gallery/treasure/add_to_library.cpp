@@ -2,6 +2,7 @@
 
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/item_painter.h"
+#include "gallery/treasure/stored_text.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/tw_settings.h"
 #include "platform/core/windows_1252.h"
@@ -159,12 +160,16 @@ bool AddToLibraryModel::Command(int command) {
 
 bool AddToLibraryModel::EndLabelEdit(TreeItem item, const std::string& text) {
   CKFolder* f = tree_.folder_of(item);
-  if (f == nullptr || !f->IsFolderNameValid(text)) return false;
+  if (f == nullptr || !AcceptFolderName(ui_, *f, text)) return false;
   f->GetFolderName() = text;
   tree_.set_text(item, text);
   SaveGalleryOrSay(ui_, gallery_, nullptr);
   changed_ = true;
   return true;
+}
+
+bool AddToLibraryModel::AcceptTexts(const std::string& typed_name, const std::string& typed_annotation) {
+  return AcceptStoredText(ui_, typed_name) && AcceptStoredText(ui_, typed_annotation);
 }
 
 int AddItemsThroughDialog(CKGallery* gallery, CKFolder* folder, std::vector<CKItem*> items, const char* path,

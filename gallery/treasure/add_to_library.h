@@ -36,6 +36,8 @@ class AddToLibraryModel {
   bool MenuEnabled(int command, CKFolder* folder) const;
   bool Command(int command);
   bool EndLabelEdit(TreeItem item, const std::string& text);
+  // OK: whether the typed name and annotation can be stored (a box names what cannot).
+  bool AcceptTexts(const std::string& typed_name, const std::string& typed_annotation);
   // Another gallery object wrote `path`: when the dialog's gallery uses that file, it is read again and
   // the tree filled anew. Answers whether it was.
   bool FileUpdated(const std::string& path, std::intptr_t sender);

@@ -102,11 +102,16 @@ class WxAddToLibraryRunner::Dialog : public wxDialog {
       const wxSize size = picture->GetClientSize();
       PaintLibraryPicture(item, surface, Rect{0, 0, size.x - 1, size.y - 1});
     });
-    // While a folder name is edited, OK does not close and Cancel ends the editing.
+    // While a folder name is edited, OK does not close and Cancel ends the editing; a text the gallery
+    // cannot store keeps the dialog open.
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent& e) {
-          if (tree->GetEditControl() == nullptr) e.Skip();
+          if (tree->GetEditControl() != nullptr) return;
+          if (model != nullptr &&
+              !model->AcceptTexts(name->GetValue().utf8_string(), annotation->GetValue().utf8_string()))
+            return;
+          e.Skip();
         },
         wxID_OK);
     Bind(

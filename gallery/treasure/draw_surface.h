@@ -30,6 +30,7 @@ class DrawSurface {
   virtual void line(int x0, int y0, int x1, int y1, Colour pen) = 0;
   // Top and left in `top_left`, bottom and right in `bottom_right`.
   virtual void frame_3d(const Rect& r, Colour top_left, Colour bottom_right) = 0;
+  // Centred in r; a text wider than r keeps its start and ends in an ellipsis.
   virtual void text_centred(const Rect& r, const std::string& text, Colour fg, Colour bg, bool opaque) = 0;
   virtual void text_at(int x, int y, const std::string& text, Colour fg) = 0;
   // Stretches a packed DIB (header, colour table, rows) into dst, halftoned.

@@ -1,9 +1,11 @@
 #include "gallery/treasure/draw_surface_wx.h"
 
+#include <wx/control.h>
 #include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/settings.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "common/packed_dib.h"
@@ -64,9 +66,14 @@ void WxDrawSurface::frame_3d(const Rect& r, Colour tl, Colour br) {
 }
 
 void WxDrawSurface::text_centred(const Rect& r, const std::string& text, Colour fg, Colour bg, bool opaque) {
-  const wxString t = utf8(text);
+  wxString t = utf8(text);
   wxCoord w = 0, h = 0;
   dc_.GetTextExtent(t, &w, &h);
+  // Centred, a text wider than the strip would lose both ends: it keeps its start and ends in an ellipsis.
+  if (w > r.width()) {
+    t = wxControl::Ellipsize(t, dc_, wxELLIPSIZE_END, std::max(r.width(), 0));
+    dc_.GetTextExtent(t, &w, &h);
+  }
   dc_.SetTextForeground(to_wx(fg));
   dc_.SetTextBackground(to_wx(bg));
   dc_.SetBackgroundMode(opaque ? wxBRUSHSTYLE_SOLID : wxBRUSHSTYLE_TRANSPARENT);

@@ -8,6 +8,7 @@
 #include "gallery/store/gallery_locks.h"
 
 #include "gallery/treasure/host_calls.h"
+#include "gallery/treasure/stored_text.h"
 #include "gallery/treasure/treasure_formats.h"
 #include "gallery/treasure/treasure_strings.h"
 
@@ -245,7 +246,7 @@ bool FolderTree::BeginLabelEdit(TreeItem item) {
 
 bool FolderTree::EndLabelEdit(TreeItem item, const std::string& text) {
   CKFolder* f = tree_.folder_of(item);
-  if (f == nullptr || !f->IsFolderNameValid(text)) {
+  if (f == nullptr || !AcceptFolderName(ui_, *f, text)) {
     if (f != nullptr) tree_.set_text(item, f->GetFolderName());
     return false;
   }

@@ -4,6 +4,7 @@
 
 #include "gallery/store/gallery_locks.h"
 #include "gallery/treasure/folder_tree.h"
+#include "gallery/treasure/stored_text.h"
 #include "gallery/treasure/treasure_strings.h"
 
 namespace treasure {
@@ -30,6 +31,7 @@ bool GalleryFileDialogModel::Confirm(std::string& path, const std::string& patte
     }
     return true;
   }
+  if (!AcceptStoredText(ui_, subject) || !AcceptStoredText(ui_, description)) return false;
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) {
     if (BracketedBox(ui_, text::kOverwrite, BoxKind::YesNo) != BoxAnswer::Yes) return false;

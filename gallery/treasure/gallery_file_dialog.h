@@ -22,7 +22,8 @@ class GalleryFileDialogModel {
   // The folder or the file type changed: nothing shown (still editable when saving).
   void Clear();
   // The user confirmed `path` with the filter whose pattern is given: the path is completed with the
-  // filter's extension; false keeps the dialog open (the reason was shown).
+  // filter's extension; when saving, the subject and description typed must be storable. False keeps the
+  // dialog open (the reason was shown).
   bool Confirm(std::string& path, const std::string& pattern);
 
   bool open() const { return open_; }

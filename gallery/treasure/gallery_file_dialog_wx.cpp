@@ -82,15 +82,15 @@ void GalleryFileDialog::OnSelection(wxFileCtrlEvent&) {
 void GalleryFileDialog::OnConfirm() {
   std::string path = files_->GetPath().ToStdString(wxConvUTF8);
   if (files_->GetFilename().empty()) return;
+  if (!model_.open()) {
+    model_.subject = subject_->GetValue().ToStdString(wxConvUTF8);
+    model_.description = description_->GetValue().ToStdString(wxConvUTF8);
+  }
   if (!model_.Confirm(path, FilterPattern(filter_, files_->GetFilterIndex()))) {
     if (model_.open()) files_->SetFilename("");
     return;
   }
   path_ = path;
-  if (!model_.open()) {
-    model_.subject = subject_->GetValue().ToStdString(wxConvUTF8);
-    model_.description = description_->GetValue().ToStdString(wxConvUTF8);
-  }
   EndModal(wxID_OK);
 }
 

@@ -24,20 +24,18 @@ void GridLayout::compute_cell_size(const ItemDisplay& d) {
   cell_height = d.thumb.cy + (d.borders_shown() ? 18 : 0) + (d.names_shown() ? d.name_line_height : 0);
 }
 
-void GridLayout::layout(int n, int client_w, int client_h, int scroll_width) {
+void GridLayout::layout(int n, int client_w, int client_h) {
   if (n < 0) {
     scroll = {0, 0, 0, false};
     return;
   }
-  const int s = scroll_width, W = client_w, H = client_h;
+  const int W = client_w, H = client_h;
   const int L = left_margin, T = top_margin, G = column_gap, R = row_gap;
   first_item = std::min(columns * first_row, std::max(n - 1, 0));
-  if (single_column) {
-    columns = 1;
-  } else {
-    columns = cell_width > 0 ? std::max((s + W - L - 2) / cell_width, 1) : 1;
-    if (s + W < columns * cell_width + G * (columns - 1) + L + 2) columns = std::max(columns - 1, 1);
-  }
+  // As many columns as fit the width the client shows (the scroll bar lies beside it): c columns take
+  // L + c x cell width + (c - 1) x G + 2 pixels.
+  if (single_column) columns = 1;
+  else columns = cell_width > 0 ? std::max((W - L - 2 + G) / (cell_width + G), 1) : 1;
   visible_rows = std::max(ceil_div(H - T, cell_height + R), 1);
   full_rows = count_full_rows(visible_rows, H - T, R, cell_height);
   if (static_cast<std::uint16_t>(full_rows * columns) < n) {

@@ -37,9 +37,8 @@ class GridLayout {
   ScrollBarState scroll;
 
   void compute_cell_size(const ItemDisplay& d);
-  // Lays out n items (n < 0: no item array) for a client of w by h; scroll_width is the scroll bar's
-  // allowance (0 without a bar).
-  void layout(int n, int client_w, int client_h, int scroll_width);
+  // Lays out n items (n < 0: no item array) for a client of w by h.
+  void layout(int n, int client_w, int client_h);
   // Cell index under a point among the visible cells, or -1.
   int hit_test(int n, int x, int y) const;
   bool valid_rect(int index) const { return index >= 0 && index < static_cast<int>(cell_rects.size()); }

@@ -41,6 +41,8 @@ int ImportDroppedFiles(const std::vector<std::string>& files, CKFolder* folder, 
     std::string text = format_message(text::kCannotAccept, name);
     if (auto record = c32GetDLLErrInfo(); record && record->has_text && !record->text.empty())
       text += "\n" + record->text;
+    // A gallery's root has no folder path for the host: the refusal says where files go.
+    if (folder_path.empty()) text += std::string("\n") + text::kFilesGoIntoFolders;
     BracketedBox(ui, text, BoxKind::Ok);
   }
   return accepted;

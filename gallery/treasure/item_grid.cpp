@@ -4,7 +4,9 @@
 
 #include "gallery/treasure/host_calls.h"
 #include "gallery/treasure/item_painter.h"
+#include "gallery/treasure/stored_text.h"
 #include "gallery/treasure/treasure_strings.h"
+#include "platform/core/code_page_text.h"
 
 namespace treasure {
 
@@ -63,7 +65,7 @@ int ItemGrid::item_count() const {
 void ItemGrid::LayoutItems() {
   int w = 0, h = 0;
   window_.client_size(w, h);
-  layout_.layout(items() != nullptr ? item_count() : -1, w, h, window_.scroll_bar_width());
+  layout_.layout(items() != nullptr ? item_count() : -1, w, h);
   window_.set_scroll_bar(layout_.scroll);
   if (items() == nullptr) window_.invalidate();
 }
@@ -191,6 +193,8 @@ void ItemGrid::ApplyItemFont(int lf_height, int text_height) {
 bool ItemGrid::PressItem(int x, int y, KeyState keys) {
   ItemDisplay& d = display();
   d.animated_item = -1;
+  // The view takes the focus from a name edit, which commits it to its item before anything else changes.
+  CommitNameEdit();
   const int n = item_count();
   const int hit = layout_.hit_test(n, x, y);
   if (hit < 0) {
@@ -215,14 +219,13 @@ bool ItemGrid::PressItem(int x, int y, KeyState keys) {
   } else {
     d.selection = {hit};
     anchor_ = hit;
-    CommitNameEdit();
   }
   window_.invalidate();
   if (!on_name && offer_drag && offer_drag(hit)) return true;
   CKItem* item = (*items())[static_cast<std::size_t>(hit)];
   CKFolder* owner = item->GetParentFolder() != nullptr ? item->GetParentFolder() : f;
   if (already && on_name && (owner->GetTrusty() & kTrustRenameInPlace)) {
-    edit_item_ = hit;
+    edit_item_ = item;
     window_.show_name_edit(layout_.name_strip(layout_.cell_rects[static_cast<std::size_t>(hit)], d),
                            item->GetItemName());
   }
@@ -247,24 +250,25 @@ void ItemGrid::DoubleClick(int x, int y) {
 
 bool ItemGrid::CommitNameEdit() {
   if (!window_.name_edit_visible()) return true;
-  std::string text = window_.name_edit_text();
-  if (text.size() > 255) text.resize(255);
-  auto& sel = display().selection;
-  CKItemArray* array = items();
-  if (!sel.empty() && array != nullptr && sel.front() < static_cast<int>(array->size())) {
-    CKItem* item = (*array)[static_cast<std::size_t>(sel.front())];
-    // The body first, so that a later load does not bring the old name back.
-    item->TryLoadBB();
-    if (text != item->GetItemName()) {
-      item->GetItemName() = text;
-      item->TryLoadFilm();
-      item->SetModified(1);
-      SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), item->GetParentFolder());
-    }
-  }
+  const std::string typed = window_.name_edit_text();
+  // Hidden first: the box below takes the focus, and a commit it causes finds nothing to do.
   window_.hide_name_edit();
-  edit_item_ = -1;
+  CKItem* item = edit_item_;
+  edit_item_ = nullptr;
   window_.invalidate();
+  // The item the edit was opened on, while it is still one of the folder's.
+  CKItemArray* array = items();
+  if (item == nullptr || array == nullptr || std::find(array->begin(), array->end(), item) == array->end()) return true;
+  if (!AcceptStoredText(ui_, typed)) return true;
+  const std::string text(platform::core::first_characters(typed, kItemNameCharacters));
+  // The body first, so that a later load does not bring the old name back.
+  item->TryLoadBB();
+  if (text != item->GetItemName()) {
+    item->GetItemName() = text;
+    item->TryLoadFilm();
+    item->SetModified(1);
+    SaveGalleryOrSay(ui_, doc_.GetCurrentGallery(), item->GetParentFolder());
+  }
   return true;
 }
 

@@ -22,7 +22,6 @@ class GridWindow {
  public:
   virtual ~GridWindow() = default;
   virtual void client_size(int& w, int& h) = 0;
-  virtual int scroll_bar_width() = 0;
   virtual void invalidate() = 0;
   virtual void set_scroll_bar(const ScrollBarState& s) = 0;
   virtual void start_timer(int id, int period_ms) = 0;
@@ -71,6 +70,7 @@ class ItemGrid : public GalleryView {
   bool PressItem(int x, int y, KeyState keys);
   std::function<bool(int hit)> offer_drag;
   void DoubleClick(int x, int y);
+  // The name edit's text, cut to 255 characters, becomes the name of the item the edit was opened on.
   bool CommitNameEdit();
   void Scroll(ScrollCode code, int thumb_pos);
   void ScrollBy(int dy);
@@ -109,7 +109,7 @@ class ItemGrid : public GalleryView {
   int anchor_ = -1;
   int drop_hilite_ = -1;
   int timer_ = 0;
-  int edit_item_ = -1;
+  CKItem* edit_item_ = nullptr;  // the item the name edit was opened on
 };
 
 // What a menu entry of the grid's animation commands shows: 32787 checked while every thumbnail is

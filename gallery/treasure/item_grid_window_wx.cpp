@@ -20,6 +20,10 @@
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/treasure_data_object_wx.h"
 #include "gallery/treasure/draw_surface_wx.h"
+#include "gallery/treasure/stored_text.h"
+#include "gallery/treasure/stored_text_wx.h"
+#include "platform/core/code_page_text.h"
+#include "platform/win/scroll_bars_wx.h"
 
 namespace treasure {
 
@@ -110,6 +114,7 @@ ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
       ui_(ui),
       timer_(this) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
+  platform::win::KeepScrollBarsBeside(*this);
   grid_ = std::make_unique<ItemGrid>(doc, *this, ui);
   GridLayout& g = grid_->layout();
   if (single_column) {
@@ -133,6 +138,7 @@ ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
       auto* a = new wxTextCtrl(this, kFirstAnnotationId + k, "", wxDefaultPosition, wxDefaultSize,
                                wxTE_MULTILINE | wxBORDER_SIMPLE);
       a->Hide();
+      RefuseUnstorableCharacters(*a, ui_);
       a->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
         SaveAnnotations();
@@ -261,12 +267,13 @@ void ItemGridWindow::UpdateNameTip(int x, int y) {
 
 void ItemGridWindow::client_size(int& w, int& h) { GetClientSize(&w, &h); }
 
-int ItemGridWindow::scroll_bar_width() { return wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this); }
-
 void ItemGridWindow::set_scroll_bar(const ScrollBarState& s) {
   // A folder without items keeps its bar, with nothing to scroll.
-  SetScrollbar(wxVERTICAL, s.enabled ? s.pos : 0, std::max(s.page, 1), s.enabled ? s.max + std::max(s.page, 1) : 0,
-               true);
+  const int pos = s.enabled ? s.pos : 0, thumb = std::max(s.page, 1), range = s.enabled ? s.max + thumb : 0;
+  // Setting the bar stops a glide of its thumb: a bar that shows these values already is left gliding.
+  if (GetScrollPos(wxVERTICAL) == pos && GetScrollThumb(wxVERTICAL) == thumb && GetScrollRange(wxVERTICAL) == range)
+    return;
+  SetScrollbar(wxVERTICAL, pos, thumb, range, true);
 }
 
 void ItemGridWindow::start_timer(int, int period_ms) { timer_.Start(period_ms); }
@@ -311,9 +318,8 @@ void ItemGridWindow::UnbindItem(CKItem* item) {
 
 std::string ItemGridWindow::annotation_text(std::size_t k) {
   // A multi-line edit has no length limit of its own here: the annotation keeps 259 characters.
-  std::string text = annotations_[k]->GetValue().ToStdString(wxConvUTF8);
-  if (text.size() > 259) text.resize(259);
-  return text;
+  const std::string text = annotations_[k]->GetValue().ToStdString(wxConvUTF8);
+  return std::string(platform::core::first_characters(text, kAnnotationCharacters));
 }
 
 bool ItemGridWindow::CommitAnnotations() {
@@ -558,6 +564,10 @@ void ItemGridWindow::OnScroll(wxScrollWinEvent& e) {
   else if (t == wxEVT_SCROLLWIN_PAGEUP) code = ScrollCode::PageUp;
   else if (t == wxEVT_SCROLLWIN_PAGEDOWN) code = ScrollCode::PageDown;
   else if (t == wxEVT_SCROLLWIN_THUMBRELEASE) code = ScrollCode::ThumbPosition;
+  // A click in the trough glides the thumb to the pointer once the button is up, told as thumb tracking
+  // with no release after it: the rows follow the glide. A thumb held by the pointer waits for its release.
+  else if (t == wxEVT_SCROLLWIN_THUMBTRACK && !wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY))
+    code = ScrollCode::ThumbPosition;
   grid_->Scroll(code, e.GetPosition());
 }
 

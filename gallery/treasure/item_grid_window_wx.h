@@ -42,7 +42,6 @@ class ItemGridWindow : public wxWindow, public GridWindow {
 
   // GridWindow
   void client_size(int& w, int& h) override;
-  int scroll_bar_width() override;
   void invalidate() override { Refresh(false); }
   void set_scroll_bar(const ScrollBarState& s) override;
   void start_timer(int id, int period_ms) override;

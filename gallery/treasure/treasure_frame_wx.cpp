@@ -3,6 +3,7 @@
 #include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/artprov.h>
+#include <wx/bmpbndl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
@@ -52,6 +53,20 @@ constexpr Tool kTools[] = {{kCmdItemMenu, text::kTipItemMenu},
                            {kCmdSort, text::kTipSort},
                            {kCmdModeSwitch, text::kTipModeSwitch}};
 
+// The Sort button's own picture (the desktop's sort and arrow icons are grey symbolic ones, which read as
+// a disabled button): bars growing shorter, and an arrow down beside them.
+constexpr const char* kSortArt = "treasure-sort";
+constexpr const char* kSortSvg =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' viewBox='0 0 16 16'>"
+    "<path stroke='#303030' stroke-width='1.8' stroke-linecap='round' fill='none' d='M8 3h6.5M8 7.5h4.5M8 12h2.5'/>"
+    "<path stroke='#1f63d6' stroke-width='1.6' stroke-linecap='round' stroke-linejoin='round' fill='none' "
+    "d='M3.5 2v11.5M1 11l2.5 2.5L6 11'/></svg>";
+
+wxBitmapBundle tool_picture(const wxArtID& art, const wxSize& size) {
+  if (art == kSortArt) return wxBitmapBundle::FromSVG(kSortSvg, size);
+  return wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, size);
+}
+
 }  // namespace
 
 TreasureFrame* treasure_window() { return g_window; }
@@ -88,13 +103,12 @@ TreasureFrame::TreasureFrame(wxWindow* parent, const wxString& title, CKGalleryD
   auto add_tool = [&](int id, const wxArtID& art, wxItemKind kind) {
     for (const Tool& t : kTools)
       if (t.id == id)
-        bar->AddTool(id, "", wxArtProvider::GetBitmap(art, wxART_TOOLBAR, icon), wxNullBitmap, kind,
-                     tip_part(t.text, 0), tip_part(t.text, 1));
+        bar->AddTool(id, "", tool_picture(art, icon), wxNullBitmap, kind, tip_part(t.text, 0), tip_part(t.text, 1));
   };
   add_tool(kCmdItemMenu, wxART_LIST_VIEW, wxITEM_NORMAL);
   bar->AddSeparator();
   add_tool(kCmdFind, wxART_FIND, wxITEM_CHECK);
-  add_tool(kCmdSort, wxART_GO_DOWN, wxITEM_NORMAL);
+  add_tool(kCmdSort, kSortArt, wxITEM_NORMAL);
   add_tool(kCmdModeSwitch, wxART_REPORT_VIEW, wxITEM_CHECK);
   bar->Realize();
   // The bar's prompts go to the host's message bar; a host without one gets this window's own.

@@ -132,9 +132,14 @@ bool import_file(const std::string& file, const std::string& folder_path, std::s
     error = "no current gallery";
     return false;
   }
+  const std::string name = std::filesystem::path(file).filename().string();
+  for (const auto& [text, what] : {std::pair{&name, "the file's name"}, {&file, "the file's path"}}) {
+    error = unstorable_text_error(*text, what);
+    if (!error.empty()) return false;
+  }
   std::vector<std::uint8_t> thumbnail;
   if (!read_bmp_as_packed_dib(file, thumbnail, error)) return false;
-  auto* item = new CKItem(std::filesystem::path(file).filename().string());
+  auto* item = new CKItem(name);
   item->SetItemType(kFileItemType);
   item->GetFileName() = file;
   item->GetDescription() = MakeFileItemDescription(file);

@@ -101,6 +101,17 @@ bool Session::add(const Words& w) {
       return fail(error);
     }
   }
+  const std::pair<const std::string*, const char*> texts[] = {{&w[1], "the folder"},
+                                                              {&item->GetItemName(), "the name"},
+                                                              {&item->GetDescription(), "desc"},
+                                                              {&item->GetAnnotation(), "annot"},
+                                                              {&item->GetFileName(), "file"}};
+  for (const auto& [text, what] : texts) {
+    if (!storable(*text, what)) {
+      delete item;
+      return false;
+    }
+  }
   const DWORD type = item->GetItemType();
   if (!add_item(handle_, w[1], item, batch, error)) return fail(error);
   register_item_type(type);

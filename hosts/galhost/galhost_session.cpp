@@ -9,7 +9,9 @@
 #include "gallery/galwin.h"
 #include "hosts/galhost/galhost_callbacks.h"
 #include "hosts/galhost/galhost_window.h"
+#include "platform/core/code_page_text.h"
 #include "platform/core/regular_file.h"
+#include "platform/core/windows_1252.h"
 #include "platform/win/k32comm/k32comm.h"
 
 namespace galhost {
@@ -153,6 +155,18 @@ bool Session::fail(const std::string& text) {
   return false;
 }
 
+std::string unstorable_text_error(const std::string& text, const std::string& what) {
+  const std::string refused = platform::core::to_code_page(text, platform::core::cp1252_stored_code).refused;
+  if (refused.empty()) return {};
+  return "the character \"" + refused + "\" of " + what +
+         " cannot be stored: a gallery keeps its texts in code page 1252";
+}
+
+bool Session::storable(const std::string& text, const std::string& what) {
+  const std::string error = unstorable_text_error(text, what);
+  return error.empty() || fail(error);
+}
+
 CKGallery* Session::gallery() const { return GalleryFromHandle(handle_); }
 
 CKFolder* Session::folder_at(const std::string& path) const {
@@ -219,6 +233,7 @@ bool Session::create(const Words& w) {
   DWORD adopt = 0xFFFFFFFF, trusty = kTrustUserFolder, extra = 0;
   if (w.size() < 3 || !attributes(w, 3, adopt, trusty, extra))
     return fail("usage: create NAME FILE [ADOPT TRUSTY EXTRA]");
+  if (!storable(w[1], "the name")) return false;
   return report_gallery(CreateGallery(w[1].c_str(), w[2].c_str(), adopt, trusty, extra));
 }
 
@@ -287,6 +302,7 @@ bool Session::release(const Words&) {
 bool Session::mkdir(const Words& w) {
   DWORD adopt = 0xFFFFFFFF, trusty = kTrustUserFolder, extra = 0;
   if (w.size() < 2 || !attributes(w, 2, adopt, trusty, extra)) return fail("usage: mkdir FOLDER [ADOPT TRUSTY EXTRA]");
+  if (!storable(w[1], "the folder")) return false;
   if (CreateFolder(handle_, w[1].c_str(), adopt, trusty, extra) != 1) return fail("cannot create " + w[1]);
   return save();
 }

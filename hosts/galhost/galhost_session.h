@@ -41,6 +41,9 @@ class Session {
   static const Entry kCommands[];
 
   bool fail(const std::string& text);
+  // False, with an error naming the character, for a text the gallery's code page cannot hold (the
+  // library refuses it rather than store it changed).
+  bool storable(const std::string& text, const std::string& what);
   CKGallery* gallery() const;
   // The folder at a path below the root ("\" or "" is the root itself), or null.
   CKFolder* folder_at(const std::string& path) const;
@@ -92,6 +95,9 @@ const char* command_help();
 bool parse_dword(const std::string& text, std::uint32_t& value);
 bool is_root_path(const std::string& path);
 std::string hex(std::uint32_t value);
+// Why the gallery would refuse a text (a character its code page cannot hold), or empty when it takes it;
+// `what` names the text in the message.
+std::string unstorable_text_error(const std::string& text, const std::string& what);
 // A payload block the gallery takes over (GalAlloc), or null.
 void* handed_over(const std::vector<std::uint8_t>& bytes);
 

@@ -13,9 +13,9 @@ class wxWindow;
 namespace galhost {
 
 struct WindowPlacement {
-  int x = 40, y = 40, width = 780, height = 520;
-  int tree_width = -1;  // -1: the width the window saved
-  bool given = false;   // placed by the command rather than left where it was
+  int x = 40, y = 40, width = 780, height = 520;  // the first time, when no place was saved
+  int tree_width = -1;                            // -1: the width the window saved
+  bool given = false;  // placed by the command, rather than where the window was saved (or left when shown again)
 };
 
 // False with `error` when there is no window to show (no display, or a build without the toolkit).

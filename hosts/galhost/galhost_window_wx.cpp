@@ -5,6 +5,7 @@
 #include <wx/window.h>
 
 #include "gallery/treasure/treasure_api.h"
+#include "gallery/treasure/vaultry_settings.h"
 #include "hosts/galhost/galhost_callbacks.h"
 #include "hosts/galhost/galhost_window.h"
 
@@ -44,13 +45,31 @@ class AnnouncementTimer : public wxTimer {
   void Notify() override { DispatchGalleryAnnouncements(0, report_announcement); }
 };
 
+// Not placed by the command: where the user left the window last time (the library saves its rectangle with
+// its settings under the program's name), else the defaults. A rectangle the screen cannot hold is not used.
+WindowPlacement saved_placement(WindowPlacement at) {
+  constexpr int kLargest = 16384, kSmallest = 80;
+  if (at.given) return at;
+  const auto saved = treasure::ReadVaultrySettings(wxTheApp->GetAppName().utf8_string());
+  if (!saved) return at;
+  const std::int64_t left = saved->rect[0], top = saved->rect[1];
+  const std::int64_t width = std::int64_t{saved->rect[2]} - left, height = std::int64_t{saved->rect[3]} - top;
+  if (width < kSmallest || height < kSmallest || width > kLargest || height > kLargest || left < -kLargest ||
+      left > kLargest || top < -kLargest || top > kLargest)
+    return at;
+  at.x = static_cast<int>(left), at.y = static_cast<int>(top);
+  at.width = static_cast<int>(width), at.height = static_cast<int>(height);
+  return at;
+}
+
 }  // namespace
 
 bool run_treasure_window(wxWindow*& window, const WindowPlacement& at, std::ostream& out, std::string& error) {
   if (!start_toolkit(error)) return false;
   register_item_types_in_document();
   if (window == nullptr) {
-    if (CreateTW(window, kTitle, at.x, at.y, at.width, at.height, at.tree_width, nullptr, 1) != 1 ||
+    const WindowPlacement place = saved_placement(at);
+    if (CreateTW(window, kTitle, place.x, place.y, place.width, place.height, place.tree_width, nullptr, 1) != 1 ||
         window == nullptr) {
       error = "the Treasure window could not be made";
       return false;

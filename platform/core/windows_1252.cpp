@@ -29,6 +29,12 @@ std::optional<unsigned char> unicode_to_cp1252(char32_t cp) {
   return std::nullopt;
 }
 
+std::uint32_t cp1252_stored_code(char32_t cp) {
+  if (auto b = unicode_to_cp1252(cp)) return *b;
+  const bool undefined_byte = cp >= 0x80 && cp < 0xA0 && !cp1252_to_unicode(static_cast<unsigned char>(cp));
+  return undefined_byte ? cp : 0;
+}
+
 char32_t cp1252_fold_case(char32_t cp) {
   if (cp >= U'A' && cp <= U'Z') return cp + 0x20;
   if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 0x20;  // À..Þ but the multiplication sign

@@ -3,6 +3,7 @@
 // caller says what it does with them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,11 @@ namespace platform::core {
 std::optional<char32_t> cp1252_to_unicode(unsigned char byte);
 // The byte of a code point; none when the code page has no such character.
 std::optional<unsigned char> unicode_to_cp1252(char32_t cp);
+
+// The code (platform/core/code_page_text.h) of a character in texts kept as Windows-1252 bytes that must come
+// back unchanged (the gallery's texts): each of the five undefined bytes stands for the control character of
+// its value. 0 when the code page has no such character.
+std::uint32_t cp1252_stored_code(char32_t cp);
 
 // Letter case as the code page has it: a capital letter whose small letter the page also holds becomes
 // that small letter (ASCII, the Latin-1 letters, Š, Œ, Ž, Ÿ); anything else stays.

@@ -170,6 +170,56 @@ bool ProfileWriteBatch::commit() {
   return profile::end_batch();
 }
 
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+BOOL GetPrivateProfileStructA(const char* section, const char* key, void* out, UINT size, const char* file) {
+  if (section == nullptr || key == nullptr || out == nullptr) return kFalse;
+  const std::string text = profile_string(section, key, "", file != nullptr ? file : "win.ini");
+  if (text.size() != 2 * std::size_t{size} + 2) return kFalse;
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(size);
+  unsigned sum = 0;
+  for (std::size_t i = 0; i <= size; ++i) {
+    const int hi = hex_value(text[2 * i]), lo = hex_value(text[2 * i + 1]);
+    if (hi < 0 || lo < 0) return kFalse;
+    const auto b = static_cast<std::uint8_t>(hi << 4 | lo);
+    if (i == size) {
+      if (b != (sum & 0xFF)) return kFalse;
+    } else {
+      bytes.push_back(b);
+      sum += b;
+    }
+  }
+  if (size > 0) std::memcpy(out, bytes.data(), size);
+  return kTrue;
+}
+
+BOOL WritePrivateProfileStructA(const char* section, const char* key, const void* data, UINT size, const char* file) {
+  if (data == nullptr && size > 0) return kFalse;
+  static const char* digits = "0123456789ABCDEF";
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  std::string text;
+  text.reserve(2 * std::size_t{size} + 2);
+  unsigned sum = 0;
+  for (UINT i = 0; i < size; ++i) {
+    text += digits[bytes[i] >> 4];
+    text += digits[bytes[i] & 15];
+    sum += bytes[i];
+  }
+  text += digits[(sum >> 4) & 15];
+  text += digits[sum & 15];
+  return WritePrivateProfileStringA(section, key, text.c_str(), file);
+}
+
 std::string profile_string(std::string_view section, std::string_view key, std::string_view default_value,
                            std::string_view file) {
   std::optional<std::string> value;

@@ -45,6 +45,11 @@ class ProfileWriteBatch {
   bool ended_ = false;
 };
 
+// The structure form of a value: two upper-case hex digits per byte of `size` bytes, then the low byte of their
+// sum. kFalse, with `out` unchanged, when the key is missing or its value is not that form of `size` bytes.
+BOOL GetPrivateProfileStructA(const char* section, const char* key, void* out, UINT size, const char* file);
+BOOL WritePrivateProfileStructA(const char* section, const char* key, const void* data, UINT size, const char* file);
+
 // Convenience forms for C++ callers without buffer sizes; no truncation.
 std::string profile_string(std::string_view section, std::string_view key, std::string_view default_value,
                            std::string_view file);

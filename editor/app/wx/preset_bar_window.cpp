@@ -12,10 +12,10 @@
 #include <wx/popupwin.h>
 #include <wx/settings.h>
 
-#include <gtk/gtk.h>
-
 #include <algorithm>
 #include <optional>
+
+#include "platform/win/scroll_bars_wx.h"
 
 namespace editor::wxui {
 
@@ -50,8 +50,7 @@ CFolderTree::CFolderTree(wxWindow* parent, wxWindow* focusTarget)
   SetIndent(static_cast<unsigned>(GetCharWidth()));
   SetSpacing(2);
   ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_ALWAYS);
-  if (GTK_IS_SCROLLED_WINDOW(GetHandle()))
-    gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(GetHandle()), FALSE);
+  platform::win::KeepScrollBarsBeside(*this);
   Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
     e.Skip();
     CallAfter([this] {

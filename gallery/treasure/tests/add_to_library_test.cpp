@@ -123,6 +123,28 @@ TEST_F(AddToLibraryTest, FoldersMadeInTheDialogAreKeptWhenTheUserCancels) {
   EXPECT_TRUE(folder_->GetItemArray()->empty());
 }
 
+// What the user types in the dialog is stored in the gallery's code page: a text it cannot hold is refused
+// with a box (OK keeps the dialog open, a folder keeps its name).
+TEST_F(AddToLibraryTest, TypedTextsTheCodePageCannotHoldAreRefused) {
+  make_gallery(0);
+  const std::string east = "Zo\xC3\xAB \xE6\x9D\xB1";  // Zoë 東
+  runner_.script = [&](AddToLibraryModel& m) {
+    const TreeItem item = runner_.list.find(folder_);
+    EXPECT_FALSE(m.EndLabelEdit(item, east));
+    EXPECT_EQ(folder_->GetFolderName(), "F");
+    EXPECT_FALSE(m.AcceptTexts(east, "note"));
+    EXPECT_FALSE(m.AcceptTexts("Zo\xC3\xAB", east));
+    EXPECT_TRUE(m.AcceptTexts("Zo\xC3\xAB", "\xE2\x82\xAC"));
+    return 2;
+  };
+  AddItemsThroughDialog(gallery_, folder_, {make_item("gone", 4, 8, 8)}, nullptr, false, nullptr, runner_, ui_, false);
+  EXPECT_EQ(ui_.boxes, std::vector<std::string>(3,
+                                                "Le caract\xC3\xA8re \xC2\xAB \xE6\x9D\xB1 \xC2\xBB ne peut pas "
+                                                "\xC3\xAA"
+                                                "tre enregistr\xC3\xA9 dans la galerie."));
+  EXPECT_EQ(ui_.disabled, 0);
+}
+
 TEST(AddToLibrary, MagicDirIsCutFromFileNamesWhenOn) {
   tw_settings().magic = 1;
   tw_settings().magic_dir = "C:\\Temp";

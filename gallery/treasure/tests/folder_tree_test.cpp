@@ -4,8 +4,10 @@
 #include <fstream>
 #include <map>
 
+#include "gallery/store/host_callbacks.h"
 #include "gallery/treasure/folder_tree.h"
 #include "gallery/treasure/gallery_file_dialog.h"
+#include "gallery/treasure/stored_text.h"
 #include "gallery/treasure/tests/treasure_fixture.h"
 #include "gallery/treasure/treasure_formats.h"
 #include "gallery/treasure/treasure_strings.h"
@@ -102,6 +104,9 @@ TEST_F(FolderTreeTest, NewFoldersGetUniqueNamesAndRenamesAreChecked) {
 
   EXPECT_FALSE(view.EndLabelEdit(third, "NouveauDossier"));  // a sibling's name
   EXPECT_FALSE(view.EndLabelEdit(third, ""));
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_FALSE(view.EndLabelEdit(third, "Tokyo \xE6\x9D\xB1"));  // a character the code page lacks: said
+  EXPECT_EQ(ui_.boxes, std::vector<std::string>{UnstorableCharacterMessage("\xE6\x9D\xB1")});
   EXPECT_EQ(tree_.nodes[third].text, "NouveauDossier2");
   EXPECT_TRUE(view.EndLabelEdit(third, "Vacances"));
   EXPECT_EQ(tree_.nodes[third].text, "Vacances");
@@ -228,6 +233,22 @@ TEST_F(FolderTreeTest, DroppedItemsJoinTheTargetFolder) {
   (*t->GetItemArray())[1]->TryLoadBB();
   EXPECT_EQ((*t->GetItemArray())[1]->GetItemName(), "item2");
   EXPECT_EQ(g->GetFolderByName("F")->GetItemArray()->size(), 3u);
+}
+
+// Files go to the host with the target's folder path; a gallery's root has none, so the refusal there says
+// where files go.
+TEST_F(FolderTreeTest, DroppedFilesGoToTheHostAndARootsRefusalSaysWhy) {
+  make_gallery(0);
+  FolderTree view(*doc_, tree_, ui_);
+  view.RebuildTree();
+  RegisterGlobalProc([](DWORD code, std::uintptr_t, std::intptr_t, void*) -> int { return code == 0x400000; });
+  EXPECT_EQ(view.DropFiles(tree_.find("F"), {"/pics/a.bmp"}), 1);
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_EQ(view.DropFiles(tree_.find("G"), {"/pics/a.bmp"}), 0);
+  RegisterGlobalProc(nullptr);
+  EXPECT_EQ(ui_.boxes,
+            std::vector<std::string>{"Impossible d'accepter /pics/a.bmp.\n" + std::string(text::kFilesGoIntoFolders)});
+  EXPECT_EQ(ui_.disabled, 0);
 }
 
 // A folder dragged from another process's tree: its data names the program, and holds the folder with its
@@ -416,6 +437,10 @@ TEST_F(FolderTreeTest, GalleryFileDialogShowsHeadersAndKeepsItselfOpenOnRefusals
   std::string fresh = path("new");
   EXPECT_TRUE(save.Confirm(fresh, "*.*"));
   EXPECT_EQ(fresh, path("new"));
+  // The subject and description typed are stored in the code page: one it cannot hold keeps the dialog.
+  save.description = "\xE2\x82\xAC \xE2\x98\x83";  // € ☃
+  EXPECT_FALSE(save.Confirm(fresh, "*.*"));
+  EXPECT_EQ(ui_.boxes.back(), UnstorableCharacterMessage("\xE2\x98\x83"));
 
   EXPECT_EQ(FilterPattern("Galeries|*.gal|Tout|*.*||", 1), "*.*");
   EXPECT_EQ(FilterPattern("Galeries|*.gal|", 0), "*.gal");

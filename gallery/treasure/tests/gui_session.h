@@ -46,6 +46,33 @@ inline void start_toolkit(const char* name) {
   ASSERT_TRUE(kx::testing::start_wx_app({.name = name, .image_handlers = true}));
 }
 
+// A click of the left button at a screen point, as the pointer makes it.
+inline void click(const wxPoint& at) {
+  wxUIActionSimulator sim;
+  sim.MouseMove(at);
+  pump(100);
+  sim.MouseClick();
+  pump(300);
+}
+
+// The library's message box that shows, or null.
+inline wxGenericMessageDialog* shown_box() {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* b = dynamic_cast<wxGenericMessageDialog*>(w); b != nullptr && b->IsShown()) return b;
+  return nullptr;
+}
+
+// Reads the shown box's message and answers it with a click on its OK button.
+inline std::string answer_box() {
+  wxGenericMessageDialog* b = shown_box();
+  if (b == nullptr) return "(no box)";
+  wxWindow* ok = b->FindWindow(wxID_OK);
+  if (ok == nullptr) return "(no OK in the box)";
+  const std::string text = b->GetMessage().utf8_string();
+  click(ok->GetScreenRect().GetPosition() + wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2));
+  return text;
+}
+
 // Runs steps one after another from a timer, so that they also run inside the toolkit's nested loops.
 class TimedSteps : public wxTimer {
  public:
@@ -65,37 +92,31 @@ class TimedSteps : public wxTimer {
   bool running_ = false;
 };
 
-// Watches for the library's message box while a gesture runs (it shows inside the gesture's handler, in a
-// loop of its own): the first box that shows is kept in `text`, the screen taken when a file name is
-// given, and its OK button clicked as a user clicks it.
+// Answers the library's message box whenever one shows, with a click on its OK button, keeping its text in
+// `said`: a box runs a loop of its own until it is answered, inside whatever waits for events when it opens
+// (a gesture's handler). The screen is taken into `screenshot`, when given, as the first box shows.
 class BoxAnswerer : public wxTimer {
  public:
-  explicit BoxAnswerer(std::string& text, std::string screenshot = {})
-      : text_(text), screenshot_(std::move(screenshot)) {
+  explicit BoxAnswerer(std::string& said, std::string screenshot = {})
+      : said_(said), screenshot_(std::move(screenshot)) {
     Start(200);
   }
   void Notify() override {
-    if (answered_) return;
-    for (wxWindow* w : wxTopLevelWindows) {
-      auto* box = dynamic_cast<wxGenericMessageDialog*>(w);
-      wxWindow* ok = box != nullptr && box->IsModal() ? box->FindWindow(wxID_OK) : nullptr;
-      if (ok == nullptr) continue;
-      answered_ = true;
-      text_ = box->GetMessage().ToStdString(wxConvUTF8);
-      if (!screenshot_.empty() && kx::testing::have_program("import"))
-        kx::testing::run({"import", "-window", "root", screenshot_});
-      wxUIActionSimulator sim;
-      sim.MouseMove(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
-      sim.MouseClick();
-      return;
-    }
+    if (answering_ || shown_box() == nullptr) return;
+    answering_ = true;  // answer_box pumps events: this timer may fire inside it
+    if (!answered_ && !screenshot_.empty() && kx::testing::have_program("import"))
+      kx::testing::run({"import", "-window", "root", screenshot_});
+    said_ = answer_box();
+    answered_ = true;
+    answering_ = false;
   }
   bool answered() const { return answered_; }
 
  private:
-  std::string& text_;
+  std::string& said_;
   std::string screenshot_;
   bool answered_ = false;
+  bool answering_ = false;
 };
 
 struct DragSteps {

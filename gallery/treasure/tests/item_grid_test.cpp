@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gallery/store/host_callbacks.h"
+#include "gallery/treasure/stored_text.h"
 #include "gallery/treasure/tests/treasure_fixture.h"
 #include "gallery/treasure/treasure_strings.h"
 
@@ -64,7 +65,7 @@ TEST_F(ItemGridTest, SelectionRulesWithAndWithoutMultipleSelection) {
   EXPECT_EQ(grid.selection(), (std::vector<int>{7}));
 }
 
-TEST_F(ItemGridTest, NameEditOpensOnASelectedItemsNameAndCommitsCutTo255) {
+TEST_F(ItemGridTest, NameEditOpensOnASelectedItemsNameAndCommitsCutTo255Characters) {
   display().set_flags_from(false, true);
   make_gallery(4);
   ItemGrid grid(*doc_, window_, ui_);
@@ -76,14 +77,54 @@ TEST_F(ItemGridTest, NameEditOpensOnASelectedItemsNameAndCommitsCutTo255) {
   grid.PressItem(nx, ny, {});
   ASSERT_TRUE(window_.edit_visible);
   EXPECT_EQ(window_.edit_text, "item1");
-  window_.edit_text = std::string(300, 'n');
+  // 255 characters of the code page, the last one of two bytes here: whole.
+  const std::string name = std::string(254, 'n') + "\xC3\xA9";
+  window_.edit_text = name + "xyz";
   grid.CommitNameEdit();
-  EXPECT_EQ((*folder_->GetItemArray())[1]->GetItemName(), std::string(255, 'n'));
+  EXPECT_EQ((*folder_->GetItemArray())[1]->GetItemName(), name);
+  EXPECT_FALSE(window_.edit_visible);
+  // A character the code page cannot hold: said, and the name stays.
+  grid.PressItem(nx, ny, {});
+  ASSERT_TRUE(window_.edit_visible);
+  window_.edit_text = "Zo\xC3\xAB \xE6\x9D\xB1";
+  grid.CommitNameEdit();
+  EXPECT_EQ((*folder_->GetItemArray())[1]->GetItemName(), name);
+  EXPECT_EQ(ui_.boxes, std::vector<std::string>{UnstorableCharacterMessage("\xE6\x9D\xB1")});
+  EXPECT_EQ(ui_.disabled, 0);
   EXPECT_FALSE(window_.edit_visible);
 
   folder_->SetTrusty(kTrustUserFolder & ~0x800u);  // no rename in place
   grid.PressItem(nx, ny, {});
   EXPECT_FALSE(window_.edit_visible);
+}
+
+// A press anywhere commits an open name edit to the item it was opened on, before the selection moves.
+TEST_F(ItemGridTest, ANameEditCommitsToItsItemWhateverIsPressedNext) {
+  display().set_flags_from(false, true);
+  make_gallery(4);
+  ItemGrid grid(*doc_, window_, ui_);
+  grid.LayoutItems();
+  auto open_edit = [&](int i) {
+    const Rect cell = grid.layout().cell_rects[static_cast<std::size_t>(i)];
+    grid.PressItem(cell.left + 10, cell.top + 5, {});
+    grid.PressItem(cell.left + 10, cell.bottom - 6, {});
+    ASSERT_TRUE(window_.edit_visible);
+  };
+  open_edit(0);
+  window_.edit_text = "Sunrise";
+  press(grid, 1);
+  open_edit(2);  // nothing typed, then another item
+  press(grid, 3);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Sunrise", "item1", "item2", "item3"}));
+  // The item the edit was opened on went away meanwhile: nothing is renamed.
+  open_edit(3);
+  window_.edit_text = "gone";
+  CKItem* last = folder_->GetItemArray()->back();
+  folder_->GetItemArray()->pop_back();
+  press(grid, 0);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Sunrise", "item1", "item2"}));
+  EXPECT_EQ(last->GetItemName(), "item3");
+  delete last;
 }
 
 TEST_F(ItemGridTest, MoveSelectionInFrontOfOrBehindTheTarget) {

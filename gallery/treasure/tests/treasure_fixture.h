@@ -65,7 +65,6 @@ struct FakeGridWindow : GridWindow {
   ScrollBarState bar;
   int timer = 0;
   void client_size(int& cw, int& ch) override { cw = w, ch = h; }
-  int scroll_bar_width() override { return 0; }
   void invalidate() override {}
   void set_scroll_bar(const ScrollBarState& s) override { bar = s; }
   void start_timer(int id, int) override { timer = id; }

@@ -26,15 +26,6 @@ TEST(TwSettings, BlockLayoutIsNinetySixBytesFieldByField) {
   EXPECT_FALSE(decode_settings(std::span(bytes).first(95)));
 }
 
-TEST(TwSettings, ProfileTextIsHexWithAChecksum) {
-  const std::vector<std::uint8_t> b = {0x01, 0xAB, 0xFF};
-  EXPECT_EQ(profile_struct_text(b), "01ABFFAB");  // (1 + 0xAB + 0xFF) & 0xFF = 0xAB
-  EXPECT_EQ(parse_profile_struct("01ABFFAB", 3), b);
-  EXPECT_FALSE(parse_profile_struct("01ABFFAC", 3));
-  EXPECT_FALSE(parse_profile_struct("01ABFF", 3));
-  EXPECT_FALSE(parse_profile_struct("01AGFFAB", 3));
-}
-
 class TwSettingsFile : public treasure::testing::TreasureTest {};
 
 TEST_F(TwSettingsFile, RoundTripAndFallbackToDefaults) {

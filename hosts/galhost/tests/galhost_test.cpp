@@ -164,3 +164,41 @@ TEST(GalhostCommands, AFolderAdoptsTheTypeOfAnItemAddedToItAndKeepsItInTheFile) 
   EXPECT_TRUE(has_line(r.lines, "folder \\New name=\"New\" adopt=0x0 ")) << joined(r.lines);
   EXPECT_TRUE(has_line(r.lines, "folder \\New\\Sub name=\"Sub\" adopt=0x4 ")) << joined(r.lines);
 }
+
+// The gallery keeps its texts in code page 1252: a text with a character outside it fails the command with
+// a message that names the character, and nothing is stored for it.
+TEST(GalhostCommands, TextsTheCodePageCannotHoldFailTheCommandAndAreNotStored) {
+  Environment env;
+  const std::string file = (env.settings / "texts.gal").string();
+  ASSERT_EQ(run_galhost(env, {"create", "Texts", file, ";", "add", "A", "Zo\xC3\xAB", "desc=\xE2\x82\xAC 5"}).status,
+            0);
+  const std::string east = "Zo\xC3\xAB \xE6\x9D\xB1\xE4\xBA\xAC \xE2\x82\xAC";  // Zoë 東京 €
+  struct Case {
+    std::vector<std::string> command;
+    const char* what;
+  } cases[] = {
+      {{"add", "A", "t", "desc=" + east}, "desc"},
+      {{"add", "A", "t", "annot=" + east}, "annot"},
+      {{"add", "A", east}, "the name"},
+      {{"add", east, "t"}, "the folder"},
+      {{"mkdir", east}, "the folder"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"open", file, ";"};
+    args.insert(args.end(), c.command.begin(), c.command.end());
+    const auto r = run_galhost(env, args);
+    EXPECT_EQ(r.status, 1) << joined(r.lines);
+    EXPECT_TRUE(has_line(r.lines, std::string("error the character \"\xE6\x9D\xB1\" of ") + c.what +
+                                      " cannot be stored: a gallery keeps its texts in code page 1252"))
+        << joined(r.lines);
+  }
+  EXPECT_EQ(run_galhost(env, {"create", east, (env.settings / "other.gal").string()}).status, 1);
+  const auto r = run_galhost(env, {"open", file, ";", "list"});
+  ASSERT_EQ(r.status, 0) << joined(r.lines);
+  EXPECT_TRUE(has_line(r.lines, "item \\A 0 name=\"Zo\xC3\xAB\"")) << joined(r.lines);
+  EXPECT_FALSE(has_line(r.lines, "item \\A 1")) << joined(r.lines);
+  EXPECT_EQ(
+      std::count_if(r.lines.begin(), r.lines.end(), [](const std::string& l) { return l.rfind("folder ", 0) == 0; }),
+      2)
+      << joined(r.lines);  // the root and A
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/code_page_text.h"
 #include "platform/core/mul_div.h"
 #include "platform/core/utf16_text.h"
 #include "platform/core/windows_1252.h"
@@ -75,6 +76,64 @@ TEST(Windows1252, UndefinedBytesHaveNoCharacterAndTheRestRoundTrip) {
   EXPECT_FALSE(unicode_to_cp1252(0x81));
   EXPECT_EQ(cp1252_to_unicode(0x80), U'\u20ac');
   EXPECT_FALSE(unicode_to_cp1252(U'\u0100'));
+}
+
+// One walk for every stored code page: a double-byte code comes lead byte first, the first character the
+// page lacks is named, and a stand-in keeps the walk going.
+TEST(CodePageText, BytesOfTheCodePageAndTheFirstCharacterRefused) {
+  // A map with one double-byte character, as a double-byte code page has.
+  const CharacterCode map = [](char32_t c) -> std::uint32_t {
+    if (c == U'\u3042') return 0x82A0;
+    return c < 0x100 ? c : 0;
+  };
+  struct Case {
+    const char* utf8;
+    std::string bytes;  // the walk without a stand-in, when nothing is refused
+    const char* refused;
+    std::string substituted;
+  };
+  const Case cases[] = {
+      {"caf\xC3\xA9", "caf\xE9", "", "caf\xE9"},
+      {"A\xE3\x81\x82Z", "A\x82\xA0Z", "", "A\x82\xA0Z"},
+      {"Zo\xC3\xAB \xE6\x9D\xB1\xE4\xBA\xAC", "", "\xE6\x9D\xB1", "Zo\xEB ??"},  // the first of two refused
+      {"a\xFF"
+       "b",
+       "", "\xEF\xBF\xBD", "a?b"},  // a malformed byte
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    const CodePageText strict = to_code_page(c.utf8, map);
+    EXPECT_EQ(strict.refused, c.refused);
+    if (strict.refused.empty()) {
+      EXPECT_EQ(strict.bytes, c.bytes);
+    }
+    const CodePageText lenient = to_code_page(c.utf8, map, '?');
+    EXPECT_EQ(lenient.bytes, c.substituted);
+    EXPECT_EQ(lenient.refused, c.refused);
+  }
+  // U+0000 is byte 0 whatever the map says.
+  EXPECT_EQ(to_code_page(std::string_view("a\0b", 3), map).bytes, std::string("a\0b", 3));
+}
+
+TEST(CodePageText, FirstCharactersNeverCutsInsideOne) {
+  const std::string name = std::string(254, 'n') + "\xC3\xA9" + "x";
+  EXPECT_EQ(first_characters(name, 255), std::string(254, 'n') + "\xC3\xA9");
+  EXPECT_EQ(first_characters(name, 254), std::string(254, 'n'));
+  EXPECT_EQ(first_characters(name, 1000), name);
+  EXPECT_EQ(first_characters("\xE2\x82\xAC\xFF"
+                             "ab",
+                             2),
+            "\xE2\x82\xAC\xFF");  // a stray byte counts one
+  EXPECT_EQ(first_characters("abc", 0), "");
+}
+
+TEST(Windows1252, StoredTextsKeepTheUndefinedBytesAsControlCharacters) {
+  EXPECT_EQ(cp1252_stored_code(U'\u20ac'), 0x80u);
+  EXPECT_EQ(cp1252_stored_code(U'\u00eb'), 0xEBu);
+  EXPECT_EQ(cp1252_stored_code(char32_t{0x81}), 0x81u);  // undefined byte: its control character
+  EXPECT_EQ(cp1252_stored_code(char32_t{0x80}), 0u);     // the control character of a defined byte
+  EXPECT_EQ(cp1252_stored_code(U'\u6771'), 0u);
 }
 
 // A face name of bytes that are not text once made a message box empty: the toolkit shows nothing for a

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
@@ -171,6 +172,23 @@ TEST_F(Profile, RefusesWritesThatWouldChangeTheStructure) {
   EXPECT_FALSE(WritePrivateProfileStringA("s]x", "a", "1", "kestrix32.ini"));
   EXPECT_FALSE(WritePrivateProfileStringA(nullptr, "a", "1", "kestrix32.ini"));
   EXPECT_EQ(get("kestrix32.ini"), "[s]\nk=1\n");
+}
+
+TEST_F(Profile, StructuresAreHexWithAChecksumAndRefusedWhenDamaged) {
+  const std::uint8_t b[3] = {0x01, 0xAB, 0xFF};
+  ASSERT_TRUE(WritePrivateProfileStructA("s", "block", b, 3, "kestrix32.ini"));
+  EXPECT_EQ(get("kestrix32.ini"), "[s]\nblock=01ABFFAB\n");  // (1 + 0xAB + 0xFF) & 0xFF = 0xAB
+  std::uint8_t back[3] = {};
+  ASSERT_TRUE(GetPrivateProfileStructA("s", "block", back, 3, "kestrix32.ini"));
+  EXPECT_EQ(std::vector<std::uint8_t>(back, back + 3), std::vector<std::uint8_t>(b, b + 3));
+  for (const char* damaged : {"01ABFFAC", "01ABFF", "01AGFFAB", "01ABFFAB00"}) {
+    put("kestrix32.ini", std::string("[s]\nblock=") + damaged + "\n");
+    std::uint8_t out[3] = {7, 7, 7};
+    EXPECT_FALSE(GetPrivateProfileStructA("s", "block", out, 3, "kestrix32.ini")) << damaged;
+    EXPECT_EQ(out[0], 7) << damaged;
+  }
+  std::uint8_t out[3];
+  EXPECT_FALSE(GetPrivateProfileStructA("s", "missing", out, 3, "kestrix32.ini"));
 }
 
 TEST_F(Profile, FileNamesIgnoreCaseAndNewFilesAreMade) {
