@@ -85,7 +85,6 @@ struct IntlSettings {
   int measure = 1;  // 0 metric
 };
 IntlSettings read_intl_settings();
-std::string format_thousands(std::uint64_t value, const std::string& separator);
 
 struct FileInfoTexts {
   std::string name, format, type, width, height, resolution, size, color_model, jfif, adobe, progressive;

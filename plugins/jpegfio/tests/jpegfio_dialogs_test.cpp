@@ -180,12 +180,7 @@ TEST(JpegfioInfoDialog, FieldsInFrench) {
   ::setenv("KX_UI_LANGUAGE", "de", 1);
 }
 
-TEST(JpegfioInfoDialog, ThousandsAndIntlSettings) {
-  EXPECT_EQ(format_thousands(1234567, ","), "1,234,567");
-  EXPECT_EQ(format_thousands(1005, ","), "1,005");
-  EXPECT_EQ(format_thousands(999, ","), "999");
-  EXPECT_EQ(format_thousands(0, ","), "0");
-  EXPECT_EQ(format_thousands(1000000, " "), "1 000 000");
+TEST(JpegfioInfoDialog, IntlSettings) {
   auto root = testing::fresh_settings();
   IntlSettings d = read_intl_settings();
   EXPECT_EQ(d.thousand, ",");
