@@ -69,7 +69,7 @@ LONG read_palette_file(const std::string& name, LOGPALETTE& work) {
       report(kErrCannotOpen, kModuleFiles, 602);
     } else {
       LONG r = read_bmp_palette(file, work);
-      if (r == 1 || r == kErrNot8Bit || r == kErrColorTable) return r;
+      if (r == 1 || r == kErrNot8Bit || r == kErrColourTable) return r;
     }
   }
   FileSource file(path);

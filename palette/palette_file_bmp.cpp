@@ -22,14 +22,14 @@ LONG read_bmp_palette(ByteSource& file, LOGPALETTE& work) {
     return refuse_palette_file(kErrDamaged, 607, "info header under 40 bytes or planes other than 1");
   if (info.biBitCount != 8) return refuse_palette_file(kErrNot8Bit, 608, "not 8 bits per pixel");
   std::uint64_t count = info.biClrUsed == 0 ? 256 : info.biClrUsed;
-  if (count > 256) return refuse_palette_file(kErrColorTable, 609, "more than 256 colours");
+  if (count > 256) return refuse_palette_file(kErrColourTable, 609, "more than 256 colours");
   // The table follows the header, whatever its size.
   std::uint64_t table_at = 14 + std::uint64_t{info.biSize};
   if (table_at + 4 * count > file.size() || !file.seek(table_at))
-    return refuse_palette_file(kErrColorTable, 609, "colour table beyond the file");
+    return refuse_palette_file(kErrColourTable, 609, "colour table beyond the file");
   std::uint8_t table[1024];
   std::size_t bytes = static_cast<std::size_t>(4 * count);
-  if (file.read(table, bytes) != bytes) return refuse_palette_file(kErrColorTable, 609, "colour table cut off");
+  if (file.read(table, bytes) != bytes) return refuse_palette_file(kErrColourTable, 609, "colour table cut off");
   work.palVersion = 0x300;
   work.palNumEntries = static_cast<WORD>(count);
   for (std::size_t i = 0; i < count; ++i)

@@ -70,8 +70,8 @@ void item_layout(Fields& f, Item& item) {
       f(as<StyleItem>(item).shape);
       f.pad(88);
       break;
-    case FolderKind::Color:
-      f(as<ColorItem>(item).colour);
+    case FolderKind::Colour:
+      f(as<ColourItem>(item).colour);
       f.pad(84);
       break;
     case FolderKind::Texture: {
@@ -136,7 +136,7 @@ bool leaves_title_sound(const PresetItem& item) {
   TitleRecord probe;
   switch (item.kind) {
     case FolderKind::Style: static_cast<const StyleItem&>(item).shape.put(probe); break;
-    case FolderKind::Color: static_cast<const ColorItem&>(item).colour.put(probe); break;
+    case FolderKind::Colour: static_cast<const ColourItem&>(item).colour.put(probe); break;
     case FolderKind::Texture: static_cast<const TextureItem&>(item).wrap.put(probe); break;
     case FolderKind::Camera: static_cast<const CameraItem&>(item).put(probe); break;
     case FolderKind::Background: break;
@@ -226,7 +226,7 @@ std::unique_ptr<PresetItem> make_item(FolderKind kind) {
     case FolderKind::Gallery: return std::make_unique<GalleryItem>();
     case FolderKind::Animation: return std::make_unique<AnimationItem>();
     case FolderKind::Style: return std::make_unique<StyleItem>();
-    case FolderKind::Color: return std::make_unique<ColorItem>();
+    case FolderKind::Colour: return std::make_unique<ColourItem>();
     case FolderKind::Texture: return std::make_unique<TextureItem>();
     case FolderKind::Camera: return std::make_unique<CameraItem>();
     case FolderKind::Background: return std::make_unique<BackgroundItem>();

@@ -66,8 +66,8 @@ struct StyleItem : PresetItem {
   ShapeFields shape;
 };
 
-struct ColorItem : PresetItem {
-  ColorItem() : PresetItem(FolderKind::Color) {}
+struct ColourItem : PresetItem {
+  ColourItem() : PresetItem(FolderKind::Colour) {}
   ColourFields colour;
 };
 

@@ -45,7 +45,7 @@ bool read_bmp(const std::filesystem::path& path, Dib& out, std::string& why) {
   }
   // The pixels sit where the file header says, which may leave a gap after the colour table.
   std::uint64_t bits_at = fh.bfOffBits;
-  std::uint64_t header_end = kBitmapFileHeaderSize + d.header.biSize + d.colors.size();
+  std::uint64_t header_end = kBitmapFileHeaderSize + d.header.biSize + d.colours.size();
   if (bits_at < header_end || bits_at > file.size() || d.bits.size() > file.size() - bits_at) {
     why = "pixel data outside the file";
     return false;
@@ -54,7 +54,7 @@ bool read_bmp(const std::filesystem::path& path, Dib& out, std::string& why) {
   h.biSize = kBitmapInfoHeaderSize;
   out.clear();
   platform::win::encode(out, h);
-  out.insert(out.end(), d.colors.begin(), d.colors.end());
+  out.insert(out.end(), d.colours.begin(), d.colours.end());
   out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(bits_at),
              file.begin() + static_cast<std::ptrdiff_t>(bits_at + d.bits.size()));
   return true;

@@ -51,7 +51,7 @@ FileInfoTexts file_info_texts(const fio::FioFileData& d, const IntlSettings& int
   t.size = size < 101377
                ? format_text(kIdsBytes, platform::core::format_thousands(size, intl.thousand))
                : format_text(kIdsKilobytes, platform::core::format_thousands((size + 512) / 1024, intl.thousand));
-  t.color_model = text(color_space_string(d.jpeg_color_space));
+  t.colour_model = text(colour_space_string(d.jpeg_color_space));
   t.jfif = yes_no((d.marker_flags & fio::kMarkerJfif) != 0);
   t.adobe = yes_no((d.marker_flags & fio::kMarkerAdobe) != 0);
   t.progressive = yes_no((d.marker_flags & fio::kMarkerProgressive) != 0);

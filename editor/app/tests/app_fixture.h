@@ -83,7 +83,7 @@ class FakeEditWindow : public AttributePage {
   void SetSlider(int id, int position) override { sliders[id] = position; }
   void SetCheck(int id, bool c) override { checks[id] = c; }
   void EnableControl(int id, bool e) override { enabled[id] = e; }
-  void SetSwatch(engine::RgbColor c) override { swatch = c; }
+  void SetSwatch(engine::RgbColour c) override { swatch = c; }
 
   struct Focus : EditFocus {
     void FocusAndSelectAll() override { ++focused; }
@@ -93,7 +93,7 @@ class FakeEditWindow : public AttributePage {
   std::map<int, std::string> edits;
   std::map<int, int> combos, sliders;
   std::map<int, bool> checks, enabled;
-  engine::RgbColor swatch;
+  engine::RgbColour swatch;
 };
 
 class FakeLocationBar : public LocationBar {

@@ -135,7 +135,7 @@ TEST(ClipboardTitleData, DamagedBlocksAreRefusedAndChangeNothing) {
     p.record.charCount = 5;
     EXPECT_EQ(ReadTitleData(c.block, p), c.expected);
     EXPECT_EQ(p.record.charCount, 5);  // untouched on refusal
-    for (int command : {kCmdPasteAll, kCmdPasteLocation, kCmdPasteStyle, kCmdPasteLightColor, kCmdPasteTexture,
+    for (int command : {kCmdPasteAll, kCmdPasteLocation, kCmdPasteStyle, kCmdPasteLightColour, kCmdPasteTexture,
                         kCmdPasteBackground}) {
       ClipboardFixture f;
       f.clipboard.blocks[ClipFormat::TitleData] = c.block;
@@ -243,7 +243,7 @@ TEST(ClipboardCommands, GroupPastesTakeTheirFields) {
          e.bevelIntensity = s.bevelIntensity;
          e.edgeStyle = s.edgeStyle;  // not the spacing
        }},
-      {kCmdPasteLightColor, kGroupLightColour, "stop,lights,refresh,redraw,idle",
+      {kCmdPasteLightColour, kGroupLightColour, "stop,lights,refresh,redraw,idle",
        [](title::TitleRecord& e, const title::TitleRecord& s) { copy_field_groups(e, s, kGroupLightColour); }},
   };
   for (const Case& c : cases) {
@@ -350,7 +350,7 @@ TEST(ClipboardCommands, NothingWithoutRendererOrData) {
   ClipboardContext ctx = g.context();
   EXPECT_TRUE(ClipboardCommandEnabled(ctx, kCmdCopy));
   EXPECT_TRUE(ClipboardCommandEnabled(ctx, kCmdCopyAsKestrixObject));
-  for (int command : {kCmdPasteAll, kCmdPasteLocation, kCmdPasteStyle, kCmdPasteLightColor, kCmdPasteTexture,
+  for (int command : {kCmdPasteAll, kCmdPasteLocation, kCmdPasteStyle, kCmdPasteLightColour, kCmdPasteTexture,
                       kCmdPasteBackground, kIdPasteTextureButton})
     EXPECT_FALSE(ClipboardCommandEnabled(ctx, command)) << command;
   g.clipboard.blocks[ClipFormat::Dib] = MakeDib(2, 2);

@@ -67,7 +67,7 @@ TEST(PresetItemLayout, FieldsLandOnTheirOffsets) {
   EXPECT_EQ(load_le64(&b[40]), f64(7.0));
   expect_zero_outside(b, {{8, 36}, {40, 48}});
 
-  ColorItem colour;
+  ColourItem colour;
   colour.colour.take(r);
   b = encoded(colour);
   ASSERT_EQ(b.size(), 320u);
@@ -162,7 +162,7 @@ TEST(PresetItemLayout, EveryKindRoundTrips) {
     const FolderKind kind = static_cast<FolderKind>(k);
     auto item = make_item(kind);
     if (kind == FolderKind::Style) static_cast<StyleItem&>(*item).shape.take(r);
-    if (kind == FolderKind::Color) static_cast<ColorItem&>(*item).colour.take(r);
+    if (kind == FolderKind::Colour) static_cast<ColourItem&>(*item).colour.take(r);
     if (kind == FolderKind::Camera) static_cast<CameraItem&>(*item).take(r);
     if (kind == FolderKind::Gallery) {
       auto& g = static_cast<GalleryItem&>(*item);
@@ -178,13 +178,13 @@ TEST(PresetItemLayout, EveryKindRoundTrips) {
 }
 
 TEST(PresetItemLayout, DamagingItemsAreRefused) {
-  ColorItem c;
+  ColourItem c;
   auto bytes = encoded(c);
   platform::core::store_le32(&bytes[0], 321);
-  EXPECT_FALSE(decode_item(FolderKind::Color, bytes));
+  EXPECT_FALSE(decode_item(FolderKind::Colour, bytes));
   bytes = encoded(c);
   platform::core::store_le32(&bytes[44], 9);  // current light 9 would index past the four lights
-  EXPECT_FALSE(decode_item(FolderKind::Color, bytes));
+  EXPECT_FALSE(decode_item(FolderKind::Colour, bytes));
   StyleItem s;
   s.shape.extrusion = std::numeric_limits<double>::quiet_NaN();
   EXPECT_FALSE(decode_item(FolderKind::Style, encoded(s)));
@@ -278,10 +278,10 @@ TEST_F(PresetFileTest, SaveAndLoadRoundTrip) {
   ASSERT_EQ(again.Count(), 2);
   ASSERT_TRUE(again.Sample());
   EXPECT_FALSE(again.Dirty());
-  EXPECT_EQ(static_cast<const ColorItem*>(again.Item(1))->colour.shininess, 5);
+  EXPECT_EQ(static_cast<const ColourItem*>(again.Item(1))->colour.shininess, 5);
   EXPECT_EQ(again.Sample()->texture.byte_size(), r.texture.byte_size());
   EXPECT_EQ(std::memcmp(again.Sample()->texture.pixels(), r.texture.pixels(), r.texture.byte_size()), 0);
-  EXPECT_EQ(encode_folder_file(FolderKind::Color, *again.Sample(), {}).size() + 2 * 320, first.size());
+  EXPECT_EQ(encode_folder_file(FolderKind::Colour, *again.Sample(), {}).size() + 2 * 320, first.size());
 }
 
 TEST_F(PresetFileTest, DamagedFilesLoadEmptyOrShorter) {

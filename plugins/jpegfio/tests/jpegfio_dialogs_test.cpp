@@ -148,7 +148,7 @@ TEST(JpegfioInfoDialog, FieldsInGerman) {
   EXPECT_EQ(t.height, "480 Pixel");
   EXPECT_EQ(t.resolution, "72 Pixel/Zoll");
   EXPECT_EQ(t.size, "101,376 Byte");
-  EXPECT_EQ(t.color_model, "Y/Cb/Cr(YUV)");
+  EXPECT_EQ(t.colour_model, "Y/Cb/Cr(YUV)");
   EXPECT_EQ(t.jfif, "Ja");
   EXPECT_EQ(t.adobe, "Nein");
   EXPECT_EQ(t.progressive, "Nein");
@@ -164,7 +164,7 @@ TEST(JpegfioInfoDialog, FieldsInGerman) {
   EXPECT_EQ(t.size, "99 KB");
   EXPECT_EQ(t.resolution, "28 Pixel/cm");
   EXPECT_EQ(t.type, "CMYK-Echtfarben (32-Bit)");
-  EXPECT_EQ(t.color_model, "Unbekannt");
+  EXPECT_EQ(t.colour_model, "Unbekannt");
   EXPECT_EQ(t.adobe, "Ja");
   EXPECT_EQ(t.progressive, "Ja");
   d.file_size = 2000000000;

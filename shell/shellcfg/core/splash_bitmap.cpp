@@ -32,22 +32,23 @@ std::optional<SplashBitmap> read_splash_bitmap(std::span<const std::uint8_t> fil
   b.height = static_cast<int>(height < 0 ? -height : height);
   b.top_down = height < 0;
 
-  std::uint64_t colors = h.biClrUsed;
-  if (colors == 0 && bits <= 8) colors = std::uint64_t{1} << bits;
-  if (colors > 256 || (bits <= 8 && colors > (std::uint64_t{1} << bits))) return refuse("more colours than its depth");
-  const std::uint64_t table_end = kBitmapFileHeaderSize + kBitmapInfoHeaderSize + 4 * colors;
+  std::uint64_t colours = h.biClrUsed;
+  if (colours == 0 && bits <= 8) colours = std::uint64_t{1} << bits;
+  if (colours > 256 || (bits <= 8 && colours > (std::uint64_t{1} << bits)))
+    return refuse("more colours than its depth");
+  const std::uint64_t table_end = kBitmapFileHeaderSize + kBitmapInfoHeaderSize + 4 * colours;
   if (table_end > fh.bfOffBits || fh.bfOffBits > size)
     return refuse("pixel offset inside the colour table or beyond the file");
   b.stride = platform::win::dib_stride(b.width, bits);
   const std::uint64_t pixel_bytes = b.stride * static_cast<std::uint64_t>(b.height);
   if (pixel_bytes > size - fh.bfOffBits) return refuse("rows beyond the file");
 
-  for (std::uint64_t i = 0; i < colors; ++i) {
+  for (std::uint64_t i = 0; i < colours; ++i) {
     const std::uint8_t* p = file.data() + kBitmapFileHeaderSize + kBitmapInfoHeaderSize + 4 * i;
-    b.colors.push_back(RGBQUAD{p[0], p[1], p[2], p[3]});
+    b.colours.push_back(RGBQUAD{p[0], p[1], p[2], p[3]});
   }
   b.pixels = file.subspan(fh.bfOffBits, static_cast<std::size_t>(pixel_bytes));
-  b.wants_palette = colors == 256;
+  b.wants_palette = colours == 256;
   return b;
 }
 
@@ -64,7 +65,7 @@ std::vector<std::uint8_t> splash_rgb(const SplashBitmap& b) {
         const int shift = (per_byte - 1 - x % per_byte) * bits;
         const unsigned index = (row[x / per_byte] >> shift) & ((1u << bits) - 1);
         // An index past a short colour table shows black rather than reading past the table.
-        const RGBQUAD q = index < b.colors.size() ? b.colors[index] : RGBQUAD{};
+        const RGBQUAD q = index < b.colours.size() ? b.colours[index] : RGBQUAD{};
         dst[0] = q.rgbRed;
         dst[1] = q.rgbGreen;
         dst[2] = q.rgbBlue;
@@ -86,8 +87,8 @@ std::vector<std::uint8_t> splash_rgb(const SplashBitmap& b) {
 
 std::vector<PALETTEENTRY> splash_palette(const SplashBitmap& b) {
   std::vector<PALETTEENTRY> pal(256);
-  for (std::size_t i = 0; i < b.colors.size() && i < pal.size(); ++i)
-    pal[i] = PALETTEENTRY{b.colors[i].rgbRed, b.colors[i].rgbGreen, b.colors[i].rgbBlue, 0};
+  for (std::size_t i = 0; i < b.colours.size() && i < pal.size(); ++i)
+    pal[i] = PALETTEENTRY{b.colours[i].rgbRed, b.colours[i].rgbGreen, b.colours[i].rgbBlue, 0};
   return pal;
 }
 

@@ -17,7 +17,7 @@ struct SplashBitmap {
   int width = 0;
   int height = 0;         // always positive
   bool top_down = false;  // the file stores rows top first (negative height)
-  std::vector<RGBQUAD> colors;
+  std::vector<RGBQUAD> colours;
   std::span<const std::uint8_t> pixels;  // views the input bytes, at the file's pixel offset
   std::uint64_t stride = 0;
   bool wants_palette = false;  // 256 colours: the window realises a palette of them

@@ -12,13 +12,13 @@ namespace shellcfg {
 namespace {
 
 // A BMP of w x h pixels; rows hold their row number in every byte so that row order is visible.
-std::vector<std::uint8_t> make_bmp(int w, int h, int bits, std::uint32_t colors, std::uint32_t gap = 0) {
+std::vector<std::uint8_t> make_bmp(int w, int h, int bits, std::uint32_t colours, std::uint32_t gap = 0) {
   BITMAPINFOHEADER ih;
   ih.biWidth = w;
   ih.biHeight = h;
   ih.biBitCount = static_cast<WORD>(bits);
-  ih.biClrUsed = colors;
-  const std::uint32_t table = 4 * (colors ? colors : (bits <= 8 ? 1u << bits : 0u));
+  ih.biClrUsed = colours;
+  const std::uint32_t table = 4 * (colours ? colours : (bits <= 8 ? 1u << bits : 0u));
   const std::uint64_t stride = platform::win::dib_stride(w, bits);
   const int rows = h < 0 ? -h : h;
   BITMAPFILEHEADER fh;
@@ -56,7 +56,7 @@ TEST(SplashBitmap, AcceptsDepthsAndRowOrders) {
   const auto f4 = make_bmp(480, 288, 4, 0);
   auto b4 = read_splash_bitmap(f4);
   ASSERT_TRUE(b4);
-  EXPECT_EQ(b4->colors.size(), 16u);
+  EXPECT_EQ(b4->colours.size(), 16u);
   EXPECT_FALSE(b4->wants_palette);
 
   // Pixels start at the offset the header gives, past a gap.
