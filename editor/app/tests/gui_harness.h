@@ -40,6 +40,7 @@
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/app/wx/wx_ids.h"
 #include "engine/support/message_box.h"
+#include "engine/support/testing/recording_boxes.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/testing/wx/wx_test_app.h"
@@ -52,17 +53,18 @@ namespace editor::wxui::gui {
 
 using kx::testing::pump;
 
-class RecordingBoxes : public engine::MessageBoxSink {
+// The shared recording sink, and the buttons a test chooses in the next boxes (engine::kIdYes...), in
+// order; once they are used up, boxes are answered as the shared sink answers them.
+class RecordingBoxes : public engine::testing::RecordingBoxes {
  public:
-  int ShowMessageBox(const std::string& text, std::uint32_t, std::uint32_t) override {
-    texts.push_back(text);
-    if (answers.empty()) return engine::kIdOk;
-    const int answer = answers.front();
+  using engine::testing::RecordingBoxes::RecordingBoxes;
+  int ShowMessageBox(const std::string& text, std::uint32_t style, std::uint32_t help) override {
+    const int standing = engine::testing::RecordingBoxes::ShowMessageBox(text, style, help);
+    if (answers.empty()) return standing;
+    const int chosen = answers.front();
     answers.erase(answers.begin());
-    return answer;
+    return chosen;
   }
-  std::vector<std::string> texts;
-  // The buttons a test chooses in the next boxes (engine::kIdYes...), in order; OK once they are used up.
   std::vector<int> answers;
 };
 

@@ -46,18 +46,18 @@ TEST_F(RenderTest, SceneUpdatesOfLightsFollowTheSwitchesOrNameOneLight) {
   record.lights[3].on = 1;
   record.lights[3].color = {0, 0, 255};
   record.lights[0].color = {0, 0, 0};
-  const float before = r->m_lights[0]->color().r;
+  const float before = r->m_lights[0]->colour().r;
   r->ApplySceneUpdates(title::kLightFields.scene);
   EXPECT_EQ(r->m_lightAttached[0], 0);
   EXPECT_EQ(r->m_lightAttached[3], 1);
-  EXPECT_FLOAT_EQ(r->m_lights[3]->color().r, 1.0f);
-  EXPECT_FLOAT_EQ(r->m_lights[0]->color().r, before);
+  EXPECT_FLOAT_EQ(r->m_lights[3]->colour().r, 1.0f);
+  EXPECT_FLOAT_EQ(r->m_lights[0]->colour().r, before);
   // One light's own parts reach that light only.
   record.lights[1].color = {0, 0, 255};
   record.lights[2].color = {0, 0, 255};
   r->ApplySceneUpdates(update(SceneUpdate::LightColour, 2) | update(SceneUpdate::DisableLight, 1));
-  EXPECT_FLOAT_EQ(r->m_lights[2]->color().g, 1.0f);
-  EXPECT_LT(r->m_lights[1]->color().g, 1.0f);
+  EXPECT_FLOAT_EQ(r->m_lights[2]->colour().g, 1.0f);
+  EXPECT_LT(r->m_lights[1]->colour().g, 1.0f);
   EXPECT_EQ(r->m_lightAttached[1], 0);
   EXPECT_EQ(record.lights[1].on, 0);
 }
@@ -85,5 +85,5 @@ TEST_F(RenderTest, SceneUpdatesRebuildOnceFromTheLargerLevelAndLeaveReadBacksSta
   // A rebuild takes the colour with it.
   record.surfaceColor = {0, 255, 255};
   r->ApplySceneUpdates(title::kShapeFields.scene | title::kSurfaceColourFields.scene);
-  EXPECT_EQ(r->m_mesh->color(), 0xFFFF0000u);
+  EXPECT_EQ(r->m_mesh->colour(), 0xFFFF0000u);
 }
