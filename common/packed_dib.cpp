@@ -14,7 +14,7 @@ std::uint64_t dib_image_bytes(const BITMAPINFOHEADER& h) {
   return platform::win::dib_stride(h.biWidth, h.biBitCount) * dib_rows(h);
 }
 
-std::uint32_t dib_color_count(const BITMAPINFOHEADER& h) {
+std::uint32_t dib_colour_count(const BITMAPINFOHEADER& h) {
   if (h.biClrUsed != 0) return h.biClrUsed;
   return h.biBitCount <= 8 ? (1u << h.biBitCount) : 0u;
 }
@@ -26,41 +26,42 @@ bool dib_convertible(const BITMAPINFOHEADER& h) {
 
 namespace {
 
-bool layout(const BITMAPINFOHEADER& h, int color_table_entries, std::uint64_t& color_bytes,
+bool layout(const BITMAPINFOHEADER& h, int colour_table_entries, std::uint64_t& colour_bytes,
             std::uint64_t& image_bytes) {
   if (h.biSize < kBitmapInfoHeaderSize) return false;
-  std::uint64_t colors = color_table_entries >= 0 ? static_cast<std::uint64_t>(color_table_entries)
-                                                  : (h.biBitCount <= 8 ? dib_color_count(h) : 0);
-  if (colors > 256) return false;
-  color_bytes = 4 * colors;
+  std::uint64_t colours = colour_table_entries >= 0 ? static_cast<std::uint64_t>(colour_table_entries)
+                                                    : (h.biBitCount <= 8 ? dib_colour_count(h) : 0);
+  if (colours > 256) return false;
+  colour_bytes = 4 * colours;
   image_bytes = dib_image_bytes(h);
   return image_bytes != 0;
 }
 
 }  // namespace
 
-bool parse_packed_dib(std::span<const std::uint8_t> bytes, PackedDib& out, int color_table_entries) {
+bool parse_packed_dib(std::span<const std::uint8_t> bytes, PackedDib& out, int colour_table_entries) {
   if (!platform::win::decode(bytes, out.header)) return false;
-  std::uint64_t color_bytes = 0, image_bytes = 0;
-  if (!layout(out.header, color_table_entries, color_bytes, image_bytes)) return false;
+  std::uint64_t colour_bytes = 0, image_bytes = 0;
+  if (!layout(out.header, colour_table_entries, colour_bytes, image_bytes)) return false;
   std::uint64_t header = out.header.biSize;
-  if (header > bytes.size() || color_bytes > bytes.size() - header || image_bytes > bytes.size() - header - color_bytes)
+  if (header > bytes.size() || colour_bytes > bytes.size() - header ||
+      image_bytes > bytes.size() - header - colour_bytes)
     return false;
-  out.colors = bytes.subspan(header, color_bytes);
-  out.bits = bytes.subspan(header + color_bytes, image_bytes);
+  out.colours = bytes.subspan(header, colour_bytes);
+  out.bits = bytes.subspan(header + colour_bytes, image_bytes);
   return true;
 }
 
-bool view_packed_dib(const std::uint8_t* memory, PackedDib& out, int color_table_entries) {
+bool view_packed_dib(const std::uint8_t* memory, PackedDib& out, int colour_table_entries) {
   if (memory == nullptr) return false;
   if (!platform::win::decode(std::span<const std::uint8_t>(memory, kBitmapInfoHeaderSize), out.header)) return false;
   // The frame protocol puts the pixels (or the table) straight behind the 40 header bytes.
   out.header.biSize = kBitmapInfoHeaderSize;
-  std::uint64_t color_bytes = 0, image_bytes = 0;
-  if (!layout(out.header, color_table_entries, color_bytes, image_bytes)) return false;
+  std::uint64_t colour_bytes = 0, image_bytes = 0;
+  if (!layout(out.header, colour_table_entries, colour_bytes, image_bytes)) return false;
   if (image_bytes > (std::uint64_t{1} << 40)) return false;
-  out.colors = std::span<const std::uint8_t>(memory + kBitmapInfoHeaderSize, color_bytes);
-  out.bits = std::span<const std::uint8_t>(memory + kBitmapInfoHeaderSize + color_bytes, image_bytes);
+  out.colours = std::span<const std::uint8_t>(memory + kBitmapInfoHeaderSize, colour_bytes);
+  out.bits = std::span<const std::uint8_t>(memory + kBitmapInfoHeaderSize + colour_bytes, image_bytes);
   return true;
 }
 
@@ -80,7 +81,7 @@ void dib_row_to_24(const PackedDib& in, std::size_t y, std::uint8_t* out) {
   std::size_t width = static_cast<std::size_t>(h.biWidth);
   std::size_t in_stride = static_cast<std::size_t>(platform::win::dib_stride(h.biWidth, h.biBitCount));
   std::size_t out_stride = static_cast<std::size_t>(platform::win::dib_stride(h.biWidth, 24));
-  std::size_t colors = in.colors.size() / 4;
+  std::size_t colours = in.colours.size() / 4;
   const std::uint8_t* s = in.bits.data() + y * in_stride;
   std::uint8_t* d = out;
   std::memset(d + 3 * width, 0, out_stride - 3 * width);
@@ -88,8 +89,8 @@ void dib_row_to_24(const PackedDib& in, std::size_t y, std::uint8_t* out) {
     switch (h.biBitCount) {
       case 8: {
         std::size_t i = s[x];
-        if (i < colors) {
-          std::memcpy(d, in.colors.data() + 4 * i, 3);
+        if (i < colours) {
+          std::memcpy(d, in.colours.data() + 4 * i, 3);
         } else {
           d[0] = d[1] = d[2] = 0;  // index beyond the table: black
         }

@@ -11,6 +11,7 @@
 #include "gallery/store/gallery_strings.h"
 #include "gallery/store/item_add.h"
 #include "platform/core/handle_table.h"
+#include "platform/core/thousands.h"
 #include "platform/core/trace.h"
 #include "platform/win/broadcast_bus.h"
 #include "platform/win/private_profile.h"
@@ -381,18 +382,10 @@ int AddItemsToLibrary2(CKItem** items, int count, const char* path) {
 
 namespace {
 
-std::string format_thousands(std::uint64_t n) {
-  std::string sep = platform::win::profile_string("intl", "sThousand", ",", "win.ini");
-  const char joiner = sep.empty() ? ',' : sep[0];
-  std::string digits = std::to_string(n), out;
-  int lead = static_cast<int>(digits.size() % 3);
-  if (lead == 0) lead = 3;
-  out = digits.substr(0, static_cast<std::size_t>(lead));
-  for (std::size_t i = static_cast<std::size_t>(lead); i < digits.size(); i += 3) {
-    out += joiner;
-    out += digits.substr(i, 3);
-  }
-  return out;
+// The gallery groups digits with one character: the first of the user's separator.
+std::string thousands(std::uint64_t n) {
+  const std::string sep = platform::win::profile_string("intl", "sThousand", ",", "win.ini");
+  return platform::core::format_thousands(n, std::string(1, sep.empty() ? ',' : sep[0]));
 }
 
 std::string insert_number(const std::string& format, const std::string& number) {
@@ -405,8 +398,8 @@ std::string insert_number(const std::string& format, const std::string& number) 
 }  // namespace
 
 std::string FormatFileSize(std::uint64_t bytes) {
-  if (bytes < 101377) return insert_number(gallery_string(kStrBytes), format_thousands(bytes));
-  return insert_number(gallery_string(kStrKilobytes), format_thousands((bytes + 512) / 1024));
+  if (bytes < 101377) return insert_number(gallery_string(kStrBytes), thousands(bytes));
+  return insert_number(gallery_string(kStrKilobytes), thousands((bytes + 512) / 1024));
 }
 
 std::string MakeFileItemDescription(const std::string& file_name) {

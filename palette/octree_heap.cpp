@@ -144,24 +144,24 @@ void OctreeHeap::reduce() {
   ++leaves_;
 }
 
-void OctreeHeap::number(std::uint32_t n, std::uint8_t (*colors)[3], std::uint32_t max_colors, std::uint32_t& next) {
+void OctreeHeap::number(std::uint32_t n, std::uint8_t (*colours)[3], std::uint32_t max_colours, std::uint32_t& next) {
   PalOctreeNode& node = nodes_[n];
   if (node.leaf) {
     std::uint64_t count = node.count;
     for (int k = 0; k < 3; ++k) node.sum[k] = count == 0 ? 0 : (node.sum[k] + count / 2) / count;
     node.palette_index = next;
-    if (next < max_colors)
-      for (int k = 0; k < 3; ++k) colors[next][k] = static_cast<std::uint8_t>(node.sum[k]);
+    if (next < max_colours)
+      for (int k = 0; k < 3; ++k) colours[next][k] = static_cast<std::uint8_t>(node.sum[k]);
     ++next;
     return;
   }
   for (std::uint32_t c : node.child)
-    if (c != 0) number(c, colors, max_colors, next);
+    if (c != 0) number(c, colours, max_colours, next);
 }
 
-std::uint32_t OctreeHeap::number_leaves(std::uint8_t (*colors)[3], std::uint32_t max_colors) {
+std::uint32_t OctreeHeap::number_leaves(std::uint8_t (*colours)[3], std::uint32_t max_colours) {
   std::uint32_t next = 1;
-  if (nodes_ != nullptr) number(kRoot, colors, max_colors, next);
+  if (nodes_ != nullptr) number(kRoot, colours, max_colours, next);
   return next - 1;
 }
 

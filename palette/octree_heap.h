@@ -49,7 +49,7 @@ class OctreeHeap {
   std::uint32_t leaves() const { return leaves_; }
   std::uint32_t nodes_in_use() const { return in_use_; }
   // Numbers the leaves depth-first from 1, turns their sums into averages; gives the number of leaves.
-  std::uint32_t number_leaves(std::uint8_t (*colors)[3], std::uint32_t max_colors);
+  std::uint32_t number_leaves(std::uint8_t (*colours)[3], std::uint32_t max_colours);
   // The leaf reached with these values, or 0 when a node on the way is missing.
   const PalOctreeNode* find_leaf(std::uint8_t blue, std::uint8_t green, std::uint8_t red) const;
   // The walk depends only on the top six bits of each channel: a table of the leaf of every such cell,
@@ -73,7 +73,7 @@ class OctreeHeap {
  private:
   LONG new_node(std::uint32_t& out);
   void free_node(std::uint32_t n);
-  void number(std::uint32_t n, std::uint8_t (*colors)[3], std::uint32_t max_colors, std::uint32_t& next);
+  void number(std::uint32_t n, std::uint8_t (*colours)[3], std::uint32_t max_colours, std::uint32_t& next);
   void fill_lookup(std::uint32_t n, int depth, std::uint32_t b, std::uint32_t g, std::uint32_t r);
 
   HGLOBAL handle_ = 0;

@@ -34,17 +34,17 @@ void make_common_palette(OctreeHeap& tree, BITMAPINFO* out) {
     report(kErrNoMemory, kModuleDiffusion, 502);
     return;
   }
-  std::uint8_t colors[kCommonEntries][3];
-  for (auto& c : colors) c[0] = c[1] = c[2] = 255;
-  colors[0][0] = colors[0][1] = colors[0][2] = 0;
-  tree.number_leaves(colors, kCommonEntries);
+  std::uint8_t colours[kCommonEntries][3];
+  for (auto& c : colours) c[0] = c[1] = c[2] = 255;
+  colours[0][0] = colours[0][1] = colours[0][2] = 0;
+  tree.number_leaves(colours, kCommonEntries);
   // The logical palette: version, count, then red, green, blue, flags per entry.
   std::uint8_t* lp = block.as<std::uint8_t>();
   lp[0] = 0x00;
   lp[1] = 0x03;
   lp[2] = static_cast<std::uint8_t>(kCommonEntries);
   lp[3] = 0;
-  for (std::uint32_t i = 0; i < kCommonEntries; ++i) std::memcpy(lp + 4 + 4 * i, colors[i], 3);
+  for (std::uint32_t i = 0; i < kCommonEntries; ++i) std::memcpy(lp + 4 + 4 * i, colours[i], 3);
   if (out == nullptr) {
     report(kErrNoPalette, kModuleDiffusion, 503);
     return;

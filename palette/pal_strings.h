@@ -19,7 +19,7 @@ constexpr LONG kErrInternal = -995;
 constexpr LONG kErrSpool = -994;
 constexpr LONG kErrCannotOpen = -993;
 constexpr LONG kErrNot8Bit = -992;
-constexpr LONG kErrColorTable = -991;
+constexpr LONG kErrColourTable = -991;
 constexpr LONG kErrNoPalette = -990;
 
 enum StringId : UINT {

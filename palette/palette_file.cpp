@@ -9,6 +9,7 @@
 
 #include "palette/pal_strings.h"
 #include "platform/core/fd_io.h"
+#include "platform/core/trace.h"
 #include "platform/win/settings_root.h"
 #include "platform/core/regular_file.h"
 
@@ -55,6 +56,11 @@ bool MemorySource::seek(std::uint64_t position) {
   return true;
 }
 
+LONG refuse_palette_file(LONG code, LONG place, const char* why) {
+  platform::core::trace(platform::core::TraceArea::Palette, "palette file refused at place %ld: %s", long{place}, why);
+  return report(code, kModuleFiles, place);
+}
+
 LONG read_palette_file(const std::string& name, LOGPALETTE& work) {
   std::string path = platform::win::resolve_path_nocase(name).string();
   {
@@ -63,7 +69,7 @@ LONG read_palette_file(const std::string& name, LOGPALETTE& work) {
       report(kErrCannotOpen, kModuleFiles, 602);
     } else {
       LONG r = read_bmp_palette(file, work);
-      if (r == 1 || r == kErrNot8Bit || r == kErrColorTable) return r;
+      if (r == 1 || r == kErrNot8Bit || r == kErrColourTable) return r;
     }
   }
   FileSource file(path);

@@ -39,6 +39,10 @@ LONG read_riff_palette(ByteSource& file, LOGPALETTE& work);
 // A file that cannot be opened gives -993 (recorded at 602, then 502).
 LONG read_palette_file(const std::string& path, LOGPALETTE& work);
 
+// A reader's refusal: one trace line with its place and reason, and the failure recorded under module
+// 16902 at that place. Gives the code.
+LONG refuse_palette_file(LONG code, LONG place, const char* why);
+
 // Copies a work palette into a colour table: entries as (blue, green, red, 0), biClrUsed the count.
 // -995 (place 701) without a work palette.
 LONG copy_palette_to_table(const LOGPALETTE* work, BITMAPINFO* out);

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "platform/core/byte_codec.h"
+#include "title/title_layouts.h"
 
 namespace title {
 
@@ -49,27 +49,21 @@ bool ImageBuffer::adopt(PixelBlock block) {
 }
 
 void encode_image_header(std::vector<std::uint8_t>& out, const ImageBuffer& image) {
-  platform::core::ByteWriter w(out);
-  w.u32(image.tag);
-  w.i32(image.bitsPerPixel);
-  w.i32(image.width);
-  w.i32(image.height);
-  w.i32(image.stride);
-  w.u32(0);  // the pixel address has no meaning outside the process
+  platform::core::FieldWriter w(out);
+  stored_layout(w, image);
 }
 
 bool decode_image_header(std::span<const std::uint8_t> in, ImageBuffer& image) {
-  platform::core::ByteReader r(in);
-  std::uint32_t tag = r.u32();
-  std::int32_t bits = r.i32(), w = r.i32(), h = r.i32(), s = r.i32();
-  r.u32();
+  ImageBuffer header;
+  platform::core::FieldReader r(in);
+  stored_layout(r, header);
   if (!r.ok()) return false;
   image.release();
-  image.tag = tag;
-  image.bitsPerPixel = bits;
-  image.width = w;
-  image.height = h;
-  image.stride = s;
+  image.tag = header.tag;
+  image.bitsPerPixel = header.bitsPerPixel;
+  image.width = header.width;
+  image.height = header.height;
+  image.stride = header.stride;
   return true;
 }
 

@@ -4,67 +4,22 @@
 #include <cstring>
 #include <type_traits>
 
-#include "platform/core/byte_codec.h"
 #include "platform/core/trace.h"
 #include "platform/gdi/code_page.h"
 #include "title/title_field_bounds.h"
+#include "title/title_layouts.h"
 
 namespace title {
 
-using platform::core::ByteReader;
-using platform::core::ByteWriter;
-
 namespace {
 
-// Offsets of the stored layout that the codec must land on; checked as it goes.
+// Offsets of the stored layout that stored_layout() lands on.
 constexpr std::size_t kOffLights = 340, kOffTexture = kTextureHeaderOffset, kOffBackground = kBackgroundHeaderOffset,
                       kOffExtent = 792;
 static_assert(kOffLights + 4 * kTitleLightStoredSize == 516);
 static_assert(kOffTexture + kImageBufferStoredSize == 568);
 static_assert(kOffBackground + kImageBufferStoredSize + 96 == kOffExtent);
 static_assert(kOffExtent + 8 + 12 + 12 + 8 + 8 == kTitleRecordSize);
-
-void put(ByteWriter& w, const HsbColor& c) {
-  w.i32(c.hue);
-  w.i32(c.saturation);
-  w.i32(c.brightness);
-}
-
-HsbColor get_hsb(ByteReader& r) {
-  HsbColor c;
-  c.hue = r.i32();
-  c.saturation = r.i32();
-  c.brightness = r.i32();
-  return c;
-}
-
-template <std::size_t N>
-void put(ByteWriter& w, const std::array<float, N>& v) {
-  for (float f : v) w.f32(f);
-}
-
-template <std::size_t N>
-void get(ByteReader& r, std::array<float, N>& v) {
-  for (float& f : v) f = r.f32();
-}
-
-void put(ByteWriter& w, const TitleLight& l) {
-  w.i32(l.on);
-  put(w, l.color);
-  w.i32(l.type);
-  put(w, l.position);
-  put(w, l.angles);
-}
-
-TitleLight get_light(ByteReader& r) {
-  TitleLight l;
-  l.on = r.i32();
-  l.color = get_hsb(r);
-  l.type = r.i32();
-  get(r, l.position);
-  get(r, l.angles);
-  return l;
-}
 
 // The faults of one number, one vector or one integer against its bound.
 template <typename T>
@@ -135,58 +90,8 @@ void TitleRecord::set_text(std::string_view text) {
 }
 
 void encode_title_record(std::vector<std::uint8_t>& out, const TitleRecord& r) {
-  ByteWriter w(out);
-  w.u32(r.recordSize);
-  w.i32(r.charCount);
-  for (std::int32_t c : r.chars) w.i32(c);
-  for (char c : r.faceName) w.u8(static_cast<std::uint8_t>(c));
-  w.i32(r.style);
-  w.zeros(4);  // alignment padding before the first double
-  w.f64(r.titleSize);
-  w.f64(r.spacing);
-  w.i32(r.curveSteps);
-  w.i32(r.lineSteps);
-  w.f64(r.extrusion);
-  w.f64(r.bevelBorder);
-  w.f64(r.bevelDepth);
-  w.i32(r.roundSteps);
-  w.zeros(4);
-  w.f64(r.insetFraction);
-  w.u32(r.renderFlags);
-  w.zeros(4);
-  w.f64(r.creaseSharp);
-  w.f64(r.creaseSmooth);
-  w.i32(r.edgeStyle);
-  w.i32(r.shininess);
-  put(w, r.surfaceColor);
-  w.i32(r.transparency);
-  put(w, r.specularColor);
-  put(w, r.position);
-  put(w, r.orientation);
-  put(w, r.backgroundColor);
-  w.i32(r.backgroundImageOn);
-  for (const TitleLight& l : r.lights) put(w, l);
-  w.i32(r.currentLight);
-  w.f32(r.legacyAmbient);
-  w.f32(r.cameraParamA);
-  w.f32(r.cameraParamB);
-  w.f32(r.cameraZ);
-  w.f32(r.fieldOfView);
-  w.u32(r.textureState);
-  encode_image_header(out, r.texture);
-  put(w, r.scale);
-  w.zeros(4);
-  w.f64(r.bevelIntensity);
-  put(w, r.ambientColor);
-  w.zeros(68);
-  encode_image_header(out, r.backgroundImage);
-  w.zeros(96);
-  w.i32(r.extentX);
-  w.i32(r.extentY);
-  put(w, r.wrapOrigin);
-  put(w, r.wrapAngles);
-  put(w, r.textureOrigin);
-  put(w, r.textureScale);
+  platform::core::FieldWriter w(out);
+  stored_layout(w, r);
 }
 
 const char* to_string(TitleRecordCheck check) {
@@ -228,60 +133,10 @@ TitleRecordFault find_title_record_fault(const TitleRecord& r) {
 
 TitleRecordCheck read_title_record(std::span<const std::uint8_t> in, TitleRecord& record) {
   if (in.size() < kTitleRecordSize) return TitleRecordCheck::ShortBuffer;
-  ByteReader rd(in.first(kTitleRecordSize));
+  platform::core::FieldReader rd(in.first(kTitleRecordSize));
   TitleRecord r;
-  r.recordSize = rd.u32();
+  stored_layout(rd, r);
   if (r.recordSize != kTitleRecordSize) return TitleRecordCheck::BadRecordSize;
-  r.charCount = rd.i32();
-  for (std::int32_t& c : r.chars) c = rd.i32();
-  for (char& c : r.faceName) c = static_cast<char>(rd.u8());
-  r.style = rd.i32();
-  rd.skip(4);
-  r.titleSize = rd.f64();
-  r.spacing = rd.f64();
-  r.curveSteps = rd.i32();
-  r.lineSteps = rd.i32();
-  r.extrusion = rd.f64();
-  r.bevelBorder = rd.f64();
-  r.bevelDepth = rd.f64();
-  r.roundSteps = rd.i32();
-  rd.skip(4);
-  r.insetFraction = rd.f64();
-  r.renderFlags = rd.u32();
-  rd.skip(4);
-  r.creaseSharp = rd.f64();
-  r.creaseSmooth = rd.f64();
-  r.edgeStyle = rd.i32();
-  r.shininess = rd.i32();
-  r.surfaceColor = get_hsb(rd);
-  r.transparency = rd.i32();
-  r.specularColor = get_hsb(rd);
-  get(rd, r.position);
-  get(rd, r.orientation);
-  r.backgroundColor = get_hsb(rd);
-  r.backgroundImageOn = rd.i32();
-  for (TitleLight& l : r.lights) l = get_light(rd);
-  r.currentLight = rd.i32();
-  r.legacyAmbient = rd.f32();
-  r.cameraParamA = rd.f32();
-  r.cameraParamB = rd.f32();
-  r.cameraZ = rd.f32();
-  r.fieldOfView = rd.f32();
-  r.textureState = rd.u32();
-  decode_image_header(rd.take(kImageBufferStoredSize), r.texture);
-  get(rd, r.scale);
-  rd.skip(4);
-  r.bevelIntensity = rd.f64();
-  r.ambientColor = get_hsb(rd);
-  rd.skip(68);
-  decode_image_header(rd.take(kImageBufferStoredSize), r.backgroundImage);
-  rd.skip(96);
-  r.extentX = rd.i32();
-  r.extentY = rd.i32();
-  get(rd, r.wrapOrigin);
-  get(rd, r.wrapAngles);
-  get(rd, r.textureOrigin);
-  get(rd, r.textureScale);
   if (!rd.ok() || rd.remaining() != 0) return TitleRecordCheck::ShortBuffer;
   if (const TitleRecordFault f = find_title_record_fault(r); f.check != TitleRecordCheck::Ok) {
     platform::core::trace(platform::core::TraceArea::Reader, "title record refused: %s%s%s", to_string(f.check),

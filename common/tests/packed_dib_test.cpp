@@ -8,7 +8,7 @@ using namespace common;
 
 namespace {
 
-std::vector<std::uint8_t> make_dib(LONG w, LONG h, WORD bits, DWORD clr_used, std::size_t colors,
+std::vector<std::uint8_t> make_dib(LONG w, LONG h, WORD bits, DWORD clr_used, std::size_t colours,
                                    std::size_t pixel_bytes) {
   BITMAPINFOHEADER hd;
   hd.biWidth = w;
@@ -17,7 +17,7 @@ std::vector<std::uint8_t> make_dib(LONG w, LONG h, WORD bits, DWORD clr_used, st
   hd.biClrUsed = clr_used;
   std::vector<std::uint8_t> out;
   platform::win::encode(out, hd);
-  out.resize(out.size() + 4 * colors + pixel_bytes);
+  out.resize(out.size() + 4 * colours + pixel_bytes);
   return out;
 }
 
@@ -26,7 +26,7 @@ TEST(PackedDib, ParseChecksEverySizeAgainstTheBytes) {
     LONG w, h;
     WORD bits;
     DWORD clr_used;
-    std::size_t colors, pixels;
+    std::size_t colours, pixels;
     bool ok;
   } cases[] = {
       {3, 2, 24, 0, 0, 24, true},
@@ -40,7 +40,7 @@ TEST(PackedDib, ParseChecksEverySizeAgainstTheBytes) {
       {0x7fffffff, 0x7fffffff, 32, 0, 0, 16, false},  // sizes beyond any buffer
   };
   for (const Case& c : cases) {
-    auto bytes = make_dib(c.w, c.h, c.bits, c.clr_used, c.colors, c.pixels);
+    auto bytes = make_dib(c.w, c.h, c.bits, c.clr_used, c.colours, c.pixels);
     PackedDib dib;
     EXPECT_EQ(parse_packed_dib(bytes, dib), c.ok) << c.w << "x" << c.h << " " << c.bits;
     if (c.ok) {

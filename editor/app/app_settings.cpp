@@ -33,7 +33,7 @@ AppSettings ReadAppSettings(const std::string& profile) {
   for (int i = 0; i < 16; ++i) {
     char key[16];
     std::snprintf(key, sizeof key, "Color%02d", i);
-    s.userColors[i] = platform::win::GetPrivateProfileIntA(kSectionUserColor, key, 16777215, profile.c_str());
+    s.userColours[i] = platform::win::GetPrivateProfileIntA(kSectionUserColor, key, 16777215, profile.c_str());
   }
   return s;
 }
@@ -44,12 +44,12 @@ void WriteProfileInt(const std::string& profile, const char* section, const char
   platform::win::WritePrivateProfileStringA(section, key, text, profile.c_str());
 }
 
-void WriteExitSettings(const std::string& profile, const std::array<std::uint32_t, 16>& userColors,
+void WriteExitSettings(const std::string& profile, const std::array<std::uint32_t, 16>& userColours,
                        std::int32_t aaScale, std::int32_t aaMulti, std::int32_t outputQuality) {
   for (int i = 0; i < 16; ++i) {
     char key[16];
     std::snprintf(key, sizeof key, "Color%02d", i);
-    WriteProfileInt(profile, kSectionUserColor, key, static_cast<std::int32_t>(userColors[i]));
+    WriteProfileInt(profile, kSectionUserColor, key, static_cast<std::int32_t>(userColours[i]));
   }
   WriteProfileInt(profile, kSectionRenderSetting, "AAScale", aaScale);
   WriteProfileInt(profile, kSectionRenderSetting, "AAMulti", aaMulti);

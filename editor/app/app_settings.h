@@ -23,7 +23,7 @@ struct AppSettings {
   std::int32_t aaMulti = 0;
   std::int32_t outputQuality = 2;  // as stored; QualityLevels raises it to the display level
   OutputSettings output;
-  std::array<std::uint32_t, 16> userColors{};
+  std::array<std::uint32_t, 16> userColours{};
   std::int32_t previewPages = 0;  // "Settings" "PreviewPages": pages the print preview shows
 };
 
@@ -33,7 +33,7 @@ std::string ProfileFileName(const std::string& executablePath);
 // Reads the settings with their defaults and clamps; a missing file gives the defaults.
 AppSettings ReadAppSettings(const std::string& profile);
 // Exit: the sixteen colours, then "AAScale", "AAMulti" and "OutputQuality".
-void WriteExitSettings(const std::string& profile, const std::array<std::uint32_t, 16>& userColors,
+void WriteExitSettings(const std::string& profile, const std::array<std::uint32_t, 16>& userColours,
                        std::int32_t aaScale, std::int32_t aaMulti, std::int32_t outputQuality);
 void WriteProfileInt(const std::string& profile, const char* section, const char* key, std::int32_t value);
 

@@ -73,7 +73,7 @@ bool RunStartup(StartupHost& host, AppState& state) {
   const AppSettings settings = ReadAppSettings(state.profile);
   state.quality.Load(settings.aaScale, settings.aaMulti, settings.outputQuality);
   state.output = settings.output;
-  state.userColors = settings.userColors;
+  state.userColours = settings.userColours;
   state.previewPages = settings.previewPages;
 
   if (host.InitAboutDll() == 0) return false;
@@ -109,7 +109,7 @@ bool RunStartup(StartupHost& host, AppState& state) {
 
 void SaveExitSettings(const AppState& state) {
   const engine::AntiAliasSettings pair = state.quality.pair();
-  WriteExitSettings(state.profile, state.userColors, pair.scale, pair.multipass, state.quality.outputLevel());
+  WriteExitSettings(state.profile, state.userColours, pair.scale, pair.multipass, state.quality.outputLevel());
 }
 
 }  // namespace editor

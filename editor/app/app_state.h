@@ -42,7 +42,7 @@ struct AppState {
   std::string profile;  // the profile file's name
   QualityLevels quality;
   OutputSettings output;
-  std::array<std::uint32_t, 16> userColors{};
+  std::array<std::uint32_t, 16> userColours{};
   std::int32_t previewPages = 0;  // pages shown by the print preview
   std::string presetsFolder;
   std::uint32_t dataFormat = 0;    // "Kestrix_3D_Data"

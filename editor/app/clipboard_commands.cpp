@@ -189,7 +189,7 @@ void paste_style(ClipboardContext& ctx) {
   pasted(ctx);
 }
 
-void paste_light_color(ClipboardContext& ctx) {
+void paste_light_colour(ClipboardContext& ctx) {
   std::vector<std::uint8_t> block;
   PastedTitle s;
   if (!read_title_data(ctx, block, s)) return;
@@ -301,7 +301,7 @@ bool IsClipboardCommand(int command) {
     case kCmdPasteAll:
     case kCmdPasteLocation:
     case kCmdPasteStyle:
-    case kCmdPasteLightColor:
+    case kCmdPasteLightColour:
     case kCmdPasteTexture:
     case kCmdPasteBackground:
     case kIdPasteTextureButton:
@@ -319,7 +319,7 @@ bool RunClipboardCommand(ClipboardContext& ctx, int command) {
     case kCmdPasteAll: paste_from_title_data(ctx, paste_all); return true;
     case kCmdPasteLocation: paste_from_title_data(ctx, paste_location); return true;
     case kCmdPasteStyle: paste_from_title_data(ctx, paste_style); return true;
-    case kCmdPasteLightColor: paste_from_title_data(ctx, paste_light_color); return true;
+    case kCmdPasteLightColour: paste_from_title_data(ctx, paste_light_colour); return true;
     case kCmdPasteTexture:
     case kIdPasteTextureButton: paste_texture(ctx); return true;
     case kCmdPasteBackground:
@@ -333,7 +333,7 @@ bool ClipboardCommandEnabled(ClipboardContext& ctx, int command) {
     case kCmdPasteAll:
     case kCmdPasteLocation:
     case kCmdPasteStyle:
-    case kCmdPasteLightColor: return ctx.clipboard.Offers(ClipFormat::TitleData);
+    case kCmdPasteLightColour: return ctx.clipboard.Offers(ClipFormat::TitleData);
     case kCmdPasteTexture:
     case kIdPasteTextureButton:
     case kCmdPasteBackground:

@@ -29,7 +29,7 @@ constexpr int kCmdCopyAsKestrixObject = 32834;
 constexpr int kCmdPasteAll = kFrameworkPaste;
 constexpr int kCmdPasteLocation = 32830;
 constexpr int kCmdPasteStyle = 32808;
-constexpr int kCmdPasteLightColor = 32807;
+constexpr int kCmdPasteLightColour = 32807;
 constexpr int kCmdPasteTexture = 32804;
 constexpr int kCmdPasteBackground = 32805;
 constexpr int kIdPasteTextureButton = 1138;
@@ -46,7 +46,7 @@ struct ClipboardMenuItem {
 constexpr ClipboardMenuItem kCopyAsMenu[] = {
     {kCmdCopyAsBitmap, "&Bitmap"}, {kCmdCopyAsOleObject, "&OLE Object"}, {kCmdCopyAsKestrixObject, "&Kestrix Object"}};
 constexpr ClipboardMenuItem kPasteMenu[] = {{kCmdPasteAll, "&All\tCtrl+V"}, {kCmdPasteLocation, "&Location"},
-                                            {kCmdPasteStyle, "&Style"},     {kCmdPasteLightColor, "Light && &Color"},
+                                            {kCmdPasteStyle, "&Style"},     {kCmdPasteLightColour, "Light && &Color"},
                                             {kCmdPasteTexture, "&Texture"}, {kCmdPasteBackground, "&Background"}};
 constexpr char kCopyMenuText[] = "&Copy\tCtrl+C";
 constexpr char kCopyAsKestrixTip[] =

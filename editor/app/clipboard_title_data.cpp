@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/core/trace.h"
+
 namespace editor {
 namespace {
 
@@ -76,16 +78,23 @@ bool EncodeTitleData(const title::TitleRecord& record, std::vector<std::uint8_t>
 }
 
 TitleDataCheck ReadTitleData(std::span<const std::uint8_t> block, PastedTitle& out) {
+  auto refuse = [&block](TitleDataCheck check, const char* detail) {
+    platform::core::trace(platform::core::TraceArea::Reader, "pasted title data of %zu bytes refused: %s%s%s",
+                          block.size(), to_string(check), *detail ? ": " : "", detail);
+    return check;
+  };
   title::TitleRecord record;
-  if (title::read_title_record(block, record) != title::TitleRecordCheck::Ok) return TitleDataCheck::BadRecord;
+  if (const title::TitleRecordCheck c = title::read_title_record(block, record); c != title::TitleRecordCheck::Ok)
+    return refuse(TitleDataCheck::BadRecord, title::to_string(c));
   const bool textureFollows = word_at(block, kTexturePointerWord) != 0;
   const bool backgroundFollows = word_at(block, kBackgroundPointerWord) != 0;
   std::uint64_t t = 0, b = 0;
-  if (textureFollows && !announced_size(record.texture, t)) return TitleDataCheck::BadTexturePixels;
-  if (backgroundFollows && !announced_size(record.backgroundImage, b)) return TitleDataCheck::BadBackgroundPixels;
+  if (textureFollows && !announced_size(record.texture, t)) return refuse(TitleDataCheck::BadTexturePixels, "");
+  if (backgroundFollows && !announced_size(record.backgroundImage, b))
+    return refuse(TitleDataCheck::BadBackgroundPixels, "");
   // Each size is at most kMaxImageBytes, so the sum cannot wrap in 64 bits.
   const std::uint64_t available = block.size() - title::kTitleRecordSize;
-  if (t > available || b > available - t) return TitleDataCheck::Truncated;
+  if (t > available || b > available - t) return refuse(TitleDataCheck::Truncated, "pixel blocks beyond the data");
   out.record = record;
   out.texturePixels = block.subspan(title::kTitleRecordSize, static_cast<std::size_t>(t));
   out.backgroundPixels =

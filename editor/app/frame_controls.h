@@ -50,7 +50,7 @@ class AttributePage : public EditWindow {
   virtual void SetSlider(int id, int position) = 0;
   virtual void SetCheck(int id, bool checked) = 0;
   virtual void EnableControl(int id, bool enabled) = 0;
-  virtual void SetSwatch(engine::RgbColor colour) = 0;
+  virtual void SetSwatch(engine::RgbColour colour) = 0;
 };
 
 // The Location tool bar: edits X, Y, Z with their spins and labels, and the picture that names what the

@@ -163,7 +163,7 @@ title::HsbColor* CTitleForgeView::ColourTarget() {
   }
 }
 
-void CTitleForgeView::OnColourChosen(engine::RgbColor rgb) {
+void CTitleForgeView::OnColourChosen(engine::RgbColour rgb) {
   title::HsbColor* target = ColourTarget();
   if (target == nullptr) return;
   title::TitleRecord& r = *doc_.current;

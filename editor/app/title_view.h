@@ -153,7 +153,7 @@ class CTitleForgeView : public TitleScene {
   bool CanClearTint() const;
   // Button kIdColourButton: the colour the colour dialog edits on the current page (nullptr: none), and its result.
   title::HsbColor* ColourTarget();
-  void OnColourChosen(engine::RgbColor rgb);
+  void OnColourChosen(engine::RgbColour rgb);
   // A scroll message from a control that is no slider.
   void OnOtherScroll();
   // The Location tool bar: numbers (and with `redraw` the picture and enabling) by mouse mode; edits

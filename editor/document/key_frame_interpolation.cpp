@@ -44,9 +44,9 @@ struct Frame {
       field(out.brightness, x.brightness, y.brightness);
       return;
     }
-    engine::RgbColor p = engine::HSBToRGB(x);
-    engine::RgbColor q = engine::HSBToRGB(y);
-    engine::RgbColor m{lerp(p.red, q.red), lerp(p.green, q.green), lerp(p.blue, q.blue)};
+    engine::RgbColour p = engine::HSBToRGB(x);
+    engine::RgbColour q = engine::HSBToRGB(y);
+    engine::RgbColour m{lerp(p.red, q.red), lerp(p.green, q.green), lerp(p.blue, q.blue)};
     out = engine::RGBToHSB(m);
   }
 

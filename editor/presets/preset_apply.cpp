@@ -78,10 +78,10 @@ std::optional<ApplyResult> ApplyPresetItem(const PresetItem& item, TitleRecord& 
       refresh_all(res, toTitle);
       break;
     }
-    case FolderKind::Color: {
+    case FolderKind::Colour: {
       res.undoGroups = kGroupLightColour;
       if (undo) undo(res.undoGroups);
-      static_cast<const ColorItem&>(item).colour.put(t);
+      static_cast<const ColourItem&>(item).colour.put(t);
       res.sceneUpdates = kUpdateColours | kUpdateLights | kUpdateAmbient;
       res.syncOtherKeyFrame = toTitle;
       refresh_all(res, toTitle);

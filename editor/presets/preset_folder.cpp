@@ -8,6 +8,7 @@
 #include "platform/core/byte_codec.h"
 #include "platform/core/replace_file.h"
 #include "platform/core/regular_file.h"
+#include "platform/core/trace.h"
 
 namespace editor::presets {
 
@@ -60,23 +61,29 @@ std::vector<std::uint8_t> encode_folder_file(FolderKind kind, const TitleRecord&
 
 DecodedFolder decode_folder_file(FolderKind kind, std::span<const std::uint8_t> bytes) {
   DecodedFolder out;
+  auto refuse = [&](const char* why) {
+    platform::core::trace(platform::core::TraceArea::Preset, "%s of %zu bytes refused: %s", folder_info(kind).fileName,
+                          bytes.size(), why);
+    return std::move(out);
+  };
   ByteReader r(bytes);
   const std::uint32_t magic = r.u32();
   const std::int32_t count = r.i32();
   const std::int32_t count2 = r.i32();
-  if (!r.ok() || magic != folder_info(kind).magic || count != count2) return out;
+  if (!r.ok()) return refuse("header cut off");
+  if (magic != folder_info(kind).magic) return refuse("magic number of another folder");
+  if (count != count2) return refuse("its two item counts differ");
   TitleRecord sample;
   auto record = r.take(title::kTitleRecordSize);
-  if (record.size() != title::kTitleRecordSize ||
-      title::read_title_record(record, sample) != title::TitleRecordCheck::Ok)
-    return out;
+  if (record.size() != title::kTitleRecordSize) return refuse("sample title cut off");
+  if (title::read_title_record(record, sample) != title::TitleRecordCheck::Ok) return refuse("sample title refused");
   if (texture_follows(sample)) {
-    if (!read_pixels(r, sample.texture)) return out;
+    if (!read_pixels(r, sample.texture)) return refuse("sample texture pixels cut off");
   } else {
     sample.texture.clear_pointer();
   }
   if (background_follows(sample)) {
-    if (!read_pixels(r, sample.backgroundImage)) return out;
+    if (!read_pixels(r, sample.backgroundImage)) return refuse("sample background pixels cut off");
   } else {
     sample.backgroundImage.clear_pointer();
   }
@@ -85,7 +92,8 @@ DecodedFolder decode_folder_file(FolderKind kind, std::span<const std::uint8_t> 
   // The count is only a bound: items are read while whole ones remain, so a count beyond the data costs
   // nothing.
   for (std::int32_t i = 0; i < count && r.remaining() >= itemSize; ++i) {
-    auto item = decode_item(kind, r.take(itemSize));
+    const std::size_t at = bytes.size() - r.remaining();
+    auto item = decode_item(kind, r.take(itemSize), at);
     if (item) out.items.push_back(std::move(item));
   }
   return out;

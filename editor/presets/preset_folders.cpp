@@ -15,7 +15,7 @@ std::unique_ptr<CPresetFolder> make_folder(FolderKind kind, const std::filesyste
     case FolderKind::Gallery: return std::make_unique<CGalleryFolder>(dir);
     case FolderKind::Animation: return std::make_unique<CAnimateFolder>(dir);
     case FolderKind::Style: return std::make_unique<CStyleFolder>(dir);
-    case FolderKind::Color: return std::make_unique<CColorFolder>(dir);
+    case FolderKind::Colour: return std::make_unique<CColorFolder>(dir);
     case FolderKind::Texture: return std::make_unique<CTextureFolder>(dir);
     case FolderKind::Camera: return std::make_unique<CCameraFolder>(dir);
     case FolderKind::Background: return std::make_unique<CBkgndFolder>(dir);
@@ -73,9 +73,9 @@ CStyleFolder::CStyleFolder(std::filesystem::path dir) : CAttributeFolder(FolderK
 CStyleFolder::~CStyleFolder() { Save(); }
 void CStyleFolder::Fill(PresetItem& item, const TitleRecord& r) { static_cast<StyleItem&>(item).shape.take(r); }
 
-CColorFolder::CColorFolder(std::filesystem::path dir) : CAttributeFolder(FolderKind::Color, std::move(dir)) { Load(); }
+CColorFolder::CColorFolder(std::filesystem::path dir) : CAttributeFolder(FolderKind::Colour, std::move(dir)) { Load(); }
 CColorFolder::~CColorFolder() { Save(); }
-void CColorFolder::Fill(PresetItem& item, const TitleRecord& r) { static_cast<ColorItem&>(item).colour.take(r); }
+void CColorFolder::Fill(PresetItem& item, const TitleRecord& r) { static_cast<ColourItem&>(item).colour.take(r); }
 
 CTextureFolder::CTextureFolder(std::filesystem::path dir) : CAttributeFolder(FolderKind::Texture, std::move(dir)) {
   Load();

@@ -66,8 +66,8 @@ struct StyleItem : PresetItem {
   ShapeFields shape;
 };
 
-struct ColorItem : PresetItem {
-  ColorItem() : PresetItem(FolderKind::Color) {}
+struct ColourItem : PresetItem {
+  ColourItem() : PresetItem(FolderKind::Colour) {}
   ColourFields colour;
 };
 
@@ -123,8 +123,9 @@ void encode_item(std::vector<std::uint8_t>& out, const PresetItem& item);
 
 // Reads one stored item of the kind. Refused (nullptr): fewer bytes than the item size, a size field other
 // than the item size, a texture name that is not a texture-store name, or fields that would damage a title
-// they are applied to (see check in the implementation). The thumbnail slot is cleared.
-std::unique_ptr<PresetItem> decode_item(FolderKind kind, std::span<const std::uint8_t> in);
+// they are applied to (see check in the implementation). The thumbnail slot is cleared. `at`: where the item
+// lies in its file, for the trace of a refusal.
+std::unique_ptr<PresetItem> decode_item(FolderKind kind, std::span<const std::uint8_t> in, std::size_t at = 0);
 
 // True for "" and for names the texture store makes: seven base-32 digits and ".ktf".
 bool is_texture_store_name(const TextureName& name);

@@ -10,7 +10,7 @@ enum class FolderKind : int {
   Gallery = 0,
   Animation = 1,
   Style = 2,
-  Color = 3,
+  Colour = 3,
   Texture = 4,
   Camera = 5,
   Background = 6,

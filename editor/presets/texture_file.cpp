@@ -1,14 +1,17 @@
 #include "editor/presets/texture_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <system_error>
 
 #include "engine/support/message_box.h"
 #include "platform/core/byte_codec.h"
 #include "platform/core/replace_file.h"
 #include "platform/core/regular_file.h"
+#include "platform/core/trace.h"
 
 namespace editor::presets {
 
@@ -76,20 +79,28 @@ void CTextureFile::NextName() {
 
 namespace {
 
-// The header of a texture file when it is tagged and consistent and its pixels fit in `available` bytes.
-bool texture_header(std::span<const std::uint8_t> header, std::uint64_t available, title::ImageBuffer& image) {
-  if (!title::decode_image_header(header, image)) return false;
-  if (image.tag != title::kImageBufferTag || title::check_image_header(image) != title::ImageHeaderCheck::Valid)
+// The header of a texture file when it is tagged and consistent and its pixels fit in `available` bytes;
+// else false, with one trace line saying why `name` was refused.
+bool texture_header(std::span<const std::uint8_t> header, std::uint64_t available, title::ImageBuffer& image,
+                    const std::string& name) {
+  auto refuse = [&name](const char* why) {
+    platform::core::trace(platform::core::TraceArea::Preset, "texture file %s refused: %s", name.c_str(), why);
     return false;
-  return available >= kTextureFileHeaderSize + image.byte_size();
+  };
+  if (header.size() < kTextureFileHeaderSize || !title::decode_image_header(header, image))
+    return refuse("header cut off");
+  if (image.tag != title::kImageBufferTag) return refuse("header without its tag");
+  if (title::check_image_header(image) != title::ImageHeaderCheck::Valid) return refuse("header of no picture");
+  if (available < kTextureFileHeaderSize + image.byte_size()) return refuse("pixels beyond the file");
+  return true;
 }
 
 }  // namespace
 
 bool decode_texture_file(std::span<const std::uint8_t> bytes, title::ImageBuffer& image) {
   title::ImageBuffer header;
-  if (bytes.size() < kTextureFileHeaderSize ||
-      !texture_header(bytes.first(kTextureFileHeaderSize), bytes.size(), header))
+  if (!texture_header(bytes.first(std::min(bytes.size(), kTextureFileHeaderSize)), bytes.size(), header,
+                      "of " + std::to_string(bytes.size()) + " bytes"))
     return false;
   auto pixels = bytes.subspan(kTextureFileHeaderSize, static_cast<std::size_t>(header.byte_size()));
   if (!header.adopt(std::make_shared<std::vector<std::uint8_t>>(pixels.begin(), pixels.end()))) return false;
@@ -103,12 +114,12 @@ int CTextureFile::Read() {
   if (!f) return 0;
   std::array<std::uint8_t, kTextureFileHeaderSize> header{};
   loaded_.release();
-  if (std::fread(header.data(), 1, header.size(), f.get()) != header.size()) return 1;
+  const std::size_t got = std::fread(header.data(), 1, header.size(), f.get());
   // The pixel block must be in the file before anything is allocated for it.
   std::error_code ec;
   const std::uint64_t fileSize = std::filesystem::file_size(path_, ec);
   title::ImageBuffer image;
-  if (ec || !texture_header(header, fileSize, image)) return 1;
+  if (ec || !texture_header(std::span(header).first(got), fileSize, image, path_.string())) return 1;
   auto block = std::make_shared<std::vector<std::uint8_t>>(image.byte_size());
   if (std::fread(block->data(), 1, block->size(), f.get()) != block->size()) return 1;
   if (image.adopt(std::move(block))) loaded_ = std::move(image);

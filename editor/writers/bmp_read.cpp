@@ -48,8 +48,7 @@ std::int64_t colour_table_entries(const BITMAPINFOHEADER& h) {
 DibFromFile read_dib(std::uint64_t file_size, const ReadAt& read_at, const std::string& name) {
   std::uint8_t head[kBitmapFileHeaderSize + kBitmapInfoHeaderSize];
   BITMAPFILEHEADER fh;
-  if (!read_at(0, head, kBitmapFileHeaderSize) || !platform::win::decode(std::span(head, 14), fh) ||
-      fh.bfType != 0x4D42)
+  if (!read_at(0, head, kBitmapFileHeaderSize) || !platform::win::decode_bitmap_file_header(std::span(head, 14), fh))
     return fail(kMsgNotBmp, name, "no bitmap file header");
   BITMAPINFOHEADER ih;
   if (!read_at(kBitmapFileHeaderSize, head + 14, kBitmapInfoHeaderSize) ||

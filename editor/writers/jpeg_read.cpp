@@ -3,7 +3,7 @@
 #include <cstring>
 #include <functional>
 
-#include "editor/writers/jpeg_glue.h"
+#include "editor/writers/jpeg_library.h"
 #include "editor/writers/jpeg_io.h"
 #include "platform/core/picture_bound.h"
 #include "platform/core/trace.h"

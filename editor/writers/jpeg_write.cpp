@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "editor/writers/jpeg_glue.h"
+#include "editor/writers/jpeg_library.h"
 #include "editor/writers/jpeg_io.h"
 #include "platform/core/replace_file.h"
 

@@ -110,7 +110,7 @@ class CD3DRender {
   bool ToAccBuffer(platform::d3d::Surface& surface, bool first, const std::uint8_t* mask,
                    bool summedWhileDrawn = false);
   // Adds one drawn tile of the colour buffer (0xAARRGGBB) into the target's sums, or sets them on the first pass.
-  static void SumTile(RenderTarget& t, const RECT& tile, const std::uint32_t* color, int stride, bool first);
+  static void SumTile(RenderTarget& t, const RECT& tile, const std::uint32_t* colour, int stride, bool first);
   bool GetAccBuffer(platform::d3d::Surface& surface, int passes);
   std::int32_t SubsampleAndConvert(platform::d3d::Surface& destination, platform::d3d::Surface& source,
                                    std::int32_t scale);

@@ -170,8 +170,8 @@ std::int32_t CD3DRender::RenderMultipass(bool keepSums) {
     }
   } guard{direct ? t.device.get() : nullptr};
   if (direct) {
-    t.device->set_tile_sink([&t](const RECT& tile, const std::uint32_t* color, int stride, int pass) {
-      SumTile(t, tile, color, stride, pass == 0);
+    t.device->set_tile_sink([&t](const RECT& tile, const std::uint32_t* colour, int stride, int pass) {
+      SumTile(t, tile, colour, stride, pass == 0);
     });
     t.device->begin_batch();
   }
@@ -246,7 +246,7 @@ RowFn pick_row(int bytes, bool bgr) {
 
 }  // namespace
 
-void CD3DRender::SumTile(RenderTarget& t, const RECT& tile, const std::uint32_t* color, int stride, bool first) {
+void CD3DRender::SumTile(RenderTarget& t, const RECT& tile, const std::uint32_t* colour, int stride, bool first) {
   static_assert(RenderTarget::kSums == 4 && std::endian::native == std::endian::little);
   const int x0 = tile.left, x1 = std::min<int>(tile.right, t.allocatedWidth);
   const int y1 = std::min<int>(tile.bottom, t.allocatedHeight);
@@ -255,7 +255,7 @@ void CD3DRender::SumTile(RenderTarget& t, const RECT& tile, const std::uint32_t*
   // few pixels; the alpha sum is never read.
   const int n = (x1 - x0) * RenderTarget::kSums;
   for (int y = tile.top; y < y1; ++y) {
-    const auto* c = reinterpret_cast<const std::uint8_t*>(color + std::size_t(y) * stride + x0);
+    const auto* c = reinterpret_cast<const std::uint8_t*>(colour + std::size_t(y) * stride + x0);
     std::uint16_t* a = t.accumulation.data() + (std::size_t(y) * t.allocatedWidth + x0) * RenderTarget::kSums;
     if (first) {
       for (int i = 0; i < n; ++i) a[i] = c[i];
@@ -314,7 +314,7 @@ bool CD3DRender::GetAccBuffer(Surface& surface, int passes) {
   const int w = std::min(l.desc.width, t.allocatedWidth), h = std::min(l.desc.height, t.allocatedHeight);
   const ChannelLayout out(l.desc.format);
   const ExactDivider n{std::uint32_t(std::max(passes, 1))};
-  const ColorRowWriter write = color_row_writer(l.desc.format);
+  const ColourRowWriter write = colour_row_writer(l.desc.format);
   static_assert(RenderTarget::kSums == 4 && std::endian::native == std::endian::little);
   for_rows(h, [&](int y0, int y1) {
     // A row of averages as colour entries, written byte by byte (each pixel's four sums give its four bytes).

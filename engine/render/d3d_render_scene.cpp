@@ -17,8 +17,8 @@ namespace {
 
 constexpr float kByteToUnit = 0.003921569f;
 
-ColorF to_color(const title::HsbColor& c) {
-  const RgbColor rgb = HSBToRGB(c);
+ColourF to_colour(const title::HsbColor& c) {
+  const RgbColour rgb = HSBToRGB(c);
   return {float(rgb.red) * kByteToUnit, float(rgb.green) * kByteToUnit, float(rgb.blue) * kByteToUnit};
 }
 
@@ -71,19 +71,19 @@ HRESULT CD3DRender::UpdateLightPlacement(int i) {
 }
 
 HRESULT CD3DRender::UpdateBackgroundColor() {
-  const ColorF c = to_color(m_record->backgroundColor);
+  const ColourF c = to_colour(m_record->backgroundColor);
   return m_lastResult = m_scene->SetSceneBackgroundRGB(c.r, c.g, c.b);
 }
 
 HRESULT CD3DRender::UpdateSpecularColor() {
-  const ColorF c = to_color(m_record->specularColor);
+  const ColourF c = to_colour(m_record->specularColor);
   HRESULT hr = m_material->SetSpecular(c.r, c.g, c.b);
   if (hr == D3DRM_OK && m_mesh) hr = m_mesh->SetMaterial(m_material);
   return m_lastResult = hr;
 }
 
 HRESULT CD3DRender::UpdateTitleColor() {
-  const RgbColor c = HSBToRGB(m_record->surfaceColor);
+  const RgbColour c = HSBToRGB(m_record->surfaceColor);
   const std::uint32_t alpha = std::uint32_t(std::clamp(255 - m_record->transparency, 0, 255));
   const std::uint32_t argb = (alpha << 24) | (std::uint32_t(c.red & 0xFF) << 16) |
                              (std::uint32_t(c.green & 0xFF) << 8) | std::uint32_t(c.blue & 0xFF);
@@ -97,13 +97,13 @@ HRESULT CD3DRender::UpdateShininess() {
 }
 
 HRESULT CD3DRender::UpdateAmbientLight() {
-  const ColorF c = to_color(m_record->ambientColor);
+  const ColourF c = to_colour(m_record->ambientColor);
   return m_lastResult = m_ambient->SetColorRGB(c.r, c.g, c.b);
 }
 
 HRESULT CD3DRender::UpdateLightColor(int i) {
   if (i < 0 || i > 3 || !m_lights[i]) return D3DRM_OK;
-  const ColorF c = to_color(m_record->lights[i].color);
+  const ColourF c = to_colour(m_record->lights[i].color);
   return m_lastResult = m_lights[i]->SetColorRGB(c.r, c.g, c.b);
 }
 

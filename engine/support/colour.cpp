@@ -2,7 +2,7 @@
 
 namespace engine {
 
-RgbColor HSBToRGB(const title::HsbColor& hsb) {
+RgbColour HSBToRGB(const title::HsbColor& hsb) {
   // 64-bit intermediates: a damaged triple must not overflow; valid triples give the 32-bit results.
   const std::int64_t b = hsb.brightness;
   const std::int64_t s = hsb.saturation;
@@ -30,7 +30,7 @@ RgbColor HSBToRGB(const title::HsbColor& hsb) {
   }
 }
 
-title::HsbColor RGBToHSB(const RgbColor& rgb) {
+title::HsbColor RGBToHSB(const RgbColour& rgb) {
   enum Channel { kRed, kGreen, kBlue };
   struct Ranked {
     Channel channel;

@@ -10,17 +10,17 @@
 namespace engine {
 
 // Each channel 0..255.
-struct RgbColor {
+struct RgbColour {
   std::int32_t red = 0;
   std::int32_t green = 0;
   std::int32_t blue = 0;
-  friend bool operator==(const RgbColor&, const RgbColor&) = default;
+  friend bool operator==(const RgbColour&, const RgbColour&) = default;
 };
 
 // Hue title::kNoHue or saturation 0 give a grey of the brightness; any other hue is taken modulo 360.
-RgbColor HSBToRGB(const title::HsbColor& hsb);
+RgbColour HSBToRGB(const title::HsbColor& hsb);
 
 // A grey gives hue 0 and saturation 0; hue is kept within 0..359.
-title::HsbColor RGBToHSB(const RgbColor& rgb);
+title::HsbColor RGBToHSB(const RgbColour& rgb);
 
 }  // namespace engine

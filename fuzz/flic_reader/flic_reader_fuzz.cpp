@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // As the plug-in: a picture is made only when a frame's data can make it.
   if (!can_make_picture(index, size, static_cast<std::size_t>(h.width) * pb, h.height)) return 0;
   const std::size_t stride = line_stride(static_cast<std::size_t>(h.width) * pb);
-  std::vector<std::uint8_t> area(stride * h.height, 0), table(kColorTableBytes, 0);
+  std::vector<std::uint8_t> area(stride * h.height, 0), table(kColourTableBytes, 0);
   FrameReader reader(src, index, Picture{area.data(), h.width, h.height, pb, stride}, pb == 1 ? table.data() : nullptr);
   const int count = reader.frame_count() < 64 ? reader.frame_count() : 64;
   for (int i = 0; i < count; ++i) reader.read(i);

@@ -4,6 +4,7 @@
 
 #include "gallery/store/gallery_archive.h"
 #include "gallery/treasure/treasure_api.h"
+#include "platform/core/trace.h"
 #include "platform/win/module_services.h"
 
 namespace treasure {
@@ -50,6 +51,12 @@ std::vector<std::uint8_t> write_form(CKFolder& temp, TreasureFormat format) {
   }
   temp.FirstSerialize(ar);
   return bytes;
+}
+
+// The clipboard and drag formats are archives too: a refusal says which format and why.
+void refused(const char* format, std::span<const std::uint8_t> bytes, const std::exception& e) {
+  platform::core::trace(platform::core::TraceArea::Gallery, "%s data of %zu bytes refused: %s", format, bytes.size(),
+                        e.what());
 }
 
 }  // namespace
@@ -105,7 +112,8 @@ bool ReadTreasureHeader(CKFolder& folder, std::span<const std::uint8_t> bytes) {
     gallery::GalleryArchive ar = gallery::GalleryArchive::loading(bytes, 2);
     folder.SerializeGetHeader(ar);
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    refused(kFormatHeader, bytes, e);
     return false;
   }
 }
@@ -116,7 +124,8 @@ std::unique_ptr<CKFolder> ReadTreasureItems(std::span<const std::uint8_t> bytes,
   try {
     gallery::GalleryArchive ar = gallery::GalleryArchive::loading(bytes, static_cast<int>(format));
     folder->FirstSerialize(ar);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    refused(format == TreasureFormat::Treasure ? kFormatTreasure : kFormatInternal, bytes, e);
     return nullptr;
   }
   return folder;

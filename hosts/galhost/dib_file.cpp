@@ -28,7 +28,7 @@ bool read_bmp_as_packed_dib(const std::string& path, std::vector<std::uint8_t>& 
   if (!read_file_bytes(path, file, error)) return false;
   BITMAPFILEHEADER fh;
   BITMAPINFOHEADER ih;
-  if (!platform::win::decode(file, fh) || fh.bfType != 0x4D42 ||
+  if (!platform::win::decode_bitmap_file_header(file, fh) ||
       !platform::win::decode(std::span(file).subspan(kBitmapFileHeaderSize), ih) || ih.biSize < kBitmapInfoHeaderSize) {
     error = path + " is not a BMP file";
     return false;

@@ -43,7 +43,7 @@ bool read_bmp_within(const std::filesystem::path& path, Dib& out, std::string& w
     return false;
   }
   BITMAPFILEHEADER fh;
-  if (!platform::win::decode(file, fh) || fh.bfType != 0x4D42) {
+  if (!platform::win::decode_bitmap_file_header(file, fh)) {
     why = "not a BMP file";
     return false;
   }
@@ -60,7 +60,7 @@ bool read_bmp_within(const std::filesystem::path& path, Dib& out, std::string& w
   }
   // The pixels sit where the file header says, which may leave a gap after the colour table.
   std::uint64_t bits_at = fh.bfOffBits;
-  std::uint64_t header_end = kBitmapFileHeaderSize + d.header.biSize + d.colors.size();
+  std::uint64_t header_end = kBitmapFileHeaderSize + d.header.biSize + d.colours.size();
   if (bits_at < header_end || bits_at > file.size() || d.bits.size() > file.size() - bits_at) {
     why = "pixel data outside the file";
     return false;
@@ -69,7 +69,7 @@ bool read_bmp_within(const std::filesystem::path& path, Dib& out, std::string& w
   h.biSize = kBitmapInfoHeaderSize;
   out.clear();
   platform::win::encode(out, h);
-  out.insert(out.end(), d.colors.begin(), d.colors.end());
+  out.insert(out.end(), d.colours.begin(), d.colours.end());
   out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(bits_at),
              file.begin() + static_cast<std::ptrdiff_t>(bits_at + d.bits.size()));
   return true;

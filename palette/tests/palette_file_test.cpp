@@ -4,6 +4,7 @@
 
 #include "palette/pal_api.h"
 #include "palette_fixture.h"
+#include "platform/testing/trace_capture.h"
 #include "platform/win/k32comm/k32comm.h"
 
 using namespace pal;
@@ -65,6 +66,30 @@ TEST(PaletteFile, BitmapColourTables) {
   EXPECT_EQ(out.bmiColors[5].rgbBlue, 5);
   EXPECT_EQ(out.bmiColors[5].rgbGreen, 250);
   EXPECT_EQ(out.bmiColors[5].rgbRed, 15);
+}
+
+// Each reader's refusal says its place and reason in the palette area; a bitmap file that is no bitmap is
+// then tried as a RIFF file.
+TEST(PaletteFile, RefusalsSayTheirPlaceAndReason) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"24bit.bmp", paltest::bmp_file({}, 24), "refused at place 608: not 8 bits per pixel\n"},
+      {"many.bmp", paltest::bmp_file(ramp(256), 8, 300), "refused at place 609: more than 256 colours\n"},
+      {"257.pal", paltest::riff_file(entries(257)),
+       "refused at place 604: not a bitmap file\nkx-trace palette: palette file refused at place 509: not a "
+       "palette of version 0x300 with 1 to 256 entries in the chunk\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = paltest::write_file(c.name, c.bytes);
+    kx::testing::TraceCapture traces("palette");
+    BITMAPINFO out{};
+    EXPECT_NE(pal_GetPal(&out, path.c_str()), 1) << c.name;
+    EXPECT_EQ(traces.said(), std::string("kx-trace palette: palette file ") + c.said) << c.name;
+  }
 }
 
 TEST(PaletteFile, RiffPalettes) {

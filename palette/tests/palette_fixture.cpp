@@ -79,11 +79,11 @@ std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
   return h;
 }
 
-std::vector<std::uint8_t> bmp_file(const std::vector<RGBQUAD>& colors, WORD bits, DWORD clr_used, DWORD header_size,
+std::vector<std::uint8_t> bmp_file(const std::vector<RGBQUAD>& colours, WORD bits, DWORD clr_used, DWORD header_size,
                                    WORD planes) {
   std::vector<std::uint8_t> out;
   platform::core::ByteWriter w(out);
-  std::uint32_t table = 4 * static_cast<std::uint32_t>(colors.size());
+  std::uint32_t table = 4 * static_cast<std::uint32_t>(colours.size());
   std::uint32_t pixels_at = 14 + header_size + table;
   w.u8('B');
   w.u8('M');
@@ -109,7 +109,7 @@ std::vector<std::uint8_t> bmp_file(const std::vector<RGBQUAD>& colors, WORD bits
     w.u32(0);
     w.zeros(header_size > 40 ? header_size - 40 : 0);
   }
-  for (const RGBQUAD& q : colors) {
+  for (const RGBQUAD& q : colours) {
     w.u8(q.rgbBlue);
     w.u8(q.rgbGreen);
     w.u8(q.rgbRed);

@@ -24,8 +24,8 @@ std::vector<std::uint8_t> packed(const Frame& f);
 std::size_t dest_bytes(const Frame& f);
 std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes);
 
-// An 8-bit BMP file with `colors` (blue, green, red, reserved) entries; header fields can be spoilt.
-std::vector<std::uint8_t> bmp_file(const std::vector<RGBQUAD>& colors, WORD bits = 8, DWORD clr_used = 0,
+// An 8-bit BMP file with `colours` (blue, green, red, reserved) entries; header fields can be spoilt.
+std::vector<std::uint8_t> bmp_file(const std::vector<RGBQUAD>& colours, WORD bits = 8, DWORD clr_used = 0,
                                    DWORD header_size = 40, WORD planes = 1);
 // A RIFF "PAL " file with a "data" chunk of version, count and the given entries (red, green, blue, flags).
 std::vector<std::uint8_t> riff_file(const std::vector<PALETTEENTRY>& entries, WORD version = 0x300, int count = -1,

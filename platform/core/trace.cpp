@@ -10,7 +10,8 @@
 namespace platform::core {
 namespace {
 
-constexpr const char* kNames[] = {"reader", "mesh", "avi", "flic", "gallery", "ini"};
+constexpr const char* kNames[] = {"reader", "mesh",  "avi",    "flic",    "gallery",
+                                  "ini",    "shell", "preset", "jpegfio", "palette"};
 constexpr unsigned kAll = (1u << (sizeof kNames / sizeof kNames[0])) - 1;
 constexpr unsigned kUnread = ~0u;
 

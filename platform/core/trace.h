@@ -14,6 +14,10 @@ enum class TraceArea {
   Flic,     // "flic": the FLIC plug-in refuses a file
   Gallery,  // "gallery": the gallery archive reader refuses a stream
   Ini,      // "ini": the settings-file reader reads a line other than as written
+  Shell,    // "shell": the shell libraries refuse a version block, a splash picture, an RTF text or a GIF
+  Preset,   // "preset": a preset folder file, one of its items or a texture file is refused
+  Jpegfio,  // "jpegfio": the JPEG plug-in's reading refuses a file or a host's request
+  Palette,  // "palette": the palette library refuses a palette file
 };
 
 bool trace_on(TraceArea area);

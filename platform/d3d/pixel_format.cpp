@@ -122,7 +122,7 @@ void write_row(const std::uint32_t* c, std::uint8_t* p, int n) {
 
 }  // namespace
 
-ColorRowWriter color_row_writer(const PixelFormat& f) {
+ColourRowWriter colour_row_writer(const PixelFormat& f) {
   const bool bgr = f.bgr_order();
   if (f.bits == 24) return bgr ? write_row<3, true> : write_row<3, false>;
   if (f.bits == 32) return bgr ? write_row<4, true> : write_row<4, false>;

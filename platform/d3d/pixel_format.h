@@ -51,8 +51,8 @@ struct ChannelLayout {
 };
 
 // Writes n colours (0xAARRGGBB) as 24- or 32-bit pixels of one format (the fourth byte 0xFF on 32 bits).
-using ColorRowWriter = void (*)(const std::uint32_t* argb, std::uint8_t* out, int n);
+using ColourRowWriter = void (*)(const std::uint32_t* argb, std::uint8_t* out, int n);
 // The writer for a 24- or 32-bit format; nullptr for 16 bits.
-ColorRowWriter color_row_writer(const PixelFormat& f);
+ColourRowWriter colour_row_writer(const PixelFormat& f);
 
 }  // namespace platform::d3d

@@ -41,7 +41,7 @@ struct Prim {
   std::int64_t ea[3], eb[3], ec[3];  // edge functions over fixed-point sample positions
   Plane3 z, q;
   Plane3 aq[kAttrs];  // attribute x q
-  float flat_color[6];
+  float flat_colour[6];
   float alpha;
   const MeshBuilder* mesh;
   // Lines and points: end points in pixels with depth and colour.
@@ -56,7 +56,7 @@ struct alignas(64) Chunk {
 
 using lanes::clamp01;
 
-ColorF mesh_rgb(std::uint32_t argb) {
+ColourF mesh_rgb(std::uint32_t argb) {
   return {float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f, float(argb & 0xFF) / 255.0f};
 }
 
@@ -68,9 +68,9 @@ std::vector<float> lighting_key(const SceneInput& s, const SceneMesh& sm) {
   k.insert(k.end(), {s.projection.eye.x, s.projection.eye.y, s.projection.eye.z, s.ambient.r, s.ambient.g, s.ambient.b,
                      float(s.quality), float(s.directional.size()), float(s.point.size())});
   for (const auto& l : s.directional)
-    k.insert(k.end(), {l.direction.x, l.direction.y, l.direction.z, l.color.r, l.color.g, l.color.b});
+    k.insert(k.end(), {l.direction.x, l.direction.y, l.direction.z, l.colour.r, l.colour.g, l.colour.b});
   for (const auto& l : s.point)
-    k.insert(k.end(), {l.position.x, l.position.y, l.position.z, l.color.r, l.color.g, l.color.b});
+    k.insert(k.end(), {l.position.x, l.position.y, l.position.z, l.colour.r, l.colour.g, l.colour.b});
   if (const Material* mat = sm.mesh->material().get())
     k.insert(k.end(), {mat->power(), mat->specular().r, mat->specular().g, mat->specular().b});
   return k;
@@ -128,10 +128,10 @@ void process_corners(const std::vector<const SceneInput*>& passes, std::size_t m
     for (int j = 0; j < 3; ++j) nrm.m[i][j] = inv.m[j][i];
   const bool lit = (s.quality & D3DRMLIGHT_MASK) == D3DRMLIGHT_ON;
   const bool textured = m.texture() != nullptr;
-  const ColorF base = textured ? ColorF{1, 1, 1} : mesh_rgb(m.color());
+  const ColourF base = textured ? ColourF{1, 1, 1} : mesh_rgb(m.colour());
   const Material* mat = m.material().get();
   const float power = mat ? mat->power() : 0.0f;
-  const ColorF specular = mat ? mat->specular() : ColorF{0, 0, 0};
+  const ColourF specular = mat ? mat->specular() : ColourF{0, 0, 0};
   const bool has_specular = mat && power > 0 && (specular.r > 0 || specular.g > 0 || specular.b > 0);
   const Projection& p = s.projection;
   const int n = int(corners.size());
@@ -144,13 +144,13 @@ void process_corners(const std::vector<const SceneInput*>& passes, std::size_t m
       const Vec3 pos = m.vertices()[c.vertex];
       float* k = keep + std::size_t(i) * 8;
       if (!reuse) {
-        ColorF d{1, 1, 1}, sp{0, 0, 0};
+        ColourF d{1, 1, 1}, sp{0, 0, 0};
         if (lit) {
           const Vec3 wp = sm.world.transform_point(pos);
           const Vec3 nn = normalize(nrm.transform_vector(m.normals()[c.normal]));
           const Vec3 view_dir = normalize(p.eye - wp);
           d = s.ambient;
-          auto add = [&](Vec3 l, ColorF col) {
+          auto add = [&](Vec3 l, ColourF col) {
             const float ndl = dot(nn, l);
             if (ndl <= 0) return;
             d.r += col.r * ndl;
@@ -164,8 +164,8 @@ void process_corners(const std::vector<const SceneInput*>& passes, std::size_t m
             sp.g += col.g * kk;
             sp.b += col.b * kk;
           };
-          for (const auto& l : s.directional) add(normalize(l.direction * -1.0f), l.color);
-          for (const auto& l : s.point) add(normalize(l.position - wp), l.color);
+          for (const auto& l : s.directional) add(normalize(l.direction * -1.0f), l.colour);
+          for (const auto& l : s.point) add(normalize(l.position - wp), l.colour);
         }
         k[0] = base.r * clamp01(d.r);
         k[1] = base.g * clamp01(d.g);
@@ -362,7 +362,7 @@ std::uint32_t sample(const Texture& t, float u, float v, bool linear) {
 }
 
 struct Target {
-  std::uint32_t* color;
+  std::uint32_t* colour;
   float* depth;
   int stride;  // pixels
   bool linear;
@@ -462,7 +462,7 @@ void plot(const Prim& p, const RECT& tile, const Target& t, int x, int y, float 
   if (x < tile.left || x >= tile.right || y < tile.top || y >= tile.bottom) return;
   float* d = t.depth + std::size_t(y) * t.stride + x;
   if (!(z < *d)) return;
-  std::uint32_t* col = t.color + std::size_t(y) * t.stride + x;
+  std::uint32_t* col = t.colour + std::size_t(y) * t.stride + x;
   const float cc[6] = {c[0], c[1], c[2], 0, 0, 0};
   *col = wide4::shade(cc, 0u, false, p.alpha, *col);
   *d = z;
@@ -546,7 +546,7 @@ void setup_chunk(const SceneInput& s, const ChunkRef& r, const std::vector<ClipV
   Prim proto{};
   proto.flat = (s.quality & D3DRMSHADE_MASK) == D3DRMSHADE_FLAT;
   proto.textured = m.texture() != nullptr && fill == D3DRMFILL_SOLID;
-  proto.alpha = float((m.color() >> 24) & 0xFF) / 255.0f;
+  proto.alpha = float((m.colour() >> 24) & 0xFF) / 255.0f;
   proto.mesh = &m;
   for (std::size_t t = r.first; t < r.first + r.count; ++t) {
     ClipVert poly[16];
@@ -569,7 +569,7 @@ void setup_chunk(const SceneInput& s, const ChunkRef& r, const std::vector<ClipV
         Prim p = proto;
         p.kind = kTriangle;
         if (!setup_triangle(tv, vp, p)) continue;
-        for (int k = 0; k < 6; ++k) p.flat_color[k] = cv[tri[3 * t]].a[k];
+        for (int k = 0; k < 6; ++k) p.flat_colour[k] = cv[tri[3 * t]].a[k];
         ch.prims.push_back(p);
       }
     } else {
@@ -603,7 +603,7 @@ bool same_rect(const RECT& a, const RECT& b) {
 }
 
 bool same_clear(const ClearRequest& a, const ClearRequest& b) {
-  return same_rect(a.rect, b.rect) && a.color == b.color && a.image == b.image;
+  return same_rect(a.rect, b.rect) && a.colour == b.colour && a.image == b.image;
 }
 
 // Passes on one viewport: lighting and projection per mesh and pass, set-up and binning per chunk, then
@@ -686,7 +686,7 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
         cleared = nullptr;
       }
       drawn = RECT{tile.right, tile.bottom, tile.left, tile.top};
-      const Target target{device.color_buffer().data(), device.depth_buffer().data(), stride,
+      const Target target{device.colour_buffer().data(), device.depth_buffer().data(), stride,
                           passes[p].scene->linear_filter};
       for (std::size_t c = first_chunk[p]; c < first_chunk[p + 1]; ++c)
         for (std::uint32_t k : chunks[c].bins[ti]) {

@@ -30,11 +30,11 @@ struct Projection {
 
 struct DirectionalLight {
   Vec3 direction;  // the way the light travels, in scene coordinates
-  ColorF color;
+  ColourF colour;
 };
 struct PointLight {
   Vec3 position;
-  ColorF color;
+  ColourF colour;
 };
 
 struct SceneMesh {
@@ -44,7 +44,7 @@ struct SceneMesh {
 
 struct SceneInput {
   Projection projection;
-  ColorF ambient;
+  ColourF ambient;
   std::vector<DirectionalLight> directional;
   std::vector<PointLight> point;
   std::vector<SceneMesh> meshes;
@@ -54,7 +54,7 @@ struct SceneInput {
 
 struct ClearRequest {
   RECT rect;
-  std::uint32_t color = 0;
+  std::uint32_t colour = 0;
   std::shared_ptr<Texture> image;  // stretched over rect when set
 };
 

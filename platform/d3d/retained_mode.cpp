@@ -32,7 +32,7 @@ HRESULT Direct3DRM::CreateMeshBuilder(std::shared_ptr<MeshBuilder>* out) {
 HRESULT Direct3DRM::CreateLightRGB(LightType type, float r, float g, float b, std::shared_ptr<Light>* out) {
   if (!out) return D3DRMERR_BADVALUE;
   if (HRESULT hr = check_fault("CreateLightRGB"); hr != DD_OK) return hr;
-  *out = std::make_shared<Light>(type, ColorF{r, g, b});
+  *out = std::make_shared<Light>(type, ColourF{r, g, b});
   return D3DRM_OK;
 }
 
@@ -102,9 +102,9 @@ HRESULT Direct3DRM::CreateViewport(const std::shared_ptr<Device>& device, const 
   return D3DRM_OK;
 }
 
-HRESULT Direct3DRM::SetDefaultTextureColors(std::uint32_t colors) {
+HRESULT Direct3DRM::SetDefaultTextureColors(std::uint32_t colours) {
   if (HRESULT hr = check_fault("SetDefaultTextureColors"); hr != DD_OK) return hr;
-  return colors ? D3DRM_OK : D3DRMERR_BADVALUE;
+  return colours ? D3DRM_OK : D3DRMERR_BADVALUE;
 }
 
 HRESULT Direct3DRM::SetDefaultTextureShades(std::uint32_t shades) {

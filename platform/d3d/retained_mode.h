@@ -33,7 +33,7 @@ class Direct3DRM {
                                   std::shared_ptr<Device>* out);
   HRESULT CreateViewport(const std::shared_ptr<Device>& device, const std::shared_ptr<Frame>& camera, int x, int y,
                          int w, int h, std::shared_ptr<Viewport>* out);
-  HRESULT SetDefaultTextureColors(std::uint32_t colors);
+  HRESULT SetDefaultTextureColors(std::uint32_t colours);
   HRESULT SetDefaultTextureShades(std::uint32_t shades);
 };
 

@@ -9,7 +9,7 @@ namespace platform::d3d {
 
 Device::Device(std::shared_ptr<Surface> surface) : surface_(std::move(surface)) {
   const std::size_t n = std::size_t(surface_->width()) * std::size_t(surface_->height());
-  color_.assign(n, 0xFF000000u);
+  colour_.assign(n, 0xFF000000u);
   depth_.assign(n, 1.0f);
 }
 
@@ -59,8 +59,8 @@ HRESULT Device::ForceUpdate(int x1, int y1, int x2, int y2) {
   return D3DRM_OK;
 }
 
-void Device::request_clear(const RECT& r, std::uint32_t color, std::shared_ptr<Texture> image) {
-  clear_ = ClearRequest{r, color, std::move(image)};
+void Device::request_clear(const RECT& r, std::uint32_t colour, std::shared_ptr<Texture> image) {
+  clear_ = ClearRequest{r, colour, std::move(image)};
 }
 
 void Device::add_pass(SceneInput scene) {
@@ -84,11 +84,11 @@ void Device::clear_tile(const ClearRequest& clear, const RECT& tile) {
   const Texture* img = clear.image.get();
   const int cw = cr.width(), chh = cr.height();
   for (int y = y0; y < y1; ++y) {
-    std::uint32_t* c = color_.data() + std::size_t(y) * stride;
+    std::uint32_t* c = colour_.data() + std::size_t(y) * stride;
     float* d = depth_.data() + std::size_t(y) * stride;
     std::fill(d + x0, d + x1, 1.0f);
     if (!img) {
-      std::fill(c + x0, c + x1, clear.color);
+      std::fill(c + x0, c + x1, clear.colour);
       continue;
     }
     // The background image is stretched over the whole viewport.
@@ -99,7 +99,7 @@ void Device::clear_tile(const ClearRequest& clear, const RECT& tile) {
 }
 
 void Device::deliver(const RECT& r, int pass) {
-  if (tile_sink_) tile_sink_(r, color_.data(), GetWidth(), pass);
+  if (tile_sink_) tile_sink_(r, colour_.data(), GetWidth(), pass);
   else resolve(r);
 }
 
@@ -110,9 +110,9 @@ void Device::resolve(const RECT& r) {
   const bool dither = dither_ && s.format().bits == 16;
   static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   const int stride = GetWidth();
-  const ColorRowWriter row = color_row_writer(s.format());
+  const ColourRowWriter row = colour_row_writer(s.format());
   for (int y = r.top; y < r.bottom; ++y) {
-    const std::uint32_t* c = color_.data() + std::size_t(y) * stride;
+    const std::uint32_t* c = colour_.data() + std::size_t(y) * stride;
     std::uint8_t* p = s.bits() + std::size_t(y) * s.pitch() + std::size_t(r.left) * bpp;
     if (row) {
       row(c + r.left, p, r.right - r.left);
@@ -183,7 +183,7 @@ Frame* root_of(Frame* f) {
   while (f && f->parent()) f = f->parent();
   return f;
 }
-std::uint32_t to_argb(ColorF c) {
+std::uint32_t to_argb(ColourF c) {
   auto k = [](float v) { return std::uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return 0xFF000000u | (k(c.r) << 16) | (k(c.g) << 8) | k(c.b);
 }
@@ -191,7 +191,7 @@ std::uint32_t to_argb(ColorF c) {
 void gather(const Frame& f, const Matrix4& parent, SceneInput& s) {
   const Matrix4 world = f.local() * parent;
   for (const auto& l : f.lights()) {
-    const ColorF c = l->color();
+    const ColourF c = l->colour();
     switch (l->type()) {
       case D3DRMLIGHT_AMBIENT: s.ambient = {s.ambient.r + c.r, s.ambient.g + c.g, s.ambient.b + c.b}; break;
       case D3DRMLIGHT_DIRECTIONAL:
@@ -209,7 +209,7 @@ HRESULT Viewport::Clear(Frame* scene) {
   if (HRESULT hr = check_fault("Viewport::Clear"); hr != DD_OK) return hr;
   Frame* root = scene ? scene : root_of(camera_.get());
   const RECT r{x_, y_, std::min(x_ + w_, device_->GetWidth()), std::min(y_ + h_, device_->GetHeight())};
-  device_->request_clear(r, to_argb(root ? root->background() : ColorF{}), root ? root->background_image() : nullptr);
+  device_->request_clear(r, to_argb(root ? root->background() : ColourF{}), root ? root->background_image() : nullptr);
   return D3DRM_OK;
 }
 

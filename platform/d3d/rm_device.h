@@ -54,10 +54,10 @@ class Device {
 
   Surface& surface() { return *surface_; }
   // The device's colour (0xAARRGGBB) and depth buffers, one entry per surface pixel.
-  std::vector<std::uint32_t>& color_buffer() { return color_; }
+  std::vector<std::uint32_t>& colour_buffer() { return colour_; }
   std::vector<float>& depth_buffer() { return depth_; }
   // A clear is applied tile by tile by the next render, or at once by Update.
-  void request_clear(const RECT& r, std::uint32_t color, std::shared_ptr<Texture> image);
+  void request_clear(const RECT& r, std::uint32_t colour, std::shared_ptr<Texture> image);
   const std::optional<ClearRequest>& pending_clear() const { return clear_; }
   void finish_clear() { clear_.reset(); }
   // Applies a clear to the part of it inside `tile`.
@@ -84,14 +84,14 @@ class Device {
   // While set, each drawn tile's colour buffer goes to the sink instead of into the surface (a caller that
   // sums passes reads the tile while it is still in cache), with the index of its pass in the batch (0 when
   // not batching); an empty function restores the surface writes.
-  using TileSink = std::function<void(const RECT& tile, const std::uint32_t* color, int stride, int pass)>;
+  using TileSink = std::function<void(const RECT& tile, const std::uint32_t* colour, int stride, int pass)>;
   void set_tile_sink(TileSink sink) { tile_sink_ = std::move(sink); }
   // Hands a drawn rectangle of a pass on: to the sink when one is set, else into the surface.
   void deliver(const RECT& r, int pass);
 
  private:
   std::shared_ptr<Surface> surface_;
-  std::vector<std::uint32_t> color_;
+  std::vector<std::uint32_t> colour_;
   std::vector<float> depth_;
   std::uint32_t quality_ = D3DRMRENDER_GOURAUD;
   bool dither_ = true;

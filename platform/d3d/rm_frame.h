@@ -38,7 +38,7 @@ class Frame : public std::enable_shared_from_this<Frame> {
   const std::vector<std::shared_ptr<Frame>>& children() const { return children_; }
   const std::vector<std::shared_ptr<MeshBuilder>>& visuals() const { return visuals_; }
   const std::vector<std::shared_ptr<Light>>& lights() const { return lights_; }
-  ColorF background() const { return background_; }
+  ColourF background() const { return background_; }
   const std::shared_ptr<Texture>& background_image() const { return background_image_; }
   ~Frame();
 
@@ -49,7 +49,7 @@ class Frame : public std::enable_shared_from_this<Frame> {
   std::vector<std::shared_ptr<Frame>> children_;
   std::vector<std::shared_ptr<MeshBuilder>> visuals_;
   std::vector<std::shared_ptr<Light>> lights_;
-  ColorF background_;
+  ColourF background_;
   std::shared_ptr<Texture> background_image_;
 };
 

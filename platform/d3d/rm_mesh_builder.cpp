@@ -60,7 +60,7 @@ HRESULT MeshBuilder::AddFaces(std::uint32_t vertex_count, const Vec3* vertices, 
 
 HRESULT MeshBuilder::SetColor(std::uint32_t argb) {
   if (HRESULT hr = check_fault("MeshBuilder::SetColor"); hr != DD_OK) return hr;
-  color_ = argb;
+  colour_ = argb;
   changed();
   return D3DRM_OK;
 }

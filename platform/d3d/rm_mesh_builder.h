@@ -49,7 +49,7 @@ class MeshBuilder {
   const std::vector<Vec3>& vertices() const { return vertices_; }
   const std::vector<Vec3>& normals() const { return normals_; }
   const std::vector<float>& uv() const { return uv_; }  // u, v per vertex
-  std::uint32_t color() const { return color_; }
+  std::uint32_t colour() const { return colour_; }
   const std::shared_ptr<Material>& material() const { return material_; }
   const std::shared_ptr<Texture>& texture() const { return texture_; }
   bool perspective() const { return perspective_; }
@@ -81,7 +81,7 @@ class MeshBuilder {
   std::vector<float> uv_;
   std::vector<std::uint32_t> face_sizes_;
   std::vector<Corner> face_corners_;
-  std::uint32_t color_ = 0xFFFFFFFF;
+  std::uint32_t colour_ = 0xFFFFFFFF;
   std::shared_ptr<Material> material_;
   std::shared_ptr<Texture> texture_;
   bool perspective_ = false;

@@ -18,7 +18,7 @@ HRESULT Light::SetType(LightType type) {
 
 HRESULT Light::SetColorRGB(float r, float g, float b) {
   if (HRESULT hr = check_fault("Light::SetColorRGB"); hr != DD_OK) return hr;
-  color_ = {r, g, b};
+  colour_ = {r, g, b};
   return D3DRM_OK;
 }
 

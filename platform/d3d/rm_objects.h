@@ -16,7 +16,7 @@ namespace platform::d3d {
 class Frame;
 class MeshBuilder;
 
-struct ColorF {
+struct ColourF {
   float r = 0, g = 0, b = 0;
 };
 
@@ -24,15 +24,15 @@ enum LightType { D3DRMLIGHT_AMBIENT = 0, D3DRMLIGHT_POINT = 1, D3DRMLIGHT_SPOT =
 
 class Light {
  public:
-  Light(LightType type, ColorF color) : type_(type), color_(color) {}
+  Light(LightType type, ColourF colour) : type_(type), colour_(colour) {}
   HRESULT SetType(LightType type);
   HRESULT SetColorRGB(float r, float g, float b);
   LightType type() const { return type_; }
-  ColorF color() const { return color_; }
+  ColourF colour() const { return colour_; }
 
  private:
   LightType type_;
-  ColorF color_;
+  ColourF colour_;
 };
 
 class Material {
@@ -41,11 +41,11 @@ class Material {
   HRESULT SetPower(float power);
   HRESULT SetSpecular(float r, float g, float b);
   float power() const { return power_; }
-  ColorF specular() const { return specular_; }
+  ColourF specular() const { return specular_; }
 
  private:
   float power_;
-  ColorF specular_{1, 1, 1};
+  ColourF specular_{1, 1, 1};
 };
 
 // Texels are copied from the surface when the texture is made, as 0xAARRGGBB.

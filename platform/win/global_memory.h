@@ -28,4 +28,27 @@ HGLOBAL GlobalFree(HGLOBAL block);
 // Number of blocks alive in the process, for leak checks in tests.
 std::size_t GlobalBlockCount();
 
+// A block locked for a scope as a record of type T; a block smaller than the record is not locked and
+// reads as null.
+template <typename T>
+class Locked {
+ public:
+  explicit Locked(HGLOBAL h) : h_(h), p_(h && GlobalSize(h) >= sizeof(T) ? static_cast<T*>(GlobalLock(h)) : nullptr) {}
+  ~Locked() { unlock(); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+  T* operator->() const { return p_; }
+  T* get() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  // Ends the lock before the scope does.
+  void unlock() {
+    if (p_) GlobalUnlock(h_);
+    p_ = nullptr;
+  }
+
+ private:
+  HGLOBAL h_;
+  T* p_;
+};
+
 }  // namespace platform::win

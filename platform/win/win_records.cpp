@@ -1,126 +1,98 @@
 #include "platform/win/win_records.h"
 
-#include "platform/core/byte_codec.h"
+#include "platform/core/stored_layout.h"
 
 namespace platform::win {
 
-using core::ByteReader;
-using core::ByteWriter;
+namespace {
 
-void encode(std::vector<std::uint8_t>& out, const BITMAPFILEHEADER& h) {
-  ByteWriter w(out);
-  w.u16(h.bfType);
-  w.u32(h.bfSize);
-  w.u16(h.bfReserved1);
-  w.u16(h.bfReserved2);
-  w.u32(h.bfOffBits);
+using core::Stored;
+
+template <class Fields>
+void stored_layout(Fields& f, Stored<BITMAPFILEHEADER> auto& h) {
+  f(h.bfType);
+  f(h.bfSize);
+  f(h.bfReserved1);
+  f(h.bfReserved2);
+  f(h.bfOffBits);
 }
 
-void encode(std::vector<std::uint8_t>& out, const BITMAPINFOHEADER& h) {
-  ByteWriter w(out);
-  w.u32(h.biSize);
-  w.i32(h.biWidth);
-  w.i32(h.biHeight);
-  w.u16(h.biPlanes);
-  w.u16(h.biBitCount);
-  w.u32(h.biCompression);
-  w.u32(h.biSizeImage);
-  w.i32(h.biXPelsPerMeter);
-  w.i32(h.biYPelsPerMeter);
-  w.u32(h.biClrUsed);
-  w.u32(h.biClrImportant);
+template <class Fields>
+void stored_layout(Fields& f, Stored<BITMAPINFOHEADER> auto& h) {
+  f(h.biSize);
+  f(h.biWidth);
+  f(h.biHeight);
+  f(h.biPlanes);
+  f(h.biBitCount);
+  f(h.biCompression);
+  f(h.biSizeImage);
+  f(h.biXPelsPerMeter);
+  f(h.biYPelsPerMeter);
+  f(h.biClrUsed);
+  f(h.biClrImportant);
 }
 
-void encode(std::vector<std::uint8_t>& out, const LOGFONTA& f) {
-  ByteWriter w(out);
-  w.i32(f.lfHeight);
-  w.i32(f.lfWidth);
-  w.i32(f.lfEscapement);
-  w.i32(f.lfOrientation);
-  w.i32(f.lfWeight);
-  for (BYTE b : {f.lfItalic, f.lfUnderline, f.lfStrikeOut, f.lfCharSet, f.lfOutPrecision, f.lfClipPrecision,
-                 f.lfQuality, f.lfPitchAndFamily})
-    w.u8(b);
-  for (char c : f.lfFaceName) w.u8(static_cast<std::uint8_t>(c));
+template <class Fields>
+void stored_layout(Fields& f, Stored<LOGFONTA> auto& l) {
+  f(l.lfHeight);
+  f(l.lfWidth);
+  f(l.lfEscapement);
+  f(l.lfOrientation);
+  f(l.lfWeight);
+  f(l.lfItalic);
+  f(l.lfUnderline);
+  f(l.lfStrikeOut);
+  f(l.lfCharSet);
+  f(l.lfOutPrecision);
+  f(l.lfClipPrecision);
+  f(l.lfQuality);
+  f(l.lfPitchAndFamily);
+  f(l.lfFaceName);
 }
 
-void encode(std::vector<std::uint8_t>& out, const WAVEFORMATEX& x) {
-  ByteWriter w(out);
-  w.u16(x.wFormatTag);
-  w.u16(x.nChannels);
-  w.u32(x.nSamplesPerSec);
-  w.u32(x.nAvgBytesPerSec);
-  w.u16(x.nBlockAlign);
-  w.u16(x.wBitsPerSample);
-  w.u16(x.cbSize);
+template <class Fields>
+void stored_layout(Fields& f, Stored<WAVEFORMATEX> auto& x) {
+  f(x.wFormatTag);
+  f(x.nChannels);
+  f(x.nSamplesPerSec);
+  f(x.nAvgBytesPerSec);
+  f(x.nBlockAlign);
+  f(x.wBitsPerSample);
+  f(x.cbSize);
 }
 
-bool decode(std::span<const std::uint8_t> in, BITMAPFILEHEADER& h) {
-  ByteReader r(in);
+template <class Record>
+void encode_record(std::vector<std::uint8_t>& out, const Record& record) {
+  core::FieldWriter w(out);
+  stored_layout(w, record);
+}
+
+// Into a copy first: a short buffer leaves the record as it was.
+template <class Record>
+bool decode_record(std::span<const std::uint8_t> in, Record& record) {
+  Record read;
+  core::FieldReader r(in);
+  stored_layout(r, read);
+  if (!r.ok()) return false;
+  record = read;
+  return true;
+}
+
+}  // namespace
+
+void encode(std::vector<std::uint8_t>& out, const BITMAPFILEHEADER& h) { encode_record(out, h); }
+void encode(std::vector<std::uint8_t>& out, const BITMAPINFOHEADER& h) { encode_record(out, h); }
+void encode(std::vector<std::uint8_t>& out, const LOGFONTA& f) { encode_record(out, f); }
+void encode(std::vector<std::uint8_t>& out, const WAVEFORMATEX& w) { encode_record(out, w); }
+bool decode(std::span<const std::uint8_t> in, BITMAPFILEHEADER& h) { return decode_record(in, h); }
+bool decode(std::span<const std::uint8_t> in, BITMAPINFOHEADER& h) { return decode_record(in, h); }
+bool decode(std::span<const std::uint8_t> in, LOGFONTA& f) { return decode_record(in, f); }
+bool decode(std::span<const std::uint8_t> in, WAVEFORMATEX& w) { return decode_record(in, w); }
+
+bool decode_bitmap_file_header(std::span<const std::uint8_t> in, BITMAPFILEHEADER& h) {
   BITMAPFILEHEADER t;
-  t.bfType = r.u16();
-  t.bfSize = r.u32();
-  t.bfReserved1 = r.u16();
-  t.bfReserved2 = r.u16();
-  t.bfOffBits = r.u32();
-  if (!r.ok()) return false;
+  if (!decode(in, t) || t.bfType != kBitmapFileType) return false;
   h = t;
-  return true;
-}
-
-bool decode(std::span<const std::uint8_t> in, BITMAPINFOHEADER& h) {
-  ByteReader r(in);
-  BITMAPINFOHEADER t;
-  t.biSize = r.u32();
-  t.biWidth = r.i32();
-  t.biHeight = r.i32();
-  t.biPlanes = r.u16();
-  t.biBitCount = r.u16();
-  t.biCompression = r.u32();
-  t.biSizeImage = r.u32();
-  t.biXPelsPerMeter = r.i32();
-  t.biYPelsPerMeter = r.i32();
-  t.biClrUsed = r.u32();
-  t.biClrImportant = r.u32();
-  if (!r.ok()) return false;
-  h = t;
-  return true;
-}
-
-bool decode(std::span<const std::uint8_t> in, LOGFONTA& f) {
-  ByteReader r(in);
-  LOGFONTA t;
-  t.lfHeight = r.i32();
-  t.lfWidth = r.i32();
-  t.lfEscapement = r.i32();
-  t.lfOrientation = r.i32();
-  t.lfWeight = r.i32();
-  t.lfItalic = r.u8();
-  t.lfUnderline = r.u8();
-  t.lfStrikeOut = r.u8();
-  t.lfCharSet = r.u8();
-  t.lfOutPrecision = r.u8();
-  t.lfClipPrecision = r.u8();
-  t.lfQuality = r.u8();
-  t.lfPitchAndFamily = r.u8();
-  for (char& c : t.lfFaceName) c = static_cast<char>(r.u8());
-  if (!r.ok()) return false;
-  f = t;
-  return true;
-}
-
-bool decode(std::span<const std::uint8_t> in, WAVEFORMATEX& w) {
-  ByteReader r(in);
-  WAVEFORMATEX t;
-  t.wFormatTag = r.u16();
-  t.nChannels = r.u16();
-  t.nSamplesPerSec = r.u32();
-  t.nAvgBytesPerSec = r.u32();
-  t.nBlockAlign = r.u16();
-  t.wBitsPerSample = r.u16();
-  t.cbSize = r.u16();
-  if (!r.ok()) return false;
-  w = t;
   return true;
 }
 

@@ -15,8 +15,10 @@ constexpr DWORD BI_RLE8 = 1;
 constexpr DWORD BI_RLE4 = 2;
 constexpr DWORD BI_BITFIELDS = 3;
 
+constexpr WORD kBitmapFileType = 0x4D42;  // "BM"
+
 struct BITMAPFILEHEADER {  // 14 bytes stored
-  WORD bfType = 0x4D42;    // "BM"
+  WORD bfType = kBitmapFileType;
   DWORD bfSize = 0;
   WORD bfReserved1 = 0;
   WORD bfReserved2 = 0;
@@ -96,6 +98,8 @@ bool decode(std::span<const std::uint8_t> in, BITMAPFILEHEADER& h);
 bool decode(std::span<const std::uint8_t> in, BITMAPINFOHEADER& h);
 bool decode(std::span<const std::uint8_t> in, LOGFONTA& f);
 bool decode(std::span<const std::uint8_t> in, WAVEFORMATEX& w);
+// The file header a BMP file starts with: false on a short buffer or a file of another type.
+bool decode_bitmap_file_header(std::span<const std::uint8_t> in, BITMAPFILEHEADER& h);
 
 // Row stride of a DIB: width * bits rounded up to 32 bits, in 64-bit arithmetic (0 for negative inputs).
 std::uint64_t dib_stride(std::int64_t width, int bits_per_pixel);

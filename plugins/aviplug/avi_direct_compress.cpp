@@ -80,9 +80,10 @@ std::int32_t direct_compress_video(vio::KvSaveInfo* job, const std::uint8_t* dib
     }
   }
   // The frame as 24-bit rows for the compressor.
-  std::uint64_t colors = h.biBitCount <= 8 ? (h.biClrUsed ? std::min<DWORD>(h.biClrUsed, 256) : 1u << h.biBitCount) : 0;
+  std::uint64_t colours =
+      h.biBitCount <= 8 ? (h.biClrUsed ? std::min<DWORD>(h.biClrUsed, 256) : 1u << h.biBitCount) : 0;
   common::PackedDib p;
-  if (!common::parse_packed_dib(std::span<const std::uint8_t>(dib, 40 + colors * 4 + common::dib_image_bytes(h)), p))
+  if (!common::parse_packed_dib(std::span<const std::uint8_t>(dib, 40 + colours * 4 + common::dib_image_bytes(h)), p))
     return report(kErrCompressVideo, kModuleCompress, 603);
   std::vector<std::uint8_t> rows(common::dib_image_bytes(common::header_24(h)));
   if (h.biBitCount == 24) std::memcpy(rows.data(), p.bits.data(), rows.size());

@@ -269,16 +269,17 @@ std::int32_t get_preview(vio::KvFileInfo* info, vio::Handle32* dib_out) {
   const auto& pic = r.contents().disp_picture;
   if (!pic) return 0;
   std::size_t at = 0;
-  if (pic->size() >= 14 && (*pic)[0] == 'B' && (*pic)[1] == 'M') at = 14;  // a bitmap file header in front
+  // A bitmap file header in front.
+  if (BITMAPFILEHEADER fh; decode_bitmap_file_header(*pic, fh)) at = kBitmapFileHeaderSize;
   BITMAPINFOHEADER h;
   std::span<const std::uint8_t> body(pic->data() + at, pic->size() - at);
   if (!decode(body, h) || h.biSize != 40 || h.biCompression != 0) return report(kErrInvalidFile, kModuleInfo, 607);
-  std::uint64_t colors = h.biBitCount <= 8 ? (h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount)) : 0;
+  std::uint64_t colours = h.biBitCount <= 8 ? (h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount)) : 0;
   std::uint64_t image =
       dib_stride(h.biWidth, h.biBitCount) * std::uint64_t(h.biHeight < 0 ? -std::int64_t(h.biHeight) : h.biHeight);
-  if (h.biWidth <= 0 || colors > 256 || body.size() < 40 + colors * 4 + image)
+  if (h.biWidth <= 0 || colours > 256 || body.size() < 40 + colours * 4 + image)
     return report(kErrInvalidFile, kModuleInfo, 609);
-  std::vector<std::uint8_t> dib(body.begin(), body.begin() + std::ptrdiff_t(40 + colors * 4 + image));
+  std::vector<std::uint8_t> dib(body.begin(), body.begin() + std::ptrdiff_t(40 + colours * 4 + image));
   HGLOBAL out = block_of(dib, 0);
   if (out == 0) return report(kErrMemory, kModuleInfo, 608);
   *dib_out = out;
@@ -377,8 +378,8 @@ std::int32_t get_misc_data(vio::KvFileInfo* info, std::int32_t type, char* buffe
       if (type == 8) {
         BITMAPINFOHEADER bh;
         decode(std::span<const std::uint8_t>(p, std::min<std::size_t>(n, 40)), bh);
-        std::size_t colors = bh.biBitCount <= 8 ? (bh.biClrUsed ? bh.biClrUsed : (1u << bh.biBitCount)) : 0;
-        n = std::min(n, 40 + colors * 4);
+        std::size_t colours = bh.biBitCount <= 8 ? (bh.biClrUsed ? bh.biClrUsed : (1u << bh.biBitCount)) : 0;
+        n = std::min(n, 40 + colours * 4);
       } else {
         WAVEFORMATEX w;
         decode(std::span<const std::uint8_t>(p, 18), w);

@@ -72,31 +72,7 @@ struct KvSaveOptions {
 constexpr std::size_t kSaveOptionsBytes = 1072;
 static_assert(sizeof(KvSaveOptions) <= kSaveOptionsBytes);
 
-// A block locked for a scope.
-template <typename T>
-class Locked {
- public:
-  explicit Locked(HGLOBAL h)
-      : h_(h),
-        p_(h && platform::win::GlobalSize(h) >= sizeof(T) ? static_cast<T*>(platform::win::GlobalLock(h)) : nullptr) {}
-  ~Locked() {
-    if (p_) platform::win::GlobalUnlock(h_);
-  }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-  void unlock() {
-    if (p_) platform::win::GlobalUnlock(h_);
-    p_ = nullptr;
-  }
-
- private:
-  HGLOBAL h_;
-  T* p_;
-};
-
+using platform::win::Locked;
 using vio_support::host_settings_of;
 using vio_support::HostSettings;
 

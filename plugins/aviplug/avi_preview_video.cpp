@@ -156,8 +156,8 @@ class PreviewSession final : public platform::vfw::PlaybackSource, public Player
       std::vector<std::uint8_t> reduced(common::dib_image_bytes(h8));
       if (pal_GetDiffusionData(rows.data(), &h24, reduced.data(), palette_choice_) <= 0) return nullptr;
       platform::win::encode(shown_, h8);
-      const auto* colors = reinterpret_cast<const std::uint8_t*>(palette_.bmiColors);
-      shown_.insert(shown_.end(), colors, colors + 1024);
+      const auto* colours = reinterpret_cast<const std::uint8_t*>(palette_.bmiColors);
+      shown_.insert(shown_.end(), colours, colours + 1024);
       shown_.insert(shown_.end(), reduced.begin(), reduced.end());
       return shown_.data();
     }

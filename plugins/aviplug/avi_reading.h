@@ -70,10 +70,10 @@ class FrameGetter {
   platform::vfw::AviRiffReader* reader_ = nullptr;
   int stream_ = -1;
   // dib_ laid out for h (its header, the colours when asked): where the pixels go.
-  std::uint8_t* frame_buffer(const BITMAPINFOHEADER& h, bool with_colors);
+  std::uint8_t* frame_buffer(const BITMAPINFOHEADER& h, bool with_colours);
 
   BITMAPINFOHEADER format_{};
-  std::vector<std::uint8_t> colors_;
+  std::vector<std::uint8_t> colours_;
   std::unique_ptr<platform::vfw::VideoDecoder> decoder_;
   // Compressed streams, counted over the samples that are not empty ("ordinals").
   std::vector<std::int32_t> ordinal_of_;  // per sample: its ordinal, or that of the sample it repeats (-1)

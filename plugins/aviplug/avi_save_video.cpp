@@ -52,8 +52,8 @@ struct Slot {
 
 struct Frame {
   BITMAPINFOHEADER header;
-  const std::uint8_t* colors = nullptr;
-  std::uint32_t color_count = 0;
+  const std::uint8_t* colours = nullptr;
+  std::uint32_t colour_count = 0;
   const std::uint8_t* bits = nullptr;
   std::uint64_t image = 0;
 };
@@ -75,7 +75,7 @@ struct Run {
   std::vector<std::uint8_t> output_format;  // header and colour table, or the compressor's format
   std::vector<std::uint8_t> codec_state;    // the compressor's state data ("strd")
   std::unique_ptr<platform::vfw::VideoEncoder> encoder;
-  std::vector<std::uint8_t> previous_colors;
+  std::vector<std::uint8_t> previous_colours;
   bool palette_changed = false, palette_ever_changed = false;
   std::vector<std::uint8_t> palette_record;
   std::vector<std::uint8_t> reduced, frame24;
@@ -114,9 +114,9 @@ bool view_frame(const std::uint8_t* dib, Frame& f) {
   const BITMAPINFOHEADER& h = f.header;
   if (h.biWidth <= 0 || h.biHeight == 0) return false;
   f.image = h.biCompression == BI_RGB ? common::dib_image_bytes(h) : h.biSizeImage;
-  f.color_count = h.biBitCount <= 8 ? (h.biClrUsed ? std::min<DWORD>(h.biClrUsed, 256) : (1u << h.biBitCount)) : 0;
-  f.colors = dib + 40;
-  f.bits = dib + 40 + 4 * f.color_count;
+  f.colour_count = h.biBitCount <= 8 ? (h.biClrUsed ? std::min<DWORD>(h.biClrUsed, 256) : (1u << h.biBitCount)) : 0;
+  f.colours = dib + 40;
+  f.bits = dib + 40 + 4 * f.colour_count;
   if ((h.biBitCount == 16 || h.biBitCount == 24) && h.biClrImportant > 1) {
     f.bits = static_cast<const std::uint8_t*>(
         platform::core::handle_lookup(h.biClrImportant, platform::core::HandleKind::Pixels));
@@ -315,13 +315,13 @@ void release_palette(Run& r) {
 }
 
 // The output format for 8-bit output: header and the 256-entry colour table.
-void set_output_8(Run& r, const std::uint8_t* colors, std::uint32_t count) {
+void set_output_8(Run& r, const std::uint8_t* colours, std::uint32_t count) {
   BITMAPINFOHEADER h = frame_header(r.job->width, r.job->height, 8);
   r.output_format = encode_header_bytes(h);
   std::vector<std::uint8_t> table(1024, 0);
-  std::memcpy(table.data(), colors, std::min<std::size_t>(count, 256) * 4);
+  std::memcpy(table.data(), colours, std::min<std::size_t>(count, 256) * 4);
   r.output_format.insert(r.output_format.end(), table.begin(), table.end());
-  r.previous_colors = table;
+  r.previous_colours = table;
 }
 
 std::int32_t compression_setup(Run& r) {
@@ -368,14 +368,14 @@ std::int32_t compression_setup(Run& r) {
 
 void track_palette(Run& r, const Frame& f, bool first) {
   std::vector<std::uint8_t> table(1024, 0);
-  if (f.color_count != 0) std::memcpy(table.data(), f.colors, std::size_t(f.color_count) * 4);
+  if (f.colour_count != 0) std::memcpy(table.data(), f.colours, std::size_t(f.colour_count) * 4);
   if (first) {
-    r.previous_colors = table;
+    r.previous_colours = table;
     return;
   }
   int lo = -1, hi = -1;
   for (int i = 0; i < 256; ++i)
-    if (std::memcmp(&table[std::size_t(i) * 4], &r.previous_colors[std::size_t(i) * 4], 3) != 0) {
+    if (std::memcmp(&table[std::size_t(i) * 4], &r.previous_colours[std::size_t(i) * 4], 3) != 0) {
       if (lo < 0) lo = i;
       hi = i;
     }
@@ -390,7 +390,7 @@ void track_palette(Run& r, const Frame& f, bool first) {
     r.palette_record[5 + std::size_t(i) * 4] = q[1];
     r.palette_record[6 + std::size_t(i) * 4] = q[0];
   }
-  r.previous_colors = table;
+  r.previous_colours = table;
   r.palette_changed = true;
 }
 
@@ -412,7 +412,7 @@ std::int32_t compress(Run& r, const Frame& f, bool want_key, std::vector<std::ui
   }
   common::PackedDib d;
   d.header = f.header;
-  d.colors = std::span<const std::uint8_t>(f.colors, std::size_t(f.color_count) * 4);
+  d.colours = std::span<const std::uint8_t>(f.colours, std::size_t(f.colour_count) * 4);
   d.bits = std::span<const std::uint8_t>(f.bits, f.image);
   BITMAPINFOHEADER h24 = common::header_24(f.header);
   r.frame24.resize(common::dib_image_bytes(h24));
@@ -527,7 +527,7 @@ std::int32_t write_extras(Run& r) {
       h.biSizeImage = DWORD(f.image);
       auto hb = encode_header_bytes(h);
       d.insert(d.end(), hb.begin(), hb.end());
-      d.insert(d.end(), f.colors, f.colors + std::size_t(f.color_count) * 4);
+      d.insert(d.end(), f.colours, f.colours + std::size_t(f.colour_count) * 4);
       d.insert(d.end(), f.bits, f.bits + f.image);
       if (!r.out.chunk(fourcc("DISP"), d)) return report(kErrHeaders, kModuleWrite, 1201);
     }
@@ -634,14 +634,14 @@ std::int32_t run_slots(Run& r) {
                                          : pal_GetDiffusionData(f.bits, &h24, r.reduced.data(), r.opts->comm_pal);
         if (v <= 0) return early(v);
         use.header = frame_header(r.job->width, r.job->height, 8);
-        use.colors = reinterpret_cast<const std::uint8_t*>(r.pair->output.bmiColors);
-        use.color_count = 256;
+        use.colours = reinterpret_cast<const std::uint8_t*>(r.pair->output.bmiColors);
+        use.colour_count = 256;
         use.bits = r.reduced.data();
         use.image = r.reduced.size();
       }
       if (r.opts->out_depth == 8 && use.header.biCompression == BI_RGB) {
         if (use.header.biBitCount != 8) return early(report(kErrReadVideo, kModuleWrite, 701));
-        if (q == 0) set_output_8(r, use.colors, use.color_count);
+        if (q == 0) set_output_8(r, use.colours, use.colour_count);
         track_palette(r, use, q == 0);
       }
       std::vector<std::uint8_t> data;

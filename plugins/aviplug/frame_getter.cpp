@@ -68,13 +68,13 @@ bool FrameGetter::open(AviRiffReader& reader, int stream, int want_depth) {
     if (want_depth != 0 && want_depth != format_.biBitCount) return false;
     if (format_.biBitCount != 8 && format_.biBitCount != 16 && format_.biBitCount != 24 && format_.biBitCount != 32)
       return false;
-    std::uint32_t colors =
+    std::uint32_t colours =
         format_.biBitCount == 8 ? (format_.biClrUsed == 0 || format_.biClrUsed > 256 ? 256 : format_.biClrUsed) : 0;
     std::size_t head = format_.biSize >= 40 && format_.biSize <= s.format.size() ? format_.biSize : 40;
-    colors_.assign(std::size_t(colors) * 4, 0);
+    colours_.assign(std::size_t(colours) * 4, 0);
     std::size_t have = s.format.size() > head ? s.format.size() - head : 0;
-    if (std::min(have, colors_.size()) != 0)
-      std::memcpy(colors_.data(), s.format.data() + head, std::min(have, colors_.size()));
+    if (std::min(have, colours_.size()) != 0)
+      std::memcpy(colours_.data(), s.format.data() + head, std::min(have, colours_.size()));
     return true;
   }
   if (want_depth != 0 && want_depth != 24) return false;
@@ -142,11 +142,11 @@ bool FrameGetter::decode_to(std::int32_t want) {
   return false;
 }
 
-std::uint8_t* FrameGetter::frame_buffer(const BITMAPINFOHEADER& h, bool with_colors) {
+std::uint8_t* FrameGetter::frame_buffer(const BITMAPINFOHEADER& h, bool with_colours) {
   // The buffer keeps its size from frame to frame, so the pixels are written into it unzeroed.
   head_.clear();
   platform::win::encode(head_, h);
-  if (with_colors) head_.insert(head_.end(), colors_.begin(), colors_.end());
+  if (with_colours) head_.insert(head_.end(), colours_.begin(), colours_.end());
   dib_.resize(head_.size() + h.biSizeImage);
   std::memcpy(dib_.data(), head_.data(), head_.size());
   return dib_.data() + head_.size();
@@ -170,7 +170,7 @@ const std::uint8_t* FrameGetter::get(std::int32_t frame) {
     std::memcpy(frame_buffer(h, false), pixels_.data(), h.biSizeImage);
     return dib_.data();
   }
-  h.biClrUsed = DWORD(colors_.size() / 4);
+  h.biClrUsed = DWORD(colours_.size() / 4);
   h.biClrImportant = 0;
   h.biSizeImage = DWORD(common::dib_image_bytes(h));
   const auto& sample = s.samples[std::size_t(sample_of_[std::size_t(ordinal)])];

@@ -90,24 +90,24 @@ std::int32_t read_video_begin(vio::KvFileInfo* info, vio::KvReadHandle* handle_o
   if (!flic::can_make_picture(state->index, state->file.size(), line, info->height))
     return fail(flic::kErrInvalidFile, 108);
   const std::size_t stride = flic::line_stride(line);
-  const std::size_t colors = depth == 8 ? 256 : 0;
+  const std::size_t colours = depth == 8 ? 256 : 0;
   BITMAPINFOHEADER bh;
   bh.biWidth = info->width;
   bh.biHeight = info->height;
   bh.biBitCount = static_cast<WORD>(depth == 8 ? 8 : 16);
   bh.biSizeImage = static_cast<DWORD>(stride * info->height);
-  bh.biClrUsed = static_cast<DWORD>(colors);
+  bh.biClrUsed = static_cast<DWORD>(colours);
   try {
-    state->dib.reserve(kBitmapInfoHeaderSize + 4 * colors + stride * info->height);
+    state->dib.reserve(kBitmapInfoHeaderSize + 4 * colours + stride * info->height);
     platform::win::encode(state->dib, bh);
-    state->dib.resize(kBitmapInfoHeaderSize + 4 * colors + stride * info->height, 0);
+    state->dib.resize(kBitmapInfoHeaderSize + 4 * colours + stride * info->height, 0);
   } catch (const std::bad_alloc&) {
     return fail(flic::kErrOutOfMemory, 103);
   }
 
   std::uint8_t* table = state->dib.data() + kBitmapInfoHeaderSize;
-  flic::Picture picture{table + 4 * colors, info->width, info->height, pixel_bytes, stride};
-  state->reader.emplace(state->file, state->index, picture, colors ? table : nullptr);
+  flic::Picture picture{table + 4 * colours, info->width, info->height, pixel_bytes, stride};
+  state->reader.emplace(state->file, state->index, picture, colours ? table : nullptr);
   return 1;
 }
 

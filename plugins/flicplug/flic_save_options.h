@@ -37,27 +37,7 @@ struct PaletteOptions {
   std::string custom_palette_file;
 };
 
-// A block locked for a scope.
-template <typename T>
-class Locked {
- public:
-  explicit Locked(HGLOBAL h)
-      : h_(h),
-        p_(h && platform::win::GlobalSize(h) >= sizeof(T) ? static_cast<T*>(platform::win::GlobalLock(h)) : nullptr) {}
-  ~Locked() {
-    if (p_) platform::win::GlobalUnlock(h_);
-  }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-
- private:
-  HGLOBAL h_;
-  T* p_;
-};
-
+using platform::win::Locked;
 using vio_support::host_settings_of;
 using vio_support::HostSettings;
 

@@ -52,7 +52,7 @@ struct SaveRun {
   std::vector<std::uint8_t> spool_buffer;
   std::vector<std::uint8_t> reduced;        // 8-bit rows of the job's size
   std::vector<std::uint8_t> reduced_table;  // the output palette as RGBQUAD bytes
-  int reduced_colors = 256;
+  int reduced_colours = 256;
   std::vector<std::uint8_t> scratch;  // a host frame brought to the wanted format
   std::string out_path;
   platform::core::ReplacementFile out;
@@ -93,8 +93,8 @@ BITMAPINFOHEADER header_for(int width, int height, int bits) {
 // A frame of the host (or of the spool) in the wanted format: bottom-up rows of the job's size.
 struct Frame {
   const std::uint8_t* bits = nullptr;
-  const std::uint8_t* colors = nullptr;
-  int color_count = 0;
+  const std::uint8_t* colours = nullptr;
+  int colour_count = 0;
 };
 
 // Checks a host frame against the wanted header and converts what can be converted (top-down rows, other
@@ -124,8 +124,8 @@ bool normalise(SaveRun& r, const common::PackedDib& d, Frame& out) {
     return false;
   }
   out.bits = bits;
-  out.colors = d.colors.data();
-  out.color_count = static_cast<int>(d.colors.size() / 4);
+  out.colours = d.colours.data();
+  out.colour_count = static_cast<int>(d.colours.size() / 4);
   return true;
 }
 
@@ -214,8 +214,8 @@ std::vector<std::uint8_t> postage_stamp(SaveRun& r) {
   s.height = static_cast<int>(common::dib_rows(d.header));
   s.bits_per_pixel = d.header.biBitCount;
   s.stride = platform::win::dib_stride(d.header.biWidth, d.header.biBitCount);
-  s.color_table = d.colors.data();
-  s.colors = static_cast<std::uint32_t>(d.colors.size() / 4);
+  s.colour_table = d.colours.data();
+  s.colours = static_cast<std::uint32_t>(d.colours.size() / 4);
   s.top_down = d.header.biHeight < 0;
   flic::append_postage_stamp(s, r.width, r.height, chunk);
   return chunk;
@@ -258,19 +258,19 @@ std::int32_t write_frames(SaveRun& r, std::int32_t count, std::int32_t& frames_d
     if (!normalise(r, d, f)) return report(kErrFormat, kModuleWrite, 110);
 
     const std::uint8_t* table = nullptr;
-    int colors = 0;
+    int colours = 0;
     const std::uint8_t* bits = f.bits;
     if (r.reducing) {
       if (LONG s = reduce(r, f); s <= 0) return s;
       bits = r.reduced.data();
       table = r.reduced_table.data();
-      colors = r.reduced_colors;
+      colours = r.reduced_colours;
     } else if (pixel_bytes == 1) {
-      table = f.colors;
-      colors = f.color_count;
+      table = f.colours;
+      colours = f.colour_count;
     }
-    const auto& chunk = encoder->encode(flic::ConstPicture(bits, r.width, r.height, pixel_bytes, stride), table, colors,
-                                        stamp.empty() ? nullptr : &stamp);
+    const auto& chunk = encoder->encode(flic::ConstPicture(bits, r.width, r.height, pixel_bytes, stride), table,
+                                        colours, stamp.empty() ? nullptr : &stamp);
     if (!r.out.write(chunk.data(), chunk.size())) return report(kErrWrite, kModuleWrite, 105);
     r.written += chunk.size();
     frames_done = i + 1;
@@ -312,7 +312,7 @@ std::int32_t run_save(SaveRun& r) {
       if (result <= 0) break;
       result = 0;
       const BITMAPINFO& o = r.pair->output;
-      r.reduced_colors =
+      r.reduced_colours =
           o.bmiHeader.biClrUsed && o.bmiHeader.biClrUsed <= 256 ? static_cast<int>(o.bmiHeader.biClrUsed) : 256;
       r.reduced_table.assign(1024, 0);
       for (int k = 0; k < 256; ++k) {
@@ -374,9 +374,9 @@ std::int32_t save_video(Kind kind, vio::KvSaveInfo* job, vio::KvSaveProc proc) {
   r.height = job->height;
   r.depth = kind == Kind::Flx ? 16 : 8;
   BITMAPINFOHEADER& out = pair->output.bmiHeader;
-  DWORD colors = out.biClrUsed;
+  DWORD colours = out.biClrUsed;
   out = header_for(r.width, r.height, r.depth);
-  out.biClrUsed = r.depth == 8 ? (colors ? colors : 256) : 0;
+  out.biClrUsed = r.depth == 8 ? (colours ? colours : 256) : 0;
   r.out_path.assign(job->file_name, strnlen(job->file_name, sizeof job->file_name));
   if (r.out_path.empty()) return report(kErrCreate, kModuleWrite, 102);
   return run_save(r);

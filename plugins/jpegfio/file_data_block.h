@@ -6,24 +6,6 @@
 
 namespace jpegfio {
 
-class LockedFileData {
- public:
-  explicit LockedFileData(fio::Handle32 block) : block_(block) {
-    if (platform::win::GlobalSize(block) >= sizeof(fio::FioFileData))
-      data_ = static_cast<fio::FioFileData*>(platform::win::GlobalLock(block));
-  }
-  ~LockedFileData() {
-    if (data_ != nullptr) platform::win::GlobalUnlock(block_);
-  }
-  LockedFileData(const LockedFileData&) = delete;
-  LockedFileData& operator=(const LockedFileData&) = delete;
-  fio::FioFileData* get() const { return data_; }
-  fio::FioFileData* operator->() const { return data_; }
-  explicit operator bool() const { return data_ != nullptr; }
-
- private:
-  fio::Handle32 block_;
-  fio::FioFileData* data_ = nullptr;
-};
+using LockedFileData = platform::win::Locked<fio::FioFileData>;
 
 }  // namespace jpegfio

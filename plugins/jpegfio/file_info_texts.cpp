@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/thousands.h"
 #include "platform/win/private_profile.h"
 #include "plugins/jpegfio/jpeg_dialogs.h"
 #include "plugins/jpegfio/jpegfio_strings.h"
@@ -34,16 +35,6 @@ IntlSettings read_intl_settings() {
   return s;
 }
 
-std::string format_thousands(std::uint64_t value, const std::string& separator) {
-  std::string digits = std::to_string(value);
-  std::string out;
-  std::size_t lead = digits.size() % 3;
-  if (lead == 0) lead = 3;
-  out = digits.substr(0, lead);
-  for (std::size_t i = lead; i < digits.size(); i += 3) out += separator + digits.substr(i, 3);
-  return out;
-}
-
 FileInfoTexts file_info_texts(const fio::FioFileData& d, const IntlSettings& intl) {
   FileInfoTexts t;
   std::size_t n = strnlen(d.file_name, sizeof d.file_name);
@@ -57,9 +48,10 @@ FileInfoTexts file_info_texts(const fio::FioFileData& d, const IntlSettings& int
   t.resolution = intl.measure == 0 ? format_int(kIdsPixelsPerCm, (res + 12700) / 25400)
                                    : format_int(kIdsPixelsPerInch, (res + 5000) / 10000);
   std::uint64_t size = d.file_size;
-  t.size = size < 101377 ? format_text(kIdsBytes, format_thousands(size, intl.thousand))
-                         : format_text(kIdsKilobytes, format_thousands((size + 512) / 1024, intl.thousand));
-  t.color_model = text(color_space_string(d.jpeg_color_space));
+  t.size = size < 101377
+               ? format_text(kIdsBytes, platform::core::format_thousands(size, intl.thousand))
+               : format_text(kIdsKilobytes, platform::core::format_thousands((size + 512) / 1024, intl.thousand));
+  t.colour_model = text(colour_space_string(d.jpeg_color_space));
   t.jfif = yes_no((d.marker_flags & fio::kMarkerJfif) != 0);
   t.adobe = yes_no((d.marker_flags & fio::kMarkerAdobe) != 0);
   t.progressive = yes_no((d.marker_flags & fio::kMarkerProgressive) != 0);

@@ -27,7 +27,7 @@ constexpr int kIdWidth = 1005;
 constexpr int kIdHeight = 1007;
 constexpr int kIdResolution = 1008;
 constexpr int kIdSize = 1009;
-constexpr int kIdColorModel = 1010;
+constexpr int kIdColourModel = 1010;
 constexpr int kIdJfif = 1012;
 constexpr int kIdAdobe = 1013;
 constexpr int kIdProgressiveInfo = 1014;
@@ -85,10 +85,9 @@ struct IntlSettings {
   int measure = 1;  // 0 metric
 };
 IntlSettings read_intl_settings();
-std::string format_thousands(std::uint64_t value, const std::string& separator);
 
 struct FileInfoTexts {
-  std::string name, format, type, width, height, resolution, size, color_model, jfif, adobe, progressive;
+  std::string name, format, type, width, height, resolution, size, colour_model, jfif, adobe, progressive;
 };
 FileInfoTexts file_info_texts(const fio::FioFileData& data, const IntlSettings& intl);
 

@@ -127,7 +127,7 @@ class WxFileInfoDialog final : public wxDialog {
     add(t.height_label, kIdHeight, v.height);
     add(t.resolution_label, kIdResolution, v.resolution);
     add(t.size_label, kIdSize, v.size);
-    add(t.color_model_label, kIdColorModel, v.color_model);
+    add(t.colour_model_label, kIdColourModel, v.colour_model);
     add(t.jfif_label, kIdJfif, v.jfif);
     add(t.adobe_label, kIdAdobe, v.adobe);
     add(t.progressive_label, kIdProgressiveInfo, v.progressive);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/trace.h"
 #include "platform/win/k32comm/k32comm.h"
 #include "plugins/fio_contract.h"
 #include "plugins/jpegfio/jpeg_glue.h"
@@ -18,6 +19,11 @@ void record_message(j_common_ptr cinfo) {
 
 [[noreturn]] void abort_call(j_common_ptr cinfo) {
   (*cinfo->err->output_message)(cinfo);
+  if (platform::core::trace_on(platform::core::TraceArea::Jpegfio)) {
+    char text[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, text);
+    platform::core::trace(platform::core::TraceArea::Jpegfio, "the library ended the call: %s", text);
+  }
   throw JpegAbort{cinfo->err->msg_code};
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "platform/core/trace.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/module_services.h"
 #include "plugins/jpegfio/file_data_block.h"
@@ -49,7 +50,10 @@ void fill_constants(fio::FioFileData& d) {
 
 bool fill_from_header(fio::FioFileData& d, const jpeg_decompress_struct& c) {
   int space = static_cast<int>(c.jpeg_color_space);
-  if (space < 1 || space > 5) return false;
+  if (space < 1 || space > 5) {
+    platform::core::trace(platform::core::TraceArea::Jpegfio, "file data refused: colour space %d unknown", space);
+    return false;
+  }
   switch (space) {
     case JCS_GRAYSCALE: d.image_type = fio::kTypeGrey8; break;
     case JCS_CMYK:

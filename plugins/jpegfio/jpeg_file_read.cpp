@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/handle_table.h"
+#include "platform/core/trace.h"
 #include "plugins/jpegfio/file_data_block.h"
 #include "plugins/jpegfio/fio_dll.h"
 #include "plugins/jpegfio/jpeg_glue.h"
@@ -139,6 +140,8 @@ bool reduce_nearest(JSAMPARRAY decoded, std::uint32_t dw, std::uint32_t dh, std:
   // A target larger than the machine's memory is refused before the product can overflow.
   if (row_bytes <= memory_limit() / th) pixels.reset(static_cast<std::uint8_t*>(std::calloc(row_bytes * th, 1)));
   if (!pixels) {
+    platform::core::trace(platform::core::TraceArea::Jpegfio, "read refused: no memory for a target of %u x %u", tw,
+                          th);
     record_failure(fio::kErrorNoMemory, 319);
     return false;
   }
@@ -169,6 +172,7 @@ bool reduce_nearest(JSAMPARRAY decoded, std::uint32_t dw, std::uint32_t dh, std:
 std::int32_t read_at_size(ReadState& s) {
   const std::uint32_t tw = s.request->target_width, th = s.request->target_height;
   if (tw == 0 || th == 0) {
+    platform::core::trace(platform::core::TraceArea::Jpegfio, "read refused: target size %u x %u", tw, th);
     record_failure(fio::kErrorNoTargetSize, 287);
     return 0;
   }
@@ -210,7 +214,10 @@ std::int32_t CFioJpegDLL::FileRead(int file, fio::Handle32 file_data, fio::Handl
   try {
     LockedFileData data(file_data);
     s.request = static_cast<const fio::FioReadRequest*>(platform::core::handle_lookup(request));
-    if (!data || s.request == nullptr || proc == nullptr) return 0;
+    if (!data || s.request == nullptr || proc == nullptr) {
+      platform::core::trace(platform::core::TraceArea::Jpegfio, "read refused: no file data, request or row callback");
+      return 0;
+    }
     TemporaryDirectory in_temp;
     return s.request->target_flag == 0 ? read_rows(s) : read_at_size(s);
   } catch (...) {

@@ -6,6 +6,7 @@
 
 #include "platform/core/fd_io.h"
 #include "platform/core/picture_bound.h"
+#include "platform/core/trace.h"
 #include "plugins/jpegfio/jpeg_glue.h"
 
 namespace jpegfio {
@@ -73,8 +74,12 @@ void refuse_picture_beyond_file(j_decompress_ptr cinfo, int file) {
   struct stat st {};
   // Only a regular file's size is known; the hosts open nothing else.
   if (::fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) return;
-  if (!platform::core::jpeg_data_can_hold_picture(*cinfo, static_cast<std::uint64_t>(st.st_size)))
+  if (!platform::core::jpeg_data_can_hold_picture(*cinfo, static_cast<std::uint64_t>(st.st_size))) {
+    platform::core::trace(platform::core::TraceArea::Jpegfio,
+                          "a picture of %u x %u is more than %lld bytes of file hold", cinfo->image_width,
+                          cinfo->image_height, static_cast<long long>(st.st_size));
     ERREXIT(cinfo, JERR_INPUT_EOF);
+  }
 }
 
 }  // namespace jpegfio

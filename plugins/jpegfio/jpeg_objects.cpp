@@ -1,14 +1,12 @@
-#include <unistd.h>
-
 #include "plugins/jpegfio/jpeg_glue.h"
+
+#include "platform/core/physical_memory.h"
 
 namespace jpegfio {
 
 std::uint64_t memory_limit() {
-  long pages = ::sysconf(_SC_PHYS_PAGES);
-  long page = ::sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || page <= 0) return 256u << 20;
-  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page);
+  const std::uint64_t physical = platform::core::physical_memory_bytes();
+  return physical != 0 ? physical : std::uint64_t{256} << 20;
 }
 
 void set_memory_limit(j_common_ptr cinfo) {

@@ -121,7 +121,7 @@ UINT image_type_string(std::uint32_t type) {
   }
 }
 
-UINT color_space_string(std::uint32_t space) {
+UINT colour_space_string(std::uint32_t space) {
   switch (space) {
     case 1: return 1301;
     case 2: return 1302;

@@ -21,7 +21,7 @@ constexpr UINT kIdsBytes = 167;
 // The image type's text id, or 0 for a type without one.
 UINT image_type_string(std::uint32_t type);
 // The JPEG colour space's text id (1301 to 1306).
-UINT color_space_string(std::uint32_t space);
+UINT colour_space_string(std::uint32_t space);
 
 const platform::win::StringTable& strings();
 std::string text(UINT id);
@@ -45,7 +45,7 @@ struct DialogTexts {
   const char* height_label;
   const char* resolution_label;
   const char* size_label;
-  const char* color_model_label;
+  const char* colour_model_label;
   const char* jfif_label;
   const char* adobe_label;
   const char* progressive_label;

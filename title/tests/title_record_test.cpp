@@ -5,11 +5,15 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 
 #include "platform/core/byte_codec.h"
 #include "platform/gdi/code_page.h"
+#include "platform/testing/test_support.h"
 
 using namespace title;
 using platform::core::store_le32;
@@ -127,6 +131,21 @@ TEST(TitleRecord, RoundTripClearsPixelPointersAndKeepsEveryField) {
   EXPECT_EQ(back.backgroundImage.stride, 8);
   EXPECT_EQ(back.backgroundImage.pixels(), nullptr);
   EXPECT_EQ(encoded(back), bytes);
+}
+
+// Records the product stored before (the fuzz seeds, cut from its shipped preset files) are read and written
+// again to the very same bytes.
+TEST(TitleRecord, RecordsStoredBeforeAreWrittenAgainByteForByte) {
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kx::testing::source_dir() / "fuzz/seeds/title_record")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<std::uint8_t> stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    TitleRecord r;
+    ASSERT_EQ(read_title_record(stored, r), TitleRecordCheck::Ok) << entry.path();
+    EXPECT_EQ(encoded(r), stored) << entry.path();
+    ++seen;
+  }
+  EXPECT_GE(seen, 6);
 }
 
 TEST(TitleRecord, PaddingBytesAreIgnoredWhenRead) {

@@ -8,26 +8,12 @@
 #include <vector>
 
 #include "editor/app/title_view.h"
-#include "engine/support/message_box.h"
+#include "engine/support/testing/recording_boxes.h"
 
 namespace editor::testing {
 
-struct RecordedBox {
-  std::string text;
-  std::uint32_t style = 0;
-  std::uint32_t help = 0;
-};
-
-class RecordingBoxes : public engine::MessageBoxSink {
- public:
-  RecordingBoxes() { engine::SetMessageBoxSink(this); }
-  ~RecordingBoxes() override { engine::SetMessageBoxSink(nullptr); }
-  int ShowMessageBox(const std::string& text, std::uint32_t style, std::uint32_t help) override {
-    boxes.push_back({text, style, help});
-    return engine::kIdOk;
-  }
-  std::vector<RecordedBox> boxes;
-};
+using engine::testing::RecordedBox;
+using engine::testing::RecordingBoxes;
 
 struct RendererLog {
   std::vector<std::string> calls;
@@ -97,7 +83,7 @@ class FakeEditWindow : public AttributePage {
   void SetSlider(int id, int position) override { sliders[id] = position; }
   void SetCheck(int id, bool c) override { checks[id] = c; }
   void EnableControl(int id, bool e) override { enabled[id] = e; }
-  void SetSwatch(engine::RgbColor c) override { swatch = c; }
+  void SetSwatch(engine::RgbColour c) override { swatch = c; }
 
   struct Focus : EditFocus {
     void FocusAndSelectAll() override { ++focused; }
@@ -107,7 +93,7 @@ class FakeEditWindow : public AttributePage {
   std::map<int, std::string> edits;
   std::map<int, int> combos, sliders;
   std::map<int, bool> checks, enabled;
-  engine::RgbColor swatch;
+  engine::RgbColour swatch;
 };
 
 class FakeLocationBar : public LocationBar {

@@ -513,7 +513,7 @@ TEST(ClipboardGui, MenusAndDrops) {
   wxMenuBar* bar = app().mainFrame()->GetMenuBar();
   EXPECT_EQ(bar->GetLabel(wxID_COPY), "&Copy\tCtrl+C");
   EXPECT_EQ(bar->GetLabel(wxID_PASTE), "&All\tCtrl+V");
-  EXPECT_EQ(bar->GetLabel(ToolkitCommandId(kCmdPasteLightColor)), "Light && &Color");
+  EXPECT_EQ(bar->GetLabel(ToolkitCommandId(kCmdPasteLightColour)), "Light && &Color");
   EXPECT_EQ(bar->GetLabel(ToolkitCommandId(kCmdCopyAsKestrixObject)), "&Kestrix Object");
   EXPECT_TRUE(enabled(kCmdCopyAsOleObject));
 

@@ -8,6 +8,7 @@
 #include "editor/app/clipboard_title_data.h"
 #include "editor/app/tests/clipboard_fixture.h"
 #include "editor/document/title_groups.h"
+#include "platform/testing/trace_capture.h"
 #include "platform/win/global_memory.h"
 
 namespace editor::testing {
@@ -134,7 +135,7 @@ TEST(ClipboardTitleData, DamagedBlocksAreRefusedAndChangeNothing) {
     p.record.charCount = 5;
     EXPECT_EQ(ReadTitleData(c.block, p), c.expected);
     EXPECT_EQ(p.record.charCount, 5);  // untouched on refusal
-    for (int command : {kCmdPasteAll, kCmdPasteLocation, kCmdPasteStyle, kCmdPasteLightColor, kCmdPasteTexture,
+    for (int command : {kCmdPasteAll, kCmdPasteLocation, kCmdPasteStyle, kCmdPasteLightColour, kCmdPasteTexture,
                         kCmdPasteBackground}) {
       ClipboardFixture f;
       f.clipboard.blocks[ClipFormat::TitleData] = c.block;
@@ -148,6 +149,24 @@ TEST(ClipboardTitleData, DamagedBlocksAreRefusedAndChangeNothing) {
       ASSERT_EQ(f.boxes.boxes.size(), 1u);
       EXPECT_EQ(f.boxes.boxes[0].text.rfind("The current data is not supported", 0), 0u);
     }
+  }
+}
+
+// A refused block says in the reader area how long it was and why.
+TEST(ClipboardTitleData, RefusalsSayWhy) {
+  const std::vector<std::uint8_t> good = block_of(source_title());
+  std::vector<std::uint8_t> headless = good;
+  std::memset(headless.data() + 544, 0, 20);
+  const std::pair<std::vector<std::uint8_t>, std::string> cases[] = {
+      {{good.begin(), good.begin() + 420}, "420 bytes refused: bad record: record shorter than 840 bytes"},
+      {{good.begin(), good.begin() + 840}, "840 bytes refused: truncated: pixel blocks beyond the data"},
+      {headless, std::to_string(headless.size()) + " bytes refused: bad texture header"},
+  };
+  for (const auto& [block, said] : cases) {
+    kx::testing::TraceCapture traces("reader");
+    PastedTitle p;
+    EXPECT_NE(ReadTitleData(block, p), TitleDataCheck::Ok);
+    EXPECT_EQ(traces.said(), std::string("kx-trace reader: pasted title data of ") + said + "\n");
   }
 }
 
@@ -224,7 +243,7 @@ TEST(ClipboardCommands, GroupPastesTakeTheirFields) {
          e.bevelIntensity = s.bevelIntensity;
          e.edgeStyle = s.edgeStyle;  // not the spacing
        }},
-      {kCmdPasteLightColor, kGroupLightColour, "stop,lights,refresh,redraw,idle",
+      {kCmdPasteLightColour, kGroupLightColour, "stop,lights,refresh,redraw,idle",
        [](title::TitleRecord& e, const title::TitleRecord& s) { copy_field_groups(e, s, kGroupLightColour); }},
   };
   for (const Case& c : cases) {
@@ -331,7 +350,7 @@ TEST(ClipboardCommands, NothingWithoutRendererOrData) {
   ClipboardContext ctx = g.context();
   EXPECT_TRUE(ClipboardCommandEnabled(ctx, kCmdCopy));
   EXPECT_TRUE(ClipboardCommandEnabled(ctx, kCmdCopyAsKestrixObject));
-  for (int command : {kCmdPasteAll, kCmdPasteLocation, kCmdPasteStyle, kCmdPasteLightColor, kCmdPasteTexture,
+  for (int command : {kCmdPasteAll, kCmdPasteLocation, kCmdPasteStyle, kCmdPasteLightColour, kCmdPasteTexture,
                       kCmdPasteBackground, kIdPasteTextureButton})
     EXPECT_FALSE(ClipboardCommandEnabled(ctx, command)) << command;
   g.clipboard.blocks[ClipFormat::Dib] = MakeDib(2, 2);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/document/title_forge_doc.h"
+#include "editor/document/tests/title_file_fixture.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 
@@ -28,13 +28,7 @@ TEST(CommandLinePrint, FailuresGoToStandardErrorWithAFailureStatus) {
   kx::testing::ScopedSettingsRoot settings;
   const fs::path dir = kx::testing::fresh_output_dir("files");
   const fs::path title = dir / "title.z3d";
-  {
-    CTitleForgeDoc doc;
-    doc.OnNewDocument();
-    doc.current->chars[0] = 'P';
-    doc.current->charCount = 1;
-    ASSERT_EQ(doc.OnSaveDocument(title), TitleFileStatus::Ok);
-  }
+  doctest::save_letter_title(title, 'P');
   // No print system, whatever this machine has: the print client's server is a socket that is not there.
   kx::testing::ScopedEnv no_cups("CUPS_SERVER", (dir / "no-cups.sock").string());
   const PrintCase cases[] = {

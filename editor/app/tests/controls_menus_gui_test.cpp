@@ -161,7 +161,7 @@ std::vector<Section> document_sections() {
   s.rows.push_back(
       {"the Light & Color folder, then the second title's tab: the sliders show that title", kPlaceDocuments,
        [] {
-         click_folder(static_cast<int>(presets::FolderKind::Color));
+         click_folder(static_cast<int>(presets::FolderKind::Colour));
          double_click_at(thumbnail_point(1));  // the first title gets other colours
          click_at(document_tab_point(1));
        },
@@ -368,9 +368,9 @@ std::vector<Section> menu_sections() {
         EXPECT_EQ(rec().edgeStyle, c.edgeStyle);
       }));
   edit.rows.push_back(paste_row(
-      "Light & Color", kCmdPasteLightColor,
+      "Light & Color", kCmdPasteLightColour,
       [] {
-        show_folder_page(static_cast<int>(presets::FolderKind::Color));
+        show_folder_page(static_cast<int>(presets::FolderKind::Colour));
         double_click_at(thumbnail_point(2));
       },
       [](const title::TitleRecord& c) {

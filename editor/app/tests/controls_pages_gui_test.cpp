@@ -27,7 +27,7 @@ using presets::FolderKind;
 constexpr int kGallery = static_cast<int>(FolderKind::Gallery);
 constexpr int kAnimation = static_cast<int>(FolderKind::Animation);
 constexpr int kStyle = static_cast<int>(FolderKind::Style);
-constexpr int kColour = static_cast<int>(FolderKind::Color);
+constexpr int kColour = static_cast<int>(FolderKind::Colour);
 constexpr int kTexture = static_cast<int>(FolderKind::Texture);
 constexpr int kCamera = static_cast<int>(FolderKind::Camera);
 constexpr int kBackground = static_cast<int>(FolderKind::Background);

@@ -67,7 +67,7 @@ std::vector<Section> shelf_sections() {
                [] { show_folder_page(static_cast<int>(FolderKind::Gallery)); }};
   tree.rows.push_back(folder_row("Animation", static_cast<int>(FolderKind::Animation), kPageInfo));
   tree.rows.push_back(folder_row("Style", static_cast<int>(FolderKind::Style), kPageShape));
-  tree.rows.push_back(folder_row("Light & Color", static_cast<int>(FolderKind::Color), kPageColour));
+  tree.rows.push_back(folder_row("Light & Color", static_cast<int>(FolderKind::Colour), kPageColour));
   tree.rows.push_back(folder_row("Texture", static_cast<int>(FolderKind::Texture), kPageTexture));
   tree.rows.push_back(folder_row("Camera", static_cast<int>(FolderKind::Camera), kPageCamera));
   tree.rows.push_back(folder_row("Background", static_cast<int>(FolderKind::Background), kPageBackground));
@@ -132,7 +132,7 @@ std::vector<Section> shelf_sections() {
                         }});
   panel.rows.push_back({"a Light & Color thumbnail dragged onto the title", presets::kThumbPanelId,
                         [] {
-                          click_folder(static_cast<int>(FolderKind::Color));
+                          click_folder(static_cast<int>(FolderKind::Colour));
                           kx::testing::drag(thumbnail_point(2), centre_of(current_view()->canvas()));
                         },
                         [](const Before& b) {
@@ -165,10 +165,11 @@ std::vector<Section> shelf_sections() {
   menu.rows.push_back({"\"Delete\" on the second thumbnail, answered Yes", presets::kCmdDeleteThumb,
                        [] {
                          before = count();
-                         boxes().answers.push_back(engine::kIdYes);
+                         boxes().answer = engine::kIdYes;
                          context_menu(1, "Delete");
                        },
                        [](const Before&) {
+                         boxes().answer = engine::kIdOk;
                          EXPECT_EQ(count(), before - 1);
                          ASSERT_FALSE(boxes().texts.empty());
                          EXPECT_NE(boxes().texts.back().find("permanently remove the thumbnail"), std::string::npos);

@@ -40,6 +40,7 @@
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/app/wx/wx_ids.h"
 #include "engine/support/message_box.h"
+#include "engine/support/testing/recording_boxes.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/testing/wx/wx_test_app.h"
@@ -52,19 +53,7 @@ namespace editor::wxui::gui {
 
 using kx::testing::pump;
 
-class RecordingBoxes : public engine::MessageBoxSink {
- public:
-  int ShowMessageBox(const std::string& text, std::uint32_t, std::uint32_t) override {
-    texts.push_back(text);
-    if (answers.empty()) return engine::kIdOk;
-    const int answer = answers.front();
-    answers.erase(answers.begin());
-    return answer;
-  }
-  std::vector<std::string> texts;
-  // The buttons a test chooses in the next boxes (engine::kIdYes...), in order; OK once they are used up.
-  std::vector<int> answers;
-};
+using engine::testing::RecordingBoxes;
 
 inline RecordingBoxes& boxes() {
   static RecordingBoxes b;

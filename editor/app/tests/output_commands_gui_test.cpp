@@ -60,17 +60,8 @@ using gui::pump;
 using gui::wait_for_picture;
 
 // Boxes are recorded, never shown; a question is answered "Yes".
-class AnsweringBoxes : public engine::MessageBoxSink {
- public:
-  int ShowMessageBox(const std::string& text, std::uint32_t style, std::uint32_t) override {
-    texts.push_back(text);
-    return (style & 0x0F) == engine::kMbYesNo ? engine::kIdYes : engine::kIdOk;
-  }
-  std::vector<std::string> texts;
-};
-
-AnsweringBoxes& boxes() {
-  static AnsweringBoxes b;
+gui::RecordingBoxes& boxes() {
+  static gui::RecordingBoxes b(engine::kIdYes);
   return b;
 }
 

@@ -214,7 +214,7 @@ TEST(PageCommands, TextureAndBackgroundPages) {
   EXPECT_EQ(f.doc.undoHistory.UndoMask(), kGroupBackgroundColour);
   EXPECT_EQ(r.backgroundColor.hue, 0);
   EXPECT_EQ(r.backgroundColor.saturation, 255);
-  EXPECT_EQ(page.swatch, (engine::RgbColor{255, 0, 0}));
+  EXPECT_EQ(page.swatch, (engine::RgbColour{255, 0, 0}));
   r.backgroundImageOn = 1;
   EXPECT_EQ(f.view.ColourTarget(), nullptr);  // no colour while the image is on
 }

@@ -92,12 +92,12 @@ TEST(AppSettings, OutputSettingsAreClampedAndExitWritesThePair) {
   EXPECT_EQ(s.output.aviScale, 1);
   EXPECT_EQ(s.previewPages, 2);
   EXPECT_EQ(s.output.gifInterlace, 1);
-  EXPECT_EQ(s.userColors[3], 255u);
-  EXPECT_EQ(s.userColors[4], 16777215u);
+  EXPECT_EQ(s.userColours[3], 255u);
+  EXPECT_EQ(s.userColours[4], 16777215u);
 
   AppState state;
   state.profile = path;
-  state.userColors = s.userColors;
+  state.userColours = s.userColours;
   state.quality.Load(2, 1, 0);
   SaveExitSettings(state);
   using platform::win::profile_string;

@@ -61,7 +61,7 @@ bool is_routed_button(int id) {
          id == kIdPositionLight || id == kIdPositionTexture || id == kIdRotateTexture || id == kIdResizeTexture;
 }
 
-wxBitmap swatch_bitmap(engine::RgbColor c) {
+wxBitmap swatch_bitmap(engine::RgbColour c) {
   wxBitmap bmp(16, 15);
   wxMemoryDC dc(bmp);
   dc.SetBackground(*wxLIGHT_GREY_BRUSH);
@@ -411,7 +411,7 @@ void AttributePagePanel::EnableControl(int id, bool enabled) {
   if (wxWindow* w = control(id)) w->Enable(enabled);
 }
 
-void AttributePagePanel::SetSwatch(engine::RgbColor colour) {
+void AttributePagePanel::SetSwatch(engine::RgbColour colour) {
   if (auto* b = dynamic_cast<wxBitmapButton*>(control(kIdColourButton))) {
     b->SetBitmap(swatch_bitmap(colour));
     b->Refresh();
@@ -426,12 +426,12 @@ void AttributePagePanel::on_colour_button() {
   AppState& state = TitleForgeApp::Get().state();
   wxColourData data;
   data.SetChooseFull(true);
-  const engine::RgbColor start = engine::HSBToRGB(*target);
+  const engine::RgbColour start = engine::HSBToRGB(*target);
   data.SetColour(wxColour(static_cast<unsigned char>(start.red), static_cast<unsigned char>(start.green),
                           static_cast<unsigned char>(start.blue)));
   // The sixteen custom colours as the profile keeps them (0x00BBGGRR).
   for (int i = 0; i < 16; ++i) {
-    const std::uint32_t c = state.userColors[static_cast<std::size_t>(i)];
+    const std::uint32_t c = state.userColours[static_cast<std::size_t>(i)];
     data.SetCustomColour(i, wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
   }
   wxColourDialog dialog(this, &data);
@@ -440,7 +440,7 @@ void AttributePagePanel::on_colour_button() {
   for (int i = 0; i < 16; ++i) {
     const wxColour c = chosen.GetCustomColour(i);
     if (c.IsOk())
-      state.userColors[static_cast<std::size_t>(i)] =
+      state.userColours[static_cast<std::size_t>(i)] =
           std::uint32_t(c.Red()) | (std::uint32_t(c.Green()) << 8) | (std::uint32_t(c.Blue()) << 16);
   }
   if (result != wxID_OK) return;

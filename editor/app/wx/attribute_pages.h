@@ -43,7 +43,7 @@ class AttributePagePanel : public wxPanel, public AttributePage {
   void SetSlider(int id, int position) override;
   void SetCheck(int id, bool checked) override;
   void EnableControl(int id, bool enabled) override;
-  void SetSwatch(engine::RgbColor colour) override;
+  void SetSwatch(engine::RgbColour colour) override;
 
  private:
   wxPanel* build_page(int pageId);

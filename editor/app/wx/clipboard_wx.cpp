@@ -336,7 +336,7 @@ wxDataObject* PresetDragData(std::uint32_t identity) {
 void BindClipboardCommands(TitleViewAdapter& view) {
   static const int kCommands[] = {
       kCmdCopy,         kCmdCopyAsBitmap,    kCmdCopyAsOleObject,   kCmdCopyAsKestrixObject,
-      kCmdPasteAll,     kCmdPasteLocation,   kCmdPasteStyle,        kCmdPasteLightColor,
+      kCmdPasteAll,     kCmdPasteLocation,   kCmdPasteStyle,        kCmdPasteLightColour,
       kCmdPasteTexture, kCmdPasteBackground, kIdPasteTextureButton, kIdPasteBackgroundButton};
   for (int command : kCommands) {
     view.Bind(

@@ -2,7 +2,7 @@
 // commands take the desktop theme's icons through wxArtProvider; the editor's own commands are SVG
 // drawings of this project, loaded as bitmap bundles so that they stay sharp at any scale.
 //
-//   tb->AddTool(id, label, CommandIcon(kCmdBold), hint);   // any command id of the Parts
+//   tb->AddTool(id, label, CommandIcon(kCmdBold), hint);   // any command id of the editor
 //   SetCursor(ModeCursor(bars.mouseMode));                 // kModeMoveObject ... kModeTextureSize
 #pragma once
 

@@ -1,13 +1,13 @@
 #include "editor/app/wx/title_printout.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
-
-#include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -29,6 +29,7 @@
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/writers/bmp_file.h"
+#include "platform/core/replace_file.h"
 #include "platform/win/first_show_wx.h"
 #include "platform/win/global_memory.h"
 
@@ -164,14 +165,14 @@ void draw_page(GtkPrintOperation*, GtkPrintContext* context, int, gpointer data)
 
 // An empty text when the page went into the file, else what went wrong. The page goes into a new file
 // beside the target that is renamed over it at the end: the toolkit reports a file it could not make as a
-// success, so only a new file proves the page was written, and a failure leaves an older file as it was.
+// success, so only a file it filled proves the page was written, and a failure leaves an older file as it was.
 std::string export_pdf(TitlePrintout& printout, const std::string& path) {
   namespace fs = std::filesystem;
   const std::string failed = "Unable to create file " + path + ".";
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(path, ec)) && !fs::is_regular_file(path, ec)) return failed;
-  const std::string part = path + ".part-" + std::to_string(::getpid());
-  fs::remove(part, ec);
+  fs::path part;
+  // Made empty here under a name no one can plant a link at; the toolkit writes the page into it by name.
+  if (!platform::core::create_beside(path, part)) return failed;
   GtkPrintOperation* op = gtk_print_operation_new();
   gtk_print_operation_set_n_pages(op, 1);
   gtk_print_operation_set_use_full_page(op, TRUE);
@@ -187,7 +188,7 @@ std::string export_pdf(TitlePrintout& printout, const std::string& path) {
   std::string failure;
   if (result != GTK_PRINT_OPERATION_RESULT_APPLY || !fs::is_regular_file(part, ec) || fs::file_size(part, ec) == 0)
     failure = failed + (error != nullptr ? std::string(" ") + error->message : "");
-  else if (fs::rename(part, path, ec); ec) failure = failed + " " + ec.message();
+  else if (!platform::core::rename_into_place(part, path)) failure = failed + " " + std::strerror(errno);
   if (!failure.empty()) fs::remove(part, ec);
   if (error != nullptr) g_error_free(error);
   g_object_unref(op);

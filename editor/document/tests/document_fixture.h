@@ -8,7 +8,7 @@
 
 #include "editor/document/title_forge_doc.h"
 #include "editor/document/title_scene.h"
-#include "engine/support/message_box.h"
+#include "engine/support/testing/recording_boxes.h"
 #include "title/title_record.h"
 
 namespace doctest {
@@ -42,18 +42,7 @@ class RecordingScene : public editor::TitleScene {
   void ShowIdleText() override { calls.push_back("idle"); }
 };
 
-class RecordingMessages : public engine::MessageBoxSink {
- public:
-  RecordingMessages() { engine::SetMessageBoxSink(this); }
-  ~RecordingMessages() override { engine::SetMessageBoxSink(nullptr); }
-  std::vector<std::string> texts;
-  std::vector<std::uint32_t> styles;
-  int ShowMessageBox(const std::string& text, std::uint32_t style, std::uint32_t) override {
-    texts.push_back(text);
-    styles.push_back(style);
-    return engine::kIdOk;
-  }
-};
+using RecordingMessages = engine::testing::RecordingBoxes;
 
 // The 840 stored bytes (pointer words 0) for exact comparisons of records.
 std::vector<std::uint8_t> stored(const title::TitleRecord& r);

@@ -137,9 +137,9 @@ TEST(KeyFrameInterpolation, DifferentHuesGoThroughRgb) {
   f.last.backgroundColor = {240, 255, 255};  // blue
   f.k.ComputeDifference();
   f.k.InterpolateFrame(4);
-  engine::RgbColor p = engine::HSBToRGB(f.first.backgroundColor);
-  engine::RgbColor q = engine::HSBToRGB(f.last.backgroundColor);
-  engine::RgbColor m{(p.red * 5 + q.red * 4) / 9, (p.green * 5 + q.green * 4) / 9, (p.blue * 5 + q.blue * 4) / 9};
+  engine::RgbColour p = engine::HSBToRGB(f.first.backgroundColor);
+  engine::RgbColour q = engine::HSBToRGB(f.last.backgroundColor);
+  engine::RgbColour m{(p.red * 5 + q.red * 4) / 9, (p.green * 5 + q.green * 4) / 9, (p.blue * 5 + q.blue * 4) / 9};
   EXPECT_EQ(f.working.backgroundColor, engine::RGBToHSB(m));
   EXPECT_NE(f.working.backgroundColor.hue, 106);  // not a hue-wise blend
 }

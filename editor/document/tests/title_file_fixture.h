@@ -1,5 +1,6 @@
 // Title files made and read by tests as another program would: any bytes as the "Contents" stream of a new
-// compound file, and a stored title read into a document. Header only: the window tests use it too.
+// compound file, a new title of one letter saved by the document, and a stored title read into a document.
+// Header only: the window tests use it too.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +24,15 @@ inline void write_title_file(const std::filesystem::path& path, const std::vecto
   ASSERT_EQ(f->root().create_stream("Contents", s), storage::Status::Ok);
   ASSERT_EQ(s->write(contents), storage::Status::Ok);
   ASSERT_EQ(f->commit(), storage::Status::Ok);
+}
+
+// A new title whose text is the one letter, saved as the editor saves it.
+inline void save_letter_title(const std::filesystem::path& path, char letter) {
+  editor::CTitleForgeDoc doc;
+  doc.OnNewDocument();
+  doc.current->chars[0] = letter;
+  doc.current->charCount = 1;
+  ASSERT_EQ(doc.OnSaveDocument(path), editor::TitleFileStatus::Ok);
 }
 
 // The title stored in a file, as a new document reads it; false when it is refused.

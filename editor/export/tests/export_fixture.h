@@ -14,25 +14,14 @@
 
 #include "editor/export/export_commands.h"
 #include "editor/export/image_loading.h"
-#include "engine/support/message_box.h"
+#include "engine/support/testing/recording_boxes.h"
 #include "engine/support/progress_reporter.h"
 
 namespace exporttest {
 
 using namespace editor::exporting;
 
-class RecordingBoxes : public engine::MessageBoxSink {
- public:
-  RecordingBoxes() { engine::SetMessageBoxSink(this); }
-  ~RecordingBoxes() override { engine::SetMessageBoxSink(nullptr); }
-  int ShowMessageBox(const std::string& text, std::uint32_t, std::uint32_t helpContext) override {
-    texts.push_back(text);
-    ids.push_back(helpContext - engine::kHelpContextBase);
-    return engine::kIdOk;
-  }
-  std::vector<std::string> texts;
-  std::vector<std::uint32_t> ids;
-};
+using engine::testing::RecordingBoxes;
 
 class MemorySettings : public OutputSettingsStore {
  public:

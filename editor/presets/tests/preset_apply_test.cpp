@@ -57,7 +57,7 @@ class PresetApplyTest : public PresetTest {
     switch (kind) {
       case FolderKind::Gallery: f = std::make_unique<CGalleryFolder>(dir); break;
       case FolderKind::Style: f = std::make_unique<CStyleFolder>(dir); break;
-      case FolderKind::Color: f = std::make_unique<CColorFolder>(dir); break;
+      case FolderKind::Colour: f = std::make_unique<CColorFolder>(dir); break;
       case FolderKind::Texture: f = std::make_unique<CTextureFolder>(dir); break;
       case FolderKind::Camera: f = std::make_unique<CCameraFolder>(dir); break;
       case FolderKind::Background: f = std::make_unique<CBkgndFolder>(dir); break;
@@ -82,7 +82,7 @@ TEST_F(PresetApplyTest, EachKindChangesExactlyItsFields) {
     std::uint32_t scene;
   } cases[] = {
       {FolderKind::Style, kShape, 1, kRebuildBevel},
-      {FolderKind::Color, kColour, 2, kUpdateColours | kUpdateLights | kUpdateAmbient},
+      {FolderKind::Colour, kColour, 2, kUpdateColours | kUpdateLights | kUpdateAmbient},
       {FolderKind::Texture, kTexture, 12, kUpdateTextureWrap | kReloadTexture},
       {FolderKind::Camera, kCamera, 16, kUpdateCamera},
       {FolderKind::Background, kBackground, 96, kUpdateBackgroundColour | kReloadBackground},

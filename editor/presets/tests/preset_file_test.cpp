@@ -10,7 +10,10 @@
 #include "editor/presets/preset_folders.h"
 #include "editor/presets/preset_items.h"
 #include "editor/presets/tests/presets_fixture.h"
+#include "editor/presets/texture_file.h"
 #include "platform/core/byte_codec.h"
+#include "platform/testing/test_support.h"
+#include "platform/testing/trace_capture.h"
 
 using namespace presettest;
 using namespace editor::presets;
@@ -64,7 +67,7 @@ TEST(PresetItemLayout, FieldsLandOnTheirOffsets) {
   EXPECT_EQ(load_le64(&b[40]), f64(7.0));
   expect_zero_outside(b, {{8, 36}, {40, 48}});
 
-  ColorItem colour;
+  ColourItem colour;
   colour.colour.take(r);
   b = encoded(colour);
   ASSERT_EQ(b.size(), 320u);
@@ -159,7 +162,7 @@ TEST(PresetItemLayout, EveryKindRoundTrips) {
     const FolderKind kind = static_cast<FolderKind>(k);
     auto item = make_item(kind);
     if (kind == FolderKind::Style) static_cast<StyleItem&>(*item).shape.take(r);
-    if (kind == FolderKind::Color) static_cast<ColorItem&>(*item).colour.take(r);
+    if (kind == FolderKind::Colour) static_cast<ColourItem&>(*item).colour.take(r);
     if (kind == FolderKind::Camera) static_cast<CameraItem&>(*item).take(r);
     if (kind == FolderKind::Gallery) {
       auto& g = static_cast<GalleryItem&>(*item);
@@ -175,13 +178,13 @@ TEST(PresetItemLayout, EveryKindRoundTrips) {
 }
 
 TEST(PresetItemLayout, DamagingItemsAreRefused) {
-  ColorItem c;
+  ColourItem c;
   auto bytes = encoded(c);
   platform::core::store_le32(&bytes[0], 321);
-  EXPECT_FALSE(decode_item(FolderKind::Color, bytes));
+  EXPECT_FALSE(decode_item(FolderKind::Colour, bytes));
   bytes = encoded(c);
   platform::core::store_le32(&bytes[44], 9);  // current light 9 would index past the four lights
-  EXPECT_FALSE(decode_item(FolderKind::Color, bytes));
+  EXPECT_FALSE(decode_item(FolderKind::Colour, bytes));
   StyleItem s;
   s.shape.extrusion = std::numeric_limits<double>::quiet_NaN();
   EXPECT_FALSE(decode_item(FolderKind::Style, encoded(s)));
@@ -207,6 +210,19 @@ TEST(PresetItemLayout, DamagingItemsAreRefused) {
   EXPECT_FALSE(decode_item(FolderKind::Camera, encoded(camera)));
   camera.cameraZ = -40;
   EXPECT_TRUE(decode_item(FolderKind::Camera, encoded(camera)));
+}
+
+// Folder files the product wrote before (its shipped presets, kept as fuzz seeds) are read and written again
+// to the very same bytes, items and sample pictures included.
+TEST(PresetFileLayout, FilesWrittenBeforeAreWrittenAgainByteForByte) {
+  for (int k = 0; k < kFolderCount; ++k) {
+    const auto kind = static_cast<FolderKind>(k);
+    const auto stored = read_file(kx::testing::source_dir() / "fuzz/seeds/presets" / folder_info(kind).fileName);
+    ASSERT_FALSE(stored.empty()) << folder_info(kind).fileName;
+    const DecodedFolder decoded = decode_folder_file(kind, stored);
+    ASSERT_TRUE(decoded.sample) << folder_info(kind).fileName;
+    EXPECT_EQ(encode_folder_file(kind, *decoded.sample, decoded.items), stored) << folder_info(kind).fileName;
+  }
 }
 
 TEST_F(PresetFileTest, FolderFileLayout) {
@@ -262,10 +278,10 @@ TEST_F(PresetFileTest, SaveAndLoadRoundTrip) {
   ASSERT_EQ(again.Count(), 2);
   ASSERT_TRUE(again.Sample());
   EXPECT_FALSE(again.Dirty());
-  EXPECT_EQ(static_cast<const ColorItem*>(again.Item(1))->colour.shininess, 5);
+  EXPECT_EQ(static_cast<const ColourItem*>(again.Item(1))->colour.shininess, 5);
   EXPECT_EQ(again.Sample()->texture.byte_size(), r.texture.byte_size());
   EXPECT_EQ(std::memcmp(again.Sample()->texture.pixels(), r.texture.pixels(), r.texture.byte_size()), 0);
-  EXPECT_EQ(encode_folder_file(FolderKind::Color, *again.Sample(), {}).size() + 2 * 320, first.size());
+  EXPECT_EQ(encode_folder_file(FolderKind::Colour, *again.Sample(), {}).size() + 2 * 320, first.size());
 }
 
 TEST_F(PresetFileTest, DamagedFilesLoadEmptyOrShorter) {
@@ -333,6 +349,30 @@ TEST_F(PresetFileTest, DamagedFilesLoadEmptyOrShorter) {
     EXPECT_EQ(f.Count(), 0);
   }
   std::filesystem::remove(dir / "Style.kpf");
+}
+
+// A refused folder file, item or texture file says in the preset area what it was and why.
+TEST_F(PresetFileTest, RefusalsSayWhatAndWhy) {
+  std::vector<std::unique_ptr<PresetItem>> two;
+  two.push_back(std::make_unique<StyleItem>());
+  two.push_back(std::make_unique<StyleItem>());
+  const auto good = encode_folder_file(FolderKind::Style, rich_record(), two);
+  const std::size_t second = good.size() - 136;
+  auto magic = good;
+  magic[0] ^= 1;
+  auto item = good;
+  platform::core::store_le32(&item[second], 137);
+  kx::testing::TraceCapture traces("preset");
+  EXPECT_FALSE(decode_folder_file(FolderKind::Style, magic).sample);
+  EXPECT_EQ(decode_folder_file(FolderKind::Style, item).items.size(), 1u);
+  title::ImageBuffer image;
+  EXPECT_FALSE(decode_texture_file(std::vector<std::uint8_t>(10, 0), image));
+  EXPECT_EQ(traces.said(), "kx-trace preset: Style.kpf of " + std::to_string(good.size()) +
+                               " bytes refused: magic number of another folder\n"
+                               "kx-trace preset: item at byte " +
+                               std::to_string(second) +
+                               " of Style.kpf refused: size field other than the item's size\n"
+                               "kx-trace preset: texture file of 10 bytes refused: header cut off\n");
 }
 
 TEST_F(PresetFileTest, FoldersWithoutSampleAreNeverSavedAndEmptiedOnesAre) {

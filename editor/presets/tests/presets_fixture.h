@@ -10,21 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "editor/presets/thumbnail_renderer.h"
-#include "engine/support/message_box.h"
+#include "engine/support/testing/recording_boxes.h"
 #include "title/title_record.h"
 
 namespace presettest {
 
-class RecordingBoxes : public engine::MessageBoxSink {
- public:
-  int ShowMessageBox(const std::string& text, std::uint32_t, std::uint32_t helpContext) override {
-    texts.push_back(text);
-    contexts.push_back(helpContext);
-    return engine::kIdOk;
-  }
-  std::vector<std::string> texts;
-  std::vector<std::uint32_t> contexts;
-};
+using engine::testing::RecordingBoxes;
 
 struct FakeLog {
   int created = 0;

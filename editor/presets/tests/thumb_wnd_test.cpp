@@ -35,18 +35,6 @@ class Cells : public CellPainter {
   std::vector<CellDrawing> cells;
 };
 
-class AnsweringBoxes : public engine::MessageBoxSink {
- public:
-  int ShowMessageBox(const std::string& text, std::uint32_t style, std::uint32_t) override {
-    texts.push_back(text);
-    styles.push_back(style);
-    return answer;
-  }
-  int answer = engine::kIdNo;
-  std::vector<std::string> texts;
-  std::vector<std::uint32_t> styles;
-};
-
 class ThumbWndTest : public PresetTest {
  protected:
   void SetUp() override {
@@ -145,8 +133,7 @@ TEST_F(ThumbWndTest, FolderChoiceRecomputesCellsAndPreviews) {
 }
 
 TEST_F(ThumbWndTest, DeleteAsksFirstAndInsertTakesTheSelectedPlace) {
-  AnsweringBoxes answers;
-  engine::SetMessageBoxSink(&answers);
+  RecordingBoxes answers(engine::kIdNo);
   panel->SelectFolder(2);
   panel->DeleteThumb();  // empty: asks nothing
   EXPECT_TRUE(answers.texts.empty());

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "editor/writers/jpeg_glue.h"
+#include "editor/writers/jpeg_library.h"
 #include "editor/writers/jpeg_io.h"
 #include "editor/writers/tests/writers_fixture.h"
 #include "platform/testing/test_support.h"

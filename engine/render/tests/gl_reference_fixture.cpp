@@ -17,7 +17,7 @@ namespace {
 void gather(const Frame& f, const Matrix4& parent, GlScene& s) {
   const Matrix4 world = f.local() * parent;
   for (const auto& l : f.lights()) {
-    const ColorF c = l->color();
+    const ColourF c = l->colour();
     if (l->type() == D3DRMLIGHT_AMBIENT) {
       s.ambient[0] += c.r;
       s.ambient[1] += c.g;
@@ -39,11 +39,11 @@ void gather(const Frame& f, const Matrix4& parent, GlScene& s) {
     }
     m.triangles = v->triangles();
     m.world = world;
-    const std::uint32_t argb = v->color();
-    m.color[0] = float((argb >> 16) & 0xFF) / 255.0f;
-    m.color[1] = float((argb >> 8) & 0xFF) / 255.0f;
-    m.color[2] = float(argb & 0xFF) / 255.0f;
-    m.color[3] = float(argb >> 24) / 255.0f;
+    const std::uint32_t argb = v->colour();
+    m.colour[0] = float((argb >> 16) & 0xFF) / 255.0f;
+    m.colour[1] = float((argb >> 8) & 0xFF) / 255.0f;
+    m.colour[2] = float(argb & 0xFF) / 255.0f;
+    m.colour[3] = float(argb >> 24) / 255.0f;
     const Material* mat = v->material().get();
     m.specular[0] = mat ? mat->specular().r : 0;
     m.specular[1] = mat ? mat->specular().g : 0;
@@ -68,7 +68,7 @@ uniform vec3 uDirV[4];
 uniform vec3 uDirC[4];
 uniform vec3 uPtV[4];
 uniform vec3 uPtC[4];
-uniform vec4 uColor;
+uniform vec4 uColour;
 uniform vec3 uSpec;
 uniform float uPower;
 uniform bool uLit;
@@ -95,7 +95,7 @@ void main() {
     for (int i = 0; i < uNumDir; ++i) light(n, v, normalize(-uDirV[i]), uDirC[i], hasSpec, d, s);
     for (int i = 0; i < uNumPoint; ++i) light(n, v, normalize(uPtV[i] - wp.xyz), uPtC[i], hasSpec, d, s);
   }
-  vCol = uColor.rgb * clamp(d, 0.0, 1.0);
+  vCol = uColour.rgb * clamp(d, 0.0, 1.0);
   vSpec = uSpec * s;
 }
 )";
@@ -104,8 +104,8 @@ const char* kFragment = R"(#version 300 es
 precision highp float;
 in vec3 vCol;
 in vec3 vSpec;
-out vec4 outColor;
-void main() { outColor = vec4(clamp(vCol + vSpec, 0.0, 1.0), 1.0); }
+out vec4 outColour;
+void main() { outColour = vec4(clamp(vCol + vSpec, 0.0, 1.0), 1.0); }
 )";
 
 const char* kQuadVertex = R"(#version 300 es
@@ -119,21 +119,21 @@ const char* kAccumulate = R"(#version 300 es
 precision highp float;
 uniform sampler2D uPass;
 uniform float uWeight;
-out vec4 outColor;
-void main() { outColor = texelFetch(uPass, ivec2(gl_FragCoord.xy), 0) * uWeight; }
+out vec4 outColour;
+void main() { outColour = texelFetch(uPass, ivec2(gl_FragCoord.xy), 0) * uWeight; }
 )";
 
 const char* kDownsample = R"(#version 300 es
 precision highp float;
 uniform sampler2D uAcc;
 uniform int uScale;
-out vec4 outColor;
+out vec4 outColour;
 void main() {
   ivec2 base = ivec2(gl_FragCoord.xy) * uScale;
   vec4 sum = vec4(0.0);
   for (int j = 0; j < uScale; ++j)
     for (int i = 0; i < uScale; ++i) sum += texelFetch(uAcc, base + ivec2(i, j), 0);
-  outColor = sum / float(uScale * uScale);
+  outColour = sum / float(uScale * uScale);
 }
 )";
 
@@ -171,7 +171,7 @@ void upload4(GLint loc, const Matrix4& m) {
 GlScene scene_from(Frame& root, Viewport& viewport, bool lighting) {
   GlScene s;
   gather(root, Matrix4::identity(), s);
-  const ColorF bg = root.background();
+  const ColourF bg = root.background();
   s.background[0] = bg.r;
   s.background[1] = bg.g;
   s.background[2] = bg.b;
@@ -271,11 +271,11 @@ struct GlReference::Impl {
     for (int i = 0; i < nd; ++i) {
       glUniform3fv(glGetUniformLocation(scene, ("uDirV[" + std::to_string(i) + "]").c_str()), 1, data.directional[i].v);
       glUniform3fv(glGetUniformLocation(scene, ("uDirC[" + std::to_string(i) + "]").c_str()), 1,
-                   data.directional[i].color);
+                   data.directional[i].colour);
     }
     for (int i = 0; i < np; ++i) {
       glUniform3fv(glGetUniformLocation(scene, ("uPtV[" + std::to_string(i) + "]").c_str()), 1, data.point[i].v);
-      glUniform3fv(glGetUniformLocation(scene, ("uPtC[" + std::to_string(i) + "]").c_str()), 1, data.point[i].color);
+      glUniform3fv(glGetUniformLocation(scene, ("uPtC[" + std::to_string(i) + "]").c_str()), 1, data.point[i].colour);
     }
     for (std::size_t k = 0; k < meshes.size(); ++k) {
       const GlMesh& mesh = data.meshes[k];
@@ -285,7 +285,7 @@ struct GlReference::Impl {
       for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r) n[3 * c + r] = inv.m[r][c];
       glUniformMatrix3fv(glGetUniformLocation(scene, "uNormal"), 1, GL_FALSE, n);
-      glUniform4fv(glGetUniformLocation(scene, "uColor"), 1, mesh.color);
+      glUniform4fv(glGetUniformLocation(scene, "uColour"), 1, mesh.colour);
       glUniform3fv(glGetUniformLocation(scene, "uSpec"), 1, mesh.specular);
       glUniform1f(glGetUniformLocation(scene, "uPower"), mesh.power);
       glBindVertexArray(meshes[k].vao);

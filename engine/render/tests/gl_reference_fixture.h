@@ -15,7 +15,7 @@ namespace glref {
 
 struct GlLight {
   float v[3];  // direction the light travels (directional) or position (point)
-  float color[3];
+  float colour[3];
 };
 
 struct GlMesh {
@@ -23,7 +23,7 @@ struct GlMesh {
   std::vector<float> normals;    // per corner
   std::vector<std::uint32_t> triangles;
   platform::d3d::Matrix4 world;
-  float color[4];  // r, g, b, a
+  float colour[4];  // r, g, b, a
   float specular[3];
   float power = 0;
 };

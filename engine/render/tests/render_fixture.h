@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/d3d_render.h"
-#include "engine/support/message_box.h"
+#include "engine/support/testing/recording_boxes.h"
 #include "platform/d3d/fault_hook.h"
 #include "platform/d3d/memory_window.h"
 
@@ -22,16 +22,7 @@ using namespace platform::d3d;
 
 using MemoryWindow = platform::d3d::MemoryWindow;
 
-class RecordingBoxes : public engine::MessageBoxSink {
- public:
-  int ShowMessageBox(const std::string& text, std::uint32_t, std::uint32_t helpContext) override {
-    texts.push_back(text);
-    contexts.push_back(helpContext);
-    return engine::kIdOk;
-  }
-  std::vector<std::string> texts;
-  std::vector<std::uint32_t> contexts;
-};
+using engine::testing::RecordingBoxes;
 
 // Counts viewport renders without failing any, for as long as it lives.
 struct RenderCounter {

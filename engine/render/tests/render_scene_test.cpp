@@ -187,7 +187,7 @@ TEST_F(RenderTest, ApplyChangesFollowsTheDifferenceMask) {
   EXPECT_NE(r->m_mesh, mesh);
   EXPECT_EQ(r->m_fresh, 0xFF);
   EXPECT_EQ(r->ApplyChanges(0x4), 1);
-  EXPECT_EQ(r->m_mesh->color(), 0xFFFF0000u);
+  EXPECT_EQ(r->m_mesh->colour(), 0xFFFF0000u);
   EXPECT_EQ(r->EstimateRebuildCost(0x3), record.charCount * 2);
   EXPECT_EQ(r->EstimateRebuildCost(0x1), record.charCount);
   EXPECT_EQ(r->EstimateRebuildCost(0x4), 0);
@@ -199,11 +199,11 @@ TEST_F(RenderTest, ApplyChangesFollowsTheDifferenceMask) {
   record.lights[1].color = {240, 255, 255};
   record.shininess = 7;
   EXPECT_EQ(r->ApplyChanges(0x20000 | 0x80000 | 0x40 | 0x80 | (0x2000u << 1) | 0x8), 1);
-  EXPECT_FLOAT_EQ(r->m_ambient->color().r, 1.0f);
+  EXPECT_FLOAT_EQ(r->m_ambient->colour().r, 1.0f);
   EXPECT_FLOAT_EQ(r->m_scene->background().g, 1.0f);
   EXPECT_FLOAT_EQ(r->m_titleFrame->world().m[3][1], 2.0f);
   EXPECT_FLOAT_EQ(r->m_camera->world().m[3][2], -12.0f);
-  EXPECT_FLOAT_EQ(r->m_lights[1]->color().b, 1.0f);
+  EXPECT_FLOAT_EQ(r->m_lights[1]->colour().b, 1.0f);
   EXPECT_FLOAT_EQ(r->m_material->power(), 7.0f);
   // 0x20 orients and places; 0x200 << i turns light i.
   record.orientation = {0, 0, 1.5707964f};

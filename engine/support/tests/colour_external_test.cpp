@@ -43,7 +43,7 @@ TEST(ColourAgainstColorsys, HsbToRgbSweep) {
   int lines = 0;
   while (in >> h >> s >> v >> ref[0] >> ref[1] >> ref[2]) {
     ++lines;
-    const engine::RgbColor rgb = engine::HSBToRGB({h, s, v});
+    const engine::RgbColour rgb = engine::HSBToRGB({h, s, v});
     const int got[3] = {rgb.red, rgb.green, rgb.blue};
     // Within each 60-degree sector one channel falls (red in 60..119, green in 180..239, blue in 300..359).
     // It is the brightness minus a twice-truncated product, so it may lie up to (but not) 2 above the exact

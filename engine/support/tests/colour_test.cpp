@@ -5,13 +5,13 @@
 namespace {
 
 using engine::HSBToRGB;
-using engine::RgbColor;
+using engine::RgbColour;
 using engine::RGBToHSB;
 using title::HsbColor;
 
 struct HsbCase {
   HsbColor hsb;
-  RgbColor rgb;
+  RgbColour rgb;
 };
 
 TEST(HsbToRgb, KnownColours) {
@@ -29,9 +29,9 @@ TEST(HsbToRgb, KnownColours) {
 
 TEST(HsbToRgb, HueOutsideTheCircleIsReducedModulo360) {
   // 420 is 60 (yellow); the reduction must hold however far outside the hue lies.
-  EXPECT_EQ(HSBToRGB({420, 255, 255}), (RgbColor{255, 255, 0}));
+  EXPECT_EQ(HSBToRGB({420, 255, 255}), (RgbColour{255, 255, 0}));
   for (int hue = 0; hue < 360; hue += 7) {
-    const RgbColor expected = HSBToRGB({hue, 180, 220});
+    const RgbColour expected = HSBToRGB({hue, 180, 220});
     for (int turns : {-3, -1, 1, 2, 5}) {
       EXPECT_EQ(HSBToRGB({hue + 360 * turns, 180, 220}), expected) << hue << " + 360 x " << turns;
     }
@@ -40,9 +40,9 @@ TEST(HsbToRgb, HueOutsideTheCircleIsReducedModulo360) {
 
 TEST(HsbToRgb, DamagedTripleDoesNotOverflow) {
   // Such values never come through the record reader; they must still not be undefined behaviour.
-  const RgbColor r = HSBToRGB({INT32_MIN, INT32_MAX, INT32_MAX});
+  const RgbColour r = HSBToRGB({INT32_MIN, INT32_MAX, INT32_MAX});
   (void)r;
-  EXPECT_EQ(HSBToRGB({title::kNoHue, 7, 0x1FF}), (RgbColor{255, 255, 255}));  // a grey keeps the low byte
+  EXPECT_EQ(HSBToRGB({title::kNoHue, 7, 0x1FF}), (RgbColour{255, 255, 255}));  // a grey keeps the low byte
   const HsbColor h = RGBToHSB({-10, 0, -3});
   EXPECT_EQ(h.saturation, 0);
   EXPECT_GE(h.hue, 0);

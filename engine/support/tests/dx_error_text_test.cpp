@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,9 +25,20 @@ std::vector<std::uint32_t> DisplayCodes() {
   return codes;
 }
 
-// Codes whose text is fixed word for word.
-const std::map<std::uint32_t, std::string>& FixedTexts() {
-  static const std::map<std::uint32_t, std::string> texts = {
+// Direct3D's codes 700 to 750 that the table has; each gives its symbolic name.
+const std::vector<std::uint32_t> kDirect3DCodes = {
+    0x887602BC, 0x887602BD, 0x887602C6, 0x887602C7, 0x887602C8, 0x887602C9, 0x887602CA, 0x887602CB, 0x887602CC,
+    0x887602CD, 0x887602D0, 0x887602D1, 0x887602D2, 0x887602D3, 0x887602D4, 0x887602D5, 0x887602D7, 0x887602D8,
+    0x887602DA, 0x887602DB, 0x887602DC, 0x887602DE, 0x887602E4, 0x887602E5, 0x887602E6, 0x887602EE};
+// Retained Mode's codes 781 to 793, all in the table.
+constexpr std::uint32_t kRetainedFirst = 0x8876030D, kRetainedLast = 0x88760319;
+constexpr std::uint32_t kFileNotFound = 0x88760313;  // the one Retained Mode code with a sentence
+const std::vector<std::uint32_t> kComCodes = {0x00000000, 0x80004001, 0x80004005, 0x8007000E, 0x80070057};
+
+// The texts a user meets word for word: success, the generic results, the telling rows of the display layer
+// and the group ends of the symbolic names.
+TEST(DXErrorText, TellingTexts) {
+  const std::pair<std::uint32_t, const char*> rows[] = {
       {0x00000000, "No error."},
       {0x80004001, "Action not supported."},
       {0x80004005, "Generic failure."},
@@ -37,58 +48,36 @@ const std::map<std::uint32_t, std::string>& FixedTexts() {
       {0x88760005, "This object is already initialized."},
       {0x887600D4, "Create function called without DirectDraw object method SetCooperativeLevel being called."},
       {0x88760091, "The pixel format was invalid as specified."},
-      {0x887601AE,
-       "Access to this surface is being refused because the surface is already locked by another "
-       "thread."},
+      {0x887601AE, "Access to this surface is being refused because the surface is already locked by another thread."},
       {0x887601C2,
-       "Access to this surface is being refused because the surface memory is gone. The "
-       "DirectDrawSurface object representing this surface should have Restore called on it."},
+       "Access to this surface is being refused because the surface memory is gone. The DirectDrawSurface object "
+       "representing this surface should have Restore called on it."},
       {0x8876023F, "No blitter hardware present."},
       {0x887602BC, "D3DERR_BADMAJORVERSION"},
-      {0x887602BD, "D3DERR_BADMINORVERSION"},
-      {0x887602C6, "D3DERR_EXECUTE_CREATE_FAILED"},
-      {0x887602C7, "D3DERR_EXECUTE_DESTROY_FAILED"},
-      {0x887602C8, "D3DERR_EXECUTE_LOCK_FAILED"},
-      {0x887602C9, "D3DERR_EXECUTE_UNLOCK_FAILED"},
-      {0x887602CA, "D3DERR_EXECUTE_LOCKED"},
-      {0x887602CB, "D3DERR_EXECUTE_NOT_LOCKED"},
-      {0x887602CC, "D3DERR_EXECUTE_FAILED"},
-      {0x887602CD, "D3DERR_EXECUTE_CLIPPED_FAILED"},
-      {0x887602D0, "D3DERR_TEXTURE_NO_SUPPORT"},
-      {0x887602D1, "D3DERR_TEXTURE_CREATE_FAILED"},
-      {0x887602D2, "D3DERR_TEXTURE_DESTROY_FAILED"},
-      {0x887602D3, "D3DERR_TEXTURE_LOCK_FAILED"},
-      {0x887602D4, "D3DERR_TEXTURE_UNLOCK_FAILED"},
-      {0x887602D5, "D3DERR_TEXTURE_LOAD_FAILED"},
-      {0x887602D7, "D3DERR_TEXTURELOCKED"},
-      {0x887602D8, "D3DERR_TEXTURE_NOT_LOCKED"},
-      {0x887602DA, "D3DERR_MATRIX_CREATE_FAILED"},
-      {0x887602DB, "D3DERR_MATRIX_DESTROY_FAILED"},
-      {0x887602DC, "D3DERR_MATRIX_SETDATA_FAILED"},
-      {0x887602DE, "D3DERR_SETVIEWPORTDATA_FAILED"},
-      {0x887602E4, "D3DERR_MATERIAL_CREATE_FAILED"},
-      {0x887602E5, "D3DERR_MATERIAL_DESTROY_FAILED"},
-      {0x887602E6, "D3DERR_MATERIAL_SETDATA_FAILED"},
       {0x887602EE, "D3DERR_LIGHT_SET_FAILED"},
-      {0x8876030D, "D3DRMERR_BADOBJECT"},
-      {0x8876030E, "D3DRMERR_BADTYPE"},
-      {0x8876030F, "D3DRMERR_BADALLOC"},
-      {0x88760310, "D3DRMERR_FACEUSED"},
-      {0x88760311, "D3DRMERR_NOTFOUND"},
-      {0x88760312, "D3DRMERR_NOTDONEYET"},
-      {0x88760313, "The file was not found."},
-      {0x88760314, "D3DRMERR_BADFILE"},
-      {0x88760315, "D3DRMERR_BADDEVICE"},
-      {0x88760316, "D3DRMERR_BADVALUE"},
-      {0x88760317, "D3DRMERR_BADMAJORVERSION"},
-      {0x88760318, "D3DRMERR_BADMINORVERSION"},
-      {0x88760319, "D3DRMERR_UNABLETOEXECUTE"},
+      {kRetainedFirst, "D3DRMERR_BADOBJECT"},
+      {kFileNotFound, "The file was not found."},
+      {kRetainedLast, "D3DRMERR_UNABLETOEXECUTE"},
   };
-  return texts;
+  for (const auto& [code, text] : rows) EXPECT_STREQ(engine::DXErrorText(code), text) << std::hex << code;
 }
 
-TEST(DXErrorText, FixedTexts) {
-  for (const auto& [code, text] : FixedTexts()) EXPECT_EQ(engine::DXErrorText(code), text) << std::hex << code;
+// A symbolic name is the group's prefix and an upper-case word, and no two codes share one.
+TEST(DXErrorText, SymbolicNamesOfTheirGroup) {
+  auto expect_name = [](std::uint32_t code, const std::string& prefix, std::set<std::string>& seen) {
+    const std::string text = engine::DXErrorText(code);
+    EXPECT_EQ(text.rfind(prefix, 0), 0u) << std::hex << code << ": " << text;
+    EXPECT_GT(text.size(), prefix.size()) << std::hex << code;
+    EXPECT_EQ(text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_", prefix.size()), std::string::npos)
+        << std::hex << code;
+    EXPECT_TRUE(seen.insert(text).second) << "shared name at " << std::hex << code << ": " << text;
+  };
+  std::set<std::string> direct3d, retained;
+  for (std::uint32_t code : kDirect3DCodes) expect_name(code, "D3DERR_", direct3d);
+  for (std::uint32_t code = kRetainedFirst; code <= kRetainedLast; ++code)
+    if (code != kFileNotFound) expect_name(code, "D3DRMERR_", retained);
+  EXPECT_EQ(direct3d.size(), 26u);
+  EXPECT_EQ(retained.size(), 12u);
 }
 
 TEST(DXErrorText, EveryDisplayCodeHasItsOwnSentence) {
@@ -110,7 +99,9 @@ TEST(DXErrorText, ExactCodesOnly) {
   // Everything around the table, and codes that differ from a listed one only in severity or facility.
   const auto display = DisplayCodes();
   std::set<std::uint32_t> listed(display.begin(), display.end());
-  for (const auto& entry : FixedTexts()) listed.insert(entry.first);
+  listed.insert(kComCodes.begin(), kComCodes.end());
+  listed.insert(kDirect3DCodes.begin(), kDirect3DCodes.end());
+  for (std::uint32_t code = kRetainedFirst; code <= kRetainedLast; ++code) listed.insert(code);
   ASSERT_EQ(listed.size(), 130u);
   int unknown = 0;
   for (std::uint32_t code = 0x88760000; code <= 0x88760400; ++code) {

@@ -6,30 +6,13 @@
 #include <vector>
 
 #include "engine/support/app_strings.h"
+#include "engine/support/testing/recording_boxes.h"
 
 namespace {
 
-struct Box {
-  std::string text;
-  std::uint32_t style;
-  std::uint32_t helpContext;
-};
-
-class RecordingSink : public engine::MessageBoxSink {
- public:
-  int ShowMessageBox(const std::string& text, std::uint32_t style, std::uint32_t helpContext) override {
-    boxes.push_back({text, style, helpContext});
-    return answer;
-  }
-  std::vector<Box> boxes;
-  int answer = engine::kIdOk;
-};
-
 class MessageBoxTest : public ::testing::Test {
  protected:
-  void SetUp() override { engine::SetMessageBoxSink(&sink); }
-  void TearDown() override { engine::SetMessageBoxSink(nullptr); }
-  RecordingSink sink;
+  engine::testing::RecordingBoxes sink;
 };
 
 TEST_F(MessageBoxTest, InsertsAndHelpContexts) {
@@ -46,18 +29,18 @@ TEST_F(MessageBoxTest, InsertsAndHelpContexts) {
 
   ASSERT_EQ(sink.boxes.size(), 6u);
   EXPECT_EQ(sink.boxes[0].text, "Unable to create file /tmp/a.bmp.");
-  EXPECT_EQ(sink.boxes[0].helpContext, 0x30000u + 8009);
+  EXPECT_EQ(sink.boxes[0].help, 0x30000u + 8009);
   EXPECT_EQ(sink.boxes[0].style, 0x30u);
   EXPECT_EQ(sink.boxes[1].text, "Please input an integer between 2 and 32767.");
-  EXPECT_EQ(sink.boxes[1].helpContext, 0x30000u + 8028);
+  EXPECT_EQ(sink.boxes[1].help, 0x30000u + 8028);
   EXPECT_EQ(sink.boxes[2].text,
             "An error occurred in the DirectDraw or Direct3D components. (CD3DRender::CreateDevAndView(), No "
             "blitter hardware present.)");
-  EXPECT_EQ(sink.boxes[2].helpContext, 0x30000u + 8003);
+  EXPECT_EQ(sink.boxes[2].help, 0x30000u + 8003);
   EXPECT_EQ(sink.boxes[3].text, "A memory error has occurred.");
-  EXPECT_EQ(sink.boxes[3].helpContext, 0x30000u + 8016);
+  EXPECT_EQ(sink.boxes[3].help, 0x30000u + 8016);
   EXPECT_EQ(sink.boxes[4].style, 0x134u);
-  EXPECT_EQ(sink.boxes[4].helpContext, 0x30000u + 8000);
+  EXPECT_EQ(sink.boxes[4].help, 0x30000u + 8000);
   EXPECT_EQ(sink.boxes[5].text, "Please input an integer between -5 and 0.");
   EXPECT_EQ(sink.boxes[5].style, 0u);
 }
@@ -92,7 +75,7 @@ TEST_F(MessageBoxTest, InternalErrors) {
   EXPECT_EQ(sink.boxes[0].text,
             "Your system resources are insufficient to complete the operation. (construct::newnode)");
   EXPECT_EQ(sink.boxes[0].style, 0x30u);
-  EXPECT_EQ(sink.boxes[0].helpContext, 0x30000u + 8001);
+  EXPECT_EQ(sink.boxes[0].help, 0x30000u + 8001);
 }
 
 TEST_F(MessageBoxTest, BuildStatusesMapToTheirMessages) {
@@ -113,7 +96,7 @@ TEST_F(MessageBoxTest, BuildStatusesMapToTheirMessages) {
     }
     EXPECT_EQ(result, engine::kIdOk);
     ASSERT_EQ(sink.boxes.size(), 1u) << c.status;
-    EXPECT_EQ(sink.boxes[0].helpContext, 0x30000u + c.id) << c.status;
+    EXPECT_EQ(sink.boxes[0].help, 0x30000u + c.id) << c.status;
     EXPECT_EQ(sink.boxes[0].text, engine::LoadAppString(c.id)) << c.status;
     EXPECT_EQ(sink.boxes[0].style, 0x30u);
   }

@@ -3,6 +3,7 @@
 #include "gallery/store/gallery_archive.h"
 #include "gallery/treasure/tests/treasure_fixture.h"
 #include "gallery/treasure/treasure_formats.h"
+#include "platform/testing/trace_capture.h"
 
 using namespace treasure;
 using namespace treasure::testing;
@@ -94,6 +95,32 @@ TEST_F(TreasureFormats, DamagedDataIsRefused) {
   EXPECT_EQ(ReadTreasureItems(lying, TreasureFormat::Internal), nullptr);
   // The header form carries no items.
   EXPECT_EQ(ReadTreasureItems(header, TreasureFormat::Header), nullptr);
+}
+
+// A refused form names itself and its size after the archive's own line, with the archive's reason.
+TEST_F(TreasureFormats, RefusalsSayWhichFormatAndWhy) {
+  auto internal = RenderTreasureFormat(*folder_, {0, 1}, TreasureFormat::Internal, "Kestrix");
+  auto header = RenderTreasureFormat(*folder_, {0}, TreasureFormat::Header, "Kestrix");
+  internal.resize(internal.size() / 2);
+  header.pop_back();
+  kx::testing::TraceCapture traces("gallery");
+  CKFolder f;
+  EXPECT_FALSE(ReadTreasureHeader(f, header));
+  EXPECT_EQ(ReadTreasureItems(internal, TreasureFormat::Internal), nullptr);
+  const std::string said = traces.said();
+  for (const auto& [format, size] :
+       {std::pair{kFormatHeader, header.size()}, std::pair{kFormatInternal, internal.size()}}) {
+    const std::string line =
+        std::string("kx-trace gallery: ") + format + " data of " + std::to_string(size) + " bytes refused: ";
+    const std::size_t at = said.find(line);
+    ASSERT_NE(at, std::string::npos) << said;
+    // The archive's reason, which its own line before gives with the byte it stopped at.
+    const std::string reason = said.substr(at + line.size(), said.find('\n', at) - at - line.size());
+    EXPECT_FALSE(reason.empty());
+    const std::size_t archive = said.rfind("kx-trace gallery: archive refused at byte ", at);
+    ASSERT_NE(archive, std::string::npos) << said;
+    EXPECT_EQ(said.substr(archive, at - archive).find(": " + reason + "\n") != std::string::npos, true) << said;
+  }
 }
 
 TEST(TreasureFolderTypes, AFolderAdoptsTheTypesOfWhatItHolds) {

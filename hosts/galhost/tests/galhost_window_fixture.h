@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
 using treasure::testing::answer_box;
 using treasure::testing::click;
 using treasure::testing::pump;
+using treasure::testing::pump_until;
 using treasure::testing::shown_box;
 using treasure::testing::TimedSteps;
 
@@ -126,8 +127,14 @@ class GalhostWindowGui : public ::testing::Test {
     EXPECT_TRUE(timer.done());
     timer.Stop();
   }
+  // Where a folder shows in the frame's tree; a frame the window manager has not shown yet is waited for,
+  // since the point is read from the screen (a loaded machine shows it late).
   wxPoint tree_point(wxFrame* frame, const std::string& name) {
     auto* tree = child_of<wxTreeCtrl>(frame);
+    if (!tree->IsShownOnScreen()) {
+      EXPECT_TRUE(pump_until([&] { return tree->IsShownOnScreen(); })) << "the window never showed";
+      pump(300);
+    }
     std::vector<wxTreeItemId> todo{tree->GetRootItem()};
     while (!todo.empty()) {
       wxTreeItemId id = todo.back();

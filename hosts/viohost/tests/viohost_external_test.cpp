@@ -3,23 +3,24 @@
 // non-zero with the recorded error.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "platform/core/byte_codec.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/win_records.h"
-#include "plugins/flicplug/tests/flic_fixture.h"
+#include "plugins/flicplug/tests/flic_ffmpeg_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using flic::Kind;
 using flic::testing::Clip;
+using flic::testing::clip_cases;
+using flic::testing::ClipCase;
+using flic::testing::expect_ffmpeg_decodes_to;
 using flic::testing::make_clip;
 using flic::testing::Motion;
-using flic::testing::top_down_pixels;
 
 std::vector<std::uint8_t> slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -79,60 +80,17 @@ kx::testing::RunResult viohost(const std::vector<std::string>& args) {
   return kx::testing::run(argv);
 }
 
-struct Case {
-  const char* name;
-  Kind kind;
-  int width, height, frames;
-  Motion motion;
-};
-
-const Case kCases[] = {
-    {"fli_static", Kind::Fli, 320, 200, 4, Motion::Static},
-    {"fli_panning", Kind::Fli, 320, 200, 5, Motion::Panning},
-    {"fli_noisy", Kind::Fli, 320, 200, 3, Motion::Noisy},
-    {"fli_sprite", Kind::Fli, 320, 200, 8, Motion::Sprite},
-    {"fli_one_frame", Kind::Fli, 320, 200, 1, Motion::Sprite},
-    {"flc_static_odd", Kind::Flc, 45, 21, 4, Motion::Static},
-    {"flc_panning_even", Kind::Flc, 64, 32, 6, Motion::Panning},
-    {"flc_noisy_odd", Kind::Flc, 31, 17, 3, Motion::Noisy},
-    {"flc_sprite_odd", Kind::Flc, 63, 30, 10, Motion::Sprite},
-    {"flc_one_frame_even", Kind::Flc, 20, 10, 1, Motion::Noisy},
-    {"flx_static_even", Kind::Flx, 40, 20, 4, Motion::Static},
-    {"flx_panning_odd", Kind::Flx, 33, 15, 5, Motion::Panning},
-    {"flx_noisy_odd", Kind::Flx, 17, 9, 3, Motion::Noisy},
-    {"flx_sprite_even", Kind::Flx, 48, 30, 8, Motion::Sprite},
-    {"flx_one_frame_odd", Kind::Flx, 9, 7, 1, Motion::Static},
-};
-
 TEST(ViohostFfmpeg, SavedFilesDecodeToTheFramesGiven) {
   ASSERT_TRUE(kx::testing::have_program("ffmpeg"));
-  for (const Case& c : kCases) {
+  for (const ClipCase& c : clip_cases()) {
     SCOPED_TRACE(c.name);
-    Clip clip = make_clip(c.kind, c.width, c.height, c.frames, c.motion, 9);
-    fs::path in = frames_dir(clip, c.name);
-    fs::path out = kx::testing::output_path(std::string(c.name) + (c.kind == Kind::Fli ? ".fli" : ".flc"));
+    const Clip clip = c.make();
+    const fs::path in = frames_dir(clip, c.name);
+    const fs::path out = kx::testing::output_path(std::string(c.name) + c.extension());
     auto r = viohost(
         {"save", out.string(), std::to_string(static_cast<int>(c.kind)), in.string(), "UseCommPal=0", "rate=15"});
     ASSERT_EQ(r.status, 0) << r.output;
-    const bool pal = c.kind != Kind::Flx;
-    fs::path raw = kx::testing::output_path(std::string(c.name) + ".raw");
-    auto f = kx::testing::run({"ffmpeg", "-v", "error", "-y", "-i", out.string(), "-fps_mode", "passthrough", "-f",
-                               "rawvideo", "-pix_fmt", pal ? "pal8" : "rgb555le", raw.string()});
-    ASSERT_EQ(f.status, 0) << f.output;
-    auto bytes = slurp(raw);
-    const std::size_t pixels = static_cast<std::size_t>(c.width) * c.height * (pal ? 1 : 2);
-    const std::size_t per_frame = pixels + (pal ? 1024 : 0);
-    ASSERT_EQ(bytes.size(), per_frame * c.frames);
-    for (int i = 0; i < c.frames; ++i) {
-      const std::uint8_t* got = bytes.data() + per_frame * i;
-      ASSERT_EQ(std::vector<std::uint8_t>(got, got + pixels),
-                top_down_pixels(clip.frames[i], c.width, c.height, clip.pixel_bytes()))
-          << "frame " << i;
-      if (pal) {
-        for (int e = 0; e < 256; ++e)
-          ASSERT_EQ(std::memcmp(got + pixels + 4 * e, &clip.tables[i][4 * e], 3), 0) << "frame " << i << " entry " << e;
-      }
-    }
+    expect_ffmpeg_decodes_to(out, kx::testing::output_path(std::string(c.name) + ".raw"), clip);
   }
 }
 

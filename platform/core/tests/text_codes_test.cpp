@@ -2,6 +2,7 @@
 
 #include "platform/core/code_page_text.h"
 #include "platform/core/mul_div.h"
+#include "platform/core/thousands.h"
 #include "platform/core/utf16_text.h"
 #include "platform/core/windows_1252.h"
 
@@ -31,6 +32,28 @@ TEST(MulDiv, RoundsHalfAwayFromZeroAndGivesMinusOneForZeroOrOverflow) {
   EXPECT_EQ(mul_div(std::int64_t{1} << 40, std::int64_t{1} << 40, std::int64_t{1} << 41), std::int64_t{1} << 39);
   EXPECT_EQ(mul_div(3, 1, 0), -1);
   static_assert(MulDiv(3, 3, 2) == 5);
+}
+
+TEST(Thousands, DigitsGroupedByThreeFromTheRightWithAnySeparator) {
+  struct Case {
+    std::uint64_t value;
+    const char* separator;
+    const char* want;
+  };
+  const Case cases[] = {
+      {0, ",", "0"},
+      {999, ",", "999"},
+      {1005, ",", "1,005"},
+      {1234567, ",", "1,234,567"},
+      {1000000, " ", "1 000 000"},
+      {123456, "", "123456"},
+      {1234567, "\xC2\xA0",
+       "1\xC2\xA0"
+       "234\xC2\xA0"
+       "567"},
+      {18446744073709551615ull, ".", "18.446.744.073.709.551.615"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(format_thousands(c.value, c.separator), c.want) << c.value;
 }
 
 TEST(Utf8Encoding, EveryLengthAndTheReplacementForNonCharacters) {

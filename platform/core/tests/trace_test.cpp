@@ -26,8 +26,10 @@ TEST(Trace, OnlyTheNamedAreasSpeak) {
 }
 
 TEST(Trace, EveryReaderAreaHasItsName) {
-  const std::pair<const char*, TraceArea> areas[] = {
-      {"avi", TraceArea::Avi}, {"flic", TraceArea::Flic}, {"gallery", TraceArea::Gallery}, {"ini", TraceArea::Ini}};
+  const std::pair<const char*, TraceArea> areas[] = {{"avi", TraceArea::Avi},         {"flic", TraceArea::Flic},
+                                                     {"gallery", TraceArea::Gallery}, {"ini", TraceArea::Ini},
+                                                     {"shell", TraceArea::Shell},     {"preset", TraceArea::Preset},
+                                                     {"jpegfio", TraceArea::Jpegfio}, {"palette", TraceArea::Palette}};
   for (const auto& [name, area] : areas) {
     kx::testing::ScopedEnv env("KX_TRACE", std::string(name));
     reload_trace_areas();

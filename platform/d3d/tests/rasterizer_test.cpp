@@ -12,7 +12,7 @@ using namespace d3dtest;
 
 namespace {
 
-int count_color(const Scene& s, Rgb8 c) {
+int count_colour(const Scene& s, Rgb8 c) {
   int n = 0;
   for (int y = 0; y < s.surface->height(); ++y)
     for (int x = 0; x < s.surface->width(); ++x) {
@@ -80,7 +80,7 @@ TEST(Rasterizer, CullsCounterClockwiseFacesAndTestsDepth) {
   auto m = s.add_mesh(0xFF00FF00);
   add_triangle(*m, {-0.2f, -0.2f, 1}, {0.2f, -0.2f, 1}, {0, 0.2f, 1});  // counter-clockwise: culled
   ASSERT_EQ(s.render(), D3DRM_OK);
-  EXPECT_EQ(count_color(s, {0, 255, 0}), 0);
+  EXPECT_EQ(count_colour(s, {0, 255, 0}), 0);
   // Far red drawn after near blue: blue stays in front where they overlap.
   auto near = s.add_mesh(0xFF0000FF);
   add_quad(*near, -0.2f, -0.2f, 0.2f, 0.2f, 2.0f);
@@ -226,7 +226,7 @@ TEST(Rasterizer, WireframeFlatAndBackgroundImage) {
   ASSERT_EQ(s.render(), D3DRM_OK);
   EXPECT_EQ(s.pixel(16, 16).b, 255);  // inside stays background
   EXPECT_EQ(s.pixel(16, 16).r, 0);
-  EXPECT_GT(count_color(s, {255, 255, 255}), 40);  // the outline
+  EXPECT_GT(count_colour(s, {255, 255, 255}), 40);  // the outline
   // A background image is stretched over the viewport.
   SurfaceDesc d;
   d.width = 2;

@@ -36,12 +36,12 @@ struct Sums {
   std::vector<std::uint32_t> v = std::vector<std::uint32_t>(std::size_t(600) * 70 * 3, 0);
   std::vector<int> first_tile_passes;
   Device::TileSink sink() {
-    return [this](const RECT& tile, const std::uint32_t* color, int stride, int pass) {
+    return [this](const RECT& tile, const std::uint32_t* colour, int stride, int pass) {
       if (tile.left == 0 && tile.top == 0) first_tile_passes.push_back(pass);
       for (int y = tile.top; y < tile.bottom; ++y)
         for (int x = tile.left; x < tile.right; ++x)
           for (int k = 0; k < 3; ++k)
-            v[(std::size_t(y) * 600 + x) * 3 + k] += (color[std::size_t(y) * stride + x] >> (8 * k)) & 0xFF;
+            v[(std::size_t(y) * 600 + x) * 3 + k] += (colour[std::size_t(y) * stride + x] >> (8 * k)) & 0xFF;
     };
   }
 };

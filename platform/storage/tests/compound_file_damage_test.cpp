@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cfb_fixture.h"
 #include "platform/core/byte_codec.h"
@@ -107,23 +111,94 @@ TEST(CompoundFileDamage, InconsistentFilesAreRefused) {
   }
 }
 
-TEST(CompoundFileDamage, RandomCorruptionNeverCrashes) {
+// Where each byte of the streams' contents lies in the image: file offset -> (stream, offset in the stream).
+using ContentPlaces = std::map<std::size_t, std::pair<std::string, std::size_t>>;
+
+std::vector<std::uint32_t> fat_chain(Bytes& img, std::uint32_t start) {
+  std::vector<std::uint32_t> chain;
+  for (std::uint32_t s = start; s != 0xFFFFFFFE && chain.size() < 64;
+       s = load_le32(sector(img, fat_sector(img)) + 4 * s))
+    chain.push_back(s);
+  return chain;
+}
+
+// The directory entry whose name begins with `first`, wherever in the directory's chain it lies.
+std::uint8_t* entry_named(Bytes& img, char16_t first) {
+  const auto chain = fat_chain(img, dir_sector(img));
+  for (std::size_t i = 0; i < 4 * chain.size(); ++i) {
+    std::uint8_t* e = sector(img, chain[i / 4]) + 128 * (i % 4);
+    if (e[0] == first && e[1] == 0) return e;
+  }
+  ADD_FAILURE() << "no entry " << char(first);
+  return dir_entry(img, 0);
+}
+
+ContentPlaces content_places(Bytes& img) {
+  ContentPlaces places;
+  auto add = [&](const std::string& name, std::size_t size, auto file_offset) {
+    for (std::size_t i = 0; i < size; ++i) places[file_offset(i)] = {name, i};
+  };
+  const auto big = fat_chain(img, load_le32(entry_named(img, 'B') + 116));
+  add("Big", 9000, [&](std::size_t i) { return 512 * (std::size_t(big[i / 512]) + 1) + i % 512; });
+  // Small streams: 64-byte mini sectors in the root's stream, chained by the mini FAT (one sector here).
+  const auto mini_stream = fat_chain(img, load_le32(dir_entry(img, 0) + 116));
+  const std::uint8_t* mini_fat = sector(img, load_le32(&img[60]));
+  auto add_small = [&](const std::string& name, std::uint8_t* entry, std::size_t size) {
+    std::vector<std::uint32_t> chain;
+    for (std::uint32_t m = load_le32(entry + 116); m != 0xFFFFFFFE && chain.size() < 128;
+         m = load_le32(mini_fat + 4 * m))
+      chain.push_back(m);
+    add(name, size, [&](std::size_t i) {
+      const std::size_t at = 64 * std::size_t(chain[i / 64]) + i % 64;  // offset in the mini stream
+      return 512 * (std::size_t(mini_stream[at / 512]) + 1) + at % 512;
+    });
+  };
+  add_small("Contents", entry_named(img, 'C'), 1836);
+  add_small("Sub/Leaf", entry_named(img, 'L'), 100);
+  return places;
+}
+
+// Bytes inside the streams' contents are not the reader's business: a file damaged there opens and reads
+// back with exactly those bytes changed, in the stream and at the place they belong to.
+TEST(CompoundFileDamage, DamagedContentsAreReadBackWhereTheyLie) {
   Bytes good = base_image();
+  std::unique_ptr<CompoundFile> file;
+  ASSERT_EQ(CompoundFile::open_bytes(good, file), Status::Ok);
+  Tree good_tree;
+  ASSERT_EQ(read_tree(*file, good_tree), Status::Ok);
+  const ContentPlaces places = content_places(good);
+  ASSERT_EQ(places.size(), 9000u + 1836 + 100);  // no two stream bytes share a place
+  std::vector<std::size_t> offsets;
+  for (const auto& entry : places) offsets.push_back(entry.first);
+
   std::uint32_t x = 12345;
   auto rnd = [&] { return x = x * 1103515245u + 12345u, x >> 8; };
-  int refused = 0;
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 300; ++round) {
     Bytes img = good;
-    int flips = 1 + static_cast<int>(rnd() % 8);
-    for (int k = 0; k < flips; ++k) {
-      // Mostly the header, FAT and directory, where the structure lives.
-      std::size_t at = rnd() % 3 == 0 ? rnd() % img.size() : rnd() % std::min<std::size_t>(img.size(), 2048);
+    Tree expected = good_tree;
+    for (int k = 1 + static_cast<int>(rnd() % 8); k > 0; --k) {
+      const std::size_t at = offsets[rnd() % offsets.size()];
       img[at] = static_cast<std::uint8_t>(rnd());
+      const auto& [name, offset] = places.at(at);
+      expected[name][offset] = img[at];
     }
-    if (rnd() % 10 == 0) img.resize(rnd() % img.size());
-    if (open_image(img) != Status::Ok) ++refused;
+    ASSERT_EQ(CompoundFile::open_bytes(img, file), Status::Ok) << round;
+    Tree got;
+    ASSERT_EQ(read_tree(*file, got), Status::Ok) << round;
+    EXPECT_EQ(got, expected) << round;
   }
-  EXPECT_GT(refused, 0);
+}
+
+// A file that lost whole sectors at its end lost sectors its chains use: refused, whatever the cut.
+TEST(CompoundFileDamage, FilesCutBeforeTheirLastSectorAreRefused) {
+  Bytes good = base_image();
+  ASSERT_EQ(good.size() % 512, 0u);
+  const std::uint32_t last = static_cast<std::uint32_t>(good.size() / 512 - 2);
+  ASSERT_NE(load_le32(sector(good, fat_sector(good)) + 4 * last), 0xFFFFFFFFu) << "the last sector is in use";
+  for (std::size_t cut = 0; cut + 512 <= good.size(); cut += 37) {
+    Bytes img(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+    EXPECT_EQ(open_image(img), cut < 512 ? Status::NotCompoundFile : Status::Corrupt) << cut;
+  }
 }
 
 TEST(CompoundFileDamage, DamagedFileOnDiskIsReportedAndKept) {

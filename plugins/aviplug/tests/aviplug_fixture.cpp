@@ -6,9 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/core/byte_codec.h"
 #include "platform/core/handle_table.h"
-#include "platform/win/global_memory.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/bitmap_info.h"
@@ -16,10 +14,6 @@
 #include "platform/win/module_services.h"
 
 namespace aviplug::testing {
-
-namespace {
-FakeHost* g_host = nullptr;
-}
 
 void* bind(std::uint32_t ordinal) {
   static HMODULE m = platform::win::LoadLibraryA(KX_AVIPLUG_LIBRARY);
@@ -46,54 +40,6 @@ Recorded recorded() {
     r.point = e->point;
   }
   return r;
-}
-
-void set_host(FakeHost* host) { g_host = host; }
-
-std::int32_t FakeHost::proc(vio::KvSaveInfo*, std::int32_t code, std::int32_t a, std::int32_t b, void* data,
-                            void* out) {
-  FakeHost& h = *g_host;
-  h.codes.push_back(code);
-  switch (code) {
-    case vio::kSaveFrame:
-      if (a == h.stop_frame || a < 0 || std::size_t(a) >= h.frames.size()) return 0;
-      *static_cast<const std::uint8_t**>(out) = h.frames[std::size_t(a)].data();
-      return 1;
-    case vio::kSaveThumbnail:
-      if (h.stamp.empty()) return 0;
-      *static_cast<const std::uint8_t**>(out) = h.stamp.data();
-      return 1;
-    case vio::kSaveDescription:
-    case vio::kSaveSubject: {
-      const std::string& t = code == vio::kSaveDescription ? h.description : h.subject;
-      if (t.empty()) return 0;
-      *static_cast<const char**>(out) = t.c_str();
-      return 1;
-    }
-    case vio::kSaveAudio: {
-      h.audio_asked.emplace_back(a, b);
-      std::uint64_t end = (std::uint64_t(a) + std::uint64_t(b)) * h.block;
-      if (a < 0 || b < 0 || end > h.pcm.size()) return 0;
-      *static_cast<const std::uint8_t**>(out) = h.pcm.data() + std::size_t(a) * h.block;
-      return 1;
-    }
-    case vio::kSaveTempFile:
-      if (h.temp.empty()) return 0;
-      *static_cast<const char**>(out) = h.temp.c_str();
-      return 1;
-    case vio::kSaveKeyFrameList: {
-      if (h.key_list.empty()) return 0;
-      // A movable block of the frame numbers, which the plug-in frees.
-      HGLOBAL list = platform::win::GlobalAlloc(platform::win::GHND, h.key_list.size() * 4);
-      auto* p = static_cast<std::uint8_t*>(platform::win::GlobalLock(list));
-      for (std::size_t i = 0; i < h.key_list.size(); ++i) platform::core::store_le32(p + 4 * i, h.key_list[i]);
-      platform::win::GlobalUnlock(list);
-      *static_cast<std::int32_t*>(data) = std::int32_t(h.key_list.size());
-      *static_cast<vio::Handle32*>(out) = list;
-      return 1;
-    }
-    default: return 1;
-  }
 }
 
 Job::Job(int width, int height, int frames, const std::filesystem::path& out, std::uint32_t fourcc,
@@ -126,10 +72,7 @@ std::int32_t Job::options() {
 }
 
 std::int32_t Job::save(FakeHost& host) {
-  set_host(&host);
-  std::int32_t r = op<vio::KvSaveVideoFn>(vio::kOpSaveVideo)(0, &info, &FakeHost::proc);
-  set_host(nullptr);
-  return r;
+  return vio_support::testing::save_with(host, op<vio::KvSaveVideoFn>(vio::kOpSaveVideo), info);
 }
 
 OpenedFile::OpenedFile(const std::filesystem::path& file) {

@@ -1,5 +1,5 @@
 // Host side of the AVI plug-in tests: aviplug.vio loaded and bound by ordinal, a fresh settings folder,
-// packed DIBs, a scripted KvSaveProc, and the recorded failure of the last call.
+// packed DIBs, the scripted host of a save, and the recorded failure of the last call.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "plugins/aviplug/aviplug_api.h"
 #include "plugins/vio_contract.h"
+#include "plugins/vio_support/testing/fake_save_host.h"
 #include "plugins/vio_support/testing/vio_fixture.h"
 
 namespace aviplug::testing {
@@ -35,22 +36,8 @@ struct Recorded {
 };
 Recorded recorded();
 
-struct FakeHost {
-  std::vector<std::vector<std::uint8_t>> frames;  // packed DIBs
-  std::vector<std::uint8_t> stamp;                // answer to code 23 (none when empty)
-  std::vector<std::uint8_t> pcm;                  // the audio the host delivers
-  std::uint32_t block = 2;
-  std::string description, subject;
-  std::int32_t stop_frame = -1;         // answer 0 to code 21 for this frame
-  std::string temp;                     // answer to code 24 (none when empty)
-  std::vector<std::uint32_t> key_list;  // answer to code 35 (none when empty)
-  std::vector<std::int32_t> codes;
-  std::vector<std::pair<std::int32_t, std::int32_t>> audio_asked;
-
-  static std::int32_t proc(vio::KvSaveInfo* job, std::int32_t code, std::int32_t a, std::int32_t b, void* data,
-                           void* out);
-};
-void set_host(FakeHost* host);
+using vio_support::testing::FakeHost;
+using vio_support::testing::set_host;
 
 // A job as a host prepares it: options from the plug-in for the program "aviplugtest".
 struct Job {

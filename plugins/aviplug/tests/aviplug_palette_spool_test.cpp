@@ -22,7 +22,7 @@ TEST(AviplugPaletteSpool, FramesComeOnceThroughTheSpool) {
     FakeHost host;
     constexpr int kFrames = 5;
     for (int i = 0; i < kFrames; ++i) host.frames.push_back(make_dib(24, 12, 24, pattern_rows(24, 12, 24, i)));
-    if (with_spool) host.temp = kx::testing::output_path("palette.spool").string();
+    if (with_spool) host.temp_file = kx::testing::output_path("palette.spool").string();
     Job job(24, 12, kFrames, file, 0, vio::kDepthFromOption);
     job.settings_path = ini.string();
     ASSERT_EQ(job.options(), 1);
@@ -32,7 +32,7 @@ TEST(AviplugPaletteSpool, FramesComeOnceThroughTheSpool) {
     EXPECT_EQ(count(21), with_spool ? kFrames : 2 * kFrames);
     EXPECT_EQ(job.info.frame_deliveries, std::uint32_t(with_spool ? kFrames : 2 * kFrames));
     if (with_spool) {
-      EXPECT_FALSE(std::filesystem::exists(host.temp));
+      EXPECT_FALSE(std::filesystem::exists(host.temp_file));
     }
     OpenedFile f(file);
     ASSERT_EQ(f.info_result, 1);

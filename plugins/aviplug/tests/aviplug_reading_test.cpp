@@ -37,10 +37,10 @@ void save(Saved& s, const std::string& name, int width, int height, int frames, 
   platform::win::WritePrivateProfileStringA("Active_aviplugtest_AVI", "UseCommPal", "0", ini.c_str());
   s.file = kx::testing::output_path(name);
   for (int i = 0; i < frames; ++i) {
-    std::vector<std::uint8_t> colors;
+    std::vector<std::uint8_t> colours;
     for (int c = 0; c < 256; ++c)
-      colors.insert(colors.end(), {std::uint8_t(c), std::uint8_t(i * 40), std::uint8_t(255 - c), 0});
-    s.host.frames.push_back(make_dib(width, height, depth, pattern_rows(width, height, depth, i), colors));
+      colours.insert(colours.end(), {std::uint8_t(c), std::uint8_t(i * 40), std::uint8_t(255 - c), 0});
+    s.host.frames.push_back(make_dib(width, height, depth, pattern_rows(width, height, depth, i), colours));
   }
   s.host.stamp = make_dib(width, height, 24, pattern_rows(width, height, 24, 7));
   s.host.description = "Beschreibung";

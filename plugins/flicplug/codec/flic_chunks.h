@@ -13,8 +13,8 @@ namespace flic {
 
 // Colour table state carried from frame to frame.
 struct PaletteState {
-  std::uint8_t table[kColorTableBytes] = {};  // RGBQUADs of the previous frame
-  int count = 0;                              // entries the previous frames defined
+  std::uint8_t table[kColourTableBytes] = {};  // RGBQUADs of the previous frame
+  int count = 0;                               // entries the previous frames defined
 };
 
 // Appends a COLOR_256 chunk (header included) for a colour table of n entries (RGBQUADs), full form for the
@@ -42,8 +42,8 @@ struct StampSource {
   int height = 0;
   int bits_per_pixel = 24;  // 8, 16 (5-5-5) or 24
   std::size_t stride = 0;
-  const std::uint8_t* color_table = nullptr;  // 8 bits: RGBQUADs
-  std::uint32_t colors = 0;
+  const std::uint8_t* colour_table = nullptr;  // 8 bits: RGBQUADs
+  std::uint32_t colours = 0;
   bool top_down = false;
 };
 

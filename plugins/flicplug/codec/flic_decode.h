@@ -11,7 +11,7 @@
 namespace flic {
 
 // COLOR_256 (six_bit false) or COLOR_64 (values times 4) into a colour table of 256 RGBQUADs.
-bool decode_palette(std::span<const std::uint8_t> data, bool six_bit, std::uint8_t* color_table);
+bool decode_palette(std::span<const std::uint8_t> data, bool six_bit, std::uint8_t* colour_table);
 
 // BLACK, FLI_COPY, BYTE_RUN, DELTA_FLI or DELTA_FLC onto the picture; other types change nothing.
 // Byte runs count bytes at every depth; word-delta skips count pixels.

@@ -29,7 +29,7 @@ enum ChunkType : std::uint16_t {
 constexpr std::size_t kHeaderSize = 128;
 constexpr std::size_t kFrameHeaderSize = 16;
 constexpr std::size_t kChunkHeaderSize = 6;
-constexpr std::size_t kColorTableBytes = 1024;  // 256 RGBQUADs: blue, green, red, 0
+constexpr std::size_t kColourTableBytes = 1024;  // 256 RGBQUADs: blue, green, red, 0
 
 // Failure codes: the framework's (positive) and the plug-in's own (0 or below).
 constexpr std::int32_t kErrOutOfMemory = 1001;

@@ -39,14 +39,14 @@ FrameEncoder::FrameEncoder(Kind kind, int width, int height)
       previous_(stride_ * static_cast<std::size_t>(height), 0) {}
 
 const std::vector<std::uint8_t>& FrameEncoder::encode(const ConstPicture& picture, const std::uint8_t* table,
-                                                      int colors, const std::vector<std::uint8_t>* stamp) {
+                                                      int colours, const std::vector<std::uint8_t>* stamp) {
   chunk_.assign(kFrameHeaderSize, 0);
   unsigned chunks = 0;
   if (stamp && !stamp->empty()) {
     chunk_.insert(chunk_.end(), stamp->begin(), stamp->end());
     ++chunks;
   }
-  if (pixel_bytes_ == 1 && table && append_palette_chunk(table, colors, frame_ == 0, palette_, chunk_)) ++chunks;
+  if (pixel_bytes_ == 1 && table && append_palette_chunk(table, colours, frame_ == 0, palette_, chunk_)) ++chunks;
   ConstPicture prev(previous_.data(), width_, height_, pixel_bytes_, stride_);
   ImageChoice choice = choose_image_chunk(picture, prev, frame_, kind_);
   append_image_chunk(choice, picture, prev, chunk_);

@@ -22,8 +22,8 @@ class FrameEncoder {
   FrameEncoder(Kind kind, int width, int height);
 
   // The frame chunk of the next frame: `picture` in the output format (8 or 16 bits), `table` its colour
-  // table of `colors` RGBQUADs (8 bits only), `stamp` a PSTAMP chunk to put first (frame 0 of FLC and FLX).
-  const std::vector<std::uint8_t>& encode(const ConstPicture& picture, const std::uint8_t* table, int colors,
+  // table of `colours` RGBQUADs (8 bits only), `stamp` a PSTAMP chunk to put first (frame 0 of FLC and FLX).
+  const std::vector<std::uint8_t>& encode(const ConstPicture& picture, const std::uint8_t* table, int colours,
                                           const std::vector<std::uint8_t>* stamp);
   int frames_done() const { return frame_; }
   // What the last frame's image chunk was (0 none), for tests and statistics.

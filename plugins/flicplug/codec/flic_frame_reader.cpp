@@ -7,8 +7,8 @@
 
 namespace flic {
 
-FrameReader::FrameReader(ByteSource& src, const FrameIndex& index, Picture picture, std::uint8_t* color_table)
-    : src_(src), index_(index), picture_(picture), color_table_(color_table) {}
+FrameReader::FrameReader(ByteSource& src, const FrameIndex& index, Picture picture, std::uint8_t* colour_table)
+    : src_(src), index_(index), picture_(picture), colour_table_(colour_table) {}
 
 Failure FrameReader::load(std::uint64_t offset, std::uint32_t size, int memory_place, int read_place) {
   // A size beyond the file is damage, not a reason to allocate.
@@ -24,9 +24,9 @@ Failure FrameReader::load(std::uint64_t offset, std::uint32_t size, int memory_p
 
 Failure FrameReader::apply_palette(std::size_t frame) {
   const PaletteEntry& e = index_.palettes[frame];
-  if (e.type == 0 || color_table_ == nullptr) return {};
+  if (e.type == 0 || colour_table_ == nullptr) return {};
   if (Failure f = load(e.offset, e.size, 401, 102)) return f;
-  if (!decode_palette(std::span(buffer_).first(e.size), e.type == kColor64, color_table_)) return {kErrRead, 102};
+  if (!decode_palette(std::span(buffer_).first(e.size), e.type == kColor64, colour_table_)) return {kErrRead, 102};
   return {};
 }
 
@@ -67,7 +67,7 @@ Failure FrameReader::read(int n) {
   int image_from = resume ? last_ + 1 : key;
   if (!resume) {
     // Start from the state after opening, so that a seek shows what reading in order shows.
-    if (color_table_ != nullptr) std::memset(color_table_, 0, kColorTableBytes);
+    if (colour_table_ != nullptr) std::memset(colour_table_, 0, kColourTableBytes);
     if (!index_.images[static_cast<std::size_t>(key)].key) std::memset(picture_.bits, 0, picture_.area());
   }
   for (int i = palette_from; i <= n; ++i) note(apply_palette(static_cast<std::size_t>(i)));

@@ -14,8 +14,8 @@ namespace flic {
 
 class FrameReader {
  public:
-  // color_table: 256 RGBQUADs of the picture, or nullptr for 16-bit pictures (palette chunks are then passed).
-  FrameReader(ByteSource& src, const FrameIndex& index, Picture picture, std::uint8_t* color_table);
+  // colour_table: 256 RGBQUADs of the picture, or nullptr for 16-bit pictures (palette chunks are then passed).
+  FrameReader(ByteSource& src, const FrameIndex& index, Picture picture, std::uint8_t* colour_table);
 
   // Brings the picture to frame n. A failure (1001 at 301/401, 4020 at 302/102) leaves the picture as far as
   // decoding got; n is then still the frame last decoded.
@@ -31,7 +31,7 @@ class FrameReader {
   ByteSource& src_;
   const FrameIndex& index_;
   Picture picture_;
-  std::uint8_t* color_table_;
+  std::uint8_t* colour_table_;
   int last_ = -2;
   std::vector<std::uint8_t> buffer_;
 };

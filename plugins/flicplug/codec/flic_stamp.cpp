@@ -32,7 +32,7 @@ void put16(std::vector<std::uint8_t>& out, unsigned v) {
 bool append_postage_stamp(const StampSource& s, int max_width, int max_height, std::vector<std::uint8_t>& out) {
   if (!s.bits || s.width <= 0 || s.height <= 0) return false;
   if (s.bits_per_pixel != 8 && s.bits_per_pixel != 16 && s.bits_per_pixel != 24) return false;
-  if (s.bits_per_pixel == 8 && !s.color_table) return false;
+  if (s.bits_per_pixel == 8 && !s.colour_table) return false;
   const int w = std::min(s.width, max_width);
   const int h = std::min(s.height, max_height);
   if (w <= 0 || h <= 0) return false;
@@ -56,8 +56,8 @@ bool append_postage_stamp(const StampSource& s, int max_width, int max_height, s
         r = expand5((v >> 10) & 31), g = expand5((v >> 5) & 31), b = expand5(v & 31);
       } else {
         unsigned i = l[x];
-        if (i < s.colors) {
-          const std::uint8_t* q = s.color_table + 4 * i;
+        if (i < s.colours) {
+          const std::uint8_t* q = s.colour_table + 4 * i;
           b = q[0], g = q[1], r = q[2];
         } else {
           r = g = b = 0;

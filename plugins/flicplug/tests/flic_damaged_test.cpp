@@ -2,6 +2,7 @@
 // outlasts the data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -75,15 +76,49 @@ TEST(FlicDamaged, DecodersStayInsideLineAndChunk) {
   EXPECT_EQ(table[4 * 3 + 0], 8);
 }
 
-TEST(FlicDamaged, RandomDamageNeverCrashes) {
+// Random damage behind the header: the read fails, if at all, with the read error at one of the reader's
+// places (never out of memory: no size from the file is allocated before it is checked), and every frame
+// whose chunk lies wholly before the first damaged byte comes out as in the undamaged file.
+TEST(FlicDamaged, RandomDamageFailsAtAReaderPlaceAndKeepsTheFramesBeforeIt) {
   const auto good = write_flic(make_clip(Kind::Flc, 30, 14, 6, Motion::Sprite));
+  const Decoded undamaged = read_flic(good);
+  ASSERT_FALSE(undamaged.failure);
+  std::vector<std::size_t> frame_ends;  // end offset of each frame chunk
+  for (std::size_t at = kFrame0; at < good.size(); at += load_le32(good.data() + at)) {
+    frame_ends.push_back(at + load_le32(good.data() + at));
+  }
+  ASSERT_GE(frame_ends.size(), undamaged.frames.size());
+
   std::mt19937 rng(5);
   for (int round = 0; round < 600; ++round) {
+    SCOPED_TRACE(round);
     auto file = good;
-    int flips = 1 + static_cast<int>(rng() % 8);
-    for (int k = 0; k < flips; ++k) file[128 + rng() % (file.size() - 128)] = static_cast<std::uint8_t>(rng());
-    if (rng() % 4 == 0) file.resize(128 + rng() % (file.size() - 128));
-    read_flic(file);  // only that it returns; ASan and UBSan watch the rest
+    std::size_t first = file.size();
+    const int flips = 1 + static_cast<int>(rng() % 8);
+    for (int k = 0; k < flips; ++k) {
+      const std::size_t at = kFrame0 + rng() % (file.size() - kFrame0);
+      const auto value = static_cast<std::uint8_t>(rng());
+      if (file[at] != value) first = std::min(first, at);
+      file[at] = value;
+    }
+    if (rng() % 4 == 0) {
+      const std::size_t cut = kFrame0 + rng() % (file.size() - kFrame0);
+      file.resize(cut);
+      first = std::min(first, cut);
+    }
+    const Decoded d = read_flic(file);
+    if (d.failure) {
+      EXPECT_EQ(d.failure.code, kErrRead);
+      EXPECT_TRUE(d.failure.place == 102 || d.failure.place == 201 || d.failure.place == 202 || d.failure.place == 302)
+          << d.failure.place;
+    }
+    // An index that failed gives no frames at all; otherwise the frames before the damage are intact.
+    if (d.frames.empty()) continue;
+    for (std::size_t i = 0; i < undamaged.frames.size() && frame_ends[i] <= first; ++i) {
+      ASSERT_LT(i, d.frames.size());
+      EXPECT_EQ(d.frames[i], undamaged.frames[i]) << "frame " << i;
+      EXPECT_EQ(d.tables[i], undamaged.tables[i]) << "frame " << i;
+    }
   }
 }
 

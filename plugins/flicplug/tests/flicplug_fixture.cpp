@@ -5,16 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/byte_codec.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/win_records.h"
 
 namespace flicplug::testing {
-namespace {
-FakeHost* g_host = nullptr;
-}
-
 HMODULE plugin() {
   static HMODULE m = platform::win::LoadLibraryA(KX_FLICPLUG_LIBRARY);
   return m;
@@ -36,31 +31,6 @@ std::vector<std::uint8_t> dib_rows(const std::uint8_t* dib) {
   return std::vector<std::uint8_t>(dib + offset, dib + offset + size);
 }
 
-void set_host(FakeHost* host) { g_host = host; }
-
-std::int32_t FakeHost::proc(vio::KvSaveInfo* job, std::int32_t code, std::int32_t a, std::int32_t, void*, void* out) {
-  FakeHost& h = *g_host;
-  h.codes.push_back(code);
-  if (code == h.stop_code) return 0;
-  switch (code) {
-    case vio::kSaveFrame: {
-      h.frames_asked.push_back(a);
-      if (a == h.stop_frame || a < 0 || static_cast<std::size_t>(a) >= h.frames.size()) return 0;
-      *static_cast<const std::uint8_t**>(out) = h.frames[static_cast<std::size_t>(a)].data();
-      return 1;
-    }
-    case vio::kSaveThumbnail:
-      if (h.stamp.empty()) return 0;
-      *static_cast<const std::uint8_t**>(out) = h.stamp.data();
-      return 1;
-    case vio::kSaveTempFile:
-      *static_cast<const char**>(out) = h.temp_file.empty() ? nullptr : h.temp_file.c_str();
-      return 1;
-    case vio::kSaveProgress: h.progress.push_back(job->progress); return 1;
-    default: return 1;
-  }
-}
-
 Job::Job(Kind k, int width, int height, int frames, const std::filesystem::path& out, vio::Handle32 host_settings)
     : kind(k) {
   info.host_settings = host_settings;
@@ -75,8 +45,7 @@ Job::Job(Kind k, int width, int height, int frames, const std::filesystem::path&
 Job::~Job() { op<vio::KvFreeSaveOptionInfoFn>(kind, vio::kOpFreeSaveOptionInfo)(&info); }
 
 std::int32_t Job::save(FakeHost& host) {
-  set_host(&host);
-  return op<vio::KvSaveVideoFn>(kind, vio::kOpSaveVideo)(0, &info, &FakeHost::proc);
+  return vio_support::testing::save_with(host, op<vio::KvSaveVideoFn>(kind, vio::kOpSaveVideo), info);
 }
 
 ReadBack read_back(Kind kind, const std::filesystem::path& file) {

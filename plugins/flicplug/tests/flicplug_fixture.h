@@ -1,5 +1,5 @@
 // Host side of the plug-in tests: flicplug.vio loaded and bound by ordinal, a fresh settings folder, packed
-// DIBs, a scripted KvSaveProc, and reading a file back through the plug-in's reading entry points.
+// DIBs, the scripted host of a save, and reading a file back through the plug-in's reading entry points.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "platform/win/module_services.h"
 #include "plugins/flicplug/codec/flic_format.h"
 #include "plugins/vio_contract.h"
+#include "plugins/vio_support/testing/fake_save_host.h"
 #include "plugins/vio_support/testing/vio_fixture.h"
 
 namespace flicplug::testing {
@@ -35,21 +36,7 @@ using vio_support::testing::make_dib;
 // The pixel rows of a packed DIB made by the plug-in (header, table of biClrUsed entries, rows).
 std::vector<std::uint8_t> dib_rows(const std::uint8_t* dib);
 
-struct FakeHost {
-  std::vector<std::vector<std::uint8_t>> frames;  // packed DIBs
-  std::vector<std::uint8_t> stamp;                // answer to code 23 (none when empty)
-  std::string temp_file;                          // answer to code 24 (none when empty)
-  std::int32_t stop_code = 0;                     // answer 0 to this code ...
-  std::int32_t stop_frame = -1;                   // ... or to code 21 for this frame
-  std::vector<std::int32_t> codes;
-  std::vector<std::int32_t> frames_asked;
-  std::vector<std::uint32_t> progress;
-
-  static std::int32_t proc(vio::KvSaveInfo* job, std::int32_t code, std::int32_t a, std::int32_t b, void* data,
-                           void* out);
-};
-// The host the static callback answers for.
-void set_host(FakeHost* host);
+using vio_support::testing::FakeHost;
 
 // A job as a host prepares it: options from the plug-in, then the frame size and count.
 struct Job {

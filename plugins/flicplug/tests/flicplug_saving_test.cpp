@@ -60,9 +60,9 @@ FakeHost host_with_clip(const flic::testing::Clip& clip) {
   FakeHost host;
   const int bits = clip.kind == Kind::Flx ? 16 : 8;
   for (std::size_t i = 0; i < clip.frames.size(); ++i) {
-    std::vector<std::uint8_t> colors;
-    if (bits == 8) colors.assign(clip.tables[i].begin(), clip.tables[i].end());
-    host.frames.push_back(make_dib(clip.width, clip.height, bits, clip.frames[i], colors));
+    std::vector<std::uint8_t> colours;
+    if (bits == 8) colours.assign(clip.tables[i].begin(), clip.tables[i].end());
+    host.frames.push_back(make_dib(clip.width, clip.height, bits, clip.frames[i], colours));
   }
   return host;
 }

@@ -110,7 +110,7 @@ TEST_F(JpegfioDialogsGui, FileInformationFields) {
   EXPECT_EQ(field(kIdHeight), "480 Pixel");
   EXPECT_EQ(field(kIdResolution), "72 Pixel/Zoll");
   EXPECT_EQ(field(kIdSize), "1,206 KB");
-  EXPECT_EQ(field(kIdColorModel), "Monochrom");
+  EXPECT_EQ(field(kIdColourModel), "Monochrom");
   EXPECT_EQ(field(kIdJfif), "Ja");
   EXPECT_EQ(field(kIdAdobe), "Nein");
   EXPECT_EQ(field(kIdProgressiveInfo), "Nein");

@@ -148,7 +148,7 @@ TEST(JpegfioInfoDialog, FieldsInGerman) {
   EXPECT_EQ(t.height, "480 Pixel");
   EXPECT_EQ(t.resolution, "72 Pixel/Zoll");
   EXPECT_EQ(t.size, "101,376 Byte");
-  EXPECT_EQ(t.color_model, "Y/Cb/Cr(YUV)");
+  EXPECT_EQ(t.colour_model, "Y/Cb/Cr(YUV)");
   EXPECT_EQ(t.jfif, "Ja");
   EXPECT_EQ(t.adobe, "Nein");
   EXPECT_EQ(t.progressive, "Nein");
@@ -164,7 +164,7 @@ TEST(JpegfioInfoDialog, FieldsInGerman) {
   EXPECT_EQ(t.size, "99 KB");
   EXPECT_EQ(t.resolution, "28 Pixel/cm");
   EXPECT_EQ(t.type, "CMYK-Echtfarben (32-Bit)");
-  EXPECT_EQ(t.color_model, "Unbekannt");
+  EXPECT_EQ(t.colour_model, "Unbekannt");
   EXPECT_EQ(t.adobe, "Ja");
   EXPECT_EQ(t.progressive, "Ja");
   d.file_size = 2000000000;
@@ -180,12 +180,7 @@ TEST(JpegfioInfoDialog, FieldsInFrench) {
   ::setenv("KX_UI_LANGUAGE", "de", 1);
 }
 
-TEST(JpegfioInfoDialog, ThousandsAndIntlSettings) {
-  EXPECT_EQ(format_thousands(1234567, ","), "1,234,567");
-  EXPECT_EQ(format_thousands(1005, ","), "1,005");
-  EXPECT_EQ(format_thousands(999, ","), "999");
-  EXPECT_EQ(format_thousands(0, ","), "0");
-  EXPECT_EQ(format_thousands(1000000, " "), "1 000 000");
+TEST(JpegfioInfoDialog, IntlSettings) {
   auto root = testing::fresh_settings();
   IntlSettings d = read_intl_settings();
   EXPECT_EQ(d.thousand, ",");

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/testing/test_support.h"
+#include "platform/testing/trace_capture.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/k32comm/k32comm.h"
 #include "plugins/jpegfio/tests/jpegfio_fixture.h"
@@ -280,6 +281,16 @@ TEST(JpegfioRead, DamagedFilesFailWithTheRecordedError) {
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->step, 877);
   }
+}
+
+// A file the library refuses says the library's reason in the jpegfio area.
+TEST(JpegfioRead, RefusalsSayTheLibrarysReason) {
+  auto path = kx::testing::output_path("text.jpg");
+  const std::string text = "hello, world";
+  write_file(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+  kx::testing::TraceCapture traces("jpegfio");
+  EXPECT_EQ(file_data_of(path), 0u);
+  EXPECT_EQ(traces.said(), "kx-trace jpegfio: the library ended the call: Not a JPEG file: starts with 0x68 0x65\n");
 }
 
 }  // namespace

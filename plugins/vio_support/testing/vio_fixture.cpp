@@ -5,7 +5,7 @@
 namespace vio_support::testing {
 
 std::vector<std::uint8_t> make_dib(int width, int height, int bits, const std::vector<std::uint8_t>& rows,
-                                   const std::vector<std::uint8_t>& colors) {
+                                   const std::vector<std::uint8_t>& colours) {
   BITMAPINFOHEADER h;
   h.biWidth = width;
   h.biHeight = height;
@@ -15,7 +15,7 @@ std::vector<std::uint8_t> make_dib(int width, int height, int bits, const std::v
   std::vector<std::uint8_t> out;
   platform::win::encode(out, h);
   if (bits == 8) {
-    std::vector<std::uint8_t> table = colors;
+    std::vector<std::uint8_t> table = colours;
     table.resize(1024, 0);
     out.insert(out.end(), table.begin(), table.end());
   }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/testing/trace_capture.h"
 #include "shell/about/core/about_layout.h"
 #include "shell/about/core/gif_picture.h"
 #include "shell/about/core/web_target.h"
@@ -38,6 +39,26 @@ TEST(AboutPicture, RefusesDamagedFiles) {
   EXPECT_FALSE(decode_gif(zero));
   auto text = std::vector<std::uint8_t>{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'};
   EXPECT_FALSE(decode_gif(text));  // no image
+}
+
+// A refused picture says why in the shell area: our own checks in our words, the decoder's in its own.
+TEST(AboutPicture, RefusalsSayWhy) {
+  auto zero = read(KX_SOURCE_DIR "/shell/about/res_about/picture.gif");
+  zero[6] = zero[7] = 0;
+  {
+    kx::testing::TraceCapture traces("shell");
+    EXPECT_FALSE(decode_gif(zero));
+    EXPECT_EQ(traces.said(), "kx-trace shell: About picture refused: screen size 0 or beyond 2^26 pixels\n");
+  }
+  const std::vector<std::uint8_t> no_image = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'};
+  for (const auto& gif : {std::vector<std::uint8_t>{}, no_image}) {
+    kx::testing::TraceCapture traces("shell");
+    EXPECT_FALSE(decode_gif(gif));
+    const std::string said = traces.said();
+    const std::string lead = "kx-trace shell: About picture refused: ";
+    EXPECT_EQ(said.rfind(lead, 0), 0u) << said;
+    EXPECT_GT(said.size(), lead.size() + 1) << said;
+  }
 }
 
 TEST(AboutLayout, BoxAndButtons) {

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/core/trace.h"
 #include "platform/core/utf16_text.h"
 #include "platform/core/windows_1252.h"
 
@@ -40,16 +41,28 @@ bool is_skipped_destination(std::string_view word) {
   return false;
 }
 
+// What the reader passes over, one trace line each, with the byte it stood at.
+void note(std::size_t at, const char* what) {
+  platform::core::trace(platform::core::TraceArea::Shell, "RTF text at byte %zu: %s", at, what);
+}
+
 class Reader {
  public:
-  explicit Reader(std::string_view in) : in_(in.substr(0, in.find('\0'))) {}
+  explicit Reader(std::string_view in) : in_(in.substr(0, in.find('\0'))) {
+    // A terminating zero is usual; text after it is not read.
+    if (in_.size() < in.size() && in.find_first_not_of('\0', in_.size()) != std::string_view::npos)
+      note(in_.size(), "text after a zero byte is not read");
+  }
 
   std::vector<RtfRun> run() {
     while (pos_ < in_.size()) {
       const char c = in_[pos_++];
       if (c == '{') {
-        if (stack_.size() < kMaxDepth) stack_.push_back(state_);
-        else ++overflow_;
+        if (stack_.size() < kMaxDepth) {
+          stack_.push_back(state_);
+        } else if (overflow_++ == 0) {
+          note(pos_ - 1, "groups nested deeper than 200 share the formatting of the group around them");
+        }
         group_start_ = true;
         continue;
       }
@@ -59,6 +72,8 @@ class Reader {
         } else if (!stack_.empty()) {
           state_ = stack_.back();
           stack_.pop_back();
+        } else {
+          note(pos_ - 1, "a group closed that was never opened");
         }
         group_start_ = false;
         continue;
@@ -109,8 +124,10 @@ class Reader {
             if (hi >= 0 && lo >= 0) {
               pos_ += 2;
               emit(static_cast<unsigned char>(hi * 16 + lo));
+              break;
             }
           }
+          note(pos_ - 2, "a \\' escape without two hex digits is dropped");
           break;
         }
         case '\r':

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/core/byte_codec.h"
+#include "platform/core/trace.h"
 #include "platform/core/utf16_text.h"
 
 namespace shellcfg {
@@ -51,15 +52,27 @@ bool end_node(std::vector<std::uint8_t>& out, std::size_t start) {
   return true;
 }
 
-std::optional<VersionNode> parse_node(std::span<const std::uint8_t> node_bytes, int depth) {
-  if (depth > kMaxDepth || node_bytes.size() < kNodeHeader) return std::nullopt;
+// Every refusal of a block goes through here: one trace line with the byte of the block it stopped at.
+std::nullopt_t refuse(std::size_t at, const char* why) {
+  platform::core::trace(platform::core::TraceArea::Shell, "version block refused at byte %zu: %s", at, why);
+  return std::nullopt;
+}
+std::nullopt_t refuse(const char* why) {
+  platform::core::trace(platform::core::TraceArea::Shell, "version block refused: %s", why);
+  return std::nullopt;
+}
+
+// `at`: where the node starts in the block.
+std::optional<VersionNode> parse_node(std::span<const std::uint8_t> node_bytes, std::size_t at, int depth) {
+  if (depth > kMaxDepth) return refuse(at, "nested too deep");
+  if (node_bytes.size() < kNodeHeader) return refuse(at, "node header cut off");
   const std::uint16_t length = load_le16(node_bytes.data());
-  if (length < kNodeHeader || length > node_bytes.size()) return std::nullopt;
+  if (length < kNodeHeader || length > node_bytes.size()) return refuse(at, "node length beyond its parent");
   const auto node = node_bytes.first(length);
   VersionNode out;
   out.value_length = load_le16(node.data() + 2);
   out.type = load_le16(node.data() + 4);
-  if (out.type > 1) return std::nullopt;
+  if (out.type > 1) return refuse(at, "node type neither text nor binary");
   std::size_t pos = kNodeHeader;
   bool terminated = false;
   while (pos + 2 <= node.size()) {
@@ -71,17 +84,17 @@ std::optional<VersionNode> parse_node(std::span<const std::uint8_t> node_bytes, 
     }
     out.key.push_back(c);
   }
-  if (!terminated) return std::nullopt;
+  if (!terminated) return refuse(at, "key not terminated");
   pos = (pos + 3) & ~std::size_t{3};
   const std::uint64_t value_bytes = out.type == 1 ? std::uint64_t{out.value_length} * 2 : out.value_length;
   if (value_bytes > 0) {
-    if (pos > node.size() || value_bytes > node.size() - pos) return std::nullopt;
+    if (pos > node.size() || value_bytes > node.size() - pos) return refuse(at, "value beyond its node");
     out.value = node.subspan(pos, static_cast<std::size_t>(value_bytes));
     pos += static_cast<std::size_t>(value_bytes);
   }
   pos = (pos + 3) & ~std::size_t{3};
   while (pos + kNodeHeader <= node.size()) {
-    auto child = parse_node(node.subspan(pos), depth + 1);
+    auto child = parse_node(node.subspan(pos), at + pos, depth + 1);
     if (!child) return std::nullopt;
     const std::uint16_t child_length = load_le16(node.data() + pos);
     out.children.push_back(std::move(*child));
@@ -137,13 +150,11 @@ std::vector<std::uint8_t> build_version_block(const VersionInfoContents& info) {
 }
 
 std::optional<VersionNode> parse_version_block(std::span<const std::uint8_t> block) {
-  if (block.size() < kNodeHeader) return std::nullopt;
-  // The root's own length must describe the block it was found in, not just fit inside it.
-  const std::uint16_t length = load_le16(block.data());
-  if (length < kNodeHeader || length > block.size()) return std::nullopt;
-  auto root = parse_node(block.first(length), 0);
-  if (!root || !same_key(root->key, "VS_VERSION_INFO") || root->type != 0) return std::nullopt;
-  if (root->value.size() != kFixedFileInfoSize || !decode_fixed_file_info(root->value)) return std::nullopt;
+  auto root = parse_node(block, 0, 0);
+  if (!root) return std::nullopt;
+  if (!same_key(root->key, "VS_VERSION_INFO") || root->type != 0) return refuse("root is no VS_VERSION_INFO node");
+  if (root->value.size() != kFixedFileInfoSize) return refuse("fixed file information of another size");
+  if (!decode_fixed_file_info(root->value)) return std::nullopt;
   return root;
 }
 
@@ -175,14 +186,14 @@ std::optional<VersionValue> query_version_value(const VersionNode& root, std::st
 }
 
 std::optional<FixedFileInfo> decode_fixed_file_info(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < kFixedFileInfoSize) return std::nullopt;
+  if (bytes.size() < kFixedFileInfoSize) return refuse("fixed file information cut off");
   ByteReader r(bytes);
   FixedFileInfo f;
   for (std::uint32_t* p : {&f.signature, &f.struc_version, &f.file_version_ms, &f.file_version_ls,
                            &f.product_version_ms, &f.product_version_ls, &f.file_flags_mask, &f.file_flags, &f.file_os,
                            &f.file_type, &f.file_subtype, &f.file_date_ms, &f.file_date_ls})
     *p = r.u32();
-  if (!r.ok() || f.signature != kFixedFileInfoSignature) return std::nullopt;
+  if (!r.ok() || f.signature != kFixedFileInfoSignature) return refuse("fixed file information without its signature");
   return f;
 }
 
@@ -198,7 +209,8 @@ std::string version_text(const VersionValue& value) {
 
 std::optional<std::pair<std::uint16_t, std::uint16_t>> first_translation(const VersionNode& root) {
   auto v = query_version_value(root, "\\VarFileInfo\\Translation");
-  if (!v || v->text || v->bytes.size() < 4) return std::nullopt;
+  if (!v) return std::nullopt;
+  if (v->text || v->bytes.size() < 4) return refuse("translation list not two 16-bit numbers");
   return std::make_pair(load_le16(v->bytes.data()), load_le16(v->bytes.data() + 2));
 }
 

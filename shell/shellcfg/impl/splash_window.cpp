@@ -108,7 +108,8 @@ extern "C" __attribute__((visibility("default"))) HWND klcDispLogo(HINSTANCE ins
   // The host's own picture, checked against its file; any fault falls back silently to ours.
   const std::string own = platform::win::module_directory(nullptr) + "initscrn.bmp";
   std::vector<std::uint8_t> file = read_file(own);
-  std::optional<SplashBitmap> bmp = read_splash_bitmap(file);
+  // No such file is no refusal: nothing to say about it.
+  std::optional<SplashBitmap> bmp = file.empty() ? std::nullopt : read_splash_bitmap(file, own);
   if (!bmp) {
     const bool four_bit = wxDisplayDepth() == 4;
     const std::span<const std::uint8_t> res = four_bit ? std::span(shellcfg_logo_4bit, shellcfg_logo_4bit_size)

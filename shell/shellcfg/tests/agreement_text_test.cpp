@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/testing/trace_capture.h"
 #include "shell/shellcfg/core/rtf_reader.h"
 
 namespace shellcfg {
@@ -32,6 +33,30 @@ TEST(RtfReader, DamagedInputEndsQuietly) {
   }
   EXPECT_EQ(rtf_plain_text(read_rtf(std::string(10000, '{') + "deep" + std::string(10000, '}'))), "deep");
   EXPECT_EQ(rtf_plain_text(read_rtf(std::string_view("{\\rtf1 a\0b}", 10))), "a");
+}
+
+// What the reader passes over it says in the shell area, with the byte; a terminating zero is no such thing.
+TEST(RtfReader, WhatIsPassedOverIsTraced) {
+  struct Case {
+    std::string_view rtf;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"}{\\rtf1 x}", "RTF text at byte 0: a group closed that was never opened\n"},
+      {std::string_view("{\\rtf1 a}\0b", 11), "RTF text at byte 9: text after a zero byte is not read\n"},
+      {std::string_view("{\\rtf1 a}\0\0", 11), ""},
+      {"{\\rtf1 \\'zz}", "RTF text at byte 7: a \\' escape without two hex digits is dropped\n"},
+  };
+  for (const Case& c : cases) {
+    kx::testing::TraceCapture traces("shell");
+    read_rtf(c.rtf);
+    EXPECT_EQ(traces.said(), *c.said ? std::string("kx-trace shell: ") + c.said : "") << c.rtf;
+  }
+  kx::testing::TraceCapture traces("shell");
+  read_rtf(std::string(201, '{') + std::string(201, '}'));
+  EXPECT_EQ(traces.said(),
+            "kx-trace shell: RTF text at byte 200: groups nested deeper than 200 share the formatting of the group "
+            "around them\n");
 }
 
 TEST(RtfReader, EditStreamHandsOutTheTextInPieces) {

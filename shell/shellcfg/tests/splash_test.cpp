@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/core/byte_codec.h"
+#include "platform/testing/trace_capture.h"
 #include "shell/shellcfg/core/splash_bitmap.h"
 #include "shell/shellcfg/core/splash_logic.h"
 
@@ -11,13 +12,13 @@ namespace shellcfg {
 namespace {
 
 // A BMP of w x h pixels; rows hold their row number in every byte so that row order is visible.
-std::vector<std::uint8_t> make_bmp(int w, int h, int bits, std::uint32_t colors, std::uint32_t gap = 0) {
+std::vector<std::uint8_t> make_bmp(int w, int h, int bits, std::uint32_t colours, std::uint32_t gap = 0) {
   BITMAPINFOHEADER ih;
   ih.biWidth = w;
   ih.biHeight = h;
   ih.biBitCount = static_cast<WORD>(bits);
-  ih.biClrUsed = colors;
-  const std::uint32_t table = 4 * (colors ? colors : (bits <= 8 ? 1u << bits : 0u));
+  ih.biClrUsed = colours;
+  const std::uint32_t table = 4 * (colours ? colours : (bits <= 8 ? 1u << bits : 0u));
   const std::uint64_t stride = platform::win::dib_stride(w, bits);
   const int rows = h < 0 ? -h : h;
   BITMAPFILEHEADER fh;
@@ -55,7 +56,7 @@ TEST(SplashBitmap, AcceptsDepthsAndRowOrders) {
   const auto f4 = make_bmp(480, 288, 4, 0);
   auto b4 = read_splash_bitmap(f4);
   ASSERT_TRUE(b4);
-  EXPECT_EQ(b4->colors.size(), 16u);
+  EXPECT_EQ(b4->colours.size(), 16u);
   EXPECT_FALSE(b4->wants_palette);
 
   // Pixels start at the offset the header gives, past a gap.
@@ -99,6 +100,20 @@ TEST(SplashBitmap, RefusesWhatDoesNotMatchTheFile) {
   platform::core::store_le32(cut.data() + 2, 0);  // even without a file size, the rows must fit
   EXPECT_FALSE(read_splash_bitmap(cut));
   EXPECT_FALSE(read_splash_bitmap(std::span(good).first(40)));
+}
+
+// A refused picture is named with its reason in the shell area.
+TEST(SplashBitmap, RefusalsSayWhichPictureAndWhy) {
+  auto not_bmp = make_bmp(8, 8, 8, 0);
+  not_bmp[0] = 'A';
+  auto many = make_bmp(8, 8, 8, 0);
+  platform::core::store_le32(many.data() + 46, 300);
+  kx::testing::TraceCapture traces("shell");
+  EXPECT_FALSE(read_splash_bitmap(not_bmp, "/opt/host/initscrn.bmp"));
+  EXPECT_FALSE(read_splash_bitmap(many));
+  EXPECT_EQ(traces.said(),
+            "kx-trace shell: splash picture /opt/host/initscrn.bmp refused: no bitmap file header\n"
+            "kx-trace shell: splash picture of the library refused: more colours than its depth\n");
 }
 
 TEST(SplashBitmap, LibraryPicturesAreValid) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/core/byte_codec.h"
+#include "platform/testing/trace_capture.h"
 #include "shell/shellcfg/core/font_spec.h"
 #include "shell/shellcfg/core/module_section.h"
 #include "shell/shellcfg/core/product_info.h"
@@ -74,6 +75,29 @@ TEST(VersionBlock, RefusesDamagedLengths) {
   EXPECT_FALSE(parse_version_block(unterminated));
   for (std::size_t n = 0; n < good.size(); n += 7)
     EXPECT_FALSE(parse_version_block(std::span(good).first(n))) << "truncated at " << n;
+}
+
+// A refused block says in the shell area at which node's byte it stopped and why.
+TEST(VersionBlock, RefusalsSayWhereAndWhy) {
+  const auto good = build_version_block(sample_info());
+  struct Case {
+    std::size_t offset;
+    std::uint16_t value;
+    const char* said;
+  };
+  const Case cases[] = {
+      {0, static_cast<std::uint16_t>(good.size() + 4), "refused at byte 0: node length beyond its parent"},
+      {92, 0xFFF0, "refused at byte 92: node length beyond its parent"},
+      {4, 7, "refused at byte 0: node type neither text nor binary"},
+      {40, 0x1234, "refused: fixed file information without its signature"},
+  };
+  for (const Case& c : cases) {
+    auto bad = good;
+    platform::core::store_le16(bad.data() + c.offset, c.value);
+    kx::testing::TraceCapture traces("shell");
+    EXPECT_FALSE(parse_version_block(bad));
+    EXPECT_EQ(traces.said(), std::string("kx-trace shell: version block ") + c.said + "\n");
+  }
 }
 
 TEST(FontSpec, BuildsTheInterfaceLogFont) {

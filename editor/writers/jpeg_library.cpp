@@ -1,8 +1,8 @@
-#include "editor/writers/jpeg_glue.h"
-
-#include <unistd.h>
+#include "editor/writers/jpeg_library.h"
 
 #include <algorithm>
+
+#include "platform/core/physical_memory.h"
 
 namespace editor::writers {
 namespace {
@@ -33,15 +33,8 @@ long jpeg_memory_limit(std::uint64_t physical) {
   return static_cast<long>(std::min(physical - kReserve, kMax));
 }
 
-std::uint64_t physical_memory_bytes() {
-  long pages = sysconf(_SC_PHYS_PAGES);
-  long size = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || size <= 0) return 0;
-  return std::uint64_t(pages) * std::uint64_t(size);
-}
-
 void apply_memory_limit(j_common_ptr cinfo) {
-  static const long limit = jpeg_memory_limit(physical_memory_bytes());
+  static const long limit = jpeg_memory_limit(platform::core::physical_memory_bytes());
   cinfo->mem->max_memory_to_use = limit;
 }
 

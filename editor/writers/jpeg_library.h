@@ -23,7 +23,6 @@ jpeg_error_mgr* install_error_handling(jpeg_error_mgr* mgr);
 // The machine's physical memory less 2 MB, capped at 2^31 - 1 (2,000,000 bytes on a machine too small
 // to tell); a fixed 2 MB cap made progressive and optimised files of 1000 x 1000 and more fail.
 long jpeg_memory_limit(std::uint64_t physical_bytes);
-std::uint64_t physical_memory_bytes();
 // Sets the limit on a freshly created library object.
 void apply_memory_limit(j_common_ptr cinfo);
 
