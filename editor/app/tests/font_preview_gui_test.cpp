@@ -43,8 +43,7 @@ TEST(FontPreviewGui, ThePreviewFollowsThePointerAndTheKeys) {
 
   // The button at the combo's right end opens the list.
   const wxRect c = combo->GetScreenRect();
-  move_pointer(wxPoint(c.GetRight() - 6, c.y + c.height / 2));
-  xdotool({"click", "1"}, 500);
+  click_at(wxPoint(c.GetRight() - 6, c.y + c.height / 2), 500);
   ASSERT_TRUE(combo->IsPopupShown());
   auto* list = dynamic_cast<wxVListBoxComboPopup*>(combo->GetPopupControl());
   ASSERT_NE(list, nullptr);

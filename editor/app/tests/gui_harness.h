@@ -45,6 +45,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/testing/wx/wx_test_app.h"
 #include "platform/testing/x11_windows.h"
+#include "title/title_record.h"
 
 extern char** environ;
 
@@ -78,11 +79,14 @@ inline TitleForgeApp* start_program(std::function<wxApp*()> make_app) {
   return a;
 }
 
-inline TitleForgeApp& app() {
-  static TitleForgeApp* started = [] {
+// The program of this test process. The first call starts it; `prepare` (of that call only) fills its
+// settings folder first, as an earlier run of the program would have left it.
+inline TitleForgeApp& app(const std::function<void(const std::filesystem::path& settings)>& prepare = {}) {
+  static TitleForgeApp* started = [&prepare] {
     // A first start: nothing kept from an earlier run of the same test. One program per process: its
     // settings folder lasts as long.
     static kx::testing::ScopedSettingsRoot settings;
+    if (prepare) prepare(settings.path());
     return start_program([] { return new TitleForgeApp; });
   }();
   return *started;
@@ -102,6 +106,17 @@ inline bool wait_for_picture(TitleViewAdapter* view, int before, int ms = 20000)
     }
   }
   return false;
+}
+
+// The stored fields of a record, as its file holds them. The image headers are left out: undo keeps a picture
+// loaded where there was none, switched off.
+inline std::vector<std::uint8_t> record_bytes(const title::TitleRecord& r) {
+  title::TitleRecord fields = r;
+  fields.texture = {};
+  fields.backgroundImage = {};
+  std::vector<std::uint8_t> out;
+  title::encode_title_record(out, fields);
+  return out;
 }
 
 // The picture as the X server shows it: the rendered rectangle of a root-window screenshot.

@@ -54,8 +54,7 @@ struct Expectation {
 void click_tool(wxAuiToolBar* bar, int command) {
   const wxRect r = bar->GetToolRect(ToolkitCommandId(command));
   ASSERT_FALSE(r.IsEmpty());
-  move_pointer(bar->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
-  xdotool({"click", "1"}, 400);
+  gui::click_at(bar->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)), 400);
 }
 
 // The main window closed as the window manager closes it; the program then ends as it does.
@@ -111,7 +110,6 @@ void set_attrib_hide(const fs::path& from, int hide) {
 std::string bytes_of(const fs::path& p) { return file_text(p); }
 
 TEST(PresetBarRestartGui, TheBarComesBackAsItWasLeft) {
-  ASSERT_TRUE(kx::testing::have_program("xdotool")) << "xdotool missing: run scripts/install-deps.sh";
   kx::testing::WindowManager wm;
   if (!wm.running()) GTEST_SKIP() << "no window manager runs and openbox could not be started";
   setenv(kHomeVariable, make_program_home("bar_restart_home").c_str(), 1);

@@ -46,6 +46,7 @@ constexpr char kHomeVariable[] = "KX_PRESET_SHELF_TEST_HOME";
 
 using gui::boxes;
 using gui::pump;
+using gui::record_bytes;
 using gui::wait_for_picture;
 
 fs::path home() { return fs::path(std::getenv(kHomeVariable)); }
@@ -109,17 +110,6 @@ void mouse(wxWindow* w, wxEventType type, wxPoint p, bool shift = false) {
 void send_command(TitleForgeApp& a, int command) {
   wxCommandEvent e(wxEVT_MENU, ToolkitCommandId(command));
   a.mainFrame()->GetEventHandler()->ProcessEvent(e);
-}
-
-// The stored fields of a record. The image headers are left out: undo keeps a picture loaded where there
-// was none, switched off.
-std::vector<std::uint8_t> record_bytes(const title::TitleRecord& r) {
-  title::TitleRecord fields = r;
-  fields.texture = {};
-  fields.backgroundImage = {};
-  std::vector<std::uint8_t> out;
-  title::encode_title_record(out, fields);
-  return out;
 }
 
 // The offsets where two stored records differ, for the failure message.

@@ -63,7 +63,8 @@ TEST(SplitterBandGui, ABandFollowsThePointerWhileASplitterIsDragged) {
       path = {wxPoint(reached, from.y), wxPoint(limit + 100, from.y), wxPoint(limit + 200, from.y)};
     }
     move_pointer(from);
-    xdotool({"mousedown", "1"}, 150);
+    kx::testing::hold_button(kx::testing::Button::kLeft, true);
+    pump(150);
     for (wxPoint p : path) move_pointer(p, 150);
     pump(200);
     ASSERT_TRUE(splitter.BandShown());
@@ -83,7 +84,8 @@ TEST(SplitterBandGui, ABandFollowsThePointerWhileASplitterIsDragged) {
     const auto [dark, light] = dark_and_light(band, std::string("band-") + (d.height ? "height" : "tree") + ".png");
     EXPECT_GT(dark, band.width * band.height / 3);
     EXPECT_GT(light, band.width * band.height / 3);
-    xdotool({"mouseup", "1"}, 300);
+    kx::testing::hold_button(kx::testing::Button::kLeft, false);
+    pump(300);
     EXPECT_FALSE(splitter.BandShown());
     // The bar grows as the band moved away from it (up, docked at the bottom); the tree as it moved right.
     const int size = d.height ? bar.settings().presetCY : bar.settings().folderCX;

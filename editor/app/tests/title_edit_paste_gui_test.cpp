@@ -47,17 +47,15 @@ TEST(TitleEditPasteGui, ALongPasteIsCutToWhatTheLimitLeaves) {
     ASSERT_EQ(wxWindow::FindFocus(), edit);
     press("ctrl+a");
     press("BackSpace");
-    xdotool({"type", "--delay", "20", c.typed});
+    type_text(c.typed);
     ASSERT_EQ(edit->GetValue(), c.typed);
     set_clipboard_text(letters(c.pasted));
     if (*c.keys != '\0') {
-      std::vector<std::string> keys{"key", "--clearmodifiers"};
       for (const char* k = c.keys; *k != '\0';) {
         const char* end = std::strchr(k, ' ');
-        keys.emplace_back(k, end == nullptr ? std::strlen(k) : static_cast<std::size_t>(end - k));
+        press(std::string(k, end == nullptr ? std::strlen(k) : static_cast<std::size_t>(end - k)));
         k = end == nullptr ? k + std::strlen(k) : end + 1;
       }
-      xdotool(keys);
     }
     press("ctrl+v");
     EXPECT_EQ(edit->GetValue(), c.expect);

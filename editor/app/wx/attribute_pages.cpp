@@ -21,6 +21,7 @@
 #include "editor/app/wx/edit_keys.h"
 #include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/main_frame.h"
+#include "editor/app/wx/spin_edits.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/tool_bars.h"
 #include "editor/app/wx/tool_hints.h"
@@ -37,16 +38,15 @@ CTitleForgeView* active_view() { return TitleForgeApp::Get().state().activeView;
 
 constexpr int kPages[] = {kPageInfo, kPageShape, kPageColour, kPageLight, kPageCamera, kPageBackground, kPageTexture};
 
-// The spin of each shape edit.
-int edit_of_spin(int spin) {
-  switch (spin) {
-    case kIdExtrusionSpin: return kIdExtrusionEdit;
-    case kIdBevelBorderSpin: return kIdBevelBorderEdit;
-    case kIdBevelIntensitySpin: return kIdBevelIntensityEdit;
-    case kIdBevelDepthSpin: return kIdBevelDepthEdit;
-    default: return 0;
-  }
-}
+// The shape page's edits and the spin of each.
+struct ShapeSpin {
+  int edit;
+  int spin;
+};
+constexpr ShapeSpin kShapeSpins[] = {{kIdExtrusionEdit, kIdExtrusionSpin},
+                                     {kIdBevelBorderEdit, kIdBevelBorderSpin},
+                                     {kIdBevelIntensityEdit, kIdBevelIntensitySpin},
+                                     {kIdBevelDepthEdit, kIdBevelDepthSpin}};
 
 bool is_slider(int id) {
   return (id >= kIdSurfaceBrightness && id <= kIdSurfaceHue) || id == kIdShininessSlider ||
@@ -98,9 +98,8 @@ class PageBuilder {
                              wxTE_PROCESS_ENTER);
     KeepEditingKeys(e);
     row_->Add(e, 0, wxALIGN_CENTER_VERTICAL);
-    auto* s = new wxSpinButton(page_, spin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-    s->SetRange(0, 32767);
-    row_->Add(s, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    row_->Add(new wxSpinButton(page_, spin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS), 0,
+              wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
   }
   void slider(int labelId, const wxString& text, int id, int low, int high, int tick) {
     label(labelId, text);
@@ -246,10 +245,12 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
     default: break;
   }
 
-  // Edits: focus lost and Enter; spins: the end of a step re-reads their edit.
-  for (int id : {kIdExtrusionEdit, kIdBevelBorderEdit, kIdBevelIntensityEdit, kIdBevelDepthEdit}) {
-    auto* edit = dynamic_cast<wxTextCtrl*>(page->FindWindow(id));
-    if (edit == nullptr) continue;
+  // Edits: focus lost and Enter; spins: each step re-reads their edit.
+  for (const ShapeSpin& pair : kShapeSpins) {
+    auto* edit = dynamic_cast<wxTextCtrl*>(page->FindWindow(pair.edit));
+    auto* spin = dynamic_cast<wxSpinButton*>(page->FindWindow(pair.spin));
+    if (edit == nullptr || spin == nullptr) continue;
+    const int id = pair.edit;
     focus_[id].panel = this;
     focus_[id].id = id;
     edit->Bind(wxEVT_KILL_FOCUS, [id](wxFocusEvent& e) {
@@ -259,30 +260,31 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
     edit->Bind(wxEVT_TEXT_ENTER, [id](wxCommandEvent&) {
       if (CTitleForgeView* v = active_view()) v->OnEnter(id);
     });
+    AttachSpin(spin, edit, 0, 32767, [id] {
+      if (CTitleForgeView* v = active_view()) {
+        v->OnOtherScroll();
+        v->OnShapeEdit(id);
+      }
+    });
   }
-  page->Bind(wxEVT_SPIN, [page](wxSpinEvent& e) {
-    const int edit = edit_of_spin(e.GetId());
-    auto* t = edit != 0 ? dynamic_cast<wxTextCtrl*>(page->FindWindow(edit)) : nullptr;
-    if (t == nullptr) return;
-    t->ChangeValue(wxString::Format("%d", e.GetPosition()));
-    if (CTitleForgeView* v = active_view()) v->OnShapeEdit(edit);
-  });
-  // Sliders: every position of a drag, then its end; a step by key or page click is a whole drag.
-  auto scroll = [](wxScrollEvent& e, bool end) {
-    CTitleForgeView* v = active_view();
-    if (v == nullptr) return;
-    if (!is_slider(e.GetId())) {
-      v->OnOtherScroll();
-      return;
-    }
-    v->OnSliderScroll(e.GetId(), e.GetPosition(), false);
-    if (end) v->OnSliderScroll(e.GetId(), e.GetPosition(), true);
-  };
-  page->Bind(wxEVT_SCROLL_THUMBTRACK, [scroll](wxScrollEvent& e) { scroll(e, false); });
-  page->Bind(wxEVT_SCROLL_THUMBRELEASE, [scroll](wxScrollEvent& e) { scroll(e, true); });
-  for (const wxEventTypeTag<wxScrollEvent>& type : {wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
-                                                    wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM})
-    page->Bind(type, [scroll](wxScrollEvent& e) { scroll(e, true); });
+  // Sliders: every position of a drag, then its end; a step by key or page click is a whole drag. Bound on
+  // each slider, so that no spin's step (the same event types in this toolkit) reaches them.
+  for (wxWindow* child : page->GetChildren()) {
+    auto* slider = dynamic_cast<wxSlider*>(child);
+    if (slider == nullptr || !is_slider(slider->GetId())) continue;
+    const int id = slider->GetId();
+    auto scroll = [id](wxScrollEvent& e, bool end) {
+      CTitleForgeView* v = active_view();
+      if (v == nullptr) return;
+      v->OnSliderScroll(id, e.GetPosition(), false);
+      if (end) v->OnSliderScroll(id, e.GetPosition(), true);
+    };
+    slider->Bind(wxEVT_SCROLL_THUMBTRACK, [scroll](wxScrollEvent& e) { scroll(e, false); });
+    slider->Bind(wxEVT_SCROLL_THUMBRELEASE, [scroll](wxScrollEvent& e) { scroll(e, true); });
+    for (const wxEventTypeTag<wxScrollEvent>& type : {wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
+                                                      wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM})
+      slider->Bind(type, [scroll](wxScrollEvent& e) { scroll(e, true); });
+  }
   page->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
     CTitleForgeView* v = active_view();
     switch (e.GetId()) {
@@ -363,11 +365,12 @@ std::string AttributePagePanel::EditText(int id) const {
 }
 
 void AttributePagePanel::SetEditInt(int id, std::int32_t value) {
-  if (auto* t = dynamic_cast<wxTextCtrl*>(control(id))) t->ChangeValue(wxString::Format("%d", value));
-  const int spins[] = {kIdExtrusionSpin, kIdBevelBorderSpin, kIdBevelIntensitySpin, kIdBevelDepthSpin};
-  for (int s : spins)
-    if (edit_of_spin(s) == id)
-      if (auto* spin = dynamic_cast<wxSpinButton*>(control(s))) spin->SetValue(std::clamp(value, 0, 32767));
+  auto* edit = dynamic_cast<wxTextCtrl*>(control(id));
+  if (edit == nullptr) return;
+  wxSpinButton* spin = nullptr;
+  for (const ShapeSpin& pair : kShapeSpins)
+    if (pair.edit == id) spin = dynamic_cast<wxSpinButton*>(control(pair.spin));
+  ShowSpinEditInt(edit, spin, value);
 }
 
 EditFocus* AttributePagePanel::Edit(int id) {
@@ -390,7 +393,12 @@ void AttributePagePanel::SetComboSelection(int id, int index) {
 }
 
 void AttributePagePanel::SetSlider(int id, int position) {
-  if (auto* s = dynamic_cast<wxSlider*>(control(id))) s->SetValue(position);
+  auto* s = dynamic_cast<wxSlider*>(control(id));
+  if (s == nullptr || s->GetValue() == position) return;
+  s->SetValue(position);
+  // The toolkit moves the thumb at its next layout; a paint forced before that (a status text forces one)
+  // would leave the old thumb on the screen, so the slider is painted again once it is laid out.
+  s->CallAfter([s] { s->Refresh(); });
 }
 
 void AttributePagePanel::SetCheck(int id, bool checked) {

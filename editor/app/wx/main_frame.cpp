@@ -24,6 +24,7 @@
 #include "editor/app/wx/editor_icons.h"
 #include "editor/app/wx/output_commands.h"
 #include "editor/app/wx/preset_bar_window.h"
+#include "editor/app/wx/spin_edits.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/tool_bars.h"
 #include "editor/app/wx/tool_hints.h"
@@ -41,10 +42,7 @@ class IntEditWindow : public EditWindow, public EditFocus {
   explicit IntEditWindow(CMyAnimateBar* bar) : bar_(bar) {}
   bool IsVisible() const override { return bar_->frameCountEdit()->IsShownOnScreen(); }
   std::string EditText(int) const override { return bar_->frameCountEdit()->GetValue().ToStdString(); }
-  void SetEditInt(int, std::int32_t value) override {
-    bar_->frameCountEdit()->ChangeValue(wxString::Format("%d", value));
-    bar_->spin()->SetValue(value);
-  }
+  void SetEditInt(int, std::int32_t value) override { ShowSpinEditInt(bar_->frameCountEdit(), bar_->spin(), value); }
   EditFocus* Edit(int) override { return this; }
   void FocusAndSelectAll() override { SelectAllOnFocus(bar_->frameCountEdit()); }
 
@@ -97,6 +95,9 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
   for (int id : kViewCommands) Bind(wxEVT_UPDATE_UI, off_without_title, T(id));
   for (int id : {kFrameworkSave, kFrameworkSaveAs}) Bind(wxEVT_UPDATE_UI, off_without_title, T(id));
   aui_.SetManagedWindow(this);
+  // How tall the PresetShelf grows is its height splitter's to say (up to 12 pixels short of the documents'
+  // top), not the docking manager's third of the frame, which kept the bar from growing with its page shown.
+  aui_.SetDockSizeConstraint(1.0 / 3, 1.0);
   build_menus();
   InstallClipboardMenus(*this);
   InstallOutputCommands(*this, *Menu(kMenuFile));

@@ -12,6 +12,7 @@
 #include "editor/app/title_view.h"
 #include "editor/app/wx/edit_keys.h"
 #include "editor/app/wx/editor_icons.h"
+#include "editor/app/wx/spin_edits.h"
 #include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/tool_hints.h"
 #include "editor/app/wx/wx_ids.h"
@@ -32,25 +33,6 @@ void add_tool(wxAuiToolBar* bar, int command, wxItemKind kind = wxITEM_NORMAL) {
   bar->AddTool(T(command), wxString::FromUTF8(h.tip), CommandIcon(command), wxString::FromUTF8(h.tip), kind);
   if (wxAuiToolBarItem* item = bar->FindTool(T(command))) item->SetLongHelp(wxString::FromUTF8(h.status));
 }
-
-// A spin button acting for its edit: the edit shows the new value, then the view re-reads the edit.
-void attach_spin(wxSpinButton* spin, wxTextCtrl* edit, int low, int high, std::function<void()> reread) {
-  spin->SetRange(low, high);
-  spin->Bind(wxEVT_SPIN, [spin, edit, reread](wxSpinEvent&) {
-    edit->ChangeValue(wxString::Format("%d", spin->GetValue()));
-    reread();
-  });
-  // Typing moves the spin's own position, so that the next step starts from the typed number.
-  edit->Bind(wxEVT_TEXT, [spin, edit, low, high](wxCommandEvent& e) {
-    long v = 0;
-    if (edit->GetValue().ToLong(&v)) spin->SetValue(static_cast<int>(std::clamp<long>(v, low, high)));
-    e.Skip();
-  });
-}
-
-}  // namespace
-
-namespace {
 
 // The mark of an edit whose next focus-in selects its whole text.
 int g_selectOnFocus = 0;
@@ -262,7 +244,7 @@ CMyAnimateBar::CMyAnimateBar(wxWindow* parent)
   Realize();
   BindHints(this);
 
-  attach_spin(spin_, edit_, kMinFrameCount, kMaxFrameCount, [] {
+  AttachSpin(spin_, edit_, kMinFrameCount, kMaxFrameCount, [] {
     if (CTitleForgeView* v = active_view()) v->OnFrameCountEdit();
   });
   edit_->Bind(wxEVT_TEXT_ENTER, [](wxCommandEvent&) {
@@ -308,7 +290,7 @@ CMyPositionBar::CMyPositionBar(wxWindow* parent)
     focus_[i].edit = edits_[i];
     watch_focus(edits_[i]);
     const int id = kIdLocationEditX + i;
-    attach_spin(spins_[i], edits_[i], -32767, 32767, [id] {
+    AttachSpin(spins_[i], edits_[i], -32767, 32767, [id] {
       if (CTitleForgeView* v = active_view()) v->OnLocationEdit(id);
     });
     edits_[i]->Bind(wxEVT_TEXT_ENTER, [id](wxCommandEvent&) {
@@ -338,7 +320,7 @@ std::string CMyPositionBar::EditText(int id) const {
 }
 
 void CMyPositionBar::SetEditInt(int id, std::int32_t value) {
-  if (wxTextCtrl* e = edit(id)) e->ChangeValue(wxString::Format("%d", value));
+  if (wxTextCtrl* e = edit(id)) ShowSpinEditInt(e, spins_[static_cast<std::size_t>(id - kIdLocationEditX)], value);
 }
 
 EditFocus* CMyPositionBar::Edit(int id) {

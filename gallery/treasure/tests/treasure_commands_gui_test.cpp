@@ -72,17 +72,7 @@ void keys(std::initializer_list<int> codes) {
   }
 }
 
-// Keys pressed from a thread of its own after `delay_ms`: for a menu whose command opens a dialog, which
-// must not open inside a step of the test.
-std::thread keys_later(int delay_ms, std::vector<KeySym> pressed) {
-  return std::thread([delay_ms, pressed] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
-    Display* d = XOpenDisplay(nullptr);
-    if (d == nullptr) return;
-    for (KeySym k : pressed) press_key(d, k);
-    XCloseDisplay(d);
-  });
-}
+using kx::testing::keys_later;
 
 class TreasureCommandsGui : public TreasureWindowTest {
  protected:
@@ -101,7 +91,7 @@ class TreasureCommandsGui : public TreasureWindowTest {
     return r.GetPosition() + wxPoint(r.width / 2, r.height / 2);
   }
   // The item menu by a right click on the first item: `inside` runs while it shows, then the keys go to it.
-  void item_menu(const std::function<void()>& inside, std::vector<KeySym> pressed) {
+  void item_menu(const std::function<void()>& inside, std::vector<int> pressed) {
     TimedSteps steps({inside});
     steps.Start(400);
     std::thread keyboard = keys_later(900, std::move(pressed));
@@ -179,7 +169,7 @@ TEST_F(TreasureCommandsGui, TheHostsAnimationEntriesShowWhetherTheyApply) {
         all_checked = g_item_menu->IsChecked(ToolkitCommandId(kCmdAnimateAll));
         one_enabled = g_item_menu->IsEnabled(ToolkitCommandId(kCmdAnimateSelected));
       },
-      {XK_Home, XK_Down, XK_Down, XK_Down, XK_Down, XK_Return});
+      {WXK_HOME, WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_RETURN});
   EXPECT_TRUE(all_checked);
   EXPECT_FALSE(one_enabled);  // 32788 waits for animate-all to be off
   EXPECT_EQ(display().animate_all, 0);
@@ -188,7 +178,7 @@ TEST_F(TreasureCommandsGui, TheHostsAnimationEntriesShowWhetherTheyApply) {
         all_checked = g_item_menu->IsChecked(ToolkitCommandId(kCmdAnimateAll));
         one_enabled = g_item_menu->IsEnabled(ToolkitCommandId(kCmdAnimateSelected));
       },
-      {XK_Escape});
+      {WXK_ESCAPE});
   EXPECT_FALSE(all_checked);
   EXPECT_TRUE(one_enabled);
   display().animate_all = 1;
@@ -224,7 +214,7 @@ TEST_F(TreasureCommandsGui, TheItemFontIsChosenAmongTheFacesInSizes6To18) {
                       click_at(centre_of(prefs->FindWindow(wxID_OK)));
                     }});
   // Preferences, from the item menu; the steps run in the dialogs it opens.
-  std::thread keyboard = keys_later(700, {XK_Home, XK_Down, XK_Down, XK_Return});
+  std::thread keyboard = keys_later(700, {WXK_HOME, WXK_DOWN, WXK_DOWN, WXK_RETURN});
   steps.Start(1500);
   click_at(cell_point(0), wxMOUSE_BTN_RIGHT);
   pump_until([&] { return steps.done(); }, 20000);

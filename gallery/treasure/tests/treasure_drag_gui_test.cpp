@@ -174,10 +174,7 @@ TEST_F(TreasureDragGui, FoldersDraggedInTheTreeAreCopiedMovedOrPlacedByTheDropMe
   EXPECT_FALSE(stored_folder("N\\F"));
   // A right drag asks: the first entry, "Déplacer ici", moves F into N.
   drag(folder_point("F", gallery_->GetFolderByName("F")), folder_point("N"),
-       DragSteps{.shift = false, .button = 3, .midway = {}, .after = [](Display* d) {
-                   press_key(d, XK_Home);
-                   press_key(d, XK_Return);
-                 }});
+       DragOptions{.button = kx::testing::Button::kRight, .keys_after = {WXK_HOME, WXK_RETURN}});
   EXPECT_TRUE(stored_folder("N\\F"));
   EXPECT_EQ(stored_names("N\\F").size(), 4u);
   EXPECT_FALSE(stored_folder("F"));

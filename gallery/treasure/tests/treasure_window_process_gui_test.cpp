@@ -3,6 +3,7 @@
 // one tree to the other arrive as copies, read back from the files. While this program calls itself by
 // another name than galhost, each side refuses the other's data and the grid shows no place for it.
 #include <gtest/gtest.h>
+#include <X11/extensions/XTest.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -106,16 +107,11 @@ class TreasureWindowProcess : public TreasureWindowTest {
     wxTimer sampler;
     sampler.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { highlighted = std::max(highlighted, grid.drop_highlight()); });
     sampler.Start(20);
-    drag(from, to,
-         DragSteps{.shift = false,
-                   .button = 1,
-                   .midway =
-                       [&] {
-                         XTestFakeMotionEvent(display_, -1, over.x, over.y, CurrentTime);
-                         XFlush(display_);
-                         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                       },
-                   .after = {}});
+    drag(from, to, DragOptions{.midway = [&] {
+           XTestFakeMotionEvent(display_, -1, over.x, over.y, CurrentTime);
+           XFlush(display_);
+           std::this_thread::sleep_for(std::chrono::milliseconds(500));
+         }});
     sampler.Stop();
     return highlighted;
   }

@@ -393,7 +393,9 @@ TEST(Rasterizer, SurvivesExtremeFiniteCoordinates) {
       for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x) green += s.pixel(x, y).g > 0 && s.pixel(x, y).r == 0;
       // (Past a front plane of 1e-30 every depth rounds to the far end, so nothing is drawn there.)
-      if ((quality & D3DRMFILL_MASK) == D3DRMFILL_SOLID && c.front == 1) EXPECT_GT(green, 0);
+      if ((quality & D3DRMFILL_MASK) == D3DRMFILL_SOLID && c.front == 1) {
+        EXPECT_GT(green, 0);
+      }
     }
 }
 

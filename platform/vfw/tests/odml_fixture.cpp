@@ -11,7 +11,7 @@ class Bytes {
   Bytes& u32(std::uint64_t v) { return put(v, 4); }
   Bytes& u64(std::uint64_t v) { return put(v, 8); }
   Bytes& tag(const char (&t)[5]) {
-    b_.insert(b_.end(), t, t + 4);
+    for (int i = 0; i < 4; ++i) b_.push_back(static_cast<std::uint8_t>(t[i]));
     return *this;
   }
   Bytes& raw(const std::vector<std::uint8_t>& r) {
