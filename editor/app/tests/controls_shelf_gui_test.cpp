@@ -165,10 +165,11 @@ std::vector<Section> shelf_sections() {
   menu.rows.push_back({"\"Delete\" on the second thumbnail, answered Yes", presets::kCmdDeleteThumb,
                        [] {
                          before = count();
-                         boxes().answers.push_back(engine::kIdYes);
+                         boxes().answer = engine::kIdYes;
                          context_menu(1, "Delete");
                        },
                        [](const Before&) {
+                         boxes().answer = engine::kIdOk;
                          EXPECT_EQ(count(), before - 1);
                          ASSERT_FALSE(boxes().texts.empty());
                          EXPECT_NE(boxes().texts.back().find("permanently remove the thumbnail"), std::string::npos);

@@ -53,20 +53,7 @@ namespace editor::wxui::gui {
 
 using kx::testing::pump;
 
-// The shared recording sink, and the buttons a test chooses in the next boxes (engine::kIdYes...), in
-// order; once they are used up, boxes are answered as the shared sink answers them.
-class RecordingBoxes : public engine::testing::RecordingBoxes {
- public:
-  using engine::testing::RecordingBoxes::RecordingBoxes;
-  int ShowMessageBox(const std::string& text, std::uint32_t style, std::uint32_t help) override {
-    const int standing = engine::testing::RecordingBoxes::ShowMessageBox(text, style, help);
-    if (answers.empty()) return standing;
-    const int chosen = answers.front();
-    answers.erase(answers.begin());
-    return chosen;
-  }
-  std::vector<int> answers;
-};
+using engine::testing::RecordingBoxes;
 
 inline RecordingBoxes& boxes() {
   static RecordingBoxes b;
