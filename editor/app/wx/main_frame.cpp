@@ -303,9 +303,9 @@ void CMainFrame::build_menus() {
 }
 
 void CMainFrame::build_bars() {
-  standardBar_ = new CMyToolBar(this, state_);
-  animateBar_ = new CMyAnimateBar(this, state_);
-  positionBar_ = new CMyPositionBar(this, state_);
+  standardBar_ = new CMyToolBar(this, state_, *this);
+  animateBar_ = new CMyAnimateBar(this, state_, *this);
+  positionBar_ = new CMyPositionBar(this, state_, *this);
   animationEdits_ = std::make_unique<IntEditWindow>(animateBar_);
   // Standard and Animation on rows of their own, so that neither loses tools in a narrow frame.
   aui_.AddPane(standardBar_, wxAuiPaneInfo()

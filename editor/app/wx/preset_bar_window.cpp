@@ -110,11 +110,11 @@ wxTreeItemId CFolderTree::ItemOfFolder(int folder) const {
   return wxTreeItemId();
 }
 
-CPresetBar::CPresetBar(wxWindow* frame, AppState& app)
+CPresetBar::CPresetBar(wxWindow* frame, AppState& app, engine::ProgressStatusBar& status)
     : wxWindow(frame, presets::kPresetBarId, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL),
       app_(app),
       settings_(presets::LoadPresetBarSettings(app.profile)) {
-  panel_ = new CThumbPanelWindow(this, app_);
+  panel_ = new CThumbPanelWindow(this, app_, status);
   tree_ = new CFolderTree(this, panel_);
   treeSplitter_ = new CSplitterBar(this, presets::kTreeSplitterId, true);
   heightSplitter_ = new CSplitterBar(this, presets::kHeightSplitterId, false);
@@ -393,7 +393,7 @@ void CSplitterBar::on_paint(wxPaintEvent&) {
 }
 
 CPresetBar* InstallPresetShelf(CMainFrame& frame) {
-  auto* bar = new CPresetBar(&frame, frame.state());
+  auto* bar = new CPresetBar(&frame, frame.state(), frame);
   bar->SetFolderListener([&frame](int folder) { frame.OnPresetFolder(folder); });
   auto* page = new AttributePagePanel(bar, &frame, frame.state());
   frame.SetAttributePanel(page, bar);

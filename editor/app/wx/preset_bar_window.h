@@ -51,7 +51,7 @@ class CFolderTree : public wxTreeCtrl {
 
 class CPresetBar : public wxWindow {
  public:
-  CPresetBar(wxWindow* frame, AppState& app);
+  CPresetBar(wxWindow* frame, AppState& app, engine::ProgressStatusBar& status);
   ~CPresetBar() override;
 
   // The bar of the main frame, while it exists.

@@ -6,8 +6,6 @@
 #include <wx/settings.h>
 
 #include "editor/app/wx/clipboard_wx.h"
-#include "editor/app/wx/main_frame.h"
-#include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/tool_hints.h"
 #include "editor/app/wx/view_preset_binding.h"
 #include "editor/app/wx/wx_ids.h"
@@ -60,7 +58,7 @@ presets::ScrollRequest scroll_request(wxEventType t) {
 
 }  // namespace
 
-CThumbPanelWindow::CThumbPanelWindow(wxWindow* parent, AppState& app)
+CThumbPanelWindow::CThumbPanelWindow(wxWindow* parent, AppState& app, engine::ProgressStatusBar& status)
     : wxWindow(parent, presets::kThumbPanelId, wxDefaultPosition, wxDefaultSize,
                wxVSCROLL | wxBORDER_SUNKEN | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
       app_(app) {
@@ -93,15 +91,14 @@ CThumbPanelWindow::CThumbPanelWindow(wxWindow* parent, AppState& app)
   });
   // The shelf's own commands (move and delete act on the panel; the frame would pass them here).
   // The context menu's hints go to the main frame's message pane, as the menu bar's do.
-  Bind(wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent& e) {
-    CMainFrame* frame = TitleForgeApp::Get().mainFrame();
+  Bind(wxEVT_MENU_HIGHLIGHT, [&status](wxMenuEvent& e) {
     wxMenu* menu = e.GetMenu();
     const wxMenuItem* item = menu != nullptr ? menu->FindItem(e.GetMenuId()) : nullptr;
-    if (frame != nullptr) frame->SetMessageText(item != nullptr ? item->GetHelp().utf8_string() : std::string());
+    status.SetMessageText(item != nullptr ? item->GetHelp().utf8_string() : std::string());
   });
-  Bind(wxEVT_MENU_CLOSE, [](wxMenuEvent& e) {
+  Bind(wxEVT_MENU_CLOSE, [&status](wxMenuEvent& e) {
     e.Skip();
-    if (CMainFrame* frame = TitleForgeApp::Get().mainFrame()) frame->SetMessageTextId(engine::kIdsIdlePrompt);
+    status.SetMessageTextId(engine::kIdsIdlePrompt);
   });
   Bind(
       wxEVT_MENU, [this](wxCommandEvent&) { logic_->MoveThumb(false); }, ToolkitCommandId(presets::kCmdMoveForward));

@@ -13,6 +13,7 @@
 #include "editor/presets/d3d_thumbnail_renderer.h"
 #include "editor/presets/thumb_wnd.h"
 #include "editor/view/app_state.h"
+#include "engine/support/progress_reporter.h"
 #include "platform/d3d/memory_window.h"
 
 class wxDC;
@@ -26,7 +27,8 @@ class CThumbPanelWindow : public wxWindow,
                           public PresetDragSource {
  public:
   // Loads the seven folders from the presets folder; the first columns and rows come from "PresetShelf".
-  CThumbPanelWindow(wxWindow* parent, AppState& app);
+  // The context menu's hints go to `status`.
+  CThumbPanelWindow(wxWindow* parent, AppState& app, engine::ProgressStatusBar& status);
   ~CThumbPanelWindow() override;
 
   presets::CThumbWnd& logic() { return *logic_; }

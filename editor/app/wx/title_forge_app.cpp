@@ -53,8 +53,10 @@ bool TitleForgeApp::OnInit() {
   fileToOpen_ = wxString::FromUTF8(command.file);
   state_.profile = ProfileFileName(ExecutablePath());
   Bind(wxEVT_IDLE, &TitleForgeApp::on_idle, this);
-  if (command.print) SchedulePrint(command.printer);
-  return RunStartup(*this, state_);
+  if (!RunStartup(*this, state_)) return false;
+  if (command.print)
+    SchedulePrint(command.printer, {*docManager_, *mainFrame_, state_, [this] { printFailed_ = true; }});
+  return true;
 }
 
 int TitleForgeApp::OnRun() {

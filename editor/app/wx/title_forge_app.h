@@ -27,7 +27,6 @@ class TitleForgeApp : public wxApp, public StartupHost {
   AppState& state() { return state_; }
   CMainFrame* mainFrame() { return mainFrame_; }
   // Printing from the command line failed: the program ends with a failure status.
-  void SetPrintFailed() { printFailed_ = true; }
   wxDocManager* docManager() { return docManager_; }
 
   // StartupHost.

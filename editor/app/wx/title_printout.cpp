@@ -23,8 +23,6 @@
 
 #include "editor/app/frame_placement.h"
 #include "editor/app/print_placement.h"
-#include "editor/app/wx/main_frame.h"
-#include "editor/app/wx/title_forge_app.h"
 #include "editor/app/wx/title_view_adapter.h"
 #include "editor/view/d3d_view_renderer.h"
 #include "editor/view/title_view.h"
@@ -235,10 +233,8 @@ std::string find_printer(const std::string& wanted) {
 
 }  // namespace
 
-std::string PrintActiveTitle(const std::string& printer) {
-  TitleForgeApp& app = TitleForgeApp::Get();
-  wxDocManager* manager = app.docManager();
-  auto* view = manager != nullptr ? dynamic_cast<TitleViewAdapter*>(manager->GetCurrentView()) : nullptr;
+std::string PrintActiveTitle(wxDocManager& documents, wxWindow* parent, const std::string& printer) {
+  auto* view = dynamic_cast<TitleViewAdapter*>(documents.GetCurrentView());
   if (view == nullptr || view->logic() == nullptr) return "There is no title to print.";
   TitlePrintout printout(*view->logic(), view->state().quality, view->GetDocument()->GetUserReadableName());
   if (printer.find('/') != std::string::npos || printer.ends_with(".pdf")) {
@@ -255,32 +251,30 @@ std::string PrintActiveTitle(const std::string& printer) {
   data.SetPrinterName(wxString::FromUTF8(device_name));
   wxPrintDialogData dialogData(data);
   wxPrinter device(&dialogData);
-  if (!device.Print(app.mainFrame(), &printout, false) || !printout.printed())
+  if (!device.Print(parent, &printout, false) || !printout.printed())
     return "Printing to \"" + device_name + "\" failed.";
   return "";
 }
 
-void SchedulePrint(const std::string& printer) {
+void SchedulePrint(const std::string& printer, CommandLinePrint run) {
   // The title is printed once its view has made its renderer (at its first activation); the program ends
   // afterwards, with a failure status and the reason on standard error when printing failed.
   static wxTimer timer;
   static int tries = 0;
   static std::string target;
   target = printer;
-  timer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-    TitleForgeApp& app = TitleForgeApp::Get();
-    CTitleForgeView* view = app.state().activeView;
+  timer.Bind(wxEVT_TIMER, [run](wxTimerEvent&) {
+    CTitleForgeView* view = run.state.activeView;
     if ((view == nullptr || view->renderer() == nullptr) && ++tries < kPrintWaitTicks) return;
     timer.Stop();
-    const std::string failure = PrintActiveTitle(target);
+    const std::string failure = PrintActiveTitle(run.documents, &run.frame, target);
     if (!failure.empty()) {
       std::fprintf(stderr, "titleforge: %s\n", failure.c_str());
-      app.SetPrintFailed();
+      run.failed();
     }
     // A title printed from the command line ends unsaved, as it was read.
-    if (wxDocManager* manager = app.docManager())
-      for (wxDocument* doc : manager->GetDocumentsVector()) doc->Modify(false);
-    if (CMainFrame* frame = app.mainFrame()) frame->Close(true);
+    for (wxDocument* doc : run.documents.GetDocumentsVector()) doc->Modify(false);
+    run.frame.Close(true);
   });
   timer.Start(kPrintWaitTickMs);
 }

@@ -5,14 +5,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <wx/image.h>
 #include <wx/print.h>
 
+class wxDocManager;
+class wxFrame;
+
 namespace editor {
 class CTitleForgeView;
 class QualityLevels;
+struct AppState;
 }  // namespace editor
 
 namespace editor::wxui {
@@ -40,14 +45,24 @@ class TitlePrintout : public wxPrintout {
 // its work area.
 wxPreviewFrame* CreateTitlePreviewFrame(wxPrintPreviewBase* preview, wxWindow* parent, const wxString& title);
 
-// The "-p file" and "-pt file printer" switches: once start-up has finished and the title's
+// What a print from the command line works on: the application's documents, its main frame (the
+// printer's parent, closed at the end), its state (whose active view is printed) and what marks the run
+// failed.
+struct CommandLinePrint {
+  wxDocManager& documents;
+  wxFrame& frame;
+  AppState& state;
+  std::function<void()> failed;
+};
+
+// The "-p file" and "-pt file printer" switches, scheduled once start-up has finished: when the title's
 // view has its renderer, prints it to `printer` (as PrintActiveTitle) and ends the program; a failure is
 // said on standard error and ends it with a failure status.
-void SchedulePrint(const std::string& printer);
+void SchedulePrint(const std::string& printer, CommandLinePrint run);
 
-// Prints the active view's title without a dialog to `printer` (empty: the default printer, a ".pdf" name
-// or a path: into that PDF file). Empty when it was printed, else why not: nothing to print, no print
-// system or printer (found out within a few seconds), a file that cannot be made.
-std::string PrintActiveTitle(const std::string& printer);
+// Prints the current view of `documents` without a dialog to `printer` (empty: the default printer, a
+// ".pdf" name or a path: into that PDF file). Empty when it was printed, else why not: nothing to print, no
+// print system or printer (found out within a few seconds), a file that cannot be made.
+std::string PrintActiveTitle(wxDocManager& documents, wxWindow* parent, const std::string& printer);
 
 }  // namespace editor::wxui

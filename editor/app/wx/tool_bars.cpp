@@ -97,7 +97,7 @@ class FontPreviewPopup : public wxPopupWindow {
   wxString text_;
 };
 
-CMyToolBar::CMyToolBar(wxWindow* parent, AppState& app)
+CMyToolBar::CMyToolBar(wxWindow* parent, AppState& app, engine::ProgressStatusBar& status)
     : wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kBarStyle),
       app_(app),
       timer_(this, kIdPreviewTimer) {
@@ -123,7 +123,7 @@ CMyToolBar::CMyToolBar(wxWindow* parent, AppState& app)
   AddSeparator();
   add_tool(this, kFrameworkContextHelp);
   Realize();
-  BindHints(this);
+  BindHints(this, status);
   Bind(
       wxEVT_TIMER, [this](wxTimerEvent&) { PreviewFace(HighlightedFace()); }, kIdPreviewTimer);
 }
@@ -223,7 +223,7 @@ void CMyToolBar::PreviewFace(int index) {
   lastPreviewed_ = index;
 }
 
-CMyAnimateBar::CMyAnimateBar(wxWindow* parent, AppState& app)
+CMyAnimateBar::CMyAnimateBar(wxWindow* parent, AppState& app, engine::ProgressStatusBar& status)
     : wxAuiToolBar(parent, kIdAnimationBar, wxDefaultPosition, wxDefaultSize, kBarStyle), app_(app) {
   add_tool(this, kCmdFirstFrame);
   add_tool(this, kCmdLastFrame);
@@ -244,7 +244,7 @@ CMyAnimateBar::CMyAnimateBar(wxWindow* parent, AppState& app)
   AddControl(spin_);
   AddControl(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(engine::LoadAppString(kIdsFramesLabel))));
   Realize();
-  BindHints(this);
+  BindHints(this, status);
 
   AttachSpin(spin_, edit_, kMinFrameCount, kMaxFrameCount, [this] {
     if (CTitleForgeView* v = active_view()) v->OnFrameCountEdit();
@@ -272,7 +272,7 @@ constexpr int kLocationPictures[6] = {kPictureLocationTitlePosition,
 
 }  // namespace
 
-CMyPositionBar::CMyPositionBar(wxWindow* parent, AppState& app)
+CMyPositionBar::CMyPositionBar(wxWindow* parent, AppState& app, engine::ProgressStatusBar& status)
     : wxAuiToolBar(parent, kIdLocationBar, wxDefaultPosition, wxDefaultSize, kBarStyle), app_(app) {
   for (int i = 0; i < 6; ++i) pictures_[i] = CommandIcon(kLocationPictures[i]);
   picture_ = new wxStaticBitmap(this, kIdLocationTitleOrientation, pictures_[1]);
@@ -305,7 +305,7 @@ CMyPositionBar::CMyPositionBar(wxWindow* parent, AppState& app)
   }
   SetLocationContext(kIdLocationTitleOrientation);
   Realize();
-  BindHints(this);
+  BindHints(this, status);
 }
 
 bool CMyPositionBar::IsVisible() const { return IsShownOnScreen(); }

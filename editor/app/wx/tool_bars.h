@@ -3,7 +3,7 @@
 // frames, playback and the frame-count edit kIdFrameCountEdit with its spin kIdFramesSpin) and
 // CMyPositionBar (the Location bar's picture and its X, Y, Z edits from kIdLocationEditX with spins from
 // kIdLocationSpinX). The bars only build their controls, show the preview, switch the Location picture and
-// pass spin ends and edit changes to the active view.
+// pass spin ends and edit changes to the active view; their hints go to `status`.
 #pragma once
 
 #include <wx/aui/auibar.h>
@@ -19,6 +19,7 @@
 #include <array>
 
 #include "editor/view/frame_controls.h"
+#include "engine/support/progress_reporter.h"
 
 namespace editor::wxui {
 
@@ -32,7 +33,7 @@ class FontPreviewPopup;
 
 class CMyToolBar : public wxAuiToolBar {
  public:
-  CMyToolBar(wxWindow* parent, AppState& app);
+  CMyToolBar(wxWindow* parent, AppState& app, engine::ProgressStatusBar& status);
   ~CMyToolBar() override;
 
   wxTextCtrl* titleEdit() { return titleEdit_; }
@@ -59,7 +60,7 @@ class CMyToolBar : public wxAuiToolBar {
 
 class CMyAnimateBar : public wxAuiToolBar {
  public:
-  CMyAnimateBar(wxWindow* parent, AppState& app);
+  CMyAnimateBar(wxWindow* parent, AppState& app, engine::ProgressStatusBar& status);
   wxTextCtrl* frameCountEdit() { return edit_; }
   wxSpinButton* spin() { return spin_; }
 
@@ -72,7 +73,7 @@ class CMyAnimateBar : public wxAuiToolBar {
 
 class CMyPositionBar : public wxAuiToolBar, public LocationBar {
  public:
-  CMyPositionBar(wxWindow* parent, AppState& app);
+  CMyPositionBar(wxWindow* parent, AppState& app, engine::ProgressStatusBar& status);
 
   // LocationBar.
   bool IsVisible() const override;

@@ -3,8 +3,6 @@
 #include <gtk/gtk.h>
 #include <wx/frame.h>
 
-#include "editor/app/wx/title_forge_app.h"
-#include "editor/app/wx/main_frame.h"
 #include "editor/app/wx/wx_ids.h"
 #include "engine/support/app_strings.h"
 
@@ -34,20 +32,18 @@ gboolean query_tool_tip(GtkWidget*, gint x, gint y, gboolean keyboard, GtkToolti
 
 }  // namespace
 
-void BindHints(wxAuiToolBar* bar) {
+void BindHints(wxAuiToolBar* bar, engine::ProgressStatusBar& status) {
   g_signal_connect(bar->GetConnectWidget(), "query-tooltip", G_CALLBACK(query_tool_tip), bar);
-  bar->Bind(wxEVT_MOTION, [bar](wxMouseEvent& e) {
+  bar->Bind(wxEVT_MOTION, [bar, &status](wxMouseEvent& e) {
     e.Skip();
-    CMainFrame* frame = TitleForgeApp::Get().mainFrame();
-    if (frame == nullptr) return;
     wxAuiToolBarItem* item = bar->FindToolByPosition(e.GetX(), e.GetY());
     if (item != nullptr && item->GetWindow() == nullptr && !item->GetLongHelp().empty())
-      frame->SetMessageText(item->GetLongHelp().utf8_string());
-    else frame->SetMessageTextId(engine::kIdsIdlePrompt);
+      status.SetMessageText(item->GetLongHelp().utf8_string());
+    else status.SetMessageTextId(engine::kIdsIdlePrompt);
   });
-  bar->Bind(wxEVT_LEAVE_WINDOW, [](wxMouseEvent& e) {
+  bar->Bind(wxEVT_LEAVE_WINDOW, [&status](wxMouseEvent& e) {
     e.Skip();
-    if (CMainFrame* frame = TitleForgeApp::Get().mainFrame()) frame->SetMessageTextId(engine::kIdsIdlePrompt);
+    status.SetMessageTextId(engine::kIdsIdlePrompt);
   });
 }
 
