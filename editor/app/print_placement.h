@@ -1,6 +1,6 @@
 // Where a printed title goes on its page: at its extent (HIMETRIC, 0.01 mm), centred across the page and
 // centred down it, but never starting more than 20 mm below the page's top edge. The view's printout
-// (wx/title_printout.h) draws the picture there.
+// (wx/title_printout_wx.h) draws the picture there.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The framework's own command ids (New, Open, Save, Copy, Paste, Undo, Help, ...), by name. The title editor's
 // menus, tool bars, hints and pictures use these; the document's undo and the view's clipboard commands are
-// some of them. At the toolkit boundary they become the toolkit's stock ids (editor/app/wx/wx_ids.h), because
+// some of them. At the toolkit boundary they become the toolkit's stock ids (editor/app/wx/toolkit_ids_wx.h), because
 // menu ids must stay below 0x7FFF.
 #pragma once
 

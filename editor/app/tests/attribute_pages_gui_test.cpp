@@ -10,7 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "editor/app/tests/page_readback.h"
-#include "editor/app/wx/attribute_pages.h"
+#include "editor/app/wx/attribute_pages_wx.h"
 
 namespace editor::wxui {
 namespace {

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "editor/app/tests/control_table.h"
-#include "editor/app/wx/output_commands.h"
+#include "editor/app/wx/output_commands_wx.h"
 #include "editor/export/dimensions_values.h"
 #include "editor/export/export_commands.h"
 #include "editor/export/save_dialog_values.h"

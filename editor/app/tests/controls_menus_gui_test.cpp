@@ -15,7 +15,7 @@
 #include "editor/app/tessaro_object.h"
 #include "editor/app/tests/control_table.h"
 #include "editor/app/wx/clipboard_wx.h"
-#include "editor/app/wx/output_commands.h"
+#include "editor/app/wx/output_commands_wx.h"
 #include "editor/export/export_commands.h"
 #include "editor/export/image_loading.h"
 #include "editor/export/wx/dimensions_dialog_wx.h"

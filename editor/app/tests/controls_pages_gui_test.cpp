@@ -10,7 +10,7 @@
 
 #include "editor/app/clipboard_commands.h"
 #include "editor/app/tests/control_table.h"
-#include "editor/app/wx/tool_bars.h"
+#include "editor/app/wx/tool_bars_wx.h"
 #include "editor/document/preset_commands.h"
 #include "editor/export/image_loading.h"
 #include "editor/presets/preset_bar_layout.h"

@@ -17,8 +17,8 @@
 
 #include "editor/app/tests/gui_harness.h"
 #include "editor/app/tests/page_readback.h"
-#include "editor/app/wx/preset_shelf_window.h"
-#include "editor/app/wx/tool_bars.h"
+#include "editor/app/wx/preset_shelf_window_wx.h"
+#include "editor/app/wx/tool_bars_wx.h"
 #include "platform/testing/wx/user_input.h"
 
 namespace editor::wxui::gui {

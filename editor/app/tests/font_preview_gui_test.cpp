@@ -7,7 +7,7 @@
 #include <wx/odcombo.h>
 #include <wx/popupwin.h>
 
-#include "editor/app/wx/tool_bars.h"
+#include "editor/app/wx/tool_bars_wx.h"
 
 namespace editor::wxui {
 namespace {

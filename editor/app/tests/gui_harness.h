@@ -34,11 +34,11 @@
 #include <thread>
 #include <vector>
 
-#include "editor/app/wx/main_frame.h"
-#include "editor/app/wx/title_document.h"
-#include "editor/app/wx/title_forge_app.h"
-#include "editor/app/wx/title_view_adapter.h"
-#include "editor/app/wx/wx_ids.h"
+#include "editor/app/wx/main_frame_wx.h"
+#include "editor/app/wx/title_document_wx.h"
+#include "editor/app/wx/title_forge_app_wx.h"
+#include "editor/app/wx/title_view_adapter_wx.h"
+#include "editor/app/wx/toolkit_ids_wx.h"
 #include "engine/support/message_box.h"
 #include "engine/support/testing/recording_boxes.h"
 #include "platform/testing/scoped_env.h"

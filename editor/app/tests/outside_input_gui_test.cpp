@@ -17,9 +17,9 @@
 
 #include "editor/app/tests/gui_harness.h"
 #include "editor/app/clipboard_title_data.h"
-#include "editor/app/wx/preset_bar_window.h"
-#include "editor/app/wx/preset_shelf_window.h"
-#include "editor/app/wx/wx_message_sink.h"
+#include "editor/app/wx/preset_bar_window_wx.h"
+#include "editor/app/wx/preset_shelf_window_wx.h"
+#include "editor/app/wx/message_sink_wx.h"
 #include "editor/document/tests/title_file_fixture.h"
 #include "editor/document/title_forge_doc.h"
 #include "editor/presets/preset_folder.h"

@@ -14,10 +14,10 @@
 #include <string>
 
 #include "editor/app/tests/gui_harness.h"
-#include "editor/app/wx/attribute_pages.h"
-#include "editor/app/wx/main_frame.h"
-#include "editor/app/wx/preset_bar_window.h"
-#include "editor/app/wx/wx_ids.h"
+#include "editor/app/wx/attribute_pages_wx.h"
+#include "editor/app/wx/main_frame_wx.h"
+#include "editor/app/wx/preset_bar_window_wx.h"
+#include "editor/app/wx/toolkit_ids_wx.h"
 #include "title/title_record.h"
 
 namespace editor::wxui::gui {

@@ -12,7 +12,7 @@
 #include <regex>
 #include <sstream>
 
-#include "editor/app/wx/tool_bars.h"
+#include "editor/app/wx/tool_bars_wx.h"
 #include "editor/view/frame_controls.h"
 #include "platform/win/private_profile.h"
 

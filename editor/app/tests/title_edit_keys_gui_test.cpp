@@ -5,7 +5,7 @@
 #include "editor/app/tests/pointer_keys.h"
 #include "editor/app/tests/text_clipboard.h"
 
-#include "editor/app/wx/tool_bars.h"
+#include "editor/app/wx/tool_bars_wx.h"
 #include "platform/gdi/code_page.h"
 
 namespace editor::wxui {

@@ -11,9 +11,9 @@
 
 #include "editor/app/frame_placement.h"
 #include "editor/app/help_request.h"
-#include "editor/app/wx/attribute_pages.h"
-#include "editor/app/wx/editor_icons.h"
-#include "editor/app/wx/tool_bars.h"
+#include "editor/app/wx/attribute_pages_wx.h"
+#include "editor/app/wx/editor_icons_wx.h"
+#include "editor/app/wx/tool_bars_wx.h"
 #include "platform/win/private_profile.h"
 
 namespace editor::wxui {

@@ -12,11 +12,11 @@
 #include <fstream>
 #include <thread>
 
-#include "editor/app/wx/main_frame.h"
-#include "editor/app/wx/title_document.h"
-#include "editor/app/wx/title_forge_app.h"
-#include "editor/app/wx/title_view_adapter.h"
-#include "editor/app/wx/wx_ids.h"
+#include "editor/app/wx/main_frame_wx.h"
+#include "editor/app/wx/title_document_wx.h"
+#include "editor/app/wx/title_forge_app_wx.h"
+#include "editor/app/wx/title_view_adapter_wx.h"
+#include "editor/app/wx/toolkit_ids_wx.h"
 #include "engine/support/message_box.h"
 #include "editor/app/tests/gui_harness.h"
 #include "platform/testing/test_support.h"

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "editor/app/wx/tool_bars.h"
-#include "editor/app/wx/tool_hints.h"
+#include "editor/app/wx/tool_bars_wx.h"
+#include "editor/app/wx/tool_hints_wx.h"
 
 namespace editor::wxui {
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/app/wx/spin_edits.h"
+#include "editor/app/wx/spin_edits_wx.h"
 
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>

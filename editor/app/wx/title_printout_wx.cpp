@@ -1,4 +1,4 @@
-#include "editor/app/wx/title_printout.h"
+#include "editor/app/wx/title_printout_wx.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,7 +23,7 @@
 
 #include "editor/app/frame_placement.h"
 #include "editor/app/print_placement.h"
-#include "editor/app/wx/title_view_adapter.h"
+#include "editor/app/wx/title_view_adapter_wx.h"
 #include "editor/view/d3d_view_renderer.h"
 #include "editor/view/title_view.h"
 #include "editor/writers/bmp_file.h"

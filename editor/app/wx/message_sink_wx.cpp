@@ -1,4 +1,4 @@
-#include "editor/app/wx/wx_message_sink.h"
+#include "editor/app/wx/message_sink_wx.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>

@@ -1,4 +1,4 @@
-#include "editor/app/wx/attribute_pages.h"
+#include "editor/app/wx/attribute_pages_wx.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
@@ -15,13 +15,13 @@
 #include <wx/tglbtn.h>
 
 #include "editor/app/clipboard_commands.h"
-#include "editor/app/wx/edit_keys.h"
-#include "editor/app/wx/editor_icons.h"
-#include "editor/app/wx/main_frame.h"
-#include "editor/app/wx/spin_edits.h"
-#include "editor/app/wx/tool_bars.h"
-#include "editor/app/wx/tool_hints.h"
-#include "editor/app/wx/wx_ids.h"
+#include "editor/app/wx/edit_keys_wx.h"
+#include "editor/app/wx/editor_icons_wx.h"
+#include "editor/app/wx/main_frame_wx.h"
+#include "editor/app/wx/spin_edits_wx.h"
+#include "editor/app/wx/tool_bars_wx.h"
+#include "editor/app/wx/tool_hints_wx.h"
+#include "editor/app/wx/toolkit_ids_wx.h"
 #include "editor/document/preset_commands.h"
 #include "editor/export/image_loading.h"
 #include "editor/view/attribute_page_ids.h"

@@ -1,8 +1,8 @@
-#include "editor/app/wx/preset_bar_window.h"
+#include "editor/app/wx/preset_bar_window_wx.h"
 
-#include "editor/app/wx/attribute_pages.h"
-#include "editor/app/wx/document_tabs.h"
-#include "editor/app/wx/main_frame.h"
+#include "editor/app/wx/attribute_pages_wx.h"
+#include "editor/app/wx/document_tabs_wx.h"
+#include "editor/app/wx/main_frame_wx.h"
 
 #include <wx/aui/aui.h>
 #include <wx/dcclient.h>

@@ -1,9 +1,9 @@
-#include "editor/app/wx/tool_hints.h"
+#include "editor/app/wx/tool_hints_wx.h"
 
 #include <gtk/gtk.h>
 #include <wx/frame.h>
 
-#include "editor/app/wx/wx_ids.h"
+#include "editor/app/wx/toolkit_ids_wx.h"
 #include "engine/support/app_strings.h"
 
 namespace editor::wxui {

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#include "editor/app/wx/preset_shelf_window.h"
+#include "editor/app/wx/preset_shelf_window_wx.h"
 #include "editor/presets/preset_bar_layout.h"
 #include "editor/view/app_state.h"
 

@@ -1,4 +1,4 @@
-#include "editor/app/wx/edit_keys.h"
+#include "editor/app/wx/edit_keys_wx.h"
 
 #include <gtk/gtk.h>
 #include <wx/textctrl.h>

@@ -1,10 +1,10 @@
-#include "editor/app/wx/title_doc_manager.h"
+#include "editor/app/wx/title_doc_manager_wx.h"
 
 #include <wx/filedlg.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
 
-#include "editor/app/wx/title_printout.h"
+#include "editor/app/wx/title_printout_wx.h"
 
 namespace editor::wxui {
 

@@ -1,4 +1,4 @@
-#include "editor/app/wx/editor_icons.h"
+#include "editor/app/wx/editor_icons_wx.h"
 
 #include <wx/artprov.h>
 #include <wx/image.h>

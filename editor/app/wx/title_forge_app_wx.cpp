@@ -1,4 +1,4 @@
-#include "editor/app/wx/title_forge_app.h"
+#include "editor/app/wx/title_forge_app_wx.h"
 
 #include <gtk/gtk.h>
 
@@ -14,11 +14,11 @@
 #include <cstdio>
 
 #include "editor/app/editor_strings.h"
-#include "editor/app/wx/main_frame.h"
-#include "editor/app/wx/title_doc_manager.h"
-#include "editor/app/wx/title_document.h"
-#include "editor/app/wx/title_printout.h"
-#include "editor/app/wx/title_view_adapter.h"
+#include "editor/app/wx/main_frame_wx.h"
+#include "editor/app/wx/title_doc_manager_wx.h"
+#include "editor/app/wx/title_document_wx.h"
+#include "editor/app/wx/title_printout_wx.h"
+#include "editor/app/wx/title_view_adapter_wx.h"
 #include "editor/document/preset_commands.h"
 #include "editor/view/idle_step.h"
 #include "engine/support/app_strings.h"

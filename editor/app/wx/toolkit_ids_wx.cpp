@@ -1,4 +1,4 @@
-#include "editor/app/wx/wx_ids.h"
+#include "editor/app/wx/toolkit_ids_wx.h"
 
 namespace editor::wxui {
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/app/wx/title_view_adapter.h"
+#include "editor/app/wx/title_view_adapter_wx.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -9,13 +9,13 @@
 #include <wx/settings.h>
 
 #include "editor/app/wx/clipboard_wx.h"
-#include "editor/app/wx/editor_icons.h"
-#include "editor/app/wx/himetric.h"
-#include "editor/app/wx/main_frame.h"
-#include "editor/app/wx/title_document.h"
-#include "editor/app/wx/title_doc_manager.h"
-#include "editor/app/wx/view_preset_binding.h"
-#include "editor/app/wx/wx_ids.h"
+#include "editor/app/wx/editor_icons_wx.h"
+#include "editor/app/wx/himetric_wx.h"
+#include "editor/app/wx/main_frame_wx.h"
+#include "editor/app/wx/title_document_wx.h"
+#include "editor/app/wx/title_doc_manager_wx.h"
+#include "editor/app/wx/view_preset_binding_wx.h"
+#include "editor/app/wx/toolkit_ids_wx.h"
 #include "editor/view/d3d_view_renderer.h"
 #include "editor/view/view_commands.h"
 

@@ -1,4 +1,4 @@
-#include "editor/app/wx/tool_bars.h"
+#include "editor/app/wx/tool_bars_wx.h"
 
 #include <wx/dcclient.h>
 #include <wx/settings.h>
@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "editor/app/font_families.h"
-#include "editor/app/wx/edit_keys.h"
-#include "editor/app/wx/editor_icons.h"
-#include "editor/app/wx/spin_edits.h"
-#include "editor/app/wx/tool_hints.h"
-#include "editor/app/wx/wx_ids.h"
+#include "editor/app/wx/edit_keys_wx.h"
+#include "editor/app/wx/editor_icons_wx.h"
+#include "editor/app/wx/spin_edits_wx.h"
+#include "editor/app/wx/tool_hints_wx.h"
+#include "editor/app/wx/toolkit_ids_wx.h"
 #include "editor/document/animation_settings.h"
 #include "editor/view/editor_string_ids.h"
 #include "editor/view/location_bar_ids.h"

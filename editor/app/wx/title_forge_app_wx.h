@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "editor/app/app_startup.h"
-#include "editor/app/wx/title_doc_manager.h"
-#include "editor/app/wx/wx_message_sink.h"
+#include "editor/app/wx/title_doc_manager_wx.h"
+#include "editor/app/wx/message_sink_wx.h"
 
 namespace editor::wxui {
 

@@ -1,4 +1,4 @@
-#include "editor/app/wx/preset_shelf_window.h"
+#include "editor/app/wx/preset_shelf_window_wx.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dnd.h>
@@ -6,9 +6,9 @@
 #include <wx/settings.h>
 
 #include "editor/app/wx/clipboard_wx.h"
-#include "editor/app/wx/tool_hints.h"
-#include "editor/app/wx/view_preset_binding.h"
-#include "editor/app/wx/wx_ids.h"
+#include "editor/app/wx/tool_hints_wx.h"
+#include "editor/app/wx/view_preset_binding_wx.h"
+#include "editor/app/wx/toolkit_ids_wx.h"
 #include "editor/document/preset_commands.h"
 #include "editor/presets/preset_bar_layout.h"
 #include "engine/support/app_strings.h"

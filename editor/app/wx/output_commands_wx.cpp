@@ -1,4 +1,4 @@
-#include "editor/app/wx/output_commands.h"
+#include "editor/app/wx/output_commands_wx.h"
 
 #include <filesystem>
 #include <memory>
@@ -11,9 +11,9 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
-#include "editor/app/wx/key_down_source.h"
-#include "editor/app/wx/title_view_adapter.h"
-#include "editor/app/wx/wx_ids.h"
+#include "editor/app/wx/key_down_source_wx.h"
+#include "editor/app/wx/title_view_adapter_wx.h"
+#include "editor/app/wx/toolkit_ids_wx.h"
 #include "editor/export/export_commands.h"
 #include "editor/export/image_loading.h"
 #include "editor/export/wx/dimensions_dialog_wx.h"

@@ -1,9 +1,9 @@
-#include "editor/app/wx/title_document.h"
+#include "editor/app/wx/title_document_wx.h"
 
 #include "engine/support/app_message_ids.h"
 #include "engine/support/message_box.h"
 
-#include "editor/app/wx/view_preset_binding.h"
+#include "editor/app/wx/view_preset_binding_wx.h"
 
 namespace editor::wxui {
 

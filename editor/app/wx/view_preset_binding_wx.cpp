@@ -1,11 +1,11 @@
-#include "editor/app/wx/view_preset_binding.h"
+#include "editor/app/wx/view_preset_binding_wx.h"
 
 #include <wx/utils.h>
 
 #include "editor/app/view_presets.h"
-#include "editor/app/wx/preset_bar_window.h"
-#include "editor/app/wx/title_view_adapter.h"
-#include "editor/app/wx/wx_ids.h"
+#include "editor/app/wx/preset_bar_window_wx.h"
+#include "editor/app/wx/title_view_adapter_wx.h"
+#include "editor/app/wx/toolkit_ids_wx.h"
 
 namespace editor::wxui {
 

@@ -1,4 +1,4 @@
-#include "editor/app/wx/key_down_source.h"
+#include "editor/app/wx/key_down_source_wx.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>

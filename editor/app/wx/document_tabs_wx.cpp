@@ -1,4 +1,4 @@
-#include "editor/app/wx/document_tabs.h"
+#include "editor/app/wx/document_tabs_wx.h"
 
 #include <gtk/gtk.h>
 
