@@ -159,7 +159,7 @@ void paste_all(ClipboardContext& ctx) {
   if (c.backgroundImageOn != 0 && s.HasBackgroundPixels() && !s.CopyBackground(c.backgroundImage))
     c.backgroundImageOn = 0;
   if (c.backgroundImageOn == 0) c.backgroundImage.release();
-  ctx.scene.ApplyAllSettings();
+  ctx.scene.ApplySceneUpdates(title::update(title::SceneUpdate::AllSettings));
   pasted(ctx);
 }
 
@@ -172,8 +172,7 @@ void paste_location(ClipboardContext& ctx) {
   // Where the title stands, not its scale.
   title::kLocationFields.copy(c, s.record);
   title::kCameraFields.copy(c, s.record);
-  ctx.scene.UpdateOrientation();
-  ctx.scene.UpdateCamera();
+  ctx.scene.ApplySceneUpdates(title::kLocationFields.scene | title::kCameraFields.scene);
   pasted(ctx);
 }
 
@@ -185,7 +184,7 @@ void paste_style(ClipboardContext& ctx) {
   record(ctx, title::kShapeFields.undo);
   title::TitleRecord& c = *ctx.doc.current;
   title::kShapeFields.copy(c, s.record);
-  ctx.scene.RebuildMesh(title::kShapeFields.rebuilds_from());
+  ctx.scene.ApplySceneUpdates(title::kShapeFields.scene);
   pasted(ctx);
 }
 
@@ -197,7 +196,7 @@ void paste_light_colour(ClipboardContext& ctx) {
   title::TitleRecord& c = *ctx.doc.current;
   title::kLightColourFields.copy(c, s.record);
   // Switches every light from its on field, then colours, types and placements of the lit ones.
-  ctx.scene.UpdateColoursAndLights();
+  ctx.scene.ApplySceneUpdates(title::kLightColourFields.scene);
   pasted(ctx);
 }
 
@@ -219,9 +218,10 @@ void paste_texture_from_data(ClipboardContext& ctx) {
     }
   }
   title::kTextureFields.copy(c, s.record);
-  ctx.scene.UpdateTextureWrap();
-  if (take) ctx.scene.ReloadTexture();
-  else if (take != wasApplied) ctx.scene.ShowTexture(false);
+  title::SceneUpdates u = title::kTextureFields.scene;
+  if (take) u |= title::kTextureImageFields.scene;
+  else if (take != wasApplied) u |= title::update(title::SceneUpdate::HideTexture);
+  ctx.scene.ApplySceneUpdates(u);
   pasted(ctx);
 }
 
@@ -242,13 +242,14 @@ void paste_background_from_data(ClipboardContext& ctx) {
     }
   }
   title::kBackgroundColourFields.copy(c, s.record);
-  ctx.scene.UpdateBackgroundColour();
+  title::SceneUpdates u = title::kBackgroundColourFields.scene;
   if (take) {
-    ctx.scene.ReloadBackgroundImage();
+    u |= title::kBackgroundImageFields.scene;
   } else if (take != (c.backgroundImageOn != 0)) {
     c.backgroundImageOn = take ? 1 : 0;
-    ctx.scene.UpdateBackgroundSwitch();
+    u |= title::kBackgroundSwitchFields.scene;
   }
+  ctx.scene.ApplySceneUpdates(u);
   pasted(ctx);
 }
 
@@ -257,7 +258,7 @@ bool take_background_image(ClipboardContext& ctx, title::ImageBuffer image) {
   record(ctx, title::kBackgroundFields.undo | title::kBackgroundImageFields.undo);
   ctx.doc.current->backgroundImage.release();
   ctx.doc.current->backgroundImage = std::move(image);
-  ctx.scene.ReloadBackgroundImage();
+  ctx.scene.ApplySceneUpdates(title::kBackgroundImageFields.scene);
   pasted(ctx);
   return true;
 }
@@ -348,7 +349,7 @@ bool TakeTextureImage(ClipboardContext& ctx, title::ImageBuffer image) {
   record(ctx, title::kTextureFields.undo | title::kTextureImageFields.undo);
   ctx.doc.current->texture.release();
   ctx.doc.current->texture = std::move(image);
-  ctx.scene.ReloadTexture();
+  ctx.scene.ApplySceneUpdates(title::kTextureImageFields.scene);
   pasted(ctx);
   return true;
 }

@@ -1,7 +1,5 @@
 #include "editor/app/view_presets.h"
 
-#include <optional>
-
 #include "editor/document/undo_commands.h"
 #include "editor/presets/scene_update.h"
 #include "editor/presets/view_preset_commands.h"
@@ -30,25 +28,13 @@ class ViewPresetHost : public presets::PresetViewHost {
     busy_ = false;
   }
   void CheckFontFace() override { view_.CheckFontFace(false); }
-  void UpdateScene(std::uint32_t u) override {
-    using namespace presets;
-    if (const std::optional<engine::BuildLevel> level = title::rebuild_level(scene_updates(u)))
-      view_.RebuildMesh(*level);
-    if (u & (kUpdateColours | kUpdateLights | kUpdateAmbient)) view_.UpdateColoursAndLights();
-    if (u & kUpdateTextureWrap) view_.UpdateTextureWrap();
-    if (u & kReloadTexture) view_.ReloadTexture();
-    else if (u & kHideTexture) view_.ShowTexture(false);
-    if (u & kUpdateCamera) view_.UpdateCamera();
-    if (u & kUpdateBackgroundColour) view_.UpdateBackgroundColour();
-    if (u & kReloadBackground) view_.ReloadBackgroundImage();
-    else if (u & kShowBackgroundSwitch) view_.UpdateBackgroundSwitch();
-  }
+  void UpdateScene(std::uint32_t u) override { view_.ApplySceneUpdates(presets::scene_updates(u)); }
   void ApplyGroupChanges(std::uint32_t groups) override {
     CTitleForgeDoc& doc = view_.document();
     editor::ApplyGroupChanges(doc, view_, static_cast<std::int32_t>(groups), false, doc.current->extentX,
                               doc.current->extentY);
   }
-  void ApplyAllSettings() override { view_.ApplyAllSettings(); }
+  void ApplyAllSettings() override { view_.ApplySceneUpdates(title::update(title::SceneUpdate::AllSettings)); }
   void RefreshPage() override { view_.RefreshAttributePage(); }
   void RefreshTitleControls() override { view_.RefreshTitleControls(); }
   void RefreshLocationBar() override { view_.RefreshLocationBar(false); }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/render/build_level.h"
+#include "title/scene_update.h"
 
 namespace editor {
 
@@ -17,21 +17,9 @@ class TitleScene {
   // Brings the view to the key frame the settings name: switch, point the renderer at the current record,
   // apply the key-frame difference and redraw when it is not 0.
   virtual void ShowSettingsKeyFrame() = 0;
-  virtual void ApplyAllSettings() = 0;
-  // Title colour, shininess, specular colour, each light's switch and, for lights that are on, colour, type
-  // and placement, then the ambient light.
-  virtual void UpdateColoursAndLights() = 0;
-  virtual void UpdateTextureWrap() = 0;
-  virtual void ReloadTexture() = 0;
-  virtual void ShowTexture(bool shown) = 0;
-  // The camera group's two hooks and the camera position.
-  virtual void UpdateCamera() = 0;
-  virtual void UpdateBackgroundColour() = 0;
-  virtual void ReloadBackgroundImage() = 0;
-  virtual void UpdateBackgroundSwitch() = 0;
-  // Scale, rotation and position of the title.
-  virtual void UpdateOrientation() = 0;
-  virtual void RebuildMesh(engine::BuildLevel from) = 0;
+  // The parts of the scene that follow the record's changed fields, and the rebuild among them, as one set
+  // (title/scene_update.h): the renderer takes them in its own fixed order.
+  virtual void ApplySceneUpdates(title::SceneUpdates updates) = 0;
   virtual bool EditedInPlace() const = 0;
   // In-place editing: resizes the item to the extent (HIMETRIC); else the view's picture size follows it.
   virtual void ResizeInPlaceItem(std::int32_t extentX, std::int32_t extentY) = 0;

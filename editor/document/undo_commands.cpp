@@ -1,7 +1,5 @@
 #include "editor/document/undo_commands.h"
 
-#include <optional>
-
 #include "editor/document/title_groups.h"
 #include "title/title_field_groups.h"
 
@@ -41,68 +39,45 @@ void ApplyGroupChanges(CTitleForgeDoc& doc, TitleScene& scene, std::int32_t mask
                        std::int32_t rememberedExtentX, std::int32_t rememberedExtentY) {
   doc.undoEnabled = 0;
   scene.RefreshControls();
-  bool applied = false;
   if (mask & kGroupAnimation) scene.ShowSettingsKeyFrame();
+  title::TitleRecord& c = *doc.current;
+  using title::SceneUpdate;
+  using title::update;
+  title::SceneUpdates u = 0;
   if (mask == 0) {
-    scene.ApplyAllSettings();
-    applied = true;
+    u = update(SceneUpdate::AllSettings);
   } else {
-    title::TitleRecord& c = *doc.current;
     // Groups of either key-frame row count; the image, extent and settings groups are in the low half only.
-    std::int32_t groups = mask | ((static_cast<std::uint32_t>(mask) >> 16) & kFieldGroups);
-    if (groups & kGroupLightColour) {
-      scene.UpdateColoursAndLights();
-      applied = true;
-    }
+    const std::int32_t groups = mask | ((static_cast<std::uint32_t>(mask) >> 16) & kFieldGroups);
+    u = title::undo_updates(groups);
     if (groups & (kGroupTexture | kGroupTextureImage)) {
-      scene.UpdateTextureWrap();
-      if (mask & kGroupTextureImage) {
-        // Reloading a picture applies it: the restored state decides whether it shows.
-        const bool applied = c.texture_applied();
-        scene.ReloadTexture();
-        if (!applied) scene.ShowTexture(false);
-      } else {
-        scene.ShowTexture(c.texture_applied());
-      }
-      applied = true;
-    }
-    if (groups & kGroupCamera) {
-      scene.UpdateCamera();
-      applied = true;
+      u |= update(SceneUpdate::TextureWrap);
+      // Reloading a picture applies it: the restored state decides whether it shows.
+      if (mask & kGroupTextureImage) u |= update(SceneUpdate::Texture);
+      if (!c.texture_applied()) u |= update(SceneUpdate::HideTexture);
+      else if (!(mask & kGroupTextureImage)) u |= update(SceneUpdate::ShowTexture);
     }
     if (groups & (kGroupBackgroundColour | kGroupBackgroundImage)) {
-      bool wasOff = c.backgroundImageOn == 0;
-      scene.UpdateBackgroundColour();
+      u |= update(SceneUpdate::BackgroundColour) | update(SceneUpdate::BackgroundSwitch);
+      // Loading the picture switches it on; a switch that was on stays as the load leaves it.
       if (mask & kGroupBackgroundImage) {
-        scene.ReloadBackgroundImage();
-        if (wasOff) {
-          c.backgroundImageOn = 0;
-          scene.UpdateBackgroundSwitch();
-        }
-      } else {
-        scene.UpdateBackgroundSwitch();
+        u |= update(SceneUpdate::BackgroundImage);
+        if (c.backgroundImageOn != 0) u &= ~update(SceneUpdate::BackgroundSwitch);
       }
-      applied = true;
     }
-    if (groups & kGroupPlacement) {
-      scene.UpdateOrientation();
-      applied = true;
+  }
+  bool applied = u != 0;
+  if (applied) scene.ApplySceneUpdates(u);
+  if (mask & kGroupDimensions) {
+    if (scene.EditedInPlace()) {
+      std::int32_t restoredX = c.extentX, restoredY = c.extentY;
+      c.extentX = rememberedExtentX;
+      c.extentY = rememberedExtentY;
+      scene.ResizeInPlaceItem(restoredX, restoredY);
+    } else {
+      scene.SetPictureSizeFromExtent(c.extentX, c.extentY);
     }
-    if (const std::optional<engine::BuildLevel> level = title::rebuild_level(title::undo_updates(groups))) {
-      scene.RebuildMesh(*level);
-      applied = true;
-    }
-    if (mask & kGroupDimensions) {
-      if (scene.EditedInPlace()) {
-        std::int32_t restoredX = c.extentX, restoredY = c.extentY;
-        c.extentX = rememberedExtentX;
-        c.extentY = rememberedExtentY;
-        scene.ResizeInPlaceItem(restoredX, restoredY);
-      } else {
-        scene.SetPictureSizeFromExtent(c.extentX, c.extentY);
-      }
-      applied = true;
-    }
+    applied = true;
   }
   if (applied && redraw) scene.Redraw();
   doc.undoEnabled = 1;

@@ -184,17 +184,7 @@ class CTitleForgeView : public TitleScene {
   // TitleScene.
   void RefreshControls() override;
   void ShowSettingsKeyFrame() override;
-  void ApplyAllSettings() override;
-  void UpdateColoursAndLights() override;
-  void UpdateTextureWrap() override;
-  void ReloadTexture() override;
-  void ShowTexture(bool shown) override;
-  void UpdateCamera() override;
-  void UpdateBackgroundColour() override;
-  void ReloadBackgroundImage() override;
-  void UpdateBackgroundSwitch() override;
-  void UpdateOrientation() override;
-  void RebuildMesh(engine::BuildLevel from) override;
+  void ApplySceneUpdates(title::SceneUpdates updates) override;
   bool EditedInPlace() const override;
   void ResizeInPlaceItem(std::int32_t extentX, std::int32_t extentY) override;
   void Redraw() override;

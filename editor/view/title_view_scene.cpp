@@ -13,63 +13,8 @@ void CTitleForgeView::RefreshControls() {
 
 void CTitleForgeView::ShowSettingsKeyFrame() { GoToKeyFrame(); }
 
-void CTitleForgeView::ApplyAllSettings() {
-  if (renderer_) renderer_->Update(SceneUpdate::AllSettings);
-}
-
-void CTitleForgeView::UpdateColoursAndLights() {
-  if (!renderer_) return;
-  renderer_->Update(SceneUpdate::TitleColour);
-  renderer_->Update(SceneUpdate::Shininess);
-  renderer_->Update(SceneUpdate::SpecularColour);
-  for (int i = 0; i < 4; ++i) {
-    const title::TitleLight& l = doc_.current->lights[i];
-    renderer_->Update(l.on ? SceneUpdate::EnableLight : SceneUpdate::DisableLight, i);
-    if (l.on) {
-      renderer_->Update(SceneUpdate::LightColour, i);
-      renderer_->Update(SceneUpdate::LightType, i);
-      renderer_->Update(SceneUpdate::LightPlacement, i);
-    }
-  }
-  renderer_->Update(SceneUpdate::AmbientLight);
-}
-
-void CTitleForgeView::UpdateTextureWrap() {
-  if (renderer_) renderer_->Update(SceneUpdate::TextureWrap);
-}
-
-void CTitleForgeView::ReloadTexture() {
-  if (renderer_) renderer_->Update(SceneUpdate::Texture);
-}
-
-void CTitleForgeView::ShowTexture(bool shown) {
-  if (renderer_) renderer_->Update(shown ? SceneUpdate::ShowTexture : SceneUpdate::HideTexture);
-}
-
-void CTitleForgeView::UpdateCamera() {
-  if (!renderer_) return;
-  renderer_->Update(SceneUpdate::Camera);
-  renderer_->Update(SceneUpdate::CameraPosition);
-}
-
-void CTitleForgeView::UpdateBackgroundColour() {
-  if (renderer_) renderer_->Update(SceneUpdate::BackgroundColour);
-}
-
-void CTitleForgeView::ReloadBackgroundImage() {
-  if (renderer_) renderer_->Update(SceneUpdate::BackgroundImage);
-}
-
-void CTitleForgeView::UpdateBackgroundSwitch() {
-  if (renderer_) renderer_->Update(SceneUpdate::BackgroundSwitch);
-}
-
-void CTitleForgeView::UpdateOrientation() {
-  if (renderer_) renderer_->Update(SceneUpdate::TitleOrientation);
-}
-
-void CTitleForgeView::RebuildMesh(engine::BuildLevel from) {
-  if (renderer_) renderer_->Rebuild(from);
+void CTitleForgeView::ApplySceneUpdates(title::SceneUpdates updates) {
+  if (renderer_ && updates != 0) renderer_->ApplySceneUpdates(updates);
 }
 
 bool CTitleForgeView::EditedInPlace() const { return window_.EditedInPlace(); }

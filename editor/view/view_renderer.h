@@ -39,6 +39,8 @@ class ViewRenderer {
   virtual void SetRecord(title::TitleRecord* record) = 0;
   virtual void Rebuild(engine::BuildLevel from) = 0;
   virtual void Update(SceneUpdate what, int arg = 0) = 0;
+  // A set of parts and at most one rebuild, in the renderer's fixed order.
+  virtual void ApplySceneUpdates(title::SceneUpdates updates) = 0;
   // Key-frame difference mask (animation and key-frame switches).
   virtual void ApplyChanges(std::uint32_t mask) = 0;
   // Off while a slider is dragged, so that each position renders fast.

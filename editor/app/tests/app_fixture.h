@@ -51,6 +51,7 @@ class FakeRenderer : public ViewRenderer {
   void Update(SceneUpdate what, int arg) override {
     log_.calls.push_back("update " + std::to_string(static_cast<int>(what)) + ":" + std::to_string(arg));
   }
+  void ApplySceneUpdates(title::SceneUpdates u) override { log_.calls.push_back("scene " + std::to_string(u)); }
   void ApplyChanges(std::uint32_t) override { log_.calls.push_back("changes"); }
   void SetDisplayAntiAlias(bool on) override { log_.calls.push_back(on ? "aa-on" : "aa-off"); }
 

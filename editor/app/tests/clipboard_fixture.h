@@ -8,6 +8,7 @@
 
 #include "editor/app/clipboard_commands.h"
 #include "editor/app/tests/app_fixture.h"
+#include "editor/document/tests/document_fixture.h"
 
 namespace editor::testing {
 
@@ -33,17 +34,7 @@ class SceneLog : public TitleScene {
  public:
   void RefreshControls() override { add("refresh"); }
   void ShowSettingsKeyFrame() override { add("keyframe"); }
-  void ApplyAllSettings() override { add("all"); }
-  void UpdateColoursAndLights() override { add("lights"); }
-  void UpdateTextureWrap() override { add("wrap"); }
-  void ReloadTexture() override { add("texture"); }
-  void ShowTexture(bool shown) override { add(shown ? "texture-on" : "texture-off"); }
-  void UpdateCamera() override { add("camera"); }
-  void UpdateBackgroundColour() override { add("bgcolour"); }
-  void ReloadBackgroundImage() override { add("bgimage"); }
-  void UpdateBackgroundSwitch() override { add("bgswitch"); }
-  void UpdateOrientation() override { add("orientation"); }
-  void RebuildMesh(engine::BuildLevel level) override { add("mesh" + std::to_string(level)); }
+  void ApplySceneUpdates(title::SceneUpdates u) override { add(doctest::scene_call(u)); }
   bool EditedInPlace() const override { return false; }
   void ResizeInPlaceItem(std::int32_t, std::int32_t) override { add("resize"); }
   void SetPictureSizeFromExtent(std::int32_t, std::int32_t) override { add("picture"); }

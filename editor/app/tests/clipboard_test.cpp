@@ -20,6 +20,12 @@ std::vector<std::uint8_t> stored(const title::TitleRecord& r) {
   return out;
 }
 
+using title::SceneUpdate;
+using title::update;
+
+// What a paste asks of the scene: one set of updates between the animation's stop and the redraw.
+std::string paste_steps(title::SceneUpdates u) { return "stop," + doctest::scene_call(u) + ",refresh,redraw,idle"; }
+
 // A title that differs from the new one in every group, with a texture and a background picture.
 title::TitleRecord source_title() {
   title::TitleRecord s;
@@ -189,7 +195,7 @@ TEST(ClipboardCommands, CopyThenPasteAllKeepsTheExtentAndTakesEverythingElse) {
   EXPECT_EQ(stored(*to.doc.current), stored(expected));
   EXPECT_TRUE(same_pixels(to.doc.current->texture, expected.texture));
   EXPECT_TRUE(same_pixels(to.doc.current->backgroundImage, expected.backgroundImage));
-  EXPECT_EQ(to.scene.joined, "stop,all,refresh,redraw,idle");
+  EXPECT_EQ(to.scene.joined, paste_steps(update(SceneUpdate::AllSettings)));
   EXPECT_TRUE(to.doc.IsModified());
   // One undo step brings the whole title back.
   ASSERT_EQ(to.doc.undoHistory.undo_size(), 1u);
@@ -222,11 +228,14 @@ TEST(ClipboardCommands, GroupPastesTakeTheirFields) {
   struct Case {
     int command;
     std::int32_t undoMask;
-    const char* scene;
+    std::string scene;
     void (*apply)(title::TitleRecord& expected, const title::TitleRecord& s);
   };
   const Case cases[] = {
-      {kCmdPasteLocation, kGroupPlacement | kGroupCamera, "stop,orientation,camera,refresh,redraw,idle",
+      {kCmdPasteLocation, kGroupPlacement | kGroupCamera,
+       paste_steps(update(SceneUpdate::TitlePosition) | update(SceneUpdate::TitleOrientation) |
+                   update(SceneUpdate::Camera) | update(SceneUpdate::CameraPosition) |
+                   update(SceneUpdate::CameraAngle)),
        [](title::TitleRecord& e, const title::TitleRecord& s) {
          e.position = s.position;
          e.orientation = s.orientation;
@@ -235,7 +244,7 @@ TEST(ClipboardCommands, GroupPastesTakeTheirFields) {
          e.cameraZ = s.cameraZ;
          e.fieldOfView = s.fieldOfView;  // not the scale
        }},
-      {kCmdPasteStyle, kGroupShape, "stop,mesh3,refresh,redraw,idle",
+      {kCmdPasteStyle, kGroupShape, paste_steps(title::rebuild(title::kBuildFromBevel)),
        [](title::TitleRecord& e, const title::TitleRecord& s) {
          e.extrusion = s.extrusion;
          e.bevelBorder = s.bevelBorder;
@@ -243,7 +252,10 @@ TEST(ClipboardCommands, GroupPastesTakeTheirFields) {
          e.bevelIntensity = s.bevelIntensity;
          e.edgeStyle = s.edgeStyle;  // not the spacing
        }},
-      {kCmdPasteLightColour, kGroupLightColour, "stop,lights,refresh,redraw,idle",
+      {kCmdPasteLightColour, kGroupLightColour,
+       paste_steps(update(SceneUpdate::TitleColour) | update(SceneUpdate::Shininess) |
+                   update(SceneUpdate::SpecularColour) | update(SceneUpdate::Lights) |
+                   update(SceneUpdate::AmbientLight)),
        [](title::TitleRecord& e, const title::TitleRecord& s) { copy_field_groups(e, s, kGroupLightColour); }},
   };
   for (const Case& c : cases) {
@@ -271,7 +283,7 @@ TEST(ClipboardCommands, PasteTextureAndBackgroundFromTitleData) {
     EXPECT_EQ(f.doc.current->textureState, s.textureState);
     EXPECT_EQ(f.doc.current->textureScale, s.textureScale);
     EXPECT_EQ(f.doc.undoHistory.UndoMask(), kGroupTexture | kGroupTextureImage);
-    EXPECT_EQ(f.scene.joined, "stop,wrap,texture,refresh,redraw,idle");
+    EXPECT_EQ(f.scene.joined, paste_steps(update(SceneUpdate::TextureWrap) | update(SceneUpdate::Texture)));
   }
   {  // One that is not applied gives its wrap values and hides the target's texture.
     ClipboardFixture f;
@@ -286,7 +298,7 @@ TEST(ClipboardCommands, PasteTextureAndBackgroundFromTitleData) {
     EXPECT_EQ(f.doc.current->wrapOrigin, s.wrapOrigin);
     EXPECT_EQ(f.doc.current->texture.width, 2);  // the target keeps its own pixels
     EXPECT_EQ(f.doc.undoHistory.UndoMask(), kGroupTexture);
-    EXPECT_EQ(f.scene.joined, "stop,wrap,texture-off,refresh,redraw,idle");
+    EXPECT_EQ(f.scene.joined, paste_steps(update(SceneUpdate::TextureWrap) | update(SceneUpdate::HideTexture)));
   }
   {  // A title without a background image switches the target's off and gives its colour.
     ClipboardFixture f;
@@ -301,7 +313,8 @@ TEST(ClipboardCommands, PasteTextureAndBackgroundFromTitleData) {
     EXPECT_EQ(f.doc.current->backgroundImageOn, 0);
     EXPECT_EQ(f.doc.current->backgroundColor, s.backgroundColor);
     EXPECT_EQ(f.doc.undoHistory.UndoMask(), kGroupBackgroundColour);
-    EXPECT_EQ(f.scene.joined, "stop,bgcolour,bgswitch,refresh,redraw,idle");
+    EXPECT_EQ(f.scene.joined,
+              paste_steps(update(SceneUpdate::BackgroundColour) | update(SceneUpdate::BackgroundSwitch)));
   }
 }
 
@@ -317,7 +330,7 @@ TEST(ClipboardCommands, PicturesPasteAsTextureOrBackground) {
   EXPECT_EQ(bg.stride, 12);
   EXPECT_EQ(bg.row(1)[4], 1);  // top-down: the DIB's first stored row is the picture's last
   EXPECT_EQ(f.doc.undoHistory.UndoMask(), kGroupBackgroundColour | kGroupBackgroundImage);
-  EXPECT_EQ(f.scene.joined, "stop,bgimage,refresh,redraw,idle");
+  EXPECT_EQ(f.scene.joined, paste_steps(update(SceneUpdate::BackgroundImage)));
 
   RunClipboardCommand(ctx, kCmdPasteTexture);
   EXPECT_EQ(f.doc.current->texture.height, 2);

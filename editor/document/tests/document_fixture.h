@@ -9,9 +9,13 @@
 #include "editor/document/title_forge_doc.h"
 #include "editor/document/title_scene.h"
 #include "engine/support/testing/recording_boxes.h"
+#include "title/scene_update.h"
 #include "title/title_record.h"
 
 namespace doctest {
+
+// How a recording scene writes down one set of scene updates.
+inline std::string scene_call(title::SceneUpdates u) { return "scene " + std::to_string(u); }
 
 class RecordingScene : public editor::TitleScene {
  public:
@@ -19,17 +23,7 @@ class RecordingScene : public editor::TitleScene {
   bool inPlace = false;
   void RefreshControls() override { calls.push_back("refresh"); }
   void ShowSettingsKeyFrame() override { calls.push_back("keyframe"); }
-  void ApplyAllSettings() override { calls.push_back("all"); }
-  void UpdateColoursAndLights() override { calls.push_back("lights"); }
-  void UpdateTextureWrap() override { calls.push_back("wrap"); }
-  void ReloadTexture() override { calls.push_back("texture"); }
-  void ShowTexture(bool shown) override { calls.push_back(shown ? "texture-on" : "texture-off"); }
-  void UpdateCamera() override { calls.push_back("camera"); }
-  void UpdateBackgroundColour() override { calls.push_back("bgcolour"); }
-  void ReloadBackgroundImage() override { calls.push_back("bgimage"); }
-  void UpdateBackgroundSwitch() override { calls.push_back("bgswitch"); }
-  void UpdateOrientation() override { calls.push_back("orientation"); }
-  void RebuildMesh(engine::BuildLevel level) override { calls.push_back("mesh" + std::to_string(level)); }
+  void ApplySceneUpdates(title::SceneUpdates u) override { calls.push_back(scene_call(u)); }
   bool EditedInPlace() const override { return inPlace; }
   void ResizeInPlaceItem(std::int32_t x, std::int32_t y) override {
     calls.push_back("resize " + std::to_string(x) + "x" + std::to_string(y));

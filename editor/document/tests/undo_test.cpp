@@ -10,8 +10,12 @@
 
 using namespace editor;
 using doctest::RecordingScene;
+using doctest::scene_call;
 using doctest::stored;
+using title::rebuild;
+using title::SceneUpdate;
 using title::TitleRecord;
+using title::update;
 
 namespace {
 
@@ -117,7 +121,8 @@ TEST(Undo, WholeTitleAndImagesRestoreWithoutCopyingPixels) {
   EXPECT_EQ(stored(*doc.current), before);
   EXPECT_EQ(doc.current->texture.pixels()[0], tex.pixels()[0]);
   EXPECT_TRUE(doc.current->backgroundImage.filled());
-  EXPECT_EQ(scene.calls, (std::vector<std::string>{"stop", "refresh", "all", "redraw", "idle"}));
+  EXPECT_EQ(scene.calls, (std::vector<std::string>{"stop", "refresh", scene_call(update(SceneUpdate::AllSettings)),
+                                                   "redraw", "idle"}));
 }
 
 TEST(Undo, ImageGroupsKeepTheRecordsImageWhenTheSnapshotHadNone) {
@@ -190,19 +195,45 @@ TEST(Undo, ReapplyingGroupsCallsTheSceneInOrder) {
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {kGroupShape, {"refresh", "mesh3", "redraw"}},
-      {kGroupText | kGroupShape, {"refresh", "mesh0", "redraw"}},
-      {kGroupSpacing, {"refresh", "mesh4", "redraw"}},
-      {kGroupLightColour, {"refresh", "lights", "redraw"}},
-      {kGroupTexture, {"refresh", "wrap", "texture-off", "redraw"}},
-      {kGroupTextureImage, {"refresh", "wrap", "texture", "texture-off", "redraw"}},
-      {kGroupCamera, {"refresh", "camera", "redraw"}},
-      {kGroupBackgroundColour, {"refresh", "bgcolour", "bgswitch", "redraw"}},
-      {kGroupBackgroundImage, {"refresh", "bgcolour", "bgimage", "bgswitch", "redraw"}},
-      {kGroupPlacement | kGroupCamera, {"refresh", "camera", "orientation", "redraw"}},
+      {kGroupShape, {"refresh", scene_call(rebuild(title::kBuildFromBevel)), "redraw"}},
+      {kGroupText | kGroupShape, {"refresh", scene_call(rebuild(title::kBuildNewCells)), "redraw"}},
+      {kGroupSpacing, {"refresh", scene_call(rebuild(title::kBuildFromExtrusion)), "redraw"}},
+      {kGroupLightColour,
+       {"refresh",
+        scene_call(update(SceneUpdate::TitleColour) | update(SceneUpdate::Shininess) |
+                   update(SceneUpdate::SpecularColour) | update(SceneUpdate::Lights) |
+                   update(SceneUpdate::AmbientLight)),
+        "redraw"}},
+      // A new title's texture is not applied: it stays hidden.
+      {kGroupTexture,
+       {"refresh", scene_call(update(SceneUpdate::TextureWrap) | update(SceneUpdate::HideTexture)), "redraw"}},
+      {kGroupTextureImage,
+       {"refresh",
+        scene_call(update(SceneUpdate::TextureWrap) | update(SceneUpdate::Texture) | update(SceneUpdate::HideTexture)),
+        "redraw"}},
+      {kGroupCamera,
+       {"refresh",
+        scene_call(update(SceneUpdate::Camera) | update(SceneUpdate::CameraPosition) |
+                   update(SceneUpdate::CameraAngle)),
+        "redraw"}},
+      {kGroupBackgroundColour,
+       {"refresh", scene_call(update(SceneUpdate::BackgroundColour) | update(SceneUpdate::BackgroundSwitch)),
+        "redraw"}},
+      // Its background image is off: the loaded picture is switched off again.
+      {kGroupBackgroundImage,
+       {"refresh",
+        scene_call(update(SceneUpdate::BackgroundColour) | update(SceneUpdate::BackgroundImage) |
+                   update(SceneUpdate::BackgroundSwitch)),
+        "redraw"}},
+      {kGroupPlacement | kGroupCamera,
+       {"refresh",
+        scene_call(update(SceneUpdate::Camera) | update(SceneUpdate::CameraPosition) |
+                   update(SceneUpdate::CameraAngle) | update(SceneUpdate::TitlePosition) |
+                   update(SceneUpdate::TitleOrientation)),
+        "redraw"}},
       {kGroupDimensions, {"refresh", "picture 15240x5080", "redraw"}},
       {kGroupAnimation, {"refresh", "keyframe"}},
-      {kGroupShape << 16, {"refresh", "mesh3", "redraw"}},
+      {kGroupShape << 16, {"refresh", scene_call(rebuild(title::kBuildFromBevel)), "redraw"}},
   };
   for (const Case& c : cases) {
     CTitleForgeDoc doc;
@@ -236,8 +267,10 @@ TEST(Undo, AnimationSettingsAndBackgroundImageRestore) {
   UndoCommand(doc, scene);
   EXPECT_EQ(doc.settings, settings);
   EXPECT_TRUE(doc.current->backgroundImage.shares_pixels_with(before));
-  EXPECT_EQ(scene.calls,
-            (std::vector<std::string>{"stop", "refresh", "keyframe", "bgcolour", "bgimage", "redraw", "idle"}));
+  EXPECT_EQ(scene.calls, (std::vector<std::string>{
+                             "stop", "refresh", "keyframe",
+                             scene_call(update(SceneUpdate::BackgroundColour) | update(SceneUpdate::BackgroundImage)),
+                             "redraw", "idle"}));
   RedoCommand(doc, scene);
   EXPECT_EQ(doc.settings.frameCount, 50);
   EXPECT_EQ(doc.current->backgroundImage.width, 2);

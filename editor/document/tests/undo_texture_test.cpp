@@ -2,8 +2,6 @@
 // restored from before decides whether it stays shown.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "editor/document/tests/document_fixture.h"
 #include "editor/document/title_groups.h"
 #include "editor/document/undo_commands.h"
@@ -14,15 +12,15 @@ namespace {
 // A scene whose reload applies the record's picture, as the renderer does.
 struct ApplyingScene : doctest::RecordingScene {
   explicit ApplyingScene(CTitleForgeDoc& d) : doc(d) {}
-  void ReloadTexture() override {
-    RecordingScene::ReloadTexture();
-    if (doc.current->texture.filled()) doc.current->textureState &= ~title::kTextureNotApplied;
-  }
-  void ShowTexture(bool shown) override {
-    RecordingScene::ShowTexture(shown);
-    if (!shown) doc.current->textureState |= title::kTextureNotApplied;
+  void ApplySceneUpdates(title::SceneUpdates u) override {
+    RecordingScene::ApplySceneUpdates(u);
+    if (title::has(u, title::SceneUpdate::Texture) && doc.current->texture.filled())
+      doc.current->textureState &= ~title::kTextureNotApplied;
+    if (title::has(u, title::SceneUpdate::HideTexture)) doc.current->textureState |= title::kTextureNotApplied;
+    hidden = hidden || title::has(u, title::SceneUpdate::HideTexture);
   }
   CTitleForgeDoc& doc;
+  bool hidden = false;
 };
 
 TEST(UndoTexture, APictureThatWasNotShownBeforeIsHiddenAgain) {
@@ -35,16 +33,16 @@ TEST(UndoTexture, APictureThatWasNotShownBeforeIsHiddenAgain) {
   doc.current->textureState = title::kWrapFlat;
   UndoCommand(doc, scene);
   EXPECT_FALSE(doc.current->texture_applied());
-  EXPECT_NE(std::find(scene.calls.begin(), scene.calls.end(), "texture-off"), scene.calls.end());
+  EXPECT_TRUE(scene.hidden);
 
   // A picture that showed before shows again.
   doc.current->textureState = title::kWrapFlat;
   doc.PushUndo(kGroupTexture | kGroupTextureImage);
   doc.current->texture = doctest::make_image(24, 8, 8, 4);
-  scene.calls.clear();
+  scene.hidden = false;
   UndoCommand(doc, scene);
   EXPECT_TRUE(doc.current->texture_applied());
-  EXPECT_EQ(std::find(scene.calls.begin(), scene.calls.end(), "texture-off"), scene.calls.end());
+  EXPECT_FALSE(scene.hidden);
 }
 
 }  // namespace
