@@ -63,6 +63,7 @@ TEST(AttributeCommands, CharacterSizeAndSpacingSteps) {
   f.view.OnCharacterSize(kCmdLargerChars);
   EXPECT_FLOAT_EQ(r.scale[0], 0.85f);
   EXPECT_FLOAT_EQ(r.scale[2], 0.85f);
+  EXPECT_FLOAT_EQ(f.doc.lastFrame.scale[1], 0.85f);  // shared by both key frames
   EXPECT_EQ(undo_mask(f.doc), kGroupPlacement);
   EXPECT_EQ(f.log.joined(), Up(SceneUpdate::TitleOrientation) + ",redraw");
   r.scale = {0.8f, 0.8f, 0.8f};

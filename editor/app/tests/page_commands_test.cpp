@@ -216,6 +216,9 @@ TEST(PageCommands, TextureAndBackgroundPages) {
   EXPECT_EQ(r.backgroundColor.hue, 0);
   EXPECT_EQ(r.backgroundColor.saturation, 255);
   EXPECT_EQ(page.swatch, (engine::RgbColour{255, 0, 0}));
+  const std::size_t steps = f.doc.undoHistory.undo_size();
+  f.view.OnColourChosen({255, 0, 0});  // the same colour again changes nothing
+  EXPECT_EQ(f.doc.undoHistory.undo_size(), steps);
   r.backgroundImageOn = 1;
   EXPECT_EQ(f.view.ColourTarget(), nullptr);  // no colour while the image is on
 }
