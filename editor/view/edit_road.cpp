@@ -42,7 +42,8 @@ void CTitleForgeView::follow(const EditRow& row, int light) {
     if (AttributePage* page = c->Page()) page->SetSwatch(engine::HSBToRGB(*row.field.colour(*doc_.current, light)));
   if (row.status != 0) show_status(row.status);
   if (row.follow & kFollowPage) RefreshAttributePage();
-  if (row.follow & (kFollowLocationNumbers | kFollowLocationBar)) RefreshLocationBar((row.follow & kFollowLocationBar) != 0);
+  if (row.follow & (kFollowLocationNumbers | kFollowLocationBar))
+    RefreshLocationBar((row.follow & kFollowLocationBar) != 0);
   if (row.follow & kFollowTitleControls) RefreshTitleControls();
 }
 

@@ -198,7 +198,8 @@ struct WrapKind {
   static std::int32_t get(const TitleRecord& r, int) { return static_cast<std::int32_t>(r.texture_wrap()); }
   static bool holds(const TitleRecord& r, int light, std::int32_t v) { return get(r, light) == v; }
   static void set(TitleRecord& r, int, std::int32_t v) {
-    r.textureState = (r.textureState & ~title::kTextureWrapMask) | (static_cast<std::uint32_t>(v) & title::kTextureWrapMask);
+    r.textureState =
+        (r.textureState & ~title::kTextureWrapMask) | (static_cast<std::uint32_t>(v) & title::kTextureWrapMask);
   }
 };
 // Whether the texture shows (the texture state's bit 31 clear); the renderer writes it again as it shows it.
@@ -264,7 +265,7 @@ constexpr int kCurrentLight = -1;
 struct EditRow {
   int control = 0;
   Control kind = Control::Command;
-  int place = 0;     // the page (kPageShape ...), the mouse mode of a Location edit, 0 for a command
+  int place = 0;      // the page (kPageShape ...), the mouse mode of a Location edit, 0 for a command
   int adjusted = -1;  // the "Adjust:" item of the colour page the row serves, -1 every item
   int light = kCurrentLight;
   When when = When::AnyTime;
@@ -289,16 +290,30 @@ struct EditRow {
   std::span<const char* const> entries;
   bool needsEdge = false;
 
-  constexpr EditRow on(int page) const { return with([&](EditRow& r) { r.place = page; }); }
-  constexpr EditRow item(int adjustedItem) const { return with([&](EditRow& r) { r.adjusted = adjustedItem; }); }
-  constexpr EditRow of(int ownLight) const { return with([&](EditRow& r) { r.light = ownLight; }); }
-  constexpr EditRow acting(When w) const { return with([&](EditRow& r) { r.when = w; }); }
+  constexpr EditRow on(int page) const {
+    return with([&](EditRow& r) { r.place = page; });
+  }
+  constexpr EditRow item(int adjustedItem) const {
+    return with([&](EditRow& r) { r.adjusted = adjustedItem; });
+  }
+  constexpr EditRow of(int ownLight) const {
+    return with([&](EditRow& r) { r.light = ownLight; });
+  }
+  constexpr EditRow acting(When w) const {
+    return with([&](EditRow& r) { r.when = w; });
+  }
   constexpr EditRow in(std::int32_t low, std::int32_t high) const {
     return with([&](EditRow& r) { r.min = low, r.max = high; });
   }
-  constexpr EditRow showing(std::uint32_t statusText) const { return with([&](EditRow& r) { r.status = statusText; }); }
-  constexpr EditRow then(unsigned what) const { return with([&](EditRow& r) { r.follow = what; }); }
-  constexpr EditRow taking(Road steps) const { return with([&](EditRow& r) { r.road = steps; }); }
+  constexpr EditRow showing(std::uint32_t statusText) const {
+    return with([&](EditRow& r) { r.status = statusText; });
+  }
+  constexpr EditRow then(unsigned what) const {
+    return with([&](EditRow& r) { r.follow = what; });
+  }
+  constexpr EditRow taking(Road steps) const {
+    return with([&](EditRow& r) { r.road = steps; });
+  }
   // The scene parts instead of the group's: one for either state, or one on and one off.
   constexpr EditRow updating(title::SceneUpdates u) const { return updating(u, u); }
   constexpr EditRow updating(title::SceneUpdates on, title::SceneUpdates off) const {
@@ -315,14 +330,22 @@ struct EditRow {
   constexpr EditRow labelled(int labelId, const char* labelText) const {
     return with([&](EditRow& r) { r.label = labelId, r.text = labelText; });
   }
-  constexpr EditRow titled(const char* ownText) const { return with([&](EditRow& r) { r.text = ownText; }); }
-  constexpr EditRow spun_by(int spinId) const { return with([&](EditRow& r) { r.spin = spinId; }); }
-  constexpr EditRow ticked(int every) const { return with([&](EditRow& r) { r.tick = every; }); }
+  constexpr EditRow titled(const char* ownText) const {
+    return with([&](EditRow& r) { r.text = ownText; });
+  }
+  constexpr EditRow spun_by(int spinId) const {
+    return with([&](EditRow& r) { r.spin = spinId; });
+  }
+  constexpr EditRow ticked(int every) const {
+    return with([&](EditRow& r) { r.tick = every; });
+  }
   // A combo's entries; the entry index is the control's number.
   constexpr EditRow choosing(std::span<const char* const> items) const {
     return with([&](EditRow& r) { r.entries = items, r.min = 0, r.max = static_cast<std::int32_t>(items.size()) - 1; });
   }
-  constexpr EditRow edged() const { return with([](EditRow& r) { r.needsEdge = true; }); }
+  constexpr EditRow edged() const {
+    return with([](EditRow& r) { r.needsEdge = true; });
+  }
 
   // The scene parts a change to `n` asks for, for the light `light`.
   constexpr title::SceneUpdates scene_for(std::int32_t n, int onLight) const {

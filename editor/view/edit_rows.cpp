@@ -8,8 +8,7 @@ const EditRow* FindPageRow(int control, int page, int adjustedItem) {
   // The colour page shows the ambient colour for every item but the surface and the specular colour.
   const int item = adjustedItem == kAdjustSurface || adjustedItem == kAdjustSpecular ? adjustedItem : kAdjustAmbient;
   for (const EditRow& row : edit_rows::kPageRows)
-    if (row.control == control && row.place == page &&
-        (adjustedItem < 0 || row.adjusted < 0 || row.adjusted == item))
+    if (row.control == control && row.place == page && (adjustedItem < 0 || row.adjusted < 0 || row.adjusted == item))
       return &row;
   return nullptr;
 }

@@ -46,8 +46,12 @@ constexpr EditRow colour_slider(int page, int id, const Group& group, std::uint3
       .on(page)
       .in(0, hue ? 359 : 255)
       .ticked(hue ? 60 : 64)
-      .labelled(hue ? kIdHueLabel : brightness ? kIdBrightnessLabel : kIdSaturationLabel,
-                hue ? "Hue" : brightness ? "Brightness" : "Saturation")
+      .labelled(hue          ? kIdHueLabel
+                : brightness ? kIdBrightnessLabel
+                             : kIdSaturationLabel,
+                hue          ? "Hue"
+                : brightness ? "Brightness"
+                             : "Saturation")
       .showing(status);
 }
 template <auto M, int Id, typename Group>
@@ -82,7 +86,7 @@ constexpr EditRow swatch(int page, const Group& group) {
 template <int I>
 constexpr EditRow light_switch(const char* text) {
   return number_row<path::LightField<&TitleLight::on>, unit::Switch>(kIdLightSwitchFirst + I, Control::Check,
-                                                                      title::kLightFields)
+                                                                     title::kLightFields)
       .on(kPageLight)
       .of(I)
       .in(0, 1)
@@ -92,7 +96,7 @@ constexpr EditRow light_switch(const char* text) {
 template <int I>
 constexpr EditRow current_light(const char* text) {
   return number_row<path::Field<&R::currentLight>, unit::Choice<I>>(kIdCurrentLightFirst + I, Control::Radio,
-                                                                     title::kCurrentLightFields)
+                                                                    title::kCurrentLightFields)
       .on(kPageLight)
       .in(0, 1)
       .taking(Road::Select)
@@ -130,15 +134,13 @@ inline constexpr EditRow kPageRows[] = {
                                                             kIdsSpecularColourStatus),
     surface_slider<&R::specularColor, kIdSurfaceSaturation>(kAdjustSpecular, title::kSpecularFields,
                                                             kIdsSpecularColourStatus),
-    surface_slider<&R::specularColor, kIdSurfaceHue>(kAdjustSpecular, title::kSpecularFields,
-                                                     kIdsSpecularColourStatus),
+    surface_slider<&R::specularColor, kIdSurfaceHue>(kAdjustSpecular, title::kSpecularFields, kIdsSpecularColourStatus),
     surface_slider<&R::ambientColor, kIdSurfaceBrightness>(kAdjustAmbient, title::kAmbientFields,
                                                            kIdsAmbientColourStatus),
     surface_slider<&R::ambientColor, kIdSurfaceSaturation>(kAdjustAmbient, title::kAmbientFields,
                                                            kIdsAmbientColourStatus),
     surface_slider<&R::ambientColor, kIdSurfaceHue>(kAdjustAmbient, title::kAmbientFields, kIdsAmbientColourStatus),
-    number_row<path::Field<&R::shininess>, unit::OneMore>(kIdShininessSlider, Control::Slider,
-                                                          title::kShininessFields)
+    number_row<path::Field<&R::shininess>, unit::OneMore>(kIdShininessSlider, Control::Slider, title::kShininessFields)
         .on(kPageColour)
         .item(kAdjustSpecular)
         .in(0, 100)
@@ -190,7 +192,7 @@ inline constexpr EditRow kPageRows[] = {
 
     // Background: the picture's switch, and the colour while no picture shows.
     number_row<path::Field<&R::backgroundImageOn>, unit::Switch>(kIdUseBackground, Control::Check,
-                                                                title::kBackgroundSwitchFields)
+                                                                 title::kBackgroundSwitchFields)
         .on(kPageBackground)
         .in(0, 1)
         .loading(&R::backgroundImage, exporting::kIdLoadBackground)
@@ -280,14 +282,18 @@ struct LocationContext {
   int context;
 };
 inline constexpr LocationContext kLocationContexts[] = {
-    {kModeMoveObject, kIdLocationTitlePosition},          {kModeRotateObject, kIdLocationTitleOrientation},
-    {kModeLight, kIdLocationLightPosition},               {kModeTexturePosition, kIdLocationTexturePosition},
-    {kModeTextureRotation, kIdLocationTextureOrientation}, {kModeTextureSize, kIdLocationTextureSize},
+    {kModeMoveObject, kIdLocationTitlePosition},
+    {kModeRotateObject, kIdLocationTitleOrientation},
+    {kModeLight, kIdLocationLightPosition},
+    {kModeTexturePosition, kIdLocationTexturePosition},
+    {kModeTextureRotation, kIdLocationTextureOrientation},
+    {kModeTextureSize, kIdLocationTextureSize},
 };
 
 // The tool bars' commands that step or toggle a field (the command names the row). The size and spacing
 // steps go down to the row's least number.
-inline constexpr EditRow kStyle = number_row<path::Field<&R::style>, unit::Whole>(0, Control::Command, title::kFontFields);
+inline constexpr EditRow kStyle =
+    number_row<path::Field<&R::style>, unit::Whole>(0, Control::Command, title::kFontFields);
 inline constexpr EditRow kCharacterSize =
     number_row<path::Every<&R::scale>, unit::Twentieths>(0, Control::Command, title::kScaleFields).in(1, INT32_MAX);
 inline constexpr EditRow kCharacterSpacing =
