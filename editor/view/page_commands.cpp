@@ -1,6 +1,6 @@
-// The title view and the attribute page shown in the PresetShelf bar: the page's edits, combos, switches
-// and sliders dispatched to their rows (edit_rows.h), the page refreshed from the rows, the light switches'
-// choice of the current light, Clear Tint and the colour dialog's target.
+// The title view and the attribute page shown in the PresetShelf bar: the page refreshed from its rows
+// (edit_rows.h), Clear Tint and the colour dialog's target. The page's edits, combos, switches and sliders
+// go down the road of edit_road.cpp.
 #include "editor/document/title_groups.h"
 #include "editor/view/attribute_page_ids.h"
 #include "editor/view/edit_rows.h"
@@ -8,74 +8,6 @@
 #include "engine/support/colour.h"
 
 namespace editor {
-
-const EditRow* CTitleForgeView::page_row(int control) {
-  FrameControls* c = window_.Controls();
-  if (!renderer_ || c == nullptr || c->Page() == nullptr) return nullptr;
-  return FindPageRow(control, c->Bars().currentPage, c->Bars().adjustedItem);
-}
-
-void CTitleForgeView::OnPageEdit(int editId) {
-  const EditRow* row = page_row(editId);
-  std::int32_t n = 0;
-  if (row == nullptr || row->kind != Control::Edit || !active() || !ReadIntEdit(*row, *window_.Controls()->Page(), n))
-    return;
-  apply(*row, n);
-}
-
-void CTitleForgeView::OnPageChoice(int comboId) {
-  const EditRow* row = page_row(comboId);
-  if (row != nullptr && row->kind == Control::Combo) apply(*row, window_.Controls()->Page()->ComboSelection(comboId));
-}
-
-int CTitleForgeView::OnPageSwitch(int id, bool checked) {
-  const EditRow* row = page_row(id);
-  if (row == nullptr || (row->kind != Control::Check && row->kind != Control::Radio)) return 0;
-  title::TitleRecord& r = *doc_.current;
-  if (row->picture != nullptr && checked && !(r.*(row->picture)).filled()) {
-    // Nothing to show yet: the picture's file command follows.
-    RefreshAttributePage();
-    return row->loads;
-  }
-  if (id < kIdLightSwitchFirst || id > kIdLightSwitchLast) {
-    apply(*row, checked ? 1 : 0);
-    return 0;
-  }
-  // A light switched on from its check box becomes the current light; switching off the current light makes
-  // the first light still on current.
-  const int light = row->light;
-  const int current = r.currentLight & 3;
-  apply(*row, checked ? 1 : 0);
-  if (light != current && checked) {
-    apply(*FindPageRow(kIdCurrentLightFirst + light, kPageLight), 1);
-  } else if (light == current && !checked) {
-    for (int i = 0; i < 4; ++i)
-      if (r.lights[static_cast<std::size_t>(i)].on) {
-        apply(*FindPageRow(kIdCurrentLightFirst + i, kPageLight), 1);
-        break;
-      }
-  }
-  RefreshAttributePage();
-  RefreshLocationBar(true);
-  return 0;
-}
-
-void CTitleForgeView::OnOtherScroll() {
-  if (renderer_) renderer_->SetDisplayAntiAlias(true);
-}
-
-void CTitleForgeView::OnSliderScroll(int sliderId, std::int32_t position, bool endTracking) {
-  if (!renderer_ || window_.Controls() == nullptr) return;
-  // A drag renders without anti-aliasing, and only its first change is an undo step.
-  renderer_->SetDisplayAntiAlias(false);
-  const EditRow* row = page_row(sliderId);
-  if (row != nullptr && row->kind == Control::Slider && apply(*row, position)) doc_.undoEnabled = 0;
-  if (endTracking) {
-    doc_.undoEnabled = 1;
-    renderer_->SetDisplayAntiAlias(true);
-    if (app_.quality.displayLevel() != 0) renderer_->Redraw();
-  }
-}
 
 void CTitleForgeView::RefreshAttributePage() {
   FrameControls* c = window_.Controls();
