@@ -17,7 +17,6 @@
 #include "editor/app/clipboard_commands.h"
 #include "editor/app/wx/edit_keys_wx.h"
 #include "editor/app/wx/editor_icons_wx.h"
-#include "editor/app/wx/main_frame_wx.h"
 #include "editor/app/wx/spin_edits_wx.h"
 #include "editor/app/wx/tool_bars_wx.h"
 #include "editor/app/wx/tool_hints_wx.h"
@@ -158,7 +157,7 @@ class PageBuilder {
 
 }  // namespace
 
-AttributePagePanel::AttributePagePanel(wxWindow* parent, CMainFrame* frame, AppState& app)
+AttributePagePanel::AttributePagePanel(wxWindow* parent, PageHost& frame, AppState& app)
     : wxPanel(parent, wxID_ANY), frame_(frame), app_(app) {
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   book_ = new wxSimplebook(this, wxID_ANY);
@@ -307,7 +306,7 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
         // Checked without pixels: the image file command follows.
         auto choose = [this, id](bool checked) {
           if (CTitleForgeView* v = active_view())
-            if (const int command = v->OnPageSwitch(id, checked)) frame_->SendCommand(command);
+            if (const int command = v->OnPageSwitch(id, checked)) frame_.SendCommand(command);
         };
         if (row.kind == Control::Check) w->Bind(wxEVT_CHECKBOX, [choose](wxCommandEvent& e) { choose(e.IsChecked()); });
         else w->Bind(wxEVT_RADIOBUTTON, [choose](wxCommandEvent&) { choose(true); });
@@ -318,14 +317,14 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
     }
   }
   if (wxWindow* adjust = page->FindWindow(kIdAdjustCombo))
-    adjust->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) { frame_->OnAdjustCombo(e.GetSelection()); });
+    adjust->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) { frame_.OnAdjustCombo(e.GetSelection()); });
   auto buttons = [this](wxCommandEvent& e) {
     const int id = e.GetId();
     if (id == kIdColourButton) on_colour_button();
     else if (id == kIdClearTint) {
       if (CTitleForgeView* v = active_view()) v->OnClearTint();
     } else if (is_routed_button(id)) {
-      frame_->SendCommand(id);
+      frame_.SendCommand(id);
     }
   };
   page->Bind(wxEVT_BUTTON, buttons);
@@ -454,7 +453,7 @@ void AttributePagePanel::on_idle(wxIdleEvent& event) {
   event.Skip();
   if (!IsShownOnScreen()) return;
   // The mode buttons show the frame's mouse mode.
-  const int mode = frame_->Bars().mouseMode;
+  const int mode = frame_.Bars().mouseMode;
   const std::pair<int, int> toggles[] = {{kIdPositionLight, kModeLight},
                                          {kIdPositionTexture, kModeTexturePosition},
                                          {kIdRotateTexture, kModeTextureRotation},

@@ -112,7 +112,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title, AppState& s
   build_bars();
   build_status_bar();
   aui_.Update();
-  InstallPresetShelf(*this);
+  install_preset_shelf();
   OnPresetFolder(0);
   // Titles dropped on the frame or its tabs open.
   GetClientWindow()->SetDropTarget(new TitleFileDrop(manager));
@@ -334,6 +334,16 @@ void CMainFrame::build_bars() {
                                  .LeftDockable(false)
                                  .RightDockable(false)
                                  .Hide());
+}
+
+void CMainFrame::install_preset_shelf() {
+  auto* bar = new CPresetBar(this, state_, *this);
+  bar->SetFolderListener([this](int folder) { OnPresetFolder(folder); });
+  auto* page = new AttributePagePanel(bar, *this, state_);
+  SetAttributePanel(page, bar);
+  // The frame's first layout of the pane is not the user's size.
+  bar->KeepSizeThrough([&] { SetPresetShelf(bar); });
+  bar->SetAttribPage(page);
 }
 
 void CMainFrame::SetPresetShelf(wxWindow* shelf) {

@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/app/wx/page_host_wx.h"
 #include "editor/view/frame_controls.h"
 #include "engine/support/progress_reporter.h"
 
@@ -51,7 +52,7 @@ inline constexpr char kMenuView[] = "View";
 inline constexpr char kMenuAnimation[] = "Animation";
 inline constexpr char kMenuHelp[] = "Help";
 
-class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engine::ProgressStatusBar {
+class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public PageHost, public engine::ProgressStatusBar {
  public:
   // `state` is the application's, `executablePath` the program's file (its help file sits beside it).
   CMainFrame(wxDocManager* manager, const wxString& title, AppState& state, std::string executablePath);
@@ -65,7 +66,7 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
   void SelectFace(const std::string& face) override;
   EditWindow& AnimationBar() override;
   AttributePage* Page() override { return page_; }
-  FrameBarsState& Bars() override { return bars_; }
+  FrameBarsState& Bars() override { return bars_; }  // also PageHost
   void SetMessageText(const std::string& text) override;
   void SetSizeIndicator(std::int32_t width, std::int32_t height) override;
   LocationBar* Location() override;
@@ -93,9 +94,9 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
   void OnPresetFolder(int folderIndex);
   AttributePagePanel* AttributePanel() { return attributePanel_; }
   // "Adjust:" combo kIdAdjustCombo of the light-and-colour pages chose an item.
-  void OnAdjustCombo(int selection);
+  void OnAdjustCombo(int selection) override;
   // A command sent as a menu command would be, through the document manager to the active view.
-  void SendCommand(int commandId);
+  void SendCommand(int commandId) override;
 
   // The placement saved at the last close ("MainFramePosition"); false when none was saved.
   bool RestorePlacement();
@@ -117,6 +118,8 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
   void build_menus();
   void build_bars();
   void build_status_bar();
+  // The PresetShelf bar with its attribute page, docked as the frame's PresetShelf pane at the bar's own size.
+  void install_preset_shelf();
   void bind_pane_toggle(int command, const char* pane);
   void on_quality(wxCommandEvent&);
   void on_quality_ui(wxUpdateUIEvent&);
