@@ -12,9 +12,9 @@ namespace viohost {
 namespace {
 
 constexpr OptionKey kAviKeys[] = {
-    {"TargetDrive", true}, {"DataRate", true},  {"CheckDataRate", true}, {"Tolerance", true},
-    {"Interleave", true},  {"PackAudio", true}, {"PadFrame", true},      {"Codec", false},
-    {"Quality", true},     {"KeyFrame", true},  {"OutBits", true},       {"UseCommPal", true},
+    {"TargetDrive", true}, {"DataRate", true},       {"CheckDataRate", true}, {"Tolerance", true},
+    {"Interleave", true},  {"PackAudio", true},      {"PadFrame", true},      {"Codec", false},
+    {"Quality", true},     {"KeyFrame", true},       {"OutBits", true},       {"UseCommPal", true},
     {"CommPal", true},     {"CustomPalFile", false},
 };
 constexpr OptionKey kFlicKeys[] = {{"UseCommPal", true}, {"CommPal", true}, {"CustomPalFile", false}};
@@ -24,15 +24,16 @@ struct HostKey {
   std::string SaveKeys::*field;
 };
 constexpr HostKey kHostKeys[] = {
-    {"rate", &SaveKeys::rate},   {"program", &SaveKeys::program}, {"settings", &SaveKeys::settings},
-    {"temp", &SaveKeys::temp},   {"audio", &SaveKeys::audio},     {"audiotag", &SaveKeys::audio_tag},
+    {"rate", &SaveKeys::rate}, {"program", &SaveKeys::program}, {"settings", &SaveKeys::settings},
+    {"temp", &SaveKeys::temp}, {"audio", &SaveKeys::audio},     {"audiotag", &SaveKeys::audio_tag},
 };
 
 bool same(const std::string& a, const char* b) { return ::strcasecmp(a.c_str(), b) == 0; }
 
 bool whole_number(const std::string& v) {
   std::size_t i = !v.empty() && (v[0] == '-' || v[0] == '+') ? 1 : 0;
-  return i < v.size() && std::all_of(v.begin() + std::ptrdiff_t(i), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return i < v.size() &&
+         std::all_of(v.begin() + std::ptrdiff_t(i), v.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -52,7 +53,8 @@ bool parse_save_keys(const std::vector<std::string>& words, std::uint32_t format
       return false;
     }
     const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
-    auto host = std::find_if(std::begin(kHostKeys), std::end(kHostKeys), [&](const HostKey& k) { return same(key, k.name); });
+    auto host =
+        std::find_if(std::begin(kHostKeys), std::end(kHostKeys), [&](const HostKey& k) { return same(key, k.name); });
     if (host != std::end(kHostKeys)) {
       keys.*(host->field) = value;
       continue;

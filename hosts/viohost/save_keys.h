@@ -29,7 +29,6 @@ struct OptionKey {
 std::span<const OptionKey> option_keys(std::uint32_t format_bit);
 
 // Keys are matched without regard to case, as the settings file matches them; a later word wins.
-bool parse_save_keys(const std::vector<std::string>& words, std::uint32_t format_bit, SaveKeys& keys,
-                     std::string& why);
+bool parse_save_keys(const std::vector<std::string>& words, std::uint32_t format_bit, SaveKeys& keys, std::string& why);
 
 }  // namespace viohost

@@ -24,9 +24,9 @@ void SaveSound::give_to(vio::KvSaveInfo& job, std::uint32_t tag) const {
 
 bool SaveSound::fit_length(vio::KvSaveInfo& job) const {
   const std::uint64_t sound = wav_.frames_at(job.audio_rate);
-  const std::uint64_t video = job.frame_rate == 0 ? sound
-                                                  : std::uint64_t(std::max(job.frame_count, 0)) * job.audio_rate *
-                                                        1000 / job.frame_rate;
+  const std::uint64_t video =
+      job.frame_rate == 0 ? sound
+                          : std::uint64_t(std::max(job.frame_count, 0)) * job.audio_rate * 1000 / job.frame_rate;
   job.audio_length = std::uint32_t(std::min<std::uint64_t>({sound, video, 0x7FFFFFFF}));
   return video < sound;
 }

@@ -201,6 +201,10 @@ int run_info(const VioPlugin& plugin, const std::string& file, std::ostream& out
       << "size: " << info.width << " x " << info.height << ", " << info.depth << " bits per pixel\n"
       << "frames: " << info.frame_count << "\n"
       << "frame rate: " << rate << " fps\n";
+  if (info.has_audio)
+    out << "sound: " << info.audio_rate << " Hz, " << info.audio_channels
+        << (info.audio_channels == 1 ? " channel, " : " channels, ") << info.audio_bits << " bits, "
+        << info.audio_length << " samples (format tag " << info.audio_tag << ")\n";
   vio::Handle32 preview = 0;
   auto get_preview = plugin.op<vio::KvGetPreviewFn>(of.format, vio::kOpGetPreview);
   std::int32_t r = get_preview ? get_preview(&of.info, &preview) : 0;

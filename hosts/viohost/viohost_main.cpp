@@ -28,8 +28,11 @@ constexpr const char* kHelp =
     "       viohost PLUGIN setrate FILE FPS\n"
     "       viohost --help\n"
     "\n"
+    "info prints the plug-in's formats and FILE's size, frames, rate and preview; read writes every frame of\n"
+    "FILE as frame00000.bmp, ... into OUTDIR (fields: both fields of each key frame); play shows FILE in a\n"
+    "window to its end (or for SECONDS).\n"
     "save makes OUT from the BMP files of INDIR, in name order, in the plug-in's format number FORMAT\n"
-    "(info FILE lists them; aviplug.vio: 0 AVI; flicplug.vio: 0 FLI, 1 FLC, 2 FLX). Its keys:\n"
+    "(aviplug.vio: 0 AVI; flicplug.vio: 0 FLI, 1 FLC, 2 FLX). Its keys:\n"
     "  rate=FPS           frames per second (25)\n"
     "  audio=SOUND.wav    the sound of the video (AVI only): a WAV file of 8-, 16-, 24- or 32-bit samples\n"
     "                     (32-bit floating point is saved as 16 bits), saved with its rate and channels;\n"
@@ -40,15 +43,17 @@ constexpr const char* kHelp =
     "  program=NAME       names the option sets in the settings file (viohost)\n"
     "  settings=FILE      the settings file that keeps the options (default: a private one, removed after)\n"
     "  temp=FILE          the spool file of an optimised palette\n"
-    "and the plug-in's options, kept in the settings file for the next save:\n"
-    "  AVI   Interleave=1 (sound between the frames, leading them by 3/4 s), PackAudio=N (1 to 30: frames\n"
-    "        of sound in each interleaved chunk), PadFrame=1 (chunks on 4096-byte boundaries for CD-ROM),\n"
-    "        TargetDrive, DataRate, CheckDataRate, Tolerance, Codec=FOURCC, Quality, KeyFrame,\n"
-    "        OutBits (0, 1, 2: 8, 16, 24 bits), UseCommPal, CommPal, CustomPalFile\n"
+    "and the plug-in's options, written into the settings file before the save:\n"
+    "  AVI   Interleave=1 (the sound between the frames, three quarters of a second ahead of them),\n"
+    "        PackAudio=N (1 to 30: the frames of sound in each interleaved chunk), PadFrame=1 (chunks on\n"
+    "        4096-byte boundaries, for CD-ROM), TargetDrive, DataRate, CheckDataRate, Tolerance,\n"
+    "        Codec=FOURCC, Quality, KeyFrame, OutBits (without a Codec 0, 1, 2: 8, 16, 24 bits),\n"
+    "        UseCommPal, CommPal, CustomPalFile\n"
     "  FLIC  UseCommPal, CommPal, CustomPalFile\n"
     "A key that neither takes is refused.\n"
-    "compress writes the frames compressed one by one (frame00000.bin, ...) to OUTDIR.\n"
-    "setrate writes FPS into the main header of the AVI file FILE in place; the rest of the file stays.\n";
+    "compress writes the frames of INDIR compressed one by one (frame00000.bin, ...) into OUTDIR.\n"
+    "setrate writes FPS into the main header of the AVI file FILE, in place (the frame time that programs\n"
+    "timing by the main header use); the streams and their own rate stay as they were saved.\n";
 
 int usage() {
   std::cerr << kHelp;

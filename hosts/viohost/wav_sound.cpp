@@ -133,8 +133,8 @@ bool WavSound::open(platform::core::UniqueFd fd, std::string& why) {
         to_end = true;
         data_size = end - body;
       } else if (body + len > end) {
-        why = format("its samples are cut short: the data chunk claims %llu bytes, the file holds %llu", len,
-                     end - body);
+        why =
+            format("its samples are cut short: the data chunk claims %llu bytes, the file holds %llu", len, end - body);
         return false;
       } else {
         data_size = len;
@@ -218,9 +218,10 @@ bool WavSound::can_deliver(const WAVEFORMATEX& want, std::string& why) const {
     return false;
   }
   if (want.nChannels != channels_ && want.nChannels != 1 && channels_ != 1) {
-    why = format("its %llu channels cannot be made into the %llu the save asks for (only mixed into one, or one "
-                 "spread out)",
-                 channels_, want.nChannels);
+    why = format(
+        "its %llu channels cannot be made into the %llu the save asks for (only mixed into one, or one "
+        "spread out)",
+        channels_, want.nChannels);
     return false;
   }
   return true;
@@ -252,7 +253,8 @@ double WavSound::sample(const std::uint8_t* frame, int channel) const {
     case 16: return std::int16_t(load_le16(p)) / 32768.0;
     case 24: {
       // The three bytes at the top of a 32-bit word, shifted down with their sign.
-      const std::int32_t top = std::int32_t(std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 24);
+      const std::int32_t top =
+          std::int32_t(std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 24);
       return (top >> 8) / 8388608.0;
     }
     default: return std::int32_t(load_le32(p)) / 2147483648.0;
@@ -280,9 +282,10 @@ const std::uint8_t* WavSound::deliver(std::uint64_t first, std::uint32_t count, 
   const std::uint64_t in_first = first * rate_ / to;
   const std::uint64_t in_count = (first + count - 1) * rate_ / to + 2 - in_first;
   if (in_count * block_ > kMaxPieceBytes) {
-    why = format("the plug-in asks for a piece of sound that takes %llu bytes of the file at once, more than the "
-                 "%llu viohost reads",
-                 in_count * block_, kMaxPieceBytes);
+    why = format(
+        "the plug-in asks for a piece of sound that takes %llu bytes of the file at once, more than the "
+        "%llu viohost reads",
+        in_count * block_, kMaxPieceBytes);
     return nullptr;
   }
   if (!read_frames(in_first, in_count, in_, why)) return nullptr;

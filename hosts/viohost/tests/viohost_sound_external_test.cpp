@@ -49,7 +49,9 @@ fs::path frames(const std::string& name, int count) {
 }
 
 // Bytes of one sample of ffmpeg's sample format `fmt`.
-std::size_t sample_bytes(const std::string& fmt) { return fmt == "u8" ? 1 : fmt == "s16le" ? 2 : fmt == "s24le" ? 3 : 4; }
+std::size_t sample_bytes(const std::string& fmt) {
+  return fmt == "u8" ? 1 : fmt == "s16le" ? 2 : fmt == "s24le" ? 3 : 4;
+}
 
 // Raw samples of ffmpeg's sample format `fmt` (s16le, u8, s24le, f32le), noise from a fixed seed.
 Bytes noise(const std::string& fmt, std::size_t samples) {
@@ -162,6 +164,13 @@ TEST(ViohostSound, WavSamplesComeBackFromTheAvi) {
     EXPECT_NE(probe.find("sample_rate=" + std::to_string(c.rate)), std::string::npos) << probe;
     EXPECT_NE(probe.find("channels=" + std::to_string(c.channels)), std::string::npos) << probe;
     EXPECT_NEAR(audio_seconds(avi), kept, 1.0 / c.rate);
+    auto info = viohost(KX_AVIPLUG_LIBRARY, {"info", avi.string()});
+    const int bits = std::string(c.fmt) == "f32le" ? 16 : int(8 * sample_bytes(c.fmt));
+    EXPECT_NE(info.output.find("sound: " + std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) +
+                               (c.channels == 1 ? " channel, " : " channels, ") + std::to_string(bits) + " bits, " +
+                               std::to_string(int(kept * c.rate)) + " samples (format tag 1)\n"),
+              std::string::npos)
+        << info.output;
     if (std::string(c.fmt) == "f32le") {
       // Saved as 16 bits: as ffmpeg makes them from the WAV file, to a step.
       Bytes want = decode(s.wav, "s16le", std::string(c.name) + ".wav");
@@ -169,7 +178,8 @@ TEST(ViohostSound, WavSamplesComeBackFromTheAvi) {
       ASSERT_EQ(got.size(), want.size());
       int worst = 0;
       for (std::size_t i = 0; i + 1 < got.size(); i += 2)
-        worst = std::max(worst, std::abs(std::int16_t(got[i] | got[i + 1] << 8) - std::int16_t(want[i] | want[i + 1] << 8)));
+        worst = std::max(worst,
+                         std::abs(std::int16_t(got[i] | got[i + 1] << 8) - std::int16_t(want[i] | want[i + 1] << 8)));
       EXPECT_LE(worst, 1);
     } else {
       Bytes got = decode(avi, c.fmt, c.name);
@@ -228,14 +238,25 @@ TEST(ViohostSound, InterleaveAndPackingLayTheFileOut) {
   } cases[] = {
       {"apart", {"Interleave=0"}, "01wb:32000 " + times(8, "00db"), 0x10, 0, false},
       // Sound leads by three quarters of a second: three slots of sound before the first frame.
-      {"pack1", {"Interleave=1", "PackAudio=1"},
-       times(3, "rec[" + a1 + "]") + " " + times(5, "rec[00db " + a1 + "]") + " " + times(3, "rec[00db]"), 0x110, 3,
+      {"pack1",
+       {"Interleave=1", "PackAudio=1"},
+       times(3, "rec[" + a1 + "]") + " " + times(5, "rec[00db " + a1 + "]") + " " + times(3, "rec[00db]"),
+       0x110,
+       3,
        false},
-      {"pack2", {"Interleave=1", "PackAudio=2"},
-       a2 + " " + a2 + " 00db " + times(2, "00db " + a2 + " 00db") + " " + times(3, "00db"), 0x10, 3, false},
-      {"padded", {"Interleave=1", "PackAudio=1", "PadFrame=1"},
-       times(3, "rec[" + a1 + " JUNK]") + " " + times(5, "rec[00db " + a1 + " JUNK]") + " " + times(3, "rec[00db JUNK]"),
-       0x110, 3, true},
+      {"pack2",
+       {"Interleave=1", "PackAudio=2"},
+       a2 + " " + a2 + " 00db " + times(2, "00db " + a2 + " 00db") + " " + times(3, "00db"),
+       0x10,
+       3,
+       false},
+      {"padded",
+       {"Interleave=1", "PackAudio=1", "PadFrame=1"},
+       times(3, "rec[" + a1 + " JUNK]") + " " + times(5, "rec[00db " + a1 + " JUNK]") + " " +
+           times(3, "rec[00db JUNK]"),
+       0x110,
+       3,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -256,8 +277,8 @@ TEST(ViohostSound, InterleaveAndPackingLayTheFileOut) {
       }
     }
     // ffprobe's packets in file order: apart, all sound comes before the first frame; interleaved, not.
-    auto p = kx::testing::run({"ffprobe", "-v", "error", "-show_entries", "packet=stream_index,pos", "-of", "csv=p=0",
-                               avi.string()});
+    auto p = kx::testing::run(
+        {"ffprobe", "-v", "error", "-show_entries", "packet=stream_index,pos", "-of", "csv=p=0", avi.string()});
     std::istringstream lines(p.output);
     std::vector<std::pair<long, int>> order;
     int stream = 0;
@@ -284,8 +305,8 @@ TEST(ViohostSound, AudioFormatsOfTheTagAndOfTheSettings) {
   kx::testing::ScopedSettingsRoot root;
   fs::path ini = kx::testing::output_path("tags.ini");
   fs::remove(ini);
-  ASSERT_TRUE(platform::win::WritePrivateProfileStringA("AVI_SaveOpt", "AcmFormat", "0001000100002b1100002b11000100080000",
-                                                        ini.c_str()));
+  ASSERT_TRUE(platform::win::WritePrivateProfileStringA("AVI_SaveOpt", "AcmFormat",
+                                                        "0001000100002b1100002b11000100080000", ini.c_str()));
   const struct {
     const char* name;
     std::vector<std::string> keys;
@@ -311,6 +332,37 @@ TEST(ViohostSound, AudioFormatsOfTheTagAndOfTheSettings) {
   }
 }
 
+TEST(ViohostSound, ASoundLargerThanMemoryIsReadPieceByPiece) {
+  ASSERT_TRUE(kx::testing::have_program("prlimit"));
+  // 1.5 GiB of samples (a sparse file: no disk is taken) under a 1 GiB address space, 100 s of it saved.
+  const std::uint32_t bytes = 1536u << 20;
+  using platform::core::store_le16;
+  using platform::core::store_le32;
+  Bytes head(44, 0);  // PCM, one channel, 8000 samples a second, 8 bits
+  std::memcpy(&head[0], "RIFF", 4);
+  store_le32(&head[4], bytes + 36);
+  std::memcpy(&head[8], "WAVEfmt ", 8);
+  store_le32(&head[16], 16);
+  store_le16(&head[20], 1);
+  store_le16(&head[22], 1);
+  store_le32(&head[24], 8000);
+  store_le32(&head[28], 8000);
+  store_le16(&head[32], 1);
+  store_le16(&head[34], 8);
+  std::memcpy(&head[36], "data", 4);
+  store_le32(&head[40], bytes);
+  const fs::path wav = kx::testing::output_path("large.wav");
+  kx::testing::write_bytes(wav, head);
+  fs::resize_file(wav, head.size() + bytes);
+  const fs::path avi = kx::testing::output_path("large.avi");
+  auto r = kx::testing::run({"prlimit", "--as=1073741824", VIOHOST_PROGRAM, KX_AVIPLUG_LIBRARY, "save", avi.string(),
+                             "0", frames("large", 10).string(), "rate=0.1", "Interleave=1", "OutBits=2", "UseCommPal=0",
+                             "audio=" + wav.string()});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("sound: 100.000 s of " + wav.string() + " at 8000 Hz, cut"), std::string::npos) << r.output;
+  EXPECT_NEAR(audio_seconds(avi), 100.0, 0.01);
+}
+
 TEST(ViohostSound, RefusalsNameTheKeyOrTheFile) {
   const fs::path in = frames("refusals", 2);
   Sound s = sound("refusals", "s16le", "pcm_s16le", 1, 8000, 0.2);
@@ -324,24 +376,31 @@ TEST(ViohostSound, RefusalsNameTheKeyOrTheFile) {
     std::vector<std::string> args;
     std::string says;
   } cases[] = {
-      {KX_AVIPLUG_LIBRARY, {"save", avi.string(), "0", in.string(), "audio=" + missing.string()},
+      {KX_AVIPLUG_LIBRARY,
+       {"save", avi.string(), "0", in.string(), "audio=" + missing.string()},
        "cannot take the sound " + missing.string() + ": No such file or directory"},
-      {KX_AVIPLUG_LIBRARY, {"save", avi.string(), "0", in.string(), "audio=" + not_wav.string()},
+      {KX_AVIPLUG_LIBRARY,
+       {"save", avi.string(), "0", in.string(), "audio=" + not_wav.string()},
        "cannot take the sound " + not_wav.string() + ": not a WAV file"},
-      {KX_AVIPLUG_LIBRARY, {"save", avi.string(), "0", in.string(), "sound=x.wav"},
+      {KX_AVIPLUG_LIBRARY,
+       {"save", avi.string(), "0", in.string(), "sound=x.wav"},
        "unknown key sound: viohost takes rate, program, settings, temp, audio, audiotag, and the plug-in's options "
        "TargetDrive, DataRate,"},
-      {KX_AVIPLUG_LIBRARY, {"save", avi.string(), "0", in.string(), "PackAudio=two"},
+      {KX_AVIPLUG_LIBRARY,
+       {"save", avi.string(), "0", in.string(), "PackAudio=two"},
        "option PackAudio=two is not a whole number"},
       {KX_AVIPLUG_LIBRARY, {"save", avi.string(), "0", in.string(), "audiotag=1"}, "needs a sound: audio=SOUND.wav"},
-      {KX_AVIPLUG_LIBRARY, {"save", avi.string(), "0", in.string(), sound_key, "audiotag=0x10000"},
+      {KX_AVIPLUG_LIBRARY,
+       {"save", avi.string(), "0", in.string(), sound_key, "audiotag=0x10000"},
        "audiotag=0x10000 is not a format tag"},
-      {KX_AVIPLUG_LIBRARY, {"save", avi.string(), "0", in.string(), sound_key, "audiotag=0x9999"},
+      {KX_AVIPLUG_LIBRARY,
+       {"save", avi.string(), "0", in.string(), sound_key, "audiotag=0x9999"},
        "audiotag=0x9999: the plug-in cannot make that audio format: error 19004, module 17100, place 8.03: "
        "Audio-Codec-Treiber ist nicht zugänglich."},
       {KX_AVIPLUG_LIBRARY, {"compress", avi.string(), "0", in.string(), sound_key}, "compress makes frames only"},
       {KX_FLICPLUG_LIBRARY, {"save", avi.string(), "1", in.string(), sound_key}, "this format holds no sound"},
-      {KX_FLICPLUG_LIBRARY, {"save", avi.string(), "1", in.string(), "Interleave=1"},
+      {KX_FLICPLUG_LIBRARY,
+       {"save", avi.string(), "1", in.string(), "Interleave=1"},
        "unknown key Interleave: viohost takes rate, program, settings, temp, audio, audiotag, and the plug-in's "
        "options UseCommPal, CommPal, CustomPalFile"},
   };

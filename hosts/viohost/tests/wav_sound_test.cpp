@@ -56,7 +56,8 @@ Bytes fmt_ext(Fmt f, std::uint16_t valid, std::uint16_t sub, bool guid_ok = true
   put(b, valid, 2);
   put(b, 3, 4);
   put(b, sub, 2);
-  const std::uint8_t tail[14] = {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, std::uint8_t(guid_ok ? 0x71 : 0x72)};
+  const std::uint8_t tail[14] = {0, 0, 0,    0, 0x10, 0,    0x80,
+                                 0, 0, 0xAA, 0, 0x38, 0x9B, std::uint8_t(guid_ok ? 0x71 : 0x72)};
   b.insert(b.end(), tail, tail + 14);
   return b;
 }
@@ -93,7 +94,13 @@ TEST(WavSound, DamagedAndForeignFilesAreRefusedWithTheirReason) {
   } cases[] = {
       {"short", text("RIFF"), "shorter than a RIFF header"},
       {"avi", riff({chunk("fmt ", fmt({}))}, "AVI "), "does not begin with a RIFF WAVE header"},
-      {"rf64", [] { Bytes b = riff({}); std::memcpy(b.data(), "RF64", 4); return b; }(), "RF64"},
+      {"rf64",
+       [] {
+         Bytes b = riff({});
+         std::memcpy(b.data(), "RF64", 4);
+         return b;
+       }(),
+       "RF64"},
       {"adpcm", riff({chunk("fmt ", fmt({0x11, 1, 8000, 4, 256})), chunk("data", samples(256))}),
        "compressed (format tag 0x0011)"},
       {"bits12", riff({chunk("fmt ", fmt({1, 1, 8000, 12, 2})), chunk("data", samples(4))}),
@@ -115,8 +122,7 @@ TEST(WavSound, DamagedAndForeignFilesAreRefusedWithTheirReason) {
       {"no_data", riff({chunk("fmt ", fmt({}))}), "no data chunk"},
       {"fmt14", riff({chunk("fmt ", head(fmt({}), 14)), chunk("data", samples(4))}),
        "format chunk of 14 bytes is too short"},
-      {"ext_short", riff({chunk("fmt ", head(fmt_ext(ext24, 24, 1), 30)),
-                          chunk("data", samples(6))}),
+      {"ext_short", riff({chunk("fmt ", head(fmt_ext(ext24, 24, 1), 30)), chunk("data", samples(6))}),
        "extensible format chunk is too short"},
       {"ext_guid", riff({chunk("fmt ", fmt_ext(ext24, 24, 1, false)), chunk("data", samples(6))}),
        "sub-format of its own"},
@@ -142,8 +148,8 @@ TEST(WavSound, DamagedAndForeignFilesAreRefusedWithTheirReason) {
 }
 
 TEST(WavSound, QuirksOfRealFilesAreTaken) {
-  Bytes piped = riff({chunk("fmt ", fmt({1, 2, 44100, 16})), chunk("data", samples(4 * 5 + 3), 0xFFFFFFFF)}, "WAVE",
-                     0xFFFFFFFF);
+  Bytes piped =
+      riff({chunk("fmt ", fmt({1, 2, 44100, 16})), chunk("data", samples(4 * 5 + 3), 0xFFFFFFFF)}, "WAVE", 0xFFFFFFFF);
   piped.pop_back();  // chunk() padded the odd body; a pipe's writer does not
   const struct {
     const char* name;
@@ -216,17 +222,31 @@ TEST(WavSound, PiecesComeInTheFormAsked) {
       {"past_end16", {1, 1, 8000, 16}, ints({7, 8}, 2), pcm(1, 8000, 16), 1, 3, ints({8, 0, 0}, 2)},
       {"past_end8", {1, 1, 8000, 8}, Bytes{0x10, 0x20}, pcm(1, 8000, 8), 1, 2, Bytes{0x20, 0x80}},
       // Two channels mixed into one, 16 bits to 8: (1000 + 3000) / 2 / 256 = 7.8 -> 8 above the middle.
-      {"mix_to_mono8", {1, 2, 8000, 16}, ints({1000, 3000, -32768, -32768}, 2), pcm(1, 8000, 8), 0, 2,
-       Bytes{136, 0}},
+      {"mix_to_mono8", {1, 2, 8000, 16}, ints({1000, 3000, -32768, -32768}, 2), pcm(1, 8000, 8), 0, 2, Bytes{136, 0}},
       {"spread_mono", {1, 1, 8000, 8}, Bytes{0x90}, pcm(2, 8000, 16), 0, 1, ints({4096, 4096}, 2)},
       // Twice the rate: every other sample lies halfway between two of the file's.
       {"up", {1, 1, 1000, 16}, ints({0, 1000, 2000}, 2), pcm(1, 2000, 16), 1, 4, ints({500, 1000, 1500, 2000}, 2)},
-      {"down", {1, 1, 2000, 16}, ints({0, 1000, 2000, 3000, 4000}, 2), pcm(1, 1000, 16), 0, 3,
+      {"down",
+       {1, 1, 2000, 16},
+       ints({0, 1000, 2000, 3000, 4000}, 2),
+       pcm(1, 1000, 16),
+       0,
+       3,
        ints({0, 2000, 4000}, 2)},
-      {"s24_to_16", {1, 2, 8000, 24}, ints({0x123456, -0x800000}, 3), pcm(2, 8000, 16), 0, 1,
+      {"s24_to_16",
+       {1, 2, 8000, 24},
+       ints({0x123456, -0x800000}, 3),
+       pcm(2, 8000, 16),
+       0,
+       1,
        ints({0x1234, -32768}, 2)},
       {"s32_to_16", {1, 1, 8000, 32}, ints({0x40000000}, 4), pcm(1, 8000, 16), 0, 1, ints({16384}, 2)},
-      {"float_to_16", {3, 1, 8000, 32}, floats({0.5f, -1.5f, nan, 1.0f}), pcm(1, 8000, 16), 0, 4,
+      {"float_to_16",
+       {3, 1, 8000, 32},
+       floats({0.5f, -1.5f, nan, 1.0f}),
+       pcm(1, 8000, 16),
+       0,
+       4,
        ints({16384, -32768, 0, 32767}, 2)},
       {"float_to_24", {3, 1, 8000, 32}, floats({-0.25f}), pcm(1, 8000, 24), 0, 1, ints({-0x200000}, 3)},
   };
