@@ -8,20 +8,6 @@
 
 #include "hosts/viohost/wav_sound.h"
 
-namespace {
-
-WAVEFORMATEX pcm(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
-  WAVEFORMATEX w;
-  w.nChannels = channels;
-  w.nSamplesPerSec = rate;
-  w.wBitsPerSample = bits;
-  w.nBlockAlign = std::uint16_t(channels * bits / 8);
-  w.nAvgBytesPerSec = rate * w.nBlockAlign;
-  return w;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   platform::core::UniqueFd fd(::memfd_create("wav", MFD_CLOEXEC));
   if (!fd || !platform::core::write_full(fd.get(), data, size)) return 0;
@@ -29,15 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string why;
   if (!s.open(std::move(fd), why)) return 0;
   const WAVEFORMATEX forms[] = {
-      pcm(s.channels(), s.rate(), s.pcm_bits()),
-      pcm(1, 8000, 8),
-      pcm(2, 44100, 16),
+      platform::win::pcm_wave_format(s.channels(), s.rate(), s.pcm_bits()),
+      platform::win::pcm_wave_format(1, 8000, 8),
+      platform::win::pcm_wave_format(2, 44100, 16),
   };
   for (const WAVEFORMATEX& want : forms) {
     if (!s.can_deliver(want, why)) continue;
     const std::uint64_t length = s.frames_at(want.nSamplesPerSec);
-    for (std::uint64_t first : {std::uint64_t(0), length / 2, length})
-      s.deliver(first, 64, want, why);
+    for (std::uint64_t first : {std::uint64_t(0), length / 2, length}) s.deliver(first, 64, want, why);
   }
   return 0;
 }

@@ -17,6 +17,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using viohost::WavSound;
+constexpr auto pcm = platform::win::pcm_wave_format;
 
 void put(Bytes& b, std::uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
@@ -179,16 +180,6 @@ TEST(WavSound, QuirksOfRealFilesAreTaken) {
     EXPECT_EQ(s.floating(), c.floating) << c.name;
     EXPECT_EQ(s.pcm_bits(), c.floating ? 16 : c.bits) << c.name;
   }
-}
-
-WAVEFORMATEX pcm(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
-  WAVEFORMATEX w;
-  w.nChannels = channels;
-  w.nSamplesPerSec = rate;
-  w.wBitsPerSample = bits;
-  w.nBlockAlign = std::uint16_t(channels * bits / 8);
-  w.nAvgBytesPerSec = rate * w.nBlockAlign;
-  return w;
 }
 
 // Little-endian samples of `bytes` bytes each.
