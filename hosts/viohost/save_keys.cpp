@@ -56,6 +56,10 @@ bool parse_save_keys(const std::vector<std::string>& words, std::uint32_t format
     auto host =
         std::find_if(std::begin(kHostKeys), std::end(kHostKeys), [&](const HostKey& k) { return same(key, k.name); });
     if (host != std::end(kHostKeys)) {
+      if (value.empty()) {
+        why = "option " + word + " has no value";
+        return false;
+      }
       keys.*(host->field) = value;
       continue;
     }

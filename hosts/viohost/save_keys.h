@@ -1,6 +1,7 @@
 // The KEY=VALUE words of a viohost save: the host's own keys, and the option keys of the plug-in's format,
 // which are written into the program's active option set before the save. A key that neither takes is refused
-// by its name, and a numeric option must be a whole number (the plug-in clamps it into its range).
+// by its name, a key of the host needs a value, and a numeric option must be a whole number (the plug-in clamps
+// it into its range).
 #pragma once
 
 #include <cstdint>

@@ -390,6 +390,7 @@ TEST(ViohostSound, RefusalsNameTheKeyOrTheFile) {
        {"save", avi.string(), "0", in.string(), "PackAudio=two"},
        "option PackAudio=two is not a whole number"},
       {KX_AVIPLUG_LIBRARY, {"save", avi.string(), "0", in.string(), "audiotag=1"}, "needs a sound: audio=SOUND.wav"},
+      {KX_AVIPLUG_LIBRARY, {"save", avi.string(), "0", in.string(), "audio="}, "option audio= has no value"},
       {KX_AVIPLUG_LIBRARY,
        {"save", avi.string(), "0", in.string(), sound_key, "audiotag=0x10000"},
        "audiotag=0x10000 is not a format tag"},
