@@ -22,8 +22,7 @@ bool windows_shown(std::ostream& err) {
 
 }  // namespace
 
-int run_save(FioPlugin& plugin, const std::string& bmp, const std::string& file, std::ostream& out,
-             std::ostream& err) {
+int run_save(FioPlugin& plugin, const std::string& bmp, const std::string& file, std::ostream& out, std::ostream& err) {
   WriteJob job;
   if (const int prepared = prepare_write(bmp, job, err); prepared != kDone) return prepared;
   if (!windows_shown(err)) return kNotLoaded;

@@ -65,12 +65,31 @@ inline long window_pid(Display* d, Window w) {
   return pid;
 }
 
+// A window's name as UTF-8 (the toolkit's _NET_WM_NAME; WM_NAME holds a name outside ASCII in Latin-1), or
+// `fallback` when it has none.
+inline std::string utf8_window_name(Display* d, Window w, const std::string& fallback) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string name = fallback;
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &data) == 0 &&
+      data != nullptr) {
+    if (format == 8 && count > 0) name.assign(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+  }
+  return name;
+}
+
 enum class MadeBy { kThisProgram, kAnotherProgram };
 
-// The viewable window called exactly `name` that this test program, or another program, made; 0 when none.
+// The viewable window called exactly `name` (UTF-8) that this test program, or another program, made; 0 when
+// none.
 inline Window named_x_window(Display* d, const std::string& name, MadeBy by) {
   return find_x_window(d, [&](Display* dd, Window at, const std::string& n) {
-    return n == name && x_window_viewable(dd, at) && (window_pid(dd, at) == ::getpid()) == (by == MadeBy::kThisProgram);
+    return utf8_window_name(dd, at, n) == name && x_window_viewable(dd, at) &&
+           (window_pid(dd, at) == ::getpid()) == (by == MadeBy::kThisProgram);
   });
 }
 

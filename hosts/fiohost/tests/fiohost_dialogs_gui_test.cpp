@@ -48,8 +48,10 @@ Places places_in(wxDialog* dialog, const std::vector<int>& ids, wxImage* picture
   if (picture != nullptr) dialog->FindWindow(jpegfio::kIdOk)->SetFocus();
   Display* d = XOpenDisplay(nullptr);
   Window w = 0;
-  pump_until([&] { return (w = kx::testing::named_x_window(d, dialog->GetTitle().utf8_string(),
-                                                           kx::testing::MadeBy::kThisProgram)) != 0; });
+  pump_until([&] {
+    return (w = kx::testing::named_x_window(d, dialog->GetTitle().utf8_string(), kx::testing::MadeBy::kThisProgram)) !=
+           0;
+  });
   pump(600);  // laid out and painted
   EXPECT_NE(w, 0u) << "the reference dialog never showed";
   const kx::testing::ScreenPoint origin = kx::testing::x_window_origin(d, w);
@@ -211,15 +213,14 @@ TEST_F(FiohostWindowProcess, TheFileInformationShowsTheFileAndClosesWithOk) {
   std::ostringstream err;
   const HGLOBAL block = fiohost::open_file_data(linked_in, photo, err);
   ASSERT_NE(block, 0u) << err.str();
-  jpegfio::FileInfoTexts texts =
-      jpegfio::file_info_texts(*static_cast<fio::FioFileData*>(platform::win::GlobalLock(block)),
-                               jpegfio::read_intl_settings());
+  jpegfio::FileInfoTexts texts = jpegfio::file_info_texts(
+      *static_cast<fio::FioFileData*>(platform::win::GlobalLock(block)), jpegfio::read_intl_settings());
   platform::win::GlobalUnlock(block);
   platform::win::GlobalFree(block);
   EXPECT_EQ(texts.progressive, "Ja");
   using namespace jpegfio;
-  const std::vector<int> fields = {kIdName,       kIdType,        kIdWidth, kIdHeight, kIdResolution,
-                                   kIdSize,       kIdColourModel, kIdJfif,  kIdAdobe,  kIdProgressiveInfo};
+  const std::vector<int> fields = {kIdName, kIdType,        kIdWidth, kIdHeight, kIdResolution,
+                                   kIdSize, kIdColourModel, kIdJfif,  kIdAdobe,  kIdProgressiveInfo};
   std::vector<int> ids = fields;
   ids.push_back(kIdOk);
   wxImage expected;
