@@ -7,13 +7,11 @@
 #include <wx/dialog.h>
 #include <wx/image.h>
 
-#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
-#include <thread>
 
 #include "hosts/fiohost/fio_plugin.h"
 #include "hosts/fiohost/fiohost_write.h"
@@ -83,25 +81,15 @@ class FiohostWindowProcess : public ::testing::Test {
   // corner on the screen. Answers what the program said and its status.
   kx::testing::RunResult with_dialog(std::vector<std::string> args, const std::string& caption,
                                      const std::function<void(wxPoint)>& act) {
-    args.insert(args.begin(), {FIOHOST_PROGRAM, KX_JPEGFIO_LIBRARY});
+    // The time limit turns a dialog left open into a failure.
+    args.insert(args.begin(), {"timeout", "60", FIOHOST_PROGRAM, KX_JPEGFIO_LIBRARY});
     kx::testing::RunResult result;
-    std::atomic<bool> done = false;
-    std::thread host([&] {
-      result = kx::testing::run(args);
-      done = true;
-    });
-    Display* d = XOpenDisplay(nullptr);
-    const Window w = kx::testing::await_other_program_window(d, caption, [&] { return !done; });
-    if (w != 0) {
-      pump(800);  // laid out and painted
-      const kx::testing::ScreenPoint at = kx::testing::x_window_origin(d, w);
-      screenshot(caption);
-      act(wxPoint(at.x, at.y));
-    }
-    XCloseDisplay(d);
-    pump_until([&] { return done.load(); }, 20000);
-    host.join();
-    EXPECT_NE(w, 0u) << "no dialog " << caption << " came: " << result.output;
+    const bool shown = kx::testing::while_program_shows([&] { result = kx::testing::run(args); }, caption,
+                                                        [&](wxPoint dialog) {
+                                                          screenshot(caption);
+                                                          act(dialog);
+                                                        });
+    EXPECT_TRUE(shown) << "no dialog " << caption << " came: " << result.output;
     return result;
   }
 

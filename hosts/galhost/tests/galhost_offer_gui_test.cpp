@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/treectrl.h>
 
-#include <atomic>
 #include <map>
-#include <thread>
 
 #include "hosts/galhost/tests/galhost_fixture.h"
 #include "hosts/galhost/tests/galhost_window_fixture.h"
@@ -77,22 +75,9 @@ class GalhostDialogProcess : public GalhostWindowGui {
   // galhost with these words; once its dialog shows, `act` gets the dialog's top-left corner.
   galhost_test::RunResult with_dialog(const std::vector<std::string>& words, const std::function<void(wxPoint)>& act) {
     galhost_test::RunResult result;
-    std::atomic<bool> done = false;
-    std::thread host([&] {
-      result = galhost_test::run_galhost(env_, words);
-      done = true;
-    });
-    Display* d = XOpenDisplay(nullptr);
-    const Window w = kx::testing::await_other_program_window(d, kCaption, [&] { return !done; });
-    if (w != 0) {
-      pump(800);  // laid out and painted
-      const kx::testing::ScreenPoint at = kx::testing::x_window_origin(d, w);
-      act(wxPoint(at.x, at.y));
-    }
-    XCloseDisplay(d);
-    pump_until([&] { return done.load(); }, 20000);
-    host.join();
-    EXPECT_NE(w, 0u) << "no dialog came: " << galhost_test::joined(result.lines);
+    const bool shown =
+        kx::testing::while_program_shows([&] { result = galhost_test::run_galhost(env_, words); }, kCaption, act);
+    EXPECT_TRUE(shown) << "no dialog came: " << galhost_test::joined(result.lines);
     return result;
   }
   std::string galhost(const std::vector<std::string>& words) {
