@@ -151,8 +151,11 @@ bool Session::offer(const Words& w) {
     if (!storable(item)) return refuse("");
   for (CKItem* item : items) register_item_type(item->GetItemType());
   const std::size_t count = items.size();
+  CKItem* first = items.front();  // the gallery's once added: it says where they went
+  // A library gallery of "library" is not one of the document's, so it does not become the current one.
+  const bool make_current = std::find(libraries_.begin(), libraries_.end(), handle_) == libraries_.end();
   c32ResetDLLErrInfo();
-  const int answer = offer_items(handle_, std::move(items), at, out_, error);
+  const int answer = offer_items(handle_, std::move(items), at, make_current, out_, error);
   if (answer == -1) return fail(error);
   if (answer == 0) return fail("the library gallery could not be opened" + recorded_reason());
   if (answer != 1) {
@@ -160,8 +163,9 @@ bool Session::offer(const Words& w) {
     return true;
   }
   out_ << "offered " << count << " to ";
+  // Into the library gallery, the items went with the gallery object the library made for them.
   if (handle_ == 0) out_ << "the library\n";
-  else if (CKFolder* f = GetCurrentFolder(handle_); f != nullptr && f != gallery())
+  else if (CKFolder* f = first->GetParentFolder(); f != nullptr && f != gallery())
     out_ << GenerateFolderPath2(f) << "\n";
   else out_ << "\\\n";
   return true;

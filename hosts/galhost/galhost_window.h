@@ -28,11 +28,11 @@ bool run_treasure_window(wxWindow*& window, const WindowPlacement& at, std::ostr
 void end_treasure_window(wxWindow*& window);
 
 // The host's items offered through the library's add-to-library dialog, as a host offers them: into the
-// gallery of `handle` (AddItemToTW; the chosen folder becomes its current one), or with handle 0 into the
-// library gallery (AddItemsToLibrary). The dialog starts at the folder `at` (empty: the gallery's current
-// one). The items are the library's from the call on. Answers the dialog's answer (1 for OK), 0 when the
-// library gallery could not be opened, or -1 with `error` when no window can be shown.
-int offer_items(std::uint32_t handle, std::vector<CKItem*> items, const std::string& at, std::ostream& out,
-                std::string& error);
+// gallery of `handle` (AddItemToTW; with `make_current` the chosen folder becomes the current one), or with
+// handle 0 into the library gallery (AddItemsToLibrary). The dialog starts at the folder `at` (empty: the
+// gallery's current one). The items are the library's from the call on. Answers the dialog's answer (1 for
+// OK), 0 when the library gallery could not be opened, or -1 with `error` when no window can be shown.
+int offer_items(std::uint32_t handle, std::vector<CKItem*> items, const std::string& at, bool make_current,
+                std::ostream& out, std::string& error);
 
 }  // namespace galhost

@@ -11,7 +11,8 @@ bool run_treasure_window(wxWindow*&, const WindowPlacement&, std::ostream&, std:
 
 void end_treasure_window(wxWindow*&) {}
 
-int offer_items(std::uint32_t, std::vector<CKItem*> items, const std::string&, std::ostream&, std::string& error) {
+int offer_items(std::uint32_t, std::vector<CKItem*> items, const std::string&, bool, std::ostream&,
+                std::string& error) {
   for (CKItem* item : items) delete item;
   error = "this build of galhost has no windows";
   return -1;

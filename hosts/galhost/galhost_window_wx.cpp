@@ -96,8 +96,8 @@ void end_treasure_window(wxWindow*& window) {
   hosts::end_toolkit();
 }
 
-int offer_items(std::uint32_t handle, std::vector<CKItem*> items, const std::string& at, std::ostream& out,
-                std::string& error) {
+int offer_items(std::uint32_t handle, std::vector<CKItem*> items, const std::string& at, bool make_current,
+                std::ostream& out, std::string& error) {
   if (!start_toolkit(error)) {
     for (CKItem* item : items) delete item;
     return -1;
@@ -105,9 +105,9 @@ int offer_items(std::uint32_t handle, std::vector<CKItem*> items, const std::str
   const char* start = at.empty() ? nullptr : at.c_str();
   AnnouncementTimer announcements(out);
   if (handle == 0) return AddItemsToLibrary(items.data(), static_cast<int>(items.size()), start);
-  // Shown where it went: the chosen folder becomes the gallery's current one.
-  if (items.size() == 1) return AddItemToTW(handle, nullptr, items.front(), start, 1, nullptr);
-  return AddItemToTW(handle, nullptr, items.data(), static_cast<int>(items.size()), start, 1, nullptr);
+  const int current = make_current ? 1 : 0;
+  if (items.size() == 1) return AddItemToTW(handle, nullptr, items.front(), start, current, nullptr);
+  return AddItemToTW(handle, nullptr, items.data(), static_cast<int>(items.size()), start, current, nullptr);
 }
 
 }  // namespace galhost
