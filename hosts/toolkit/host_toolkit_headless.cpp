@@ -3,8 +3,8 @@
 
 namespace hosts {
 
-bool start_toolkit(const char*, std::string& error) {
-  error = "this build has no windows";
+bool start_toolkit(const char* program_name, std::string& error) {
+  error = std::string("this build of ") + program_name + " has no windows";
   return false;
 }
 
