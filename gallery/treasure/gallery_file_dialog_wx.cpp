@@ -1,13 +1,17 @@
 #include "gallery/treasure/gallery_file_dialog_wx.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/filectrl.h>
 #include <wx/generic/filectrlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "gallery/treasure/help_button_wx.h"
+#include "gallery/treasure/stored_text_wx.h"
 #include "gallery/treasure/treasure_strings.h"
 
 namespace treasure {
@@ -30,10 +34,12 @@ GalleryFileDialog::GalleryFileDialog(wxWindow* owner, CKFolder* fit, bool open, 
   sizer->Add(files_, 1, wxEXPAND | wxALL, 8);
   sizer->Add(new wxStaticText(this, kSubjectLabelId, utf8("S&ujet :")), 0, wxLEFT | wxRIGHT, 8);
   subject_ = new wxTextCtrl(this, kSubjectId, "", wxDefaultPosition, wxDefaultSize, open ? wxTE_READONLY : 0);
+  LimitTextEdit(*subject_);
   sizer->Add(subject_, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   sizer->Add(new wxStaticText(this, kDescriptionLabelId, utf8("&Description :")), 0, wxLEFT | wxRIGHT | wxTOP, 8);
   description_ = new wxTextCtrl(this, kDescriptionId, "", wxDefaultPosition, wxSize(-1, 70),
                                 wxTE_MULTILINE | (open ? wxTE_READONLY : 0));
+  LimitTextEdit(*description_);
   sizer->Add(description_, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->Add(new wxButton(this, wxID_OK, text::kOkButton));

@@ -22,7 +22,6 @@
 #include "gallery/treasure/draw_surface_wx.h"
 #include "gallery/treasure/stored_text.h"
 #include "gallery/treasure/stored_text_wx.h"
-#include "platform/core/code_page_text.h"
 #include "platform/win/scroll_bars_wx.h"
 
 namespace treasure {
@@ -126,7 +125,7 @@ ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
     bars_.init(g);
   }
   edit_ = new wxTextCtrl(this, kNameEditId, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER | wxBORDER_SIMPLE);
-  edit_->SetMaxLength(259);
+  LimitTextEdit(*edit_);
   edit_->Hide();
   edit_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { grid_->CommitNameEdit(); });
   edit_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
@@ -138,7 +137,7 @@ ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
       auto* a = new wxTextCtrl(this, kFirstAnnotationId + k, "", wxDefaultPosition, wxDefaultSize,
                                wxTE_MULTILINE | wxBORDER_SIMPLE);
       a->Hide();
-      RefuseUnstorableCharacters(*a, ui_);
+      LimitStoredAsTyped(*a, ui_);
       a->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
         SaveAnnotations();
@@ -317,9 +316,8 @@ void ItemGridWindow::UnbindItem(CKItem* item) {
 }
 
 std::string ItemGridWindow::annotation_text(std::size_t k) {
-  // A multi-line edit has no length limit of its own here: the annotation keeps 259 characters.
-  const std::string text = annotations_[k]->GetValue().ToStdString(wxConvUTF8);
-  return std::string(platform::core::first_characters(text, kAnnotationCharacters));
+  // Whole: the edit holds what the user typed to its limit, and a longer annotation a host gave as it was.
+  return annotations_[k]->GetValue().ToStdString(wxConvUTF8);
 }
 
 bool ItemGridWindow::CommitAnnotations() {
