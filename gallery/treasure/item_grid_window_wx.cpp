@@ -612,6 +612,9 @@ bool ItemGridWindow::DragDetect() {
 bool ItemGridWindow::StartDrag(int) {
   CKFolder* folder = grid_->folder();
   CKGalleryDoc* doc = gallery::g_pGalleryDoc;
+  // The press's selection is on the screen before the pointer is watched without handling events: the
+  // drag takes what the user sees selected.
+  Update();
   if (folder == nullptr || doc == nullptr || !DragDetect()) return false;
   const std::vector<int> kept = grid_->selection();
   const std::string app = application_name();
