@@ -1,12 +1,12 @@
 #include "gallery/treasure/item_grid_window_wx.h"
 
+#include <gtk/gtk.h>
 #include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
-#include <wx/tooltip.h>
 #include <wx/app.h>
 #include <wx/time.h>
 #include <wx/utils.h>
@@ -34,6 +34,19 @@ constexpr int kEditorGap = 3;
 
 // The editor pane whose annotation edits must let go of items about to be deleted.
 ItemGridWindow* g_editor = nullptr;
+
+gboolean query_name_tip(GtkWidget*, gint x, gint y, gboolean keyboard, GtkTooltip* tip, gpointer data) {
+  auto* pane = static_cast<ItemGridWindow*>(data);
+  // (x, y) are the toolkit widget's; the layout's are the client area's.
+  const wxPoint client = pane->ScreenToClient(wxGetMousePosition());
+  std::string name;
+  Rect strip;
+  if (keyboard || !pane->NameTipAt(client, name, strip)) return FALSE;
+  gtk_tooltip_set_text(tip, name.c_str());
+  const GdkRectangle area{strip.left + x - client.x, strip.top + y - client.y, strip.width(), strip.height()};
+  gtk_tooltip_set_tip_area(tip, &area);
+  return TRUE;
+}
 
 }  // namespace
 
@@ -150,6 +163,14 @@ ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
       if (g_editor != nullptr) g_editor->UnbindItem(item);
     };
   }
+  // The tip is asked for when it is about to show, so that it names the item as it is then.
+  GtkWidget* area = GetConnectWidget();
+  gtk_widget_set_has_tooltip(area, TRUE);
+  g_signal_connect(area, "query-tooltip", G_CALLBACK(query_name_tip), this);
+  // A box disables the window: a tip shown goes.
+  g_signal_connect(area, "state-flags-changed",
+                   G_CALLBACK(+[](GtkWidget* w, GtkStateFlags, gpointer) { gtk_widget_trigger_tooltip_query(w); }),
+                   nullptr);
   grid_->offer_drag = [this](int hit) { return StartDrag(hit); };
   accept_dropped_files(true);
   SetDropTarget(new DropTarget(this));
@@ -196,7 +217,7 @@ void ItemGridWindow::accept_dropped_files(bool accept) { accepting_files_ = acce
 
 void ItemGridWindow::EnableNameTips(bool enable) {
   name_tips_ = enable;
-  if (!enable) UnsetToolTip();
+  RefreshNameTip();
 }
 
 void ItemGridWindow::FinishPendingWork() {
@@ -251,17 +272,28 @@ void ItemGridWindow::after_update(long hint) {
   }
 }
 
-void ItemGridWindow::UpdateNameTip(int x, int y) {
-  const int n = grid_->item_count();
+bool ItemGridWindow::NameTipAt(wxPoint at, std::string& name, Rect& strip) {
+  // Not while a box or dialog has the window disabled, nor over a bar being dragged or the name edit.
+  if (!name_tips_ || !IsEnabled() || tracker_.code != 0 || edit_->IsShown()) return false;
   const GridLayout& g = grid_->layout();
-  const int hit = name_tips_ ? g.hit_test(n, x, y) : -1;
+  const int hit = g.hit_test(grid_->item_count(), at.x, at.y);
   CKItemArray* items = grid_->items();
-  if (hit < 0 || items == nullptr || !g.on_name_strip(g.cell_rects[static_cast<std::size_t>(hit)], display(), x, y)) {
-    if (GetToolTip() != nullptr) UnsetToolTip();
-    return;
-  }
-  const wxString name = wxString::FromUTF8((*items)[static_cast<std::size_t>(hit)]->GetItemName().c_str());
-  if (GetToolTip() == nullptr || GetToolTip()->GetTip() != name) SetToolTip(name);
+  if (hit < 0 || items == nullptr) return false;
+  const Rect& cell = g.cell_rects[static_cast<std::size_t>(hit)];
+  if (!g.on_name_strip(cell, display(), at.x, at.y)) return false;
+  name = (*items)[static_cast<std::size_t>(hit)]->GetItemName();
+  strip = g.name_strip(cell, display());
+  return true;
+}
+
+void ItemGridWindow::RefreshNameTip() {
+  if (GtkWidget* area = GetConnectWidget(); area != nullptr && gtk_widget_get_realized(area))
+    gtk_widget_trigger_tooltip_query(area);
+}
+
+void ItemGridWindow::invalidate() {
+  Refresh(false);
+  RefreshNameTip();
 }
 
 void ItemGridWindow::client_size(int& w, int& h) { GetClientSize(&w, &h); }
@@ -403,7 +435,6 @@ void ItemGridWindow::OnSize(wxSizeEvent& e) {
 
 void ItemGridWindow::OnMotion(wxMouseEvent& e) {
   e.Skip();
-  if (tracker_.code == 0) UpdateNameTip(e.GetX(), e.GetY());
   if (!grid_->layout().single_column) return;
   if (tracker_.code != 0) {
     if (!HasCapture()) {
