@@ -50,9 +50,7 @@ GalleryFileDialog::GalleryFileDialog(wxWindow* owner, CKFolder* fit, bool open, 
   model_.subject = subject;
   model_.description = description;
   ShowHeader(model_);
-  if (owner != nullptr && owner->GetParent() != nullptr)
-    CentreOnParent();  // the owner's owner is the frame when the tree owns the dialog
-  else Centre();
+  CentreOnOwnersOwner(owner);
 
   files_->Bind(wxEVT_FILECTRL_SELECTIONCHANGED, &GalleryFileDialog::OnSelection, this);
   files_->Bind(wxEVT_FILECTRL_FOLDERCHANGED, [this](wxFileCtrlEvent&) {
@@ -68,6 +66,24 @@ GalleryFileDialog::GalleryFileDialog(wxWindow* owner, CKFolder* fit, bool open, 
   files_->Bind(wxEVT_FILECTRL_FILEACTIVATED, [this](wxFileCtrlEvent&) { OnConfirm(); });
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { OnConfirm(); }, wxID_OK);
+}
+
+void GalleryFileDialog::CentreOnOwnersOwner(wxWindow* owner) {
+  // The tree owns the dialog; the frame it lies in is the owner's owner, whatever the tree's width.
+  wxWindow* frame = owner != nullptr ? wxGetTopLevelParent(owner) : nullptr;
+  if (frame == nullptr) {
+    Centre();
+    return;
+  }
+  const wxRect f = frame->GetScreenRect();
+  const wxSize size = GetSize();
+  wxPoint at(f.x + (f.width - size.x) / 2, f.y + (f.height - size.y) / 2);
+  // On the frame's screen, as a centred window is kept.
+  const int shown = wxDisplay::GetFromWindow(frame);
+  const wxRect screen = wxDisplay(shown == wxNOT_FOUND ? 0u : static_cast<unsigned>(shown)).GetClientArea();
+  at.x = std::max(screen.x, std::min(at.x, screen.GetRight() + 1 - size.x));
+  at.y = std::max(screen.y, std::min(at.y, screen.GetBottom() + 1 - size.y));
+  Move(at);
 }
 
 int GalleryFileDialog::filter_index() const { return files_->GetFilterIndex(); }
