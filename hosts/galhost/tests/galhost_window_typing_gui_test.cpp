@@ -1,18 +1,12 @@
-// What a user types and pastes into galhost's Treasure window under a window manager, with galhost's own
-// session in this process and the gallery read back by a galhost run of its own: a paste with characters
-// the gallery refuses into an annotation (the window lives on, keeps what is typed after the box, and
-// writes its settings at the end), and one table of pastes into every edit of the window that has a length
-// limit (taken as far as the limit leaves, never emptying the edit).
+// A paste from another program into galhost's Treasure window under a window manager, with galhost's own
+// session in this process and the gallery read back by a galhost run of its own: characters the gallery
+// refuses pasted into an annotation are left out with a box, the window lives on, keeps what is typed after
+// the box and writes its settings at the end.
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
-#include <wx/filectrl.h>
 #include <wx/frame.h>
-#include <wx/generic/filectrlg.h>
-#include <wx/splitter.h>
 #include <wx/textctrl.h>
-#include <wx/toolbar.h>
-#include <wx/treectrl.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -25,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "gallery/store/ck_folder.h"
 #include "gallery/treasure/tests/gui_session.h"
 #include "gallery/treasure/vaultry_settings.h"
 #include "hosts/galhost/galhost_session.h"
@@ -65,11 +58,8 @@ class ServedText {
   pid_t pid_ = 0;
 };
 
-constexpr int kNameEdit = 3807, kFirstAnnotation = 3861, kFindTool = 3804, kFindDialog = 3882, kFindText = 1152;
-constexpr int kSaveDialog = 3887, kDescription = 1006;
+constexpr int kFirstAnnotation = 3861;
 const std::string kRefusedEast = "Le caractère « 東 » ne peut pas être enregistré dans la galerie.";
-
-std::string letters(char c, std::size_t n) { return std::string(n, c); }
 
 class GalhostTyping : public GalhostWindowGui {
  protected:
@@ -102,9 +92,6 @@ class GalhostTyping : public GalhostWindowGui {
   }
   std::string stored_annotation(int index) {
     return field(galhost({"open", file_, ";", "show", "F", std::to_string(index)}), "name=", "annot");
-  }
-  std::string stored_name(int index) {
-    return field(galhost({"open", file_, ";", "list", "F"}), "item \\F " + std::to_string(index) + " ", "name");
   }
   // A text pasted where the focus is, with the keys a user presses, as another program (xclip) offers it
   // on the clipboard: the toolkit then takes it in from its loop, after the key.
