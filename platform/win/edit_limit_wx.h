@@ -91,10 +91,11 @@ inline void after_insertion(State& s, const Kept& k) {
 
 inline void entry_insert(GtkEditable* editable, const gchar* text, gint length, gint* position, gpointer data) {
   State& s = *static_cast<State*>(data);
-  // The program's own texts go in whole; the user's come with the focus, or by a drop.
-  if (s.inserting || !(s.dropping || gtk_widget_has_focus(GTK_WIDGET(editable)))) return;
-  const std::string_view inserted(text, length < 0 ? std::char_traits<char>::length(text)
-                                                   : static_cast<std::size_t>(length));
+  // The program's own texts go in whole; the user's come into the window's focus widget (whether or not the
+  // window has the keyboard now), or by a drop.
+  if (s.inserting || !(s.dropping || gtk_widget_is_focus(GTK_WIDGET(editable)))) return;
+  const std::string_view inserted(text,
+                                  length < 0 ? std::char_traits<char>::length(text) : static_cast<std::size_t>(length));
   const Kept k = keep(s, gtk_entry_get_text(GTK_ENTRY(editable)), inserted);
   if (k.text.size() == inserted.size()) return;
   g_signal_stop_emission_by_name(editable, "insert-text");
@@ -109,8 +110,8 @@ inline void entry_insert(GtkEditable* editable, const gchar* text, gint length, 
 inline void buffer_insert(GtkTextBuffer* buffer, GtkTextIter* location, gchar* text, gint length, gpointer data) {
   State& s = *static_cast<State*>(data);
   if (s.inserting || s.user_actions == 0) return;
-  const std::string_view inserted(text, length < 0 ? std::char_traits<char>::length(text)
-                                                   : static_cast<std::size_t>(length));
+  const std::string_view inserted(text,
+                                  length < 0 ? std::char_traits<char>::length(text) : static_cast<std::size_t>(length));
   GtkTextIter start, end;
   gtk_text_buffer_get_bounds(buffer, &start, &end);
   gchar* all = gtk_text_buffer_get_text(buffer, &start, &end, TRUE);
