@@ -161,30 +161,6 @@ bool has_keyboard_focus(wxTextCtrl* edit) {
   return w != nullptr && gtk_widget_has_focus(w);
 }
 
-// Runs `action` once a dialog of that id shows, from a timer that also fires inside the dialog's loop.
-class WhenShown : public wxTimer {
- public:
-  WhenShown(int id, std::function<void(wxDialog*)> action) : id_(id), action_(std::move(action)) { Start(200); }
-  void Notify() override {
-    if (busy_ || done_) return;
-    wxDialog* dialog = nullptr;
-    for (wxWindow* w : wxTopLevelWindows)
-      if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->GetId() == id_ && d->IsShown()) dialog = d;
-    if (dialog == nullptr) return;
-    busy_ = true;  // the action pumps events: this timer may fire inside it
-    pump(300);
-    action_(dialog);
-    done_ = true;
-    Stop();
-  }
-  bool done() const { return done_; }
-
- private:
-  int id_;
-  std::function<void(wxDialog*)> action_;
-  bool busy_ = false, done_ = false;
-};
-
 }  // namespace
 
 // The toolkit's own length limit refused a whole paste that did not fit, after it had already deleted the
