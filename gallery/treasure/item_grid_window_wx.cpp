@@ -273,8 +273,11 @@ void ItemGridWindow::after_update(long hint) {
 }
 
 bool ItemGridWindow::NameTipAt(wxPoint at, std::string& name, Rect& strip) {
-  // Not while a box or dialog has the window disabled, nor over a bar being dragged or the name edit.
-  if (!name_tips_ || !IsEnabled() || tracker_.code != 0 || edit_->IsShown()) return false;
+  // Not while a box or dialog has the window disabled, nor while a button is held (a drag, a bar being
+  // dragged), nor over the name edit.
+  if (!name_tips_ || !IsEnabled() || tracker_.code != 0 || edit_->IsShown() ||
+      wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY))
+    return false;
   const GridLayout& g = grid_->layout();
   const int hit = g.hit_test(grid_->item_count(), at.x, at.y);
   CKItemArray* items = grid_->items();
