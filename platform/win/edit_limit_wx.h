@@ -4,7 +4,8 @@
 // already deleted the selection the insertion replaces, which empties the edit.
 //   LimitEdit(*edit, CharacterLimit(259));
 //   LimitEdit(*annotation, {.fitting = CharacterFitting(259), .refuses = unstorable, .refused = tell});
-// A text the program shows is shown whole; only the user's insertions are held to the limit.
+// Only the user's insertions are held to the limit (into an entry that is its window's focus widget or takes
+// a drop, into a text view inside a user action): a longer text the program shows is shown whole.
 #pragma once
 
 #include <glib.h>
@@ -14,7 +15,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
