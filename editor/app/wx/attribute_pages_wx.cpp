@@ -14,7 +14,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
-#include "editor/app/clipboard_commands.h"
+#include "editor/app/clipboard/clipboard_commands.h"
 #include "editor/app/wx/edit_keys_wx.h"
 #include "editor/app/wx/editor_icons_wx.h"
 #include "editor/app/wx/spin_edits_wx.h"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <utility>
 
-#include "editor/app/clipboard_commands.h"
-#include "editor/app/clipboard_title_data.h"
-#include "editor/app/preset_drop.h"
-#include "editor/app/tessaro_object.h"
+#include "editor/app/clipboard/clipboard_commands.h"
+#include "editor/app/clipboard/clipboard_title_data.h"
+#include "editor/app/presets/preset_drop.h"
+#include "editor/app/clipboard/tessaro_object.h"
 #include "editor/app/wx/editor_icons_wx.h"
 #include "editor/app/wx/himetric_wx.h"
 #include "editor/app/wx/title_view_adapter_wx.h"

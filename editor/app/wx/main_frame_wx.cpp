@@ -10,10 +10,10 @@
 #include <wx/settings.h>
 #include <wx/statusbr.h>
 
-#include "editor/app/app_startup.h"
-#include "editor/app/frame_bars.h"
-#include "editor/app/frame_placement.h"
-#include "editor/app/help_request.h"
+#include "editor/app/startup/app_startup.h"
+#include "editor/app/frame/frame_bars.h"
+#include "editor/app/frame/frame_placement.h"
+#include "editor/app/help/help_request.h"
 #include "editor/app/wx/attribute_pages_wx.h"
 #include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/document_tabs_wx.h"

@@ -9,9 +9,9 @@
 #include <memory>
 #include <utility>
 
-#include "editor/app/clipboard_title_data.h"
-#include "editor/app/preset_drop.h"
-#include "editor/app/tessaro_object.h"
+#include "editor/app/clipboard/clipboard_title_data.h"
+#include "editor/app/presets/preset_drop.h"
+#include "editor/app/clipboard/tessaro_object.h"
 #include "platform/win/win_records.h"
 #include "title/image_buffer.h"
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "editor/app/clipboard_port.h"
+#include "editor/app/clipboard/clipboard_port.h"
 
 namespace editor::wxui {
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "editor/app/font_families.h"
+#include "editor/app/fonts/font_families.h"
 #include "editor/app/wx/edit_keys_wx.h"
 #include "editor/app/wx/editor_icons_wx.h"
 #include "editor/app/wx/spin_edits_wx.h"

@@ -1,4 +1,4 @@
-#include "editor/app/view_presets.h"
+#include "editor/app/presets/view_presets.h"
 
 #include "editor/document/undo_commands.h"
 #include "editor/presets/view_preset_commands.h"
