@@ -14,6 +14,8 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <utility>
+
 #include "editor/app/clipboard/clipboard_commands.h"
 #include "editor/app/wx/edit_keys_wx.h"
 #include "editor/app/wx/editor_icons_wx.h"
@@ -157,8 +159,8 @@ class PageBuilder {
 
 }  // namespace
 
-AttributePagePanel::AttributePagePanel(wxWindow* parent, PageHost& frame, AppState& app)
-    : wxPanel(parent, wxID_ANY), frame_(frame), app_(app) {
+AttributePagePanel::AttributePagePanel(wxWindow* parent, PageHost frame, AppState& app)
+    : wxPanel(parent, wxID_ANY), frame_(std::move(frame)), app_(app) {
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   book_ = new wxSimplebook(this, wxID_ANY);
   for (int id : kPages) {
@@ -306,7 +308,7 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
         // Checked without pixels: the image file command follows.
         auto choose = [this, id](bool checked) {
           if (CTitleForgeView* v = active_view())
-            if (const int command = v->OnPageSwitch(id, checked)) frame_.SendCommand(command);
+            if (const int command = v->OnPageSwitch(id, checked)) frame_.sendCommand(command);
         };
         if (row.kind == Control::Check) w->Bind(wxEVT_CHECKBOX, [choose](wxCommandEvent& e) { choose(e.IsChecked()); });
         else w->Bind(wxEVT_RADIOBUTTON, [choose](wxCommandEvent&) { choose(true); });
@@ -317,14 +319,14 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
     }
   }
   if (wxWindow* adjust = page->FindWindow(kIdAdjustCombo))
-    adjust->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) { frame_.OnAdjustCombo(e.GetSelection()); });
+    adjust->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) { frame_.adjust(e.GetSelection()); });
   auto buttons = [this](wxCommandEvent& e) {
     const int id = e.GetId();
     if (id == kIdColourButton) on_colour_button();
     else if (id == kIdClearTint) {
       if (CTitleForgeView* v = active_view()) v->OnClearTint();
     } else if (is_routed_button(id)) {
-      frame_.SendCommand(id);
+      frame_.sendCommand(id);
     }
   };
   page->Bind(wxEVT_BUTTON, buttons);
@@ -453,7 +455,7 @@ void AttributePagePanel::on_idle(wxIdleEvent& event) {
   event.Skip();
   if (!IsShownOnScreen()) return;
   // The mode buttons show the frame's mouse mode.
-  const int mode = frame_.Bars().mouseMode;
+  const int mode = frame_.bars->mouseMode;
   const std::pair<int, int> toggles[] = {{kIdPositionLight, kModeLight},
                                          {kIdPositionTexture, kModeTexturePosition},
                                          {kIdRotateTexture, kModeTextureRotation},

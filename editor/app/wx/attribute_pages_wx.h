@@ -4,7 +4,7 @@
 // AttributePage over that page's controls, and hands every control's traffic to the active view (edits,
 // spins, sliders, combos, checks) or, for the image and mode buttons, to the frame's command routing.
 //
-//   auto* panel = new AttributePagePanel(presetBar, *frame, frame->state());
+//   auto* panel = new AttributePagePanel(presetBar, {&frame->Bars(), send, adjust}, frame->state());
 //   panel->ShowPage(kPageColour, frame->Bars());   // then the view refreshes the controls from the title
 #pragma once
 
@@ -22,7 +22,7 @@ namespace editor::wxui {
 
 class AttributePagePanel : public wxPanel, public AttributePage {
  public:
-  AttributePagePanel(wxWindow* parent, PageHost& frame, AppState& app);
+  AttributePagePanel(wxWindow* parent, PageHost frame, AppState& app);
 
   // Shows a page and sets up its controls from the bars (the "Adjust:" item, the specular-only sliders).
   void ShowPage(int pageId, const FrameBarsState& bars);
@@ -51,7 +51,7 @@ class AttributePagePanel : public wxPanel, public AttributePage {
 
   CTitleForgeView* active_view() const { return app_.activeView; }
 
-  PageHost& frame_;
+  PageHost frame_;
   AppState& app_;
   wxSimplebook* book_ = nullptr;
   std::map<int, wxPanel*> pages_;

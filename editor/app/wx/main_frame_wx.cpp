@@ -339,7 +339,8 @@ void CMainFrame::build_bars() {
 void CMainFrame::install_preset_shelf() {
   auto* bar = new CPresetBar(this, state_, *this);
   bar->SetFolderListener([this](int folder) { OnPresetFolder(folder); });
-  auto* page = new AttributePagePanel(bar, *this, state_);
+  auto* page = new AttributePagePanel(
+      bar, {&bars_, [this](int command) { SendCommand(command); }, [this](int item) { OnAdjustCombo(item); }}, state_);
   SetAttributePanel(page, bar);
   // The frame's first layout of the pane is not the user's size.
   bar->KeepSizeThrough([&] { SetPresetShelf(bar); });

@@ -27,7 +27,6 @@
 #include <memory>
 #include <string>
 
-#include "editor/app/wx/page_host_wx.h"
 #include "editor/view/frame_controls.h"
 #include "engine/support/progress_reporter.h"
 
@@ -52,7 +51,7 @@ inline constexpr char kMenuView[] = "View";
 inline constexpr char kMenuAnimation[] = "Animation";
 inline constexpr char kMenuHelp[] = "Help";
 
-class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public PageHost, public engine::ProgressStatusBar {
+class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engine::ProgressStatusBar {
  public:
   // `state` is the application's, `executablePath` the program's file (its help file sits beside it).
   CMainFrame(wxDocManager* manager, const wxString& title, AppState& state, std::string executablePath);
@@ -66,7 +65,7 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public Page
   void SelectFace(const std::string& face) override;
   EditWindow& AnimationBar() override;
   AttributePage* Page() override { return page_; }
-  FrameBarsState& Bars() override { return bars_; }  // also PageHost
+  FrameBarsState& Bars() override { return bars_; }
   void SetMessageText(const std::string& text) override;
   void SetSizeIndicator(std::int32_t width, std::int32_t height) override;
   LocationBar* Location() override;
@@ -94,9 +93,9 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public Page
   void OnPresetFolder(int folderIndex);
   AttributePagePanel* AttributePanel() { return attributePanel_; }
   // "Adjust:" combo kIdAdjustCombo of the light-and-colour pages chose an item.
-  void OnAdjustCombo(int selection) override;
+  void OnAdjustCombo(int selection);
   // A command sent as a menu command would be, through the document manager to the active view.
-  void SendCommand(int commandId) override;
+  void SendCommand(int commandId);
 
   // The placement saved at the last close ("MainFramePosition"); false when none was saved.
   bool RestorePlacement();
