@@ -8,4 +8,9 @@ int run_play(const VioPlugin&, const std::string&, double, std::ostream&, std::o
   return 1;
 }
 
+int play_preview(const VioPlugin&, vio::KvSaveInfo&, vio::KvSaveProc, std::ostream&, std::ostream& err) {
+  err << "this build has no windows to play in\n";
+  return 1;
+}
+
 }  // namespace viohost
