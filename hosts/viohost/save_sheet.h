@@ -18,14 +18,13 @@
 
 namespace viohost {
 
-// The property-sheet notifications (the platform's values) and a page's answer that keeps it.
-constexpr std::int32_t kPsnSetActive = -200;
-constexpr std::int32_t kPsnKillActive = -201;
-constexpr std::int32_t kPsnApply = -202;
-constexpr std::int32_t kPsnReset = -203;
-constexpr std::int32_t kPsnHelp = -205;
-constexpr std::int32_t kPsnQueryCancel = -209;
-constexpr std::int32_t kPageStays = 1;
+using vio::kPageStays;
+using vio::kPsnApply;
+using vio::kPsnHelp;
+using vio::kPsnKillActive;
+using vio::kPsnQueryCancel;
+using vio::kPsnReset;
+using vio::kPsnSetActive;
 
 // The page records of a format's first page set (pages 0, 1, ...) or second (100, 101, ...), asked in order
 // before any page is made (the plug-in keeps its undo copy of the options then). A record that names no
