@@ -33,7 +33,7 @@ std::int32_t SaveSheet::send(int page, std::int32_t code) const {
 void SaveSheet::show(int page) {
   current_ = page;
   view_.show_page(page);
-  send(page, kPsnSetActive);
+  send(page, vio::kPsnSetActive);
 }
 
 void SaveSheet::start() {
@@ -42,15 +42,15 @@ void SaveSheet::start() {
 
 bool SaveSheet::change_page(int to) {
   if (to == current_ || to < 0 || std::size_t(to) >= pages_.size()) return true;
-  if (send(current_, kPsnKillActive) == kPageStays) return false;
+  if (send(current_, vio::kPsnKillActive) == vio::kPageStays) return false;
   show(to);
   return true;
 }
 
 bool SaveSheet::ok() {
-  if (send(current_, kPsnKillActive) == kPageStays) return false;
+  if (send(current_, vio::kPsnKillActive) == vio::kPageStays) return false;
   for (int i = 0; std::size_t(i) < pages_.size(); ++i)
-    if (send(i, kPsnApply) == kPageStays) {
+    if (send(i, vio::kPsnApply) == vio::kPageStays) {
       if (i != current_) show(i);
       return false;
     }
@@ -58,11 +58,11 @@ bool SaveSheet::ok() {
 }
 
 bool SaveSheet::cancel() {
-  if (send(current_, kPsnQueryCancel) == kPageStays) return false;
-  for (int i = 0; std::size_t(i) < pages_.size(); ++i) send(i, kPsnReset);
+  if (send(current_, vio::kPsnQueryCancel) == vio::kPageStays) return false;
+  for (int i = 0; std::size_t(i) < pages_.size(); ++i) send(i, vio::kPsnReset);
   return true;
 }
 
-void SaveSheet::help() { send(current_, kPsnHelp); }
+void SaveSheet::help() { send(current_, vio::kPsnHelp); }
 
 }  // namespace viohost

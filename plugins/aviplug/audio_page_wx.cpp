@@ -7,10 +7,10 @@
 
 #include <vector>
 
-#include "platform/core/handle_table.h"
 #include "plugins/aviplug/advanced_page_factory.h"
 #include "plugins/aviplug/audio_page.h"
 #include "plugins/aviplug/aviplug_strings.h"
+#include "plugins/vio_support/save_page_handles_wx.h"
 
 namespace aviplug {
 namespace {
@@ -54,29 +54,9 @@ class WxAudioPage final : public wxPanel, public AudioPageControls {
   std::vector<wxStaticBox*> boxes_;
 };
 
-void* create_page(void* parent, vio::KvSaveInfo* job) {
-  auto* page = new WxAudioPage(static_cast<wxWindow*>(parent), job);
-  page->logic().init();
-  return static_cast<wxWindow*>(page);
-}
-
-std::int32_t notify_page(void* page, std::int32_t code) {
-  auto* p = dynamic_cast<WxAudioPage*>(static_cast<wxWindow*>(page));
-  return p ? p->logic().notify(code) : 0;
-}
-
 }  // namespace
 
-vio::Handle32 audio_page_proc_handle() {
-  static const vio::Handle32 h = platform::core::handle_register(
-      reinterpret_cast<void*>(static_cast<vio::KvPageFactory>(create_page)), platform::core::HandleKind::Other);
-  return h;
-}
-
-vio::Handle32 audio_page_notify_handle() {
-  static const vio::Handle32 h = platform::core::handle_register(
-      reinterpret_cast<void*>(static_cast<vio::KvPageNotifyProc>(notify_page)), platform::core::HandleKind::Other);
-  return h;
-}
+vio::Handle32 audio_page_proc_handle() { return vio_support::save_page_factory<WxAudioPage>(); }
+vio::Handle32 audio_page_notify_handle() { return vio_support::save_page_notify<WxAudioPage>(); }
 
 }  // namespace aviplug

@@ -49,8 +49,8 @@ struct Packets {
   std::vector<bool> keys;
 };
 Packets packets(const fs::path& file) {
-  auto r = kx::testing::run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                             "packet=size,flags", "-of", "csv=p=0", file.string()});
+  auto r = kx::testing::run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=size,flags",
+                             "-of", "csv=p=0", file.string()});
   Packets p;
   std::istringstream in(r.output);
   for (std::string l; std::getline(in, l);) {
@@ -69,29 +69,28 @@ TEST_F(ViohostSheetGui, PagesRefuseWhatIsOutOfRangeAndTheSaveTakesWhatTheyChose)
   const fs::path out = dir_ / "chosen.avi";
   BoxAnswerer boxes;
   int shown_after_refusal = -1;
-  const CommandRun r = sheet(
-      KX_AVIPLUG_LIBRARY, out, 0, {"rate=25"},
-      {[&] { ASSERT_TRUE(pump_until([] { return sheet_book() != nullptr; })); },
-       [&] {
-         click(page_control(0, kIdCheckDataRate));
-         type_into(page_control(0, kIdDataRate), "20");
-         click_tab(1);
-         pump_until([&] { return boxes.texts.size() == 1; }, 5000);
-         shown_after_refusal = sheet_book()->GetSelection();
-       },
-       [&] {
-         type_into(page_control(0, kIdDataRate), "50");
-         type_into(page_control(0, kIdTolerance), "-5");
-         click_tab(1);
-         pump_until([&] { return boxes.texts.size() == 2; }, 5000);
-       },
-       [&] {
-         type_into(page_control(0, kIdTolerance), "0");
-         click_tab(1);
-         EXPECT_EQ(sheet_book()->GetSelection(), 1);
-         wheel_to(page_control<wxChoice>(1, kIdCompressor), "Motion JPEG");
-       },
-       [&] { click(shown_window<wxDialog>(kSheetTitle)->FindWindow(wxID_OK)); }});
+  const CommandRun r = sheet(KX_AVIPLUG_LIBRARY, out, 0, {"rate=25"},
+                             {[&] { ASSERT_TRUE(pump_until([] { return sheet_book() != nullptr; })); },
+                              [&] {
+                                click(page_control(0, kIdCheckDataRate));
+                                type_into(page_control(0, kIdDataRate), "20");
+                                click_tab(1);
+                                pump_until([&] { return boxes.texts.size() == 1; }, 5000);
+                                shown_after_refusal = sheet_book()->GetSelection();
+                              },
+                              [&] {
+                                type_into(page_control(0, kIdDataRate), "50");
+                                type_into(page_control(0, kIdTolerance), "-5");
+                                click_tab(1);
+                                pump_until([&] { return boxes.texts.size() == 2; }, 5000);
+                              },
+                              [&] {
+                                type_into(page_control(0, kIdTolerance), "0");
+                                click_tab(1);
+                                EXPECT_EQ(sheet_book()->GetSelection(), 1);
+                                wheel_to(page_control<wxChoice>(1, kIdCompressor), "Motion JPEG");
+                              },
+                              [&] { click(shown_window<wxDialog>(kSheetTitle)->FindWindow(wxID_OK)); }});
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(boxes.texts.size(), 2u);
   EXPECT_NE(boxes.texts[0].find("Ungültige Datenübertragungsrate."), std::string::npos) << boxes.texts[0];

@@ -103,7 +103,8 @@ inline CommandRun run_with_steps(const std::function<int(std::ostream&, std::ost
 template <typename T = wxTopLevelWindow>
 T* shown_window(const std::string& title_start) {
   for (wxWindow* w : wxTopLevelWindows)
-    if (auto* t = dynamic_cast<T*>(w); t != nullptr && t->IsShown() && t->GetTitle().utf8_string().rfind(title_start, 0) == 0)
+    if (auto* t = dynamic_cast<T*>(w);
+        t != nullptr && t->IsShown() && t->GetTitle().utf8_string().rfind(title_start, 0) == 0)
       return t;
   return nullptr;
 }
