@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "hosts/viohost/tests/viohost_window_fixture.h"
@@ -12,6 +13,8 @@
 #include "platform/win/private_profile.h"
 #include "plugins/aviplug/advanced_page.h"
 #include "plugins/aviplug/compression_page.h"
+#include "plugins/aviplug/compression_preview.h"
+#include "palette/palette_dialog_wx.h"
 
 using namespace viohost_window_test;
 
@@ -20,6 +23,7 @@ namespace {
 class ViohostSheetGui : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);  // the file browser keeps its settings for the run only
     ASSERT_TRUE(kx::testing::start_wx_app({.name = "viohost_sheet_gui_test", .ui_language = "de"}));
   }
   void SetUp() override {
@@ -28,7 +32,7 @@ class ViohostSheetGui : public ::testing::Test {
     frames_ = write_frames(dir_ / "in", 160, 120, 25);
   }
   CommandRun sheet(const char* plugin_path, const fs::path& out, int format, std::vector<std::string> keys,
-                   std::vector<std::function<void()>> steps) {
+                   std::vector<Step> steps) {
     return run_with_steps(
         [&](std::ostream& o, std::ostream& e) {
           return viohost::run_sheet(plugin(plugin_path), out.string(), format, frames_.string(), keys, o, e);
@@ -122,6 +126,175 @@ TEST_F(ViohostSheetGui, PagesRefuseWhatIsOutOfRangeAndTheSaveTakesWhatTheyChose)
   EXPECT_EQ(setting("Active_viohost_AVI", "DataRate"), "50");
   EXPECT_EQ(setting("Active_viohost_AVI", "CheckDataRate"), "1");
   EXPECT_EQ(setting("Active_viohost_AVI", "Tolerance"), "0");
+}
+
+// The compressor's own dialogs from the page: its information, its settings (quality), and the preview of
+// one frame compressed with the quality tried there (dialog 107), whose last quality the page then shows;
+// the file saved has that quality's size and a key frame every 5 frames.
+TEST_F(ViohostSheetGui, TheCompressorsDialogsAndThePreviewSetWhatIsSaved) {
+  using namespace aviplug;
+  const fs::path out = dir_ / "mpeg4.avi";
+  BoxAnswerer boxes;
+  int configured_quality = -1, previewed_quality = -1;
+  wxEventLoopBase* sheet_loop = nullptr;
+  std::string ratio_at_full, ratio_at_20, time_at_10;
+  bool popup_shown = false;
+  const CommandRun r =
+      sheet(KX_AVIPLUG_LIBRARY, out, 0, {"rate=25"},
+            {[&] {
+               ASSERT_TRUE(pump_until([] { return sheet_book() != nullptr; }));
+               sheet_loop = loop_now();
+             },
+             [&] {
+               click_tab(1);
+               wheel_to(page_control<wxChoice>(1, kIdCompressor), "MPEG-4 Visual");
+               click(page_control(1, kIdAbout));
+               pump_until([&] { return !boxes.texts.empty(); }, 5000);
+               click_opening(page_control(1, kIdConfigure));
+             },
+             [&] {
+               wxDialog* configure = nullptr;
+               ASSERT_TRUE(pump_until([&] { return (configure = shown_dialog_named("CodecConfigure")) != nullptr; }));
+               type_into(configure->FindWindow(1), "40");
+               kx::testing::press_key(WXK_TAB);
+               click(configure->FindWindow(wxID_OK));
+             },
+             [&] {
+               if (loop_now() != sheet_loop) return false;
+               configured_quality = page_control<wxSlider>(1, kIdQuality)->GetValue();
+               click_opening(page_control(1, kIdPreview));
+               return true;
+             },
+             [&] {
+               wxDialog* preview = nullptr;
+               ASSERT_TRUE(pump_until([&] { return (preview = shown_dialog(int(kPreviewDialogId))) != nullptr; }));
+               pump(300);
+               slide_to(dynamic_cast<wxSlider*>(preview->FindWindow(kIdPreviewQuality)), 100);
+               ratio_at_full = preview->FindWindow(kIdPreviewRatio)->GetLabel().utf8_string();
+               slide_to(dynamic_cast<wxSlider*>(preview->FindWindow(kIdPreviewQuality)), 20);
+               ratio_at_20 = preview->FindWindow(kIdPreviewRatio)->GetLabel().utf8_string();
+               slide_to(dynamic_cast<wxSlider*>(preview->FindWindow(kIdPreviewFrame)), 10);
+               time_at_10 = preview->FindWindow(kIdPreviewTime)->GetLabel().utf8_string();
+               click(preview->FindWindow(kIdPreviewPopup));
+               popup_shown = shown_window<wxFrame>("Vorschau") != nullptr;
+               click(preview->FindWindow(kIdPreviewClose));
+             },
+             [&] {
+               if (loop_now() != sheet_loop) return false;
+               previewed_quality = page_control<wxSlider>(1, kIdQuality)->GetValue();
+               type_into(page_control(1, kIdKeyFrame), "5");
+               click(shown_window<wxDialog>(kSheetTitle)->FindWindow(wxID_OK));
+               return true;
+             }});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("(mpeg4)"), std::string::npos) << boxes.texts[0];
+  EXPECT_EQ(configured_quality, 40);
+  int full = 0, low = 0;
+  ASSERT_EQ(std::sscanf(ratio_at_full.c_str(), "%d", &full), 1) << ratio_at_full;
+  ASSERT_EQ(std::sscanf(ratio_at_20.c_str(), "%d", &low), 1) << ratio_at_20;
+  EXPECT_LT(low, full);  // the compressed frame's share of the frame's size
+  EXPECT_EQ(time_at_10, "00:00:00:10");
+  EXPECT_TRUE(popup_shown);
+  EXPECT_EQ(previewed_quality, 20);
+  // The file: MPEG-4 with a key frame every 5 frames, smaller than at full quality.
+  EXPECT_TRUE(has_line(probe(out, "stream=codec_name"), "codec_name=mpeg4")) << probe(out, "stream=codec_name");
+  const fs::path full_quality = dir_ / "full.avi";
+  ASSERT_EQ(kx::testing::run({VIOHOST_PROGRAM, KX_AVIPLUG_LIBRARY, "save", full_quality.string(), "0", frames_.string(),
+                              "rate=25", "Codec=FMP4", "Quality=100", "KeyFrame=5"})
+                .status,
+            0);
+  const Packets chosen = packets(out), best = packets(full_quality);
+  ASSERT_EQ(chosen.sizes.size(), 25u);
+  long total = 0, total_best = 0;
+  for (std::size_t i = 0; i < 25; ++i) {
+    EXPECT_EQ(chosen.keys[i], i % 5 == 0) << i;
+    total += chosen.sizes[i];
+    total_best += best.sizes[i];
+  }
+  EXPECT_LT(total * 3, total_best * 2) << total << " bytes at quality 20, " << total_best << " at 100";
+  EXPECT_EQ(setting("Active_viohost_AVI", "Codec"), "FMP4");
+  EXPECT_EQ(setting("Active_viohost_AVI", "Quality"), "20");
+  EXPECT_EQ(setting("Active_viohost_AVI", "KeyFrame"), "5");
+}
+
+// An 8-bit save with the palette of a file: "Laden..." opens the palette library's dialog ("Palette laden",
+// "Alle Formate"), which refuses a file that holds no palette and takes one chosen with "Blättern..."; every
+// pixel saved is a colour of that palette.
+TEST_F(ViohostSheetGui, APaletteLoadedFromAFileColoursTheSave) {
+  using namespace aviplug;
+  const fs::path out = dir_ / "loaded.avi", palette = dir_ / "eight.pal", text = dir_ / "notes.pal";
+  const std::vector<std::array<std::uint8_t, 3>> colours = {{0, 0, 0},   {255, 255, 255}, {255, 0, 0},   {0, 255, 0},
+                                                            {0, 0, 255}, {255, 255, 0},   {0, 255, 255}, {128, 64, 32}};
+  write_palette(palette, colours);
+  std::ofstream(text) << "no palette here\n";
+  BoxAnswerer boxes;
+  std::string title, first_filter, field_after_browse, combo_entry;
+  bool browser_shown = false;
+  wxEventLoopBase* dialog_loop = nullptr;
+  const CommandRun r =
+      sheet(KX_AVIPLUG_LIBRARY, out, 0, {"rate=25"},
+            {[&] { ASSERT_TRUE(pump_until([] { return sheet_book() != nullptr; })); },
+             [&] {
+               click_tab(1);
+               EXPECT_TRUE(page_control<wxCheckBox>(1, kIdUseCommPal)->GetValue());
+               click_opening(page_control(1, kIdLoadPal));
+             },
+             [&] {
+               wxDialog* d = nullptr;
+               ASSERT_TRUE(pump_until([&] { return (d = shown_window<wxDialog>("Palette laden")) != nullptr; }));
+               pump(300);
+               dialog_loop = loop_now();
+               title = d->GetTitle().utf8_string();
+               first_filter = child_of<wxChoice>(d)->GetString(0).utf8_string();
+               type_into(child_of<wxTextCtrl>(d), text.string());
+               click(d->FindWindow(wxID_OK));
+               pump_until([&] { return !boxes.texts.empty(); }, 5000);
+               click_opening(d->FindWindow(pal::kIdBrowseButton));
+             },
+             [&] {
+               // The file browser: the path typed into its location field, then Return.
+               GtkWidget* chooser = nullptr;
+               ASSERT_TRUE(pump_until([&] { return (chooser = shown_file_chooser()) != nullptr; }));
+               browser_shown = true;
+               pump(500);
+               kx::testing::move_to(gtk_widget_centre(chooser));
+               kx::testing::type_text(palette.string());
+               pump(300);
+               kx::testing::press_key(WXK_RETURN);
+             },
+             [&] {
+               if (loop_now() != dialog_loop) return false;  // the browser's loop has not ended yet
+               pump(300);
+               wxDialog* d = shown_window<wxDialog>("Palette laden");
+               EXPECT_NE(d, nullptr);
+               if (d == nullptr) return true;
+               field_after_browse = child_of<wxTextCtrl>(d)->GetValue().utf8_string();
+               click(d->FindWindow(wxID_OK));
+               return true;
+             },
+             [&] {
+               ASSERT_TRUE(pump_until([] { return shown_window<wxDialog>("Palette laden") == nullptr; }));
+               auto* choice = page_control<wxChoice>(1, kIdCommPal);
+               combo_entry = choice->GetStringSelection().utf8_string();
+               click(shown_window<wxDialog>(kSheetTitle)->FindWindow(wxID_OK));
+             }});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(title, "Palette laden");
+  EXPECT_EQ(first_filter, "Alle Formate");
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "Die Datei hat für diesen Arbeitsschritt kein gültiges Format.");
+  EXPECT_TRUE(browser_shown);
+  EXPECT_EQ(field_after_browse, palette.string());
+  EXPECT_EQ(combo_entry, "eight.pal");
+  EXPECT_TRUE(has_line(probe(out, "stream=pix_fmt"), "pix_fmt=pal8")) << probe(out, "stream=pix_fmt");
+  const auto pixels = decoded_colours(out);
+  ASSERT_EQ(pixels.size(), std::size_t(160 * 120 * 25));
+  std::size_t outside = 0;
+  for (const auto& p : pixels) outside += std::find(colours.begin(), colours.end(), p) == colours.end();
+  EXPECT_EQ(outside, 0u);
+  EXPECT_EQ(setting("Active_viohost_AVI", "CommPal"), "4");
+  EXPECT_EQ(setting("Active_viohost_AVI", "CustomPalFile"), palette.string());
 }
 
 }  // namespace

@@ -7,32 +7,41 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/notebook.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "hosts/viohost/vio_plugin.h"
 #include "platform/testing/test_support.h"
 #include "platform/testing/wx/user_input.h"
 #include "platform/testing/wx/wx_test_app.h"
+// X last: its macros would rename the toolkit's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace viohost_window_test {
 
 namespace fs = std::filesystem;
 using kx::testing::pump;
 using kx::testing::pump_until;
-using kx::testing::TimedSteps;
 
 // A 24-bit BMP file of the test picture of frame `frame`: diagonal bands that move with the frame.
 inline void write_frame(const fs::path& path, int width, int height, int frame) {
@@ -66,6 +75,30 @@ inline fs::path write_frames(const fs::path& dir, int width, int height, int cou
   return dir;
 }
 
+// A RIFF palette file ("PAL ", version 0x300) of the colours given as red, green, blue.
+inline void write_palette(const fs::path& path, const std::vector<std::array<std::uint8_t, 3>>& colours) {
+  std::vector<std::uint8_t> b;
+  auto u16 = [&](unsigned v) { b.push_back(std::uint8_t(v)), b.push_back(std::uint8_t(v >> 8)); };
+  auto u32 = [&](unsigned v) { u16(v & 0xFFFF), u16(v >> 16); };
+  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  const unsigned data = unsigned(4 + 4 * colours.size());
+  tag("RIFF"), u32(4 + 8 + data), tag("PAL "), tag("data"), u32(data), u16(0x300), u16(unsigned(colours.size()));
+  for (const auto& c : colours) b.insert(b.end(), {c[0], c[1], c[2], 0});
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+// The colours of every pixel of a video file's frames, as ffmpeg decodes them (red, green, blue).
+inline std::vector<std::array<std::uint8_t, 3>> decoded_colours(const fs::path& file) {
+  const fs::path raw = fs::path(file).replace_extension(".rgb");
+  kx::testing::run(
+      {"ffmpeg", "-v", "error", "-y", "-i", file.string(), "-f", "rawvideo", "-pix_fmt", "rgb24", raw.string()});
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<std::array<std::uint8_t, 3>> out;
+  for (std::array<char, 3> px; in.read(px.data(), 3);)
+    out.push_back({std::uint8_t(px[0]), std::uint8_t(px[1]), std::uint8_t(px[2])});
+  return out;
+}
+
 // The plug-in as viohost loads it, once per test program (its windows' code stays loaded).
 inline const viohost::VioPlugin& plugin(const char* path) {
   static std::vector<std::pair<std::string, std::unique_ptr<viohost::VioPlugin>>> loaded;
@@ -83,12 +116,57 @@ struct CommandRun {
   std::string out, err;
 };
 
-// A command of viohost run here while `steps` run from a timer inside its windows' loops; every step ran
-// when the command returned.
+// A step of a test over a command's windows: a void one runs once; one that answers false runs again at
+// the next tick (a step that waits for a modal window to go returns, so that its loop can end).
+struct Step {
+  std::function<bool()> run;
+  template <typename F>
+  Step(F f) {  // NOLINT: steps are written as lambdas
+    if constexpr (std::is_same_v<std::invoke_result_t<F&>, bool>) run = std::move(f);
+    else run = [f = std::move(f)]() mutable { return f(), true; };
+  }
+};
+
+// Runs steps one a tick from a timer, inside whatever loop runs (a modal window's); a step that waits more
+// than 15 seconds fails. Once every step ran and the command did not end within 20 seconds, its modal
+// windows are closed, so that a failed step ends the test rather than hanging it.
+class StepTimer : public wxTimer {
+ public:
+  explicit StepTimer(std::vector<Step> steps) : steps_(std::move(steps)) { Start(250); }
+  void Notify() override {
+    if (running_) return;
+    running_ = true;
+    const auto now = std::chrono::steady_clock::now();
+    if (next_ < steps_.size()) {
+      if (since_ == std::chrono::steady_clock::time_point{}) since_ = now;
+      if (steps_[next_].run()) {
+        ++next_, since_ = {};
+      } else if (now - since_ > std::chrono::seconds(15)) {
+        ADD_FAILURE() << "step " << next_ << " waited in vain";
+        ++next_, since_ = {};
+      }
+      if (next_ == steps_.size()) ended_ = now;
+    } else if (now - ended_ > std::chrono::seconds(20)) {
+      ADD_FAILURE() << "the command did not end after its steps: its windows are closed";
+      for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsModal()) d->EndModal(wxID_CANCEL);
+      ended_ = now;
+    }
+    running_ = false;
+  }
+  bool done() const { return next_ >= steps_.size(); }
+
+ private:
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  bool running_ = false;
+  std::chrono::steady_clock::time_point since_{}, ended_{};
+};
+
+// A command of viohost run here while `steps` drive its windows; every step ran when the command returned.
 inline CommandRun run_with_steps(const std::function<int(std::ostream&, std::ostream&)>& command,
-                                 std::vector<std::function<void()>> steps) {
-  TimedSteps timer(std::move(steps));
-  timer.Start(250);
+                                 std::vector<Step> steps) {
+  StepTimer timer(std::move(steps));
   std::ostringstream out, err;
   CommandRun r;
   r.status = command(out, err);
@@ -98,6 +176,9 @@ inline CommandRun run_with_steps(const std::function<int(std::ostream&, std::ost
   r.err = err.str();
   return r;
 }
+
+// The event loop that runs now: a step that must act in a window's loop waits until that loop is back.
+inline wxEventLoopBase* loop_now() { return wxEventLoopBase::GetActive(); }
 
 // The shown top-level window of this program whose title begins so, or null.
 template <typename T = wxTopLevelWindow>
@@ -151,6 +232,48 @@ inline void click(wxWindow* w) {
   pump(200);
 }
 
+// A click sent without waiting for the program to take it: for a button that opens a modal window, whose
+// loop the next step then runs in (a step waiting inside that loop would keep the next one out).
+inline void click_opening(wxWindow* w) {
+  ASSERT_NE(w, nullptr);
+  static Display* d = XOpenDisplay(nullptr);
+  const wxPoint p = kx::testing::centre_of(w);
+  XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);
+  XSync(d, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XSync(d, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XSync(d, False);
+}
+
+// A slider set as from the keyboard after a click on it: End for its top, else Home and a step right a notch.
+inline void slide_to(wxSlider* slider, int value) {
+  ASSERT_NE(slider, nullptr);
+  click(slider);
+  if (value == slider->GetMax()) {
+    kx::testing::press_key(WXK_END);
+  } else {
+    kx::testing::press_key(WXK_HOME);
+    for (int v = slider->GetMin(); v < value; ++v) kx::testing::press_key(WXK_RIGHT);
+  }
+  pump(200);
+  EXPECT_EQ(slider->GetValue(), value);
+}
+
+// The shown dialog of this program with the window id `id` (the plug-ins' dialogs carry their numbers).
+inline wxDialog* shown_dialog(int id) {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsShown() && d->GetId() == id) return d;
+  return nullptr;
+}
+inline wxDialog* shown_dialog_named(const char* name) {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsShown() && d->GetName() == name) return d;
+  return nullptr;
+}
+
 inline void click_tab(int page) {
   wxNotebook* book = sheet_book();
   ASSERT_NE(book, nullptr);
@@ -187,6 +310,16 @@ inline GtkWidget* shown_gtk_box() {
   GList* windows = gtk_window_list_toplevels();
   for (GList* w = windows; w != nullptr && found == nullptr; w = w->next)
     if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data))) found = GTK_WIDGET(w->data);
+  g_list_free(windows);
+  return found;
+}
+
+// The toolkit's file browser that shows (GTK's file chooser), or null.
+inline GtkWidget* shown_file_chooser() {
+  GtkWidget* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr && found == nullptr; w = w->next)
+    if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data))) found = GTK_WIDGET(w->data);
   g_list_free(windows);
   return found;
 }
