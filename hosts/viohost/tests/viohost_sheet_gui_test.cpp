@@ -15,6 +15,7 @@
 #include "plugins/aviplug/compression_page.h"
 #include "plugins/aviplug/compression_preview.h"
 #include "palette/palette_dialog_wx.h"
+#include "plugins/flicplug/flic_palette_page.h"
 
 using namespace viohost_window_test;
 
@@ -295,6 +296,48 @@ TEST_F(ViohostSheetGui, APaletteLoadedFromAFileColoursTheSave) {
   EXPECT_EQ(outside, 0u);
   EXPECT_EQ(setting("Active_viohost_AVI", "CommPal"), "4");
   EXPECT_EQ(setting("Active_viohost_AVI", "CustomPalFile"), palette.string());
+}
+
+// The FLIC plug-in's page: the palette chosen there reduces the frames of an FLC file to it.
+TEST_F(ViohostSheetGui, TheFlicPalettePageSetsThePaletteSaved) {
+  const fs::path out = dir_ / "levels.flc";
+  std::string caption;
+  const CommandRun r = sheet(KX_FLICPLUG_LIBRARY, out, 1, {"rate=25"},
+                             {[&] { ASSERT_TRUE(pump_until([] { return sheet_book() != nullptr; })); },
+                              [&] {
+                                caption = sheet_book()->GetPageText(0).utf8_string();
+                                EXPECT_TRUE(page_control<wxCheckBox>(0, flicplug::kIdUseCommonPalette)->GetValue());
+                                wheel_to(page_control<wxChoice>(0, flicplug::kIdPaletteChoice), "6-6-6 (Ebenen)");
+                                click(shown_window<wxDialog>(kSheetTitle)->FindWindow(wxID_OK));
+                              }});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(caption, "Palette");
+  EXPECT_TRUE(has_line(probe(out, "stream=codec_name,pix_fmt"), "codec_name=flic"));
+  const auto pixels = decoded_colours(out);
+  ASSERT_EQ(pixels.size(), std::size_t(160 * 120 * 25));
+  std::size_t off_levels = 0;
+  for (const auto& p : pixels)
+    for (std::uint8_t c : p) off_levels += c % 51 != 0;
+  EXPECT_EQ(off_levels, 0u);
+  EXPECT_EQ(setting("Active_viohost_FLC", "CommPal"), "1");
+}
+
+// Cancel saves nothing and keeps no setting; what the pages were given is dropped.
+TEST_F(ViohostSheetGui, CancelSavesNothing) {
+  using namespace aviplug;
+  const fs::path out = dir_ / "never.avi";
+  const CommandRun r = sheet(KX_AVIPLUG_LIBRARY, out, 0, {},
+                             {[&] { ASSERT_TRUE(pump_until([] { return sheet_book() != nullptr; })); },
+                              [&] {
+                                click(page_control(0, kIdPadFrame));
+                                click_tab(1);
+                                wheel_to(page_control<wxChoice>(1, kIdCompressor), "Motion JPEG");
+                                click(shown_window<wxDialog>(kSheetTitle)->FindWindow(wxID_CANCEL));
+                              }});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "cancelled: nothing saved\n");
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(setting("Active_viohost_AVI", "Codec"), "(none)");
 }
 
 }  // namespace

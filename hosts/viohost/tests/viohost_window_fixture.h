@@ -304,25 +304,19 @@ inline void wheel_to(wxChoice* choice, const std::string& item) {
   wheel_to(choice, choice->FindString(wxString::FromUTF8(item)));
 }
 
-// The toolkit's message box that shows (a GTK one: the plug-ins' boxes), or null.
-inline GtkWidget* shown_gtk_box() {
+// The shown top-level GTK window of a type (a message box, the file browser), or null.
+inline GtkWidget* shown_gtk_window(GType type) {
   GtkWidget* found = nullptr;
   GList* windows = gtk_window_list_toplevels();
   for (GList* w = windows; w != nullptr && found == nullptr; w = w->next)
-    if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data))) found = GTK_WIDGET(w->data);
+    if (G_TYPE_CHECK_INSTANCE_TYPE(w->data, type) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+      found = GTK_WIDGET(w->data);
   g_list_free(windows);
   return found;
 }
-
-// The toolkit's file browser that shows (GTK's file chooser), or null.
-inline GtkWidget* shown_file_chooser() {
-  GtkWidget* found = nullptr;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w != nullptr && found == nullptr; w = w->next)
-    if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data))) found = GTK_WIDGET(w->data);
-  g_list_free(windows);
-  return found;
-}
+// The toolkit's message box that shows (the plug-ins' boxes are GTK's), or null.
+inline GtkWidget* shown_gtk_box() { return shown_gtk_window(GTK_TYPE_MESSAGE_DIALOG); }
+inline GtkWidget* shown_file_chooser() { return shown_gtk_window(GTK_TYPE_FILE_CHOOSER_DIALOG); }
 
 // Where a GTK widget lies on the screen: its middle.
 inline wxPoint gtk_widget_centre(GtkWidget* widget) {

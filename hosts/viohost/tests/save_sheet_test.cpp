@@ -1,0 +1,99 @@
+// The property sheet's order of notifications over fake pages: the page left is asked first and a refusal
+// keeps it; OK asks the page shown, then applies every page and shows the first that refuses; Cancel asks
+// the page shown, then resets every page.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "hosts/viohost/save_sheet.h"
+
+namespace {
+
+struct FakePage {
+  std::vector<std::int32_t> codes;
+  std::set<std::int32_t> refuses;
+  static std::int32_t notify(void* page, std::int32_t code) {
+    auto* p = static_cast<FakePage*>(page);
+    p->codes.push_back(code);
+    return p->refuses.count(code) ? vio::kPageStays : 0;
+  }
+};
+
+struct FakeView : viohost::SaveSheetView {
+  std::vector<int> shown;
+  void show_page(int index) override { shown.push_back(index); }
+};
+
+struct Sheet {
+  FakePage pages[3];
+  FakeView view;
+  viohost::SaveSheet sheet{view,
+                           {&FakePage::notify, &FakePage::notify, &FakePage::notify},
+                           {&pages[0], &pages[1], &pages[2]}};
+  Sheet() { sheet.start(); }
+  void forget() {
+    for (FakePage& p : pages) p.codes.clear();
+    view.shown.clear();
+  }
+};
+
+using Codes = std::vector<std::int32_t>;
+
+TEST(SaveSheet, LeavingAPageAsksItAndARefusalKeepsIt) {
+  Sheet s;
+  EXPECT_EQ(s.pages[0].codes, Codes{vio::kPsnSetActive});
+  EXPECT_EQ(s.view.shown, std::vector<int>{0});
+  s.forget();
+  s.pages[0].refuses = {vio::kPsnKillActive};
+  EXPECT_FALSE(s.sheet.change_page(2));
+  EXPECT_EQ(s.sheet.current(), 0);
+  EXPECT_EQ(s.pages[0].codes, Codes{vio::kPsnKillActive});
+  EXPECT_TRUE(s.pages[2].codes.empty());
+  EXPECT_TRUE(s.view.shown.empty());
+  s.pages[0].refuses.clear();
+  EXPECT_TRUE(s.sheet.change_page(2));
+  EXPECT_EQ(s.sheet.current(), 2);
+  EXPECT_EQ(s.pages[2].codes, Codes{vio::kPsnSetActive});
+  EXPECT_EQ(s.view.shown, std::vector<int>{2});
+}
+
+TEST(SaveSheet, OkAppliesEveryPageAndShowsTheOneThatRefuses) {
+  Sheet s;
+  s.forget();
+  EXPECT_TRUE(s.sheet.ok());
+  EXPECT_EQ(s.pages[0].codes, (Codes{vio::kPsnKillActive, vio::kPsnApply}));
+  EXPECT_EQ(s.pages[1].codes, Codes{vio::kPsnApply});
+  EXPECT_EQ(s.pages[2].codes, Codes{vio::kPsnApply});
+  s.forget();
+  s.pages[1].refuses = {vio::kPsnApply};
+  EXPECT_FALSE(s.sheet.ok());
+  EXPECT_EQ(s.sheet.current(), 1);
+  EXPECT_EQ(s.pages[1].codes, (Codes{vio::kPsnApply, vio::kPsnSetActive}));
+  EXPECT_TRUE(s.pages[2].codes.empty());
+  s.forget();
+  s.pages[1].refuses = {vio::kPsnKillActive};  // the page shown refuses to be left: nothing is applied
+  EXPECT_FALSE(s.sheet.ok());
+  EXPECT_EQ(s.pages[1].codes, Codes{vio::kPsnKillActive});
+  EXPECT_TRUE(s.pages[0].codes.empty());
+}
+
+TEST(SaveSheet, CancelAsksThePageShownThenResetsEveryPage) {
+  Sheet s;
+  s.forget();
+  s.pages[0].refuses = {vio::kPsnQueryCancel};
+  EXPECT_FALSE(s.sheet.cancel());
+  EXPECT_EQ(s.pages[0].codes, Codes{vio::kPsnQueryCancel});
+  EXPECT_TRUE(s.pages[1].codes.empty());
+  s.forget();
+  s.pages[0].refuses.clear();
+  EXPECT_TRUE(s.sheet.cancel());
+  EXPECT_EQ(s.pages[0].codes, (Codes{vio::kPsnQueryCancel, vio::kPsnReset}));
+  EXPECT_EQ(s.pages[1].codes, Codes{vio::kPsnReset});
+  EXPECT_EQ(s.pages[2].codes, Codes{vio::kPsnReset});
+  s.forget();
+  s.sheet.help();
+  EXPECT_EQ(s.pages[0].codes, Codes{vio::kPsnHelp});
+}
+
+}  // namespace
