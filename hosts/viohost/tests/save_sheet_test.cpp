@@ -28,9 +28,8 @@ struct FakeView : viohost::SaveSheetView {
 struct Sheet {
   FakePage pages[3];
   FakeView view;
-  viohost::SaveSheet sheet{view,
-                           {&FakePage::notify, &FakePage::notify, &FakePage::notify},
-                           {&pages[0], &pages[1], &pages[2]}};
+  viohost::SaveSheet sheet{
+      view, {&FakePage::notify, &FakePage::notify, &FakePage::notify}, {&pages[0], &pages[1], &pages[2]}};
   Sheet() { sheet.start(); }
   void forget() {
     for (FakePage& p : pages) p.codes.clear();

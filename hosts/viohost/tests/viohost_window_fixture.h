@@ -371,6 +371,21 @@ class BoxAnswerer : public wxTimer {
   bool answering_ = false;
 };
 
+// The origin of a window's top-level window on the screen, as the display has it (the top-level window of
+// another program is found there by its title).
+inline wxPoint origin_of_top(wxWindow* w) {
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(wxGetTopLevelParent(w)->GetHandle()), &x, &y);
+  return wxPoint(x, y);
+}
+// Where a window lies relative to that origin: the same window of the other program lies there too.
+inline wxRect place_in_top(wxWindow* w) {
+  wxRect r = w->GetScreenRect();
+  r.Offset(-origin_of_top(w));
+  return r;
+}
+inline wxPoint centre(const wxRect& r) { return wxPoint(r.x + r.width / 2, r.y + r.height / 2); }
+
 // ffprobe's answer for a file, one "key=value" a line.
 inline std::string probe(const fs::path& file, const std::string& entries, bool frames = false) {
   std::vector<std::string> argv = {"ffprobe", "-v", "error"};

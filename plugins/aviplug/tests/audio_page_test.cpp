@@ -51,10 +51,8 @@ TEST(AudioPage, TheJobsSoundPicksTheChoicesAndTheChoicesGoBackIntoTheJob) {
     std::vector<int> checked;
   };
   const Case cases[] = {
-      {8000, 1, 8, {kIdRate8000, kIdMono, kIdBits8}},
-      {22050, 2, 16, {kIdRate22050, kIdStereo, kIdBits16}},
-      {44100, 1, 16, {kIdRate44100, kIdMono, kIdBits16}},
-      {11025, 2, 8, {kIdRate11025, kIdStereo, kIdBits8}},
+      {8000, 1, 8, {kIdRate8000, kIdMono, kIdBits8}},     {22050, 2, 16, {kIdRate22050, kIdStereo, kIdBits16}},
+      {44100, 1, 16, {kIdRate44100, kIdMono, kIdBits16}}, {11025, 2, 8, {kIdRate11025, kIdStereo, kIdBits8}},
       {48000, 6, 24, {kIdRate11025, kIdMono, kIdBits8}},  // none of the choices: the page's own
   };
   for (const Case& c : cases) {
