@@ -49,6 +49,8 @@ bool PlayControls::set_reverse(bool on) {
 }
 
 bool PlayControls::seek(std::int32_t frame) {
+  // The slider may report one move twice: the frame is shown already.
+  if (state_ == State::kStopped && frame == position()) return true;
   const bool was_playing = state_ == State::kPlaying;
   if (state_ != State::kStopped) ++own_stops_;  // the seek stops the player first
   state_ = State::kStopped;

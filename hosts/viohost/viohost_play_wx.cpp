@@ -45,7 +45,7 @@ struct PluginPlayer final : PlayActions {
 class PlayWindow final : public wxFrame {
  public:
   PlayWindow(const std::string& title, const vio::KvFileInfo& info)
-      : wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(title), wxPoint(0, 0), wxDefaultSize), poll_(this) {
+      : wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(title), wxPoint(0, 0), wxDefaultSize) {
     auto* col = new wxBoxSizer(wxVERTICAL);
     picture = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(info.width, info.height));
     picture->SetMinSize(wxSize(info.width, info.height));
@@ -72,7 +72,7 @@ class PlayWindow final : public wxFrame {
   wxCheckBox* reverse = nullptr;
   wxSlider* slider = nullptr;
   wxStaticText* where = nullptr;
-  wxTimer poll_;
+  wxTimer poll_;  // the position shown, while playing
 };
 
 void show_position(PlayWindow& w, PlayControls& c) {

@@ -79,6 +79,8 @@ TEST(PlayControls, SeekAndReverseStopThePlayerWithoutEndingThePlayback) {
   ASSERT_TRUE(p.controls.seek(3));
   EXPECT_EQ(p.said(), "at frame 3\n");
   EXPECT_EQ(p.controls.state(), State::kStopped);
+  ASSERT_TRUE(p.controls.seek(3));  // the same move told twice
+  EXPECT_EQ(p.said(), "");
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ class ViohostSheetProcess : public ::testing::Test {
   // viohost's sheet in a process of its own, from a thread of the test.
   void start_viohost(const fs::path& out) {
     other_ = std::thread([this, out] {
-      result_ = kx::testing::run({VIOHOST_PROGRAM, KX_AVIPLUG_LIBRARY, "sheet", out.string(), "0", frames_.string(),
-                                  "rate=25"});
+      result_ = kx::testing::run(
+          {VIOHOST_PROGRAM, KX_AVIPLUG_LIBRARY, "sheet", out.string(), "0", frames_.string(), "rate=25"});
       done_ = true;
     });
   }
@@ -152,11 +152,12 @@ TEST_F(ViohostSheetProcess, TheProgramsSheetAndPreviewSaveWhatWasChosenAndTheNex
   ASSERT_EQ(result_.status, 0) << result_.output;
 
   auto key_frames = [](const fs::path& file) {
-    return kx::testing::run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=flags",
-                             "-of", "csv=p=0", file.string()})
+    return kx::testing::run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=flags", "-of",
+                             "csv=p=0", file.string()})
         .output;
   };
-  const std::string every_fifth = "K_\n__\n__\n__\n__\nK_\n__\n__\n__\n__\nK_\n__\n__\n__\n__\nK_\n__\n__\n__\n__\nK_\n__\n__\n__\n__\n";
+  const std::string every_fifth =
+      "K_\n__\n__\n__\n__\nK_\n__\n__\n__\n__\nK_\n__\n__\n__\n__\nK_\n__\n__\n__\n__\nK_\n__\n__\n__\n__\n";
   EXPECT_TRUE(has_line(probe(out, "stream=codec_name"), "codec_name=mpeg4")) << probe(out, "stream=codec_name");
   EXPECT_EQ(key_frames(out), every_fifth);
   const std::string ini = (settings_->path() / "KESTRIX32.INI").string();
