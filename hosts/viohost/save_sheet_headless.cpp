@@ -1,14 +1,13 @@
 // Builds without a toolkit have no sheet to show.
 #include "hosts/viohost/save_sheet.h"
-#include "hosts/viohost/viohost_toolkit.h"
+#include "hosts/toolkit/host_toolkit.h"
 
 namespace viohost {
 
 bool run_save_sheet(vio::KvSaveInfo&, const std::vector<vio::KvPropSheetPage>&, const std::string&, bool& accepted,
                     std::string& error) {
   accepted = false;
-  CommandToolkit toolkit;
-  return toolkit.start(error);
+  return hosts::start_toolkit("viohost", error);
 }
 
 }  // namespace viohost

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "hosts/viohost/save_sheet.h"
-#include "hosts/viohost/viohost_toolkit.h"
+#include "hosts/toolkit/host_toolkit.h"
 #include "platform/core/handle_table.h"
 
 namespace viohost {
@@ -77,8 +77,7 @@ class WxSaveSheet final : public wxDialog, public SaveSheetView {
 bool run_save_sheet(vio::KvSaveInfo& job, const std::vector<vio::KvPropSheetPage>& records, const std::string& title,
                     bool& accepted, std::string& error) {
   accepted = false;
-  CommandToolkit toolkit;
-  if (!toolkit.start(error)) return false;
+  if (!hosts::start_toolkit("viohost", error)) return false;
   {
     WxSaveSheet sheet(title, job, records);
     if (!sheet.has_pages()) {

@@ -1,17 +1,27 @@
-// viohost: the outside host of the VIO plug-ins. Loads a plug-in by path and drives it by ordinal
-// (`viohost --help` lists the commands).
+// viohost: the outside host of the VIO plug-ins. Loads a plug-in by path and drives it by ordinal.
+//   viohost PLUGIN info FILE
+//   viohost PLUGIN read FILE OUTDIR
+//   viohost PLUGIN fields FILE OUTDIR
+//   viohost PLUGIN play FILE [SECONDS]
+//   viohost PLUGIN save OUT FORMAT INDIR [KEY=VALUE ...]
+//   viohost PLUGIN sheet OUT FORMAT INDIR [pages=second] [KEY=VALUE ...]
+//   viohost PLUGIN preview FORMAT INDIR [KEY=VALUE ...]
+//   viohost PLUGIN compress OUTDIR FORMAT INDIR [KEY=VALUE ...]
+//   viohost PLUGIN setrate FILE FPS
+//   viohost --help
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "hosts/toolkit/host_toolkit.h"
 #include "hosts/viohost/vio_plugin.h"
 #include "hosts/viohost/viohost_commands.h"
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kHelp =
     "usage: viohost PLUGIN info FILE\n"
     "       viohost PLUGIN read FILE OUTDIR\n"
     "       viohost PLUGIN fields FILE OUTDIR\n"
@@ -20,61 +30,58 @@ constexpr const char* kUsage =
     "       viohost PLUGIN sheet OUT FORMAT INDIR [pages=second] [KEY=VALUE ...]\n"
     "       viohost PLUGIN preview FORMAT INDIR [KEY=VALUE ...]\n"
     "       viohost PLUGIN compress OUTDIR FORMAT INDIR [KEY=VALUE ...]\n"
-    "       viohost --help\n";
-
-constexpr const char* kHelp =
-    "PLUGIN is the plug-in's file (aviplug.vio, flicplug.vio); FORMAT its format number, as info lists\n"
-    "them (flicplug.vio: 0 FLI, 1 FLC, 2 FLX).\n"
+    "       viohost PLUGIN setrate FILE FPS\n"
+    "       viohost --help\n"
     "\n"
-    "  info FILE       the plug-in's formats, then the file's size, frames, frame rate and preview\n"
-    "  read FILE OUTDIR    every frame as a BMP file frame00000.bmp, frame00001.bmp, ... in OUTDIR\n"
-    "  fields FILE OUTDIR  both fields of every key frame (field00000_1.bmp, field00000_2.bmp, ...)\n"
-    "  play FILE [SECONDS] plays the file in a window. Under the picture: Play (from the frame shown),\n"
-    "                  Pause, Reverse (plays backwards, towards the first frame) and a slider that goes to\n"
-    "                  any frame. A click in the picture stops it. The window closes when playback reaches\n"
-    "                  its end, when you close it, or after SECONDS. Each step is printed, then how long\n"
-    "                  it played and the frame it ended on.\n"
-    "  save OUT FORMAT INDIR   the BMP files of INDIR, in name order, saved as OUT\n"
-    "  sheet OUT FORMAT INDIR  the same save, after the plug-in's save-option pages in a window of tabs:\n"
-    "                  aviplug.vio: \"Komplex\" (target drive, data-rate check, tolerance, interleave,\n"
-    "                  CD-ROM padding) and \"Komprimierung\" (compressor with \"&Info...\" and\n"
-    "                  \"Kon&figurieren...\", quality, key frames, data type, common palette with\n"
-    "                  \"&Laden...\" for a palette file, \"A&udio...\" for the sound's format, and\n"
-    "                  \"&Vorschau...\", one frame compressed as it would be saved); flicplug.vio: \"Palette\".\n"
-    "                  A page checks what was typed when you leave it, and stays with a message when a\n"
-    "                  value is out of range. OK saves with what the pages set and keeps it for the next\n"
-    "                  sheet (in the plug-in's settings file KESTRIX32.INI of the settings folder, unless\n"
-    "                  settings=FILE is given); Cancel saves nothing. pages=second shows the format's second\n"
-    "                  set of pages (aviplug.vio: \"Komprimierung\" without preview and palette file; in the\n"
-    "                  French build, KX_UI_LANGUAGE=fr, also \"Audio\" for a save with sound).\n"
-    "  preview FORMAT INDIR    the frames played in a window as the save would write them (compressed\n"
-    "                  with the options), without writing a file; a key or a click in the picture stops it\n"
-    "  compress OUTDIR FORMAT INDIR   the frames compressed one by one as key frames, frame00000.bin, ...\n"
-    "\n"
-    "Keys of save, sheet, preview and compress: rate=FPS (frames per second, default 25), program=NAME (the\n"
-    "name the plug-in keeps the options under, default viohost), settings=FILE (the settings file; save and\n"
-    "compress use a private one for the run otherwise), temp=FILE (spool file of an optimised palette).\n"
-    "Any other KEY=VALUE is one of the plug-in's options, stored before the save (aviplug.vio: Codec=MJPG,\n"
-    "Quality=75, KeyFrame=15, OutBits=0, UseCommPal=1, CommPal=0 to 4, CustomPalFile=PATH, DataRate,\n"
-    "CheckDataRate, Tolerance, Interleave, PackAudio, PadFrame; flicplug.vio: UseCommPal, CommPal,\n"
-    "CustomPalFile).\n";
+    "info prints the plug-in's formats and FILE's size, frames, rate and preview; read writes every frame of\n"
+    "FILE as frame00000.bmp, ... into OUTDIR (fields: both fields of each key frame).\n"
+    "play shows FILE in a window with Play (from the frame shown), Pause, Reverse (backwards, towards the\n"
+    "first frame) and a slider that goes to any frame; a click in the picture stops it. The window closes\n"
+    "when playback reaches its end, when it is closed, or after SECONDS; each step is printed, then how\n"
+    "long it played and the frame it ended on.\n"
+    "save makes OUT from the BMP files of INDIR, in name order, in the plug-in's format number FORMAT\n"
+    "(aviplug.vio: 0 AVI; flicplug.vio: 0 FLI, 1 FLC, 2 FLX). Its keys:\n"
+    "  rate=FPS           frames per second (25)\n"
+    "  audio=SOUND.wav    the sound of the video (AVI only): a WAV file of 8-, 16-, 24- or 32-bit samples\n"
+    "                     (32-bit floating point is saved as 16 bits), saved with its rate and channels;\n"
+    "                     a sound longer than the frames is cut at the end of the last frame\n"
+    "  audiotag=TAG       the audio format saved: 1 PCM (the default), 2 MS ADPCM, 0x11 IMA ADPCM,\n"
+    "                     6 A-law, 7 mu-law, 0x55 MP3; 0 the format kept in the settings file (the one the\n"
+    "                     plug-in's audio format dialog chose last)\n"
+    "  program=NAME       names the option sets in the settings file (viohost)\n"
+    "  settings=FILE      the settings file that keeps the options (default: a private one, removed after)\n"
+    "  temp=FILE          the spool file of an optimised palette\n"
+    "and the plug-in's options, written into the settings file before the save:\n"
+    "  AVI   Interleave=1 (the sound between the frames, three quarters of a second ahead of them),\n"
+    "        PackAudio=N (1 to 30: the frames of sound in each interleaved chunk), PadFrame=1 (chunks on\n"
+    "        4096-byte boundaries, for CD-ROM), TargetDrive, DataRate, CheckDataRate, Tolerance,\n"
+    "        Codec=FOURCC, Quality, KeyFrame, OutBits (without a Codec 0, 1, 2: 8, 16, 24 bits),\n"
+    "        UseCommPal, CommPal, CustomPalFile\n"
+    "  FLIC  UseCommPal, CommPal, CustomPalFile\n"
+    "A key that neither takes is refused.\n"
+    "sheet is save after the plug-in's save-option pages, shown in a window of tabs. aviplug.vio: \"Komplex\"\n"
+    "(target drive, data-rate check and tolerance, interleave and audio packing, CD-ROM padding) and\n"
+    "\"Komprimierung\" (the compressor with \"Info...\" and \"Konfigurieren...\", quality, key frames, data\n"
+    "type, the common palette with \"Laden...\" for a palette file, \"Audio...\" for the sound's format\n"
+    "(with audio=), and \"Vorschau...\": a frame compressed as it would be saved, at the quality tried\n"
+    "there); flicplug.vio: \"Palette\". A page checks what was typed when it is left and stays, with a\n"
+    "message, when a value is out of range. OK saves with what the pages set and keeps it for the next\n"
+    "sheet (in the plug-ins' settings file KESTRIX32.INI of the settings folder, unless settings=FILE is\n"
+    "given); Cancel saves nothing. pages=second shows the format's second set of pages (aviplug.vio:\n"
+    "\"Komprimierung\" without preview and palette file, and in the French build, KX_UI_LANGUAGE=fr, the\n"
+    "page \"Audio\" of the sound's rate, channels and sample size, for a save with audio=).\n"
+    "preview plays the frames of INDIR in a window as save would write them (compressed, reduced, with\n"
+    "their sound), without writing a file; a key or a click in the picture stops it.\n"
+    "compress writes the frames of INDIR compressed one by one (frame00000.bin, ...) into OUTDIR.\n"
+    "setrate writes FPS into the main header of the AVI file FILE, in place (the frame time that programs\n"
+    "timing by the main header use); the streams and their own rate stay as they were saved.\n";
 
 int usage() {
-  std::cerr << kUsage << "viohost --help tells more\n";
+  std::cerr << kHelp;
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Past a file-size limit a write then fails with EFBIG and is reported, instead of the signal ending us.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << kUsage << "\n" << kHelp;
-    return 0;
-  }
-  if (args.size() < 3) return usage();
+int run(const std::vector<std::string>& args) {
   const std::string& command = args[1];
   viohost::VioPlugin plugin;
   std::string why;
@@ -86,6 +93,8 @@ int main(int argc, char** argv) {
   if (command == "read" && args.size() == 4) return viohost::run_read(plugin, args[2], args[3], std::cout, std::cerr);
   if (command == "play" && (args.size() == 3 || args.size() == 4))
     return viohost::run_play(plugin, args[2], args.size() == 4 ? std::atof(args[3].c_str()) : 0, std::cout, std::cerr);
+  if (command == "setrate" && args.size() == 4)
+    return viohost::run_setrate(plugin, args[2], args[3], std::cout, std::cerr);
   if (command == "fields" && args.size() == 4)
     return viohost::run_fields(plugin, args[2], args[3], std::cout, std::cerr);
   // FORMAT is the word after OUT (after the command for preview).
@@ -105,4 +114,17 @@ int main(int argc, char** argv) {
     return viohost::run_save(plugin, args[2], static_cast<int>(format), indir, options, std::cout, std::cerr, steps);
   }
   return usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Past a file-size limit a write then fails with EFBIG and is reported, instead of the signal ending us.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return std::cout << kHelp, 0;
+  if (args.size() < 3) return usage();
+  const int status = run(args);
+  hosts::end_toolkit();
+  return status;
 }

@@ -21,7 +21,7 @@
 #include "hosts/viohost/bmp_frames.h"
 #include "hosts/viohost/play_controls.h"
 #include "hosts/viohost/viohost_commands.h"
-#include "hosts/viohost/viohost_toolkit.h"
+#include "hosts/toolkit/host_toolkit.h"
 #include "platform/core/handle_table.h"
 #include "plugins/aviplug/aviplug_api.h"
 
@@ -113,8 +113,7 @@ int run_play(const VioPlugin& plugin, const std::string& file, double stop_after
     free_info();
     return 1;
   }
-  CommandToolkit toolkit;
-  if (std::string why; !toolkit.start(why)) {
+  if (std::string why; !hosts::start_toolkit("viohost", why)) {
     err << why << "\n";
     free_info();
     return 1;
@@ -191,8 +190,7 @@ int play_preview(const VioPlugin& plugin, vio::KvSaveInfo& job, vio::KvSaveProc 
     err << "the plug-in has no preview of a save\n";
     return 1;
   }
-  CommandToolkit toolkit;
-  if (std::string why; !toolkit.start(why)) {
+  if (std::string why; !hosts::start_toolkit("viohost", why)) {
     err << why << "\n";
     return 1;
   }

@@ -45,7 +45,9 @@ TEST(ViohostPlayProcess, PauseSeekAndReverseInTheProgramsPlayWindow) {
   // The places of the controls, from the same window made here.
   std::map<std::string, wxRect> at;
   const CommandRun twin = run_with_steps(
-      [&](std::ostream& o, std::ostream& e) { return viohost::run_play(plugin(KX_AVIPLUG_LIBRARY), clip.string(), 0, o, e); },
+      [&](std::ostream& o, std::ostream& e) {
+        return viohost::run_play(plugin(KX_AVIPLUG_LIBRARY), clip.string(), 0, o, e);
+      },
       {[&] {
         wxFrame* w = nullptr;
         ASSERT_TRUE(pump_until([&] { return (w = shown_window<wxFrame>(clip.string())) != nullptr; }));
@@ -69,18 +71,10 @@ TEST(ViohostPlayProcess, PauseSeekAndReverseInTheProgramsPlayWindow) {
     r = kx::testing::run({VIOHOST_PROGRAM, KX_AVIPLUG_LIBRARY, "play", clip.string()});
     done = true;
   });
-  Window w = 0;
-  for (int waited = 0; waited < 20000 && w == 0 && !done; waited += 50) {
-    pump(50);
-    w = kx::testing::find_x_window(d, [&](Display* x, Window a, const std::string& name) {
-      return name == clip.string() && kx::testing::x_window_viewable(x, a) && kx::testing::window_pid(x, a) != ::getpid();
-    });
-  }
+  const Window w = kx::testing::await_other_program_window(d, clip.string(), [&] { return !done; });
   ASSERT_NE(w, 0u) << r.output;
-  int x = 0, y = 0;
-  Window child = 0;
-  XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
-  const wxPoint origin(x, y);
+  const kx::testing::ScreenPoint corner = kx::testing::x_window_origin(d, w);
+  const wxPoint origin(corner.x, corner.y);
   pump(500);
   kx::testing::click_at(origin + centre(at["Pause"]));
   pump(300);

@@ -52,20 +52,16 @@ class ViohostSheetProcess : public ::testing::Test {
     other_.join();
   }
   // The other program's shown window of that title and its origin on the screen.
-  bool their_window(const std::string& title, wxPoint& origin, int wait_ms = 20000) {
+  bool their_window(const std::string& title, wxPoint& origin) {
     Window w = 0;
-    for (int waited = 0; waited < wait_ms && w == 0 && !done_; waited += 100) {
+    for (int waited = 0; waited < 20000 && w == 0 && !done_; waited += 100) {
       pump(100);
-      w = kx::testing::find_x_window(display_, [&](Display* d, Window at, const std::string& name) {
-        return name == title && kx::testing::x_window_viewable(d, at) && kx::testing::window_pid(d, at) != ::getpid();
-      });
+      w = kx::testing::named_x_window(display_, title, kx::testing::MadeBy::kAnotherProgram);
     }
     if (w == 0) return false;
     pump(800);  // placed by the window manager, laid out and painted
-    int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-    origin = wxPoint(x, y);
+    const kx::testing::ScreenPoint at = kx::testing::x_window_origin(display_, w);
+    origin = wxPoint(at.x, at.y);
     return true;
   }
   void screenshot(const std::string& name) {
