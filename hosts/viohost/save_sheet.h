@@ -18,14 +18,6 @@
 
 namespace viohost {
 
-using vio::kPageStays;
-using vio::kPsnApply;
-using vio::kPsnHelp;
-using vio::kPsnKillActive;
-using vio::kPsnQueryCancel;
-using vio::kPsnReset;
-using vio::kPsnSetActive;
-
 // The page records of a format's first page set (pages 0, 1, ...) or second (100, 101, ...), asked in order
 // before any page is made (the plug-in keeps its undo copy of the options then). A record that names no
 // dialog, and a page the plug-in answers 0 for (it has nothing to show for this job), are left out.
