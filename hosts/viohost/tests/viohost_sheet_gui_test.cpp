@@ -2,7 +2,9 @@
 // value out of range when they are left and keep the user there, and the file saved after OK is what the
 // pages chose (ffprobe reads its compressor, key frames and data rate); Cancel saves nothing.
 #include <gtest/gtest.h>
+#include <wx/radiobut.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -14,6 +16,8 @@
 #include "plugins/aviplug/advanced_page.h"
 #include "plugins/aviplug/compression_page.h"
 #include "plugins/aviplug/compression_preview.h"
+#include "plugins/aviplug/audio_format_chooser.h"
+#include "plugins/aviplug/audio_page.h"
 #include "palette/palette_dialog_wx.h"
 #include "plugins/flicplug/flic_palette_page.h"
 
@@ -31,6 +35,13 @@ class ViohostSheetGui : public ::testing::Test {
     dir_ = kx::testing::fresh_output_dir("dir");
     settings_.emplace(dir_ / "settings");
     frames_ = write_frames(dir_ / "in", 160, 120, 25);
+    sound_ = dir_ / "sound.wav";
+    // A second of a tone at 44.1 kHz, stereo, 16 bits.
+    ASSERT_EQ(kx::testing::run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                "sine=frequency=440:sample_rate=44100:duration=1", "-ac", "2", "-c:a", "pcm_s16le",
+                                sound_.string()})
+                  .status,
+              0);
   }
   CommandRun sheet(const char* plugin_path, const fs::path& out, int format, std::vector<std::string> keys,
                    std::vector<Step> steps) {
@@ -44,9 +55,23 @@ class ViohostSheetGui : public ::testing::Test {
     return platform::win::profile_string(section, key, "(none)", (settings_->path() / "KESTRIX32.INI").string());
   }
 
-  fs::path dir_, frames_;
+  fs::path dir_, frames_, sound_;
   std::optional<kx::testing::ScopedSettingsRoot> settings_;
 };
+
+// The audio stream of a file as ffprobe reads it.
+std::string audio_of(const fs::path& file) {
+  return kx::testing::run({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                           "stream=codec_name,sample_rate,channels", "-of", "default=noprint_wrappers=1",
+                           file.string()})
+      .output;
+}
+long audio_packets(const fs::path& file) {
+  const std::string p = kx::testing::run({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                                          "packet=size", "-of", "csv=p=0", file.string()})
+                            .output;
+  return long(std::count(p.begin(), p.end(), '\n'));
+}
 
 // Packet sizes and key flags of the video stream, in order.
 struct Packets {
@@ -338,6 +363,103 @@ TEST_F(ViohostSheetGui, CancelSavesNothing) {
   EXPECT_EQ(r.err, "cancelled: nothing saved\n");
   EXPECT_FALSE(fs::exists(out));
   EXPECT_EQ(setting("Active_viohost_AVI", "Codec"), "(none)");
+}
+
+// A save with sound: "Komplex" refuses an audio packing out of range when interleaving, and the format
+// chosen in the audio format dialog ("Audioformat", from "A&udio...") is the sound saved, interleaved.
+TEST_F(ViohostSheetGui, TheAudioFormatDialogAndTheInterleaveSetTheSoundSaved) {
+  using namespace aviplug;
+  const fs::path out = dir_ / "sound.avi";
+  BoxAnswerer boxes;
+  std::string tag_shown, attributes_shown, dialog_title;
+  wxEventLoopBase* sheet_loop = nullptr;
+  const CommandRun r =
+      sheet(KX_AVIPLUG_LIBRARY, out, 0, {"rate=10", "audio=" + sound_.string()},
+            {[&] {
+               ASSERT_TRUE(pump_until([] { return sheet_book() != nullptr; }));
+               sheet_loop = loop_now();
+             },
+             [&] {
+               ASSERT_TRUE(page_control(0, kIdInterleave)->IsEnabled());  // the job writes sound and pictures
+               click(page_control(0, kIdInterleave));
+               type_into(page_control(0, kIdPackAudio), "40");
+               click_tab(1);
+               pump_until([&] { return boxes.texts.size() == 1; }, 5000);
+               EXPECT_EQ(sheet_book()->GetSelection(), 0);
+               type_into(page_control(0, kIdPackAudio), "2");
+               click_tab(1);
+               ASSERT_TRUE(page_control(1, kIdAudioButton)->IsEnabled());
+               click_opening(page_control(1, kIdAudioButton));
+             },
+             [&] {
+               wxDialog* d = nullptr;
+               ASSERT_TRUE(pump_until([&] { return (d = shown_dialog_named("FORMAT_CHOOSE")) != nullptr; }));
+               pump(300);
+               dialog_title = d->GetTitle().utf8_string();
+               auto* format = dynamic_cast<wxChoice*>(d->FindWindow(kIdAcmFormat));
+               wheel_to(format, item_with(format, {"IMA"}));
+               auto* attributes = dynamic_cast<wxChoice*>(d->FindWindow(kIdAcmAttributes));
+               wheel_to(attributes, item_with(attributes, {"22.050 kHz", "Mono"}));
+               click(d->FindWindow(wxID_OK));
+             },
+             [&] {
+               if (loop_now() != sheet_loop) return false;
+               tag_shown = page_control(1, kIdAudioTag)->GetLabel().utf8_string();
+               attributes_shown = page_control(1, kIdAudioAttr)->GetLabel().utf8_string();
+               click(shown_window<wxDialog>(kSheetTitle)->FindWindow(wxID_OK));
+               return true;
+             }});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("Ungültiges Intervall für Audioverpackung."), std::string::npos) << boxes.texts[0];
+  EXPECT_NE(boxes.texts[0].find("zwischen 1 und 30 liegen"), std::string::npos) << boxes.texts[0];
+  EXPECT_EQ(dialog_title, "Audioformat");
+  EXPECT_NE(tag_shown.find("IMA"), std::string::npos) << tag_shown;
+  EXPECT_NE(attributes_shown.find("22.050 kHz"), std::string::npos) << attributes_shown;
+  const std::string audio = audio_of(out);
+  EXPECT_TRUE(has_line(audio, "codec_name=adpcm_ima_wav")) << audio;
+  EXPECT_TRUE(has_line(audio, "sample_rate=22050")) << audio;
+  EXPECT_TRUE(has_line(audio, "channels=1")) << audio;
+  EXPECT_GE(audio_packets(out), 5) << "the sound is not interleaved with the pictures";
+  EXPECT_EQ(setting("Active_viohost_AVI", "Interleave"), "1");
+  EXPECT_EQ(setting("Active_viohost_AVI", "PackAudio"), "2");
+}
+
+// The French build's second set of pages for a save with sound: "Avancé", "Compression" without preview or
+// palette file, and "Audio", whose rate, channels and sample size are those of the sound saved.
+TEST_F(ViohostSheetGui, TheFrenchBuildsAudioPageSetsTheSoundSaved) {
+  using namespace aviplug;
+  kx::testing::ScopedEnv french("KX_UI_LANGUAGE", "fr");
+  const fs::path out = dir_ / "son.avi";
+  std::vector<std::string> tabs;
+  std::vector<int> checked_first;
+  bool lite = false;
+  std::string rate_label;
+  const CommandRun r = sheet(KX_AVIPLUG_LIBRARY, out, 0, {"rate=10", "pages=second", "audio=" + sound_.string()},
+                             {[&] { ASSERT_TRUE(pump_until([] { return sheet_book() != nullptr; })); },
+                              [&] {
+                                for (std::size_t i = 0; i < sheet_book()->GetPageCount(); ++i)
+                                  tabs.push_back(sheet_book()->GetPageText(i).utf8_string());
+                                ASSERT_EQ(tabs.size(), 3u);
+                                lite = page_control(1, kIdPreview) == nullptr && page_control(1, kIdLoadPal) == nullptr;
+                                click_tab(2);
+                                for (int id = kIdRate8000; id <= kIdBits16; ++id)
+                                  if (page_control<wxRadioButton>(2, id)->GetValue()) checked_first.push_back(id);
+                                rate_label = page_control(2, kIdRate11025)->GetLabel().utf8_string();
+                                click(page_control(2, kIdRate22050));
+                                click(page_control(2, kIdMono));
+                                click(page_control(2, kIdBits8));
+                                click(shown_window<wxDialog>(kSheetTitle)->FindWindow(wxID_OK));
+                              }});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(tabs, (std::vector<std::string>{"Avancé", "Compression", "Audio"}));
+  EXPECT_TRUE(lite);
+  EXPECT_EQ(checked_first, (std::vector<int>{kIdRate44100, kIdStereo, kIdBits16}));  // the sound's own
+  EXPECT_EQ(rate_label, "&11.025 kHz");
+  const std::string audio = audio_of(out);
+  EXPECT_TRUE(has_line(audio, "codec_name=pcm_u8")) << audio;
+  EXPECT_TRUE(has_line(audio, "sample_rate=22050")) << audio;
+  EXPECT_TRUE(has_line(audio, "channels=1")) << audio;
 }
 
 }  // namespace

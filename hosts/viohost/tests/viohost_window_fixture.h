@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "hosts/viohost/vio_plugin.h"
+#include "platform/win/resource_strings.h"
 #include "platform/testing/test_support.h"
 #include "platform/testing/wx/user_input.h"
 #include "platform/testing/wx/wx_test_app.h"
@@ -99,15 +100,17 @@ inline std::vector<std::array<std::uint8_t, 3>> decoded_colours(const fs::path& 
   return out;
 }
 
-// The plug-in as viohost loads it, once per test program (its windows' code stays loaded).
+// The plug-in as viohost loads it, once per test program and language (it says its formats' pages when it
+// is loaded, in the language of the run).
 inline const viohost::VioPlugin& plugin(const char* path) {
   static std::vector<std::pair<std::string, std::unique_ptr<viohost::VioPlugin>>> loaded;
-  for (const auto& [p, v] : loaded)
-    if (p == path) return *v;
+  const std::string key = std::string(path) + "|" + platform::win::ui_language();
+  for (const auto& [k, v] : loaded)
+    if (k == key) return *v;
   auto v = std::make_unique<viohost::VioPlugin>();
   std::string why;
   EXPECT_TRUE(v->load(path, why)) << why;
-  loaded.emplace_back(path, std::move(v));
+  loaded.emplace_back(key, std::move(v));
   return *loaded.back().second;
 }
 
@@ -298,6 +301,16 @@ inline void wheel_to(wxChoice* choice, int index) {
   if (notches != 0) kx::testing::wheel_at(kx::testing::centre_of(choice), notches);
   pump(200);
   EXPECT_EQ(choice->GetSelection(), index);
+}
+// The first item of a combo box whose text holds all of `parts`, or -1.
+inline int item_with(wxChoice* choice, const std::vector<std::string>& parts) {
+  for (unsigned i = 0; choice != nullptr && i < choice->GetCount(); ++i) {
+    const std::string text = choice->GetString(i).utf8_string();
+    bool all = true;
+    for (const std::string& p : parts) all = all && text.find(p) != std::string::npos;
+    if (all) return int(i);
+  }
+  return -1;
 }
 inline void wheel_to(wxChoice* choice, const std::string& item) {
   ASSERT_NE(choice, nullptr);
