@@ -43,8 +43,11 @@ class ViohostSheetGui : public ::testing::Test {
                   .status,
               0);
   }
+  // The sheet keeps its options in the settings folder's KESTRIX32.INI, named here: a plug-in given a settings
+  // file keeps it for the rest of its process, which runs every test of this program when they run together.
   CommandRun sheet(const char* plugin_path, const fs::path& out, int format, std::vector<std::string> keys,
                    std::vector<Step> steps) {
+    keys.push_back("settings=" + (settings_->path() / "KESTRIX32.INI").string());
     return run_with_steps(
         [&](std::ostream& o, std::ostream& e) {
           return viohost::run_sheet(plugin(plugin_path), out.string(), format, frames_.string(), keys, o, e);
