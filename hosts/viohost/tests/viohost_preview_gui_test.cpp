@@ -26,11 +26,7 @@ class ViohostPreviewGui : public ::testing::Test {
     settings_.emplace(dir_ / "settings");
     frames_ = write_frames(dir_ / "in", 160, 120, 20);
     sound_ = dir_ / "sound.wav";
-    ASSERT_EQ(kx::testing::run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                "sine=frequency=440:sample_rate=22050:duration=2", "-c:a", "pcm_s16le",
-                                sound_.string()})
-                  .status,
-              0);
+    ASSERT_TRUE(write_tone(sound_, 22050, 1, 2));
   }
   CommandRun preview(std::vector<Step> steps) {
     return run_with_steps(

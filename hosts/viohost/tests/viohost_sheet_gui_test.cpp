@@ -36,12 +36,7 @@ class ViohostSheetGui : public ::testing::Test {
     settings_.emplace(dir_ / "settings");
     frames_ = write_frames(dir_ / "in", 160, 120, 25);
     sound_ = dir_ / "sound.wav";
-    // A second of a tone at 44.1 kHz, stereo, 16 bits.
-    ASSERT_EQ(kx::testing::run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                "sine=frequency=440:sample_rate=44100:duration=1", "-ac", "2", "-c:a", "pcm_s16le",
-                                sound_.string()})
-                  .status,
-              0);
+    ASSERT_TRUE(write_tone(sound_, 44100, 2, 1));  // a second at 44.1 kHz, stereo, 16 bits
   }
   // The sheet keeps its options in the settings folder's KESTRIX32.INI, named here: a plug-in given a settings
   // file keeps it for the rest of its process, which runs every test of this program when they run together.

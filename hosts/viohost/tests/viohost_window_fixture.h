@@ -76,6 +76,15 @@ inline fs::path write_frames(const fs::path& dir, int width, int height, int cou
   return dir;
 }
 
+// A WAV file of a 440 Hz tone (16-bit PCM), made by ffmpeg; false when it could not be made.
+inline bool write_tone(const fs::path& path, int rate, int channels, double seconds) {
+  const std::string tone =
+      "sine=frequency=440:sample_rate=" + std::to_string(rate) + ":duration=" + std::to_string(seconds);
+  return kx::testing::run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", tone, "-ac", std::to_string(channels),
+                           "-c:a", "pcm_s16le", path.string()})
+             .status == 0;
+}
+
 // A RIFF palette file ("PAL ", version 0x300) of the colours given as red, green, blue.
 inline void write_palette(const fs::path& path, const std::vector<std::array<std::uint8_t, 3>>& colours) {
   std::vector<std::uint8_t> b;
