@@ -1,12 +1,17 @@
 // The property sheet's order of notifications over fake pages: the page left is asked first and a refusal
 // keeps it; OK asks the page shown, then applies every page and shows the first that refuses; Cancel asks
-// the page shown, then resets every page.
+// the page shown, then resets every page. The sheet command refuses what it cannot show before any window.
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <vector>
 
+#include "hosts/viohost/bmp_frames.h"
 #include "hosts/viohost/save_sheet.h"
+#include "hosts/viohost/viohost_commands.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/test_support.h"
 
 namespace {
 
@@ -93,6 +98,39 @@ TEST(SaveSheet, CancelAsksThePageShownThenResetsEveryPage) {
   s.forget();
   s.sheet.help();
   EXPECT_EQ(s.pages[0].codes, Codes{vio::kPsnHelp});
+}
+
+TEST(SheetCommand, APageSetItCannotShowIsSaidBeforeAnyWindow) {
+  kx::testing::ScopedSettingsRoot settings;
+  const auto frames = kx::testing::fresh_output_dir("frames");
+  BITMAPINFOHEADER shape;
+  shape.biWidth = 8;
+  shape.biHeight = 8;
+  const std::vector<std::uint8_t> row(8 * 3, 100);
+  std::string why;
+  ASSERT_TRUE(viohost::write_bmp24_rows(
+      frames / "f0.bmp", shape, [&](std::uint32_t) { return row.data(); }, why))
+      << why;
+  struct Case {
+    const char* plugin;
+    int format;
+    std::vector<std::string> words;
+    const char* said;
+  };
+  const Case cases[] = {
+      {KX_FLICPLUG_LIBRARY, 2, {}, "format 2 has no save-option pages\n"},  // FLX
+      {KX_FLICPLUG_LIBRARY, 1, {"pages=second"}, "format 1 has no save-option pages in its second set\n"},
+      {KX_AVIPLUG_LIBRARY, 0, {"pages=third"}, "option pages=third: the page sets are pages=first and pages=second\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    viohost::VioPlugin plugin;
+    ASSERT_TRUE(plugin.load(c.plugin, why)) << why;
+    std::ostringstream out, err;
+    EXPECT_EQ(viohost::run_sheet(plugin, (frames / "out").string(), c.format, frames.string(), c.words, out, err), 1);
+    EXPECT_EQ(err.str(), c.said);
+    EXPECT_FALSE(std::filesystem::exists(frames / "out"));
+  }
 }
 
 }  // namespace
