@@ -154,7 +154,8 @@ TEST_F(ViohostSheetGui, PagesRefuseWhatIsOutOfRangeAndTheSaveTakesWhatTheyChose)
 
 // The compressor's own dialogs from the page: its information, its settings (quality), and the preview of
 // one frame compressed with the quality tried there (dialog 107), whose last quality the page then shows;
-// the file saved has that quality's size and a key frame every 5 frames.
+// OK with a key-frame interval of 0 is refused; the file saved has that quality's size and a key frame every
+// 5 frames.
 TEST_F(ViohostSheetGui, TheCompressorsDialogsAndThePreviewSetWhatIsSaved) {
   using namespace aviplug;
   const fs::path out = dir_ / "mpeg4.avi";
@@ -206,13 +207,18 @@ TEST_F(ViohostSheetGui, TheCompressorsDialogsAndThePreviewSetWhatIsSaved) {
              [&] {
                if (loop_now() != sheet_loop) return false;
                previewed_quality = page_control<wxSlider>(1, kIdQuality)->GetValue();
+               type_into(page_control(1, kIdKeyFrame), "0");
+               click(shown_window<wxDialog>(kSheetTitle)->FindWindow(wxID_OK));
+               pump_until([&] { return boxes.texts.size() == 2; }, 5000);
                type_into(page_control(1, kIdKeyFrame), "5");
                click(shown_window<wxDialog>(kSheetTitle)->FindWindow(wxID_OK));
                return true;
              }});
   ASSERT_EQ(r.status, 0) << r.err;
-  ASSERT_EQ(boxes.texts.size(), 1u);
+  ASSERT_EQ(boxes.texts.size(), 2u);
   EXPECT_NE(boxes.texts[0].find("(mpeg4)"), std::string::npos) << boxes.texts[0];
+  EXPECT_NE(boxes.texts[1].find("Ungültige Schlüsselbildrate."), std::string::npos) << boxes.texts[1];
+  EXPECT_NE(boxes.texts[1].find("zwischen 1 und 999 liegen"), std::string::npos) << boxes.texts[1];
   EXPECT_EQ(configured_quality, 40);
   int full = 0, low = 0;
   ASSERT_EQ(std::sscanf(ratio_at_full.c_str(), "%d", &full), 1) << ratio_at_full;
@@ -458,6 +464,27 @@ TEST_F(ViohostSheetGui, TheFrenchBuildsAudioPageSetsTheSoundSaved) {
   EXPECT_TRUE(has_line(audio, "codec_name=pcm_u8")) << audio;
   EXPECT_TRUE(has_line(audio, "sample_rate=22050")) << audio;
   EXPECT_TRUE(has_line(audio, "channels=1")) << audio;
+}
+
+// Without a compressor the data type is the depth of the frames saved; the common palette is for 8 bits only.
+TEST_F(ViohostSheetGui, TheDataTypeIsTheDepthSaved) {
+  using namespace aviplug;
+  const fs::path out = dir_ / "sixteen.avi";
+  bool palette_at_16 = true;
+  const CommandRun r = sheet(KX_AVIPLUG_LIBRARY, out, 0, {},
+                             {[&] { ASSERT_TRUE(pump_until([] { return sheet_book() != nullptr; })); },
+                              [&] {
+                                click_tab(1);
+                                wheel_to(page_control<wxChoice>(1, kIdDataType), "16-Bit RGB");
+                                palette_at_16 = page_control(1, kIdUseCommPal)->IsEnabled();
+                                click(shown_window<wxDialog>(kSheetTitle)->FindWindow(wxID_OK));
+                              }});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(palette_at_16);
+  const std::string video = probe(out, "stream=codec_name,pix_fmt");
+  EXPECT_TRUE(has_line(video, "codec_name=rawvideo")) << video;
+  EXPECT_TRUE(has_line(video, "pix_fmt=rgb555le")) << video;
+  EXPECT_EQ(setting("Active_viohost_AVI", "OutBits"), "1");
 }
 
 }  // namespace
