@@ -1,5 +1,6 @@
 #include "hosts/viohost/save_sheet.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "platform/core/handle_table.h"
@@ -20,6 +21,10 @@ std::vector<vio::KvPropSheetPage> save_pages(const VioPlugin& plugin, int format
     records.push_back(record);
   }
   return records;
+}
+
+std::string framework_help_file(const std::string& plugin_path) {
+  return (std::filesystem::path(plugin_path).parent_path() / "VIO.HLP").string();
 }
 
 SaveSheet::SaveSheet(SaveSheetView& view, std::vector<vio::KvPageNotifyProc> notify, std::vector<void*> pages)

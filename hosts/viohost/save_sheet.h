@@ -5,7 +5,7 @@
 // page (PSN_RESET). SaveSheet is that logic against a small view; the toolkit's sheet is an adapter.
 //   auto records = save_pages(plugin, format, job, second_set);
 //   bool accepted = false;
-//   if (!run_save_sheet(job, records, "viohost - Save AVI", accepted, error)) ...  // the modal dialog
+//   if (!run_save_sheet(job, records, {"viohost - out.avi", help}, accepted, error)) ...  // the modal dialog
 #pragma once
 
 #include <cstdint>
@@ -56,9 +56,17 @@ class SaveSheet {
   int current_ = 0;
 };
 
-// The sheet as a modal dialog of the toolkit over the pages of `records`, titled `title`; true when the user
-// pressed OK and every page took its values. False with `error` when no window can be shown.
-bool run_save_sheet(vio::KvSaveInfo& job, const std::vector<vio::KvPropSheetPage>& records, const std::string& title,
+// The sheet as a modal dialog of the toolkit over the pages of `records`, titled `title`; `accepted` when the
+// user pressed OK and every page took its values. Its Help button asks the page shown for its help, and is
+// offered while `help_file` (the video framework's help beside the plug-in) shows something. False with
+// `error` when no window can be shown.
+struct SheetWindow {
+  std::string title;
+  std::string help_file;
+};
+bool run_save_sheet(vio::KvSaveInfo& job, const std::vector<vio::KvPropSheetPage>& records, const SheetWindow& window,
                     bool& accepted, std::string& error);
+// The video framework's help file beside a plug-in, as its pages ask for it.
+std::string framework_help_file(const std::string& plugin_path);
 
 }  // namespace viohost

@@ -4,7 +4,7 @@
 
 namespace viohost {
 
-bool run_save_sheet(vio::KvSaveInfo&, const std::vector<vio::KvPropSheetPage>&, const std::string&, bool& accepted,
+bool run_save_sheet(vio::KvSaveInfo&, const std::vector<vio::KvPropSheetPage>&, const SheetWindow&, bool& accepted,
                     std::string& error) {
   accepted = false;
   return hosts::start_toolkit("viohost", error);

@@ -10,14 +10,15 @@
 #include "hosts/viohost/save_sheet.h"
 #include "hosts/toolkit/host_toolkit.h"
 #include "platform/core/handle_table.h"
+#include "platform/win/k32comm/help_button_wx.h"
 
 namespace viohost {
 namespace {
 
 class WxSaveSheet final : public wxDialog, public SaveSheetView {
  public:
-  WxSaveSheet(const std::string& title, vio::KvSaveInfo& job, const std::vector<vio::KvPropSheetPage>& records)
-      : wxDialog(nullptr, wxID_ANY, wxString::FromUTF8(title)) {
+  WxSaveSheet(const SheetWindow& window, vio::KvSaveInfo& job, const std::vector<vio::KvPropSheetPage>& records)
+      : wxDialog(nullptr, wxID_ANY, wxString::FromUTF8(window.title)) {
     book_ = new wxNotebook(this, wxID_ANY);
     std::vector<vio::KvPageNotifyProc> notify;
     std::vector<void*> pages;
@@ -35,7 +36,9 @@ class WxSaveSheet final : public wxDialog, public SaveSheetView {
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, 6);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_HELP, "Help"));
+    auto* help = new wxButton(this, wxID_HELP, "Help");
+    OfferHelpButton(*help, window.help_file);
+    buttons->Add(help);
     auto* col = new wxBoxSizer(wxVERTICAL);
     col->Add(book_, 1, wxEXPAND | wxALL, 8);
     col->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);
@@ -74,12 +77,12 @@ class WxSaveSheet final : public wxDialog, public SaveSheetView {
 
 }  // namespace
 
-bool run_save_sheet(vio::KvSaveInfo& job, const std::vector<vio::KvPropSheetPage>& records, const std::string& title,
+bool run_save_sheet(vio::KvSaveInfo& job, const std::vector<vio::KvPropSheetPage>& records, const SheetWindow& window,
                     bool& accepted, std::string& error) {
   accepted = false;
   if (!hosts::start_toolkit("viohost", error)) return false;
   {
-    WxSaveSheet sheet(title, job, records);
+    WxSaveSheet sheet(window, job, records);
     if (!sheet.has_pages()) {
       error = "the plug-in made none of its pages";
       return false;

@@ -600,10 +600,10 @@ int run_sheet(const VioPlugin& plugin, const std::string& out_file, int format, 
       say << "format " << format << " has no save-option pages" << (second_set ? " in its second set" : "") << "\n";
       return false;
     }
-    const std::string title = "viohost - " + fs::path(out_file).filename().string();
+    const SheetWindow window{"viohost - " + fs::path(out_file).filename().string(), framework_help_file(plugin.path())};
     bool accepted = false;
     std::string why;
-    if (!run_save_sheet(job, records, title, accepted, why)) {
+    if (!run_save_sheet(job, records, window, accepted, why)) {
       say << "the save-option pages cannot be shown: " << why << "\n";
       return false;
     }

@@ -351,22 +351,26 @@ TEST_F(ViohostSheetGui, TheFlicPalettePageSetsThePaletteSaved) {
   EXPECT_EQ(setting("Active_viohost_FLC", "CommPal"), "1");
 }
 
-// Cancel saves nothing and keeps no setting; what the pages were given is dropped.
+// Cancel saves nothing and keeps no setting; what the pages were given is dropped. Help is offered only where
+// the video framework's help beside the plug-in shows something.
 TEST_F(ViohostSheetGui, CancelSavesNothing) {
   using namespace aviplug;
   const fs::path out = dir_ / "never.avi";
+  bool help_offered = true;
   const CommandRun r = sheet(KX_AVIPLUG_LIBRARY, out, 0, {},
                              {[&] { ASSERT_TRUE(pump_until([] { return sheet_book() != nullptr; })); },
                               [&] {
                                 click(page_control(0, kIdPadFrame));
                                 click_tab(1);
                                 wheel_to(page_control<wxChoice>(1, kIdCompressor), "Motion JPEG");
+                                help_offered = shown_window<wxDialog>(kSheetTitle)->FindWindow(wxID_HELP)->IsEnabled();
                                 click(shown_window<wxDialog>(kSheetTitle)->FindWindow(wxID_CANCEL));
                               }});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "cancelled: nothing saved\n");
   EXPECT_FALSE(fs::exists(out));
   EXPECT_EQ(setting("Active_viohost_AVI", "Codec"), "(none)");
+  EXPECT_FALSE(help_offered);  // no help beside the plug-in here: greyed rather than doing nothing
 }
 
 // A save with sound: "Komplex" refuses an audio packing out of range when interleaving, and the format
