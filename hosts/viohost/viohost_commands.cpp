@@ -619,6 +619,7 @@ int run_preview(const VioPlugin& plugin, int format, const std::string& indir, c
   steps.play = [&](vio::KvSaveInfo& job, vio::KvSaveProc proc, std::ostream& o, std::ostream& e) {
     return play_preview(plugin, job, proc, o, e);
   };
+  // The job names a file as a save's does; the preview writes none.
   return run_save(plugin, "preview.avi", format, indir, options, out, err, steps);
 }
 
