@@ -122,10 +122,14 @@ TEST(SheetCommand, APageSetItCannotShowIsSaidBeforeAnyWindow) {
       {KX_FLICPLUG_LIBRARY, 1, {"pages=second"}, "format 1 has no save-option pages in its second set\n"},
       {KX_AVIPLUG_LIBRARY, 0, {"pages=third"}, "option pages=third: the page sets are pages=first and pages=second\n"},
   };
+  // The plug-ins stay loaded past the end: what the media libraries keep for good is not a leak then.
+  static auto* avi = new viohost::VioPlugin;
+  static auto* flic = new viohost::VioPlugin;
+  ASSERT_TRUE(avi->load(KX_AVIPLUG_LIBRARY, why)) << why;
+  ASSERT_TRUE(flic->load(KX_FLICPLUG_LIBRARY, why)) << why;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
-    viohost::VioPlugin plugin;
-    ASSERT_TRUE(plugin.load(c.plugin, why)) << why;
+    const viohost::VioPlugin& plugin = std::string(c.plugin) == KX_AVIPLUG_LIBRARY ? *avi : *flic;
     std::ostringstream out, err;
     EXPECT_EQ(viohost::run_sheet(plugin, (frames / "out").string(), c.format, frames.string(), c.words, out, err), 1);
     EXPECT_EQ(err.str(), c.said);
