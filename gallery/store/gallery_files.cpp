@@ -56,13 +56,17 @@ void write_stream(Storage& storage, const char* name, const std::vector<std::uin
 }
 
 // The record carries the reason too, for a host that shows it: a file that is busy says who holds it.
-void record_open_failure(const std::exception& e) { gallery::RecordFileFailure(e.what()); }
+void record_open_failure(const std::exception& e) { gallery::RecordFileFailure(gallery::FailureText(e).c_str()); }
 
 }  // namespace
 
 namespace gallery {
 
 void RecordFileFailure(const char* reason) { c32SetDLLErrInfo(reason, 4003, 2, 1500, 0, 0); }
+
+std::string FailureText(const std::exception& e) {
+  return dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? "out of memory" : e.what();
+}
 
 platform::storage::OpenOptions& gallery_file_options() {
   static platform::storage::OpenOptions options;
@@ -668,7 +672,9 @@ int through_parent_storage(CKItem* item, bool second, Op op) {
   if (storage == nullptr) return 0;
   try {
     op(storage);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The library goes on without the payload; the host can still read why.
+    gallery::RecordFileFailure(gallery::FailureText(e).c_str());
     return 0;
   }
   return 1;

@@ -133,6 +133,8 @@ bool Session::run(const Words& w) {
   bool ok = false;
   try {
     ok = (this->*entry->command)(w);
+  } catch (const std::bad_alloc&) {
+    ok = fail("failed: out of memory");
   } catch (const std::exception& e) {
     ok = fail(std::string("failed: ") + e.what());
   }
@@ -179,6 +181,11 @@ CKItem* Session::item_at(CKFolder* f, const std::string& number) const {
   DWORD n = 0;
   if (f == nullptr || !parse_dword(number, n)) return nullptr;
   return f->GetItemByItemNumber(n);
+}
+
+std::string unread_reason() {
+  auto e = c32GetDLLErrInfo();
+  return e && e->has_text && !e->text.empty() ? ": " + e->text : std::string();
 }
 
 bool Session::report_gallery(std::uint32_t h) {
@@ -373,12 +380,12 @@ bool Session::list(const Words& w) {
     if (!f->GetLinkPath().empty() && f != g) out_ << " link=\"" << f->GetLinkPath() << "\"";
     out_ << "\n";
     for (CKItem* item : *f->GetItemArray()) {
-      item->TryLoadBB();
-      if (item->GetAttrib() & kItemHasFilm) item->TryLoadFilm();
+      c32ResetDLLErrInfo();
+      const bool read = item->TryLoadBB() == 1 && (!(item->GetAttrib() & kItemHasFilm) || item->TryLoadFilm() == 1);
       out_ << "item " << path << " " << item->GetNumber() << " name=\"" << item->GetItemName()
            << "\" type=" << hex(item->GetItemType()) << " id=" << item->GetItemId() << " thumb=" << item->GetCacheSize()
            << " bb=" << item->GetBlackBoxSize() << " film=" << item->GetFilmLength() << "/" << item->GetFrameSize()
-           << (item->IsPayloadDamaged() ? " damaged" : "") << "\n";
+           << (item->IsPayloadDamaged() ? " damaged" : "") << (read ? "" : " unread" + unread_reason()) << "\n";
     }
     for (CKFolder* sub : *f->GetFolderList()) walk(sub);
   };

@@ -98,7 +98,12 @@ std::string hex(std::uint32_t value);
 // Why the gallery would refuse a text (a character its code page cannot hold), or empty when it takes it;
 // `what` names the text in the message.
 std::string unstorable_text_error(const std::string& text, const std::string& what);
-// A payload block the gallery takes over (GalAlloc), or null.
-void* handed_over(const std::vector<std::uint8_t>& bytes);
+// Hands a copy of `bytes` to the item as its thumbnail, black box or film (of `frame_size` frames); false with
+// the reason, the item unchanged, when the gallery's block for it cannot be had.
+enum class Payload { Thumbnail, BlackBox, Film };
+bool hand_over(CKItem* item, Payload kind, const std::vector<std::uint8_t>& bytes, std::string& error,
+               std::uint32_t frame_size = 0);
+// ": REASON" from the gallery's error record of the last payload that could not be read, or empty.
+std::string unread_reason();
 
 }  // namespace galhost

@@ -22,6 +22,7 @@ using galhost_test::file_bytes;
 using galhost_test::joined;
 using galhost_test::run_galhost;
 using galhost_test::ServingHost;
+using galhost_test::write_noise;
 
 namespace {
 
@@ -212,17 +213,6 @@ bool holds_a_flock(pid_t pid) {
     if (fields >> number >> kind >> mode >> access >> holder && kind == "FLOCK" && holder == pid) return true;
   }
   return false;
-}
-
-// Incompressible bytes, so that saving them takes a moment.
-void write_noise(const std::string& path, std::size_t size) {
-  std::string bytes(size, '\0');
-  std::uint32_t x = 2463534242u;
-  for (char& c : bytes) {
-    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-    c = static_cast<char>(x);
-  }
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 }  // namespace
