@@ -80,7 +80,8 @@ int CreateGalleryDoc() {
 // ---- galleries ----
 
 DWORD LoadGallery(const char* path) {
-  if (path == nullptr || file_is_read_only_or_missing(path)) return 0;
+  // A missing or read-only file is refused by the open, which records why.
+  if (path == nullptr) return 0;
   CreateGalleryDoc();
   auto gallery = std::make_unique<CKGallery>();
   if (gallery->OpenFile(path, 0) != 1) {

@@ -31,11 +31,16 @@ namespace {
 
 constexpr const char* kTreeStream = "kTreasureTree";
 
+// What a storage status says; `refused` statuses with the system's reason for the refused call.
+std::string status_text(Status s, std::initializer_list<Status> refused = {Status::IoError}) {
+  const bool system = std::find(refused.begin(), refused.end(), s) != refused.end();
+  const int why = system ? platform::storage::last_write_error() : 0;
+  return why != 0 ? std::strerror(why) : platform::storage::to_string(s);
+}
+
 void check(Status s, const char* what) {
-  if (s == Status::Ok) return;
   // A refused write says why (a full disk, a quota) rather than the storage layer's "input/output error".
-  const int why = s == Status::IoError ? platform::storage::last_write_error() : 0;
-  throw ArchiveException(std::string(what) + ": " + (why != 0 ? std::strerror(why) : platform::storage::to_string(s)));
+  if (s != Status::Ok) throw ArchiveException(std::string(what) + ": " + status_text(s));
 }
 
 std::vector<std::uint8_t> read_stream(Storage& storage, const char* name, bool* found) {
@@ -53,6 +58,29 @@ void write_stream(Storage& storage, const char* name, const std::vector<std::uin
   std::unique_ptr<Stream> stream;
   check(storage.create_stream(name, stream), "create stream");
   check(stream->write(bytes), "write stream");
+}
+
+// A file another process holds open is waited for as its mutex would be; the reason is thrown when the
+// wait ends without it, or when the file cannot be opened at all.
+std::unique_ptr<gallery::ShareExclusiveHold> hold_waiting(const std::string& path) {
+  gallery::LockHolder holder;
+  int open_error = 0;
+  auto hold = gallery::ShareExclusiveHold::wait_for(path, &holder, &open_error);
+  if (hold) return hold;
+  if (open_error != 0)
+    throw ArchiveException("cannot open gallery file " + path + ": " + platform::core::open_error_text(open_error));
+  throw ArchiveException(gallery::busy_text(path, holder));
+}
+
+// Reads from an open gallery file; what stops the read is named with the file: the reader's reason (a
+// record that ends early, a class it does not know) or the memory that ran out.
+template <typename Read>
+void read_named(const std::string& path, Read read) {
+  try {
+    read();
+  } catch (const std::exception& e) {
+    throw ArchiveException("cannot read gallery file " + path + ": " + gallery::FailureText(e));
+  }
 }
 
 // The record carries the reason too, for a host that shows it: a file that is busy says who holds it.
@@ -77,18 +105,19 @@ platform::storage::OpenOptions& gallery_file_options() {
 
 // ---- file storage ----
 
-bool CKFolder::open_file_storage_at(const std::string& path) {
+void CKFolder::open_file_storage_at(const std::string& path) {
   release_file_storage();
-  if (!CompoundFile::is_compound_file(path)) return false;
-  auto hold = gallery::ShareExclusiveHold::acquire(path);
-  if (!hold) return false;
+  auto hold = hold_waiting(path);
   std::unique_ptr<CompoundFile> file;
+  platform::storage::reset_last_write_error();
   const Status s = m_bLinkReadOnly ? CompoundFile::open_read_only(path, file)
                                    : CompoundFile::open(path, file, gallery::gallery_file_options());
-  if (s != Status::Ok || !file) return false;
+  if (s == Status::NotCompoundFile) throw ArchiveException("not a gallery file: " + path);
+  if (s != Status::Ok || !file)
+    throw ArchiveException("cannot open gallery file " + path + ": " +
+                           status_text(s, {Status::IoError, Status::AccessDenied}));
   m_pFileStorage = std::move(file);
   m_pFileHold = std::move(hold);
-  return true;
 }
 
 void CKFolder::release_file_storage() {
@@ -123,17 +152,19 @@ int CKFolder::CreateFileA(const char* path) {
 int CKFolder::OpenFile(const char* path, int load_now) {
   if (path != nullptr && m_pFileStorage) release_file_storage();
   if (path == nullptr || *path == '\0') return 0;
-  if (gallery::file_is_read_only_or_missing(path)) return 0;
   const std::string file_path = path;
+  if (const std::string why = gallery::unopenable_reason(file_path); !why.empty()) {
+    gallery::RecordFileFailure(("cannot open gallery file " + file_path + ": " + why).c_str());
+    return 0;
+  }
   gallery::FileMutexHold lock(file_path);
   try {
     if (!lock.locked()) throw ArchiveException(lock.refusal());
-    if (!m_pFileStorage && !open_file_storage_at(file_path))
-      throw ArchiveException("cannot open gallery file " + file_path);
+    if (!m_pFileStorage) open_file_storage_at(file_path);
     m_strLinkPath = file_path;
     m_bLoadBBNow = load_now;
     if (load_now) m_pCurrentFileStorage = m_pFileStorage.get();
-    LoadTreeFromStorage();
+    read_named(file_path, [&] { LoadTreeFromStorage(); });
     if (!load_now) m_strLinkPath = file_path;
     m_bLinkUnloaded = false;
   } catch (const std::exception& e) {
@@ -156,11 +187,10 @@ int CKFolder::ReadHeader(const char* path) {
   gallery::FileMutexHold lock(file_path);
   try {
     if (!lock.locked()) throw ArchiveException(lock.refusal());
-    if (!m_pFileStorage && !open_file_storage_at(file_path))
-      throw ArchiveException("cannot open gallery file " + file_path);
+    if (!m_pFileStorage) open_file_storage_at(file_path);
     m_strLinkPath = file_path;
     m_bLoadBBNow = 0;
-    LoadFolderHeaderFromStorage();
+    read_named(file_path, [&] { LoadFolderHeaderFromStorage(); });
   } catch (const std::exception& e) {
     release_file_storage();
     record_open_failure(e);
@@ -174,7 +204,13 @@ CompoundFile* CKFolder::OpenFileStorage() {
   if (m_pFileStorage) return m_pFileStorage.get();
   if (m_strLinkPath.empty()) return nullptr;
   gallery::FileMutexHold lock(m_strLinkPath);
-  if (!lock.locked() || !open_file_storage_at(m_strLinkPath)) return nullptr;
+  try {
+    if (!lock.locked()) throw ArchiveException(lock.refusal());
+    open_file_storage_at(m_strLinkPath);
+  } catch (const std::exception& e) {
+    record_open_failure(e);
+    return nullptr;
+  }
   return m_pFileStorage.get();
 }
 
@@ -306,15 +342,6 @@ bool any_changed_item(CKFolder* root) {
     for (CKItem* item : *f->GetItemArray()) changed = changed || item->IsModified();
   });
   return changed;
-}
-
-// A file another process holds open is waited for as its mutex would be; the reason is thrown when the
-// wait ends without it.
-std::unique_ptr<gallery::ShareExclusiveHold> hold_waiting(const std::string& path) {
-  pid_t stopped = 0;
-  auto hold = gallery::ShareExclusiveHold::wait_for(path, &stopped);
-  if (!hold) throw ArchiveException(gallery::busy_text(path, stopped));
-  return hold;
 }
 
 }  // namespace

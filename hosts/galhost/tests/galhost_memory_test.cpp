@@ -141,8 +141,8 @@ TEST_F(GalhostMemoryLimits, AReaderOrACopyHasTheWholeItemOrSaysItCouldNotReadIt)
       EXPECT_NE(whole, said) << mib << " MiB: " << l;
       unread += said;
     }
-    const auto r = run_galhost(env_, {"open", file_, ";", "copy", "A", "0", "A"}, std::chrono::seconds(30),
-                               limited(mib));
+    const auto r =
+        run_galhost(env_, {"open", file_, ";", "copy", "A", "0", "A"}, std::chrono::seconds(30), limited(mib));
     const Outcome o = outcome_of(r, "item ");
     EXPECT_NE(o, Outcome::Other) << mib << " MiB: " << r.status << "\n" << joined(r.lines);
     copied += o == Outcome::Done;

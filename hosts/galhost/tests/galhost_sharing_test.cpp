@@ -104,6 +104,32 @@ TEST(GalhostSharing, OneFileUnderTwoSpellingsIsOneLock) {
   EXPECT_EQ(item_names(listed.lines).size(), std::size_t(kPlaces * kAddsEach)) << joined(listed.lines);
 }
 
+// Adders and readers on one gallery at once, each a program of its own: an open waits for another
+// program's save or read of the file instead of failing, so no run fails and every item is there.
+TEST(GalhostSharing, AddersAndReadersAtOnceAllSucceed) {
+  constexpr int kAdds = 30, kReads = 45;
+  Environment env;
+  const std::string file = (env.settings / "busy.gal").string();
+  const std::string box = (env.settings / "box.bin").string();
+  write_noise(box, 300000);  // saves and reads that take a moment
+  ASSERT_EQ(run_galhost(env, {"create", "Busy", file, ";", "mkdir", "F"}).status, 0);
+  std::vector<std::string> failures[4];
+  std::vector<std::thread> programs;
+  for (int p = 0; p < 4; ++p)
+    programs.emplace_back([&, p] {
+      for (int i = 0; i < (p < 2 ? kAdds : kReads); ++i) {
+        const std::string name = "p" + std::to_string(p) + "-" + std::to_string(i);
+        auto r = p < 2 ? run_galhost(env, {"open", file, ";", "add", "F", name, "blackbox=" + box})
+                       : run_galhost(env, {"open", file, ";", "list"});
+        if (r.status != 0) failures[p].push_back(name + ": " + joined(r.lines));
+      }
+    });
+  for (auto& t : programs) t.join();
+  for (const auto& f : failures) EXPECT_TRUE(f.empty()) << f.size() << " runs failed, first: " << f.front();
+  auto listed = run_galhost(env, {"open", file, ";", "list", "F"});
+  EXPECT_EQ(item_names(listed.lines).size(), std::size_t(2 * kAdds)) << joined(listed.lines);
+}
+
 // A host stopped (Ctrl-Z, a debugger) holds up no library add, not even the first after it stopped; when
 // it runs on it has every item.
 TEST(GalhostSharing, AStoppedHostHoldsUpNoLibraryAdd) {
