@@ -130,6 +130,30 @@ TEST(GalhostSharing, AddersAndReadersAtOnceAllSucceed) {
   EXPECT_EQ(item_names(listed.lines).size(), std::size_t(2 * kAdds)) << joined(listed.lines);
 }
 
+// Hosts killed while on the announcement bus leave their sockets behind; the next host to start removes
+// them, and a host that ends removes its own.
+TEST(GalhostSharing, SocketsOfKilledHostsAreRemovedByTheNextHost) {
+  constexpr int kKilled = 8;
+  Environment env;
+  const std::filesystem::path bus = env.runtime / "kestrix-bus";
+  auto sockets = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(bus)) n += e.path().extension() == ".sock";
+    return n;
+  };
+  {
+    std::vector<std::unique_ptr<ServingHost>> hosts;
+    for (int i = 0; i < kKilled; ++i) hosts.push_back(std::make_unique<ServingHost>(env));
+    for (auto& h : hosts) ::kill(h->pid(), SIGKILL);
+  }  // each reaped: its process id names no process
+  EXPECT_EQ(sockets(), kKilled);
+  ServingHost next(env);
+  EXPECT_EQ(sockets(), 1);
+  next.send("quit");
+  for (int i = 0; i < 250 && sockets() != 0; ++i) ::usleep(20000);
+  EXPECT_EQ(sockets(), 0);
+}
+
 // A host stopped (Ctrl-Z, a debugger) holds up no library add, not even the first after it stopped; when
 // it runs on it has every item.
 TEST(GalhostSharing, AStoppedHostHoldsUpNoLibraryAdd) {
