@@ -21,9 +21,19 @@ TEST(GalhostMemcheck, AddListShowAndCopyUseOnlySetBytes) {
   {
     // 25 x 19, 24 bits: rows of 75 bytes padded to 76.
     std::vector<std::uint8_t> b(54 + 76 * 19, 0x5A);
-    const std::uint32_t fields[][2] = {{2, static_cast<std::uint32_t>(b.size())}, {6, 0}, {10, 54}, {14, 40},
-                                       {18, 25}, {22, 19}, {26, 1 | 24 << 16}, {30, 0}, {34, 76 * 19},
-                                       {38, 0}, {42, 0}, {46, 0}, {50, 0}};
+    const std::uint32_t fields[][2] = {{2, static_cast<std::uint32_t>(b.size())},
+                                       {6, 0},
+                                       {10, 54},
+                                       {14, 40},
+                                       {18, 25},
+                                       {22, 19},
+                                       {26, 1 | 24 << 16},
+                                       {30, 0},
+                                       {34, 76 * 19},
+                                       {38, 0},
+                                       {42, 0},
+                                       {46, 0},
+                                       {50, 0}};
     for (const auto& [at, v] : fields)
       for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
     b[0] = 'B', b[1] = 'M';
@@ -31,9 +41,27 @@ TEST(GalhostMemcheck, AddListShowAndCopyUseOnlySetBytes) {
   }
   galhost_test::write_noise((env.settings / "box.bin").string(), 70000);  // two chunks
   const auto r = run_galhost(env,
-                             {"create", "Odd", file, ";", "add", "A", "odd", "thumb=" + bmp,
-                              "blackbox=" + (env.settings / "box.bin").string(), "film=" + bmp + "," + bmp, ";",
-                              "list", ";", "show", "A", "0", ";", "copy", "A", "0", "B"},
+                             {"create",
+                              "Odd",
+                              file,
+                              ";",
+                              "add",
+                              "A",
+                              "odd",
+                              "thumb=" + bmp,
+                              "blackbox=" + (env.settings / "box.bin").string(),
+                              "film=" + bmp + "," + bmp,
+                              ";",
+                              "list",
+                              ";",
+                              "show",
+                              "A",
+                              "0",
+                              ";",
+                              "copy",
+                              "A",
+                              "0",
+                              "B"},
                              std::chrono::seconds(60), kx::testing::memcheck_command());
   EXPECT_EQ(r.status, 0) << joined(r.lines);
   const auto listed = run_galhost(env, {"open", file, ";", "list"});

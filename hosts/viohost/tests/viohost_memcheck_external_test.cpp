@@ -46,8 +46,9 @@ class ViohostMemcheck : public ::testing::Test {
     const auto plain = kx::testing::run({VIOHOST_PROGRAM, plugin, "save", copy, format, frames_.string()});
     EXPECT_EQ(plain.status, 0) << plain.output;
     const fs::path read = kx::testing::fresh_output_dir(fs::path(file).filename().string() + ".read");
-    auto saving = std::async(std::launch::async,
-                             [&] { return memcheck({plugin, "save", file, format, frames_.string()}); });
+    auto saving = std::async(std::launch::async, [&] {
+      return memcheck({plugin, "save", file, format, frames_.string()});
+    });
     const auto r = memcheck({plugin, "read", copy, read.string()});
     EXPECT_EQ(r.status, 0) << r.output;
     const auto saved = saving.get();
