@@ -130,19 +130,33 @@ int CKFolder::CreateFileA(const char* path) {
   if (path == nullptr || *path == '\0') return 0;
   const std::string file_path = path;
   gallery::FileMutexHold lock(file_path);
-  if (!lock.locked()) return 0;
+  if (!lock.locked()) {
+    gallery::RecordFileFailure(lock.refusal().c_str());
+    return 0;
+  }
   std::unique_ptr<CompoundFile> file;
   // The new file is written beside the path and renamed into place with its tree in the same commit: a
-  // file already there stays whole until the new one is complete, and is never seen without a tree.
+  // file already there stays whole until the new one is complete, and is never seen without a tree. A
+  // link named as the path stays a link: the file it names (made, when the link names none yet) becomes
+  // the gallery.
+  const std::string target = platform::core::follow_user_links(file_path).string();
   m_strLinkPath = file_path;
   std::vector<std::uint8_t> tree = tree_records();
   try {
-    if (CompoundFile::create(file_path, file, gallery::gallery_file_options()) != Status::Ok)
-      throw ArchiveException("create");
+    // A file there is not replaced under another program that has it open.
+    struct stat st {};
+    std::unique_ptr<gallery::ShareExclusiveHold> hold;
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) hold = hold_waiting(target);
+    platform::storage::reset_last_write_error();
+    const Status s = CompoundFile::create(target, file, gallery::gallery_file_options());
+    if (s != Status::Ok)
+      throw ArchiveException("cannot create gallery file " + file_path + ": " +
+                             status_text(s, {Status::IoError, Status::AccessDenied, Status::NotFound}));
     write_stream(file->root(), kTreeStream, tree);
     check(file->commit(), "commit new gallery file");
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     m_strLinkPath.clear();
+    record_open_failure(e);
     return 0;
   }
   m_committedTree = std::move(tree);
@@ -572,7 +586,8 @@ int CKFolder::CreateFile2(const char* path) {
   if (path == nullptr || *path == '\0') return 0;
   const std::string file_path = path;
   gallery::FileMutexHold lock(file_path);
-  if (!lock.locked() || CompoundFile::create(file_path, g_copyRoot, gallery::gallery_file_options()) != Status::Ok) {
+  const std::string target = platform::core::follow_user_links(file_path).string();
+  if (!lock.locked() || CompoundFile::create(target, g_copyRoot, gallery::gallery_file_options()) != Status::Ok) {
     g_copyRoot.reset();
     return 0;
   }

@@ -188,7 +188,7 @@ std::string unread_reason() {
   return e && e->has_text && !e->text.empty() ? ": " + e->text : std::string();
 }
 
-bool Session::report_gallery(std::uint32_t h) {
+bool Session::report_gallery(std::uint32_t h, const char* what) {
   if (h == 0) {
     std::string record;
     if (auto e = c32GetDLLErrInfo()) {
@@ -196,7 +196,7 @@ bool Session::report_gallery(std::uint32_t h) {
                std::to_string(e->module);
       if (e->has_text && !e->text.empty()) record += ": " + e->text;
     }
-    return fail("open failed" + record);
+    return fail(std::string(what) + " failed" + record);
   }
   handle_ = h;
   out_ << "gallery " << h << "\n";
@@ -241,7 +241,7 @@ bool Session::create(const Words& w) {
   if (w.size() < 3 || !attributes(w, 3, adopt, trusty, extra))
     return fail("usage: create NAME FILE [ADOPT TRUSTY EXTRA]");
   if (!storable(w[1], "the name")) return false;
-  return report_gallery(CreateGallery(w[1].c_str(), w[2].c_str(), adopt, trusty, extra));
+  return report_gallery(CreateGallery(w[1].c_str(), w[2].c_str(), adopt, trusty, extra), "create");
 }
 
 bool Session::open(const Words& w) {

@@ -48,7 +48,8 @@ class Session {
   // The folder at a path below the root ("\" or "" is the root itself), or null.
   CKFolder* folder_at(const std::string& path) const;
   CKItem* item_at(CKFolder* folder, const std::string& number) const;
-  bool report_gallery(std::uint32_t handle);
+  // "gallery <handle>", or the failure of `what` (open, create) with the gallery's error record.
+  bool report_gallery(std::uint32_t handle, const char* what = "open");
   bool save();
 
   // Galleries and the session

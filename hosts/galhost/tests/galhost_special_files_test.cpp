@@ -144,3 +144,39 @@ TEST(GalhostSpecialFiles, AnOpenThatFailsNamesTheFileAndWhy) {
     EXPECT_EQ(galhost_test::joined(r.lines), c.expected + "\n") << c.path.substr(0, 200);
   }
 }
+
+// A gallery made through a symbolic link: the link stays a link, and the file it names becomes the gallery,
+// made when the link names nothing yet, replaced whole when it names a gallery; later saves go through the
+// link too. A link into a folder that does not exist is refused, naming the file and why.
+TEST(GalhostSpecialFiles, CreateThroughALinkKeepsTheLinkAndMakesTheFileItNames) {
+  namespace fs = std::filesystem;
+  Environment env;
+  const fs::path dir = env.settings;
+  ASSERT_EQ(run_galhost(env, {"create", "Live", (dir / "live.gal").string(), ";", "add", "A", "old"}).status, 0);
+  fs::create_symlink("new.gal", dir / "dangling.gal");
+  fs::create_symlink("live.gal", dir / "to-live.gal");
+  fs::create_symlink("missing/x.gal", dir / "nowhere.gal");
+  for (const auto& [link, target] : {std::pair{"dangling.gal", "new.gal"}, std::pair{"to-live.gal", "live.gal"}}) {
+    const std::string path = (dir / link).string();
+    auto r = run_galhost(env, {"create", "Made", path, ";", "add", "A", "made"});
+    ASSERT_EQ(r.status, 0) << link << "\n" << galhost_test::joined(r.lines);
+    r = run_galhost(env, {"open", path, ";", "add", "A", "later"});
+    ASSERT_EQ(r.status, 0) << link << "\n" << galhost_test::joined(r.lines);
+    EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / target))) << link;
+    const std::string listed =
+        galhost_test::joined(run_galhost(env, {"open", (dir / target).string(), ";", "list"}).lines);
+    EXPECT_NE(listed.find("folder \\ name=\"Made\""), std::string::npos) << link << "\n" << listed;
+    EXPECT_NE(listed.find("name=\"made\""), std::string::npos) << link;
+    EXPECT_NE(listed.find("name=\"later\""), std::string::npos) << link;
+    EXPECT_EQ(listed.find("name=\"old\""), std::string::npos) << link;
+  }
+  const std::string nowhere = (dir / "nowhere.gal").string();
+  const auto r = run_galhost(env, {"create", "X", nowhere});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(galhost_test::joined(r.lines),
+            "error create failed: error 4003 flag 2 module 1500: cannot create gallery "
+            "file " +
+                nowhere + ": No such file or directory\n");
+  EXPECT_TRUE(fs::is_symlink(dir / "nowhere.gal"));
+}
