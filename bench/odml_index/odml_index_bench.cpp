@@ -51,8 +51,8 @@ double median(std::vector<double> v) {
 }
 
 void write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace
@@ -76,8 +76,12 @@ int main() {
   }
   int made = 0;
   if (::waitpid(maker, &made, 0) != maker || !WIFEXITED(made) || WEXITSTATUS(made) != 0) return 1;
-  auto ours = [](const std::string& f) { return std::vector<std::string>{VIOHOST_PROGRAM, KX_AVIPLUG_LIBRARY, "info", f}; };
-  auto peer = [](const std::string& f) { return std::vector<std::string>{"ffprobe", "-v", "error", "-show_streams", f}; };
+  auto ours = [](const std::string& f) {
+    return std::vector<std::string>{VIOHOST_PROGRAM, KX_AVIPLUG_LIBRARY, "info", f};
+  };
+  auto peer = [](const std::string& f) {
+    return std::vector<std::string>{"ffprobe", "-v", "error", "-show_streams", f};
+  };
 
   std::printf("%-26s %12s %12s %12s %12s\n", "file", "ours MiB", "above plain", "ffprobe MiB", "above plain");
   bool failed = false;

@@ -53,7 +53,7 @@ int AppMessageBoxInt(std::uint32_t id, std::int32_t value1, std::int32_t value2,
   return AppMessageBox(id, a, b, style);
 }
 
-std::string WriteFailureCause(int error) {
+std::string SystemCause(int error) {
   if (error == 0) return {};
   if (error == ENOSPC || error == EDQUOT) return "the disk is full";
   std::string cause = std::strerror(error);  // "Read-only file system" reads "read-only file system" here
@@ -62,7 +62,7 @@ std::string WriteFailureCause(int error) {
 }
 
 int WriteFailureBox(std::uint32_t id, std::string_view path, int error) {
-  const std::string cause = WriteFailureCause(error);
+  const std::string cause = SystemCause(error);
   AppMessageBox(id, cause.empty() ? std::string(path) : std::string(path) + " (" + cause + ")");
   return static_cast<int>(id);
 }

@@ -57,8 +57,8 @@ int AppMessageBoxInt(std::uint32_t id, std::int32_t value1, std::int32_t value2,
 // after it: "(the disk is full)" for ENOSPC or EDQUOT, the errno's text otherwise ("(read-only file
 // system)", "(file too large)"); nothing for 0. Gives the id.
 int WriteFailureBox(std::uint32_t id, std::string_view path, int error);
-// The cause WriteFailureBox names for an errno; empty for 0.
-std::string WriteFailureCause(int error);
+// The cause a message names after a file for an errno, as WriteFailureBox does; empty for 0.
+std::string SystemCause(int error);
 
 // A failure inside the engine, the failing operation's name as %1. 8002 shows nothing and gives 1.
 int InternalErrorBox(std::uint32_t id, std::string_view operation);
