@@ -246,7 +246,8 @@ bool Session::create(const Words& w) {
 
 bool Session::open(const Words& w) {
   if (w.size() != 2) return fail("usage: open FILE");
-  // A new gallery is made where nothing is; anything else there must be a file that opens.
+  // Something there must be a file that opens (a folder, a FIFO, a loop of links is said so here); a
+  // missing or refused gallery is said by the library's error record.
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::symlink_status(w[1], ec)) && !platform::core::open_regular_file(w[1]))
     return fail("Unable to open file " + w[1] + ": " + platform::core::open_error_text(errno));
