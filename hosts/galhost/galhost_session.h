@@ -44,6 +44,8 @@ class Session {
   // False, with an error naming the character, for a text the gallery's code page cannot hold (the
   // library refuses it rather than store it changed).
   bool storable(const std::string& text, const std::string& what);
+  // The same for every text of an item.
+  bool storable(CKItem* item);
   CKGallery* gallery() const;
   // The folder at a path below the root ("\" or "" is the root itself), or null.
   CKFolder* folder_at(const std::string& path) const;
@@ -78,6 +80,7 @@ class Session {
   bool remove(const Words&);
   bool copy_or_move_item(const Words&);
   bool show(const Words&);
+  bool offer(const Words&);
   // The Treasure window
   bool window(const Words&);
 
@@ -106,5 +109,7 @@ bool hand_over(CKItem* item, Payload kind, const std::vector<std::uint8_t>& byte
                std::uint32_t frame_size = 0);
 // ": REASON" from the gallery's error record of the last payload that could not be read, or empty.
 std::string unread_reason();
+// The library's error record as ": error N flag F module M: text", or empty when none was recorded.
+std::string recorded_reason();
 
 }  // namespace galhost
