@@ -290,6 +290,17 @@ struct EditRow {
   std::span<const char* const> entries;
   bool needsEdge = false;
 
+ private:
+  // Defined before the setters that call it: clang evaluates the constant tables before it would
+  // instantiate a template defined after its first use in the class.
+  template <typename F>
+  constexpr EditRow with(F&& change) const {
+    EditRow r = *this;
+    change(r);
+    return r;
+  }
+
+ public:
   constexpr EditRow on(int page) const {
     return with([&](EditRow& r) { r.place = page; });
   }
@@ -351,14 +362,6 @@ struct EditRow {
   constexpr title::SceneUpdates scene_for(std::int32_t n, int onLight) const {
     const title::SceneUpdates u = n != 0 ? scene : sceneOff;
     return ofLight ? title::of_light(u, onLight) : u;
-  }
-
- private:
-  template <typename F>
-  constexpr EditRow with(F&& change) const {
-    EditRow r = *this;
-    change(r);
-    return r;
   }
 };
 
