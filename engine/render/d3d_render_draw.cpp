@@ -8,6 +8,7 @@
 #include "engine/render/antialias_settings.h"
 #include "engine/render/d3d_render.h"
 #include "engine/render/exact_divider.h"
+#include "engine/render/tile_resolve.h"
 #include "engine/support/dither_tables.h"
 #include "engine/support/dx_error_text.h"
 #include "engine/support/message_box.h"
@@ -141,15 +142,141 @@ bool CD3DRender::PrepareDeviceAndBuffer(RenderTarget& target, std::int32_t width
   return true;
 }
 
+namespace {
+
+// Byte positions of red and blue in a 24- or 32-bit source and destination pixel.
+struct BoxLayout {
+  int sr, sb, dr, db;
+};
+
+// One destination row of the box filter between 24- and 32-bit surfaces: the scale x scale blocks'
+// channel sums divided by the area, truncating. The block's rows are first added into `sums` byte by byte
+// (a loop the compiler runs a vector at a time), then each pixel adds its columns.
+template <int kScale, int kSrcBytes, int kDstBytes>
+void box_row(const std::uint8_t* src, std::size_t pitch, std::uint8_t* d, int w, const BoxLayout& at,
+             const ExactDivider& by_area, std::vector<std::uint16_t>& sums) {
+  const std::size_t n = std::size_t(w) * kScale * kSrcBytes;
+  sums.resize(n);
+  std::uint16_t* v = sums.data();
+  for (std::size_t i = 0; i < n; ++i) v[i] = src[i];
+  for (int j = 1; j < kScale; ++j) {
+    const std::uint8_t* q = src + std::size_t(j) * pitch;
+    for (std::size_t i = 0; i < n; ++i) v[i] = std::uint16_t(v[i] + q[i]);
+  }
+  const ExactDivider by = by_area;
+  for (int x = 0; x < w; ++x, d += kDstBytes, v += kScale * kSrcBytes) {
+    std::uint32_t sum[kSrcBytes] = {};
+    for (int i = 0; i < kScale; ++i)
+      for (int k = 0; k < kSrcBytes; ++k) sum[k] += v[i * kSrcBytes + k];
+    d[at.dr] = std::uint8_t(by.small(std::uint16_t(sum[at.sr])));
+    d[1] = std::uint8_t(by.small(std::uint16_t(sum[1])));
+    d[at.db] = std::uint8_t(by.small(std::uint16_t(sum[at.sb])));
+    if constexpr (kDstBytes == 4) d[3] = kSrcBytes == 4 ? std::uint8_t(by.small(std::uint16_t(sum[3]))) : 0xFF;
+  }
+}
+
+using BoxRowFn = void (*)(const std::uint8_t*, std::size_t, std::uint8_t*, int, const BoxLayout&, const ExactDivider&,
+                          std::vector<std::uint16_t>&);
+
+template <int kScale>
+BoxRowFn box_row_for(int src_bytes, int dst_bytes) {
+  if (src_bytes == 3) return dst_bytes == 3 ? box_row<kScale, 3, 3> : box_row<kScale, 3, 4>;
+  return dst_bytes == 3 ? box_row<kScale, 4, 3> : box_row<kScale, 4, 4>;
+}
+
+// Scales 1 to 3, the ones the settings allow.
+BoxRowFn box_row_fn(int scale, int src_bytes, int dst_bytes) {
+  if (scale == 1) return box_row_for<1>(src_bytes, dst_bytes);
+  if (scale == 2) return box_row_for<2>(src_bytes, dst_bytes);
+  return box_row_for<3>(src_bytes, dst_bytes);
+}
+
+// A tile at its last pass: that pass's colour entries (rows `stride` apart) and the sums of the passes
+// before it (rows of 4 x width; null for a single pass).
+struct TileRows {
+  const std::uint32_t* colour;
+  int stride;
+  const std::uint16_t* sumsBefore;
+  int width;
+  const std::uint32_t* colour_row(int j) const { return colour + std::size_t(j) * stride; }
+  const std::uint16_t* sums_row(int j) const {
+    return sumsBefore ? sumsBefore + std::size_t(j) * width * RenderTarget::kSums : nullptr;
+  }
+};
+
+// A tile's sums after its last pass, kept for a read-back: into the target's sums at the tile's place.
+void KeepTileSums(RenderTarget& t, const RECT& tile, const TileRows& rows) {
+  for (int y = tile.top; y < tile.bottom; ++y)
+    SumEntries(rows.colour_row(y - tile.top), rows.sums_row(y - tile.top), rows.width,
+               t.accumulation.data() + (std::size_t(y) * t.allocatedWidth + tile.left) * RenderTarget::kSums);
+}
+
+// A tile's sums after its last pass, averaged: the averages into the surface's rows and, above scale 1,
+// their blocks of scale x scale box-filtered into the target's filtered picture, as writing the average
+// back and then subsampling the surface give them, while the tile is in cache. The tile's sides are
+// multiples of the scale (rows of a last partial block go only into the surface).
+void ResolveTileSums(RenderTarget& t, const RECT& tile, const TileRows& rows, int passes, int scale) {
+  Surface& s = *t.surface;
+  const int w = tile.right - tile.left, bpp = s.format().bytes_per_pixel();
+  const ColourRowWriter write = colour_row_writer(s.format());
+  const ExactDivider by_passes{std::uint32_t(std::max(passes, 1))}, by_area{std::uint32_t(scale * scale)};
+  const BoxRowFn box = box_row_fn(scale, 4, 4);
+  const BoxLayout entries{2, 0, 2, 0};  // colour entries are blue, green, red, alpha in memory
+  const int outputs = std::min(w / scale, t.filteredWidth - int(tile.left) / scale);
+  thread_local std::vector<std::uint32_t> band;
+  thread_local std::vector<std::uint16_t> scratch;
+  band.resize(std::size_t(w) * scale);
+  std::uint8_t* bits = s.bits();
+  for (int y = tile.top; y < tile.bottom; y += scale) {
+    const int n = std::min(scale, int(tile.bottom) - y);
+    const std::uint32_t* averaged[3];
+    for (int j = 0; j < n; ++j) {
+      const int r = y + j - int(tile.top);
+      const std::uint32_t* colour = rows.colour_row(r);
+      if (rows.sumsBefore) {
+        std::uint32_t* out = band.data() + std::size_t(j) * w;
+        AverageEntries(colour, rows.sums_row(r), w, by_passes, out);
+        colour = out;
+      }
+      averaged[j] = colour;
+      write(colour, bits + std::size_t(y + j) * s.pitch() + std::size_t(tile.left) * bpp, w);
+    }
+    if (scale == 1 || n < scale || y / scale >= t.filteredHeight) continue;
+    std::uint32_t* out = t.filtered.data() + std::size_t(y / scale) * t.filteredWidth + tile.left / scale;
+    if (scale == 2) {
+      BoxEntries2(averaged[0], averaged[1], outputs, out);
+      continue;
+    }
+    // Rows one after the other, as the filter of a surface takes them.
+    if (!rows.sumsBefore)
+      for (int j = 0; j < n; ++j) std::copy_n(averaged[j], w, band.data() + std::size_t(j) * w);
+    box(reinterpret_cast<const std::uint8_t*>(band.data()), std::size_t(w) * 4, reinterpret_cast<std::uint8_t*>(out),
+        outputs, entries, by_area, scratch);
+  }
+}
+
+}  // namespace
+
 std::int32_t CD3DRender::RenderMultipass(bool keepSums) {
   RenderTarget& t = m_antiAlias;
+  // On 24- and 32-bit targets the surface holds the colour buffer's bytes unchanged, so the passes are
+  // drawn as one batch, each tile through all of them, summed by the device while the tile is in cache and
+  // averaged (or kept for a read-back) from the tile's sums at its last pass, without writing and re-reading
+  // the surface or frame-wide sums between passes.
+  const bool direct = t.surface->format().bytes_per_pixel() >= 3;
+  const int scale = std::max(m_scaleInUse, 1);
   const std::size_t pixels = std::size_t(t.allocatedWidth) * std::size_t(t.allocatedHeight);
-  if (t.accumulation.size() != pixels * RenderTarget::kSums) {
-    try {
+  t.filteredGeneration = 0;
+  try {
+    if ((keepSums || !direct) && t.accumulation.size() != pixels * RenderTarget::kSums)
       t.accumulation.assign(pixels * RenderTarget::kSums, 0);
-    } catch (const std::bad_alloc&) {
-      return 0;
+    if (direct && !keepSums && scale > 1) {
+      t.filteredWidth = t.allocatedWidth / scale;
+      t.filteredHeight = t.allocatedHeight / scale;
+      t.filtered.resize(std::size_t(t.filteredWidth) * std::size_t(t.filteredHeight));
     }
+  } catch (const std::bad_alloc&) {
+    return 0;
   }
   const auto points = JitterPoints(m_multipassInUse);
   Plane plane;
@@ -157,22 +284,23 @@ std::int32_t CD3DRender::RenderMultipass(bool keepSums) {
   const float m = float(std::max(t.viewport->GetWidth(), t.viewport->GetHeight()));
   ProgressOperation progress(std::int32_t(points.size()), false);
   bool first = true;
-  // On 24- and 32-bit targets the surface holds the colour buffer's bytes unchanged, so the passes are
-  // drawn as one batch, each tile through all of them, and summed straight from the tiles as they are
-  // drawn, without writing and re-reading the surface.
-  const bool direct = t.surface->format().bytes_per_pixel() >= 3;
   struct BatchGuard {
     Device* device;
     ~BatchGuard() {
       if (!device) return;
       device->end_batch(false);
-      device->set_tile_sink({});
+      device->set_sum_sink({});
     }
   } guard{direct ? t.device.get() : nullptr};
   if (direct) {
-    t.device->set_tile_sink([&t](const RECT& tile, const std::uint32_t* colour, int stride, int pass) {
-      SumTile(t, tile, colour, stride, pass == 0);
-    });
+    t.device->set_sum_sink(
+        [&t, keepSums, scale](const RECT& tile, const std::uint32_t* colour, int stride,
+                              const std::uint16_t* sums_before, int passes) {
+          const TileRows rows{colour, stride, sums_before, int(tile.right - tile.left)};
+          if (keepSums) KeepTileSums(t, tile, rows);
+          else ResolveTileSums(t, tile, rows, passes, scale);
+        },
+        keepSums ? 1 : scale);
     t.device->begin_batch();
   }
   for (const JitterPoint& j : points) {
@@ -186,7 +314,13 @@ std::int32_t CD3DRender::RenderMultipass(bool keepSums) {
     progress.Step();
   }
   if (direct) t.device->end_batch(true);
-  const bool ok = keepSums || GetAccBuffer(*t.surface, int(points.size()));
+  const bool ok = keepSums || GetAccBuffer(*t.surface, int(points.size()), direct);
+  // The device wrote the whole surface: the filtered picture stands for it from now on.
+  if (ok && direct && !keepSums && scale > 1 && t.viewport->GetX() == 0 && t.viewport->GetY() == 0 &&
+      t.viewport->GetWidth() >= t.surface->width() && t.viewport->GetHeight() >= t.surface->height()) {
+    t.filteredScale = scale;
+    t.filteredGeneration = t.surface->generation();
+  }
   t.viewport->SetPlane(plane.left, plane.right, plane.bottom, plane.top);
   return ok ? 1 : 0;
 }
@@ -246,25 +380,6 @@ RowFn pick_row(int bytes, bool bgr) {
 
 }  // namespace
 
-void CD3DRender::SumTile(RenderTarget& t, const RECT& tile, const std::uint32_t* colour, int stride, bool first) {
-  static_assert(RenderTarget::kSums == 4 && std::endian::native == std::endian::little);
-  const int x0 = tile.left, x1 = std::min<int>(tile.right, t.allocatedWidth);
-  const int y1 = std::min<int>(tile.bottom, t.allocatedHeight);
-  if (x1 <= x0) return;
-  // The bytes of each colour entry (blue, green, red, alpha) widened onto its four sums, one vector add per
-  // few pixels; the alpha sum is never read.
-  const int n = (x1 - x0) * RenderTarget::kSums;
-  for (int y = tile.top; y < y1; ++y) {
-    const auto* c = reinterpret_cast<const std::uint8_t*>(colour + std::size_t(y) * stride + x0);
-    std::uint16_t* a = t.accumulation.data() + (std::size_t(y) * t.allocatedWidth + x0) * RenderTarget::kSums;
-    if (first) {
-      for (int i = 0; i < n; ++i) a[i] = c[i];
-    } else {
-      for (int i = 0; i < n; ++i) a[i] = std::uint16_t(a[i] + c[i]);
-    }
-  }
-}
-
 bool CD3DRender::ToAccBuffer(Surface& surface, bool first, const std::uint8_t* mask, bool summedWhileDrawn) {
   Locked l;
   if (HRESULT hr = l.lock(surface, DDLOCK_READONLY); hr != DD_OK) {
@@ -304,12 +419,13 @@ bool CD3DRender::ToAccBuffer(Surface& surface, bool first, const std::uint8_t* m
   return true;
 }
 
-bool CD3DRender::GetAccBuffer(Surface& surface, int passes) {
+bool CD3DRender::GetAccBuffer(Surface& surface, int passes, bool writtenWhileDrawn) {
   Locked l;
   if (HRESULT hr = l.lock(surface, DDLOCK_WRITEONLY); hr != DD_OK) {
     ShowFailure("GetAccBuffer(Lock)", hr);
     return false;
   }
+  if (writtenWhileDrawn) return true;
   RenderTarget& t = m_antiAlias;
   const int w = std::min(l.desc.width, t.allocatedWidth), h = std::min(l.desc.height, t.allocatedHeight);
   const ChannelLayout out(l.desc.format);
@@ -337,57 +453,6 @@ bool CD3DRender::GetAccBuffer(Surface& surface, int passes) {
   return true;
 }
 
-namespace {
-
-// Byte positions of red and blue in a 24- or 32-bit source and destination pixel.
-struct BoxLayout {
-  int sr, sb, dr, db;
-};
-
-// One destination row of the box filter between 24- and 32-bit surfaces: the scale x scale blocks'
-// channel sums divided by the area, truncating. The block's rows are first added into `sums` byte by byte
-// (a loop the compiler runs a vector at a time), then each pixel adds its columns.
-template <int kScale, int kSrcBytes, int kDstBytes>
-void box_row(const std::uint8_t* src, std::size_t pitch, std::uint8_t* d, int w, const BoxLayout& at,
-             const ExactDivider& by_area, std::vector<std::uint16_t>& sums) {
-  const std::size_t n = std::size_t(w) * kScale * kSrcBytes;
-  sums.resize(n);
-  std::uint16_t* v = sums.data();
-  for (std::size_t i = 0; i < n; ++i) v[i] = src[i];
-  for (int j = 1; j < kScale; ++j) {
-    const std::uint8_t* q = src + std::size_t(j) * pitch;
-    for (std::size_t i = 0; i < n; ++i) v[i] = std::uint16_t(v[i] + q[i]);
-  }
-  const ExactDivider by = by_area;
-  for (int x = 0; x < w; ++x, d += kDstBytes, v += kScale * kSrcBytes) {
-    std::uint32_t sum[kSrcBytes] = {};
-    for (int i = 0; i < kScale; ++i)
-      for (int k = 0; k < kSrcBytes; ++k) sum[k] += v[i * kSrcBytes + k];
-    d[at.dr] = std::uint8_t(by.small(std::uint16_t(sum[at.sr])));
-    d[1] = std::uint8_t(by.small(std::uint16_t(sum[1])));
-    d[at.db] = std::uint8_t(by.small(std::uint16_t(sum[at.sb])));
-    if constexpr (kDstBytes == 4) d[3] = kSrcBytes == 4 ? std::uint8_t(by.small(std::uint16_t(sum[3]))) : 0xFF;
-  }
-}
-
-using BoxRowFn = void (*)(const std::uint8_t*, std::size_t, std::uint8_t*, int, const BoxLayout&, const ExactDivider&,
-                          std::vector<std::uint16_t>&);
-
-template <int kScale>
-BoxRowFn box_row_for(int src_bytes, int dst_bytes) {
-  if (src_bytes == 3) return dst_bytes == 3 ? box_row<kScale, 3, 3> : box_row<kScale, 3, 4>;
-  return dst_bytes == 3 ? box_row<kScale, 4, 3> : box_row<kScale, 4, 4>;
-}
-
-// Scales 1 to 3, the ones the settings allow.
-BoxRowFn box_row_fn(int scale, int src_bytes, int dst_bytes) {
-  if (scale == 1) return box_row_for<1>(src_bytes, dst_bytes);
-  if (scale == 2) return box_row_for<2>(src_bytes, dst_bytes);
-  return box_row_for<3>(src_bytes, dst_bytes);
-}
-
-}  // namespace
-
 std::int32_t CD3DRender::SubsampleAndConvert(Surface& destination, Surface& source, std::int32_t scale) {
   if (scale < 1) return 0;
   if (scale == 1 && source.format().bits == m_displayDepth && source.format() == destination.format()) {
@@ -409,6 +474,29 @@ std::int32_t CD3DRender::SubsampleAndConvert(Surface& destination, Surface& sour
   const bool sbgr = sf.bgr_order();
   const int area = scale * scale;
   const ExactDivider by_area{std::uint32_t(area)};
+  if (const std::uint32_t* filtered = m_antiAlias.FilteredFor(source, scale)) {
+    // Box-filtered while the passes were summed: only the conversion is left.
+    const int fw = m_antiAlias.filteredWidth;
+    const ColourRowWriter write = colour_row_writer(df);
+    for_rows(h, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        const std::uint32_t* f = filtered + std::size_t(y) * fw;
+        std::uint8_t* d = dst.desc.surface + std::size_t(y) * dst.desc.pitch;
+        if (write) {
+          write(f, d, w);
+          continue;
+        }
+        for (int x = 0; x < w; ++x, d += db) {
+          const std::uint32_t v = DitherChannel16(int((f[x] >> 16) & 0xFF), x, y, df.red_mask) |
+                                  DitherChannel16(int((f[x] >> 8) & 0xFF), x, y, df.green_mask) |
+                                  DitherChannel16(int(f[x] & 0xFF), x, y, df.blue_mask);
+          d[0] = std::uint8_t(v);
+          d[1] = std::uint8_t(v >> 8);
+        }
+      }
+    });
+    return 1;
+  }
   if (sb >= 3 && db >= 3 && scale <= 3) {
     const BoxRowFn row = box_row_fn(scale, sb, db);
     const BoxLayout layout{sbgr ? 2 : 0, sbgr ? 0 : 2, df.bgr_order() ? 2 : 0, df.bgr_order() ? 0 : 2};

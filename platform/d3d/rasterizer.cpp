@@ -7,12 +7,28 @@
 #include "platform/d3d/lanes4.h"
 #include "platform/d3d/rm_device.h"
 #include "platform/d3d/thread_pool.h"
+#include "platform/d3d/tile_sums.h"
 
 namespace platform::d3d {
 namespace {
 
 // Wide, short tiles: each tile's rows are long runs of memory for the clear, fill and resolve.
 constexpr int kTileW = 256, kTileH = 16;
+
+// The tiles of a viewport: as above, or the largest multiples of a block side below that.
+struct TileGrid {
+  RECT vp;
+  int w, h, columns, count;
+  TileGrid(const RECT& viewport, int block)
+      : vp(viewport), w(kTileW - kTileW % block), h(kTileH - kTileH % block), columns((vp.width() + w - 1) / w) {
+    count = columns * ((vp.height() + h - 1) / h);
+  }
+  RECT tile(int index) const {
+    const int tx = index % columns, ty = index / columns;
+    return RECT{vp.left + tx * w, vp.top + ty * h, std::min<LONG>(vp.right, vp.left + (tx + 1) * w),
+                std::min<LONG>(vp.bottom, vp.top + (ty + 1) * h)};
+  }
+};
 constexpr int kChunk = 1024;  // triangles per set-up job
 constexpr int kSubBits = 8;   // sub-pixel precision of the snapped vertices
 constexpr std::int64_t kSub = 1 << kSubBits;
@@ -361,10 +377,9 @@ std::uint32_t sample(const Texture& t, float u, float v, bool linear) {
   return out;
 }
 
+// The tile's pixels and how its textures are filtered.
 struct Target {
-  std::uint32_t* colour;
-  float* depth;
-  int stride;  // pixels
+  PixelRect px;
   bool linear;
 };
 
@@ -460,9 +475,9 @@ void fill_triangle(const Prim& p, const RECT& tile, const Target& t) {
 
 void plot(const Prim& p, const RECT& tile, const Target& t, int x, int y, float z, const float* c) {
   if (x < tile.left || x >= tile.right || y < tile.top || y >= tile.bottom) return;
-  float* d = t.depth + std::size_t(y) * t.stride + x;
+  float* d = t.px.depth + t.px.at(x, y);
   if (!(z < *d)) return;
-  std::uint32_t* col = t.colour + std::size_t(y) * t.stride + x;
+  std::uint32_t* col = t.px.colour + t.px.at(x, y);
   const float cc[6] = {c[0], c[1], c[2], 0, 0, 0};
   *col = wide4::shade(cc, 0u, false, p.alpha, *col);
   *d = z;
@@ -522,11 +537,10 @@ void add_line(const ScreenVert& a, const ScreenVert& b, const RECT& vp, const Pr
 
 namespace {
 
-// A pass to draw: its scene, the clear before it, its index in the batch.
+// A pass to draw: its scene and the clear before it.
 struct PassRef {
   const SceneInput* scene;
   const ClearRequest* clear;
-  int index;
 };
 
 // Sets up and bins the triangles, lines and points of one pass, a chunk of triangles per job.
@@ -536,13 +550,13 @@ struct ChunkRef {
   std::size_t first, count;  // triangles
 };
 
-void setup_chunk(const SceneInput& s, const ChunkRef& r, const std::vector<ClipVert>& cv, int tiles_x, int tile_count,
+void setup_chunk(const SceneInput& s, const ChunkRef& r, const std::vector<ClipVert>& cv, const TileGrid& grid,
                  Chunk& ch) {
   const RECT vp = s.projection.viewport;
   const std::uint32_t fill = s.quality & D3DRMFILL_MASK;
   const MeshBuilder& m = *s.meshes[r.mesh].mesh;
   const auto& tri = m.triangles();
-  ch.bins.assign(tile_count, {});
+  ch.bins.assign(grid.count, {});
   Prim proto{};
   proto.flat = (s.quality & D3DRMSHADE_MASK) == D3DRMSHADE_FLAT;
   proto.textured = m.texture() != nullptr && fill == D3DRMFILL_SOLID;
@@ -590,10 +604,10 @@ void setup_chunk(const SceneInput& s, const ChunkRef& r, const std::vector<ClipV
     }
     for (std::size_t k = before; k < ch.prims.size(); ++k) {
       const Prim& p = ch.prims[k];
-      const int tx0 = (p.minx - vp.left) / kTileW, tx1 = (p.maxx - vp.left) / kTileW;
-      const int ty0 = (p.miny - vp.top) / kTileH, ty1 = (p.maxy - vp.top) / kTileH;
+      const int tx0 = (p.minx - vp.left) / grid.w, tx1 = (p.maxx - vp.left) / grid.w;
+      const int ty0 = (p.miny - vp.top) / grid.h, ty1 = (p.maxy - vp.top) / grid.h;
       for (int ty = ty0; ty <= ty1; ++ty)
-        for (int tx = tx0; tx <= tx1; ++tx) ch.bins[std::size_t(ty) * tiles_x + tx].push_back(std::uint32_t(k));
+        for (int tx = tx0; tx <= tx1; ++tx) ch.bins[std::size_t(ty) * grid.columns + tx].push_back(std::uint32_t(k));
     }
   }
 }
@@ -606,12 +620,45 @@ bool same_clear(const ClearRequest& a, const ClearRequest& b) {
   return same_rect(a.rect, b.rect) && a.colour == b.colour && a.image == b.image;
 }
 
+bool covers(const RECT& outer, const RECT& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+         outer.bottom >= inner.bottom;
+}
+
+// A tile's colours, depths and (while passes are summed) sums, kept by the thread that draws it.
+struct TileBuffers {
+  std::vector<std::uint32_t> colour;
+  std::vector<float> depth;
+  std::vector<std::uint16_t> sums;
+  PixelRect take(const RECT& tile, bool summing) {
+    const std::size_t n = std::size_t(tile.right - tile.left) * std::size_t(tile.bottom - tile.top);
+    colour.resize(n);
+    depth.resize(n);
+    if (summing) sums.resize(4 * n);
+    return {colour.data(), depth.data(), int(tile.right - tile.left), tile};
+  }
+};
+
+// Copies the pixels of `to`'s rectangle, which `from` holds too.
+void copy_pixels(const PixelRect& from, const PixelRect& to) {
+  const RECT& r = to.rect;
+  const int w = r.right - r.left;
+  for (int y = r.top; y < r.bottom; ++y) {
+    std::copy_n(from.colour + from.at(r.left, y), w, to.colour + to.at(r.left, y));
+    std::copy_n(from.depth + from.at(r.left, y), w, to.depth + to.at(r.left, y));
+  }
+}
+
+void clear_depth(const RECT& r, const PixelRect& px) {
+  for (int y = r.top; y < r.bottom; ++y) std::fill_n(px.depth + px.at(r.left, y), r.right - r.left, 1.0f);
+}
+
 // Passes on one viewport: lighting and projection per mesh and pass, set-up and binning per chunk, then
 // each tile through every pass in order (clear, fill, hand on) while its pixels are in cache.
 void draw_passes(Device& device, const std::vector<PassRef>& passes) {
   const RECT vp = passes.front().scene->projection.viewport;
-  const int tiles_x = (vp.width() + kTileW - 1) / kTileW, tiles_y = (vp.height() + kTileH - 1) / kTileH;
-  const int tile_count = tiles_x * tiles_y;
+  const TileGrid grid(vp, device.sum_block());
+  const int tile_count = grid.count;
   const int pass_count = int(passes.size());
 
   std::vector<std::vector<std::vector<ClipVert>>> verts(pass_count);
@@ -657,7 +704,7 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
   std::vector<Chunk> chunks(refs.size());
   parallel_for(int(refs.size()), [&](int ci) {
     const ChunkRef& r = refs[ci];
-    setup_chunk(*passes[r.pass].scene, r, verts[r.pass][r.mesh], tiles_x, tile_count, chunks[ci]);
+    setup_chunk(*passes[r.pass].scene, r, verts[r.pass][r.mesh], grid, chunks[ci]);
   });
 
   // The busiest tiles first, so that no thread is left with a long one after the others are done.
@@ -668,26 +715,34 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
   for (int ti = 0; ti < tile_count; ++ti) order[ti] = ti;
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return work[a] > work[b]; });
 
-  const int stride = device.GetWidth();
+  const Device::SumSink& sum_sink = device.sum_sink();
   parallel_for(tile_count, [&](int item) {
     const int ti = order[item];
-    const int tx = ti % tiles_x, ty = ti / tiles_x;
-    const RECT tile{vp.left + tx * kTileW, vp.top + ty * kTileH, std::min<LONG>(vp.right, vp.left + (tx + 1) * kTileW),
-                    std::min<LONG>(vp.bottom, vp.top + (ty + 1) * kTileH)};
+    const RECT tile = grid.tile(ti);
+    const int tw = tile.right - tile.left, th = tile.bottom - tile.top;
+    // The tile is drawn in buffers of the thread's own, which stay in cache through all the passes.
+    thread_local TileBuffers buffers;
+    const PixelRect px = buffers.take(tile, sum_sink != nullptr && pass_count > 1);
+    const PixelRect kept = device.buffers(tile);
+    // The first pass draws over what the device's buffers hold, unless its clear covers the tile.
+    const ClearRequest* first_clear = passes.front().clear;
+    if (!first_clear || !covers(first_clear->rect, tile)) copy_pixels(kept, px);
     // After a pass, only the pixels it drew differ from its clear: a next pass with the same clear
     // clears just those.
     RECT drawn{};
     const ClearRequest* cleared = nullptr;
+    bool cleared_ahead = false;  // the summing of the pass before set the colours already
     for (int p = 0; p < pass_count; ++p) {
-      if (const ClearRequest* clear = passes[p].clear) {
-        device.clear_tile(*clear, cleared && same_clear(*clear, *cleared) ? drawn : tile);
-        cleared = clear;
-      } else {
-        cleared = nullptr;
+      const ClearRequest* clear = passes[p].clear;
+      if (clear && cleared_ahead) {
+        clear_depth(cleared && same_clear(*clear, *cleared) ? drawn : tile, px);
+      } else if (clear) {
+        Device::clear_pixels(*clear, cleared && same_clear(*clear, *cleared) ? drawn : tile, px);
       }
+      cleared = clear;
+      cleared_ahead = false;
       drawn = RECT{tile.right, tile.bottom, tile.left, tile.top};
-      const Target target{device.colour_buffer().data(), device.depth_buffer().data(), stride,
-                          passes[p].scene->linear_filter};
+      const Target target{px, passes[p].scene->linear_filter};
       for (std::size_t c = first_chunk[p]; c < first_chunk[p + 1]; ++c)
         for (std::uint32_t k : chunks[c].bins[ti]) {
           const Prim& prim = chunks[c].prims[k];
@@ -698,8 +753,20 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
           drawn.right = std::max<LONG>(drawn.right, std::min<LONG>(prim.maxx + 1, tile.right));
           drawn.bottom = std::max<LONG>(drawn.bottom, std::min<LONG>(prim.maxy + 1, tile.bottom));
         }
-      device.deliver(tile, passes[p].index);
+      if (!sum_sink) continue;
+      if (p == pass_count - 1) {
+        sum_sink(tile, px.colour, px.stride, pass_count > 1 ? buffers.sums.data() : nullptr, pass_count);
+        break;
+      }
+      // A next clear of one colour over the whole tile is made while the colours are read.
+      const ClearRequest* next = passes[p + 1].clear;
+      cleared_ahead = next && !next->image && covers(next->rect, tile);
+      add_tile_colours(px.colour, px.stride, tw, th, buffers.sums.data(), p == 0,
+                       cleared_ahead ? &next->colour : nullptr);
     }
+    if (sum_sink) return;
+    device.resolve(px);
+    copy_pixels(px, kept);
   });
 }
 
@@ -709,7 +776,7 @@ void rasterize_scene(Device& device, const SceneInput& s) {
   if (s.projection.viewport.empty()) return;
   const std::optional<ClearRequest> clear = device.pending_clear();
   device.finish_clear();
-  draw_passes(device, {{&s, clear ? &*clear : nullptr, 0}});
+  draw_passes(device, {{&s, clear ? &*clear : nullptr}});
 }
 
 void rasterize_passes(Device& device, const std::vector<RenderPass>& passes) {
@@ -722,7 +789,7 @@ void rasterize_passes(Device& device, const std::vector<RenderPass>& passes) {
       draw_passes(device, group);
       group.clear();
     }
-    group.push_back({&p.scene, p.clear ? &*p.clear : nullptr, int(i)});
+    group.push_back({&p.scene, p.clear ? &*p.clear : nullptr});
   }
   if (!group.empty()) draw_passes(device, group);
 }

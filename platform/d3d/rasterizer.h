@@ -58,6 +58,19 @@ struct ClearRequest {
   std::shared_ptr<Texture> image;  // stretched over rect when set
 };
 
+// Pixels of a rectangle of a device while they are drawn (the device's own buffers, or a tile's kept by the
+// thread that draws it): colour entries (0xAARRGGBB) and depths, rows `stride` apart, the first at the
+// rectangle's top-left corner.
+struct PixelRect {
+  std::uint32_t* colour;
+  float* depth;
+  int stride;
+  RECT rect;
+  std::size_t at(int x, int y) const {
+    return std::size_t(y - rect.top) * std::size_t(stride) + std::size_t(x - rect.left);
+  }
+};
+
 // One render of a batch: the scene and the clear requested before it.
 struct RenderPass {
   SceneInput scene;
@@ -65,7 +78,7 @@ struct RenderPass {
 };
 
 // Draws the scene into the device's buffers (after any pending clear) and hands the viewport on (into the
-// device's surface, or to its tile sink).
+// device's surface, or as sums to its sum sink).
 void rasterize_scene(Device& device, const SceneInput& scene);
 // Draws the passes in order; passes on one viewport go tile by tile, each tile through all of them.
 void rasterize_passes(Device& device, const std::vector<RenderPass>& passes);
