@@ -111,6 +111,9 @@ class CD3DRender {
   bool PrepareDeviceAndBuffer(RenderTarget& target, std::int32_t width, std::int32_t height, std::int32_t scale,
                               std::int32_t level);
   std::int32_t RenderMultipass(bool keepSums);
+  // The anti-aliasing target's passes: those of the multipass level in use, or with `single` one pass on
+  // the plane as it stands (keepSums: the sums stay for a read-back instead of being averaged).
+  std::int32_t RenderAntiAliasPasses(bool single, bool keepSums);
   // With `summedWhileDrawn` the pass is summed from its tiles as they are drawn (the device's sum sink): only
   // the surface's lock is taken, so that a surface that cannot be read still fails the pass.
   bool ToAccBuffer(platform::d3d::Surface& surface, bool first, const std::uint8_t* mask,

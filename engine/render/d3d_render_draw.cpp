@@ -3,6 +3,8 @@
 // format conversion (ordered dither on 16-bit displays) into the view or a thumbnail surface.
 #include <algorithm>
 #include <bit>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/render/antialias_settings.h"
@@ -125,7 +127,7 @@ std::int32_t CD3DRender::RenderOffscreen(std::int32_t width, std::int32_t height
   if (!RestoreSurfaces(true)) return 1;
   if (m_multipassInUse != 0) return RenderMultipass(false);
   // A failed pass must not be handed out as a picture.
-  return Render(m_antiAlias);
+  return RenderAntiAliasPasses(true, false);
 }
 
 bool CD3DRender::PrepareDeviceAndBuffer(RenderTarget& target, std::int32_t width, std::int32_t height,
@@ -257,13 +259,17 @@ void ResolveTileSums(RenderTarget& t, const RECT& tile, const TileRows& rows, in
 
 }  // namespace
 
-std::int32_t CD3DRender::RenderMultipass(bool keepSums) {
+std::int32_t CD3DRender::RenderMultipass(bool keepSums) { return RenderAntiAliasPasses(false, keepSums); }
+
+std::int32_t CD3DRender::RenderAntiAliasPasses(bool single, bool keepSums) {
   RenderTarget& t = m_antiAlias;
   // On 24- and 32-bit targets the surface holds the colour buffer's bytes unchanged, so the passes are
   // drawn as one batch, each tile through all of them, summed by the device while the tile is in cache and
   // averaged (or kept for a read-back) from the tile's sums at its last pass, without writing and re-reading
-  // the surface or frame-wide sums between passes.
+  // the surface or frame-wide sums between passes; one pass goes the same way, so that its picture is
+  // box-filtered while it is drawn.
   const bool direct = t.surface->format().bytes_per_pixel() >= 3;
+  if (single && !direct) return Render(t);
   const int scale = std::max(m_scaleInUse, 1);
   const std::size_t pixels = std::size_t(t.allocatedWidth) * std::size_t(t.allocatedHeight);
   t.filteredGeneration = 0;
@@ -278,11 +284,12 @@ std::int32_t CD3DRender::RenderMultipass(bool keepSums) {
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  const auto points = JitterPoints(m_multipassInUse);
+  const auto points = single ? std::span<const JitterPoint>{} : JitterPoints(m_multipassInUse);
   Plane plane;
   t.viewport->GetPlane(&plane);
   const float m = float(std::max(t.viewport->GetWidth(), t.viewport->GetHeight()));
-  ProgressOperation progress(std::int32_t(points.size()), false);
+  std::optional<ProgressOperation> progress;
+  if (!single) progress.emplace(std::int32_t(points.size()), false);
   bool first = true;
   struct BatchGuard {
     Device* device;
@@ -301,8 +308,9 @@ std::int32_t CD3DRender::RenderMultipass(bool keepSums) {
           else ResolveTileSums(t, tile, rows, passes, scale);
         },
         keepSums ? 1 : scale);
-    t.device->begin_batch();
+    if (!single) t.device->begin_batch();
   }
+  if (single && !Render(t)) return 0;
   for (const JitterPoint& j : points) {
     const float sx = float(j.x) / m * (plane.right - plane.left), sy = float(j.y) / m * (plane.top - plane.bottom);
     t.viewport->SetPlane(plane.left - sx, plane.right - sx, plane.bottom - sy, plane.top - sy);
@@ -311,17 +319,17 @@ std::int32_t CD3DRender::RenderMultipass(bool keepSums) {
       return 0;
     }
     first = false;
-    progress.Step();
+    progress->Step();
   }
-  if (direct) t.device->end_batch(true);
-  const bool ok = keepSums || GetAccBuffer(*t.surface, int(points.size()), direct);
+  if (direct && !single) t.device->end_batch(true);
+  const bool ok = single || keepSums || GetAccBuffer(*t.surface, int(points.size()), direct);
   // The device wrote the whole surface: the filtered picture stands for it from now on.
   if (ok && direct && !keepSums && scale > 1 && t.viewport->GetX() == 0 && t.viewport->GetY() == 0 &&
       t.viewport->GetWidth() >= t.surface->width() && t.viewport->GetHeight() >= t.surface->height()) {
     t.filteredScale = scale;
     t.filteredGeneration = t.surface->generation();
   }
-  t.viewport->SetPlane(plane.left, plane.right, plane.bottom, plane.top);
+  if (!single) t.viewport->SetPlane(plane.left, plane.right, plane.bottom, plane.top);
   return ok ? 1 : 0;
 }
 

@@ -61,10 +61,9 @@ void box2_scalar(const std::uint32_t* row0, const std::uint32_t* row1, int from,
 
 // Four outputs a step: the bytes of each pair of neighbouring entries put side by side channel by channel
 // and added as pairs (a multiply-add by ones), the two rows added, divided by 4 and packed.
-[[gnu::target("avx2")]] int box2_avx2(const std::uint32_t* row0, const std::uint32_t* row1, int n,
-                                      std::uint32_t* out) {
-  const __m256i pairs =
-      _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+[[gnu::target("avx2")]] int box2_avx2(const std::uint32_t* row0, const std::uint32_t* row1, int n, std::uint32_t* out) {
+  const __m256i pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3, 7,
+                                         8, 12, 9, 13, 10, 14, 11, 15);
   const __m256i ones = _mm256_set1_epi8(1);
   int x = 0;
   for (; x + 4 <= n; x += 4) {
