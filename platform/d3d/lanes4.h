@@ -75,7 +75,8 @@ inline I4 load(const std::uint32_t* p) { return I4(_mm_loadu_si128(reinterpret_c
 inline void store(float* p, F4 a) { _mm_storeu_ps(p, a.v); }
 inline void store(std::uint32_t* p, I4 a) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a.v); }
 
-inline F4 clamp01(F4 v) { return select(v > F4(0.0f), select(v < F4(1.0f), v, F4(1.0f)), F4(0.0f)); }
+// As the scalar form, NaN included: the maximum's second operand is taken when the first is NaN.
+inline F4 clamp01(F4 v) { return F4(_mm_min_ps(_mm_max_ps(v.v, _mm_setzero_ps()), _mm_set1_ps(1.0f))); }
 // Towards zero; the values converted here are in [0, 2^31), where this is the scalar conversion.
 inline I4 truncate(F4 a) { return I4(_mm_cvttps_epi32(a.v)); }
 template <int kShift>

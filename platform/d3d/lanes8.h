@@ -58,7 +58,8 @@ inline I4 load(const std::uint32_t* p) { return I4(_mm256_loadu_si256(reinterpre
 inline void store(float* p, F4 a) { _mm256_storeu_ps(p, a.v); }
 inline void store(std::uint32_t* p, I4 a) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), a.v); }
 
-inline F4 clamp01(F4 v) { return select(v > F4(0.0f), select(v < F4(1.0f), v, F4(1.0f)), F4(0.0f)); }
+// As the scalar form, NaN included: the maximum's second operand is taken when the first is NaN.
+inline F4 clamp01(F4 v) { return F4(_mm256_min_ps(_mm256_max_ps(v.v, _mm256_setzero_ps()), _mm256_set1_ps(1.0f))); }
 inline I4 truncate(F4 a) { return I4(_mm256_cvttps_epi32(a.v)); }
 template <int kShift>
 F4 byte_of(I4 a) {

@@ -25,7 +25,8 @@ struct Projection {
   Vec3 eye;      // camera position in the scene
   float front = 1, back = 100;
   float left = -0.5f, right = 0.5f, bottom = -0.5f, top = 0.5f;  // the front plane
-  RECT viewport;                                                 // in device pixels
+  float field = 0.5f;  // the viewport's field: the front plane centred is -field..field both ways
+  RECT viewport;       // in device pixels
 };
 
 struct DirectionalLight {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/d3d/fault_hook.h"
+#include "platform/d3d/raster_setup.h"
 #include "platform/d3d/rasterizer.h"
 
 namespace platform::d3d {
@@ -62,6 +63,13 @@ HRESULT Device::ForceUpdate(int x1, int y1, int x2, int y2) {
 
 void Device::request_clear(const RECT& r, std::uint32_t colour, std::shared_ptr<Texture> image) {
   clear_ = ClearRequest{r, colour, std::move(image)};
+}
+
+void raster::ScratchDeleter::operator()(Scratch* s) const { delete s; }
+
+raster::Scratch& Device::raster_scratch() {
+  if (!raster_scratch_) raster_scratch_.reset(new raster::Scratch);
+  return *raster_scratch_;
 }
 
 void Device::add_pass(SceneInput scene) {
@@ -224,6 +232,7 @@ HRESULT Viewport::Render(Frame* scene) {
   s.projection.right = plane_.right;
   s.projection.bottom = plane_.bottom;
   s.projection.top = plane_.top;
+  s.projection.field = field_;
   s.projection.viewport = RECT{x_, y_, std::min(x_ + w_, device_->GetWidth()), std::min(y_ + h_, device_->GetHeight())};
   s.quality = device_->GetQuality();
   s.linear_filter = device_->GetTextureQuality() == D3DRMTEXTURE_LINEAR;

@@ -19,6 +19,13 @@
 
 namespace platform::d3d {
 
+namespace raster {
+struct Scratch;
+struct ScratchDeleter {
+  void operator()(Scratch* s) const;
+};
+}  // namespace raster
+
 // Render quality: shade mode (bits 0-2), lighting (bit 3), fill mode (bits 6-8).
 enum RenderQuality : std::uint32_t {
   D3DRMSHADE_FLAT = 0,
@@ -80,6 +87,9 @@ class Device {
     std::vector<float> lit;  // 8 per corner: colour, specular, u, v
   };
   std::vector<LightingCache>& lighting_cache() { return lighting_cache_; }
+  // What the rasterizer keeps from one render to the next (set-up results, bins), so that a frame does
+  // not allocate it again.
+  raster::Scratch& raster_scratch();
   // Writes the colours of a rectangle into the surface in its format (ordered dither on 16 bits when
   // dithering is on).
   void resolve(const PixelRect& px);
@@ -112,6 +122,7 @@ class Device {
   bool batching_ = false;
   std::vector<RenderPass> batch_;
   std::vector<LightingCache> lighting_cache_;
+  std::unique_ptr<raster::Scratch, raster::ScratchDeleter> raster_scratch_;
   SumSink sum_sink_;
   int sum_block_ = 1;
 };
