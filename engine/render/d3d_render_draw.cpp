@@ -221,12 +221,9 @@ void ResolveTileSums(RenderTarget& t, const RECT& tile, const TileRows& rows, in
   Surface& s = *t.surface;
   const int w = tile.right - tile.left, bpp = s.format().bytes_per_pixel();
   const ColourRowWriter write = colour_row_writer(s.format());
-  const ExactDivider by_passes{std::uint32_t(std::max(passes, 1))}, by_area{std::uint32_t(scale * scale)};
-  const BoxRowFn box = box_row_fn(scale, 4, 4);
-  const BoxLayout entries{2, 0, 2, 0};  // colour entries are blue, green, red, alpha in memory
+  const ExactDivider by_passes{std::uint32_t(std::max(passes, 1))};
   const int outputs = std::min(w / scale, t.filteredWidth - int(tile.left) / scale);
   thread_local std::vector<std::uint32_t> band;
-  thread_local std::vector<std::uint16_t> scratch;
   band.resize(std::size_t(w) * scale);
   std::uint8_t* bits = s.bits();
   for (int y = tile.top; y < tile.bottom; y += scale) {
@@ -245,15 +242,8 @@ void ResolveTileSums(RenderTarget& t, const RECT& tile, const TileRows& rows, in
     }
     if (scale == 1 || n < scale || y / scale >= t.filteredHeight) continue;
     std::uint32_t* out = t.filtered.data() + std::size_t(y / scale) * t.filteredWidth + tile.left / scale;
-    if (scale == 2) {
-      BoxEntries2(averaged[0], averaged[1], outputs, out);
-      continue;
-    }
-    // Rows one after the other, as the filter of a surface takes them.
-    if (!rows.sumsBefore)
-      for (int j = 0; j < n; ++j) std::copy_n(averaged[j], w, band.data() + std::size_t(j) * w);
-    box(reinterpret_cast<const std::uint8_t*>(band.data()), std::size_t(w) * 4, reinterpret_cast<std::uint8_t*>(out),
-        outputs, entries, by_area, scratch);
+    if (scale == 2) BoxEntries2(averaged[0], averaged[1], outputs, out);
+    else BoxEntries3(averaged, outputs, out);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace engine {
@@ -33,6 +35,53 @@ void box2_scalar(const std::uint32_t* row0, const std::uint32_t* row1, int from,
     out[x] = v;
   }
 }
+
+void box3_scalar(const std::uint32_t* const rows[3], int from, int n, std::uint32_t* out) {
+  const ExactDivider by{9};
+  for (int x = from; x < n; ++x) {
+    std::uint32_t v = 0;
+    for (int k = 0; k < 4; ++k) {
+      unsigned sum = 0;
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) sum += (rows[j][3 * x + i] >> (8 * k)) & 0xFF;
+      v |= std::uint32_t(by.small(std::uint16_t(sum))) << (8 * k);
+    }
+    out[x] = v;
+  }
+}
+
+#if defined(__SSE2__)
+// Four outputs a step (twelve entries of each row): the rows added as 16-bit channels, two entries to a
+// register; each output's three entries added from the halves of neighbouring registers; the quotient as
+// the high half of the product with the divider's multiplier, shifted, and packed.
+int box3_sse2(const std::uint32_t* const rows[3], int n, std::uint32_t* out) {
+  const ExactDivider by{9};
+  const __m128i m = _mm_set1_epi16(std::int16_t(by.small_multiplier()));
+  const __m128i shift = _mm_cvtsi32_si128(by.small_shift() - 16);
+  const __m128i zero = _mm_setzero_si128();
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    __m128i g[6];  // entries 2i and 2i + 1 of the twelve, four channels each, summed over the rows
+    for (int i = 0; i < 6; ++i) g[i] = zero;
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[j] + 3 * x + 4 * i));
+        g[2 * i] = _mm_add_epi16(g[2 * i], _mm_unpacklo_epi8(e, zero));
+        g[2 * i + 1] = _mm_add_epi16(g[2 * i + 1], _mm_unpackhi_epi8(e, zero));
+      }
+    // Outputs 0, 1 from g0..g2 and 2, 3 from g3..g5: [a0 + a1 + b0, b1 + c0 + c1] of three registers a, b, c.
+    auto pair = [](__m128i a, __m128i b, __m128i c) {
+      const __m128i first = _mm_add_epi16(a, _mm_unpackhi_epi64(a, a));   // a0 + a1 low
+      const __m128i second = _mm_add_epi16(c, _mm_unpackhi_epi64(c, c));  // c0 + c1 low
+      return _mm_add_epi16(_mm_unpacklo_epi64(first, _mm_unpackhi_epi64(b, b)), _mm_unpacklo_epi64(b, second));
+    };
+    const __m128i lo = _mm_srl_epi16(_mm_mulhi_epu16(pair(g[0], g[1], g[2]), m), shift);
+    const __m128i hi = _mm_srl_epi16(_mm_mulhi_epu16(pair(g[3], g[4], g[5]), m), shift);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+  }
+  return x;
+}
+#endif
 
 #if defined(__x86_64__)
 // Eight entries a step: their bytes widened to 16 bits (the sums before added), the quotient as the high half
@@ -91,6 +140,14 @@ void AverageEntries(const std::uint32_t* colour, const std::uint16_t* before, in
   if (g_avx2 && byPasses.small_shift() >= 16) done = average_avx2(colour, before, n, byPasses, out);
 #endif
   average_scalar(colour, before, done, n, byPasses, out);
+}
+
+void BoxEntries3(const std::uint32_t* const rows[3], int n, std::uint32_t* out) {
+  int done = 0;
+#if defined(__SSE2__)
+  done = box3_sse2(rows, n, out);
+#endif
+  box3_scalar(rows, done, n, out);
 }
 
 void SumEntries(const std::uint32_t* colour, const std::uint16_t* before, int n, std::uint16_t* out) {

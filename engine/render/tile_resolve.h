@@ -21,4 +21,7 @@ void SumEntries(const std::uint32_t* colour, const std::uint16_t* before, int n,
 // out[x] = the 2 x 2 block of entries 2x, 2x + 1 of two rows, byte by byte, divided by 4; n outputs.
 void BoxEntries2(const std::uint32_t* row0, const std::uint32_t* row1, int n, std::uint32_t* out);
 
+// out[x] = the 3 x 3 block of entries 3x to 3x + 2 of three rows, byte by byte, divided by 9; n outputs.
+void BoxEntries3(const std::uint32_t* const rows[3], int n, std::uint32_t* out);
+
 }  // namespace engine

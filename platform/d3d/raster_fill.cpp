@@ -133,12 +133,12 @@ class Spans {
   int lo_[kTileH], hi_[kTileH];  // a box inside a tile has at most its rows
 };
 
-}  // namespace
-
 namespace wide4 {
 namespace lanes = ::platform::d3d::lanes;
 #include "platform/d3d/triangle_fill.inc"
 }  // namespace wide4
+
+}  // namespace
 
 }  // namespace platform::d3d::raster
 
@@ -152,10 +152,12 @@ namespace lanes = ::platform::d3d::lanes;
 #endif
 #include "platform/d3d/lanes8.h"
 namespace platform::d3d::raster {
+namespace {
 namespace wide8 {
 namespace lanes = ::platform::d3d::lanes8;
 #include "platform/d3d/triangle_fill.inc"
 }  // namespace wide8
+}  // namespace
 }  // namespace platform::d3d::raster
 #if defined(__clang__)
 #pragma clang attribute pop

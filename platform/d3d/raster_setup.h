@@ -35,23 +35,68 @@ struct ClipVert {
   float a[kAttrs];  // r, g, b, sr, sg, sb, u, v
 };
 
+// A corner on the screen: snapped to the sub-pixel grid, its depth, 1 / w and its attributes times 1 / w.
+struct ScreenVert {
+  std::int32_t x, y;  // sub-pixel units
+  float z, q;
+  float aq[kAttrs];
+};
+
+// The view volume, in clip space. For a set-up that passes draw moved by a fraction of a pixel, the side
+// planes stand a viewport's half-width beyond the viewport (a guard band): what lies between is cut off by
+// the tiles, so that no moved pass misses pixels along the viewport's edges, and a face is clipped at the
+// sides only when it reaches far out.
+struct Volume {
+  float side = 1.0f;  // 2 with the guard band
+  float distance(const ClipVert& v, int plane) const {
+    switch (plane) {
+      case 0: return v.w * side + v.x;
+      case 1: return v.w * side - v.x;
+      case 2: return v.w * side + v.y;
+      case 3: return v.w * side - v.y;
+      case 4: return v.z;
+      default: return v.w - v.z;
+    }
+  }
+  // Bit i set when the corner is outside plane i.
+  unsigned outcode(const ClipVert& v) const {
+    unsigned c = 0;
+    for (int pl = 0; pl < 6; ++pl)
+      if (distance(v, pl) < 0) c |= 1u << pl;
+    return c;
+  }
+};
+
+// A corner inside the volume (up to rounding) on the screen of the viewport; false for one behind the
+// eye, far outside or not finite.
+bool to_screen(const ClipVert& v, const RECT& vp, ScreenVert& s);
+
+// A mesh's corners for one set-up: in clip space, on the screen where they can be placed there, and how
+// each lies to the volume.
+struct ProjectedCorners {
+  static constexpr std::uint8_t kNotFinite = 0x40, kNotPlaced = 0x80;
+  std::vector<ClipVert> clip;
+  std::vector<ScreenVert> screen;
+  std::vector<std::uint8_t> codes;  // the outcode, or'ed with the two flags above
+};
+
 // What the lighting of a mesh depends on, besides the mesh's own revision.
 std::vector<float> lighting_key(const SceneInput& s, const SceneMesh& sm);
 
 // Lights every corner of one mesh of the scene once (or takes the lighting the cache holds for the same
 // mesh, placement, lights and camera position) and projects it for `view` (the scene's, or its front
-// plane centred).
-void process_corners(const SceneInput& s, const Projection& view, std::size_t mesh, std::vector<ClipVert>& out,
-                     Device::LightingCache& cache);
+// plane centred), in clip space and, where it lies inside the volume, on the screen.
+void process_corners(const SceneInput& s, const Projection& view, const Volume& volume, std::size_t mesh,
+                     ProjectedCorners& out, Device::LightingCache& cache);
 
 // One set-up job: a run of triangles of one mesh of a scene, for a view.
 struct ChunkRef {
   const SceneInput* scene;
   const Projection* view;
-  const std::vector<ClipVert>* corners;
+  const ProjectedCorners* corners;
   std::size_t mesh, first, count;
-  Shift lo, hi;     // the least and greatest shift of the passes that draw the chunk
-  bool guarded;     // clipped at the sides against a guard band, not the viewport (see raster_setup.cpp)
+  Shift lo, hi;  // the least and greatest shift of the passes that draw the chunk
+  Volume volume;
 };
 
 // The primitives of a chunk and its bins: for each tile, the primitives that may cover it, in order.
@@ -69,7 +114,7 @@ void setup_chunk(const ChunkRef& r, const TileGrid& grid, Chunk& ch);
 // What the rasterizer keeps from one render of a device to the next, so that a frame does not allocate it
 // again: projected corners per set-up and mesh, and the chunks.
 struct Scratch {
-  std::vector<std::vector<std::vector<ClipVert>>> corners;
+  std::vector<std::vector<ProjectedCorners>> corners;
   std::vector<Chunk> chunks;
 };
 

@@ -160,17 +160,17 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
       lo = {std::min(lo.x, pass_shift[p].x), std::min(lo.y, pass_shift[p].y)};
       hi = {std::max(hi.x, pass_shift[p].x), std::max(hi.y, pass_shift[p].y)};
     }
+    const Volume volume{view.guarded() ? 2.0f : 1.0f};
     auto& corners = scratch.corners[g];
     corners.resize(s.meshes.size());
     caches.resize(s.meshes.size());
     first_chunk[g] = refs.size();
     for (std::size_t i = 0; i < s.meshes.size(); ++i) {
       if (!s.meshes[i].mesh) continue;
-      process_corners(s, view.view, i, corners[i], caches[i]);
+      process_corners(s, view.view, volume, i, corners[i], caches[i]);
       const std::size_t tris = s.meshes[i].mesh->triangles().size() / 3;
       for (std::size_t f = 0; f < tris; f += kChunk) {
-        refs.push_back(
-            {&s, &view.view, &corners[i], i, f, std::min<std::size_t>(kChunk, tris - f), lo, hi, view.guarded()});
+        refs.push_back({&s, &view.view, &corners[i], i, f, std::min<std::size_t>(kChunk, tris - f), lo, hi, volume});
         chunk_passes.push_back(drawing);
       }
     }
@@ -191,6 +191,8 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return work[a] > work[b]; });
 
   const Device::SumSink& sum_sink = device.sum_sink();
+  const ClearRequest* first_clear = passes.front().clear;
+  if (!sum_sink || !first_clear || !covers(first_clear->rect, vp)) device.keep_buffers();
   parallel_for(tile_count, [&](int item) {
     const int ti = order[item];
     const RECT tile = grid.tile(ti);
@@ -200,7 +202,6 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
     const PixelRect px = buffers.take(tile, sum_sink != nullptr && pass_count > 1);
     const PixelRect kept = device.buffers(tile);
     // The first pass draws over what the device's buffers hold, unless its clear covers the tile.
-    const ClearRequest* first_clear = passes.front().clear;
     if (!first_clear || !covers(first_clear->rect, tile)) copy_pixels(kept, px);
     // After a pass, only the pixels it drew differ from its clear: a next pass with the same clear
     // clears just those.

@@ -8,8 +8,11 @@
 
 namespace platform::d3d {
 
-Device::Device(std::shared_ptr<Surface> surface) : surface_(std::move(surface)) {
+Device::Device(std::shared_ptr<Surface> surface) : surface_(std::move(surface)) {}
+
+void Device::keep_buffers() {
   const std::size_t n = std::size_t(surface_->width()) * std::size_t(surface_->height());
+  if (colour_.size() == n) return;
   colour_.assign(n, 0xFF000000u);
   depth_.assign(n, 1.0f);
 }

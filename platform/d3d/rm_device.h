@@ -61,9 +61,18 @@ class Device {
 
   Surface& surface() { return *surface_; }
   // The device's colour (0xAARRGGBB) and depth buffers, one entry per surface pixel, as they stand between
-  // renders (tiles are drawn in buffers of their own and stored back here).
-  std::vector<std::uint32_t>& colour_buffer() { return colour_; }
-  std::vector<float>& depth_buffer() { return depth_; }
+  // renders (tiles are drawn in buffers of their own and stored back here). They are made at first use: a
+  // device whose renders all begin with a clear and are summed never needs them.
+  std::vector<std::uint32_t>& colour_buffer() {
+    keep_buffers();
+    return colour_;
+  }
+  std::vector<float>& depth_buffer() {
+    keep_buffers();
+    return depth_;
+  }
+  void keep_buffers();
+  // A rectangle of the buffers; keep_buffers first.
   PixelRect buffers(const RECT& r) { return {colour_.data(), depth_.data(), GetWidth(), r}; }
   // A clear is applied tile by tile by the next render, or at once by Update.
   void request_clear(const RECT& r, std::uint32_t colour, std::shared_ptr<Texture> image);

@@ -32,18 +32,26 @@ TEST(TileResolve, KernelsMatchIntegerArithmetic) {
       EXPECT_EQ(kept[4 * n], 0xBEEF);
     }
   }
-  for (int n = 0; n <= 19; ++n) {
-    std::vector<std::uint32_t> row0(2 * std::size_t(n) + 2), row1(2 * std::size_t(n) + 2);
-    for (auto& c : row0) c = next();
-    for (auto& c : row1) c = next();
-    std::vector<std::uint32_t> out(std::size_t(n) + 1, 0xDEADBEEFu);
-    engine::BoxEntries2(row0.data(), row1.data(), n, out.data());
-    for (int x = 0; x < n; ++x)
-      for (int k = 0; k < 4; ++k) {
-        auto at = [k](std::uint32_t e) { return (e >> (8 * k)) & 0xFF; };
-        const unsigned sum = at(row0[2 * x]) + at(row0[2 * x + 1]) + at(row1[2 * x]) + at(row1[2 * x + 1]);
-        ASSERT_EQ((out[x] >> (8 * k)) & 0xFF, sum / 4) << n << " " << x;
+  // The box filters of scale 2 and 3.
+  for (int scale : {2, 3})
+    for (int n = 0; n <= 19; ++n) {
+      std::vector<std::uint32_t> rows[3];
+      const std::uint32_t* at_rows[3];
+      for (int j = 0; j < 3; ++j) {
+        rows[j].resize(std::size_t(scale) * n + 1);
+        for (auto& c : rows[j]) c = next();
+        at_rows[j] = rows[j].data();
       }
-    EXPECT_EQ(out[n], 0xDEADBEEFu);
-  }
+      std::vector<std::uint32_t> out(std::size_t(n) + 1, 0xDEADBEEFu);
+      if (scale == 2) engine::BoxEntries2(at_rows[0], at_rows[1], n, out.data());
+      else engine::BoxEntries3(at_rows, n, out.data());
+      for (int x = 0; x < n; ++x)
+        for (int k = 0; k < 4; ++k) {
+          unsigned sum = 0;
+          for (int j = 0; j < scale; ++j)
+            for (int i = 0; i < scale; ++i) sum += (rows[j][std::size_t(scale) * x + i] >> (8 * k)) & 0xFF;
+          ASSERT_EQ((out[x] >> (8 * k)) & 0xFF, sum / unsigned(scale * scale)) << scale << " " << n << " " << x;
+        }
+      EXPECT_EQ(out[n], 0xDEADBEEFu);
+    }
 }
