@@ -2,9 +2,9 @@
 
 #include <bit>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
+#include "platform/d3d/lanes_avx2.h"
+
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -127,7 +127,6 @@ int box3_sse2(const std::uint32_t* const rows[3], int n, std::uint32_t* out) {
   return x;
 }
 
-const bool g_avx2 = __builtin_cpu_supports("avx2");
 #endif
 
 }  // namespace
@@ -137,7 +136,7 @@ void AverageEntries(const std::uint32_t* colour, const std::uint16_t* before, in
   int done = 0;
 #if defined(__x86_64__)
   // The high half of the product needs a shift of at least 16: every divisor above 1.
-  if (g_avx2 && byPasses.small_shift() >= 16) done = average_avx2(colour, before, n, byPasses, out);
+  if (platform::d3d::has_avx2() && byPasses.small_shift() >= 16) done = average_avx2(colour, before, n, byPasses, out);
 #endif
   average_scalar(colour, before, done, n, byPasses, out);
 }
@@ -158,7 +157,7 @@ void SumEntries(const std::uint32_t* colour, const std::uint16_t* before, int n,
 void BoxEntries2(const std::uint32_t* row0, const std::uint32_t* row1, int n, std::uint32_t* out) {
   int done = 0;
 #if defined(__x86_64__)
-  if (g_avx2) done = box2_avx2(row0, row1, n, out);
+  if (platform::d3d::has_avx2()) done = box2_avx2(row0, row1, n, out);
 #endif
   box2_scalar(row0, row1, done, n, out);
 }

@@ -3,9 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "platform/d3d/lanes_avx2.h"
 
 namespace platform::d3d {
 
@@ -113,7 +111,6 @@ template <bool kBgr>
   }
   return x;
 }
-const bool g_avx2 = __builtin_cpu_supports("avx2");
 #endif
 
 // One row of the colour buffer into 24- or 32-bit surface bytes, instantiated per layout: whole words
@@ -128,7 +125,7 @@ void write_row(const std::uint32_t* c, std::uint8_t* p, int n) {
   int x = 0;
   if constexpr (kBytes == 3) {
 #if defined(__x86_64__)
-    if (g_avx2) {
+    if (has_avx2()) {
       x = write_row_24_avx2<kBgr>(c, p, n);
       p += std::size_t(x) * 3;
     }

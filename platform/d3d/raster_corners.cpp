@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/d3d/lanes4.h"
+#include "platform/d3d/lanes_avx2.h"
 #include "platform/d3d/raster_setup.h"
 #include "platform/d3d/thread_pool.h"
 
@@ -33,7 +34,9 @@ struct CornerJob {
   ProjectedCorners* out;
 };
 
-bool finite(const ClipVert& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w); }
+bool finite(const ClipVert& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
 
 // How a projected corner lies to the volume, and its place on the screen when it is inside.
 void place(const CornerJob& job, const ClipVert& v, ScreenVert& s, std::uint8_t& code) {
@@ -50,35 +53,16 @@ namespace lanes = ::platform::d3d::lanes;
 #include "platform/d3d/corner_lanes.inc"
 }  // namespace wide4
 
-}  // namespace
-
-}  // namespace platform::d3d::raster
-
-#if defined(__x86_64__)
-// GCC takes the target for the region; clang only as an attribute given to every function in it.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
-#include "platform/d3d/lanes8.h"
-namespace platform::d3d::raster {
-namespace {
+#if KX_AVX2
 namespace wide8 {
+KX_AVX2_BEGIN
 namespace lanes = ::platform::d3d::lanes8;
 #include "platform/d3d/corner_lanes.inc"
+KX_AVX2_END
 }  // namespace wide8
-}  // namespace
-}  // namespace platform::d3d::raster
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
 #endif
 
-namespace platform::d3d::raster {
+}  // namespace
 
 std::vector<float> lighting_key(const SceneInput& s, const SceneMesh& sm) {
   std::vector<float> k;
@@ -125,8 +109,7 @@ void process_corners(const SceneInput& s, const Projection& view, const Volume& 
   const Material* mat = m.material().get();
   job.power = mat ? mat->power() : 0.0f;
   job.specular = mat ? mat->specular() : ColourF{0, 0, 0};
-  job.has_specular =
-      mat && job.power > 0 && (job.specular.r > 0 || job.specular.g > 0 || job.specular.b > 0);
+  job.has_specular = mat && job.power > 0 && (job.specular.r > 0 || job.specular.g > 0 || job.specular.b > 0);
   job.eye = s.projection.eye;
   job.ambient = s.ambient;
   for (const auto& l : s.directional) job.directional.push_back({normalize(l.direction * -1.0f), l.colour});
@@ -143,15 +126,12 @@ void process_corners(const SceneInput& s, const Projection& view, const Volume& 
   job.volume = volume;
   job.viewport = view.viewport;
   job.out = &out;
-#if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-#endif
   constexpr int kJob = 2048;
   const int n = int(corners.size());
   parallel_for((n + kJob - 1) / kJob, [&](int i) {
     const int from = i * kJob, to = std::min(n, from + kJob);
-#if defined(__x86_64__)
-    if (avx2) return wide8::light_corners(job, from, to);
+#if KX_AVX2
+    if (has_avx2() && fill_lanes() != 4) return wide8::light_corners(job, from, to);
 #endif
     wide4::light_corners(job, from, to);
   });

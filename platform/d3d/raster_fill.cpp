@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/d3d/lanes4.h"
+#include "platform/d3d/lanes_avx2.h"
 #include "platform/d3d/raster_prim.h"
 #include "platform/d3d/rm_objects.h"
 
@@ -138,55 +139,23 @@ namespace lanes = ::platform::d3d::lanes;
 #include "platform/d3d/triangle_fill.inc"
 }  // namespace wide4
 
-}  // namespace
-
-}  // namespace platform::d3d::raster
-
-#if defined(__x86_64__)
-// GCC takes the target for the region; clang only as an attribute given to every function in it.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
-#include "platform/d3d/lanes8.h"
-namespace platform::d3d::raster {
-namespace {
+#if KX_AVX2
 namespace wide8 {
+KX_AVX2_BEGIN
 namespace lanes = ::platform::d3d::lanes8;
 #include "platform/d3d/triangle_fill.inc"
+KX_AVX2_END
 }  // namespace wide8
-}  // namespace
-}  // namespace platform::d3d::raster
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
 #endif
 
-namespace platform::d3d {
-namespace {
 // The widest filler the processor runs, unless a test narrowed it.
 int g_fill_lanes = 0;
 
-int widest_fill_lanes() {
-#if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return 8;
-#endif
-  return 4;
-}
 }  // namespace
 
-void set_fill_lanes(int lanes) { g_fill_lanes = lanes; }
-
-namespace raster {
-
 void fill_triangle(const Prim& p, const PixelBox& box, const RECT& tile, const Target& t, const Shift& s) {
-  static const int widest = widest_fill_lanes();
-#if defined(__x86_64__)
-  if (widest == 8 && g_fill_lanes != 4) return wide8::fill_triangle(p, box, tile, t, s);
+#if KX_AVX2
+  if (has_avx2() && g_fill_lanes != 4) return wide8::fill_triangle(p, box, tile, t, s);
 #endif
   wide4::fill_triangle(p, box, tile, t, s);
 }
@@ -216,5 +185,9 @@ void draw_line(const Prim& p, const PixelBox& box, const Target& t, const Shift&
   }
 }
 
-}  // namespace raster
+}  // namespace platform::d3d::raster
+
+namespace platform::d3d {
+void set_fill_lanes(int lanes) { raster::g_fill_lanes = lanes; }
+int fill_lanes() { return raster::g_fill_lanes; }
 }  // namespace platform::d3d

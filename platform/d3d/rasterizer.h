@@ -84,8 +84,9 @@ void rasterize_scene(Device& device, const SceneInput& scene);
 // Draws the passes in order; passes on one viewport go tile by tile, each tile through all of them.
 void rasterize_passes(Device& device, const std::vector<RenderPass>& passes);
 
-// For tests: at most this many pixels per step of the span filler (4, or 0 for the widest the processor
-// runs); every width gives the same bytes.
+// For tests: at most this many pixels or corners per step of the span filler and the corner lighting (4,
+// or 0 for the widest the processor runs); every width gives the same bytes.
 void set_fill_lanes(int lanes);
+int fill_lanes();  // what set_fill_lanes set
 
 }  // namespace platform::d3d

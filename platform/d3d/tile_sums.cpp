@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/d3d/lanes_avx2.h"
+
 namespace platform::d3d {
 namespace {
 
@@ -36,21 +38,14 @@ void add_rows_base(std::uint32_t* colour, int stride, int w, int h, std::uint16_
   add_rows(colour, stride, w, h, sums, first, clear_to);
 }
 
-using AddFn = void (*)(std::uint32_t*, int, int, int, std::uint16_t*, bool, const std::uint32_t*);
-
-AddFn widest() {
-#if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return add_rows_avx2;
-#endif
-  return add_rows_base;
-}
-
 }  // namespace
 
 void add_tile_colours(std::uint32_t* colour, int stride, int w, int h, std::uint16_t* sums, bool first,
                       const std::uint32_t* clear_to) {
-  static const AddFn add = widest();
-  add(colour, stride, w, h, sums, first, clear_to);
+#if defined(__x86_64__)
+  if (has_avx2()) return add_rows_avx2(colour, stride, w, h, sums, first, clear_to);
+#endif
+  add_rows_base(colour, stride, w, h, sums, first, clear_to);
 }
 
 }  // namespace platform::d3d
