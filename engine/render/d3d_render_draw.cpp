@@ -146,53 +146,6 @@ bool CD3DRender::PrepareDeviceAndBuffer(RenderTarget& target, std::int32_t width
 
 namespace {
 
-// Byte positions of red and blue in a 24- or 32-bit source and destination pixel.
-struct BoxLayout {
-  int sr, sb, dr, db;
-};
-
-// One destination row of the box filter between 24- and 32-bit surfaces: the scale x scale blocks'
-// channel sums divided by the area, truncating. The block's rows are first added into `sums` byte by byte
-// (a loop the compiler runs a vector at a time), then each pixel adds its columns.
-template <int kScale, int kSrcBytes, int kDstBytes>
-void box_row(const std::uint8_t* src, std::size_t pitch, std::uint8_t* d, int w, const BoxLayout& at,
-             const ExactDivider& by_area, std::vector<std::uint16_t>& sums) {
-  const std::size_t n = std::size_t(w) * kScale * kSrcBytes;
-  sums.resize(n);
-  std::uint16_t* v = sums.data();
-  for (std::size_t i = 0; i < n; ++i) v[i] = src[i];
-  for (int j = 1; j < kScale; ++j) {
-    const std::uint8_t* q = src + std::size_t(j) * pitch;
-    for (std::size_t i = 0; i < n; ++i) v[i] = std::uint16_t(v[i] + q[i]);
-  }
-  const ExactDivider by = by_area;
-  for (int x = 0; x < w; ++x, d += kDstBytes, v += kScale * kSrcBytes) {
-    std::uint32_t sum[kSrcBytes] = {};
-    for (int i = 0; i < kScale; ++i)
-      for (int k = 0; k < kSrcBytes; ++k) sum[k] += v[i * kSrcBytes + k];
-    d[at.dr] = std::uint8_t(by.small(std::uint16_t(sum[at.sr])));
-    d[1] = std::uint8_t(by.small(std::uint16_t(sum[1])));
-    d[at.db] = std::uint8_t(by.small(std::uint16_t(sum[at.sb])));
-    if constexpr (kDstBytes == 4) d[3] = kSrcBytes == 4 ? std::uint8_t(by.small(std::uint16_t(sum[3]))) : 0xFF;
-  }
-}
-
-using BoxRowFn = void (*)(const std::uint8_t*, std::size_t, std::uint8_t*, int, const BoxLayout&, const ExactDivider&,
-                          std::vector<std::uint16_t>&);
-
-template <int kScale>
-BoxRowFn box_row_for(int src_bytes, int dst_bytes) {
-  if (src_bytes == 3) return dst_bytes == 3 ? box_row<kScale, 3, 3> : box_row<kScale, 3, 4>;
-  return dst_bytes == 3 ? box_row<kScale, 4, 3> : box_row<kScale, 4, 4>;
-}
-
-// Scales 1 to 3, the ones the settings allow.
-BoxRowFn box_row_fn(int scale, int src_bytes, int dst_bytes) {
-  if (scale == 1) return box_row_for<1>(src_bytes, dst_bytes);
-  if (scale == 2) return box_row_for<2>(src_bytes, dst_bytes);
-  return box_row_for<3>(src_bytes, dst_bytes);
-}
-
 // A tile at its last pass: that pass's colour entries (rows `stride` apart) and the sums of the passes
 // before it (rows of 4 x width; null for a single pass).
 struct TileRows {
@@ -451,6 +404,65 @@ bool CD3DRender::GetAccBuffer(Surface& surface, int passes, bool writtenWhileDra
   return true;
 }
 
+namespace {
+
+// Byte positions of red and blue in a 24- or 32-bit source and destination pixel.
+struct BoxLayout {
+  int sr, sb, dr, db;
+};
+
+// One destination row of the box filter between 24- and 32-bit surfaces: the scale x scale blocks'
+// channel sums divided by the area, truncating. The block's rows are first added into `sums` byte by byte
+// (a loop the compiler runs a vector at a time), then each pixel adds its columns.
+template <int kScale, int kSrcBytes, int kDstBytes>
+void box_row(const std::uint8_t* src, std::size_t pitch, std::uint8_t* d, int w, const BoxLayout& at,
+             const ExactDivider& by_area, std::vector<std::uint16_t>& sums) {
+  const std::size_t n = std::size_t(w) * kScale * kSrcBytes;
+  sums.resize(n);
+  std::uint16_t* v = sums.data();
+  for (std::size_t i = 0; i < n; ++i) v[i] = src[i];
+  for (int j = 1; j < kScale; ++j) {
+    const std::uint8_t* q = src + std::size_t(j) * pitch;
+    for (std::size_t i = 0; i < n; ++i) v[i] = std::uint16_t(v[i] + q[i]);
+  }
+  const ExactDivider by = by_area;
+  for (int x = 0; x < w; ++x, d += kDstBytes, v += kScale * kSrcBytes) {
+    std::uint32_t sum[kSrcBytes] = {};
+    for (int i = 0; i < kScale; ++i)
+      for (int k = 0; k < kSrcBytes; ++k) sum[k] += v[i * kSrcBytes + k];
+    d[at.dr] = std::uint8_t(by.small(std::uint16_t(sum[at.sr])));
+    d[1] = std::uint8_t(by.small(std::uint16_t(sum[1])));
+    d[at.db] = std::uint8_t(by.small(std::uint16_t(sum[at.sb])));
+    if constexpr (kDstBytes == 4) d[3] = kSrcBytes == 4 ? std::uint8_t(by.small(std::uint16_t(sum[3]))) : 0xFF;
+  }
+}
+
+// A 16-bit pixel at (x, y) of the destination from its channel averages, dithered.
+void write_dithered_16(std::uint8_t* d, const PixelFormat& f, int x, int y, int r, int g, int b) {
+  const std::uint32_t v = DitherChannel16(r, x, y, f.red_mask) | DitherChannel16(g, x, y, f.green_mask) |
+                          DitherChannel16(b, x, y, f.blue_mask);
+  d[0] = std::uint8_t(v);
+  d[1] = std::uint8_t(v >> 8);
+}
+
+using BoxRowFn = void (*)(const std::uint8_t*, std::size_t, std::uint8_t*, int, const BoxLayout&, const ExactDivider&,
+                          std::vector<std::uint16_t>&);
+
+template <int kScale>
+BoxRowFn box_row_for(int src_bytes, int dst_bytes) {
+  if (src_bytes == 3) return dst_bytes == 3 ? box_row<kScale, 3, 3> : box_row<kScale, 3, 4>;
+  return dst_bytes == 3 ? box_row<kScale, 4, 3> : box_row<kScale, 4, 4>;
+}
+
+// Scales 1 to 3, the ones the settings allow.
+BoxRowFn box_row_fn(int scale, int src_bytes, int dst_bytes) {
+  if (scale == 1) return box_row_for<1>(src_bytes, dst_bytes);
+  if (scale == 2) return box_row_for<2>(src_bytes, dst_bytes);
+  return box_row_for<3>(src_bytes, dst_bytes);
+}
+
+}  // namespace
+
 std::int32_t CD3DRender::SubsampleAndConvert(Surface& destination, Surface& source, std::int32_t scale) {
   if (scale < 1) return 0;
   if (scale == 1 && source.format().bits == m_displayDepth && source.format() == destination.format()) {
@@ -484,13 +496,8 @@ std::int32_t CD3DRender::SubsampleAndConvert(Surface& destination, Surface& sour
           write(f, d, w);
           continue;
         }
-        for (int x = 0; x < w; ++x, d += db) {
-          const std::uint32_t v = DitherChannel16(int((f[x] >> 16) & 0xFF), x, y, df.red_mask) |
-                                  DitherChannel16(int((f[x] >> 8) & 0xFF), x, y, df.green_mask) |
-                                  DitherChannel16(int(f[x] & 0xFF), x, y, df.blue_mask);
-          d[0] = std::uint8_t(v);
-          d[1] = std::uint8_t(v >> 8);
-        }
+        for (int x = 0; x < w; ++x, d += db)
+          write_dithered_16(d, df, x, y, int((f[x] >> 16) & 0xFF), int((f[x] >> 8) & 0xFF), int(f[x] & 0xFF));
       }
     });
     return 1;
@@ -536,10 +543,7 @@ std::int32_t CD3DRender::SubsampleAndConvert(Surface& destination, Surface& sour
           out.write(d, Rgb8{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b),
                             std::uint8_t(sb == 4 ? by_area(std::uint32_t(x4)) : 0xFF)});
         } else {
-          const std::uint32_t v = DitherChannel16(r, x, y, df.red_mask) | DitherChannel16(g, x, y, df.green_mask) |
-                                  DitherChannel16(b, x, y, df.blue_mask);
-          d[0] = std::uint8_t(v);
-          d[1] = std::uint8_t(v >> 8);
+          write_dithered_16(d, df, x, y, r, g, b);
         }
       }
     }

@@ -202,30 +202,35 @@ void setup_chunk(const ChunkRef& r, const TileGrid& grid, Chunk& ch) {
   proto.alpha = float((m.colour() >> 24) & 0xFF) / 255.0f;
   proto.mesh = &m;
   const Volume& vol = r.volume;
+  // A clockwise triangle (a back face goes before its set-up), flat-shaded in the colour of `first`.
+  auto add_triangle = [&](const ScreenVert& a, const ScreenVert& b, const ScreenVert& c, bool specular,
+                          const ClipVert& first) {
+    if (doubled_area(a, b, c) <= 0) return;  // counter-clockwise on screen (y down): a back face
+    Prim& p = ch.prims.emplace_back(proto);
+    p.kind = kTriangle;
+    if (!setup_triangle(a, b, c, specular, r, p)) {
+      ch.prims.pop_back();
+      return;
+    }
+    for (int k = 0; k < 6; ++k) p.flat_colour[k] = first.a[k];
+  };
   for (std::size_t t = r.first; t < r.first + r.count; ++t) {
     const std::uint32_t i0 = tri[3 * t], i1 = tri[3 * t + 1], i2 = tri[3 * t + 2];
     const unsigned c0 = pc.codes[i0], c1 = pc.codes[i1], c2 = pc.codes[i2];
+    const unsigned outside = (c0 | c1 | c2) & ProjectedCorners::kOutside;
     // A mesh built from a damaged title may hold NaN or infinite corners: such a face is not drawn.
     if ((c0 | c1 | c2) & ProjectedCorners::kNotFinite) continue;
     if (c0 & c1 & c2) continue;
     if (fill == D3DRMFILL_SOLID && !(c0 | c1 | c2)) {
-      // Inside the volume: the corners' places on the screen serve, and a back face goes at once.
-      const ScreenVert &a = pc.screen[i0], &b = pc.screen[i1], &c = pc.screen[i2];
-      if (doubled_area(a, b, c) <= 0) continue;  // counter-clockwise on screen (y down): a back face
-      Prim& p = ch.prims.emplace_back(proto);
-      p.kind = kTriangle;
-      if (!setup_triangle(a, b, c, has_specular(pc.clip[i0]) || has_specular(pc.clip[i1]) || has_specular(pc.clip[i2]),
-                          r, p)) {
-        ch.prims.pop_back();
-        continue;
-      }
-      for (int k = 0; k < 6; ++k) p.flat_colour[k] = pc.clip[i0].a[k];
+      // Inside the volume: the corners' places on the screen serve.
+      add_triangle(pc.screen[i0], pc.screen[i1], pc.screen[i2],
+                   has_specular(pc.clip[i0]) || has_specular(pc.clip[i1]) || has_specular(pc.clip[i2]), pc.clip[i0]);
       continue;
     }
-    if ((c0 | c1 | c2) & ProjectedCorners::kNotPlaced && !((c0 | c1 | c2) & 0x3F)) continue;
+    if (!outside && ((c0 | c1 | c2) & ProjectedCorners::kNotPlaced)) continue;
     ClipVert poly[16] = {pc.clip[i0], pc.clip[i1], pc.clip[i2]};
     int n = 3;
-    if ((c0 | c1 | c2) & 0x3F) n = clip_polygon(vol, poly, 3, (c0 | c1 | c2) & 0x3F);
+    if (outside) n = clip_polygon(vol, poly, 3, outside);
     if (n < 3) continue;
     ScreenVert sv[16];
     bool placed = true;
@@ -233,31 +238,23 @@ void setup_chunk(const ChunkRef& r, const TileGrid& grid, Chunk& ch) {
     if (!placed) continue;
     // Clipping keeps the winding, so each fan triangle is culled on its own.
     if (fill == D3DRMFILL_SOLID) {
-      for (int i = 1; i + 1 < n; ++i) {
-        if (doubled_area(sv[0], sv[i], sv[i + 1]) <= 0) continue;
-        Prim& p = ch.prims.emplace_back(proto);
-        p.kind = kTriangle;
-        if (!setup_triangle(sv[0], sv[i], sv[i + 1],
-                            has_specular(poly[0]) || has_specular(poly[i]) || has_specular(poly[i + 1]), r, p)) {
-          ch.prims.pop_back();
-          continue;
-        }
-        for (int k = 0; k < 6; ++k) p.flat_colour[k] = pc.clip[i0].a[k];
-      }
-    } else {
-      // Wireframe and points keep the faces that solid filling would keep, and draw only face edges.
-      std::int64_t area = 0;
-      for (int i = 1; i + 1 < n; ++i) area += doubled_area(sv[0], sv[i], sv[i + 1]);
-      if (area <= 0) continue;
-      const std::uint8_t edges = m.face_edges()[t];
-      for (int e = 0; e < 3; ++e) {
-        if (!(edges & (1 << e))) continue;
-        ClipVert a = pc.clip[tri[3 * t + e]], b = pc.clip[tri[3 * t + (e + 1) % 3]];
-        ScreenVert sa, sb;
-        if (!clip_segment(vol, a, b) || !to_screen(a, vp, sa) || !to_screen(b, vp, sb)) continue;
-        Prim& p = ch.prims.emplace_back(proto);
-        if (!add_line(sa, sb, a, b, r, fill == D3DRMFILL_POINTS, p)) ch.prims.pop_back();
-      }
+      for (int i = 1; i + 1 < n; ++i)
+        add_triangle(sv[0], sv[i], sv[i + 1],
+                     has_specular(poly[0]) || has_specular(poly[i]) || has_specular(poly[i + 1]), pc.clip[i0]);
+      continue;
+    }
+    // Wireframe and points keep the faces that solid filling would keep, and draw only face edges.
+    std::int64_t area = 0;
+    for (int i = 1; i + 1 < n; ++i) area += doubled_area(sv[0], sv[i], sv[i + 1]);
+    if (area <= 0) continue;
+    const std::uint8_t edges = m.face_edges()[t];
+    for (int e = 0; e < 3; ++e) {
+      if (!(edges & (1 << e))) continue;
+      ClipVert a = pc.clip[tri[3 * t + e]], b = pc.clip[tri[3 * t + (e + 1) % 3]];
+      ScreenVert sa, sb;
+      if (!clip_segment(vol, a, b) || !to_screen(a, vp, sa) || !to_screen(b, vp, sb)) continue;
+      Prim& p = ch.prims.emplace_back(proto);
+      if (!add_line(sa, sb, a, b, r, fill == D3DRMFILL_POINTS, p)) ch.prims.pop_back();
     }
   }
   // Bins: counted per tile, then filled in order.

@@ -74,10 +74,10 @@ bool to_screen(const ClipVert& v, const RECT& vp, ScreenVert& s);
 // A mesh's corners for one set-up: in clip space, on the screen where they can be placed there, and how
 // each lies to the volume.
 struct ProjectedCorners {
-  static constexpr std::uint8_t kNotFinite = 0x40, kNotPlaced = 0x80;
+  static constexpr std::uint8_t kOutside = 0x3F, kNotFinite = 0x40, kNotPlaced = 0x80;
   std::vector<ClipVert> clip;
   std::vector<ScreenVert> screen;
-  std::vector<std::uint8_t> codes;  // the outcode, or'ed with the two flags above
+  std::vector<std::uint8_t> codes;  // the outcode (kOutside), or the flags above
 };
 
 // What the lighting of a mesh depends on, besides the mesh's own revision.

@@ -200,9 +200,8 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
     // The tile is drawn in buffers of the thread's own, which stay in cache through all the passes.
     thread_local TileBuffers buffers;
     const PixelRect px = buffers.take(tile, sum_sink != nullptr && pass_count > 1);
-    const PixelRect kept = device.buffers(tile);
     // The first pass draws over what the device's buffers hold, unless its clear covers the tile.
-    if (!first_clear || !covers(first_clear->rect, tile)) copy_pixels(kept, px);
+    if (!first_clear || !covers(first_clear->rect, tile)) copy_pixels(device.buffers(tile), px);
     // After a pass, only the pixels it drew differ from its clear: a next pass with the same clear
     // clears just those.
     RECT drawn{};
@@ -248,7 +247,7 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
     }
     if (sum_sink) return;
     device.resolve(px);
-    copy_pixels(px, kept);
+    copy_pixels(px, device.buffers(tile));
   });
 }
 
