@@ -29,7 +29,6 @@ struct CornerJob {
   std::vector<PointLight> point;
   float front, kx, ky, cx, cy, kz;
   float* keep;  // 8 per corner: colour, specular, u, v
-  Volume volume;
   RECT viewport;
   ProjectedCorners* out;
 };
@@ -44,7 +43,7 @@ void place(const CornerJob& job, const ClipVert& v, ScreenVert& s, std::uint8_t&
     code = ProjectedCorners::kNotFinite;
     return;
   }
-  code = std::uint8_t(job.volume.outcode(v));
+  code = std::uint8_t(Volume::outcode(v));
   if (code == 0 && !to_screen(v, job.viewport, s)) code = ProjectedCorners::kNotPlaced;
 }
 
@@ -79,8 +78,8 @@ std::vector<float> lighting_key(const SceneInput& s, const SceneMesh& sm) {
   return k;
 }
 
-void process_corners(const SceneInput& s, const Projection& view, const Volume& volume, std::size_t mesh,
-                     ProjectedCorners& out, Device::LightingCache& cache) {
+void process_corners(const SceneInput& s, const Projection& view, std::size_t mesh, ProjectedCorners& out,
+                     Device::LightingCache& cache) {
   const SceneMesh& sm = s.meshes[mesh];
   const MeshBuilder& m = *sm.mesh;
   const auto& corners = m.corners();
@@ -123,7 +122,6 @@ void process_corners(const SceneInput& s, const Projection& view, const Volume& 
   job.cy = (view.bottom + view.top) * 0.5f;
   job.kz = view.back / (view.back - view.front);
   job.keep = cache.lit.data();
-  job.volume = volume;
   job.viewport = view.viewport;
   job.out = &out;
   constexpr int kJob = 2048;

@@ -22,7 +22,7 @@ ClipVert lerp(const ClipVert& a, const ClipVert& b, float t) {
 }
 
 // Sutherland-Hodgman in clip space; returns the vertex count (0 when nothing is left).
-int clip_polygon(const Volume& vol, ClipVert* poly, int n, unsigned planes) {
+int clip_polygon(ClipVert* poly, int n, unsigned planes) {
   ClipVert tmp[16];
   for (int pl = 0; pl < 6; ++pl) {
     if (!(planes & (1u << pl))) continue;
@@ -30,7 +30,7 @@ int clip_polygon(const Volume& vol, ClipVert* poly, int n, unsigned planes) {
     for (int i = 0; i < n; ++i) {
       const ClipVert& a = poly[i];
       const ClipVert& b = poly[(i + 1) % n];
-      const float da = vol.distance(a, pl), db = vol.distance(b, pl);
+      const float da = Volume::distance(a, pl), db = Volume::distance(b, pl);
       if (da >= 0) tmp[m++] = a;
       if ((da >= 0) != (db >= 0)) tmp[m++] = lerp(a, b, da / (da - db));
     }
@@ -42,10 +42,10 @@ int clip_polygon(const Volume& vol, ClipVert* poly, int n, unsigned planes) {
 }
 
 // Clips a segment against the view volume (parametric); false when nothing is left.
-bool clip_segment(const Volume& vol, ClipVert& a, ClipVert& b) {
+bool clip_segment(ClipVert& a, ClipVert& b) {
   float t0 = 0, t1 = 1;
   for (int pl = 0; pl < 6; ++pl) {
-    const float da = vol.distance(a, pl), db = vol.distance(b, pl);
+    const float da = Volume::distance(a, pl), db = Volume::distance(b, pl);
     if (da < 0 && db < 0) return false;
     if (da < 0) t0 = std::max(t0, da / (da - db));
     if (db < 0) t1 = std::min(t1, da / (da - db));
@@ -201,7 +201,6 @@ void setup_chunk(const ChunkRef& r, const TileGrid& grid, Chunk& ch) {
   proto.textured = m.texture() != nullptr && fill == D3DRMFILL_SOLID;
   proto.alpha = float((m.colour() >> 24) & 0xFF) / 255.0f;
   proto.mesh = &m;
-  const Volume& vol = r.volume;
   // A clockwise triangle (a back face goes before its set-up), flat-shaded in the colour of `first`.
   auto add_triangle = [&](const ScreenVert& a, const ScreenVert& b, const ScreenVert& c, bool specular,
                           const ClipVert& first) {
@@ -230,7 +229,7 @@ void setup_chunk(const ChunkRef& r, const TileGrid& grid, Chunk& ch) {
     if (!outside && ((c0 | c1 | c2) & ProjectedCorners::kNotPlaced)) continue;
     ClipVert poly[16] = {pc.clip[i0], pc.clip[i1], pc.clip[i2]};
     int n = 3;
-    if (outside) n = clip_polygon(vol, poly, 3, outside);
+    if (outside) n = clip_polygon(poly, 3, outside);
     if (n < 3) continue;
     ScreenVert sv[16];
     bool placed = true;
@@ -252,7 +251,7 @@ void setup_chunk(const ChunkRef& r, const TileGrid& grid, Chunk& ch) {
       if (!(edges & (1 << e))) continue;
       ClipVert a = pc.clip[tri[3 * t + e]], b = pc.clip[tri[3 * t + (e + 1) % 3]];
       ScreenVert sa, sb;
-      if (!clip_segment(vol, a, b) || !to_screen(a, vp, sa) || !to_screen(b, vp, sb)) continue;
+      if (!clip_segment(a, b) || !to_screen(a, vp, sa) || !to_screen(b, vp, sb)) continue;
       Prim& p = ch.prims.emplace_back(proto);
       if (!add_line(sa, sb, a, b, r, fill == D3DRMFILL_POINTS, p)) ch.prims.pop_back();
     }

@@ -42,24 +42,20 @@ struct ScreenVert {
   float aq[kAttrs];
 };
 
-// The view volume, in clip space. For a set-up that passes draw moved by a fraction of a pixel, the side
-// planes stand a viewport's half-width beyond the viewport (a guard band): what lies between is cut off by
-// the tiles, so that no moved pass misses pixels along the viewport's edges, and a face is clipped at the
-// sides only when it reaches far out.
+// The view volume, in clip space.
 struct Volume {
-  float side = 1.0f;  // 2 with the guard band
-  float distance(const ClipVert& v, int plane) const {
+  static float distance(const ClipVert& v, int plane) {
     switch (plane) {
-      case 0: return v.w * side + v.x;
-      case 1: return v.w * side - v.x;
-      case 2: return v.w * side + v.y;
-      case 3: return v.w * side - v.y;
+      case 0: return v.w + v.x;
+      case 1: return v.w - v.x;
+      case 2: return v.w + v.y;
+      case 3: return v.w - v.y;
       case 4: return v.z;
       default: return v.w - v.z;
     }
   }
   // Bit i set when the corner is outside plane i.
-  unsigned outcode(const ClipVert& v) const {
+  static unsigned outcode(const ClipVert& v) {
     unsigned c = 0;
     for (int pl = 0; pl < 6; ++pl)
       if (distance(v, pl) < 0) c |= 1u << pl;
@@ -86,8 +82,8 @@ std::vector<float> lighting_key(const SceneInput& s, const SceneMesh& sm);
 // Lights every corner of one mesh of the scene once (or takes the lighting the cache holds for the same
 // mesh, placement, lights and camera position) and projects it for `view` (the scene's, or its front
 // plane centred), in clip space and, where it lies inside the volume, on the screen.
-void process_corners(const SceneInput& s, const Projection& view, const Volume& volume, std::size_t mesh,
-                     ProjectedCorners& out, Device::LightingCache& cache);
+void process_corners(const SceneInput& s, const Projection& view, std::size_t mesh, ProjectedCorners& out,
+                     Device::LightingCache& cache);
 
 // One set-up job: a run of triangles of one mesh of a scene, for a view.
 struct ChunkRef {
@@ -96,7 +92,6 @@ struct ChunkRef {
   const ProjectedCorners* corners;
   std::size_t mesh, first, count;
   Shift lo, hi;  // the least and greatest shift of the passes that draw the chunk
-  Volume volume;
 };
 
 // The primitives of a chunk and its bins: for each tile, the primitives that may cover it, in order.

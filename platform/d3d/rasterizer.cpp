@@ -42,11 +42,12 @@ bool same_matrix(const Matrix4& a, const Matrix4& b) {
 }
 
 // A pass's view for its set-up, and the shift it draws that set-up by. A front plane of the size the field
-// gives, moved from the centre by a few pixels at most (the anti-aliasing jitter), moves every corner on
+// gives, moved from the centre by less than half a pixel (the anti-aliasing jitter), moves every corner on
 // the screen alike: such a pass is set up on the centred plane and drawn moved by the plane's move, rounded
 // to the sub-pixel grid that corners are snapped to. So every pass on one view, batched or not, shares the
-// centred set-up, and a pass draws the same picture however it is drawn. Any other plane is set up as it
-// is.
+// centred set-up, and a pass draws the same picture however it is drawn. Its clipping at the sides is the
+// centred view's: a move of less than half a pixel takes no pixel centre of the viewport out of the
+// clipped faces, nor any outside into them. Any other plane is set up as it is.
 struct PassView {
   Projection view;
   Shift shift;
@@ -55,17 +56,13 @@ struct PassView {
     constexpr double kSameSize = 1e-5;  // the plane's sides as floats, each moved by the jitter
     if (!(f > 0 && std::fabs(w - 2 * f) <= kSameSize * 2 * f && std::fabs(h - 2 * f) <= kSameSize * 2 * f)) return;
     const double mside = std::max(p.viewport.width(), p.viewport.height());
-    const double dx = -(double(p.left) + p.right) * 0.5 * mside / (2 * f);
-    const double dy = (double(p.bottom) + p.top) * 0.5 * mside / (2 * f);
-    constexpr double kMost = 4;  // pixels
-    if (!(std::fabs(dx) <= kMost && std::fabs(dy) <= kMost)) return;
+    const std::int64_t dx = std::llround(-(double(p.left) + p.right) * 0.5 * mside / (2 * f) * double(kSub));
+    const std::int64_t dy = std::llround((double(p.bottom) + p.top) * 0.5 * mside / (2 * f) * double(kSub));
+    if (!(std::abs(dx) < kSub / 2 && std::abs(dy) < kSub / 2)) return;
     view.left = view.bottom = -p.field;
     view.right = view.top = p.field;
-    shift.x = std::llround(dx * double(kSub));
-    shift.y = std::llround(dy * double(kSub));
+    shift = {dx, dy};
   }
-  // Drawn moved: clipped against the guard band at the sides.
-  bool guarded() const { return shift.x != 0 || shift.y != 0; }
 };
 
 bool same_view(const Projection& a, const Projection& b) {
@@ -74,11 +71,10 @@ bool same_view(const Projection& a, const Projection& b) {
          a.top == b.top && same_rect(a.viewport, b.viewport);
 }
 
-// Whether pass b can take the set-up made for pass a: the same meshes, placements, lights and set-up view,
-// both moved or neither.
+// Whether pass b can take the set-up made for pass a: the same meshes, placements, lights and set-up view.
 bool shares_setup(const SceneInput& a, const PassView& va, const SceneInput& b, const PassView& vb) {
   if (a.meshes.size() != b.meshes.size() || a.quality != b.quality || a.linear_filter != b.linear_filter ||
-      va.guarded() != vb.guarded() || !same_view(va.view, vb.view))
+      !same_view(va.view, vb.view))
     return false;
   for (std::size_t i = 0; i < a.meshes.size(); ++i)
     if (a.meshes[i].mesh != b.meshes[i].mesh ||
@@ -160,17 +156,16 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
       lo = {std::min(lo.x, pass_shift[p].x), std::min(lo.y, pass_shift[p].y)};
       hi = {std::max(hi.x, pass_shift[p].x), std::max(hi.y, pass_shift[p].y)};
     }
-    const Volume volume{view.guarded() ? 2.0f : 1.0f};
     auto& corners = scratch.corners[g];
     corners.resize(s.meshes.size());
     caches.resize(s.meshes.size());
     first_chunk[g] = refs.size();
     for (std::size_t i = 0; i < s.meshes.size(); ++i) {
       if (!s.meshes[i].mesh) continue;
-      process_corners(s, view.view, volume, i, corners[i], caches[i]);
+      process_corners(s, view.view, i, corners[i], caches[i]);
       const std::size_t tris = s.meshes[i].mesh->triangles().size() / 3;
       for (std::size_t f = 0; f < tris; f += kChunk) {
-        refs.push_back({&s, &view.view, &corners[i], i, f, std::min<std::size_t>(kChunk, tris - f), lo, hi, volume});
+        refs.push_back({&s, &view.view, &corners[i], i, f, std::min<std::size_t>(kChunk, tris - f), lo, hi});
         chunk_passes.push_back(drawing);
       }
     }

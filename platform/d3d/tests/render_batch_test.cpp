@@ -155,3 +155,31 @@ TEST(RenderBatch, SurfaceClearsAndDroppedBatches) {
   EXPECT_FALSE(b.device->batching());
   EXPECT_EQ(b.pixel(300, 35).b, 77);
 }
+
+// Passes whose front planes are moved by less than half a pixel share one set-up, clipped at the centred
+// view's sides: a face reaching past every side of the viewport still covers each pixel in every pass,
+// also along the edges.
+TEST(RenderBatch, MovedPassesCoverTheViewportEdges) {
+  Scene s(64, 40);
+  s.root->SetSceneBackgroundRGB(0, 0, 0);
+  add_quad(*s.add_mesh(0xFFFFFFFF), -2.0f, -2.0f, 2.0f, 2.0f, 1.5f);
+  long least = 1 << 30;
+  s.device->set_sum_sink(
+      [&](const RECT& tile, const std::uint32_t* colour, int stride, const std::uint16_t* before, int passes) {
+        EXPECT_EQ(passes, 4);
+        const int w = tile.right - tile.left;
+        for (int y = 0; y < tile.bottom - tile.top; ++y)
+          for (int x = 0; x < w; ++x)
+            least = std::min<long>(
+                least, long(colour[std::size_t(y) * stride + x] & 0xFF) + before[(std::size_t(y) * w + x) * 4]);
+      });
+  s.device->begin_batch();
+  for (const float dx : {0.45f, -0.45f})
+    for (const float dy : {0.45f, -0.45f}) {
+      const float px = 1.0f / 64;  // the plane's width per pixel
+      s.viewport->SetPlane(-0.5f - dx * px, 0.5f - dx * px, -0.5f - dy * px, 0.5f - dy * px);
+      ASSERT_EQ(s.render(), D3DRM_OK);
+    }
+  s.device->end_batch(true);
+  EXPECT_EQ(least, 4 * 255);
+}
