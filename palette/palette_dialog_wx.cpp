@@ -5,7 +5,9 @@
 #include <wx/filename.h>
 #include <wx/sizer.h>
 
+#include "palette/pal_library.h"
 #include "palette/pal_strings.h"
+#include "platform/win/k32comm/help_button_wx.h"
 
 namespace pal {
 namespace {
@@ -44,7 +46,9 @@ PaletteFileDialog::PaletteFileDialog(wxWindow* owner, PaletteBrowser& browser, L
   side->Add(new wxButton(this, wxID_OK), 0, wxEXPAND | wxBOTTOM, 4);
   side->Add(new wxButton(this, wxID_CANCEL), 0, wxEXPAND | wxBOTTOM, 12);
   side->Add(new wxButton(this, kIdBrowseButton, wxString::FromUTF8("&Blättern...")), 0, wxEXPAND | wxBOTTOM, 4);
-  side->Add(new wxButton(this, kIdHelpButton, "&Hilfe"), 0, wxEXPAND);
+  auto* help = new wxButton(this, kIdHelpButton, "&Hilfe");
+  OfferHelpButton(*help, help_path());
+  side->Add(help, 0, wxEXPAND);
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   top->Add(files_, 1, wxEXPAND | wxALL, 8);
   top->Add(side, 0, wxALL, 8);

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "platform/core/handle_table.h"
+#include "platform/win/edit_limit_wx.h"
 #include "platform/win/k32comm/k32comm.h"
 #include "platform/win/win_window.h"
 #include "plugins/aviplug/advanced_page.h"
@@ -112,7 +113,7 @@ class WxAdvancedPage final : public wxPanel, public AdvancedPageControls {
   wxCheckBox* check(int id, const char* text) { return new wxCheckBox(this, id, wxString::FromUTF8(text)); }
   void number(wxBoxSizer* row, int edit_id, int spin_id, int low, int high, int chars) {
     auto* edit = new wxTextCtrl(this, edit_id, "", wxDefaultPosition, wxSize(12 * chars + 16, -1));
-    edit->SetMaxLength(unsigned(chars));
+    platform::win::LimitEdit(*edit, platform::win::CharacterLimit(static_cast<std::size_t>(chars)));
     row->Add(edit, 0, wxALIGN_CENTER_VERTICAL);
     row->Add(attach_up_down(this, edit, spin_id, low, high), 0, wxALIGN_CENTER_VERTICAL);
   }
