@@ -51,13 +51,25 @@ inline void floor_divmod(std::int64_t n, std::int64_t d, std::int64_t& q, std::i
   while (r >= d) r -= d, ++q;
 }
 
+// The same by the reciprocal of d: a product is much quicker than a division, and the correction mends
+// its rounding as it mends the division's.
+inline void floor_divmod(std::int64_t n, std::int64_t d, double inv, std::int64_t& q, std::int64_t& r) {
+  q = std::int64_t(double(n) * inv);
+  r = n - q * d;
+  while (r < 0) r += d, --q;
+  while (r >= d) r -= d, ++q;
+}
+
 // One side of a triangle's spans: its crossing as quotient and remainder by d, and their step per row.
 struct Side {
   std::int64_t q, r, bq, br, d;
+  // Without a branch: whether the remainder carries depends on the slope and is no better guessed than a
+  // coin.
   void next_row() {
-    q += bq;
     r += br;
-    if (r >= d) r -= d, ++q;
+    const std::int64_t carry = -std::int64_t(r >= d);
+    q += bq - carry;
+    r -= d & carry;
   }
 };
 
@@ -97,7 +109,7 @@ class Spans {
       const std::int64_t e = p.ea[i] * sx + p.eb[i] * sy + c[i];
       const EdgeStep& st = p.steps[i];
       Side& side = p.ea[i] > 0 ? rising[nr++] : falling[nf++];
-      floor_divmod(p.ea[i] > 0 ? -e : e, st.d, side.q, side.r);
+      floor_divmod(p.ea[i] > 0 ? -e : e, st.d, st.inv, side.q, side.r);
       side.bq = st.q;
       side.br = st.r;
       side.d = st.d;

@@ -28,9 +28,10 @@ struct Plane3 {
 // How one edge function a * X + b * Y + c moves where it crosses 0 from row to row: for an edge that rises
 // along x (a > 0) the first pixel on its side is ceil(-e / d) pixels on, for a falling one (a < 0) the last
 // is floor(e / d); d = |a| * kSub, and (q, r) is the floor quotient and remainder by d of what the
-// numerator gains per row. A level edge (a = 0) has d = 0.
+// numerator gains per row; `inv` is 1 / d, for a first quotient by a product. A level edge (a = 0) has d = 0.
 struct EdgeStep {
   std::int64_t d, q, r;
+  double inv;
 };
 
 enum PrimKind : std::uint8_t { kTriangle, kLine, kPoint };

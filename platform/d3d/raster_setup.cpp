@@ -126,9 +126,10 @@ bool setup_triangle(const ScreenVert& a, const ScreenVert& b, const ScreenVert& 
     const bool top_left = (dy == 0 && dx > 0) || dy < 0;
     if (!top_left) p.ec[i] -= 1;
     EdgeStep& st = p.steps[i];
-    st = {0, 0, 0};
+    st = {0, 0, 0, 0.0};
     if (p.ea[i] == 0) continue;
     st.d = (p.ea[i] > 0 ? p.ea[i] : -p.ea[i]) * kSub;
+    st.inv = 1.0 / double(st.d);
     floor_divmod(p.ea[i] > 0 ? -p.eb[i] * kSub : p.eb[i] * kSub, st.d, st.q, st.r);
   }
   p.specular = specular;
