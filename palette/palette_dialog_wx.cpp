@@ -4,6 +4,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 #include "palette/pal_library.h"
 #include "palette/pal_strings.h"
@@ -87,6 +88,14 @@ void PaletteFileDialog::finish(int code) {
 
 std::string PaletteFileDialog::directory() { return files_->GetDirectory().utf8_string(); }
 std::string PaletteFileDialog::file_name() { return files_->GetFilename().utf8_string(); }
-void PaletteFileDialog::set_file_name(const std::string& name) { files_->SetFilename(wxString::FromUTF8(name)); }
+void PaletteFileDialog::set_file_name(const std::string& name) {
+  // A path chosen with the browse button goes into the name field whole; the file control takes only names.
+  if (name.find('/') == std::string::npos) {
+    files_->SetFilename(wxString::FromUTF8(name));
+    return;
+  }
+  for (wxWindow* child : files_->GetChildren())
+    if (auto* field = dynamic_cast<wxTextCtrl*>(child)) field->ChangeValue(wxString::FromUTF8(name));
+}
 
 }  // namespace pal

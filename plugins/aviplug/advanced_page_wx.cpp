@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/core/handle_table.h"
 #include "platform/win/edit_limit_wx.h"
 #include "platform/win/k32comm/k32comm.h"
 #include "platform/win/win_window.h"
@@ -20,6 +19,7 @@
 #include "plugins/aviplug/aviplug_state.h"
 #include "plugins/aviplug/aviplug_strings.h"
 #include "plugins/aviplug/up_down_edit_wx.h"
+#include "plugins/vio_support/save_page_handles_wx.h"
 
 namespace aviplug {
 namespace {
@@ -122,29 +122,9 @@ class WxAdvancedPage final : public wxPanel, public AdvancedPageControls {
   wxChoice* drive_ = nullptr;
 };
 
-void* create_page(void* parent, vio::KvSaveInfo* job) {
-  auto* page = new WxAdvancedPage(static_cast<wxWindow*>(parent), job);
-  page->logic().init();
-  return static_cast<wxWindow*>(page);
-}
-
-std::int32_t notify_page(void* page, std::int32_t code) {
-  auto* p = dynamic_cast<WxAdvancedPage*>(static_cast<wxWindow*>(page));
-  return p ? p->logic().notify(code) : 0;
-}
-
 }  // namespace
 
-vio::Handle32 advanced_page_proc_handle() {
-  static const vio::Handle32 h = platform::core::handle_register(
-      reinterpret_cast<void*>(static_cast<vio::KvPageFactory>(create_page)), platform::core::HandleKind::Other);
-  return h;
-}
-
-vio::Handle32 advanced_page_notify_handle() {
-  static const vio::Handle32 h = platform::core::handle_register(
-      reinterpret_cast<void*>(static_cast<vio::KvPageNotifyProc>(notify_page)), platform::core::HandleKind::Other);
-  return h;
-}
+vio::Handle32 advanced_page_proc_handle() { return vio_support::save_page_factory<WxAdvancedPage>(); }
+vio::Handle32 advanced_page_notify_handle() { return vio_support::save_page_notify<WxAdvancedPage>(); }
 
 }  // namespace aviplug
