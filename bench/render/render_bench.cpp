@@ -14,7 +14,8 @@
 // cores, geometric mean over the two titles).
 //
 //   render_bench [--seconds S]
-//   render_bench --ours-only LEVEL [--seconds S]   only our frames at one level, for a profiler
+//   render_bench --ours-only LEVEL [--threads N] [--seconds S]   only our frames at one level, for a profiler
+//                                                                (N threads, 0 for all cores)
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -301,8 +302,8 @@ std::vector<Figures> one_core() {
 }  // namespace
 
 // Our frames alone at one level for about g_seconds, both titles in turn: what a profiler attaches to.
-int ours_only(int level) {
-  platform::d3d::set_render_threads(0);
+int ours_only(int level, int threads) {
+  platform::d3d::set_render_threads(threads);
   const Level w = level_work(level);
   Ours titles[2] = {Ours(0), Ours(1)};
   int frames = 0;
@@ -318,15 +319,16 @@ int ours_only(int level) {
 
 int main(int argc, char** argv) {
   bool child = false;
-  int only = -1;
+  int only = -1, threads = 0;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--one-core")) child = true;
     if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) g_seconds = std::atof(argv[++i]);
+    if (!std::strcmp(argv[i], "--threads") && i + 1 < argc) threads = std::max(0, std::atoi(argv[++i]));
     if (!std::strcmp(argv[i], "--ours-only") && i + 1 < argc) only = std::clamp(std::atoi(argv[++i]), 0, kLevels - 1);
   }
   engine::glyph::crt_pin_seed(1u);
   if (child) return one_core_child();
-  if (only >= 0) return ours_only(only);
+  if (only >= 0) return ours_only(only, threads);
 
   glref::GlReference gl;
   if (!gl.ok()) {

@@ -111,13 +111,16 @@ class CD3DRender {
   bool PrepareDeviceAndBuffer(RenderTarget& target, std::int32_t width, std::int32_t height, std::int32_t scale,
                               std::int32_t level);
   std::int32_t RenderMultipass(bool keepSums);
-  // With `summedWhileDrawn` the pass was already summed from its tiles (SumTile): only the surface's lock is
-  // taken, so that a surface that cannot be read still fails the pass.
+  // The anti-aliasing target's passes: those of the multipass level in use, or with `single` one pass on
+  // the plane as it stands (keepSums: the sums stay for a read-back instead of being averaged).
+  std::int32_t RenderAntiAliasPasses(bool single, bool keepSums);
+  // With `summedWhileDrawn` the pass is summed from its tiles as they are drawn (the device's sum sink): only
+  // the surface's lock is taken, so that a surface that cannot be read still fails the pass.
   bool ToAccBuffer(platform::d3d::Surface& surface, bool first, const std::uint8_t* mask,
                    bool summedWhileDrawn = false);
-  // Adds one drawn tile of the colour buffer (0xAARRGGBB) into the target's sums, or sets them on the first pass.
-  static void SumTile(RenderTarget& t, const RECT& tile, const std::uint32_t* colour, int stride, bool first);
-  bool GetAccBuffer(platform::d3d::Surface& surface, int passes);
+  // With `writtenWhileDrawn` the averages already went into the surface from the tiles' sums: only the lock
+  // is taken, as above.
+  bool GetAccBuffer(platform::d3d::Surface& surface, int passes, bool writtenWhileDrawn = false);
   std::int32_t SubsampleAndConvert(platform::d3d::Surface& destination, platform::d3d::Surface& source,
                                    std::int32_t scale);
   std::int32_t RenderToSurface(platform::d3d::Surface& surface);

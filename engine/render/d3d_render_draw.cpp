@@ -3,11 +3,14 @@
 // format conversion (ordered dither on 16-bit displays) into the view or a thumbnail surface.
 #include <algorithm>
 #include <bit>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/render/antialias_settings.h"
 #include "engine/render/d3d_render.h"
 #include "engine/render/exact_divider.h"
+#include "engine/render/tile_resolve.h"
 #include "engine/support/dither_tables.h"
 #include "engine/support/dx_error_text.h"
 #include "engine/support/message_box.h"
@@ -124,7 +127,7 @@ std::int32_t CD3DRender::RenderOffscreen(std::int32_t width, std::int32_t height
   if (!RestoreSurfaces(true)) return 1;
   if (m_multipassInUse != 0) return RenderMultipass(false);
   // A failed pass must not be handed out as a picture.
-  return Render(m_antiAlias);
+  return RenderAntiAliasPasses(true, false);
 }
 
 bool CD3DRender::PrepareDeviceAndBuffer(RenderTarget& target, std::int32_t width, std::int32_t height,
@@ -141,40 +144,116 @@ bool CD3DRender::PrepareDeviceAndBuffer(RenderTarget& target, std::int32_t width
   return true;
 }
 
-std::int32_t CD3DRender::RenderMultipass(bool keepSums) {
-  RenderTarget& t = m_antiAlias;
-  const std::size_t pixels = std::size_t(t.allocatedWidth) * std::size_t(t.allocatedHeight);
-  if (t.accumulation.size() != pixels * RenderTarget::kSums) {
-    try {
-      t.accumulation.assign(pixels * RenderTarget::kSums, 0);
-    } catch (const std::bad_alloc&) {
-      return 0;
-    }
+namespace {
+
+// A tile at its last pass: that pass's colour entries (rows `stride` apart) and the sums of the passes
+// before it (rows of 4 x width; null for a single pass).
+struct TileRows {
+  const std::uint32_t* colour;
+  int stride;
+  const std::uint16_t* sumsBefore;
+  int width;
+  const std::uint32_t* colour_row(int j) const { return colour + std::size_t(j) * stride; }
+  const std::uint16_t* sums_row(int j) const {
+    return sumsBefore ? sumsBefore + std::size_t(j) * width * RenderTarget::kSums : nullptr;
   }
-  const auto points = JitterPoints(m_multipassInUse);
+};
+
+// A tile's sums after its last pass, kept for a read-back: into the target's sums at the tile's place.
+void KeepTileSums(RenderTarget& t, const RECT& tile, const TileRows& rows) {
+  for (int y = tile.top; y < tile.bottom; ++y)
+    SumEntries(rows.colour_row(y - tile.top), rows.sums_row(y - tile.top), rows.width,
+               t.accumulation.data() + (std::size_t(y) * t.allocatedWidth + tile.left) * RenderTarget::kSums);
+}
+
+// A tile's sums after its last pass, averaged: the averages into the surface's rows and, above scale 1,
+// their blocks of scale x scale box-filtered into the target's filtered picture, as writing the average
+// back and then subsampling the surface give them, while the tile is in cache. The tile's sides are
+// multiples of the scale (rows of a last partial block go only into the surface).
+void ResolveTileSums(RenderTarget& t, const RECT& tile, const TileRows& rows, int passes, int scale) {
+  Surface& s = *t.surface;
+  const int w = tile.right - tile.left, bpp = s.format().bytes_per_pixel();
+  const ColourRowWriter write = colour_row_writer(s.format());
+  const ExactDivider by_passes{std::uint32_t(std::max(passes, 1))};
+  const int outputs = std::min(w / scale, t.filteredWidth - int(tile.left) / scale);
+  thread_local std::vector<std::uint32_t> band;
+  band.resize(std::size_t(w) * scale);
+  std::uint8_t* bits = s.bits();
+  for (int y = tile.top; y < tile.bottom; y += scale) {
+    const int n = std::min(scale, int(tile.bottom) - y);
+    const std::uint32_t* averaged[3];
+    for (int j = 0; j < n; ++j) {
+      const int r = y + j - int(tile.top);
+      const std::uint32_t* colour = rows.colour_row(r);
+      if (rows.sumsBefore) {
+        std::uint32_t* out = band.data() + std::size_t(j) * w;
+        AverageEntries(colour, rows.sums_row(r), w, by_passes, out);
+        colour = out;
+      }
+      averaged[j] = colour;
+      write(colour, bits + std::size_t(y + j) * s.pitch() + std::size_t(tile.left) * bpp, w);
+    }
+    if (scale == 1 || n < scale || y / scale >= t.filteredHeight) continue;
+    std::uint32_t* out = t.filtered.data() + std::size_t(y / scale) * t.filteredWidth + tile.left / scale;
+    if (scale == 2) BoxEntries2(averaged[0], averaged[1], outputs, out);
+    else BoxEntries3(averaged, outputs, out);
+  }
+}
+
+}  // namespace
+
+std::int32_t CD3DRender::RenderMultipass(bool keepSums) { return RenderAntiAliasPasses(false, keepSums); }
+
+std::int32_t CD3DRender::RenderAntiAliasPasses(bool single, bool keepSums) {
+  RenderTarget& t = m_antiAlias;
+  // On 24- and 32-bit targets the surface holds the colour buffer's bytes unchanged, so the passes are
+  // drawn as one batch, each tile through all of them, summed by the device while the tile is in cache and
+  // averaged (or kept for a read-back) from the tile's sums at its last pass, without writing and re-reading
+  // the surface or frame-wide sums between passes; one pass goes the same way, so that its picture is
+  // box-filtered while it is drawn.
+  const bool direct = t.surface->format().bytes_per_pixel() >= 3;
+  if (single && !direct) return Render(t);
+  const int scale = std::max(m_scaleInUse, 1);
+  const std::size_t pixels = std::size_t(t.allocatedWidth) * std::size_t(t.allocatedHeight);
+  t.filteredGeneration = 0;
+  try {
+    if ((keepSums || !direct) && t.accumulation.size() != pixels * RenderTarget::kSums)
+      t.accumulation.assign(pixels * RenderTarget::kSums, 0);
+    if (direct && !keepSums && scale > 1) {
+      t.filteredWidth = t.allocatedWidth / scale;
+      t.filteredHeight = t.allocatedHeight / scale;
+      t.filtered.resize(std::size_t(t.filteredWidth) * std::size_t(t.filteredHeight));
+    }
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  const auto points = single ? std::span<const JitterPoint>{} : JitterPoints(m_multipassInUse);
   Plane plane;
   t.viewport->GetPlane(&plane);
   const float m = float(std::max(t.viewport->GetWidth(), t.viewport->GetHeight()));
-  ProgressOperation progress(std::int32_t(points.size()), false);
+  std::optional<ProgressOperation> progress;
+  if (!single) progress.emplace(std::int32_t(points.size()), false);
   bool first = true;
-  // On 24- and 32-bit targets the surface holds the colour buffer's bytes unchanged, so the passes are
-  // drawn as one batch, each tile through all of them, and summed straight from the tiles as they are
-  // drawn, without writing and re-reading the surface.
-  const bool direct = t.surface->format().bytes_per_pixel() >= 3;
   struct BatchGuard {
     Device* device;
     ~BatchGuard() {
       if (!device) return;
       device->end_batch(false);
-      device->set_tile_sink({});
+      device->set_sum_sink({});
     }
   } guard{direct ? t.device.get() : nullptr};
   if (direct) {
-    t.device->set_tile_sink([&t](const RECT& tile, const std::uint32_t* colour, int stride, int pass) {
-      SumTile(t, tile, colour, stride, pass == 0);
-    });
-    t.device->begin_batch();
+    t.device->set_sum_sink(
+        [&t, keepSums, scale](const RECT& tile, const std::uint32_t* colour, int stride,
+                              const std::uint16_t* sums_before, int passes) {
+          const TileRows rows{colour, stride, sums_before, int(tile.right - tile.left)};
+          if (keepSums) KeepTileSums(t, tile, rows);
+          else ResolveTileSums(t, tile, rows, passes, scale);
+        },
+        keepSums ? 1 : scale);
+    if (!single) t.device->begin_batch();
   }
+  if (single && !Render(t)) return 0;
   for (const JitterPoint& j : points) {
     const float sx = float(j.x) / m * (plane.right - plane.left), sy = float(j.y) / m * (plane.top - plane.bottom);
     t.viewport->SetPlane(plane.left - sx, plane.right - sx, plane.bottom - sy, plane.top - sy);
@@ -183,11 +262,17 @@ std::int32_t CD3DRender::RenderMultipass(bool keepSums) {
       return 0;
     }
     first = false;
-    progress.Step();
+    progress->Step();
   }
-  if (direct) t.device->end_batch(true);
-  const bool ok = keepSums || GetAccBuffer(*t.surface, int(points.size()));
-  t.viewport->SetPlane(plane.left, plane.right, plane.bottom, plane.top);
+  if (direct && !single) t.device->end_batch(true);
+  const bool ok = single || keepSums || GetAccBuffer(*t.surface, int(points.size()), direct);
+  // The device wrote the whole surface: the filtered picture stands for it from now on.
+  if (ok && direct && !keepSums && scale > 1 && t.viewport->GetX() == 0 && t.viewport->GetY() == 0 &&
+      t.viewport->GetWidth() >= t.surface->width() && t.viewport->GetHeight() >= t.surface->height()) {
+    t.filteredScale = scale;
+    t.filteredGeneration = t.surface->generation();
+  }
+  if (!single) t.viewport->SetPlane(plane.left, plane.right, plane.bottom, plane.top);
   return ok ? 1 : 0;
 }
 
@@ -246,25 +331,6 @@ RowFn pick_row(int bytes, bool bgr) {
 
 }  // namespace
 
-void CD3DRender::SumTile(RenderTarget& t, const RECT& tile, const std::uint32_t* colour, int stride, bool first) {
-  static_assert(RenderTarget::kSums == 4 && std::endian::native == std::endian::little);
-  const int x0 = tile.left, x1 = std::min<int>(tile.right, t.allocatedWidth);
-  const int y1 = std::min<int>(tile.bottom, t.allocatedHeight);
-  if (x1 <= x0) return;
-  // The bytes of each colour entry (blue, green, red, alpha) widened onto its four sums, one vector add per
-  // few pixels; the alpha sum is never read.
-  const int n = (x1 - x0) * RenderTarget::kSums;
-  for (int y = tile.top; y < y1; ++y) {
-    const auto* c = reinterpret_cast<const std::uint8_t*>(colour + std::size_t(y) * stride + x0);
-    std::uint16_t* a = t.accumulation.data() + (std::size_t(y) * t.allocatedWidth + x0) * RenderTarget::kSums;
-    if (first) {
-      for (int i = 0; i < n; ++i) a[i] = c[i];
-    } else {
-      for (int i = 0; i < n; ++i) a[i] = std::uint16_t(a[i] + c[i]);
-    }
-  }
-}
-
 bool CD3DRender::ToAccBuffer(Surface& surface, bool first, const std::uint8_t* mask, bool summedWhileDrawn) {
   Locked l;
   if (HRESULT hr = l.lock(surface, DDLOCK_READONLY); hr != DD_OK) {
@@ -304,12 +370,13 @@ bool CD3DRender::ToAccBuffer(Surface& surface, bool first, const std::uint8_t* m
   return true;
 }
 
-bool CD3DRender::GetAccBuffer(Surface& surface, int passes) {
+bool CD3DRender::GetAccBuffer(Surface& surface, int passes, bool writtenWhileDrawn) {
   Locked l;
   if (HRESULT hr = l.lock(surface, DDLOCK_WRITEONLY); hr != DD_OK) {
     ShowFailure("GetAccBuffer(Lock)", hr);
     return false;
   }
+  if (writtenWhileDrawn) return true;
   RenderTarget& t = m_antiAlias;
   const int w = std::min(l.desc.width, t.allocatedWidth), h = std::min(l.desc.height, t.allocatedHeight);
   const ChannelLayout out(l.desc.format);
@@ -370,6 +437,14 @@ void box_row(const std::uint8_t* src, std::size_t pitch, std::uint8_t* d, int w,
   }
 }
 
+// A 16-bit pixel at (x, y) of the destination from its channel averages, dithered.
+void write_dithered_16(std::uint8_t* d, const PixelFormat& f, int x, int y, int r, int g, int b) {
+  const std::uint32_t v = DitherChannel16(r, x, y, f.red_mask) | DitherChannel16(g, x, y, f.green_mask) |
+                          DitherChannel16(b, x, y, f.blue_mask);
+  d[0] = std::uint8_t(v);
+  d[1] = std::uint8_t(v >> 8);
+}
+
 using BoxRowFn = void (*)(const std::uint8_t*, std::size_t, std::uint8_t*, int, const BoxLayout&, const ExactDivider&,
                           std::vector<std::uint16_t>&);
 
@@ -409,6 +484,24 @@ std::int32_t CD3DRender::SubsampleAndConvert(Surface& destination, Surface& sour
   const bool sbgr = sf.bgr_order();
   const int area = scale * scale;
   const ExactDivider by_area{std::uint32_t(area)};
+  if (const std::uint32_t* filtered = m_antiAlias.FilteredFor(source, scale)) {
+    // Box-filtered while the passes were summed: only the conversion is left.
+    const int fw = m_antiAlias.filteredWidth;
+    const ColourRowWriter write = colour_row_writer(df);
+    for_rows(h, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        const std::uint32_t* f = filtered + std::size_t(y) * fw;
+        std::uint8_t* d = dst.desc.surface + std::size_t(y) * dst.desc.pitch;
+        if (write) {
+          write(f, d, w);
+          continue;
+        }
+        for (int x = 0; x < w; ++x, d += db)
+          write_dithered_16(d, df, x, y, int((f[x] >> 16) & 0xFF), int((f[x] >> 8) & 0xFF), int(f[x] & 0xFF));
+      }
+    });
+    return 1;
+  }
   if (sb >= 3 && db >= 3 && scale <= 3) {
     const BoxRowFn row = box_row_fn(scale, sb, db);
     const BoxLayout layout{sbgr ? 2 : 0, sbgr ? 0 : 2, df.bgr_order() ? 2 : 0, df.bgr_order() ? 0 : 2};
@@ -450,10 +543,7 @@ std::int32_t CD3DRender::SubsampleAndConvert(Surface& destination, Surface& sour
           out.write(d, Rgb8{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b),
                             std::uint8_t(sb == 4 ? by_area(std::uint32_t(x4)) : 0xFF)});
         } else {
-          const std::uint32_t v = DitherChannel16(r, x, y, df.red_mask) | DitherChannel16(g, x, y, df.green_mask) |
-                                  DitherChannel16(b, x, y, df.blue_mask);
-          d[0] = std::uint8_t(v);
-          d[1] = std::uint8_t(v >> 8);
+          write_dithered_16(d, df, x, y, r, g, b);
         }
       }
     }

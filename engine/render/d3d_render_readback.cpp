@@ -235,6 +235,16 @@ bool CD3DRender::DDSToDIB(std::uint8_t* pixels, std::int32_t width, std::int32_t
   const ChannelLayout in(d.format);
   const int bpp = d.format.bytes_per_pixel();
   const std::int64_t stride = dib_stride(width);
+  const std::uint32_t* filtered = m_antiAlias.FilteredFor(s, sc);
+  if (filtered && width <= m_antiAlias.filteredWidth && height <= m_antiAlias.filteredHeight) {
+    // Box-filtered while the passes were summed.
+    const ColourRowWriter write = colour_row_writer(format_bgr24());
+    for (int y = 0; y < height; ++y)
+      write(filtered + std::size_t(y) * m_antiAlias.filteredWidth,
+            pixels + std::size_t(height - 1 - y) * std::size_t(stride), width);
+    s.Unlock();
+    return true;
+  }
   for (int y = 0; y < height; ++y) {
     // The first stored row is the bottom of the picture.
     std::uint8_t* out = pixels + std::size_t(height - 1 - y) * std::size_t(stride);

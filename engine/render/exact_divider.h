@@ -21,6 +21,9 @@ class ExactDivider {
   std::uint16_t small(std::uint16_t value) const {
     return std::uint16_t((std::uint32_t(value) * small_m_) >> small_shift_);
   }
+  // The 16-bit form's multiplier and shift, for loops that take the product's high half a vector at a time.
+  std::uint16_t small_multiplier() const { return small_m_; }
+  int small_shift() const { return small_shift_; }
 
  private:
   static int ceil_log2(std::uint32_t v) {

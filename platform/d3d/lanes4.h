@@ -4,6 +4,7 @@
 // gives the same bytes for a pixel drawn four-wide as drawn alone; the scalar forms are here too.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -52,16 +53,27 @@ struct M4 {
   explicit M4(__m128 r) : v(r) {}
   // Lanes [0, n) on.
   static M4 first(int n) { return M4(_mm_castsi128_ps(_mm_cmplt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(n)))); }
+  // Lane i on where bit i is set.
+  static M4 lanes(int bits) {
+    const __m128i b = _mm_set_epi32(8, 4, 2, 1);
+    return M4(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(bits), b), b)));
+  }
 };
 
 inline F4 operator+(F4 a, F4 b) { return F4(_mm_add_ps(a.v, b.v)); }
 inline F4 operator-(F4 a, F4 b) { return F4(_mm_sub_ps(a.v, b.v)); }
 inline F4 operator*(F4 a, F4 b) { return F4(_mm_mul_ps(a.v, b.v)); }
 inline F4 operator/(F4 a, F4 b) { return F4(_mm_div_ps(a.v, b.v)); }
+inline F4 sqrt(F4 a) { return F4(_mm_sqrt_ps(a.v)); }
 inline M4 operator<(F4 a, F4 b) { return M4(_mm_cmplt_ps(a.v, b.v)); }
 inline M4 operator>(F4 a, F4 b) { return M4(_mm_cmpgt_ps(a.v, b.v)); }
+// !(a <= b): true where either is NaN, as the scalar test.
+inline M4 not_at_most(F4 a, F4 b) { return M4(_mm_cmpnle_ps(a.v, b.v)); }
 inline M4 operator&(M4 a, M4 b) { return M4(_mm_and_ps(a.v, b.v)); }
 inline I4 operator|(I4 a, I4 b) { return I4(_mm_or_si128(a.v, b.v)); }
+inline I4 operator+(I4 a, I4 b) { return I4(_mm_add_epi32(a.v, b.v)); }
+// Lanes whose sign bit is clear.
+inline M4 sign_clear(I4 a) { return M4(_mm_castsi128_ps(_mm_cmpgt_epi32(a.v, _mm_set1_epi32(-1)))); }
 inline F4 select(M4 m, F4 yes, F4 no) { return F4(_mm_or_ps(_mm_and_ps(m.v, yes.v), _mm_andnot_ps(m.v, no.v))); }
 inline I4 select(M4 m, I4 yes, I4 no) {
   const __m128i k = _mm_castps_si128(m.v);
@@ -75,7 +87,8 @@ inline I4 load(const std::uint32_t* p) { return I4(_mm_loadu_si128(reinterpret_c
 inline void store(float* p, F4 a) { _mm_storeu_ps(p, a.v); }
 inline void store(std::uint32_t* p, I4 a) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a.v); }
 
-inline F4 clamp01(F4 v) { return select(v > F4(0.0f), select(v < F4(1.0f), v, F4(1.0f)), F4(0.0f)); }
+// As the scalar form, NaN included: the maximum's second operand is taken when the first is NaN.
+inline F4 clamp01(F4 v) { return F4(_mm_min_ps(_mm_max_ps(v.v, _mm_setzero_ps()), _mm_set1_ps(1.0f))); }
 // Towards zero; the values converted here are in [0, 2^31), where this is the scalar conversion.
 inline I4 truncate(F4 a) { return I4(_mm_cvttps_epi32(a.v)); }
 template <int kShift>
@@ -113,6 +126,7 @@ struct I4 {
 struct M4 {
   bool v[kLanes];
   static M4 first(int n) { return {{0 < n, 1 < n, 2 < n, 3 < n}}; }
+  static M4 lanes(int bits) { return {{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0}}; }
 };
 
 inline F4 operator+(F4 a, F4 b) {
@@ -127,12 +141,22 @@ inline F4 operator*(F4 a, F4 b) {
 inline F4 operator/(F4 a, F4 b) {
   return each<F4>([&](int i) { return a.v[i] / b.v[i]; });
 }
+inline F4 sqrt(F4 a) {
+  return each<F4>([&](int i) { return std::sqrt(a.v[i]); });
+}
 inline M4 operator<(F4 a, F4 b) { return {{a.v[0] < b.v[0], a.v[1] < b.v[1], a.v[2] < b.v[2], a.v[3] < b.v[3]}}; }
 inline M4 operator>(F4 a, F4 b) { return b < a; }
+inline M4 not_at_most(F4 a, F4 b) {
+  return {{!(a.v[0] <= b.v[0]), !(a.v[1] <= b.v[1]), !(a.v[2] <= b.v[2]), !(a.v[3] <= b.v[3])}};
+}
 inline M4 operator&(M4 a, M4 b) { return {{a.v[0] && b.v[0], a.v[1] && b.v[1], a.v[2] && b.v[2], a.v[3] && b.v[3]}}; }
 inline I4 operator|(I4 a, I4 b) {
   return each<I4>([&](int i) { return a.v[i] | b.v[i]; });
 }
+inline I4 operator+(I4 a, I4 b) {
+  return each<I4>([&](int i) { return a.v[i] + b.v[i]; });
+}
+inline M4 sign_clear(I4 a) { return {{!(a.v[0] >> 31), !(a.v[1] >> 31), !(a.v[2] >> 31), !(a.v[3] >> 31)}}; }
 inline F4 select(M4 m, F4 yes, F4 no) {
   return each<F4>([&](int i) { return m.v[i] ? yes.v[i] : no.v[i]; });
 }

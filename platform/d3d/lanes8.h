@@ -37,16 +37,27 @@ struct M4 {
   static M4 first(int n) {
     return M4(_mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))));
   }
+  // Lane i on where bit i is set.
+  static M4 lanes(int bits) {
+    const __m256i b = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    return M4(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(bits), b), b)));
+  }
 };
 
 inline F4 operator+(F4 a, F4 b) { return F4(_mm256_add_ps(a.v, b.v)); }
 inline F4 operator-(F4 a, F4 b) { return F4(_mm256_sub_ps(a.v, b.v)); }
 inline F4 operator*(F4 a, F4 b) { return F4(_mm256_mul_ps(a.v, b.v)); }
 inline F4 operator/(F4 a, F4 b) { return F4(_mm256_div_ps(a.v, b.v)); }
+inline F4 sqrt(F4 a) { return F4(_mm256_sqrt_ps(a.v)); }
 inline M4 operator<(F4 a, F4 b) { return M4(_mm256_cmp_ps(a.v, b.v, _CMP_LT_OQ)); }
 inline M4 operator>(F4 a, F4 b) { return M4(_mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ)); }
+// !(a <= b): true where either is NaN, as the scalar test.
+inline M4 not_at_most(F4 a, F4 b) { return M4(_mm256_cmp_ps(a.v, b.v, _CMP_NLE_UQ)); }
 inline M4 operator&(M4 a, M4 b) { return M4(_mm256_and_ps(a.v, b.v)); }
 inline I4 operator|(I4 a, I4 b) { return I4(_mm256_or_si256(a.v, b.v)); }
+inline I4 operator+(I4 a, I4 b) { return I4(_mm256_add_epi32(a.v, b.v)); }
+// Lanes whose sign bit is clear.
+inline M4 sign_clear(I4 a) { return M4(_mm256_castsi256_ps(_mm256_cmpgt_epi32(a.v, _mm256_set1_epi32(-1)))); }
 inline F4 select(M4 m, F4 yes, F4 no) { return F4(_mm256_blendv_ps(no.v, yes.v, m.v)); }
 inline I4 select(M4 m, I4 yes, I4 no) {
   return I4(_mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(no.v), _mm256_castsi256_ps(yes.v), m.v)));
@@ -58,7 +69,8 @@ inline I4 load(const std::uint32_t* p) { return I4(_mm256_loadu_si256(reinterpre
 inline void store(float* p, F4 a) { _mm256_storeu_ps(p, a.v); }
 inline void store(std::uint32_t* p, I4 a) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), a.v); }
 
-inline F4 clamp01(F4 v) { return select(v > F4(0.0f), select(v < F4(1.0f), v, F4(1.0f)), F4(0.0f)); }
+// As the scalar form, NaN included: the maximum's second operand is taken when the first is NaN.
+inline F4 clamp01(F4 v) { return F4(_mm256_min_ps(_mm256_max_ps(v.v, _mm256_setzero_ps()), _mm256_set1_ps(1.0f))); }
 inline I4 truncate(F4 a) { return I4(_mm256_cvttps_epi32(a.v)); }
 template <int kShift>
 F4 byte_of(I4 a) {

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/d3d/lanes_avx2.h"
+
 namespace platform::d3d {
 
 PixelFormat format_565() { return {16, 0xF800, 0x07E0, 0x001F}; }
@@ -92,6 +94,25 @@ void put_le32(std::uint8_t* p, std::uint32_t w) {
   }
 }
 
+#if defined(__x86_64__)
+// Eight pixels of 24 bits a step: each half's four entries shuffled into twelve bytes, stored as sixteen
+// (the four after them are written again by the next step); it stops while a step could reach past the row.
+template <bool kBgr>
+[[gnu::target("avx2")]] int write_row_24_avx2(const std::uint32_t* c, std::uint8_t* p, int n) {
+  const __m256i order = kBgr ? _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5,
+                                                6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1)
+                             : _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5,
+                                                4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+  int x = 0;
+  for (; x + 10 <= n; x += 8, p += 24) {
+    const __m256i v = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + x)), order);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 12), _mm256_extracti128_si256(v, 1));
+  }
+  return x;
+}
+#endif
+
 // One row of the colour buffer into 24- or 32-bit surface bytes, instantiated per layout: whole words
 // (four pixels as three words on 24 bits), the pixels left over byte by byte.
 template <int kBytes, bool kBgr>
@@ -103,6 +124,12 @@ void write_row(const std::uint32_t* c, std::uint8_t* p, int n) {
   };
   int x = 0;
   if constexpr (kBytes == 3) {
+#if defined(__x86_64__)
+    if (has_avx2()) {
+      x = write_row_24_avx2<kBgr>(c, p, n);
+      p += std::size_t(x) * 3;
+    }
+#endif
     for (; x + 4 <= n; x += 4, p += 12) {
       const std::uint32_t v0 = ordered(c[x]), v1 = ordered(c[x + 1]), v2 = ordered(c[x + 2]), v3 = ordered(c[x + 3]);
       put_le32(p, (v0 & 0xFFFFFFu) | v1 << 24);

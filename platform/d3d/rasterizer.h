@@ -25,7 +25,8 @@ struct Projection {
   Vec3 eye;      // camera position in the scene
   float front = 1, back = 100;
   float left = -0.5f, right = 0.5f, bottom = -0.5f, top = 0.5f;  // the front plane
-  RECT viewport;                                                 // in device pixels
+  float field = 0.5f;  // the viewport's field: the front plane centred is -field..field both ways
+  RECT viewport;       // in device pixels
 };
 
 struct DirectionalLight {
@@ -58,6 +59,19 @@ struct ClearRequest {
   std::shared_ptr<Texture> image;  // stretched over rect when set
 };
 
+// Pixels of a rectangle of a device while they are drawn (the device's own buffers, or a tile's kept by the
+// thread that draws it): colour entries (0xAARRGGBB) and depths, rows `stride` apart, the first at the
+// rectangle's top-left corner.
+struct PixelRect {
+  std::uint32_t* colour;
+  float* depth;
+  int stride;
+  RECT rect;
+  std::size_t at(int x, int y) const {
+    return std::size_t(y - rect.top) * std::size_t(stride) + std::size_t(x - rect.left);
+  }
+};
+
 // One render of a batch: the scene and the clear requested before it.
 struct RenderPass {
   SceneInput scene;
@@ -65,13 +79,14 @@ struct RenderPass {
 };
 
 // Draws the scene into the device's buffers (after any pending clear) and hands the viewport on (into the
-// device's surface, or to its tile sink).
+// device's surface, or as sums to its sum sink).
 void rasterize_scene(Device& device, const SceneInput& scene);
 // Draws the passes in order; passes on one viewport go tile by tile, each tile through all of them.
 void rasterize_passes(Device& device, const std::vector<RenderPass>& passes);
 
-// For tests: at most this many pixels per step of the span filler (4, or 0 for the widest the processor
-// runs); every width gives the same bytes.
+// For tests: at most this many pixels or corners per step of the span filler and the corner lighting (4,
+// or 0 for the widest the processor runs); every width gives the same bytes.
 void set_fill_lanes(int lanes);
+int fill_lanes();  // what set_fill_lanes set
 
 }  // namespace platform::d3d

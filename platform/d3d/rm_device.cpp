@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include "platform/d3d/fault_hook.h"
+#include "platform/d3d/raster_setup.h"
 #include "platform/d3d/rasterizer.h"
 
 namespace platform::d3d {
 
-Device::Device(std::shared_ptr<Surface> surface) : surface_(std::move(surface)) {
+Device::Device(std::shared_ptr<Surface> surface) : surface_(std::move(surface)) {}
+
+void Device::keep_buffers() {
   const std::size_t n = std::size_t(surface_->width()) * std::size_t(surface_->height());
+  if (colour_.size() == n) return;
   colour_.assign(n, 0xFF000000u);
   depth_.assign(n, 1.0f);
 }
@@ -46,9 +50,10 @@ HRESULT Device::Update() {
     only_clear.projection.viewport = clear_->rect;
     add_pass(std::move(only_clear));
   } else if (clear_) {
-    clear_tile(*clear_, clear_->rect);
-    deliver(clear_->rect, 0);
-    finish_clear();
+    // A clear on its own, drawn as a pass without a scene.
+    SceneInput only_clear;
+    only_clear.projection.viewport = clear_->rect;
+    rasterize_scene(*this, only_clear);
   }
   return D3DRM_OK;
 }
@@ -63,6 +68,13 @@ void Device::request_clear(const RECT& r, std::uint32_t colour, std::shared_ptr<
   clear_ = ClearRequest{r, colour, std::move(image)};
 }
 
+void raster::ScratchDeleter::operator()(Scratch* s) const { delete s; }
+
+raster::Scratch& Device::raster_scratch() {
+  if (!raster_scratch_) raster_scratch_.reset(new raster::Scratch);
+  return *raster_scratch_;
+}
+
 void Device::add_pass(SceneInput scene) {
   if (scene.projection.viewport.empty()) return;  // as a render that draws nothing: the clear stays pending
   batch_.push_back({std::move(scene), clear_});
@@ -75,61 +87,56 @@ void Device::end_batch(bool draw) {
   batch_.clear();
 }
 
-void Device::clear_tile(const ClearRequest& clear, const RECT& tile) {
+void Device::clear_pixels(const ClearRequest& clear, const RECT& r, const PixelRect& px) {
   const RECT& cr = clear.rect;
-  const int x0 = std::max(tile.left, cr.left), x1 = std::min(tile.right, cr.right);
-  const int y0 = std::max(tile.top, cr.top), y1 = std::min(tile.bottom, cr.bottom);
+  const int x0 = std::max(r.left, cr.left), x1 = std::min(r.right, cr.right);
+  const int y0 = std::max(r.top, cr.top), y1 = std::min(r.bottom, cr.bottom);
   if (x0 >= x1 || y0 >= y1) return;
-  const int stride = GetWidth();
   const Texture* img = clear.image.get();
   const int cw = cr.width(), chh = cr.height();
   for (int y = y0; y < y1; ++y) {
-    std::uint32_t* c = colour_.data() + std::size_t(y) * stride;
-    float* d = depth_.data() + std::size_t(y) * stride;
-    std::fill(d + x0, d + x1, 1.0f);
+    std::uint32_t* c = px.colour + px.at(x0, y);
+    float* d = px.depth + px.at(x0, y);
+    std::fill(d, d + (x1 - x0), 1.0f);
     if (!img) {
-      std::fill(c + x0, c + x1, clear.colour);
+      std::fill(c, c + (x1 - x0), clear.colour);
       continue;
     }
     // The background image is stretched over the whole viewport.
     const std::uint32_t* irow =
         img->texels() + std::size_t(std::int64_t(y - cr.top) * img->height() / chh) * img->width();
-    for (int x = x0; x < x1; ++x) c[x] = 0xFF000000u | irow[std::int64_t(x - cr.left) * img->width() / cw];
+    for (int x = x0; x < x1; ++x) c[x - x0] = 0xFF000000u | irow[std::int64_t(x - cr.left) * img->width() / cw];
   }
 }
 
-void Device::deliver(const RECT& r, int pass) {
-  if (tile_sink_) tile_sink_(r, colour_.data(), GetWidth(), pass);
-  else resolve(r);
-}
-
-void Device::resolve(const RECT& r) {
+void Device::resolve(const PixelRect& px) {
+  const RECT& r = px.rect;
   Surface& s = *surface_;
   const ChannelLayout out(s.format());
   const int bpp = s.format().bytes_per_pixel();
   const bool dither = dither_ && s.format().bits == 16;
   static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  const int stride = GetWidth();
   const ColourRowWriter row = colour_row_writer(s.format());
+  std::uint8_t* bits = s.bits();
   for (int y = r.top; y < r.bottom; ++y) {
-    const std::uint32_t* c = colour_.data() + std::size_t(y) * stride;
-    std::uint8_t* p = s.bits() + std::size_t(y) * s.pitch() + std::size_t(r.left) * bpp;
+    const std::uint32_t* c = px.colour + px.at(r.left, y);
+    std::uint8_t* p = bits + std::size_t(y) * s.pitch() + std::size_t(r.left) * bpp;
     if (row) {
-      row(c + r.left, p, r.right - r.left);
+      row(c, p, r.right - r.left);
       continue;
     }
     for (int x = r.left; x < r.right; ++x, p += bpp) {
-      const std::uint32_t v = c[x];
-      Rgb8 px{std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v), 0xFF};
+      const std::uint32_t v = c[x - r.left];
+      Rgb8 pixel{std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v), 0xFF};
       if (dither) {
-        std::uint8_t* ch[3] = {&px.r, &px.g, &px.b};
+        std::uint8_t* ch[3] = {&pixel.r, &pixel.g, &pixel.b};
         for (int k = 0; k < 3; ++k) {
           const int step = 1 << (8 - out.width[k]);
           const int add = (kBayer[y & 3][x & 3] * step) / 16;
           *ch[k] = std::uint8_t(std::min(255, *ch[k] + add));
         }
       }
-      out.write(p, px);
+      out.write(p, pixel);
     }
   }
 }
@@ -228,6 +235,7 @@ HRESULT Viewport::Render(Frame* scene) {
   s.projection.right = plane_.right;
   s.projection.bottom = plane_.bottom;
   s.projection.top = plane_.top;
+  s.projection.field = field_;
   s.projection.viewport = RECT{x_, y_, std::min(x_ + w_, device_->GetWidth()), std::min(y_ + h_, device_->GetHeight())};
   s.quality = device_->GetQuality();
   s.linear_filter = device_->GetTextureQuality() == D3DRMTEXTURE_LINEAR;

@@ -19,6 +19,13 @@
 
 namespace platform::d3d {
 
+namespace raster {
+struct Scratch;
+struct ScratchDeleter {
+  void operator()(Scratch* s) const;
+};
+}  // namespace raster
+
 // Render quality: shade mode (bits 0-2), lighting (bit 3), fill mode (bits 6-8).
 enum RenderQuality : std::uint32_t {
   D3DRMSHADE_FLAT = 0,
@@ -53,15 +60,26 @@ class Device {
   HRESULT ForceUpdate(int x1, int y1, int x2, int y2);
 
   Surface& surface() { return *surface_; }
-  // The device's colour (0xAARRGGBB) and depth buffers, one entry per surface pixel.
-  std::vector<std::uint32_t>& colour_buffer() { return colour_; }
-  std::vector<float>& depth_buffer() { return depth_; }
+  // The device's colour (0xAARRGGBB) and depth buffers, one entry per surface pixel, as they stand between
+  // renders (tiles are drawn in buffers of their own and stored back here). They are made at first use: a
+  // device whose renders all begin with a clear and are summed never needs them.
+  std::vector<std::uint32_t>& colour_buffer() {
+    keep_buffers();
+    return colour_;
+  }
+  std::vector<float>& depth_buffer() {
+    keep_buffers();
+    return depth_;
+  }
+  void keep_buffers();
+  // A rectangle of the buffers; keep_buffers first.
+  PixelRect buffers(const RECT& r) { return {colour_.data(), depth_.data(), GetWidth(), r}; }
   // A clear is applied tile by tile by the next render, or at once by Update.
   void request_clear(const RECT& r, std::uint32_t colour, std::shared_ptr<Texture> image);
   const std::optional<ClearRequest>& pending_clear() const { return clear_; }
   void finish_clear() { clear_.reset(); }
-  // Applies a clear to the part of it inside `tile`.
-  void clear_tile(const ClearRequest& clear, const RECT& tile);
+  // Applies a clear to the part of it inside `r`, a rectangle of `px`.
+  static void clear_pixels(const ClearRequest& clear, const RECT& r, const PixelRect& px);
   // While batching, each viewport render is kept as a pass (with the clear requested before it) and
   // end_batch draws them all tile by tile, every tile through all passes while it is in cache; the picture
   // is the one the passes drawn one after the other would leave. end_batch(false) drops the passes.
@@ -78,16 +96,28 @@ class Device {
     std::vector<float> lit;  // 8 per corner: colour, specular, u, v
   };
   std::vector<LightingCache>& lighting_cache() { return lighting_cache_; }
-  // Writes the colour buffer of a rectangle into the surface in its format (ordered dither on 16 bits
-  // when dithering is on).
-  void resolve(const RECT& r);
-  // While set, each drawn tile's colour buffer goes to the sink instead of into the surface (a caller that
-  // sums passes reads the tile while it is still in cache), with the index of its pass in the batch (0 when
-  // not batching); an empty function restores the surface writes.
-  using TileSink = std::function<void(const RECT& tile, const std::uint32_t* colour, int stride, int pass)>;
-  void set_tile_sink(TileSink sink) { tile_sink_ = std::move(sink); }
-  // Hands a drawn rectangle of a pass on: to the sink when one is set, else into the surface.
-  void deliver(const RECT& r, int pass);
+  // What the rasterizer keeps from one render to the next (set-up results, bins), so that a frame does
+  // not allocate it again.
+  raster::Scratch& raster_scratch();
+  // Writes the colours of a rectangle into the surface in its format (ordered dither on 16 bits when
+  // dithering is on).
+  void resolve(const PixelRect& px);
+  // Sums of passes, for a caller that averages them: while a sink is set, the passes of a batch (or a
+  // render on its own, one pass) are summed per tile while the tile is in cache, and after the tile's last
+  // pass the sink is handed that pass's colours (rows `stride` entries apart) with the sums of the passes
+  // before it (the four bytes of each colour entry onto four 16-bit sums: blue, green, red, alpha; rows of
+  // 4 x tile width sums; null for a single pass) and the pass count. Nothing is written into the surface,
+  // and the device's own buffers keep what they held before the passes. The tiles' sides are then
+  // multiples of `block`, so that a sink that filters blocks of that side finds them whole. An empty
+  // function restores the surface writes.
+  using SumSink = std::function<void(const RECT& tile, const std::uint32_t* colour, int stride,
+                                     const std::uint16_t* sums_before, int passes)>;
+  void set_sum_sink(SumSink sink, int block = 1) {
+    sum_sink_ = std::move(sink);
+    sum_block_ = block < 1 ? 1 : block;
+  }
+  const SumSink& sum_sink() const { return sum_sink_; }
+  int sum_block() const { return sum_sink_ ? sum_block_ : 1; }
 
  private:
   std::shared_ptr<Surface> surface_;
@@ -101,7 +131,9 @@ class Device {
   bool batching_ = false;
   std::vector<RenderPass> batch_;
   std::vector<LightingCache> lighting_cache_;
-  TileSink tile_sink_;
+  std::unique_ptr<raster::Scratch, raster::ScratchDeleter> raster_scratch_;
+  SumSink sum_sink_;
+  int sum_block_ = 1;
 };
 
 struct Plane {

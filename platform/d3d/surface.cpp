@@ -7,9 +7,18 @@
 
 namespace platform::d3d {
 
-Surface::Surface(const SurfaceDesc& desc, std::vector<std::uint8_t> memory) : desc_(desc), memory_(std::move(memory)) {
+namespace {
+std::atomic<std::uint64_t> g_generations{0};
+std::uint64_t next_generation() { return g_generations.fetch_add(1, std::memory_order_relaxed) + 1; }
+}  // namespace
+
+Surface::Surface(const SurfaceDesc& desc, std::vector<std::uint8_t> memory)
+    : desc_(desc), memory_(std::move(memory)), generation_(next_generation()) {
   desc_.surface = nullptr;
 }
+
+// Tiles drawn on several threads may report their writes at once: any new number will do.
+void Surface::changed() { generation_.store(next_generation(), std::memory_order_relaxed); }
 
 HRESULT Surface::GetSurfaceDesc(SurfaceDesc* out) const {
   if (!out) return DDERR_INVALIDPARAMS;
@@ -17,7 +26,7 @@ HRESULT Surface::GetSurfaceDesc(SurfaceDesc* out) const {
   return DD_OK;
 }
 
-HRESULT Surface::Lock(const RECT* rect, SurfaceDesc* out, std::uint32_t) {
+HRESULT Surface::Lock(const RECT* rect, SurfaceDesc* out, std::uint32_t flags) {
   if (!out || primary()) return DDERR_INVALIDPARAMS;
   if (HRESULT hr = check_fault("Surface::Lock"); hr != DD_OK) return hr;
   if (lost_) return DDERR_SURFACELOST;
@@ -30,6 +39,7 @@ HRESULT Surface::Lock(const RECT* rect, SurfaceDesc* out, std::uint32_t) {
         std::size_t(rect->top) * std::size_t(desc_.pitch) + std::size_t(rect->left) * desc_.format.bytes_per_pixel();
   }
   locked_ = true;
+  if (!(flags & DDLOCK_READONLY)) changed();
   *out = desc_;
   out->surface = memory_.data() + offset;
   return DD_OK;
@@ -49,6 +59,7 @@ HRESULT Surface::IsLost() {
 HRESULT Surface::Restore() {
   if (HRESULT hr = check_fault("Surface::Restore"); hr != DD_OK) return hr;
   lost_ = false;
+  changed();
   return DD_OK;
 }
 
@@ -83,6 +94,7 @@ HRESULT Surface::Blt(const RECT* dst_rect, Surface* src, const RECT* src_rect, s
   }
   const RECT d = dst_rect ? *dst_rect : RECT{0, 0, width(), height()};
   if (!inside(d, width(), height())) return DDERR_INVALIDRECT;
+  changed();
   const ChannelLayout in(src->format()), out(format());
   const bool same = src->format() == format();
   const int sbpp = src->format().bytes_per_pixel(), dbpp = format().bytes_per_pixel();

@@ -4,6 +4,7 @@
 // holds no pixels: blitting onto it presents through the clipper's window.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -68,10 +69,18 @@ class Surface {
   const PixelFormat& format() const { return desc_.format; }
   bool primary() const { return (desc_.caps & DDSCAPS_PRIMARYSURFACE) != 0; }
   bool locked() const { return locked_; }
-  // Direct access for the device that renders into the surface (no lock needed by the owner's device).
-  std::uint8_t* bits() { return memory_.data(); }
+  // Direct access for the device that renders into the surface (no lock needed by the owner's device);
+  // the writable form counts as a change of the pixels.
+  std::uint8_t* bits() {
+    changed();
+    return memory_.data();
+  }
   const std::uint8_t* bits() const { return memory_.data(); }
   void lose() { lost_ = true; }
+  // A number that changes whenever the pixels may have changed (a lock for writing, a blit into the surface,
+  // a restore, direct writes) and that no other surface ever has, so that a copy made from the pixels can
+  // tell whether it still stands for them.
+  std::uint64_t generation() const { return generation_.load(std::memory_order_relaxed); }
 
  private:
   SurfaceDesc desc_;
@@ -79,6 +88,9 @@ class Surface {
   std::shared_ptr<Clipper> clipper_;
   bool locked_ = false;
   bool lost_ = false;
+  std::atomic<std::uint64_t> generation_;
+
+  void changed();
 };
 
 class Clipper {

@@ -1,6 +1,7 @@
 #include "platform/d3d/thread_pool.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -9,6 +10,15 @@
 
 namespace platform::d3d {
 namespace {
+
+// How long the caller of a loop watches for its last items before it sleeps.
+constexpr auto kWatch = std::chrono::milliseconds(2);
+
+inline void relax() {
+#if defined(__x86_64__)
+  __builtin_ia32_pause();
+#endif
+}
 
 // One loop's items. A worker that wakes after the loop has finished finds no item left and never calls fn,
 // so the caller waits for the items to be done, not for every worker to be scheduled.
@@ -48,11 +58,12 @@ class Pool {
       loop_ = loop;
       ++generation_;
     }
-    // Wake no more workers than there are items for besides the caller.
-    if (count - 1 >= int(workers_.size())) wake_.notify_all();
-    else
-      for (int i = 0; i < count - 1; ++i) wake_.notify_one();
+    wake_more(*loop);
     drain(*loop);
+    // The items still running are short: the caller watches for their end rather than sleeping, since a
+    // sleeper on a busy machine may wake long after it was woken.
+    const auto until = std::chrono::steady_clock::now() + kWatch;
+    while (loop->done.load(std::memory_order_acquire) != count && std::chrono::steady_clock::now() < until) relax();
     if (loop->done.load(std::memory_order_acquire) != count) {
       std::unique_lock lock(mutex_);
       done_.wait(lock, [&] { return loop->done.load(std::memory_order_acquire) == count; });
@@ -68,6 +79,13 @@ class Pool {
       done_.notify_one();
     }
   }
+  // Waking a thread costs its waker a system call, and a woken thread may start long after on a busy
+  // machine: the caller wakes two workers, and each woken worker two more while items are left for them,
+  // so that the caller starts at once, a short loop is done before anyone wakes, and a long one gathers
+  // the pool.
+  void wake_more(const Loop& loop) {
+    for (int i = 0; i < 2 && loop.next.load(std::memory_order_relaxed) < loop.count - 1; ++i) wake_.notify_one();
+  }
   void work() {
     std::uint64_t seen = 0;
     for (;;) {
@@ -79,6 +97,7 @@ class Pool {
         seen = generation_;
         loop = loop_;
       }
+      wake_more(*loop);
       drain(*loop);
     }
   }

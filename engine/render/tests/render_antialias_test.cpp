@@ -177,3 +177,40 @@ TEST_F(RenderTest, RenderToSurfaceDrawsIntoTheGivenSurface) {
     EXPECT_GT(lit_pixels(surface_bgr(*thumb, 64, 40)), 100) << level;
   }
 }
+
+// The view is the averaged anti-aliasing surface box-filtered channel by channel, truncating, at scales 2
+// and 3, though the filter runs while the passes are drawn; once the surface has changed, the view is
+// filtered from the changed surface.
+TEST_F(RenderTest, ViewIsTheAveragedSurfaceBoxFiltered) {
+  const int w = 70, h = 45;
+  auto box_filtered = [&](const Surface& s, int scale) {
+    const std::vector<std::uint8_t> big = surface_bgr(s, w * scale, h * scale);
+    std::vector<std::uint8_t> out(std::size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int k = 0; k < 3; ++k) {
+          int sum = 0;
+          for (int j = 0; j < scale; ++j)
+            for (int i = 0; i < scale; ++i)
+              sum += big[(std::size_t(y * scale + j) * w * scale + x * scale + i) * 3 + k];
+          out[(std::size_t(y) * w + x) * 3 + k] = std::uint8_t(sum / (scale * scale));
+        }
+    return out;
+  };
+  for (int level : {2, 5}) {
+    engine::SetQualityLevel(level);
+    auto r = make(24, w, h);
+    ASSERT_EQ(r->Redraw(), 1);
+    Surface& aa = *r->m_antiAlias.surface;
+    const int scale = r->m_scaleInUse;
+    EXPECT_EQ(window.bgr, box_filtered(aa, scale)) << level;
+    EXPECT_GT(lit_pixels(window.bgr), 300);
+    SurfaceDesc d;
+    ASSERT_EQ(aa.Lock(nullptr, &d, DDLOCK_WRITEONLY), DD_OK);
+    for (int y = 0; y < 2 * scale; ++y) std::memset(d.surface + std::size_t(y) * d.pitch, 0xC8, 5 * scale * 3);
+    aa.Unlock();
+    ASSERT_EQ(r->SubsampleAndConvert(*r->m_view.surface, aa, scale), 1);
+    EXPECT_EQ(surface_bgr(*r->m_view.surface, w, h), box_filtered(aa, scale)) << level;
+    EXPECT_EQ(surface_bgr(*r->m_view.surface, w, h)[0], 0xC8);
+  }
+}

@@ -285,8 +285,9 @@ TEST(Rasterizer, SameResultForAnyThreadCount) {
   EXPECT_TRUE(one == many);
 }
 
-// The span filler steps four pixels or as many as the processor holds; each pixel's value is the same
-// either way, in every mode (flat or Gouraud, lit with a highlight, textured, blended) and at tile edges.
+// The span filler and the corner lighting step four pixels or corners, or as many as the processor holds;
+// each pixel's value is the same either way, in every mode (flat or Gouraud, lit with a highlight,
+// textured, blended) and at tile edges.
 TEST(Rasterizer, SameResultForAnyFillWidth) {
   auto draw = [](int lanes, std::uint32_t quality) {
     set_fill_lanes(lanes);

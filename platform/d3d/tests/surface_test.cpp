@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/d3d/direct_draw.h"
 #include "platform/d3d/fault_hook.h"
@@ -64,6 +66,56 @@ TEST(PixelFormat, ChannelsOfEveryFormat) {
   }
   EXPECT_EQ(mask_shift(0x07E0), 5);
   EXPECT_EQ(mask_width(0x07E0), 6);
+}
+
+// Rows of colour entries into every 24- and 32-bit layout, at every length around the widths written a
+// vector at a time: each pixel as the layout writes it, the fourth byte 0xFF, nothing past the row.
+TEST(PixelFormat, ColourRowsOfEveryLength) {
+  std::vector<std::uint32_t> argb(40);
+  for (std::size_t i = 0; i < argb.size(); ++i) argb[i] = 0x5A000000u | std::uint32_t(i * 2654435761u) >> 8;
+  for (const PixelFormat& f : {format_bgr24(), format_rgb24(), format_bgrx32(), format_rgbx32()}) {
+    const ColourRowWriter write = colour_row_writer(f);
+    ASSERT_NE(write, nullptr);
+    const int bpp = f.bytes_per_pixel();
+    for (int n = 0; n <= 40; ++n) {
+      std::vector<std::uint8_t> out(std::size_t(n) * bpp + 16, 0xAB);
+      write(argb.data(), out.data(), n);
+      for (int x = 0; x < n; ++x) {
+        const Rgb8 c = ChannelLayout(f).read(out.data() + std::size_t(x) * bpp);
+        ASSERT_EQ(c.r, std::uint8_t(argb[x] >> 16)) << f.bits << " " << n << " " << x;
+        ASSERT_EQ(c.g, std::uint8_t(argb[x] >> 8));
+        ASSERT_EQ(c.b, std::uint8_t(argb[x]));
+        if (bpp == 4) {
+          ASSERT_EQ(out[std::size_t(x) * 4 + 3], 0xFF);
+        }
+      }
+      for (std::size_t i = std::size_t(n) * bpp; i < out.size(); ++i) ASSERT_EQ(out[i], 0xAB) << f.bits << " " << n;
+    }
+  }
+}
+
+// A surface's generation changes with every write and with nothing else, and no two surfaces share one.
+TEST(Surface, GenerationFollowsWrites) {
+  auto dd = ddraw();
+  auto s = make(*dd, 4, 4, format_bgr24()), t = make(*dd, 4, 4, format_bgr24());
+  EXPECT_NE(s->generation(), t->generation());
+  std::uint64_t g = s->generation();
+  const std::uint64_t source = t->generation();
+  SurfaceDesc d;
+  ASSERT_EQ(s->Lock(nullptr, &d, DDLOCK_READONLY), DD_OK);
+  s->Unlock();
+  EXPECT_EQ(std::as_const(*s).bits()[0], 0);
+  EXPECT_EQ(s->generation(), g);
+  ASSERT_EQ(s->Blt(nullptr, t.get(), nullptr, 0), DD_OK);
+  EXPECT_NE(s->generation(), g);
+  EXPECT_EQ(t->generation(), source);
+  g = s->generation();
+  ASSERT_EQ(s->Lock(nullptr, &d, DDLOCK_WRITEONLY), DD_OK);
+  s->Unlock();
+  EXPECT_NE(s->generation(), g);
+  g = s->generation();
+  s->bits()[0] = 1;
+  EXPECT_NE(s->generation(), g);
 }
 
 TEST(Surface, PitchLockAndBusy) {
