@@ -86,23 +86,20 @@ int Tables::next_random_segment() {
   return permute[static_cast<std::size_t>(choose_idx++)];
 }
 
-bool Tables::is_left_of(int segnum, const Point& v) { return left_of(S(segnum), v); }
+bool Tables::is_left_of(int segnum, const Point& v) { return left_of(S(polygon_point(segnum)), v); }
 
 int Tables::locate_endpoint(const Point& v_in, const Point& vo_in, int r, bool* used_vo) {
   if (failed) return 0;
   // Everything the descent reads is copied into locals first: the flag written through used_vo may alias
   // any member, which would otherwise be read again at every step.
-  const QueryNode* nodes = qs.data();  // a search makes no nodes
-  const Segment* segs = seg.data();
-  const unsigned last_seg = static_cast<unsigned>(nseg);
-  const unsigned last_node = qs.last();
+  const QueryNode* nodes = &qs[0];  // a search makes no nodes
+  const Segment* segs = &seg[0];
   const Point v = v_in, vo = vo_in;
   const int steps = q_idx + 1;
   bool saw_vo = false, located = false;
   int found = 0;
   // A consistent structure is a DAG no deeper than its node count.
   for (int guard = 0; guard <= steps; ++guard) {
-    if (!in_one_to(r, last_node)) break;
     const QueryNode& n = nodes[r];
     if (n.nodetype == kYNode) {
       const bool above = greater_than(v, n.yval);
@@ -111,7 +108,6 @@ int Tables::locate_endpoint(const Point& v_in, const Point& vo_in, int r, bool* 
         saw_vo = true;
       } else r = above ? n.right : n.left;
     } else if (n.nodetype == kXNode) {
-      if (!in_one_to(n.segnum, last_seg)) break;
       const Segment& sg = segs[n.segnum];
       if (equal_to(v, sg.v0) | equal_to(v, sg.v1)) [[unlikely]] {
         saw_vo = true;
@@ -198,8 +194,8 @@ void Tables::find_new_roots(int segnum) {
   Segment& s = S(segnum);
   if (s.is_inserted) return;
   const Point v0 = s.v0, v1 = s.v1;
-  const int r0 = T(locate_endpoint(v0, v1, s.root0)).sink;
-  const int r1 = T(locate_endpoint(v1, v0, s.root1)).sink;
+  const int r0 = T(linked(locate_endpoint(v0, v1, s.root0))).sink;
+  const int r1 = T(linked(locate_endpoint(v1, v0, s.root1))).sink;
   S(segnum).root0 = r0;
   S(segnum).root1 = r1;
 }
@@ -218,7 +214,7 @@ void Tables::merge_trapezoids(int segnum, int tfirst, int tlast, int side) {
   // Merging makes no trapezoids or nodes, so references into the tables hold through a step.
   int t = tfirst;
   if (t <= 0) return;
-  Point last_lo = T(tlast).lo;  // read once, and again when tlast itself takes over the one below
+  Point last_lo = T(linked(tlast)).lo;  // read once, and again when tlast itself takes over the one below
   for (int guard = 0; t > 0 && guard <= tr_idx && !failed && greater_equal(T(t).lo, last_lo); ++guard) {
     Trapezoid& upper = T(t);
     int tnext = 0;
@@ -251,7 +247,7 @@ void Tables::merge_trapezoids(int segnum, int tfirst, int tlast, int side) {
 namespace {
 
 // Splits the upper links of trapezoid t (being cut by segment s into t and tn).
-void link_upper(Tables& tb, int t, int tn, const Segment& s) {
+[[gnu::always_inline]] inline void link_upper(Tables& tb, int t, int tn, const Segment& s) {
   Trapezoid& a = tb.T(t);
   Trapezoid& b = tb.T(tn);
   if (a.u0 > 0 && a.u1 > 0) {  // continuation of a chain from above
@@ -279,7 +275,7 @@ void link_upper(Tables& tb, int t, int tn, const Segment& s) {
       tb.T(b.u0).d0 = tn;
     }
   } else {  // fresh segment or upward cusp
-    const int tmp_u = a.u0;
+    const int tmp_u = tb.linked(a.u0);
     const int td0 = tb.T(tmp_u).d0, td1 = tb.T(tmp_u).d1;
     if (td0 > 0 && td1 > 0) {  // upward cusp
       if (tb.T(td0).rseg > 0 && !tb.is_left_of(tb.T(td0).rseg, s.v1)) {
@@ -297,8 +293,8 @@ void link_upper(Tables& tb, int t, int tn, const Segment& s) {
 }
 
 // Below t the single lower trapezoid `low` gets t and tn as its upper neighbours (or the bottom triangle).
-void link_single_lower(Tables& tb, int t, int tn, int segnum, const Segment& s, bool is_swapped, bool tribot,
-                       const Point& last_lo, bool via_d0) {
+[[gnu::always_inline]] inline void link_single_lower(Tables& tb, int t, int tn, int segnum, const Segment& s,
+                                                     bool is_swapped, bool tribot, const Point& last_lo, bool via_d0) {
   Trapezoid& a = tb.T(t);
   Trapezoid& b = tb.T(tn);
   const int low = via_d0 ? a.d0 : a.d1;
@@ -354,7 +350,7 @@ inline QueryNode& split_sink(Tables& tb, int sk, int type, int segnum, int left,
 int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int root, bool give_upper,
                     int& shared_root) {
   bool used_vo = false;
-  const int tu = tb.locate_endpoint(v, vo, root, &used_vo);
+  const int tu = tb.linked(tb.locate_endpoint(v, vo, root, &used_vo));
   const int tl = tb.newtrap_to_copy_into();
   if (tb.failed) return 0;
   Trapezoid& upper = tb.T(tu);  // no trapezoid is made below, so both references hold
@@ -412,7 +408,7 @@ bool Tables::add_segment(int segnum) {
   // Thread the segment through the trapezoids it crosses, top to bottom, splitting each in two.
   int t = tfirst;
   // Threading changes no trapezoid's bottom, so the lowest one's is read once.
-  const Point last_lo = t > 0 ? T(tlast).lo : Point{};
+  const Point last_lo = t > 0 ? T(linked(tlast)).lo : Point{};
   for (int guard = 0; t > 0 && greater_equal(T(t).lo, last_lo); ++guard) {
     if (failed || guard > tr_idx) return false;
     const int sk = T(t).sink;
@@ -498,7 +494,7 @@ bool Tables::build_trapezoidation(int n) {
   q_idx = tr_idx = 1;
   const int root = init_query_structure(next_random_segment());
   if (failed) return false;
-  for (int i = 1; i <= n; ++i) seg[static_cast<std::size_t>(i)].root0 = seg[static_cast<std::size_t>(i)].root1 = root;
+  for (int i = 1; i <= n; ++i) seg[i].root0 = seg[i].root1 = root;
   int ends[8];
   const int phases = phase_ends(n, ends);
   for (int h = 1; h <= phases; ++h) {
