@@ -101,21 +101,30 @@ int Tables::locate_endpoint(const Point& v_in, const Point& vo_in, int r, bool* 
   // A consistent structure is a DAG no deeper than its node count.
   for (int guard = 0; guard <= steps; ++guard) {
     const QueryNode& n = nodes[r];
+    // Each step asks the common question first and the rare one only where it can arise.
     if (n.nodetype == kYNode) {
-      const bool above = greater_than(v, n.yval);
-      if (!above & equal_to(v, n.yval)) [[unlikely]] {
+      if (greater_than(v, n.yval)) {
+        r = n.right;
+      } else if (equal_to(v, n.yval)) [[unlikely]] {  // v lies on the node's point: vo decides
         r = greater_than(vo, n.yval) ? n.right : n.left;
         saw_vo = true;
-      } else r = above ? n.right : n.left;
+      } else {
+        r = n.left;
+      }
     } else if (n.nodetype == kXNode) {
       const Segment& sg = segs[n.segnum];
-      if (equal_to(v, sg.v0) | equal_to(v, sg.v1)) [[unlikely]] {
-        saw_vo = true;
-        if (fp_equal(v.y, vo.y))  // horizontal segment
-          r = vo.x < v.x ? n.left : n.right;
-        else r = left_of(sg, vo) ? n.left : n.right;
+      const bool level0 = fp_equal(v.y, sg.v0.y), level1 = fp_equal(v.y, sg.v1.y);
+      if (level0 | level1) [[unlikely]] {
+        if ((level0 & fp_equal(v.x, sg.v0.x)) | (level1 & fp_equal(v.x, sg.v1.x))) {  // v is an end point
+          saw_vo = true;
+          if (fp_equal(v.y, vo.y))  // horizontal segment
+            r = vo.x < v.x ? n.left : n.right;
+          else r = left_of(sg, vo) ? n.left : n.right;
+        } else {
+          r = v.x < (level1 ? sg.v1.x : sg.v0.x) ? n.left : n.right;
+        }
       } else {
-        r = left_of(sg, v) ? n.left : n.right;
+        r = left_of_line(sg, v) ? n.left : n.right;
       }
     } else if (n.nodetype == kSink) {
       found = n.trnum;
@@ -344,11 +353,13 @@ inline QueryNode& split_sink(Tables& tb, int sk, int type, int segnum, int left,
 }
 
 // Inserts end point v of segment segnum (other end vo) by splitting the trapezoid it falls in.
-// shared_root is the root of the other segment ending at v. The node made here for v lies on v's search
-// path from `root`; when that path never looked at vo, the other segment's search for v from the same root
-// passes through it too, and may start there.
+// shared_root is the root of the other segment ending at v, whose other end is `far`. The node made here
+// for v lies on v's search path from `root`; when that path never looked at vo, the other segment's search
+// for v from the same root passes through it too, and there turns toward `far`: that search may start
+// where it turns to (the links of this node never change: merging redirects only links to the sinks a
+// segment's threading has just made).
 int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int root, bool give_upper,
-                    int& shared_root) {
+                    int& shared_root, const Point& far) {
   bool used_vo = false;
   const int tu = tb.linked(tb.locate_endpoint(v, vo, root, &used_vo));
   const int tl = tb.newtrap_to_copy_into();
@@ -375,7 +386,7 @@ int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int
   split_sink(tb, sk, kYNode, segnum, i2, tl, i1, tu).yval = v;
   upper.sink = i1;
   lower.sink = i2;
-  if (!used_vo && shared_root == root) shared_root = sk;
+  if (!used_vo && shared_root == root) shared_root = greater_than(far, v) ? i1 : i2;
   return give_upper ? tu : tl;
 }
 
@@ -392,13 +403,15 @@ bool Tables::add_segment(int segnum) {
   int tfirst, tlast, tfirstr = 0, tlastr = 0;
   bool tribot = false;
   // The segments sharing the upper and the lower end point.
-  int& upper_shared = is_swapped ? S(S(segnum).next).root0 : S(S(segnum).prev).root1;
-  int& lower_shared = is_swapped ? S(S(segnum).prev).root1 : S(S(segnum).next).root0;
+  Segment& next = S(S(segnum).next);
+  Segment& prev = S(S(segnum).prev);
+  int& upper_shared = is_swapped ? next.root0 : prev.root1;
+  int& lower_shared = is_swapped ? prev.root1 : next.root0;
   if (!(is_swapped ? inserted(segnum, false) : inserted(segnum, true)))
-    tfirst = insert_endpoint(*this, segnum, s.v0, s.v1, s.root0, false, upper_shared);
+    tfirst = insert_endpoint(*this, segnum, s.v0, s.v1, s.root0, false, upper_shared, is_swapped ? next.v1 : prev.v0);
   else tfirst = locate_endpoint(s.v0, s.v1, s.root0);
   if (!(is_swapped ? inserted(segnum, true) : inserted(segnum, false))) {
-    tlast = insert_endpoint(*this, segnum, s.v1, s.v0, s.root1, true, lower_shared);
+    tlast = insert_endpoint(*this, segnum, s.v1, s.v0, s.root1, true, lower_shared, is_swapped ? prev.v0 : next.v1);
   } else {
     tlast = locate_endpoint(s.v1, s.v0, s.root1);
     tribot = true;

@@ -79,12 +79,17 @@ inline double cross(const Point& v0, const Point& v1, const Point& v2) {
   return (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
 }
 
-// Whether v lies left of segment s (points level with an end point by x).
-inline bool left_of(const Segment& s, const Point& v) {
-  // The turn from the lower end point to the upper one, whichever way the segment runs.
+// Whether v lies left of the line through segment s: the turn from its lower end point to its upper one,
+// whichever way the segment runs.
+inline bool left_of_line(const Segment& s, const Point& v) {
   const Point& lo = s.up ? s.v0 : s.v1;
   const Point& hi = s.up ? s.v1 : s.v0;
-  const bool turn = cross(lo, hi, v) > 0.0;
+  return cross(lo, hi, v) > 0.0;
+}
+
+// Whether v lies left of segment s (points level with an end point by x).
+inline bool left_of(const Segment& s, const Point& v) {
+  const bool turn = left_of_line(s, v);
   const bool level0 = fp_equal(s.v0.y, v.y), level1 = fp_equal(s.v1.y, v.y);
   const bool by_x = v.x < (level1 ? s.v1.x : s.v0.x);
   return (level0 | level1) ? by_x : turn;
