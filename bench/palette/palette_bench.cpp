@@ -123,6 +123,7 @@ struct Setting {
   std::string name;
   int threads;
   Run run;
+  bool diffuses = true;  // dithers, as PAL does: the same task
   double psnr = 0;
 };
 
@@ -179,12 +180,14 @@ std::unique_ptr<ClipWork> prepare(int kind, int magick, int liq) {
     for (bool dither : {true, false})
       peers[0].push_back({"ImageMagick octree, depth " + (depth ? std::to_string(depth) : std::string("auto")) +
                               (dither ? ", Floyd-Steinberg" : ", no dither"),
-                          magick, [&clip, depth, dither] { return magick_clip_palette(clip, 236, depth, dither); }});
+                          magick, [&clip, depth, dither] { return magick_clip_palette(clip, 236, depth, dither); },
+                          dither});
   for (auto& s : peers[0]) s.psnr = psnr(clip, s.run());
   const std::vector<Mapped> generated = ffmpeg_clip_palette(clip, 236, "floyd_steinberg");
   for (const char* dither : {"floyd_steinberg", "sierra2_4a", "bayer:bayer_scale=2", "none"}) {
     Setting s{std::string("ffmpeg palettegen+use, ") + dither, 1,
-              [&clip, d = std::string(dither)] { return ffmpeg_clip_palette(clip, 236, d); }};
+              [&clip, d = std::string(dither)] { return ffmpeg_clip_palette(clip, 236, d); },
+              std::string(dither) != "none"};
     s.psnr = psnr(clip, ffmpeg_fixed_palette(clip, generated.front().palette, dither));
     peers[1].push_back(std::move(s));
   }
@@ -195,17 +198,18 @@ std::unique_ptr<ClipWork> prepare(int kind, int magick, int liq) {
     char name[96];
     std::snprintf(name, sizeof name, "libimagequant, speed %d, posterize %d, dither %.0f", l.speed, l.posterization,
                   double(l.dithering));
-    peers[2].push_back({name, liq, [&clip, &rgba, l] { return liq_clip_palette(clip, rgba, 236, l); }});
+    peers[2].push_back(
+        {name, liq, [&clip, &rgba, l] { return liq_clip_palette(clip, rgba, 236, l); }, l.dithering > 0});
     peers[2].back().psnr = psnr(clip, peers[2].back().run());
   }
   return w;
 }
 
-// A peer's best setting: the one with the highest PSNR.
+// A peer's best setting for PAL's task: the diffusing one with the highest PSNR.
 std::size_t best(const std::vector<Setting>& settings) {
-  std::size_t b = 0;
-  for (std::size_t i = 1; i < settings.size(); ++i)
-    if (settings[i].psnr > settings[b].psnr) b = i;
+  std::size_t b = settings.size();
+  for (std::size_t i = 0; i < settings.size(); ++i)
+    if (settings[i].diffuses && (b == settings.size() || settings[i].psnr > settings[b].psnr)) b = i;
   return b;
 }
 
@@ -216,23 +220,38 @@ int main() {
   std::vector<std::unique_ptr<ClipWork>> clips;
   for (int kind = 0; kind < 3; ++kind) clips.push_back(prepare(kind, magick, liq));
 
-  // Quality first: ours against each peer's best setting on every clip.
-  bool below_all = true;
-  std::string quality;
+  // Quality first: ours against the best peer, and against each peer's best diffusing setting, on every clip.
+  int below_best = 0, below_each = 0, pairs = 0;
+  std::string lines, exceptions;
   for (const auto& w : clips) {
-    char line[256];
-    std::snprintf(line, sizeof line, "  %-10s PAL %.2f dB against", w->clip.name.c_str(), w->ours_db);
-    quality += line;
+    const Setting* top = nullptr;
+    std::string each;
     for (const auto& settings : w->peers) {
       const Setting& b = settings[best(settings)];
-      below_all = below_all && w->ours_db < b.psnr;
-      std::snprintf(line, sizeof line, " %.2f (%s)", b.psnr, b.name.c_str());
-      quality += line;
+      if (!top || b.psnr > top->psnr) top = &b;
+      ++pairs;
+      if (w->ours_db < b.psnr) {
+        ++below_each;
+      } else {
+        char why[192];
+        std::snprintf(why, sizeof why, "  %s: %s is %.2f dB below PAL\n", w->clip.name.c_str(), b.name.c_str(),
+                      w->ours_db - b.psnr);
+        exceptions += why;
+      }
+      char part[160];
+      std::snprintf(part, sizeof part, "%s%.2f (%s)", each.empty() ? "" : ", ", b.psnr, b.name.c_str());
+      each += part;
     }
-    quality += "\n";
+    if (w->ours_db < top->psnr) ++below_best;
+    char line[512];
+    std::snprintf(line, sizeof line, "  %-10s PAL %.2f against %.2f; each peer's best: %s\n", w->clip.name.c_str(),
+                  w->ours_db, top->psnr, each.c_str());
+    lines += line;
   }
-  std::printf("one 236-colour palette for a clip: PAL's octree is %s every peer's best setting on every clip (PSNR):\n%s",
-              below_all ? "below" : "not below", quality.c_str());
+  std::printf(
+      "one 236-colour palette for a clip, with diffusion: PAL's octree is below the best peer setting on %d of %zu "
+      "clips,\nand below each peer's best setting in %d of %d cases (PSNR dB):\n%s%s",
+      below_best, clips.size(), below_each, pairs, lines.c_str(), exceptions.c_str());
   std::printf(
       "PAL's quality is bound by its octree: six levels (colours kept to 6 bits a channel), 235 leaves merged\n"
       "by fewest pixels at the deepest level, and each pixel mapped by walking the tree, not to the nearest\n"

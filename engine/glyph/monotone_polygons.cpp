@@ -140,7 +140,12 @@ void Tables::traverse_polygon(int mcur0, int trnum0, int from0, int dir0) {
     const int mcur = cur.mcur, from = cur.from, dir = cur.dir;
     Visit next[4];
     int count = 0;
-    auto go = [&](int m, int tr_to, int d) { next[count++] = Visit{m, tr_to, trnum, d}; };
+    // A visit that its pop would pass over is not pushed: no neighbour at all, or one walked already
+    // (marks are never taken back, so it would still be marked when popped).
+    auto go = [&](int m, int tr_to, int d) {
+      if (tr_to > 0 && tr_to < tr_idx && !visited[static_cast<std::size_t>(tr_to)])
+        next[count++] = Visit{m, tr_to, trnum, d};
+    };
     auto split = [&](int a, int b) { return make_new_monotone_poly(mcur, a, b); };
 
     if (t.u0 <= 0 && t.u1 <= 0) {
