@@ -239,12 +239,12 @@ int main() {
         exceptions += why;
       }
       char part[160];
-      std::snprintf(part, sizeof part, "%s%.2f (%s)", each.empty() ? "" : ", ", b.psnr, b.name.c_str());
+      std::snprintf(part, sizeof part, "             %6.2f  %s\n", b.psnr, b.name.c_str());
       each += part;
     }
     if (w->ours_db < top->psnr) ++below_best;
     char line[512];
-    std::snprintf(line, sizeof line, "  %-10s PAL %.2f against %.2f; each peer's best: %s\n", w->clip.name.c_str(),
+    std::snprintf(line, sizeof line, "  %-10s PAL %.2f, the best peer %.2f; each peer's best:\n%s", w->clip.name.c_str(),
                   w->ours_db, top->psnr, each.c_str());
     lines += line;
   }
