@@ -99,13 +99,14 @@ function(kx_add_test_exe exe label srcs libs)
   kx_loads(${exe} ${ARGN})
   target_link_libraries(${exe} PRIVATE ${libs} kx_testing GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${exe} PRIVATE KX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KX_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # Tests that open windows share one display: one at a time, so that focus and screenshots are their own.
-  set(extra "")
+  # Tests that open windows each get a display of their own, so that they run side by side while focus,
+  # pointer, clipboard and screenshots stay their own.
   if(label STREQUAL "gui")
-    set(extra RESOURCE_LOCK x_display)
+    set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR
+      ${PROJECT_SOURCE_DIR}/platform/testing/run_on_own_display.sh)
   endif()
   # A skip counts only with its reason; a test skipped because its set-up failed fails (test_environment.cpp).
-  gtest_discover_tests(${exe} PROPERTIES LABELS ${label} ${extra} ENVIRONMENT FONTCONFIG_FILE=${KX_TEST_FONTCONFIG}
+  gtest_discover_tests(${exe} PROPERTIES LABELS ${label} ENVIRONMENT FONTCONFIG_FILE=${KX_TEST_FONTCONFIG}
     SKIP_REGULAR_EXPRESSION "kx-test: skipped: " FAIL_REGULAR_EXPRESSION "kx-test: FAILED: "
     DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()

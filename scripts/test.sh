@@ -21,12 +21,13 @@ stage() {
   "$@" || failed+=("$name")
   timings+=("$name: $((SECONDS - start)) s")
 }
-# The tests that drive a second program's window run on their own, once more when the first run fails: the
-# display is shared and a window manager's timing is not the program's.
+# Every window test has a virtual display of its own (platform/testing/run_on_own_display.sh), so they run
+# side by side. The tests that drive a second program's window run once more when the first run fails: a
+# window manager's timing is not the program's.
 release_tests() {
   local rc=0
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release -j "$jobs" || rc=1
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release-second-process -j "$jobs" || rc=1
+  ctest --preset release -j "$jobs" || rc=1
+  ctest --preset release-second-process -j "$jobs" || rc=1
   return $rc
 }
 stage "format check" bash scripts/check_format.sh

@@ -52,6 +52,16 @@ ff "${src[@]}" "${tone[@]}" -c:v mjpeg -q:v 8 -c:a pcm_u8 -ac 1 -shortest "$seed
 ff "${src[@]}" "${tone[@]}" -c:v msvideo1 -c:a adpcm_ima_wav -ac 1 -shortest "$seeds/avi/msvideo1_adpcm.avi"
 ff "${src[@]}" -c:v huffyuv "$seeds/avi/huffyuv.avi"
 
+# --- WAV: wav_reader ------------------------------------------------------------------------------------
+fresh wav
+tone=(-f lavfi -i sine=frequency=440:sample_rate=4000:duration=0.05)
+ff "${tone[@]}" -c:a pcm_u8 "$seeds/wav/u8_mono.wav"
+ff "${tone[@]}" -ac 2 -c:a pcm_s16le "$seeds/wav/s16_stereo.wav"
+ff "${tone[@]}" -ac 2 -c:a pcm_s24le "$seeds/wav/s24_extensible.wav"
+ff "${tone[@]}" -c:a pcm_f32le "$seeds/wav/f32_mono.wav"
+ff "${tone[@]}" -ac 6 -c:a pcm_s16le "$seeds/wav/s16_six_channels.wav"
+ff "${tone[@]}" -c:a pcm_s16le -f wav - > "$seeds/wav/s16_piped.wav"  # sizes left unknown
+
 # --- FLIC: flic_reader (no outside program writes FLIC files; viohost saves ImageMagick frames) -----------
 fresh flic
 mkdir -p "$work/frames" "$work/fli"

@@ -51,6 +51,12 @@ int AddItemsToLibrary(CKItem** items, int count, const char* path) {
   const std::string library = GetLibraryPath();
   gallery::BroadcastLibraryWillUpdate(library);
   auto g = std::make_unique<CKGallery>();
+  // Its own object of the file: when it goes, it writes nothing. Marked only then, since a folder marked so
+  // writes nothing at all, and the dialog saves what the user added and the folders made on the way.
+  struct WritesNothingWhenGone {
+    std::unique_ptr<CKGallery>& g;
+    ~WritesNothingWhenGone() { g->SetDeleteFlag(); }
+  } gone{g};
   bool ok = false;
   if (gallery::file_is_read_only_or_missing(library)) {
     std::error_code ec;
@@ -68,8 +74,6 @@ int AddItemsToLibrary(CKItem** items, int count, const char* path) {
   } else {
     ok = g->OpenFile(library.c_str(), 0) == 1;
   }
-  // Its own object of the file: destroying it writes nothing.
-  g->SetDeleteFlag();
   if (!ok) {
     for (CKItem* item : list) delete item;
     return 0;

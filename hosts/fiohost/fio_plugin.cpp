@@ -14,14 +14,27 @@ bool FioPlugin::load(const std::string& path, std::string& why) {
     why = platform::win::last_module_error();
     return false;
   }
-  auto bind = [&](std::uint32_t ordinal) { return platform::win::GetProcAddressOrdinal(module, ordinal); };
-  get_file_fmt_num = reinterpret_cast<fio::GetFileFmtNumFn>(bind(fio::kOrdGetFileFmtNum));
-  get_format_info = reinterpret_cast<fio::GetFormatInfoFn>(bind(fio::kOrdGetFormatInfo));
-  get_file_data = reinterpret_cast<fio::GetFileDataFn>(bind(fio::kOrdGetFileData));
-  file_read = reinterpret_cast<fio::FileReadFn>(bind(fio::kOrdFileRead));
-  file_write = reinterpret_cast<fio::FileWriteFn>(bind(fio::kOrdFileWrite));
-  if (!get_file_fmt_num || !get_format_info || !get_file_data || !file_read || !file_write) {
-    why = "not an FIO plug-in (entry points 2, 11, 12, 16 and 17 missing)";
+  std::string missing;
+  auto bind = [&]<typename Fn>(Fn& fn, std::uint32_t ordinal) {
+    fn = reinterpret_cast<Fn>(platform::win::GetProcAddressOrdinal(module, ordinal));
+    if (fn == nullptr) missing += (missing.empty() ? "" : ", ") + std::to_string(ordinal);
+  };
+  bind(get_file_fmt_num, fio::kOrdGetFileFmtNum);
+  bind(escape, fio::kOrdEscape);
+  bind(get_format_info, fio::kOrdGetFormatInfo);
+  bind(get_file_data, fio::kOrdGetFileData);
+  bind(show_dlg_format_info, fio::kOrdShowDlgFormatInfo);
+  bind(show_dlg_file_data, fio::kOrdShowDlgFileData);
+  bind(show_dlg_save_option, fio::kOrdShowDlgSaveOption);
+  bind(file_read, fio::kOrdFileRead);
+  bind(file_write, fio::kOrdFileWrite);
+  bind(show_dlg_open_option, fio::kOrdShowDlgOpenOption);
+  bind(file_read_vector, fio::kOrdFileReadVector);
+  bind(file_write_vector, fio::kOrdFileWriteVector);
+  bind(get_offset_table, fio::kOrdGetOffsetTable);
+  bind(get_preview_image, fio::kOrdGetPreviewImage);
+  if (!missing.empty()) {
+    why = "not an FIO plug-in (entry points " + missing + " missing)";
     return false;
   }
   return true;

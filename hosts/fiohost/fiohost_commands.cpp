@@ -1,4 +1,4 @@
-// The info, read and write commands of fiohost.
+// The info, read and write commands of fiohost, and the write that the save command makes after its dialog.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "hosts/fiohost/fio_plugin.h"
+#include "hosts/fiohost/fiohost_write.h"
 #include "hosts/viohost/bmp_frames.h"
 #include "platform/core/fd_io.h"
 #include "platform/core/handle_table.h"
@@ -32,7 +33,8 @@ using platform::core::UniqueFd;
 
 UniqueFd open_to_read(const std::string& path) { return platform::core::open_regular_file(path); }
 
-// The file data of a file, with the name and size a host fills in.
+}  // namespace
+
 HGLOBAL open_file_data(FioPlugin& plugin, const std::string& path, std::ostream& err) {
   UniqueFd f = open_to_read(path);
   if (!f) {
@@ -58,6 +60,8 @@ HGLOBAL open_file_data(FioPlugin& plugin, const std::string& path, std::ostream&
   GlobalUnlock(block);
   return block;
 }
+
+namespace {
 
 fio::FioFileData copy_of(HGLOBAL block) {
   fio::FioFileData d{};
@@ -125,18 +129,11 @@ std::int32_t take_rows(fio::Handle32, std::int32_t, std::int32_t row, std::int32
   return p.answer;
 }
 
-// Rows handed to a write: RGB (or grey, CMYK) top-down; one cell, refilled per row.
-struct Source {
-  std::vector<std::uint8_t> pixels;
-  std::size_t stride = 0;
-  std::uint32_t cell = 0;
-  fio::Handle32 cell_handle = 0, row_handle = 0;
-};
-Source* g_source = nullptr;
+WriteJob* g_source = nullptr;
 
 std::int32_t give_row(std::uint32_t, std::int32_t, std::int32_t row, std::int32_t, std::int32_t, std::uint32_t,
                       std::int32_t, std::int32_t) {
-  Source& s = *g_source;
+  WriteJob& s = *g_source;
   if (row < 0 || static_cast<std::size_t>(row) * s.stride >= s.pixels.size()) return -1;
   if (s.row_handle != 0) handle_release(s.row_handle);
   s.row_handle = handle_register(s.pixels.data() + static_cast<std::size_t>(row) * s.stride, HandleKind::Pixels);
@@ -161,7 +158,7 @@ int run_info(FioPlugin& plugin, const std::string& file, std::ostream& out, std:
   }
   if (info != 0) GlobalFree(info);
   HGLOBAL block = open_file_data(plugin, file, err);
-  if (block == 0) return 3;
+  if (block == 0) return kPluginFailed;
   fio::FioFileData d = copy_of(block);
   GlobalFree(block);
   out << "width: " << d.width << "\nheight: " << d.height << "\nbits: " << d.bits_per_pixel
@@ -170,19 +167,19 @@ int run_info(FioPlugin& plugin, const std::string& file, std::ostream& out, std:
       << "\nadobe: " << yes_no(d.marker_flags & fio::kMarkerAdobe)
       << "\nprogressive: " << yes_no(d.marker_flags & fio::kMarkerProgressive) << "\npreview: " << d.preview_valid
       << "\n";
-  return 0;
+  return kDone;
 }
 
 int run_read(FioPlugin& plugin, const std::string& file, const std::string& bmp, int denominator, std::ostream& out,
              std::ostream& err) {
   HGLOBAL block = open_file_data(plugin, file, err);
-  if (block == 0) return 3;
+  if (block == 0) return kPluginFailed;
   fio::FioFileData d = copy_of(block);
   // The picture, the file it becomes and the plug-in's decoding are all sized from the header.
   if (std::string why; !viohost::picture_fits(d.width, d.height, why)) {
     err << "refused: " << why << "\n";
     GlobalFree(block);
-    return 3;
+    return kPluginFailed;
   }
   fio::FioReadRequest request{};
   Picture p;
@@ -209,11 +206,11 @@ int run_read(FioPlugin& plugin, const std::string& file, const std::string& bmp,
   GlobalFree(block);
   if (p.out_of_memory) {
     err << "cannot hold the " << p.width << " x " << p.height << " picture of " << file << ": out of memory\n";
-    return 3;
+    return kPluginFailed;
   }
   if (result != 1) {
     err << "kfDLLFileRead gave " << result << ": " << recorded_error() << "\n";
-    return 3;
+    return kPluginFailed;
   }
   // A warning is the library's word that the file is damaged or unusual: rows it could not decode are
   // filled in. The picture is written, and the status says it is not the file's own.
@@ -229,14 +226,13 @@ int run_read(FioPlugin& plugin, const std::string& file, const std::string& bmp,
       bmp, h, [&p](std::uint32_t from_bottom) { return p.row(p.height - 1 - from_bottom); }, why);
   if (!written) {
     err << why << "\n";  // it names the file and the system's reason
-    return 4;
+    return kHostFile;
   }
   out << "read " << p.width << " x " << p.height << "\n";
-  return warned ? 5 : 0;
+  return warned ? kDamagedRead : kDone;
 }
 
-int run_write(FioPlugin& plugin, const std::string& bmp, const std::string& file, std::ostream& out,
-              std::ostream& err) {
+int prepare_write(const std::string& bmp, WriteJob& job, std::ostream& err) {
   viohost::Dib in, rgb;
   std::string why;
   bool converted = false;
@@ -247,69 +243,81 @@ int run_write(FioPlugin& plugin, const std::string& bmp, const std::string& file
   }
   if (!converted) {
     err << "cannot read " << bmp << ": " << (why.empty() ? "unsupported picture" : why) << "\n";
-    return 4;
+    return kHostFile;
   }
   in = viohost::Dib();  // not needed past here: its memory is free for the copies below
   BITMAPINFOHEADER h = viohost::dib_header(rgb);
-  const std::uint32_t width = static_cast<std::uint32_t>(h.biWidth);
-  const std::uint32_t height = static_cast<std::uint32_t>(h.biHeight < 0 ? -h.biHeight : h.biHeight);
+  job.width = static_cast<std::uint32_t>(h.biWidth);
+  job.height = static_cast<std::uint32_t>(h.biHeight < 0 ? -h.biHeight : h.biHeight);
   const std::size_t dib_row = dib_stride(h.biWidth, 24);
-  Source s;
-  s.stride = std::size_t{width} * 3;
+  job.stride = std::size_t{job.width} * 3;
   try {
-    s.pixels.resize(s.stride * height);
+    job.pixels.resize(job.stride * job.height);
   } catch (const std::bad_alloc&) {
     err << "cannot read " << bmp << ": " << viohost::kNoMemoryForPixels << "\n";
-    return 4;
+    return kHostFile;
   }
   const std::uint8_t* bits = rgb.data() + 40;
-  for (std::uint32_t y = 0; y < height; ++y) {
-    const std::uint8_t* src = bits + dib_row * (h.biHeight > 0 ? height - 1 - y : y);
-    std::uint8_t* dst = s.pixels.data() + s.stride * y;
-    for (std::uint32_t x = 0; x < width; ++x) {
+  for (std::uint32_t y = 0; y < job.height; ++y) {
+    const std::uint8_t* src = bits + dib_row * (h.biHeight > 0 ? job.height - 1 - y : y);
+    std::uint8_t* dst = job.pixels.data() + job.stride * y;
+    for (std::uint32_t x = 0; x < job.width; ++x) {
       dst[x * 3] = src[x * 3 + 2];
       dst[x * 3 + 1] = src[x * 3 + 1];
       dst[x * 3 + 2] = src[x * 3];
     }
   }
 
-  HGLOBAL block = GlobalAlloc(GHND, sizeof(fio::FioFileData));
-  auto* d = static_cast<fio::FioFileData*>(GlobalLock(block));
+  job.file_data = GlobalAlloc(GHND, sizeof(fio::FioFileData));
+  auto* d = static_cast<fio::FioFileData*>(GlobalLock(job.file_data));
   d->image_type = fio::kTypeRgb24;
   d->bits_per_pixel = 24;
-  d->width = width;
-  d->height = height;
+  d->width = job.width;
+  d->height = job.height;
   // Pixels per metre to dots per inch x 10000.
   d->x_resolution = static_cast<std::int32_t>(std::int64_t{h.biXPelsPerMeter} * 254);
   d->y_resolution = static_cast<std::int32_t>(std::int64_t{h.biYPelsPerMeter} * 254);
-  GlobalUnlock(block);
+  GlobalUnlock(job.file_data);
+  return kDone;
+}
 
+WriteJob::~WriteJob() {
+  if (file_data != 0) GlobalFree(file_data);
+}
+
+int write_prepared(FioPlugin& plugin, WriteJob& job, const std::string& file, std::ostream& out, std::ostream& err) {
   // A new file beside the target, renamed over it only when the write succeeded.
   platform::core::ReplacementFile target;
   if (!target.open(platform::core::follow_user_links(file))) {
     err << "cannot create a file beside " << file << ": " << std::strerror(target.error()) << "\n";
-    GlobalFree(block);
-    return 4;
+    return kHostFile;
   }
-  s.cell_handle = handle_register(&s.cell, HandleKind::HostRecord);
-  g_source = &s;
+  job.cell_handle = handle_register(&job.cell, HandleKind::HostRecord);
+  g_source = &job;
   c32ResetDLLErrInfo();
-  std::int32_t result = plugin.file_write(target.fd(), block, 0, give_row);
+  std::int32_t result = plugin.file_write(target.fd(), job.file_data, 0, give_row);
   g_source = nullptr;
-  if (s.row_handle != 0) handle_release(s.row_handle);
-  handle_release(s.cell_handle);
-  GlobalFree(block);
+  if (job.row_handle != 0) handle_release(job.row_handle);
+  handle_release(job.cell_handle);
+  job.row_handle = job.cell_handle = 0;
   if (result != 1) {
     target.discard();
     err << "kfDLLFileWrite gave " << result << ": " << recorded_error() << "\n";
-    return 3;
+    return kPluginFailed;
   }
   if (!target.commit()) {
     err << "cannot replace " << file << ": " << std::strerror(target.error()) << "\n";
-    return 4;
+    return kHostFile;
   }
-  out << "wrote " << width << " x " << height << "\n";
-  return 0;
+  out << "wrote " << job.width << " x " << job.height << "\n";
+  return kDone;
+}
+
+int run_write(FioPlugin& plugin, const std::string& bmp, const std::string& file, std::ostream& out,
+              std::ostream& err) {
+  WriteJob job;
+  const int prepared = prepare_write(bmp, job, err);
+  return prepared != kDone ? prepared : write_prepared(plugin, job, file, out, err);
 }
 
 }  // namespace fiohost

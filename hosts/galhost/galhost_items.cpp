@@ -6,6 +6,8 @@
 #include "hosts/galhost/dib_file.h"
 #include "hosts/galhost/galhost_callbacks.h"
 #include "hosts/galhost/galhost_session.h"
+#include "hosts/galhost/galhost_window.h"
+#include "platform/win/k32comm/k32comm.h"
 
 namespace galhost {
 namespace {
@@ -101,21 +103,71 @@ bool Session::add(const Words& w) {
       return fail(error);
     }
   }
-  const std::pair<const std::string*, const char*> texts[] = {{&w[1], "the folder"},
-                                                              {&item->GetItemName(), "the name"},
-                                                              {&item->GetDescription(), "desc"},
-                                                              {&item->GetAnnotation(), "annot"},
-                                                              {&item->GetFileName(), "file"}};
-  for (const auto& [text, what] : texts) {
-    if (!storable(*text, what)) {
-      delete item;
-      return false;
-    }
+  if (!storable(w[1], "the folder") || !storable(item)) {
+    delete item;
+    return false;
   }
   const DWORD type = item->GetItemType();
   if (!add_item(handle_, w[1], item, batch, error)) return fail(error);
   register_item_type(type);
   out_ << "item " << item->GetNumber() << "\n";
+  return true;
+}
+
+bool Session::storable(CKItem* item) {
+  const std::pair<const std::string*, const char*> texts[] = {{&item->GetItemName(), "the name"},
+                                                              {&item->GetDescription(), "desc"},
+                                                              {&item->GetAnnotation(), "annot"},
+                                                              {&item->GetFileName(), "file"}};
+  for (const auto& [text, what] : texts)
+    if (!storable(*text, what)) return false;
+  return true;
+}
+
+bool Session::offer(const Words& w) {
+  const char* usage = "usage: offer [at=FOLDER] NAME [key=value...] [NAME [key=value...]...]";
+  std::vector<CKItem*> items;  // this host's until they are offered
+  auto refuse = [&](const std::string& text) {
+    for (CKItem* item : items) delete item;
+    return text.empty() ? false : fail(text);
+  };
+  std::size_t next = 1;
+  std::string at;
+  if (next < w.size() && w[next].starts_with("at=")) at = w[next++].substr(3);
+  std::string error;
+  for (; next < w.size(); ++next) {
+    if (w[next].find('=') == std::string::npos) {
+      items.push_back(new CKItem(w[next]));
+      items.back()->SetItemType(1);
+    } else if (items.empty()) {
+      return refuse(usage);
+    } else if (!apply_option(w[next], items.back(), error)) {
+      return refuse(error);
+    }
+  }
+  if (items.empty()) return fail(usage);
+  if (!storable(at, "the folder")) return refuse("");
+  for (CKItem* item : items)
+    if (!storable(item)) return refuse("");
+  for (CKItem* item : items) register_item_type(item->GetItemType());
+  const std::size_t count = items.size();
+  CKItem* first = items.front();  // the gallery's once added: it says where they went
+  // A library gallery of "library" is not one of the document's, so it does not become the current one.
+  const bool make_current = std::find(libraries_.begin(), libraries_.end(), handle_) == libraries_.end();
+  c32ResetDLLErrInfo();
+  const int answer = offer_items(handle_, std::move(items), at, make_current, out_, error);
+  if (answer == -1) return fail(error);
+  if (answer == 0) return fail("the library gallery could not be opened" + recorded_reason());
+  if (answer != 1) {
+    out_ << "cancelled: nothing added\n";
+    return true;
+  }
+  out_ << "offered " << count << " to ";
+  // Into the library gallery, the items went with the gallery object the library made for them.
+  if (handle_ == 0) out_ << "the library\n";
+  else if (CKFolder* f = first->GetParentFolder(); f != nullptr && f != gallery())
+    out_ << GenerateFolderPath2(f) << "\n";
+  else out_ << "\\\n";
   return true;
 }
 

@@ -74,7 +74,10 @@ const char* command_help() {
          "  copydir FOLDER TO | movedir FOLDER TO | sort FOLDER KEY... (0 name, 1 description, 2 annotation)\n"
          "  list [FOLDER] | show FOLDER NUMBER | select FOLDER | current | save\n"
          "  hold | release (keep the file open, share-exclusive) | error | dispatch MS | echo TEXT | quit\n"
-         "  window [X Y WIDTH HEIGHT [TREEWIDTH]]   the Treasure window on the open galleries, until closed\n";
+         "  window [X Y WIDTH HEIGHT [TREEWIDTH]]   the Treasure window on the open galleries, until closed\n"
+         "  offer [at=FOLDER] NAME [OPTION...] [NAME [OPTION...]...]\n"
+         "      hands items (the options of add) to the gallery through the add-to-library dialog, where you\n"
+         "      pick the folder, the name and the annotation; with no gallery open, to the library gallery\n";
 }
 
 const Session::Entry Session::kCommands[] = {
@@ -104,6 +107,7 @@ const Session::Entry Session::kCommands[] = {
     {"move", &Session::copy_or_move_item, true},
     {"show", &Session::show, true},
     {"window", &Session::window, true},
+    {"offer", &Session::offer, false},
 };
 
 Session::Session(std::ostream& out) : out_(out) {
@@ -181,16 +185,18 @@ CKItem* Session::item_at(CKFolder* f, const std::string& number) const {
   return f->GetItemByItemNumber(n);
 }
 
-bool Session::report_gallery(std::uint32_t h) {
-  if (h == 0) {
-    std::string record;
-    if (auto e = c32GetDLLErrInfo()) {
-      record = ": error " + std::to_string(e->error) + " flag " + std::to_string(e->flag) + " module " +
-               std::to_string(e->module);
-      if (e->has_text && !e->text.empty()) record += ": " + e->text;
-    }
-    return fail("open failed" + record);
+std::string recorded_reason() {
+  std::string record;
+  if (auto e = c32GetDLLErrInfo()) {
+    record = ": error " + std::to_string(e->error) + " flag " + std::to_string(e->flag) + " module " +
+             std::to_string(e->module);
+    if (e->has_text && !e->text.empty()) record += ": " + e->text;
   }
+  return record;
+}
+
+bool Session::report_gallery(std::uint32_t h) {
+  if (h == 0) return fail("open failed" + recorded_reason());
   handle_ = h;
   out_ << "gallery " << h << "\n";
   return true;

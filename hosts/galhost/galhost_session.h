@@ -44,6 +44,8 @@ class Session {
   // False, with an error naming the character, for a text the gallery's code page cannot hold (the
   // library refuses it rather than store it changed).
   bool storable(const std::string& text, const std::string& what);
+  // The same for every text of an item.
+  bool storable(CKItem* item);
   CKGallery* gallery() const;
   // The folder at a path below the root ("\" or "" is the root itself), or null.
   CKFolder* folder_at(const std::string& path) const;
@@ -77,6 +79,7 @@ class Session {
   bool remove(const Words&);
   bool copy_or_move_item(const Words&);
   bool show(const Words&);
+  bool offer(const Words&);
   // The Treasure window
   bool window(const Words&);
 
@@ -98,6 +101,8 @@ std::string hex(std::uint32_t value);
 // Why the gallery would refuse a text (a character its code page cannot hold), or empty when it takes it;
 // `what` names the text in the message.
 std::string unstorable_text_error(const std::string& text, const std::string& what);
+// The library's error record as ": error N flag F module M: text", or empty when none was recorded.
+std::string recorded_reason();
 // A payload block the gallery takes over (GalAlloc), or null.
 void* handed_over(const std::vector<std::uint8_t>& bytes);
 

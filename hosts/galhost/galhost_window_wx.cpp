@@ -1,6 +1,5 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/init.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -8,6 +7,7 @@
 #include "gallery/treasure/vaultry_settings.h"
 #include "hosts/galhost/galhost_callbacks.h"
 #include "hosts/galhost/galhost_window.h"
+#include "hosts/toolkit/host_toolkit.h"
 
 namespace galhost {
 namespace {
@@ -15,23 +15,9 @@ namespace {
 constexpr const char* kTitle = "galhost - Galerie";
 constexpr int kAnnouncementPollMs = 100;
 
-bool g_started_toolkit = false;
 std::ostream* g_notify_out = nullptr;
 
-bool start_toolkit(std::string& error) {
-  if (wxTheApp != nullptr) return true;  // a program of ours that runs the toolkit already
-  static int argc = 1;
-  static char name[] = "galhost";
-  static char* argv[] = {name, nullptr};
-  wxApp::SetInstance(new wxApp());
-  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-    error = "cannot start the window toolkit (no display?)";
-    return false;
-  }
-  wxTheApp->SetAppName("galhost");
-  g_started_toolkit = true;
-  return true;
-}
+bool start_toolkit(std::string& error) { return hosts::start_toolkit("galhost", error); }
 
 void report_announcement(const char* name, const char* path, std::int64_t value, int sender) {
   if (g_notify_out != nullptr)
@@ -39,9 +25,18 @@ void report_announcement(const char* name, const char* path, std::int64_t value,
                   << std::endl;
 }
 
-// The host's message loop handles the other processes' announcements between its messages.
+// The host's message loop handles the other processes' announcements between its messages (also in the
+// loop of a dialog of the library's: another process's announcement waits for this one's answer).
 class AnnouncementTimer : public wxTimer {
  public:
+  explicit AnnouncementTimer(std::ostream& out) {
+    g_notify_out = &out;
+    Start(kAnnouncementPollMs);
+  }
+  ~AnnouncementTimer() override {
+    Stop();
+    g_notify_out = nullptr;
+  }
   void Notify() override { DispatchGalleryAnnouncements(0, report_announcement); }
 };
 
@@ -83,12 +78,10 @@ bool run_treasure_window(wxWindow*& window, const WindowPlacement& at, std::ostr
   out << "window shown" << std::endl;
   wxGUIEventLoop loop;
   set_window_closed_action([&loop] { loop.ScheduleExit(); });
-  g_notify_out = &out;
-  AnnouncementTimer announcements;
-  announcements.Start(kAnnouncementPollMs);
-  loop.Run();
-  announcements.Stop();
-  g_notify_out = nullptr;
+  {
+    AnnouncementTimer announcements(out);
+    loop.Run();
+  }
   set_window_closed_action(nullptr);
   out << "window closed" << std::endl;
   return true;
@@ -100,10 +93,21 @@ void end_treasure_window(wxWindow*& window) {
     window = nullptr;
     if (wxTheApp != nullptr) wxTheApp->ProcessIdle();  // the frame goes now, writing its settings
   }
-  if (g_started_toolkit) {
-    g_started_toolkit = false;
-    wxEntryCleanup();
+  hosts::end_toolkit();
+}
+
+int offer_items(std::uint32_t handle, std::vector<CKItem*> items, const std::string& at, bool make_current,
+                std::ostream& out, std::string& error) {
+  if (!start_toolkit(error)) {
+    for (CKItem* item : items) delete item;
+    return -1;
   }
+  const char* start = at.empty() ? nullptr : at.c_str();
+  AnnouncementTimer announcements(out);
+  if (handle == 0) return AddItemsToLibrary(items.data(), static_cast<int>(items.size()), start);
+  const int current = make_current ? 1 : 0;
+  if (items.size() == 1) return AddItemToTW(handle, nullptr, items.front(), start, current, nullptr);
+  return AddItemToTW(handle, nullptr, items.data(), static_cast<int>(items.size()), start, current, nullptr);
 }
 
 }  // namespace galhost

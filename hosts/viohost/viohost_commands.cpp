@@ -7,12 +7,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <new>
 #include <optional>
 
 #include "common/packed_dib.h"
 #include "hosts/viohost/bmp_frames.h"
+#include "hosts/viohost/save_keys.h"
+#include "hosts/viohost/save_sound.h"
 #include "platform/core/handle_table.h"
 #include "platform/core/leftovers.h"
 #include "platform/core/regular_file.h"
@@ -91,11 +92,12 @@ struct SaveHost {
   std::string temp;
   Dib current;
   Dib stamp;
+  SaveSound* sound = nullptr;
   std::string failure;
 };
 SaveHost* g_save = nullptr;
 
-std::int32_t save_proc(vio::KvSaveInfo*, std::int32_t code, std::int32_t a, std::int32_t, void* data, void* out) {
+std::int32_t save_proc(vio::KvSaveInfo*, std::int32_t code, std::int32_t a, std::int32_t b, void* data, void* out) {
   SaveHost& h = *g_save;
   switch (code) {
     case vio::kSaveFrame:
@@ -126,6 +128,13 @@ std::int32_t save_proc(vio::KvSaveInfo*, std::int32_t code, std::int32_t a, std:
     case vio::kSaveTempFile:
       if (out) *static_cast<const char**>(out) = h.temp.empty() ? nullptr : h.temp.c_str();
       return 1;
+    case vio::kSaveAudioBegin:
+    case vio::kSaveAudio:
+      if (h.sound == nullptr) {
+        h.failure = "the plug-in asked for sound, and the save has none";
+        return 0;
+      }
+      return h.sound->answer(code, a, b, data, out, h.failure);
     default: return 1;
   }
 }
@@ -133,6 +142,45 @@ std::int32_t save_proc(vio::KvSaveInfo*, std::int32_t code, std::int32_t a, std:
 // The active option section of a program for the plug-in's kind of format.
 std::string active_section(const vio::KvFormatInfo& f, const std::string& program) {
   return "Active_" + program + (f.format_bit == vio::kFormatAvi ? "_AVI" : "_FLC");
+}
+
+// A frame rate typed by the user, as frames per 1000 seconds; false when it is none.
+bool parse_frame_rate(const std::string& text, std::uint32_t& rate) {
+  char* end = nullptr;
+  double fps = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0' || !(fps > 0) || fps > 1000000) return false;
+  rate = static_cast<std::uint32_t>(std::max(1L, std::lround(fps * 1000)));
+  return true;
+}
+
+// The sound of a save from its keys: none without audio=; false after saying why not.
+bool open_sound(const SaveKeys& keys, const vio::KvFormatInfo& format, bool direct, std::optional<SaveSound>& sound,
+                std::uint32_t& tag, std::ostream& err) {
+  if (keys.audio.empty()) {
+    if (!keys.audio_tag.empty()) err << "audiotag=" << keys.audio_tag << " needs a sound: audio=SOUND.wav\n";
+    return keys.audio_tag.empty();
+  }
+  if (direct || format.format_bit != vio::kFormatAvi) {
+    err << "audio=" << keys.audio << ": " << (direct ? "compress makes frames only" : "this format holds no sound")
+        << "\n";
+    return false;
+  }
+  tag = 1;
+  if (!keys.audio_tag.empty()) {
+    char* end = nullptr;
+    unsigned long v = std::strtoul(keys.audio_tag.c_str(), &end, 0);
+    if (end == keys.audio_tag.c_str() || *end != '\0' || v > 0xFFFF || keys.audio_tag[0] == '-') {
+      err << "audiotag=" << keys.audio_tag << " is not a format tag (0 to 0xFFFF)\n";
+      return false;
+    }
+    tag = static_cast<std::uint32_t>(v);
+  }
+  std::string why;
+  if (!sound.emplace().open(keys.audio, why)) {
+    err << "cannot take the sound " << why << "\n";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -153,6 +201,10 @@ int run_info(const VioPlugin& plugin, const std::string& file, std::ostream& out
       << "size: " << info.width << " x " << info.height << ", " << info.depth << " bits per pixel\n"
       << "frames: " << info.frame_count << "\n"
       << "frame rate: " << rate << " fps\n";
+  if (info.has_audio)
+    out << "sound: " << info.audio_rate << " Hz, " << info.audio_channels
+        << (info.audio_channels == 1 ? " channel, " : " channels, ") << info.audio_bits << " bits, "
+        << info.audio_length << " samples (format tag " << info.audio_tag << ")\n";
   vio::Handle32 preview = 0;
   auto get_preview = plugin.op<vio::KvGetPreviewFn>(of.format, vio::kOpGetPreview);
   std::int32_t r = get_preview ? get_preview(&of.info, &preview) : 0;
@@ -254,6 +306,30 @@ int direct_compress(const VioPlugin& plugin, vio::KvSaveInfo& job, const SaveHos
 
 }  // namespace
 
+int run_setrate(const VioPlugin& plugin, const std::string& file, const std::string& fps, std::ostream& out,
+                std::ostream& err) {
+  std::uint32_t rate = 0;
+  if (!parse_frame_rate(fps, rate)) {
+    err << "rate " << fps << " is not a frame rate\n";
+    return 1;
+  }
+  auto modify = plugin.shared<vio::KvDirectModifyFn>(vio::kOrdinalDirectModify);
+  if (modify == nullptr) {
+    err << "the plug-in cannot change the frame rate of a file\n";
+    return 1;
+  }
+  OpenFile of(plugin);
+  if (!of.open(file, err)) return 1;
+  if (modify(&of.info, vio::kModifyFrameRate, rate, 0) != 1) {
+    err << "setrate: " << recorded_error() << "\n";
+    return 1;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", rate / 1000.0);
+  out << file << ": the main header's frame rate is now " << text << " fps\n";
+  return 0;
+}
+
 int run_fields(const VioPlugin& plugin, const std::string& file, const std::string& outdir, std::ostream& out,
                std::ostream& err) {
   OpenFile of(plugin);
@@ -336,7 +412,23 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
     err << "output name too long\n";
     return 1;
   }
+  SaveKeys keys;
+  std::string why;
+  if (!parse_save_keys(options, plugin.format(format).format_bit, keys, why)) {
+    err << why << "\n";
+    return 1;
+  }
+  std::uint32_t frame_rate = 0;
+  if (!parse_frame_rate(keys.rate, frame_rate)) {
+    err << "rate " << keys.rate << " is not a frame rate\n";
+    return 1;
+  }
+  std::optional<SaveSound> sound;
+  std::uint32_t audio_tag = 1;
+  if (!open_sound(keys, plugin.format(format), direct, sound, audio_tag, err)) return 1;
   SaveHost host;
+  host.temp = keys.temp;
+  host.sound = sound ? &*sound : nullptr;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(indir, ec)) {
     std::string ext = e.path().extension().string();
@@ -353,33 +445,12 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
     return 1;
   }
   Dib first;
-  std::string why;
   if (!read_bmp(host.files[0], first, why)) {
     err << host.files[0].string() << ": " << why << "\n";
     return 1;
   }
-
-  std::string program = "viohost", settings, rate = "25";
-  std::map<std::string, std::string> plugin_keys;
-  for (const std::string& kv : options) {
-    auto eq = kv.find('=');
-    if (eq == std::string::npos || eq == 0) {
-      err << "option " << kv << " is not KEY=VALUE\n";
-      return 1;
-    }
-    std::string key = kv.substr(0, eq), value = kv.substr(eq + 1);
-    if (key == "rate") rate = value;
-    else if (key == "program") program = value;
-    else if (key == "settings") settings = value;
-    else if (key == "temp") host.temp = value;
-    else plugin_keys[key] = value;
-  }
-  char* end = nullptr;
-  double fps = std::strtod(rate.c_str(), &end);
-  if (end == rate.c_str() || *end != '\0' || !(fps > 0) || fps > 1000000) {
-    err << "rate " << rate << " is not a frame rate\n";
-    return 1;
-  }
+  std::string program = keys.program;
+  std::string settings = keys.settings;
 
   // Without a settings file of the user's, the options live in a private one for this run only; a run that
   // is killed leaves its folder to the next run to remove.
@@ -393,7 +464,7 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
     settings = (private_dir->path() / "viohost.ini").string();
   }
   const std::string section = active_section(plugin.format(format), program);
-  for (const auto& [key, value] : plugin_keys) {
+  for (const auto& [key, value] : keys.options) {
     if (!platform::win::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), settings.c_str())) {
       err << "option " << key << " cannot be stored in " << settings << "\n";
       return 1;
@@ -413,21 +484,33 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
   job.depth = vio::kDepthFromOption;
   job.video_fourcc = vio::kCompressorFromOption;
   job.frame_count = static_cast<std::int32_t>(host.files.size());
-  job.frame_rate = static_cast<std::uint32_t>(std::lround(fps * 1000));
+  job.frame_rate = frame_rate;
   std::strncpy(job.file_name, out_file.c_str(), sizeof job.file_name - 1);
+  if (sound) sound->give_to(job, audio_tag);
 
   int status = 1;
   if (plugin.op<vio::KvGetSaveOptionInfoFn>(format, vio::kOpGetSaveOptionInfo)(&job) != 1) {
     err << "save options: " << recorded_error() << "\n";
+  } else if (sound && audio_tag != 0 && job.audio_tag != audio_tag) {
+    // A tag the plug-in cannot make leaves its own default format in the job: that is not what was asked.
+    err << "audiotag=" << keys.audio_tag << ": the plug-in cannot make that audio format: " << recorded_error() << "\n";
+    plugin.op<vio::KvFreeSaveOptionInfoFn>(format, vio::kOpFreeSaveOptionInfo)(&job);
   } else if (direct) {
     status = direct_compress(plugin, job, host, out_file, out, err);
     plugin.op<vio::KvFreeSaveOptionInfoFn>(format, vio::kOpFreeSaveOptionInfo)(&job);
   } else {
+    const bool cut = sound && sound->fit_length(job);
     g_save = &host;
     std::int32_t r = plugin.op<vio::KvSaveVideoFn>(format, vio::kOpSaveVideo)(0, &job, &save_proc);
     g_save = nullptr;
     if (r == 1) {
       out << host.files.size() << " frames saved to " << out_file << "\n";
+      if (sound) {
+        char seconds[64];
+        std::snprintf(seconds, sizeof seconds, "%.3f s", double(job.audio_length) / std::max(job.audio_rate, 1u));
+        out << "sound: " << seconds << " of " << sound->file() << " at " << job.audio_rate << " Hz"
+            << (cut ? ", cut at the end of the last frame" : "") << "\n";
+      }
       status = 0;
     } else if (r == 0) {
       err << "save stopped" << (host.failure.empty() ? "" : ": " + host.failure) << "\n";

@@ -7,9 +7,12 @@
 //                                              (direct compression), frame00000.bin, ...
 //   play FILE [SECONDS]                        the file played in a window to its end (or stopped after
 //                                              SECONDS); prints how long it took and the frame it ended on
+//   setrate FILE FPS                           FPS written into the main header of an existing file in
+//                                              place (kvDirectModify)
 // Save keys of the host: rate (frames per second), program (names the option sets), settings (settings
-// file; default a private one removed afterwards), temp (spool file for an optimised palette). Every other
-// key is written into the program's active option set of the plug-in before the save.
+// file; default a private one removed afterwards), temp (spool file for an optimised palette), audio (a WAV
+// file: the sound of the video) and audiotag (its format tag in the file). The plug-in's option keys are
+// written into the program's active option set before the save; any other key is refused (save_keys.h).
 // Each returns the exit status: 0 success, 1 failure (reported on `err` with the recorded error).
 #pragma once
 
@@ -25,6 +28,8 @@ int run_info(const VioPlugin& plugin, const std::string& file, std::ostream& out
 int run_read(const VioPlugin& plugin, const std::string& file, const std::string& outdir, std::ostream& out,
              std::ostream& err);
 int run_play(const VioPlugin& plugin, const std::string& file, double stop_after, std::ostream& out, std::ostream& err);
+int run_setrate(const VioPlugin& plugin, const std::string& file, const std::string& fps, std::ostream& out,
+                std::ostream& err);
 int run_fields(const VioPlugin& plugin, const std::string& file, const std::string& outdir, std::ostream& out,
                std::ostream& err);
 // `direct`: out_file is the folder of the compressed frames (kvDirectCompressVideo) instead of a file saved.

@@ -5,6 +5,8 @@
 //   viohost PLUGIN play FILE [SECONDS]
 //   viohost PLUGIN save OUT FORMAT INDIR [KEY=VALUE ...]
 //   viohost PLUGIN compress OUTDIR FORMAT INDIR [KEY=VALUE ...]
+//   viohost PLUGIN setrate FILE FPS
+//   viohost --help
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -16,14 +18,45 @@
 
 namespace {
 
+constexpr const char* kHelp =
+    "usage: viohost PLUGIN info FILE\n"
+    "       viohost PLUGIN read FILE OUTDIR\n"
+    "       viohost PLUGIN fields FILE OUTDIR\n"
+    "       viohost PLUGIN play FILE [SECONDS]\n"
+    "       viohost PLUGIN save OUT FORMAT INDIR [KEY=VALUE ...]\n"
+    "       viohost PLUGIN compress OUTDIR FORMAT INDIR [KEY=VALUE ...]\n"
+    "       viohost PLUGIN setrate FILE FPS\n"
+    "       viohost --help\n"
+    "\n"
+    "info prints the plug-in's formats and FILE's size, frames, rate and preview; read writes every frame of\n"
+    "FILE as frame00000.bmp, ... into OUTDIR (fields: both fields of each key frame); play shows FILE in a\n"
+    "window to its end (or for SECONDS).\n"
+    "save makes OUT from the BMP files of INDIR, in name order, in the plug-in's format number FORMAT\n"
+    "(aviplug.vio: 0 AVI; flicplug.vio: 0 FLI, 1 FLC, 2 FLX). Its keys:\n"
+    "  rate=FPS           frames per second (25)\n"
+    "  audio=SOUND.wav    the sound of the video (AVI only): a WAV file of 8-, 16-, 24- or 32-bit samples\n"
+    "                     (32-bit floating point is saved as 16 bits), saved with its rate and channels;\n"
+    "                     a sound longer than the frames is cut at the end of the last frame\n"
+    "  audiotag=TAG       the audio format saved: 1 PCM (the default), 2 MS ADPCM, 0x11 IMA ADPCM,\n"
+    "                     6 A-law, 7 mu-law, 0x55 MP3; 0 the format kept in the settings file (the one the\n"
+    "                     plug-in's audio format dialog chose last)\n"
+    "  program=NAME       names the option sets in the settings file (viohost)\n"
+    "  settings=FILE      the settings file that keeps the options (default: a private one, removed after)\n"
+    "  temp=FILE          the spool file of an optimised palette\n"
+    "and the plug-in's options, written into the settings file before the save:\n"
+    "  AVI   Interleave=1 (the sound between the frames, three quarters of a second ahead of them),\n"
+    "        PackAudio=N (1 to 30: the frames of sound in each interleaved chunk), PadFrame=1 (chunks on\n"
+    "        4096-byte boundaries, for CD-ROM), TargetDrive, DataRate, CheckDataRate, Tolerance,\n"
+    "        Codec=FOURCC, Quality, KeyFrame, OutBits (without a Codec 0, 1, 2: 8, 16, 24 bits),\n"
+    "        UseCommPal, CommPal, CustomPalFile\n"
+    "  FLIC  UseCommPal, CommPal, CustomPalFile\n"
+    "A key that neither takes is refused.\n"
+    "compress writes the frames of INDIR compressed one by one (frame00000.bin, ...) into OUTDIR.\n"
+    "setrate writes FPS into the main header of the AVI file FILE, in place (the frame time that programs\n"
+    "timing by the main header use); the streams and their own rate stay as they were saved.\n";
+
 int usage() {
-  std::cerr << "usage: viohost PLUGIN info FILE\n"
-               "       viohost PLUGIN read FILE OUTDIR\n"
-               "       viohost PLUGIN fields FILE OUTDIR\n"
-               "       viohost PLUGIN play FILE [SECONDS]\n"
-               "       viohost PLUGIN save OUT FORMAT INDIR [KEY=VALUE ...]\n"
-               "       viohost PLUGIN compress OUTDIR FORMAT INDIR [KEY=VALUE ...]\n"
-               "save keys: rate=FPS program=NAME settings=FILE temp=FILE, others go to the plug-in's options\n";
+  std::cerr << kHelp;
   return 2;
 }
 
@@ -33,6 +66,7 @@ int main(int argc, char** argv) {
   // Past a file-size limit a write then fails with EFBIG and is reported, instead of the signal ending us.
   std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return std::cout << kHelp, 0;
   if (args.size() < 3) return usage();
   const std::string& command = args[1];
   viohost::VioPlugin plugin;
@@ -45,6 +79,8 @@ int main(int argc, char** argv) {
   if (command == "read" && args.size() == 4) return viohost::run_read(plugin, args[2], args[3], std::cout, std::cerr);
   if (command == "play" && (args.size() == 3 || args.size() == 4))
     return viohost::run_play(plugin, args[2], args.size() == 4 ? std::atof(args[3].c_str()) : 0, std::cout, std::cerr);
+  if (command == "setrate" && args.size() == 4)
+    return viohost::run_setrate(plugin, args[2], args[3], std::cout, std::cerr);
   if (command == "fields" && args.size() == 4)
     return viohost::run_fields(plugin, args[2], args[3], std::cout, std::cerr);
   if ((command == "save" || command == "compress") && args.size() >= 5) {

@@ -3,6 +3,7 @@
 // test program that includes it links X11.
 //   Window w = kx::testing::find_x_window(d, [](Display*, Window, const std::string& n) { return n == "Galerie"; });
 //   kx::testing::ask_x_window_to_close(d, w);
+//   Window box = kx::testing::named_x_window(d, "Eigenschaften", kx::testing::MadeBy::kAnotherProgram);
 #pragma once
 
 #include <X11/Xatom.h>
@@ -62,6 +63,56 @@ inline long window_pid(Display* d, Window w) {
     XFree(data);
   }
   return pid;
+}
+
+// A window's name as UTF-8 (the toolkit's _NET_WM_NAME; WM_NAME holds a name outside ASCII in Latin-1), or
+// `fallback` when it has none.
+inline std::string utf8_window_name(Display* d, Window w, const std::string& fallback) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string name = fallback;
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &data) == 0 &&
+      data != nullptr) {
+    if (format == 8 && count > 0) name.assign(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+  }
+  return name;
+}
+
+enum class MadeBy { kThisProgram, kAnotherProgram };
+
+// The viewable window called exactly `name` (UTF-8) that this test program, or another program, made; 0 when
+// none.
+inline Window named_x_window(Display* d, const std::string& name, MadeBy by) {
+  return find_x_window(d, [&](Display* dd, Window at, const std::string& n) {
+    return utf8_window_name(dd, at, n) == name && x_window_viewable(dd, at) &&
+           (window_pid(dd, at) == ::getpid()) == (by == MadeBy::kThisProgram);
+  });
+}
+
+// Waits up to `ms` for a window of another program called `name`, while `running` holds; 0 when none came.
+inline Window await_other_program_window(Display* d, const std::string& name, const std::function<bool()>& running,
+                                         int ms = 20000) {
+  for (int waited = 0; waited < ms && running(); waited += 50) {
+    if (Window w = named_x_window(d, name, MadeBy::kAnotherProgram)) return w;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return 0;
+}
+
+struct ScreenPoint {
+  int x = 0, y = 0;
+};
+
+// Where a window's top-left corner lies on the screen.
+inline ScreenPoint x_window_origin(Display* d, Window w) {
+  ScreenPoint at;
+  Window child = 0;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &at.x, &at.y, &child);
+  return at;
 }
 
 inline void ask_x_window_to_close(Display* d, Window w) {

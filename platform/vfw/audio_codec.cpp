@@ -382,15 +382,7 @@ bool acmPcmSupported(const WAVEFORMATEX& pcm) {
 }
 
 WAVEFORMATEX acmPcmFormat(int channels, int rate, int bits) {
-  WAVEFORMATEX w;
-  w.wFormatTag = WAVE_FORMAT_PCM;
-  w.nChannels = WORD(channels);
-  w.nSamplesPerSec = DWORD(rate);
-  w.wBitsPerSample = WORD(bits);
-  w.nBlockAlign = WORD(channels * ((bits + 7) / 8));
-  w.nAvgBytesPerSec = DWORD(rate) * w.nBlockAlign;
-  w.cbSize = 0;
-  return w;
+  return platform::win::pcm_wave_format(channels, rate, bits);
 }
 
 bool acmTagDecodes(WORD tag) {

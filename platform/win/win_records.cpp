@@ -89,6 +89,18 @@ bool decode(std::span<const std::uint8_t> in, BITMAPINFOHEADER& h) { return deco
 bool decode(std::span<const std::uint8_t> in, LOGFONTA& f) { return decode_record(in, f); }
 bool decode(std::span<const std::uint8_t> in, WAVEFORMATEX& w) { return decode_record(in, w); }
 
+WAVEFORMATEX pcm_wave_format(int channels, int rate, int bits) {
+  WAVEFORMATEX w;
+  w.wFormatTag = 1;
+  w.nChannels = WORD(channels);
+  w.nSamplesPerSec = DWORD(rate);
+  w.wBitsPerSample = WORD(bits);
+  w.nBlockAlign = WORD(channels * ((bits + 7) / 8));
+  w.nAvgBytesPerSec = DWORD(rate) * w.nBlockAlign;
+  w.cbSize = 0;
+  return w;
+}
+
 bool decode_bitmap_file_header(std::span<const std::uint8_t> in, BITMAPFILEHEADER& h) {
   BITMAPFILEHEADER t;
   if (!decode(in, t) || t.bfType != kBitmapFileType) return false;

@@ -101,6 +101,9 @@ bool decode(std::span<const std::uint8_t> in, WAVEFORMATEX& w);
 // The file header a BMP file starts with: false on a short buffer or a file of another type.
 bool decode_bitmap_file_header(std::span<const std::uint8_t> in, BITMAPFILEHEADER& h);
 
+// The PCM format of `channels` channels of `bits` bits (rounded up to whole bytes) at `rate` samples a second.
+WAVEFORMATEX pcm_wave_format(int channels, int rate, int bits);
+
 // Row stride of a DIB: width * bits rounded up to 32 bits, in 64-bit arithmetic (0 for negative inputs).
 std::uint64_t dib_stride(std::int64_t width, int bits_per_pixel);
 

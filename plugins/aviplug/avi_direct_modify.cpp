@@ -5,6 +5,7 @@
 #include "platform/core/byte_codec.h"
 #include "plugins/aviplug/avi_chunk_writer.h"
 #include "plugins/aviplug/avi_operations.h"
+#include "plugins/aviplug/aviplug_api.h"
 #include "plugins/aviplug/avi_reading.h"
 #include "plugins/aviplug/aviplug_state.h"
 #include "plugins/aviplug/aviplug_strings.h"
@@ -30,7 +31,7 @@ std::int32_t get_format_info(vio::KvFormatInfo* info) {
 }
 
 std::int32_t direct_modify(vio::KvFileInfo* info, std::int32_t query, std::uint32_t rate, std::int32_t) {
-  if (query != 0x20000) return 0;
+  if (query != vio::kModifyFrameRate) return 0;
   if (info == nullptr || rate == 0) return report(kErrOpenWrite, kModuleWrite, 1201);
   std::FILE* f = platform::core::fopen_regular_file(file_name_of(*info), "r+b");
   if (f == nullptr) return report(kErrOpenWrite, kModuleWrite, 1201);

@@ -85,6 +85,8 @@ constexpr std::uint32_t kOrdinalReadVideoBeginEx = 27;
 constexpr std::uint32_t kOrdinalReadVideoToBuffer = 28;
 constexpr std::uint32_t kOrdinalQueryCodecCap = 29;
 constexpr std::uint32_t kOrdinalDirectModify = 43;
+// The query of kvDirectModify that writes a frame rate into the main header of an existing file.
+constexpr std::int32_t kModifyFrameRate = 0x20000;
 constexpr std::uint32_t kOrdinalCheckData = 44;
 constexpr std::uint32_t kOrdinalSetSaveActiveOption = 63;
 using KvReadFieldBeginFn = std::int32_t (*)(KvFileInfo*, KvReadHandle*, std::int32_t);

@@ -143,6 +143,26 @@ inline void run_section(const Section& s) {
   }
 }
 
+// A table too long for one program runs in parts side by side, each part in a program started afresh: a
+// part is the sections from the first whose `reach` starts with its text up to the next part's first. Runs
+// part `part` of `parts`; false when a part's text names no section or the parts are out of order.
+inline bool run_part(const std::vector<Section>& all, const std::vector<std::string>& parts, std::size_t part) {
+  std::vector<std::size_t> starts;
+  for (const std::string& reach : parts) {
+    std::size_t i = 0;
+    while (i < all.size() && !all[i].reach.starts_with(reach)) ++i;
+    if (i == all.size() || (!starts.empty() && i <= starts.back())) {
+      ADD_FAILURE() << "no section after the part before starts with: " << reach;
+      return false;
+    }
+    starts.push_back(i);
+  }
+  starts.push_back(all.size());
+  if (part + 1 >= starts.size()) return false;
+  for (std::size_t i = starts[part]; i < starts[part + 1]; ++i) run_section(all[i]);
+  return true;
+}
+
 // The controls that the windows hold and no row drives: `shown` lists (place, id) of every control found,
 // `left` those left out with their reason.
 inline std::string controls_without_rows(const std::vector<Section>& sections,

@@ -562,15 +562,28 @@ const std::map<std::pair<int, int>, std::string> kEveryRow = {
     {{kCompressor, wxID_OK}, "clicked by every video row"},
 };
 
-TEST(ControlsDialogsGui, EveryDialogControlDoesWhatItShows) {
+// The parts of the table: the sequence check leaves the title animated for the animation and video exports
+// after it; the Dimensions rows end on a small picture.
+const std::vector<std::string> kParts = {
+    "File > Save As Picture > GIF File...", "File > Save As Picture > JPEG File...",
+    "File > Save As Picture > TGA File...", "File > Save As Picture > BMP File...: the sequence check",
+    "File > Dimensions..."};
+
+// A control counts as driven when a row of any part drives it.
+void run_part(std::size_t part) {
   ASSERT_TRUE(start_under_window_manager());
-  // The exports first, at the title's own size; the Dimensions rows end on a small picture.
-  std::vector<Section> sections = export_sections();
-  for (Section& s : dimension_sections()) sections.push_back(std::move(s));
-  for (const Section& s : sections) run_section(s);
+  std::vector<Section> all = export_sections();
+  for (Section& s : dimension_sections()) all.push_back(std::move(s));
+  ASSERT_TRUE(gui::run_part(all, kParts, part));
   EXPECT_TRUE(boxes().texts.empty()) << boxes().texts.front();
-  EXPECT_EQ(controls_without_rows(sections, seen_controls(), kEveryRow), "");
+  EXPECT_EQ(controls_without_rows(all, seen_controls(), kEveryRow), "");
 }
+
+TEST(ControlsDialogsGui, EveryGifDialogControlDoesWhatItShows) { run_part(0); }
+TEST(ControlsDialogsGui, EveryJpegDialogControlDoesWhatItShows) { run_part(1); }
+TEST(ControlsDialogsGui, EveryTgaAndBmpDialogControlDoesWhatItShows) { run_part(2); }
+TEST(ControlsDialogsGui, EveryAnimationAndVideoDialogControlDoesWhatItShows) { run_part(3); }
+TEST(ControlsDialogsGui, EveryDimensionsControlDoesWhatItShows) { run_part(4); }
 
 }  // namespace
 }  // namespace editor::wxui

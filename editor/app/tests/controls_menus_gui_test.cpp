@@ -562,18 +562,27 @@ std::set<std::pair<int, int>> menu_items() {
   return out;
 }
 
-TEST(ControlsMenusGui, EveryMenuItemAndDocumentControlDoesWhatItSays) {
+const std::vector<std::string> kParts = {"the Standard bar's file tools", "the File menu (Alt+F)", "the Edit menu",
+                                         "the View menu", "the Animation menu"};
+
+// The program ends with the last part's last row, after the rows of every part were counted.
+void run_part(std::size_t part) {
   ASSERT_TRUE(start_under_window_manager());
   std::vector<Section> sections = document_sections();
   for (Section& s : menu_sections()) sections.push_back(std::move(s));
-  for (const Section& s : sections) run_section(s);
+  ASSERT_TRUE(gui::run_part(sections, kParts, part));
   EXPECT_TRUE(boxes().texts.empty()) << boxes().texts.front();
   const Section exit = exit_section();
   sections.push_back(exit);
-  // Counted while the frame is still there; the program ends with the last row.
   EXPECT_EQ(controls_without_rows(sections, menu_items(), {}), "");
-  run_section(exit);
+  if (part + 1 == kParts.size()) run_section(exit);
 }
+
+TEST(ControlsMenusGui, TheStandardBarsFileToolsAndTheDocumentTabsDoWhatTheySay) { run_part(0); }
+TEST(ControlsMenusGui, EveryFileMenuItemDoesWhatItSays) { run_part(1); }
+TEST(ControlsMenusGui, EveryEditAndTextMenuItemDoesWhatItSays) { run_part(2); }
+TEST(ControlsMenusGui, EveryViewMenuItemDoesWhatItSays) { run_part(3); }
+TEST(ControlsMenusGui, EveryAnimationAndHelpMenuItemDoesWhatItSaysAndExitEndsTheProgram) { run_part(4); }
 
 }  // namespace
 }  // namespace editor::wxui

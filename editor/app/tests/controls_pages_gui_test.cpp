@@ -461,13 +461,23 @@ std::set<std::pair<int, int>> page_controls() {
   return out;
 }
 
-TEST(ControlsPagesGui, EveryPageControlDoesWhatItShowsWhenClicked) {
+const std::vector<std::string> kParts = {"the page button", "\"Light & Color\" in the tree, then \"Light\"",
+                                         "\"Light & Color\" in the tree, \"Surface\"", "\"Background\" in the tree",
+                                         "\"Texture\" in the tree"};
+
+void run_part(std::size_t part) {
   ASSERT_TRUE(start_under_window_manager());
   const std::vector<Section> sections = page_sections();
-  for (const Section& s : sections) run_section(s);
+  ASSERT_TRUE(gui::run_part(sections, kParts, part));
   EXPECT_TRUE(boxes().texts.empty()) << boxes().texts.front();
   EXPECT_EQ(controls_without_rows(sections, page_controls(), {}), "");
 }
+
+TEST(ControlsPagesGui, EveryShapePageControlDoesWhatItShowsWhenClicked) { run_part(0); }
+TEST(ControlsPagesGui, EveryLightPageControlDoesWhatItShowsWhenClicked) { run_part(1); }
+TEST(ControlsPagesGui, EveryColourAndCameraPageControlDoesWhatItShowsWhenClicked) { run_part(2); }
+TEST(ControlsPagesGui, EveryBackgroundPageControlDoesWhatItShowsWhenClicked) { run_part(3); }
+TEST(ControlsPagesGui, EveryTexturePageAndFolderControlDoesWhatItShowsWhenClicked) { run_part(4); }
 
 }  // namespace
 }  // namespace editor::wxui

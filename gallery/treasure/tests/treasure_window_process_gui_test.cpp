@@ -23,11 +23,9 @@ namespace {
 
 constexpr const char* kGalhostTitle = "galhost - Galerie";
 
-wxPoint x_window_origin(Display* d, Window w) {
-  int x = 0, y = 0;
-  Window child = 0;
-  XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
-  return {x, y};
+wxPoint origin_of(Display* d, Window w) {
+  const kx::testing::ScreenPoint at = kx::testing::x_window_origin(d, w);
+  return {at.x, at.y};
 }
 
 class TreasureWindowProcess : public TreasureWindowTest {
@@ -67,10 +65,7 @@ class TreasureWindowProcess : public TreasureWindowTest {
   }
   // galhost's window, shown by the other process.
   Window galhost_window() {
-    return kx::testing::find_x_window(display_, [](Display* d, Window at, const std::string& name) {
-      return name == kGalhostTitle && kx::testing::x_window_viewable(d, at) &&
-             kx::testing::window_pid(d, at) != ::getpid();
-    });
+    return kx::testing::named_x_window(display_, kGalhostTitle, kx::testing::MadeBy::kAnotherProgram);
   }
   // Starts galhost on `file` with its window beside this one; answers the offset of its window from ours.
   wxPoint start_galhost_beside(const std::string& file) {
@@ -87,11 +82,9 @@ class TreasureWindowProcess : public TreasureWindowTest {
     }
     EXPECT_NE(theirs, 0u) << other_result_.output;
     pump(800);  // laid out and painted
-    const Window ours = kx::testing::find_x_window(display_, [](Display* d, Window at, const std::string& name) {
-      return name == "Galerie" && kx::testing::x_window_viewable(d, at) && kx::testing::window_pid(d, at) == ::getpid();
-    });
+    const Window ours = kx::testing::named_x_window(display_, "Galerie", kx::testing::MadeBy::kThisProgram);
     EXPECT_NE(ours, 0u);
-    return x_window_origin(display_, theirs) - x_window_origin(display_, ours);
+    return origin_of(display_, theirs) - origin_of(display_, ours);
   }
   // A point near the start of a folder's label (the names of the two trees differ in length).
   wxPoint label_start(const std::string& name) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "hosts/fiohost/tests/fiohost_fixture.h"
 #include "hosts/viohost/bmp_frames.h"
 #include "platform/testing/crafted_files.h"
 #include "platform/testing/scoped_env.h"
@@ -17,6 +18,8 @@
 
 namespace fiohost {
 namespace {
+
+using fiohost_test::make_bmp;
 
 namespace fs = std::filesystem;
 using kx::testing::output_path;
@@ -31,37 +34,6 @@ class FiohostExternal : public ::testing::Test {
     return run(args);
   }
 };
-
-// A 24-bit BMP with a smooth picture and hard edges; its pixels as RGB top-down.
-std::vector<std::uint8_t> make_bmp(const fs::path& path, int w, int h, LONG pels_per_metre) {
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
-      p[0] = static_cast<std::uint8_t>(x * 255 / (w - 1));
-      p[1] = static_cast<std::uint8_t>(y * 255 / (h - 1));
-      p[2] = static_cast<std::uint8_t>(((x / 16 + y / 16) % 2) ? 230 : 20);
-    }
-  BITMAPINFOHEADER hd;
-  hd.biWidth = w;
-  hd.biHeight = h;
-  hd.biBitCount = 24;
-  hd.biXPelsPerMeter = pels_per_metre;
-  hd.biYPelsPerMeter = pels_per_metre;
-  std::size_t stride = platform::win::dib_stride(w, 24);
-  hd.biSizeImage = static_cast<DWORD>(stride * h);
-  viohost::Dib dib;
-  platform::win::encode(dib, hd);
-  std::size_t at = dib.size();
-  dib.resize(at + stride * h, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      for (int c = 0; c < 3; ++c)
-        dib[at + stride * (h - 1 - y) + x * 3 + c] = rgb[(static_cast<std::size_t>(y) * w + x) * 3 + 2 - c];
-  std::string why;
-  EXPECT_TRUE(viohost::write_bmp24(path, dib, why)) << why;
-  return rgb;
-}
 
 std::vector<std::uint8_t> slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -1,6 +1,6 @@
 // fiohost given what is not a plain file: a FIFO is refused at once instead of hanging in open(2), a write
 // through a symbolic link replaces the picture the link names, leaving the link, and links in a loop are
-// refused; and a picture larger than the memory left.
+// refused; a picture larger than the memory left; and a plug-in file of another framework.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -106,6 +106,17 @@ TEST(FiohostSpecialFiles, APictureTheMemoryLeftCannotHoldIsSaidAtEveryStep) {
   EXPECT_GT(refused, 0);
   EXPECT_EQ(written, 1);
   fs::remove_all(dir);
+}
+
+// The FLIC plug-in has entry points, of other meanings, under most of the image contract's ordinals: what it
+// lacks is named.
+TEST(FiohostSpecialFiles, APlugInOfAnotherFrameworkIsRefusedNamingWhatItLacks) {
+  kx::testing::ScopedSettingsRoot settings;
+  const fs::path dir = kx::testing::fresh_output_dir("fio-other");
+  std::ofstream(dir / "x.jpg") << "not read";
+  const auto r = kx::testing::run({FIOHOST_PROGRAM, KX_FLICPLUG_LIBRARY, "info", (dir / "x.jpg").string()});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("not an FIO plug-in (entry points 2, 4, 22 missing)"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "hosts/galhost/tests/galhost_fixture.h"
+#include "platform/testing/scoped_env.h"
 
 using galhost_test::Environment;
 using galhost_test::file_bytes;
@@ -201,4 +202,36 @@ TEST(GalhostCommands, TextsTheCodePageCannotHoldFailTheCommandAndAreNotStored) {
       std::count_if(r.lines.begin(), r.lines.end(), [](const std::string& l) { return l.rfind("folder ", 0) == 0; }),
       2)
       << joined(r.lines);  // the root and A
+}
+
+// What offer refuses before any window shows, each said on one line, with nothing stored: its words, texts
+// the gallery cannot keep, a picture that does not read, and no display to show the dialog on.
+TEST(GalhostCommands, OfferRefusesWhatItCannotHandOverAndStoresNothing) {
+  Environment env;
+  const std::string missing = (env.settings / "missing.bmp").string();
+  const struct {
+    std::vector<std::string> words;
+    std::string said;
+  } cases[] = {
+      {{"offer"}, "error usage: offer [at=FOLDER] NAME"},
+      {{"offer", "desc=first"}, "error usage: offer [at=FOLDER] NAME"},
+      {{"offer", "sunset", "colour=red"}, "error unknown option colour"},
+      {{"offer", "\xE6\x9D\xB1"}, "error the character \"\xE6\x9D\xB1\" of the name cannot be stored"},
+      {{"offer", "at=\xE2\x98\x83", "sunset"}, "error the character \"\xE2\x98\x83\" of the folder cannot be stored"},
+      {{"offer", "sunset", "thumb=" + missing}, "error Unable to open file " + missing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(joined(c.words));
+    const auto r = run_galhost(env, c.words);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has_line(r.lines, c.said)) << joined(r.lines);
+  }
+  {
+    kx::testing::ScopedEnv no_display("DISPLAY", std::nullopt);
+    kx::testing::ScopedEnv no_wayland("WAYLAND_DISPLAY", std::nullopt);
+    const auto r = run_galhost(env, {"offer", "sunset"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has_line(r.lines, "error cannot start the window toolkit")) << joined(r.lines);
+  }
+  EXPECT_FALSE(std::filesystem::exists(library_path(env)));
 }

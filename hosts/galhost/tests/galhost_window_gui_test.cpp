@@ -199,14 +199,10 @@ std::string run_program_window(const galhost_test::Environment& env, const std::
     done = true;
   });
   Display* d = XOpenDisplay(nullptr);
-  Window w = 0;
-  for (int i = 0; d != nullptr && i < 200 && w == 0 && !done; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    // galhost's window, not one this test program made earlier under the same name.
-    w = kx::testing::find_x_window(d, [](Display* dd, Window at, const std::string& name) {
-      return name == kTitle && kx::testing::x_window_viewable(dd, at) && kx::testing::window_pid(dd, at) != ::getpid();
-    });
-  }
+  // galhost's window, not one this test program made earlier under the same name.
+  const Window w = d == nullptr ? 0
+                                : kx::testing::await_other_program_window(
+                                      d, kTitle, [&] { return !done; }, 10000);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   if (d != nullptr) look(d, w);
   if (w != 0) kx::testing::ask_x_window_to_close(d, w);

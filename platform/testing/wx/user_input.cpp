@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/testing/wx/wx_test_app.h"
+#include "platform/testing/x11_windows.h"
 
 namespace kx::testing {
 namespace {
@@ -250,6 +251,26 @@ void type_text(const std::string& text) {
     deliver(10);
   }
   deliver(60);
+}
+
+bool while_program_shows(const std::function<void()>& program, const std::string& name,
+                         const std::function<void(wxPoint)>& act) {
+  std::atomic<bool> done = false;
+  std::thread other([&] {
+    program();
+    done = true;
+  });
+  Display* d = XOpenDisplay(nullptr);
+  const Window w = d == nullptr ? 0 : await_other_program_window(d, name, [&] { return !done; });
+  if (w != 0) {
+    pump(800);
+    const ScreenPoint at = x_window_origin(d, w);
+    act(wxPoint(at.x, at.y));
+  }
+  if (d != nullptr) XCloseDisplay(d);
+  pump_until([&] { return done.load(); }, 20000);
+  other.join();
+  return w != 0;
 }
 
 }  // namespace kx::testing

@@ -62,6 +62,13 @@ void type_text(const std::string& text);
 // menu that opens a dialog must not open it inside a step of the test). Join the thread afterwards.
 std::thread keys_later(int delay_ms, std::vector<int> key_codes);
 
+// Runs another program through `program` (which returns when that program ends) on a thread of its own;
+// once a window of that program called `name` shows (and has had time to be laid out and painted), `act`
+// gets its top-left corner on the screen. Returns when the program has ended (or 20 s after `act`),
+// answering whether the window came.
+bool while_program_shows(const std::function<void()>& program, const std::string& name,
+                         const std::function<void(wxPoint)>& act);
+
 // Runs steps one after another from a timer, so that they also run inside the toolkit's nested loops (a
 // modal dialog's, a menu's).
 class TimedSteps : public wxTimer {
