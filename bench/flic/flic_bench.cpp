@@ -111,7 +111,6 @@ Written write_clip(const std::filesystem::path& path, Content c, int w, int h, i
   return {file.size(), encode};
 }
 
-
 // Our reader: open, index, every frame in order onto one picture. Returns seconds, or -1 on failure.
 // With `hashes`, each frame's hash is kept.
 double read_ours(const std::filesystem::path& path, std::uint64_t& checksum, FrameHashes* hashes = nullptr) {

@@ -282,8 +282,9 @@ int main() {
   }
   delete GetGalleryDoc();
   if (checked >= 0)
-    std::printf("read back: the galleries loaded again from their files; the %ld items saved hold their last pictures\n",
-                checked);
+    std::printf(
+        "read back: the galleries loaded again from their files; the %ld items saved hold their last pictures\n",
+        checked);
   std::error_code ec;
   fs::remove_all(dir, ec);
   std::printf("ratio: %.2f\n", floorMs / bench::median_of(ms[2]));

@@ -69,8 +69,8 @@ std::vector<Mapped> liq_clip_palette(const Clip& clip, const std::vector<std::ui
   // frame, a histogram that outgrows its entry limit at a later frame is started again from that frame:
   // the frames before it are dropped, and the palette is made for the last frames (the gradients clip
   // lost 9 dB so). One image that outgrows the limit is counted again whole, more coarsely.
-  liq_image* img = liq_image_create_rgba(attr, rgba.data(), clip.width,
-                                         clip.height * static_cast<int>(clip.frames.size()), 0);
+  liq_image* img =
+      liq_image_create_rgba(attr, rgba.data(), clip.width, clip.height * static_cast<int>(clip.frames.size()), 0);
   if (!img || liq_histogram_add_image(hist, attr, img) != LIQ_OK) fail("histogram");
   liq_image_destroy(img);
   liq_result* res = nullptr;

@@ -192,9 +192,9 @@ std::unique_ptr<ClipWork> prepare(int kind, int magick, int liq) {
     peers[1].push_back(std::move(s));
   }
   const std::vector<std::uint8_t>& rgba = w->rgba;
-  for (const LiqSettings l : {LiqSettings{4, 0, 1.0f}, LiqSettings{1, 0, 1.0f}, LiqSettings{10, 0, 1.0f},
-                              LiqSettings{4, 0, 0.0f}, LiqSettings{10, 0, 0.0f}, LiqSettings{10, 2, 0.0f},
-                              LiqSettings{10, 4, 0.0f}}) {
+  for (const LiqSettings l :
+       {LiqSettings{4, 0, 1.0f}, LiqSettings{1, 0, 1.0f}, LiqSettings{10, 0, 1.0f}, LiqSettings{4, 0, 0.0f},
+        LiqSettings{10, 0, 0.0f}, LiqSettings{10, 2, 0.0f}, LiqSettings{10, 4, 0.0f}}) {
     char name[96];
     std::snprintf(name, sizeof name, "libimagequant, speed %d, posterize %d, dither %.0f", l.speed, l.posterization,
                   double(l.dithering));
@@ -244,8 +244,8 @@ int main() {
     }
     if (w->ours_db < top->psnr) ++below_best;
     char line[512];
-    std::snprintf(line, sizeof line, "  %-10s PAL %.2f, the best peer %.2f; each peer's best:\n%s", w->clip.name.c_str(),
-                  w->ours_db, top->psnr, each.c_str());
+    std::snprintf(line, sizeof line, "  %-10s PAL %.2f, the best peer %.2f; each peer's best:\n%s",
+                  w->clip.name.c_str(), w->ours_db, top->psnr, each.c_str());
     lines += line;
   }
   std::printf(
@@ -266,15 +266,17 @@ int main() {
   int clips_with_ratio = 0;
   for (const auto& w : clips) {
     const Clip& clip = w->clip;
-    const auto a = measure(clip, {[&] { return ours_fixed(clip); }, [&] { return ffmpeg_fixed_palette(clip, w->fixed); },
-                                  [&] { return liq_fixed_palette(clip, w->rgba, w->fixed); }});
+    const auto a =
+        measure(clip, {[&] { return ours_fixed(clip); }, [&] { return ffmpeg_fixed_palette(clip, w->fixed); },
+                       [&] { return liq_fixed_palette(clip, w->rgba, w->fixed); }});
     row(clip, "(a) fixed 666", "PAL", 1, a[0]);
     row(clip, "(a) fixed 666", "ffmpeg paletteuse", 1, a[1]);
     row(clip, "(a) fixed 666", "libimagequant", liq, a[2]);
 
     // (b): each peer at its best setting and at the one whose PSNR is nearest ours.
     const Run ours = [&] { return ours_octree(clip, w->packed); };
-    std::printf("%-10s %-14s %-44s %7d %9s %8.2f\n", clip.name.c_str(), "(b) clip 236", "PAL octree", 1, "", w->ours_db);
+    std::printf("%-10s %-14s %-44s %7d %9s %8.2f\n", clip.name.c_str(), "(b) clip 236", "PAL octree", 1, "",
+                w->ours_db);
     // A faster peer of other quality does not count: only one within kSameQualityDb of ours gives a ratio.
     double fastest_same = 0;
     for (const auto& settings : w->peers) {

@@ -223,8 +223,9 @@ int main() {
   for (std::size_t k = 0; k < exits.size(); ++k)
     std::printf("%-10d %9.0f %16.1f %16.1f\n", exits[k].sections, read_whole(exits[k].path).size() / 1e3,
                 exit_writes.median(k), exit_writes.median(k + 2));
-  std::printf("every key read held the file's value; every file written, read back from disk, holds each key's last\n"
-              "value\n");
+  std::printf(
+      "every key read held the file's value; every file written, read back from disk, holds each key's last\n"
+      "value\n");
   std::printf("yardstick whole read / our key read (3,000 sections):\n");
   std::printf("ratio: %.2f\n", reads.median(3) / reads.median(1));
   return 0;

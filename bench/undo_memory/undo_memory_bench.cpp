@@ -91,7 +91,8 @@ int main() {
   // The yardstick: the same edits on plain pixel arrays, copied into each snapshot that names them. Its
   // growth holds its two images and their copies, as ours holds the document's images and its snapshots.
   const std::uint64_t yardstickBase = resident();
-  std::vector<std::uint8_t> texture(doc.current->texture.byte_size()), background(doc.current->backgroundImage.byte_size());
+  std::vector<std::uint8_t> texture(doc.current->texture.byte_size()),
+      background(doc.current->backgroundImage.byte_size());
   fill(texture.data(), texture.size(), 1);
   fill(background.data(), background.size(), 2);
   std::vector<std::vector<std::uint8_t>> history;
@@ -144,9 +145,10 @@ int main() {
   std::printf("%-52s %12.2f\n", "ours: resident after 99 snapshots", used / 1048576.0);
   std::printf("%-52s %12.2f\n", "yardstick (copying snapshots): resident after 99", yardstickUsed / 1048576.0);
   std::printf("%-52s %12.2f\n", "peak resident memory of the process", peak_resident() / 1048576.0);
-  std::printf("snapshots held: %zu (yardstick: %zu image copies); undone one by one, %d images restored as the\n"
-              "yardstick copied them\n",
-              held, history.size(), restored);
+  std::printf(
+      "snapshots held: %zu (yardstick: %zu image copies); undone one by one, %d images restored as the\n"
+      "yardstick copied them\n",
+      held, history.size(), restored);
   std::printf("yardstick's resident growth / ours:\n");
   std::printf("ratio: %.2f\n", static_cast<double>(yardstickUsed) / static_cast<double>(used));
   return 0;

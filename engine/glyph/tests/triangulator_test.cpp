@@ -165,7 +165,8 @@ TEST_F(TriangulatorTest, BadInputGivesNoTrianglesWithoutCrashing) {
       return c;
     };
     crt_pin_seed(seed);
-    Poly p{{snapped(8 + static_cast<int>(seed % 40), 0, 0, 2, 12, false), snapped(3 + static_cast<int>(seed % 5), 3, 1, 1, 4, true)}};
+    Poly p{{snapped(8 + static_cast<int>(seed % 40), 0, 0, 2, 12, false),
+            snapped(3 + static_cast<int>(seed % 5), 3, 1, 1, 4, true)}};
     EXPECT_TRUE(run(p).in_range) << "seed " << seed;
   }
 }
