@@ -123,7 +123,7 @@ struct Setting {
   std::string name;
   int threads;
   Run run;
-  bool diffuses = true;  // dithers, as PAL does: the same task
+  bool diffuses = true;  // diffuses the error, as PAL does: the same task (ordered dither does not)
   double psnr = 0;
 };
 
@@ -187,7 +187,7 @@ std::unique_ptr<ClipWork> prepare(int kind, int magick, int liq) {
   for (const char* dither : {"floyd_steinberg", "sierra2_4a", "bayer:bayer_scale=2", "none"}) {
     Setting s{std::string("ffmpeg palettegen+use, ") + dither, 1,
               [&clip, d = std::string(dither)] { return ffmpeg_clip_palette(clip, 236, d); },
-              std::string(dither) != "none"};
+              std::string(dither) == "floyd_steinberg" || std::string(dither) == "sierra2_4a"};
     s.psnr = psnr(clip, ffmpeg_fixed_palette(clip, generated.front().palette, dither));
     peers[1].push_back(std::move(s));
   }
@@ -249,7 +249,7 @@ int main() {
     lines += line;
   }
   std::printf(
-      "one 236-colour palette for a clip, with diffusion: PAL's octree is below the best peer setting on %d of %zu "
+      "one 236-colour palette for a clip, with error diffusion: PAL's octree is below the best peer setting on %d of %zu "
       "clips,\nand below each peer's best setting in %d of %d cases (PSNR dB):\n%s%s",
       below_best, clips.size(), below_each, pairs, lines.c_str(), exceptions.c_str());
   std::printf(
