@@ -4,8 +4,8 @@
 // octree (the tree six levels deep, 235 leaves, each frame mapped by walking the tree with error
 // diffusion) against a peer of the same kind, ImageMagick's octree (QuantizeImages, one colour map for the
 // clip, Floyd-Steinberg), and against FFmpeg's palettegen/paletteuse and libimagequant (one histogram of the
-// whole clip), each at its best setting (the highest PSNR of a sweep made before timing) and at the setting
-// whose PSNR is nearest ours. The first lines say whether PAL's octree is below every peer's best setting on
+// whole clip), each at its best setting for the same task (the highest PSNR of its error-diffusing settings,
+// from a sweep made before timing) and at the setting whose PSNR is nearest ours. The first lines say whether PAL's octree is below every peer's best setting on
 // every clip, with the figures. Contenders take turns in a balanced order (in (b) ours and each peer setting
 // in pairs); a time is the median run. Every line gives time per frame, PSNR and the threads the contender
 // runs (the peers' OpenMP threads; PAL runs on one). A speed ratio is printed only against a peer whose PSNR
