@@ -5,11 +5,11 @@
 // diffusion) against a peer of the same kind, ImageMagick's octree (QuantizeImages, one colour map for the
 // clip, Floyd-Steinberg), and against FFmpeg's palettegen/paletteuse and libimagequant (one histogram of the
 // whole clip), each at its best setting for the same task (the highest PSNR of its error-diffusing settings,
-// from a sweep made before timing) and at the setting whose PSNR is nearest ours. The first lines say whether PAL's octree is below every peer's best setting on
-// every clip, with the figures. Contenders take turns in a balanced order (in (b) ours and each peer setting
-// in pairs); a time is the median run. Every line gives time per frame, PSNR and the threads the contender
-// runs (the peers' OpenMP threads; PAL runs on one). A speed ratio is printed only against a peer whose PSNR
-// is within 0.5 dB of ours. "ratio: X" is the smallest of the per-clip ratios of the fastest such peer over
+// from a sweep made before timing) and at the setting whose PSNR is nearest ours. The first lines say whether PAL's
+// octree is below every peer's best setting on every clip, with the figures. Contenders take turns in a balanced order
+// (in (b) ours and each peer setting in pairs); a time is the median run. Every line gives time per frame, PSNR and the
+// threads the contender runs (the peers' OpenMP threads; PAL runs on one). A speed ratio is printed only against a peer
+// whose PSNR is within 0.5 dB of ours. "ratio: X" is the smallest of the per-clip ratios of the fastest such peer over
 // ours, so no one clip where a peer is slow decides it.
 #include <algorithm>
 #include <chrono>
@@ -249,7 +249,8 @@ int main() {
     lines += line;
   }
   std::printf(
-      "one 236-colour palette for a clip, with error diffusion: PAL's octree is below the best peer setting on %d of %zu "
+      "one 236-colour palette for a clip, with error diffusion: PAL's octree is below the best peer setting on %d of "
+      "%zu "
       "clips,\nand below each peer's best setting in %d of %d cases (PSNR dB):\n%s%s",
       below_best, clips.size(), below_each, pairs, lines.c_str(), exceptions.c_str());
   std::printf(
