@@ -416,7 +416,7 @@ int Tables::triangulate_monotone_pieces(int n, int polygon_count, int max_triang
         break;
       }
       e.marked = 1;
-      const Point pt = V(polygon_point(e.vnum)).pt;
+      const Point pt = V(polygon_number(e.vnum)).pt;
       if (greater_than(pt, ymax)) {
         ymax = pt;
         posmax = p;

@@ -86,7 +86,7 @@ int Tables::next_random_segment() {
   return permute[static_cast<std::size_t>(choose_idx++)];
 }
 
-bool Tables::is_left_of(int segnum, const Point& v) { return left_of(S(polygon_point(segnum)), v); }
+bool Tables::is_left_of(int segnum, const Point& v) { return left_of(S(polygon_number(segnum)), v); }
 
 int Tables::locate_endpoint(const Point& v_in, const Point& vo_in, int r, bool* used_vo) {
   if (failed) return 0;

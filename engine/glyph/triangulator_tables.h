@@ -150,13 +150,14 @@ struct Tables {
     failed |= i <= 0;
     return i;
   }
-  // v, which leaves the tables in a triangle: one of the polygon's point numbers in a sound chain.
-  int polygon_point(int v) {
-    failed |= !in_one_to(v, static_cast<unsigned>(nseg));
-    return v;
+  // i as one of the polygon's numbers (of a point, or of the segment that starts there), as it must be
+  // in a sound structure: a point that leaves the tables in a triangle, a segment handed to a side test.
+  int polygon_number(int i) {
+    failed |= !in_one_to(i, static_cast<unsigned>(nseg));
+    return i;
   }
   // The point of chain element i.
-  int vertex_of(int i) { return polygon_point(mchain[i].vnum); }
+  int vertex_of(int i) { return polygon_number(mchain[i].vnum); }
 
   // Sizes every table for n points; false when an allocation fails.
   bool reserve_for(int n);
