@@ -28,6 +28,11 @@ if(KX_GUI)
   target_compile_definitions(kx_wxwidgets INTERFACE ${wxWidgets_DEFINITIONS})
   target_compile_options(kx_wxwidgets INTERFACE ${wxWidgets_CXX_FLAGS})
   target_link_libraries(kx_wxwidgets INTERFACE ${wxWidgets_LIBRARIES})
+  # The toolkit's own widgets, where an adapter needs what wx does not offer (an edit's insertion before it
+  # is made, a tool tip asked for when it shows).
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(KX_GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+  target_link_libraries(kx_wxwidgets INTERFACE PkgConfig::KX_GTK3)
 endif()
 
 # MACRO=target pairs: the target is built first and its file's path reaches the code as MACRO.

@@ -2,6 +2,7 @@
 // (bound by ordinal 3 of its table), the help path beside the library, listening for announcements, and
 // deleting the document at unload; and its own ordinal table.
 #include <array>
+#include <new>
 
 #include "gallery/galwin.h"
 #include "gallery/store/gallery_strings.h"
@@ -33,10 +34,15 @@ void load_interface_font() {
 
 __attribute__((constructor)) void galwin_process_attach() {
   gallery::AllocatePackBuffer();
-  load_interface_font();
-  treasure::help_file() =
-      platform::win::module_directory(KX_THIS_MODULE) + gallery::gallery_string(gallery::kStrHelpFile) + ">d";
-  gallery::announcement_receiver();
+  // A host that starts with its memory nearly spent still loads the library: what could not be had
+  // here is made on first use, and an operation that needs it then says it is out of memory.
+  try {
+    load_interface_font();
+    treasure::help_file() =
+        platform::win::module_directory(KX_THIS_MODULE) + gallery::gallery_string(gallery::kStrHelpFile) + ">d";
+    gallery::announcement_receiver();
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 // The document first: its galleries write their trees through the scratch buffer.

@@ -80,7 +80,8 @@ int CreateGalleryDoc() {
 // ---- galleries ----
 
 DWORD LoadGallery(const char* path) {
-  if (path == nullptr || file_is_read_only_or_missing(path)) return 0;
+  // A missing or read-only file is refused by the open, which records why.
+  if (path == nullptr) return 0;
   CreateGalleryDoc();
   auto gallery = std::make_unique<CKGallery>();
   if (gallery->OpenFile(path, 0) != 1) {
@@ -360,22 +361,23 @@ int AddItemsToLibrary2(CKItem** items, int count, const char* path) {
   }
   CKGallery* g = GalleryFromHandle(library);
   AddItemExBegin(library);
+  // Every item is the library's from the call on; one it could not take (a text it cannot store, memory
+  // that ran out) is deleted and the call says so with 0.
+  bool all_taken = true;
   for (int i = 0; items != nullptr && i < count; ++i) {
     CKItem* item = items[i];
     if (item->GetItemType() == kFileItemType && item->GetDescription().empty())
       item->GetDescription() = MakeFileItemDescription(item->GetFileName());
     item->SetModified(1);
-    if (path != nullptr && *path != '\0') {
-      if (!AddItemEx(library, path, 0x387F, kTrustUserFolder, item)) delete item;
-    } else if (storable_item(*item, "AddItemsToLibrary2")) {
-      g->AddItem(item, 1);
-    } else {
-      delete item;
-    }
+    const bool taken = path != nullptr && *path != '\0'
+                           ? AddItemEx(library, path, 0x387F, kTrustUserFolder, item) == 1
+                           : storable_item(*item, "AddItemsToLibrary2") && g->AddItem(item, 1) == 1;
+    if (!taken) delete item;
+    all_taken = all_taken && taken;
   }
   AddItemExEnd(library, 0);
   ReleaseLibraryGallery(library);
-  return 1;
+  return all_taken ? 1 : 0;
 }
 
 // ---- file types and descriptions ----

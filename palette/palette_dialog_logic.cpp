@@ -64,7 +64,6 @@ bool PaletteDialogLogic::on_ok() {
 void PaletteDialogLogic::on_help() { WinHelpA(view_.window(), help_path().c_str(), HELP_CONTEXT, 15); }
 
 void PaletteDialogLogic::on_browse() {
-  // Each filter browses with its own pattern.
   // Each filter browses with its own pattern; a cancelled browse keeps an earlier choice.
   std::string buffer = kStrings.text(kPaletteFilters[type_index_].pattern);
   if (browser_.browse(view_.window(), buffer) >= 0) {

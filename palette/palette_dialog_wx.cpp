@@ -4,8 +4,11 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
+#include "palette/pal_library.h"
 #include "palette/pal_strings.h"
+#include "platform/win/k32comm/help_button_wx.h"
 
 namespace pal {
 namespace {
@@ -44,7 +47,9 @@ PaletteFileDialog::PaletteFileDialog(wxWindow* owner, PaletteBrowser& browser, L
   side->Add(new wxButton(this, wxID_OK), 0, wxEXPAND | wxBOTTOM, 4);
   side->Add(new wxButton(this, wxID_CANCEL), 0, wxEXPAND | wxBOTTOM, 12);
   side->Add(new wxButton(this, kIdBrowseButton, wxString::FromUTF8("&Blättern...")), 0, wxEXPAND | wxBOTTOM, 4);
-  side->Add(new wxButton(this, kIdHelpButton, "&Hilfe"), 0, wxEXPAND);
+  auto* help = new wxButton(this, kIdHelpButton, "&Hilfe");
+  OfferHelpButton(*help, help_path());
+  side->Add(help, 0, wxEXPAND);
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   top->Add(files_, 1, wxEXPAND | wxALL, 8);
   top->Add(side, 0, wxALL, 8);
@@ -83,6 +88,14 @@ void PaletteFileDialog::finish(int code) {
 
 std::string PaletteFileDialog::directory() { return files_->GetDirectory().utf8_string(); }
 std::string PaletteFileDialog::file_name() { return files_->GetFilename().utf8_string(); }
-void PaletteFileDialog::set_file_name(const std::string& name) { files_->SetFilename(wxString::FromUTF8(name)); }
+void PaletteFileDialog::set_file_name(const std::string& name) {
+  // A path chosen with the browse button goes into the name field whole; the file control takes only names.
+  if (name.find('/') == std::string::npos) {
+    files_->SetFilename(wxString::FromUTF8(name));
+    return;
+  }
+  for (wxWindow* child : files_->GetChildren())
+    if (auto* field = dynamic_cast<wxTextCtrl*>(child)) field->ChangeValue(wxString::FromUTF8(name));
+}
 
 }  // namespace pal

@@ -260,6 +260,14 @@ using PalFrameProc = std::int32_t (*)(std::intptr_t user, std::int32_t frame, co
 // sends the page the property-sheet notifications (KvPropSheetPage::callback), whose answer 1 keeps the page.
 using KvPageFactory = void* (*)(void* parent_window, KvSaveInfo* job);
 using KvPageNotifyProc = std::int32_t (*)(void* page, std::int32_t code);
+// The notifications (the platform's values); a page answers kPageStays to keep the sheet on it.
+constexpr std::int32_t kPsnSetActive = -200;
+constexpr std::int32_t kPsnKillActive = -201;
+constexpr std::int32_t kPsnApply = -202;
+constexpr std::int32_t kPsnReset = -203;
+constexpr std::int32_t kPsnHelp = -205;
+constexpr std::int32_t kPsnQueryCancel = -209;
+constexpr std::int32_t kPageStays = 1;
 
 // Property-sheet page record that GetExtraSavePSPG fills.
 constexpr std::uint32_t kPspHasHelp = 0x20;

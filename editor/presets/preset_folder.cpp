@@ -216,11 +216,11 @@ bool CPresetFolder::Save() {
   const std::vector<std::uint8_t> bytes = encode_folder_file(kind_, SampleForSave(), items_);
   platform::core::ReplacementFile file;
   if (!file.open(path_)) {
-    engine::AppMessageBox(8009, path_.string());
+    engine::WriteFailureBox(8009, path_.string(), file.error());
     return false;
   }
   if (!file.write(bytes.data(), bytes.size()) || !file.commit()) {
-    engine::AppMessageBox(8010, path_.string());
+    engine::WriteFailureBox(8010, path_.string(), file.error());
     return false;
   }
   dirty_ = false;

@@ -199,16 +199,16 @@ bool CTextureFile::Store(const title::ImageBuffer& image) {
   w.u32(1);  // reference count in place of the pixel pointer
   w.bytes({image.pixels(), static_cast<std::size_t>(image.byte_size())});
   platform::core::ReplacementFile file;
-  if (!file.open(path_)) return Fail(8009);
-  if (!file.write(bytes.data(), bytes.size()) || !file.commit()) return Fail(8010);
+  if (!file.open(path_)) return Fail(8009, file.error());
+  if (!file.write(bytes.data(), bytes.size()) || !file.commit()) return Fail(8010, file.error());
   return true;
 }
 
-bool CTextureFile::Fail(std::uint32_t message) {
+bool CTextureFile::Fail(std::uint32_t message, int error) {
   const std::string path = path_.string();
   name_.fill(0);
   RebuildPath();
-  engine::AppMessageBox(message, path);
+  engine::WriteFailureBox(message, path, error);
   return false;
 }
 

@@ -50,7 +50,8 @@ class CTextureFile {
   bool WriteHeader(const std::array<std::uint8_t, kTextureFileHeaderSize>& header) const;
   void RebuildPath();
   // Releases the name and reports the file that could not be written (message 8009 or 8010); false.
-  bool Fail(std::uint32_t message);
+  // Shows the message with the system's cause (errno `error`, 0 for none); false.
+  bool Fail(std::uint32_t message, int error = 0);
 
   std::filesystem::path dir_;
   std::array<char, 16>& name_;

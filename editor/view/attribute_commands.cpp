@@ -216,9 +216,10 @@ void CTitleForgeView::OnTitleEditDone() {
   if (!renderer_ || !active() || c == nullptr) return;
   const TitleBytes bytes = TitleTextToBytes(c->TitleText());
   if (!bytes.refused.empty()) {
-    // The title keeps its text; the edit shows it again.
-    engine::AppMessageBox(kMsgCharacterNotInCodePage, bytes.refused);
+    // The title keeps its text, and the edit shows it again before the box takes the focus: the commit
+    // that focus loss runs then finds nothing to refuse, and one refusal shows one box.
     RefreshTitleControls();
+    engine::AppMessageBox(kMsgCharacterNotInCodePage, bytes.refused);
     return;
   }
   const TitleCells t = TitleTextToCells(bytes.bytes);

@@ -2,7 +2,9 @@
 
 #include "engine/support/app_strings.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -51,9 +53,17 @@ int AppMessageBoxInt(std::uint32_t id, std::int32_t value1, std::int32_t value2,
   return AppMessageBox(id, a, b, style);
 }
 
+std::string SystemCause(int error) {
+  if (error == 0) return {};
+  if (error == ENOSPC || error == EDQUOT) return "the disk is full";
+  std::string cause = std::strerror(error);  // "Read-only file system" reads "read-only file system" here
+  if (!cause.empty()) cause[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(cause[0])));
+  return cause;
+}
+
 int WriteFailureBox(std::uint32_t id, std::string_view path, int error) {
-  const bool full = error == ENOSPC || error == EDQUOT;
-  AppMessageBox(id, full ? std::string(path) + " (the disk is full)" : std::string(path));
+  const std::string cause = SystemCause(error);
+  AppMessageBox(id, cause.empty() ? std::string(path) : std::string(path) + " (" + cause + ")");
   return static_cast<int>(id);
 }
 

@@ -53,9 +53,12 @@ int AppMessageBox(std::uint32_t id, std::optional<std::string_view> insert1 = st
 int AppMessageBoxInt(std::uint32_t id, std::int32_t value1, std::int32_t value2,
                      std::uint32_t style = kMbIconExclamation);
 
-// A file that could not be created or written (8009 or 8010) with its path as %1; a full disk (the
-// errno given is ENOSPC or EDQUOT) is named after the path. Gives the id.
+// A file that could not be created or written (8009 or 8010) with its path as %1 and the system's cause
+// after it: "(the disk is full)" for ENOSPC or EDQUOT, the errno's text otherwise ("(read-only file
+// system)", "(file too large)"); nothing for 0. Gives the id.
 int WriteFailureBox(std::uint32_t id, std::string_view path, int error);
+// The cause a message names after a file for an errno, as WriteFailureBox does; empty for 0.
+std::string SystemCause(int error);
 
 // A failure inside the engine, the failing operation's name as %1. 8002 shows nothing and gives 1.
 int InternalErrorBox(std::uint32_t id, std::string_view operation);

@@ -288,7 +288,12 @@ int CKFolder::RemoveSubFolderContents(const FolderPathParts& parts, std::size_t 
 
 int CKFolder::AddItem(CKItem* item, int attach) {
   if (item == nullptr) return 0;
-  GetItemArray();
+  CKItemArray& items = *GetItemArray();
+  try {
+    if (items.size() == items.capacity()) items.reserve(std::max<std::size_t>(8, items.capacity() * 2));
+  } catch (const std::bad_alloc&) {
+    return 0;  // the item stays the caller's
+  }
   // Numbered before it joins the array, so that its own number 0 does not count as taken.
   if (attach) item->SetNumber(GetNewItemStreamNumber());
   m_pItemArray->push_back(item);
@@ -426,8 +431,12 @@ void CKFolder::GetFolderStorageName(char* out) const {
 int CKFolder::CopyItems(CKFolder* src) {
   if (src == nullptr || !src->m_pItemArray) return 1;
   for (CKItem* item : *src->m_pItemArray) {
-    auto* copy = new (std::nothrow) CKItem(*item);
-    if (copy == nullptr) return 0;
+    CKItem* copy = nullptr;
+    try {
+      copy = new CKItem(*item);  // with every payload, or none at all
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
     copy->GetItemId() = keeps_host_id(item->GetItemType()) ? item->GetItemId() : 0;
     if (src->CanMatchTrusty(kTrustKeepHostIds))
       if (TwGlobalProc proc = gallery::global_proc())
@@ -550,7 +559,11 @@ CKGallery::CKGallery(const CKGallery& o)
 
 CKGallery::~CKGallery() {
   // A gallery marked for deletion (a failed load, a scratch copy) writes nothing, not even by unlinking.
-  if (!m_bDelete) UnlinkAll();
+  try {
+    if (!m_bDelete) UnlinkAll();
+  } catch (const std::exception&) {
+    // A destructor cannot report; the file keeps its last saved tree.
+  }
   if (m_bTemp) {
     CloseAllStorage();
     CloseFileStorage();

@@ -183,7 +183,9 @@ class KX_GALWIN_API CKFolder {
   void read_items_and_folders(gallery::GalleryArchive& ar);
   void destroy_contents(bool save_linked_tree);
   // Opens the compound file at `path` share-exclusive, read-write else read-only; false on failure.
-  bool open_file_storage_at(const std::string& path);
+  // Opens the file storage at `path`, waiting for another holder of the file; throws ArchiveException
+  // with the reason when it cannot.
+  void open_file_storage_at(const std::string& path);
   // Opens the file storage of a save, share-exclusive and for writing. False when the file may not be
   // written and this root has nothing to write; otherwise a file that cannot be written is an exception
   // that says why (read-only, permission, a read-only mount, busy).

@@ -3,6 +3,7 @@
 // shared routines around it: saving with the cross-process announcements and reacting to them.
 #pragma once
 
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +79,8 @@ void SaveGalleryAndNotify(CKGallery* gallery, CKFolder* folder);
 // Records a failed gallery file operation for the host in k32Comm's error record (error 4003, flag 2,
 // module 1500), with the reason as its text when one is given.
 void RecordFileFailure(const char* reason);
+// What a caught failure says to the user: "out of memory" for memory that could not be had, else its text.
+std::string FailureText(const std::exception& e);
 void SaveRelatedGallery(const std::string& path, CKGallery* gallery);
 void SaveGalleryAndBroadcast(CKGallery* gallery, CKFolder* folder);
 void BroadcastLibraryWillUpdate(const std::string& path);

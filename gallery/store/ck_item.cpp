@@ -29,18 +29,22 @@ CKItem::CKItem(const CKItem& o)
 CKItem::~CKItem() = default;
 
 int CKItem::ChangeBlackBox(void* block, unsigned size) {
+  // A null block with a size is the host's allocation that failed: the item keeps what it has.
+  if (block == nullptr && size != 0) return 0;
   m_blackBox = PayloadBlock(static_cast<std::uint8_t*>(block), size);
   if (block != nullptr) m_bModified = 1, m_bPayloadDamaged = false;
   return 1;
 }
 
 int CKItem::ChangeCache(void* block, unsigned size) {
+  if (block == nullptr && size != 0) return 0;
   m_cache = PayloadBlock(static_cast<std::uint8_t*>(block), size);
   if (block != nullptr) m_bModified = 1, m_bPayloadDamaged = false;
   return 1;
 }
 
 int CKItem::ChangeFilm(unsigned char* block, unsigned length, unsigned frame_size) {
+  if (block == nullptr && length != 0) return 0;
   m_film = PayloadBlock(block, length);
   m_dwFrameSize = block ? frame_size : 0;
   if (block != nullptr) m_bModified = 1, m_bPayloadDamaged = false;

@@ -36,6 +36,7 @@ class KX_GALWIN_API CKItem {
   CKItem();
   explicit CKItem(const std::string& name);
   // Copies texts, attributes and deep copies of the payloads; no number, parent or host id; modified.
+  // Throws std::bad_alloc when a payload's copy cannot be had, rather than make a copy without it.
   CKItem(const CKItem& other);
   CKItem& operator=(const CKItem&) = delete;
   virtual ~CKItem();
@@ -71,6 +72,8 @@ class KX_GALWIN_API CKItem {
   bool IsPayloadDamaged() const { return m_bPayloadDamaged; }
 
   // Take a block from GalAlloc (the item owns it from then on); a non-null block marks the item modified.
+  // A null block with a non-zero size (an allocation that failed) is refused with 0 and changes nothing;
+  // null with size 0 removes the payload.
   int ChangeBlackBox(void* block, unsigned size);
   int ChangeCache(void* block, unsigned size);
   int ChangeFilm(unsigned char* block, unsigned length, unsigned frame_size);

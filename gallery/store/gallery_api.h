@@ -26,14 +26,17 @@ struct GalFreeDeleter {
   void operator()(std::uint8_t* p) const { GalFree(p); }
 };
 
-// An owned payload: bytes from GalAlloc and their count. Empty when data is null.
+// An owned payload: bytes from GalAlloc and their count. Empty when data is null. Memory that cannot be had
+// throws std::bad_alloc: a payload that was not allocated is an error, never an empty payload.
 class PayloadBlock {
  public:
   PayloadBlock() = default;
   PayloadBlock(std::uint8_t* data, std::uint32_t size) : data_(data), size_(data ? size : 0) {}
-  // A copy of `size` bytes; empty (and false from ok()) when the allocation fails.
+  // A copy of `size` bytes (empty for null data).
   static PayloadBlock copy_of(const std::uint8_t* data, std::uint32_t size);
   static PayloadBlock adopt_vector(const std::vector<std::uint8_t>& bytes);
+  // `size` zero bytes.
+  static PayloadBlock zeroed(std::uint32_t size);
 
   std::uint8_t* data() const { return data_.get(); }
   std::uint32_t size() const { return size_; }

@@ -31,11 +31,16 @@ namespace {
 
 constexpr const char* kTreeStream = "kTreasureTree";
 
+// What a storage status says; `refused` statuses with the system's reason for the refused call.
+std::string status_text(Status s, std::initializer_list<Status> refused = {Status::IoError}) {
+  const bool system = std::find(refused.begin(), refused.end(), s) != refused.end();
+  const int why = system ? platform::storage::last_write_error() : 0;
+  return why != 0 ? std::strerror(why) : platform::storage::to_string(s);
+}
+
 void check(Status s, const char* what) {
-  if (s == Status::Ok) return;
   // A refused write says why (a full disk, a quota) rather than the storage layer's "input/output error".
-  const int why = s == Status::IoError ? platform::storage::last_write_error() : 0;
-  throw ArchiveException(std::string(what) + ": " + (why != 0 ? std::strerror(why) : platform::storage::to_string(s)));
+  if (s != Status::Ok) throw ArchiveException(std::string(what) + ": " + status_text(s));
 }
 
 std::vector<std::uint8_t> read_stream(Storage& storage, const char* name, bool* found) {
@@ -55,14 +60,41 @@ void write_stream(Storage& storage, const char* name, const std::vector<std::uin
   check(stream->write(bytes), "write stream");
 }
 
+// A file another process holds open is waited for as its mutex would be; the reason is thrown when the
+// wait ends without it, or when the file cannot be opened at all.
+std::unique_ptr<gallery::ShareExclusiveHold> hold_waiting(const std::string& path) {
+  gallery::LockHolder holder;
+  int open_error = 0;
+  auto hold = gallery::ShareExclusiveHold::wait_for(path, &holder, &open_error);
+  if (hold) return hold;
+  if (open_error != 0)
+    throw ArchiveException("cannot open gallery file " + path + ": " + platform::core::open_error_text(open_error));
+  throw ArchiveException(gallery::busy_text(path, holder));
+}
+
+// Reads from an open gallery file; what stops the read is named with the file: the reader's reason (a
+// record that ends early, a class it does not know) or the memory that ran out.
+template <typename Read>
+void read_named(const std::string& path, Read read) {
+  try {
+    read();
+  } catch (const std::exception& e) {
+    throw ArchiveException("cannot read gallery file " + path + ": " + gallery::FailureText(e));
+  }
+}
+
 // The record carries the reason too, for a host that shows it: a file that is busy says who holds it.
-void record_open_failure(const std::exception& e) { gallery::RecordFileFailure(e.what()); }
+void record_open_failure(const std::exception& e) { gallery::RecordFileFailure(gallery::FailureText(e).c_str()); }
 
 }  // namespace
 
 namespace gallery {
 
 void RecordFileFailure(const char* reason) { c32SetDLLErrInfo(reason, 4003, 2, 1500, 0, 0); }
+
+std::string FailureText(const std::exception& e) {
+  return dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? "out of memory" : e.what();
+}
 
 platform::storage::OpenOptions& gallery_file_options() {
   static platform::storage::OpenOptions options;
@@ -73,18 +105,19 @@ platform::storage::OpenOptions& gallery_file_options() {
 
 // ---- file storage ----
 
-bool CKFolder::open_file_storage_at(const std::string& path) {
+void CKFolder::open_file_storage_at(const std::string& path) {
   release_file_storage();
-  if (!CompoundFile::is_compound_file(path)) return false;
-  auto hold = gallery::ShareExclusiveHold::acquire(path);
-  if (!hold) return false;
+  auto hold = hold_waiting(path);
   std::unique_ptr<CompoundFile> file;
+  platform::storage::reset_last_write_error();
   const Status s = m_bLinkReadOnly ? CompoundFile::open_read_only(path, file)
                                    : CompoundFile::open(path, file, gallery::gallery_file_options());
-  if (s != Status::Ok || !file) return false;
+  if (s == Status::NotCompoundFile) throw ArchiveException("not a gallery file: " + path);
+  if (s != Status::Ok || !file)
+    throw ArchiveException("cannot open gallery file " + path + ": " +
+                           status_text(s, {Status::IoError, Status::AccessDenied}));
   m_pFileStorage = std::move(file);
   m_pFileHold = std::move(hold);
-  return true;
 }
 
 void CKFolder::release_file_storage() {
@@ -97,19 +130,33 @@ int CKFolder::CreateFileA(const char* path) {
   if (path == nullptr || *path == '\0') return 0;
   const std::string file_path = path;
   gallery::FileMutexHold lock(file_path);
-  if (!lock.locked()) return 0;
+  if (!lock.locked()) {
+    gallery::RecordFileFailure(lock.refusal().c_str());
+    return 0;
+  }
   std::unique_ptr<CompoundFile> file;
   // The new file is written beside the path and renamed into place with its tree in the same commit: a
-  // file already there stays whole until the new one is complete, and is never seen without a tree.
+  // file already there stays whole until the new one is complete, and is never seen without a tree. A
+  // link named as the path stays a link: the file it names (made, when the link names none yet) becomes
+  // the gallery.
+  const std::string target = platform::core::follow_user_links(file_path).string();
   m_strLinkPath = file_path;
   std::vector<std::uint8_t> tree = tree_records();
   try {
-    if (CompoundFile::create(file_path, file, gallery::gallery_file_options()) != Status::Ok)
-      throw ArchiveException("create");
+    // A file there is not replaced under another program that has it open.
+    struct stat st {};
+    std::unique_ptr<gallery::ShareExclusiveHold> hold;
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) hold = hold_waiting(target);
+    platform::storage::reset_last_write_error();
+    const Status s = CompoundFile::create(target, file, gallery::gallery_file_options());
+    if (s != Status::Ok)
+      throw ArchiveException("cannot create gallery file " + file_path + ": " +
+                             status_text(s, {Status::IoError, Status::AccessDenied, Status::NotFound}));
     write_stream(file->root(), kTreeStream, tree);
     check(file->commit(), "commit new gallery file");
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     m_strLinkPath.clear();
+    record_open_failure(e);
     return 0;
   }
   m_committedTree = std::move(tree);
@@ -119,17 +166,19 @@ int CKFolder::CreateFileA(const char* path) {
 int CKFolder::OpenFile(const char* path, int load_now) {
   if (path != nullptr && m_pFileStorage) release_file_storage();
   if (path == nullptr || *path == '\0') return 0;
-  if (gallery::file_is_read_only_or_missing(path)) return 0;
   const std::string file_path = path;
+  if (const std::string why = gallery::unopenable_reason(file_path); !why.empty()) {
+    gallery::RecordFileFailure(("cannot open gallery file " + file_path + ": " + why).c_str());
+    return 0;
+  }
   gallery::FileMutexHold lock(file_path);
   try {
     if (!lock.locked()) throw ArchiveException(lock.refusal());
-    if (!m_pFileStorage && !open_file_storage_at(file_path))
-      throw ArchiveException("cannot open gallery file " + file_path);
+    if (!m_pFileStorage) open_file_storage_at(file_path);
     m_strLinkPath = file_path;
     m_bLoadBBNow = load_now;
     if (load_now) m_pCurrentFileStorage = m_pFileStorage.get();
-    LoadTreeFromStorage();
+    read_named(file_path, [&] { LoadTreeFromStorage(); });
     if (!load_now) m_strLinkPath = file_path;
     m_bLinkUnloaded = false;
   } catch (const std::exception& e) {
@@ -152,11 +201,10 @@ int CKFolder::ReadHeader(const char* path) {
   gallery::FileMutexHold lock(file_path);
   try {
     if (!lock.locked()) throw ArchiveException(lock.refusal());
-    if (!m_pFileStorage && !open_file_storage_at(file_path))
-      throw ArchiveException("cannot open gallery file " + file_path);
+    if (!m_pFileStorage) open_file_storage_at(file_path);
     m_strLinkPath = file_path;
     m_bLoadBBNow = 0;
-    LoadFolderHeaderFromStorage();
+    read_named(file_path, [&] { LoadFolderHeaderFromStorage(); });
   } catch (const std::exception& e) {
     release_file_storage();
     record_open_failure(e);
@@ -170,7 +218,13 @@ CompoundFile* CKFolder::OpenFileStorage() {
   if (m_pFileStorage) return m_pFileStorage.get();
   if (m_strLinkPath.empty()) return nullptr;
   gallery::FileMutexHold lock(m_strLinkPath);
-  if (!lock.locked() || !open_file_storage_at(m_strLinkPath)) return nullptr;
+  try {
+    if (!lock.locked()) throw ArchiveException(lock.refusal());
+    open_file_storage_at(m_strLinkPath);
+  } catch (const std::exception& e) {
+    record_open_failure(e);
+    return nullptr;
+  }
   return m_pFileStorage.get();
 }
 
@@ -302,15 +356,6 @@ bool any_changed_item(CKFolder* root) {
     for (CKItem* item : *f->GetItemArray()) changed = changed || item->IsModified();
   });
   return changed;
-}
-
-// A file another process holds open is waited for as its mutex would be; the reason is thrown when the
-// wait ends without it.
-std::unique_ptr<gallery::ShareExclusiveHold> hold_waiting(const std::string& path) {
-  pid_t stopped = 0;
-  auto hold = gallery::ShareExclusiveHold::wait_for(path, &stopped);
-  if (!hold) throw ArchiveException(gallery::busy_text(path, stopped));
-  return hold;
 }
 
 }  // namespace
@@ -541,7 +586,8 @@ int CKFolder::CreateFile2(const char* path) {
   if (path == nullptr || *path == '\0') return 0;
   const std::string file_path = path;
   gallery::FileMutexHold lock(file_path);
-  if (!lock.locked() || CompoundFile::create(file_path, g_copyRoot, gallery::gallery_file_options()) != Status::Ok) {
+  const std::string target = platform::core::follow_user_links(file_path).string();
+  if (!lock.locked() || CompoundFile::create(target, g_copyRoot, gallery::gallery_file_options()) != Status::Ok) {
     g_copyRoot.reset();
     return 0;
   }
@@ -668,7 +714,9 @@ int through_parent_storage(CKItem* item, bool second, Op op) {
   if (storage == nullptr) return 0;
   try {
     op(storage);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The library goes on without the payload; the host can still read why.
+    gallery::RecordFileFailure(gallery::FailureText(e).c_str());
     return 0;
   }
   return 1;

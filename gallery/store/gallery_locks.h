@@ -23,13 +23,24 @@ extern int g_fileMutexWaitMs;
 // it lets go only when continued, so the user hears of it after a moment instead of the whole wait.
 constexpr int kStoppedHolderWaitMs = 2000;
 
+// Who held a lock that a wait gave up on: the process last seen holding it (0: none seen), and whether it
+// was stopped.
+struct LockHolder {
+  pid_t pid = 0;
+  bool stopped = false;
+};
+
 // Waits for a lock that another process may hold: `take` tries once, `holders` names who holds it. True
-// when taken; false after g_fileMutexWaitMs, or kStoppedHolderWaitMs after a holder was seen stopped, whose
-// id then goes to `stopped_holder`.
+// when taken; false after g_fileMutexWaitMs, or kStoppedHolderWaitMs after a holder was seen stopped, with
+// the holder last seen in `holder`.
 bool wait_for_file_lock(const std::function<bool()>& take, const std::function<std::vector<pid_t>()>& holders,
-                        pid_t* stopped_holder);
-// Why a file's lock was not had: "gallery file is busy: PATH", with the stopped holder when there is one.
-std::string busy_text(const std::string& path, pid_t stopped_holder);
+                        LockHolder* holder);
+// Why a file's lock was not had: "gallery file is busy: PATH (held by process N)", ", which is stopped"
+// added for a stopped holder.
+std::string busy_text(const std::string& path, const LockHolder& holder);
+// Why a gallery file cannot be opened before anything is read: its status cannot be read (errno's text:
+// a missing file, a name too long, a loop of links) or it has the read-only attribute; empty when it can.
+std::string unopenable_reason(const std::string& path);
 
 // The mutex name of a gallery file: its canonical path (links and "." or ".." resolved, relative to the
 // working folder), with every "\" replaced by "|".
@@ -54,17 +65,18 @@ class FileMutexHold {
   std::unique_ptr<platform::win::NamedMutex> own_;
   platform::win::NamedMutex* mutex_ = nullptr;
   bool locked_ = false;
-  pid_t stopped_holder_ = 0;
+  LockHolder holder_;
 };
 
 // An exclusive hold on a file while its storage is open: a second open, in this process or another,
 // fails while the hold lasts.
 class ShareExclusiveHold {
  public:
-  // Empty (and false from held()) when another holder has the file.
+  // Empty when another holder has the file, or when it cannot be opened (errno says why).
   static std::unique_ptr<ShareExclusiveHold> acquire(const std::string& path);
-  // The same, waiting for another holder as wait_for_file_lock does.
-  static std::unique_ptr<ShareExclusiveHold> wait_for(const std::string& path, pid_t* stopped_holder);
+  // The same, waiting for another holder as wait_for_file_lock does. Empty when the wait ended, `holder`
+  // naming who had the file, or when the file cannot be opened, errno's value in `open_error`.
+  static std::unique_ptr<ShareExclusiveHold> wait_for(const std::string& path, LockHolder* holder, int* open_error);
   ~ShareExclusiveHold();
   ShareExclusiveHold(const ShareExclusiveHold&) = delete;
   ShareExclusiveHold& operator=(const ShareExclusiveHold&) = delete;

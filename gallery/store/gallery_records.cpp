@@ -69,6 +69,10 @@ void CKItem::Serialize(GalleryArchive& ar) {
         LoadBBFromeStream(storage);
         if (m_dwAttrib & kItemHasFilm) LoadFilmFromeStream(storage);
       }
+    } catch (const std::bad_alloc&) {
+      // Without memory for its payload the item cannot arrive whole: the load fails rather than bring it
+      // in without it.
+      throw;
     } catch (const std::exception&) {
       // An unreadable payload leaves the item without it.
     }
@@ -109,7 +113,7 @@ void CKItem::SerializeBB(GalleryArchive& ar) {
     ar.read_span(12);
     if (size != 0) {
       gallery::PayloadRead payload = gallery::read_chunked_payload(ar, size);
-      m_blackBox = gallery::PayloadBlock::adopt_vector(payload.data);
+      m_blackBox = std::move(payload.data);
       m_bPayloadDamaged = payload.damaged;
     }
   } else {
@@ -121,9 +125,8 @@ void CKItem::SerializeBB(GalleryArchive& ar) {
   if (mode != 1) {
     const std::uint32_t cache_size = ar.read_dword();
     if (cache_size != 0 && m_cache.empty()) {
-      auto thumb = gallery::read_thumbnail_payload(ar, cache_size);
-      m_cache = thumb.empty() ? gallery::PayloadBlock() : gallery::PayloadBlock::adopt_vector(thumb);
-      if (thumb.empty()) m_bPayloadDamaged = true;
+      m_cache = gallery::read_thumbnail_payload(ar, cache_size);
+      if (m_cache.empty()) m_bPayloadDamaged = true;
     }
   }
   m_bBodyLoaded = true;
@@ -158,7 +161,7 @@ void CKItem::SerializeFilm(GalleryArchive& ar) {
     return;
   }
   gallery::PayloadRead payload = gallery::read_chunked_payload(ar, length);
-  m_film = gallery::PayloadBlock::adopt_vector(payload.data);
+  m_film = std::move(payload.data);
   m_dwFrameSize = frame;
   if (payload.damaged) m_bPayloadDamaged = true;
 }

@@ -59,20 +59,23 @@ class AddUndo {
 
 int AddItemAndSave(CKGallery* gallery, const FolderPathParts& parts, CKItem* item) {
   AddUndo undo(gallery, parts, item);
-  const int added = gallery->OpenOrCreateSubFolder(parts, 0, item);
+  int added = 0;
   try {
-    SaveGalleryAndNotify(gallery, added ? item->GetParentFolder() : nullptr);
+    // 0 is memory that ran out on the way; the folders made for the item are not kept without it.
+    added = gallery->OpenOrCreateSubFolder(parts, 0, item);
+    if (!added) throw std::bad_alloc();
+    SaveGalleryAndNotify(gallery, item->GetParentFolder());
   } catch (const std::exception& e) {
     // A saved item is no longer marked modified: then the add stands and only the rest failed.
     if (added && !item->IsModified()) {
-      save_conflicts().push_back(std::string("gallery not saved: ") + e.what());
+      save_conflicts().push_back("gallery not saved: " + FailureText(e));
       return 1;
     }
-    if (added) undo.take_back(item);
-    RecordFileFailure(e.what());
+    undo.take_back(item);
+    RecordFileFailure(FailureText(e).c_str());
     return 0;
   }
-  return added;
+  return 1;
 }
 
 }  // namespace gallery

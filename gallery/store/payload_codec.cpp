@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 
 #include "gallery/store/kz_compress.h"
 
@@ -10,7 +11,8 @@ namespace gallery {
 std::uint8_t* g_pPackBuffer = nullptr;
 
 void AllocatePackBuffer() {
-  if (g_pPackBuffer == nullptr) g_pPackBuffer = new std::uint8_t[kPackBufferSize];
+  // Without the memory at load the library still loads; the first payload tries again (scratch()).
+  if (g_pPackBuffer == nullptr) g_pPackBuffer = new (std::nothrow) std::uint8_t[kPackBufferSize];
 }
 
 void FreePackBuffer() {
@@ -25,6 +27,7 @@ std::mutex g_packLock;
 // Allocated when the library loads; a store linked without the library (its tests) allocates on first use.
 std::uint8_t* scratch() {
   if (g_pPackBuffer == nullptr) AllocatePackBuffer();
+  if (g_pPackBuffer == nullptr) throw std::bad_alloc();
   return g_pPackBuffer;
 }
 
@@ -59,8 +62,7 @@ PayloadRead read_chunked_payload(GalleryArchive& ar, std::uint32_t size) {
   ar.check_count(n, 8);
   if (std::uint64_t{size} > std::uint64_t{ar.remaining()} * kMaxExpansion + kChunkSize)
     throw ArchiveException("payload size exceeds its data");
-  PayloadRead result;
-  result.data.assign(size, 0);
+  PayloadRead result{PayloadBlock::zeroed(size)};
   std::uint64_t total = 0;
   std::lock_guard guard(g_packLock);
   std::uint8_t* buffer = scratch();
@@ -74,7 +76,7 @@ PayloadRead read_chunked_payload(GalleryArchive& ar, std::uint32_t size) {
     total += len;
     std::uint32_t written = len;
     if (kzDecompress(packed, buffer, &written, result.data.data() + offset) != 1 || written != len) {
-      std::fill_n(result.data.begin() + static_cast<std::ptrdiff_t>(offset), len, std::uint8_t{0});
+      std::fill_n(result.data.data() + offset, len, std::uint8_t{0});
       result.damaged = true;
     }
   }
@@ -97,11 +99,11 @@ void write_thumbnail_payload(GalleryArchive& ar, std::span<const std::uint8_t> t
   }
 }
 
-std::vector<std::uint8_t> read_thumbnail_payload(GalleryArchive& ar, std::uint32_t size) {
+PayloadBlock read_thumbnail_payload(GalleryArchive& ar, std::uint32_t size) {
   const std::uint32_t packed = ar.read_dword();
   if (packed == 0) {
     auto raw = ar.read_span(size);
-    return {raw.begin(), raw.end()};
+    return PayloadBlock::copy_of(raw.data(), size);
   }
   if (packed > kPackBufferSize) throw ArchiveException("compressed thumbnail exceeds the scratch buffer");
   if (std::uint64_t{size} > std::uint64_t{packed} * kMaxExpansion + 64)
@@ -109,11 +111,10 @@ std::vector<std::uint8_t> read_thumbnail_payload(GalleryArchive& ar, std::uint32
   std::lock_guard guard(g_packLock);
   std::uint8_t* buffer = scratch();
   ar.read_bytes({buffer, packed});
-  std::vector<std::uint8_t> thumbnail(size);
+  PayloadBlock thumbnail = PayloadBlock::zeroed(size);
   std::uint32_t written = size;
   if (kzDecompress(packed, buffer, &written, thumbnail.data()) != 1) return {};
-  thumbnail.resize(written);
-  return thumbnail;
+  return PayloadBlock(thumbnail.release(), written);
 }
 
 }  // namespace gallery

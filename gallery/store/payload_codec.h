@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "gallery/store/gallery_api.h"
 #include "gallery/store/gallery_archive.h"
 
 namespace gallery {
@@ -28,17 +29,18 @@ constexpr std::uint32_t chunk_count(std::uint32_t size) { return size / kChunkSi
 void write_chunked_payload(GalleryArchive& ar, std::span<const std::uint8_t> payload);
 
 struct PayloadRead {
-  std::vector<std::uint8_t> data;
+  PayloadBlock data;
   bool damaged = false;  // some chunk did not expand: its bytes are zero
 };
-// Reads the chunk count and the chunks of a payload of `size` bytes. Lengths that break the record's
-// limits throw ArchiveException (a damaged file); a chunk that does not expand is zero-filled and reported.
+// Reads the chunk count and the chunks of a payload of `size` bytes into a block the item takes. Lengths
+// that break the record's limits throw ArchiveException (a damaged file); a chunk that does not expand is
+// zero-filled and reported; memory that cannot be had throws std::bad_alloc.
 PayloadRead read_chunked_payload(GalleryArchive& ar, std::uint32_t size);
 
 // Writes a thumbnail of size > 0 (the caller writes the size): compressed length and bytes, or 0 and raw.
 void write_thumbnail_payload(GalleryArchive& ar, std::span<const std::uint8_t> thumbnail);
 // Reads what write_thumbnail_payload wrote for a thumbnail of `size` bytes; an empty result means the
 // compressed bytes did not expand and the item has no thumbnail.
-std::vector<std::uint8_t> read_thumbnail_payload(GalleryArchive& ar, std::uint32_t size);
+PayloadBlock read_thumbnail_payload(GalleryArchive& ar, std::uint32_t size);
 
 }  // namespace gallery

@@ -131,13 +131,17 @@ TEST_F(GalwinFlat, LibraryGalleryIsCreatedWhenMissingWithItsDefaultPath) {
   item->SetItemType(0x2000);
   CKItem* items[] = {item};
   ASSERT_EQ(AddItemsToLibrary2(items, 1, "Music"), 1);
+  // An item the library cannot take (a name its code page cannot hold) is deleted, and the call says so;
+  // the others are added.
+  CKItem* mixed[] = {new CKItem("also"), new CKItem("\u6771")};
+  EXPECT_EQ(AddItemsToLibrary2(mixed, 2, "Music"), 0);
   DWORD g = LoadLibraryGallery();
   ASSERT_NE(g, 0u);
   EXPECT_EQ(GalleryFromHandle(g)->GetFolderName(), "Biblioth\u00e8que");
   EXPECT_EQ(GalleryFromHandle(g)->GetTrusty(), kTrustLibraryRoot);
   CKFolder* music = FindFolderByPath(g, "Music");
   ASSERT_NE(music, nullptr);
-  ASSERT_EQ(music->GetItemArray()->size(), 1u);
+  ASSERT_EQ(music->GetItemArray()->size(), 2u);
   char out[256] = "untouched";
   ASSERT_EQ(GenerateFolderPath(music, out), 1);
   EXPECT_STREQ(out, "\\Biblioth\u00e8que\\Music");

@@ -15,6 +15,7 @@
 #include "gallery/treasure/draw_surface_wx.h"
 #include "gallery/treasure/help_button_wx.h"
 #include "gallery/treasure/message_boxes_wx.h"
+#include "gallery/treasure/stored_text_wx.h"
 #include "gallery/treasure/tree_control_wx.h"
 
 namespace treasure {
@@ -56,9 +57,11 @@ class WxAddToLibraryRunner::Dialog : public wxDialog {
     sizer->Add(row, 1, wxEXPAND);
     sizer->Add(new wxStaticText(this, wxID_ANY, utf8("Dia&po :")), 0, wxLEFT, 8);
     name = new wxTextCtrl(this, 1009);
+    LimitTextEdit(*name);
     sizer->Add(name, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
     sizer->Add(new wxStaticText(this, wxID_ANY, utf8("A&nnotation :")), 0, wxLEFT | wxTOP, 8);
     annotation = new wxTextCtrl(this, 1007, "", wxDefaultPosition, wxSize(-1, 60), wxTE_MULTILINE);
+    LimitTextEdit(*annotation);
     sizer->Add(annotation, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     ok = new wxButton(this, wxID_OK, text::kOkButton);

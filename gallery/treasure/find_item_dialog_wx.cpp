@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "gallery/treasure/help_button_wx.h"
+#include "gallery/treasure/stored_text_wx.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/ui_services.h"
 
@@ -25,6 +26,7 @@ CFindItemDlg::CFindItemDlg(wxWindow* owner, FindNext find_next, std::function<vo
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(this, wxID_ANY, utf8("&Rechercher :")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   text_ = new wxTextCtrl(this, kFindText, "", wxDefaultPosition, wxSize(180, -1), wxTE_PROCESS_ENTER);
+  LimitTextEdit(*text_);
   row->Add(text_, 1);
   auto* direction = new wxStaticBoxSizer(wxHORIZONTAL, this, utf8("Direction"));
   up_ = new wxRadioButton(direction->GetStaticBox(), kFindUp, utf8("&Haut"), wxDefaultPosition, wxDefaultSize,

@@ -1,13 +1,17 @@
 #include "gallery/treasure/gallery_file_dialog_wx.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/filectrl.h>
 #include <wx/generic/filectrlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "gallery/treasure/help_button_wx.h"
+#include "gallery/treasure/stored_text_wx.h"
 #include "gallery/treasure/treasure_strings.h"
 
 namespace treasure {
@@ -30,10 +34,12 @@ GalleryFileDialog::GalleryFileDialog(wxWindow* owner, CKFolder* fit, bool open, 
   sizer->Add(files_, 1, wxEXPAND | wxALL, 8);
   sizer->Add(new wxStaticText(this, kSubjectLabelId, utf8("S&ujet :")), 0, wxLEFT | wxRIGHT, 8);
   subject_ = new wxTextCtrl(this, kSubjectId, "", wxDefaultPosition, wxDefaultSize, open ? wxTE_READONLY : 0);
+  LimitTextEdit(*subject_);
   sizer->Add(subject_, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   sizer->Add(new wxStaticText(this, kDescriptionLabelId, utf8("&Description :")), 0, wxLEFT | wxRIGHT | wxTOP, 8);
   description_ = new wxTextCtrl(this, kDescriptionId, "", wxDefaultPosition, wxSize(-1, 70),
                                 wxTE_MULTILINE | (open ? wxTE_READONLY : 0));
+  LimitTextEdit(*description_);
   sizer->Add(description_, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->Add(new wxButton(this, wxID_OK, text::kOkButton));
@@ -44,9 +50,7 @@ GalleryFileDialog::GalleryFileDialog(wxWindow* owner, CKFolder* fit, bool open, 
   model_.subject = subject;
   model_.description = description;
   ShowHeader(model_);
-  if (owner != nullptr && owner->GetParent() != nullptr)
-    CentreOnParent();  // the owner's owner is the frame when the tree owns the dialog
-  else Centre();
+  CentreOnOwnersOwner(owner);
 
   files_->Bind(wxEVT_FILECTRL_SELECTIONCHANGED, &GalleryFileDialog::OnSelection, this);
   files_->Bind(wxEVT_FILECTRL_FOLDERCHANGED, [this](wxFileCtrlEvent&) {
@@ -62,6 +66,24 @@ GalleryFileDialog::GalleryFileDialog(wxWindow* owner, CKFolder* fit, bool open, 
   files_->Bind(wxEVT_FILECTRL_FILEACTIVATED, [this](wxFileCtrlEvent&) { OnConfirm(); });
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { OnConfirm(); }, wxID_OK);
+}
+
+void GalleryFileDialog::CentreOnOwnersOwner(wxWindow* owner) {
+  // The tree owns the dialog; the frame it lies in is the owner's owner, whatever the tree's width.
+  wxWindow* frame = owner != nullptr ? wxGetTopLevelParent(owner) : nullptr;
+  if (frame == nullptr) {
+    Centre();
+    return;
+  }
+  const wxRect f = frame->GetScreenRect();
+  const wxSize size = GetSize();
+  wxPoint at(f.x + (f.width - size.x) / 2, f.y + (f.height - size.y) / 2);
+  // On the frame's screen, as a centred window is kept.
+  const int shown = wxDisplay::GetFromWindow(frame);
+  const wxRect screen = wxDisplay(shown == wxNOT_FOUND ? 0u : static_cast<unsigned>(shown)).GetClientArea();
+  at.x = std::max(screen.x, std::min(at.x, screen.GetRight() + 1 - size.x));
+  at.y = std::max(screen.y, std::min(at.y, screen.GetBottom() + 1 - size.y));
+  Move(at);
 }
 
 int GalleryFileDialog::filter_index() const { return files_->GetFilterIndex(); }

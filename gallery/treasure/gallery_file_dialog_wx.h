@@ -27,6 +27,7 @@ class GalleryFileDialog : public wxDialog {
   wxGenericFileCtrl* files() const { return files_; }
 
  private:
+  void CentreOnOwnersOwner(wxWindow* owner);
   void ShowHeader(const GalleryFileDialogModel& m);
   void OnSelection(wxFileCtrlEvent&);
   void OnConfirm();

@@ -131,7 +131,9 @@ void ItemGrid::OnUpdate(long hint, std::intptr_t info) {
   switch (hint) {
     case kHintCurrentGallerySet:
     case kHintCurrentFolderSet: {
+      // A Shift range starts from an item of the folder shown.
       display().selection.clear();
+      anchor_ = -1;
       CKFolder* f = folder();
       window_.accept_dropped_files(f != nullptr && (f->GetAdopt() & kFileItemType) != 0);
       layout_.first_row = 0;
@@ -162,7 +164,10 @@ void ItemGrid::OnUpdate(long hint, std::intptr_t info) {
 }
 
 void ItemGrid::RefreshItems(int code) {
-  if (code == 1 || code == 2) display().selection.clear();
+  if (code == 1 || code == 2) {
+    display().selection.clear();
+    anchor_ = -1;
+  }
   if (code == 4) {
     layout_dirty_ = true;
     window_.invalidate();
@@ -208,7 +213,7 @@ bool ItemGrid::PressItem(int x, int y, KeyState keys) {
   bool already = false;
   const bool multi = (f->GetTrusty() & kTrustMultiSelect) != 0;
   if (multi && keys.shift) {
-    if (anchor_ == -1) anchor_ = hit;
+    if (anchor_ < 0 || anchor_ >= n) anchor_ = hit;
     select_range(d.selection, anchor_, hit);
   } else if (multi && keys.control) {
     if (is_selected(d.selection, hit)) select_remove(d.selection, hit);

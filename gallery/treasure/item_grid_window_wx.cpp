@@ -1,12 +1,12 @@
 #include "gallery/treasure/item_grid_window_wx.h"
 
+#include <gtk/gtk.h>
 #include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
-#include <wx/tooltip.h>
 #include <wx/app.h>
 #include <wx/time.h>
 #include <wx/utils.h>
@@ -22,7 +22,6 @@
 #include "gallery/treasure/draw_surface_wx.h"
 #include "gallery/treasure/stored_text.h"
 #include "gallery/treasure/stored_text_wx.h"
-#include "platform/core/code_page_text.h"
 #include "platform/win/scroll_bars_wx.h"
 
 namespace treasure {
@@ -35,6 +34,19 @@ constexpr int kEditorGap = 3;
 
 // The editor pane whose annotation edits must let go of items about to be deleted.
 ItemGridWindow* g_editor = nullptr;
+
+gboolean query_name_tip(GtkWidget*, gint x, gint y, gboolean keyboard, GtkTooltip* tip, gpointer data) {
+  auto* pane = static_cast<ItemGridWindow*>(data);
+  // (x, y) are the toolkit widget's; the layout's are the client area's.
+  const wxPoint client = pane->ScreenToClient(wxGetMousePosition());
+  std::string name;
+  Rect strip;
+  if (keyboard || !pane->NameTipAt(client, name, strip)) return FALSE;
+  gtk_tooltip_set_text(tip, name.c_str());
+  const GdkRectangle area{strip.left + x - client.x, strip.top + y - client.y, strip.width(), strip.height()};
+  gtk_tooltip_set_tip_area(tip, &area);
+  return TRUE;
+}
 
 }  // namespace
 
@@ -126,7 +138,7 @@ ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
     bars_.init(g);
   }
   edit_ = new wxTextCtrl(this, kNameEditId, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER | wxBORDER_SIMPLE);
-  edit_->SetMaxLength(259);
+  LimitTextEdit(*edit_);
   edit_->Hide();
   edit_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { grid_->CommitNameEdit(); });
   edit_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
@@ -138,7 +150,7 @@ ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
       auto* a = new wxTextCtrl(this, kFirstAnnotationId + k, "", wxDefaultPosition, wxDefaultSize,
                                wxTE_MULTILINE | wxBORDER_SIMPLE);
       a->Hide();
-      RefuseUnstorableCharacters(*a, ui_);
+      LimitStoredAsTyped(*a, ui_);
       a->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
         SaveAnnotations();
@@ -151,6 +163,14 @@ ItemGridWindow::ItemGridWindow(wxWindow* parent, CKGalleryDoc& doc, UiServices& 
       if (g_editor != nullptr) g_editor->UnbindItem(item);
     };
   }
+  // The tip is asked for when it is about to show, so that it names the item as it is then.
+  GtkWidget* area = GetConnectWidget();
+  gtk_widget_set_has_tooltip(area, TRUE);
+  g_signal_connect(area, "query-tooltip", G_CALLBACK(query_name_tip), this);
+  // A box disables the window: a tip shown goes.
+  g_signal_connect(area, "state-flags-changed",
+                   G_CALLBACK(+[](GtkWidget* w, GtkStateFlags, gpointer) { gtk_widget_trigger_tooltip_query(w); }),
+                   nullptr);
   grid_->offer_drag = [this](int hit) { return StartDrag(hit); };
   accept_dropped_files(true);
   SetDropTarget(new DropTarget(this));
@@ -197,7 +217,7 @@ void ItemGridWindow::accept_dropped_files(bool accept) { accepting_files_ = acce
 
 void ItemGridWindow::EnableNameTips(bool enable) {
   name_tips_ = enable;
-  if (!enable) UnsetToolTip();
+  RefreshNameTip();
 }
 
 void ItemGridWindow::FinishPendingWork() {
@@ -252,17 +272,31 @@ void ItemGridWindow::after_update(long hint) {
   }
 }
 
-void ItemGridWindow::UpdateNameTip(int x, int y) {
-  const int n = grid_->item_count();
+bool ItemGridWindow::NameTipAt(wxPoint at, std::string& name, Rect& strip) {
+  // Not while a box or dialog has the window disabled, nor while a button is held (a drag, a bar being
+  // dragged), nor over the name edit.
+  if (!name_tips_ || !IsEnabled() || tracker_.code != 0 || edit_->IsShown() ||
+      wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY))
+    return false;
   const GridLayout& g = grid_->layout();
-  const int hit = name_tips_ ? g.hit_test(n, x, y) : -1;
+  const int hit = g.hit_test(grid_->item_count(), at.x, at.y);
   CKItemArray* items = grid_->items();
-  if (hit < 0 || items == nullptr || !g.on_name_strip(g.cell_rects[static_cast<std::size_t>(hit)], display(), x, y)) {
-    if (GetToolTip() != nullptr) UnsetToolTip();
-    return;
-  }
-  const wxString name = wxString::FromUTF8((*items)[static_cast<std::size_t>(hit)]->GetItemName().c_str());
-  if (GetToolTip() == nullptr || GetToolTip()->GetTip() != name) SetToolTip(name);
+  if (hit < 0 || items == nullptr) return false;
+  const Rect& cell = g.cell_rects[static_cast<std::size_t>(hit)];
+  if (!g.on_name_strip(cell, display(), at.x, at.y)) return false;
+  name = (*items)[static_cast<std::size_t>(hit)]->GetItemName();
+  strip = g.name_strip(cell, display());
+  return true;
+}
+
+void ItemGridWindow::RefreshNameTip() {
+  if (GtkWidget* area = GetConnectWidget(); area != nullptr && gtk_widget_get_realized(area))
+    gtk_widget_trigger_tooltip_query(area);
+}
+
+void ItemGridWindow::invalidate() {
+  Refresh(false);
+  RefreshNameTip();
 }
 
 void ItemGridWindow::client_size(int& w, int& h) { GetClientSize(&w, &h); }
@@ -317,9 +351,8 @@ void ItemGridWindow::UnbindItem(CKItem* item) {
 }
 
 std::string ItemGridWindow::annotation_text(std::size_t k) {
-  // A multi-line edit has no length limit of its own here: the annotation keeps 259 characters.
-  const std::string text = annotations_[k]->GetValue().ToStdString(wxConvUTF8);
-  return std::string(platform::core::first_characters(text, kAnnotationCharacters));
+  // Whole: the edit holds what the user typed to its limit, and a longer annotation a host gave as it was.
+  return annotations_[k]->GetValue().ToStdString(wxConvUTF8);
 }
 
 bool ItemGridWindow::CommitAnnotations() {
@@ -405,7 +438,6 @@ void ItemGridWindow::OnSize(wxSizeEvent& e) {
 
 void ItemGridWindow::OnMotion(wxMouseEvent& e) {
   e.Skip();
-  if (tracker_.code == 0) UpdateNameTip(e.GetX(), e.GetY());
   if (!grid_->layout().single_column) return;
   if (tracker_.code != 0) {
     if (!HasCapture()) {
@@ -614,6 +646,9 @@ bool ItemGridWindow::DragDetect() {
 bool ItemGridWindow::StartDrag(int) {
   CKFolder* folder = grid_->folder();
   CKGalleryDoc* doc = gallery::g_pGalleryDoc;
+  // The press's selection is on the screen before the pointer is watched without handling events: the
+  // drag takes what the user sees selected.
+  Update();
   if (folder == nullptr || doc == nullptr || !DragDetect()) return false;
   const std::vector<int> kept = grid_->selection();
   const std::string app = application_name();

@@ -31,6 +31,9 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   void SetItemFont(const wxFont& font, int lf_height);
   // Tips over the name strips (the item's full name), switched by TWEnableToolTips.
   void EnableNameTips(bool enable);
+  // The tip over a point of the pane (client coordinates): the item's name as it is now and the strip it
+  // applies to; false where no tip shows (no name strip, tips switched off, the window disabled by a box).
+  bool NameTipAt(wxPoint at, std::string& name, Rect& strip);
   // Before the pane is swapped out: the name edit and, in editor mode, the annotations committed and saved.
   void FinishPendingWork();
   // Editor mode: the bound edits' texts written to their items; whether any changed.
@@ -42,7 +45,7 @@ class ItemGridWindow : public wxWindow, public GridWindow {
 
   // GridWindow
   void client_size(int& w, int& h) override;
-  void invalidate() override { Refresh(false); }
+  void invalidate() override;
   void set_scroll_bar(const ScrollBarState& s) override;
   void start_timer(int id, int period_ms) override;
   void kill_timer(int id) override;
@@ -72,7 +75,8 @@ class ItemGridWindow : public wxWindow, public GridWindow {
   void ImportFiles(const wxArrayString& files);
   class DropTarget;
   void UpdateAnnotationEdits();
-  void UpdateNameTip(int x, int y);
+  // The toolkit asks the pane again for the tip under the pointer: a name changed, a box came or went.
+  void RefreshNameTip();
   // After the host acted on an item: the Treasure window active again.
   void Reactivate();
   bool StartDrag(int hit);

@@ -14,8 +14,8 @@ class CKFolder;
 
 namespace treasure {
 
-constexpr std::size_t kItemNameCharacters = 255;    // what a name edit's commit keeps
-constexpr std::size_t kAnnotationCharacters = 259;  // an annotation edit holds at most this many
+constexpr std::size_t kItemNameCharacters = 255;  // what a name edit's commit keeps
+constexpr std::size_t kEditCharacters = 259;      // what a text edit of the window or its dialogs holds
 
 // True when the gallery can store the text; otherwise the user is told (a bracketed box) and false.
 bool AcceptStoredText(UiServices& ui, std::string_view text);

@@ -4,31 +4,25 @@
 
 #include "gallery/store/ansi_codepage.h"
 #include "gallery/treasure/stored_text.h"
+#include "platform/win/edit_limit_wx.h"
 
 namespace treasure {
 
-void RefuseUnstorableCharacters(wxTextCtrl& edit, UiServices& ui) {
-  edit.Bind(wxEVT_TEXT, [&edit, &ui](wxCommandEvent& e) {
-    e.Skip();
-    const wxString text = edit.GetValue();
-    const long insertion = edit.GetInsertionPoint();
-    wxString kept, refused;
-    long at = insertion, position = 0;
-    for (wxUniChar c : text) {
-      if (gallery::storable_character(c.GetValue())) kept += c;
-      else {
-        if (refused.empty()) refused = c;
-        if (position < insertion) --at;
-      }
-      ++position;
-    }
-    if (refused.empty()) return;
-    edit.ChangeValue(kept);
-    BracketedBox(ui, UnstorableCharacterMessage(refused.utf8_string()), BoxKind::Ok);
-    // The box took the focus: typing goes on where it stopped.
-    edit.SetFocus();
-    edit.SetInsertionPoint(at);
-  });
+void LimitTextEdit(wxTextCtrl& edit) { platform::win::LimitEdit(edit, platform::win::CharacterLimit(kEditCharacters)); }
+
+void LimitStoredAsTyped(wxTextCtrl& edit, UiServices& ui) {
+  platform::win::LimitEdit(edit, {.fitting = platform::win::CharacterFitting(kEditCharacters),
+                                  .refuses = [](char32_t c) { return !gallery::storable_character(c); },
+                                  .refused =
+                                      [&edit, &ui](const std::string& character) {
+                                        // The box takes the focus: the caret is where the user left it when typing goes
+                                        // on.
+                                        const long caret = edit.GetInsertionPoint();
+                                        BracketedBox(ui, UnstorableCharacterMessage(character), BoxKind::Ok);
+                                        if (!edit.IsShown()) return;
+                                        edit.SetFocus();
+                                        edit.SetInsertionPoint(caret);
+                                      }});
 }
 
 }  // namespace treasure

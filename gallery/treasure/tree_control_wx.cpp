@@ -3,6 +3,9 @@
 #include <gtk/gtk.h>
 
 #include <wx/artprov.h>
+#include <wx/textctrl.h>
+
+#include "gallery/treasure/stored_text_wx.h"
 
 namespace treasure {
 
@@ -86,6 +89,12 @@ CKFolder* WxTreeControl::folder_of(TreeItem item) {
 
 void WxTreeControl::set_text(TreeItem item, const std::string& text) {
   SetItemText(id_of(item), wxString::FromUTF8(text.c_str()));
+}
+
+wxTextCtrl* WxTreeControl::EditLabel(const wxTreeItemId& item, wxClassInfo* textCtrlClass) {
+  wxTextCtrl* edit = wxTreeCtrl::EditLabel(item, textCtrlClass);
+  if (edit != nullptr) LimitTextEdit(*edit);
+  return edit;
 }
 
 void WxTreeControl::edit_label(TreeItem item) {

@@ -22,6 +22,8 @@ class WxTreeControl : public wxTreeCtrl, public TreeControl {
   CKFolder* folder_of(TreeItem item) override;
   void set_text(TreeItem item, const std::string& text) override;
   void edit_label(TreeItem item) override;
+  // A folder's name is edited in an edit of the window's text length.
+  wxTextCtrl* EditLabel(const wxTreeItemId& item, wxClassInfo* textCtrlClass = wxCLASSINFO(wxTextCtrl)) override;
 
   static wxTreeItemId id_of(TreeItem item) { return wxTreeItemId(reinterpret_cast<void*>(item)); }
   static TreeItem item_of(const wxTreeItemId& id) { return reinterpret_cast<TreeItem>(id.GetID()); }

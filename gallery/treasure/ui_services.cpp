@@ -35,8 +35,6 @@ bool SaveGalleryOrSay(UiServices& ui, CKGallery* gallery, CKFolder* folder) {
 
 void ShowHelp(int context) { WinHelpA(nullptr, help_file().c_str(), HELP_CONTEXT, static_cast<DWORD>(context)); }
 
-bool HelpAvailable() { return help_has_viewer(help_file().c_str()); }
-
 std::string format_message(std::string text, const std::string& a1, const std::string& a2) {
   for (auto [key, value] : {std::pair<std::string, const std::string*>{"%1", &a1}, {"%2", &a2}}) {
     std::size_t at = text.find(key);

@@ -42,8 +42,6 @@ bool SaveGalleryOrSay(UiServices& ui, CKGallery* gallery, CKFolder* folder);
 
 // The library's help file opened at a context number (the dialogs' "&Aide" buttons, F1 in the window).
 void ShowHelp(int context);
-// Whether the help file has a viewer here (the help buttons are offered only then).
-bool HelpAvailable();
 constexpr int kHelpPreferences = 1, kHelpSort = 2, kHelpFind = 3, kHelpAddToLibrary = 4, kHelpGalleryFile = 5;
 
 // "%1" and "%2" replaced in a message text.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/win/win_records.h"
 #include "platform/core/regular_file.h"
@@ -15,7 +16,14 @@ constexpr std::uint64_t kMaxFileBytes = 64ull << 20;
 }  // namespace
 
 bool read_file_bytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-  if (!platform::core::read_regular_file(path, bytes, kMaxFileBytes)) {
+  bool read = false;
+  try {
+    read = platform::core::read_regular_file(path, bytes, kMaxFileBytes);
+  } catch (const std::bad_alloc&) {
+    error = "cannot read " + path + ": out of memory";
+    return false;
+  }
+  if (!read) {
     error = errno == EFBIG ? path + " is larger than a gallery payload may be"
                            : "Unable to open file " + path + ": " + platform::core::open_error_text(errno);
     return false;

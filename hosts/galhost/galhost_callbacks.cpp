@@ -143,13 +143,10 @@ bool import_file(const std::string& file, const std::string& folder_path, std::s
   item->SetItemType(kFileItemType);
   item->GetFileName() = file;
   item->GetDescription() = MakeFileItemDescription(file);
-  void* block = handed_over(thumbnail);
-  if (block == nullptr) {
+  if (!hand_over(item, Payload::Thumbnail, thumbnail, error)) {
     delete item;
-    error = "out of memory";
     return false;
   }
-  item->ChangeCache(block, static_cast<unsigned>(thumbnail.size()));
   return add_item(handle, folder_path, item, false, error);
 }
 

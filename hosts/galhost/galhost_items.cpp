@@ -36,8 +36,7 @@ bool read_film(const std::string& list, CKItem* item, std::string& error) {
     film.insert(film.end(), frame.begin(), frame.end());
     start = end + 1;
   }
-  item->ChangeFilm(static_cast<unsigned char*>(handed_over(film)), static_cast<unsigned>(film.size()),
-                   static_cast<unsigned>(frame_size));
+  if (!hand_over(item, Payload::Film, film, error, static_cast<std::uint32_t>(frame_size))) return false;
   item->GetAttrib() |= kItemHasFilm;
   return true;
 }
@@ -67,11 +66,9 @@ bool apply_option(const std::string& opt, CKItem* item, std::string& error) {
   } else if (key == "file") {
     item->GetFileName() = value;
   } else if (key == "thumb") {
-    if (!read_bmp_as_packed_dib(value, bytes, error)) return false;
-    item->ChangeCache(handed_over(bytes), static_cast<unsigned>(bytes.size()));
+    return read_bmp_as_packed_dib(value, bytes, error) && hand_over(item, Payload::Thumbnail, bytes, error);
   } else if (key == "blackbox") {
-    if (!read_file_bytes(value, bytes, error)) return false;
-    item->ChangeBlackBox(handed_over(bytes), static_cast<unsigned>(bytes.size()));
+    return read_file_bytes(value, bytes, error) && hand_over(item, Payload::BlackBox, bytes, error);
   } else if (key == "film") {
     return read_film(value, item, error);
   } else {
@@ -83,10 +80,22 @@ bool apply_option(const std::string& opt, CKItem* item, std::string& error) {
 
 }  // namespace
 
-void* handed_over(const std::vector<std::uint8_t>& bytes) {
+bool hand_over(CKItem* item, Payload kind, const std::vector<std::uint8_t>& bytes, std::string& error,
+               std::uint32_t frame_size) {
+  const auto size = static_cast<unsigned>(bytes.size());
   void* block = GalAlloc(bytes.size());
   if (block != nullptr && !bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
-  return block;
+  // The item refuses a block that is not there and keeps what it had.
+  const int taken = kind == Payload::Thumbnail ? item->ChangeCache(block, size)
+                    : kind == Payload::BlackBox
+                        ? item->ChangeBlackBox(block, size)
+                        : item->ChangeFilm(static_cast<unsigned char*>(block), size, frame_size);
+  if (taken == 1) return true;
+  GalFree(block);
+  const char* what = kind == Payload::Thumbnail ? "thumbnail" : kind == Payload::BlackBox ? "black box" : "film";
+  error = std::string("cannot hand the ") + what + " of " + std::to_string(bytes.size()) +
+          " bytes to the gallery: out of memory";
+  return false;
 }
 
 bool Session::add(const Words& w) {
@@ -184,16 +193,27 @@ bool Session::remove(const Words& w) {
 bool Session::copy_or_move_item(const Words& w) {
   if (w.size() != 4) return fail("usage: " + w[0] + " FOLDER NUMBER TO");
   CKFolder* from = folder_at(w[1]);
+  c32ResetDLLErrInfo();
   CKItem* src = item_at(from, w[2]);
   if (src == nullptr) return fail("no item " + w[2] + " in " + w[1]);
-  auto* copy = new CKItem(*src);  // payloads in memory: item_at loaded body and film
-  if (src->GetItemType() & kKeepHostIdTypes) copy->GetItemId() = src->GetItemId();
-  if (AddItemEx(handle_, w[3].c_str(), copy) != 1) {
-    delete copy;
-    return fail("cannot add to " + w[3]);
+  // A copy is made from memory: an item whose payloads could not be read is not copied without them.
+  if (!src->IsBodyLoaded() || ((src->GetAttrib() & kItemHasFilm) && src->GetFilm() == nullptr))
+    return fail("cannot read item " + w[2] + " of " + w[1] + unread_reason());
+  CKItem* copy = nullptr;
+  try {
+    copy = new CKItem(*src);
+  } catch (const std::bad_alloc&) {
+    return fail("cannot copy item " + w[2] + " of " + w[1] + ": out of memory");
   }
-  if (w[0] == "move") from->RemoveItem2(src->GetNumber(), 1);
-  UpdateGallery(handle_);
+  if (src->GetItemType() & kKeepHostIdTypes) copy->GetItemId() = src->GetItemId();
+  // The copy is saved first and the source removed after: a failure between leaves both, never neither.
+  const DWORD source = src->GetNumber();
+  std::string error;
+  if (!add_item(handle_, w[3], copy, false, error)) return fail(error);
+  if (w[0] == "move") {
+    from->RemoveItem2(source, 1);
+    UpdateGallery(handle_);
+  }
   out_ << "item " << copy->GetNumber() << "\n";
   return true;
 }

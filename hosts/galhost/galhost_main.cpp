@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -98,15 +99,25 @@ int serve() {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Past a file-size limit a write then fails with EFBIG and is reported, instead of the signal ending us.
-  std::signal(SIGXFSZ, SIG_IGN);
+int run(int argc, char** argv) {
   if (argc < 2) return usage();
   const std::string first = argv[1];
   if (first == "--help" || first == "-h") return usage(), 0;
   if (first == "--script") return argc == 3 ? run_script(argv[2]) : usage();
   if (first == "--serve") return argc == 2 ? serve() : usage();
   return run_command_line(argc, argv);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Past a file-size limit a write then fails with EFBIG and is reported, instead of the signal ending us.
+  std::signal(SIGXFSZ, SIG_IGN);
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Even the words of an error could not be had: the last one needs no memory.
+    std::fputs("galhost: out of memory\n", stderr);
+    return 1;
+  }
 }

@@ -137,6 +137,8 @@ bool Session::run(const Words& w) {
   bool ok = false;
   try {
     ok = (this->*entry->command)(w);
+  } catch (const std::bad_alloc&) {
+    ok = fail("failed: out of memory");
   } catch (const std::exception& e) {
     ok = fail(std::string("failed: ") + e.what());
   }
@@ -185,6 +187,11 @@ CKItem* Session::item_at(CKFolder* f, const std::string& number) const {
   return f->GetItemByItemNumber(n);
 }
 
+std::string unread_reason() {
+  auto e = c32GetDLLErrInfo();
+  return e && e->has_text && !e->text.empty() ? ": " + e->text : std::string();
+}
+
 std::string recorded_reason() {
   std::string record;
   if (auto e = c32GetDLLErrInfo()) {
@@ -195,8 +202,8 @@ std::string recorded_reason() {
   return record;
 }
 
-bool Session::report_gallery(std::uint32_t h) {
-  if (h == 0) return fail("open failed" + recorded_reason());
+bool Session::report_gallery(std::uint32_t h, const char* what) {
+  if (h == 0) return fail(std::string(what) + " failed" + recorded_reason());
   handle_ = h;
   out_ << "gallery " << h << "\n";
   return true;
@@ -240,12 +247,13 @@ bool Session::create(const Words& w) {
   if (w.size() < 3 || !attributes(w, 3, adopt, trusty, extra))
     return fail("usage: create NAME FILE [ADOPT TRUSTY EXTRA]");
   if (!storable(w[1], "the name")) return false;
-  return report_gallery(CreateGallery(w[1].c_str(), w[2].c_str(), adopt, trusty, extra));
+  return report_gallery(CreateGallery(w[1].c_str(), w[2].c_str(), adopt, trusty, extra), "create");
 }
 
 bool Session::open(const Words& w) {
   if (w.size() != 2) return fail("usage: open FILE");
-  // A new gallery is made where nothing is; anything else there must be a file that opens.
+  // Something there must be a file that opens (a folder, a FIFO, a loop of links is said so here); a
+  // missing or refused gallery is said by the library's error record.
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::symlink_status(w[1], ec)) && !platform::core::open_regular_file(w[1]))
     return fail("Unable to open file " + w[1] + ": " + platform::core::open_error_text(errno));
@@ -379,12 +387,12 @@ bool Session::list(const Words& w) {
     if (!f->GetLinkPath().empty() && f != g) out_ << " link=\"" << f->GetLinkPath() << "\"";
     out_ << "\n";
     for (CKItem* item : *f->GetItemArray()) {
-      item->TryLoadBB();
-      if (item->GetAttrib() & kItemHasFilm) item->TryLoadFilm();
+      c32ResetDLLErrInfo();
+      const bool read = item->TryLoadBB() == 1 && (!(item->GetAttrib() & kItemHasFilm) || item->TryLoadFilm() == 1);
       out_ << "item " << path << " " << item->GetNumber() << " name=\"" << item->GetItemName()
            << "\" type=" << hex(item->GetItemType()) << " id=" << item->GetItemId() << " thumb=" << item->GetCacheSize()
            << " bb=" << item->GetBlackBoxSize() << " film=" << item->GetFilmLength() << "/" << item->GetFrameSize()
-           << (item->IsPayloadDamaged() ? " damaged" : "") << "\n";
+           << (item->IsPayloadDamaged() ? " damaged" : "") << (read ? "" : " unread" + unread_reason()) << "\n";
     }
     for (CKFolder* sub : *f->GetFolderList()) walk(sub);
   };

@@ -50,7 +50,8 @@ class Session {
   // The folder at a path below the root ("\" or "" is the root itself), or null.
   CKFolder* folder_at(const std::string& path) const;
   CKItem* item_at(CKFolder* folder, const std::string& number) const;
-  bool report_gallery(std::uint32_t handle);
+  // "gallery <handle>", or the failure of `what` (open, create) with the gallery's error record.
+  bool report_gallery(std::uint32_t handle, const char* what = "open");
   bool save();
 
   // Galleries and the session
@@ -101,9 +102,14 @@ std::string hex(std::uint32_t value);
 // Why the gallery would refuse a text (a character its code page cannot hold), or empty when it takes it;
 // `what` names the text in the message.
 std::string unstorable_text_error(const std::string& text, const std::string& what);
+// Hands a copy of `bytes` to the item as its thumbnail, black box or film (of `frame_size` frames); false with
+// the reason, the item unchanged, when the gallery's block for it cannot be had.
+enum class Payload { Thumbnail, BlackBox, Film };
+bool hand_over(CKItem* item, Payload kind, const std::vector<std::uint8_t>& bytes, std::string& error,
+               std::uint32_t frame_size = 0);
+// ": REASON" from the gallery's error record of the last payload that could not be read, or empty.
+std::string unread_reason();
 // The library's error record as ": error N flag F module M: text", or empty when none was recorded.
 std::string recorded_reason();
-// A payload block the gallery takes over (GalAlloc), or null.
-void* handed_over(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace galhost

@@ -212,5 +212,16 @@ int main(int argc, char** argv) {
   }
   if (!args.empty() && args[0] == "info") return print_info(lib);
   wxApp::SetInstance(new HostApp(lib, args));
-  return wxEntry(argc, argv);
+  if (!wxEntryStart(argc, argv)) {
+    // Said here, as the other hosts say it: the toolkit's own word would come in a box it cannot show.
+    std::fprintf(stderr, "shellhost: no display (the window toolkit cannot start)\n");
+    return 1;
+  }
+  int status = -1;  // as the toolkit's own entry gives when the start-up refused
+  if (wxTheApp->CallOnInit()) {
+    status = wxTheApp->OnRun();
+    wxTheApp->OnExit();
+  }
+  wxEntryCleanup();
+  return status;
 }

@@ -8,6 +8,7 @@
 namespace viohost {
 
 bool VioPlugin::load(const std::string& path, std::string& why) {
+  path_ = path;
   module_ = platform::win::LoadLibraryA(path.c_str());
   if (module_ == nullptr) {
     why = platform::win::last_module_error();

@@ -16,6 +16,7 @@ class VioPlugin {
   // Loads and reads the formats; false with the loader's reason.
   bool load(const std::string& path, std::string& why);
   ~VioPlugin();
+  const std::string& path() const { return path_; }
 
   int format_count() const { return static_cast<int>(formats_.size()); }
   const vio::KvFormatInfo& format(int i) const { return formats_[static_cast<std::size_t>(i)]; }
@@ -35,6 +36,7 @@ class VioPlugin {
  private:
   KxOrdinalFunction bind(std::uint32_t ordinal) const;
   HMODULE module_ = nullptr;
+  std::string path_;
   std::vector<vio::KvFormatInfo> formats_;
 };
 

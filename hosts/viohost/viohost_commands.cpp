@@ -13,6 +13,7 @@
 #include "common/packed_dib.h"
 #include "hosts/viohost/bmp_frames.h"
 #include "hosts/viohost/save_keys.h"
+#include "hosts/viohost/save_sheet.h"
 #include "hosts/viohost/save_sound.h"
 #include "platform/core/handle_table.h"
 #include "platform/core/leftovers.h"
@@ -26,6 +27,9 @@ namespace viohost {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The plug-ins' own settings file (a name without a folder: in the settings folder).
+constexpr const char* kPluginSettingsFile = "KESTRIX32.INI";
 
 // An open file of the plug-in: format chosen by CheckFormat and the file's format bit, KvFileInfo filled.
 struct OpenFile {
@@ -86,12 +90,13 @@ bool make_output_folder(const std::string& dir, std::ostream& err) {
   return false;
 }
 
-// State of one save for the static host callback.
+// State of one save for the static host callbacks.
 struct SaveHost {
   std::vector<fs::path> files;
   std::string temp;
   Dib current;
   Dib stamp;
+  Dib page_frame;  // the frame a save-option page asked for last
   SaveSound* sound = nullptr;
   std::string failure;
 };
@@ -135,6 +140,37 @@ std::int32_t save_proc(vio::KvSaveInfo*, std::int32_t code, std::int32_t a, std:
         return 0;
       }
       return h.sound->answer(code, a, b, data, out, h.failure);
+    default: return 1;
+  }
+}
+
+// The frames of the save for the pages' previews: code 28 asks whether there are any, 21 asks for one at the
+// job's size in 24 bits (the value points at the frame number and receives the packed DIB), 25 and 29 begin
+// and end.
+std::int32_t page_frame_proc(vio::Handle32, vio::KvSaveInfo* job, std::int32_t code, std::intptr_t value) {
+  SaveHost* h = g_save;
+  if (h == nullptr || job == nullptr) return 0;
+  switch (code) {
+    case vio::kSaveVideoFormat: return h->files.empty() ? 0 : 1;
+    case vio::kSaveFrame: {
+      auto* slot = reinterpret_cast<std::intptr_t*>(value);
+      if (slot == nullptr || *slot < 0 || std::size_t(*slot) >= h->files.size()) return 0;
+      BITMAPINFOHEADER want{};
+      want.biWidth = job->width;
+      want.biHeight = job->height;
+      want.biBitCount = 24;
+      Dib raw;
+      std::string why;
+      bool ok = false;
+      try {
+        ok = read_bmp(h->files[std::size_t(*slot)], raw, why) && convert_to(raw, want, h->page_frame, why);
+      } catch (const std::bad_alloc&) {  // never into the plug-in that called back
+        ok = false;
+      }
+      if (!ok) return 0;
+      *slot = reinterpret_cast<std::intptr_t>(h->page_frame.data());
+      return 1;
+    }
     default: return 1;
   }
 }
@@ -403,7 +439,7 @@ int run_fields(const VioPlugin& plugin, const std::string& file, const std::stri
 }
 
 int run_save(const VioPlugin& plugin, const std::string& out_file, int format, const std::string& indir,
-             const std::vector<std::string>& options, std::ostream& out, std::ostream& err, bool direct) {
+             const std::vector<std::string>& options, std::ostream& out, std::ostream& err, const SaveSteps& steps) {
   if (format < 0 || format >= plugin.format_count()) {
     err << "format " << format << " is not one of the plug-in's 0 to " << plugin.format_count() - 1 << "\n";
     return 1;
@@ -425,7 +461,7 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
   }
   std::optional<SaveSound> sound;
   std::uint32_t audio_tag = 1;
-  if (!open_sound(keys, plugin.format(format), direct, sound, audio_tag, err)) return 1;
+  if (!open_sound(keys, plugin.format(format), steps.direct, sound, audio_tag, err)) return 1;
   SaveHost host;
   host.temp = keys.temp;
   host.sound = sound ? &*sound : nullptr;
@@ -452,10 +488,13 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
   std::string program = keys.program;
   std::string settings = keys.settings;
 
-  // Without a settings file of the user's, the options live in a private one for this run only; a run that
-  // is killed leaves its folder to the next run to remove.
+  // Without a settings file of the user's, the options live in a private one for this run only (a run that
+  // is killed leaves its folder to the next run to remove), or in the plug-in's own when they are to be kept.
   std::optional<platform::core::ScopedTempFolder> private_dir;
-  if (settings.empty()) {
+  const bool plugin_own = settings.empty() && steps.plugin_settings;
+  if (plugin_own) {
+    settings = kPluginSettingsFile;
+  } else if (settings.empty()) {
     private_dir.emplace("viohost-");
     if (private_dir->path().empty()) {
       err << "cannot make a settings folder in the temporary folder: " << std::strerror(errno) << "\n";
@@ -473,7 +512,8 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
 
   vio::KvHostSettings hs{};
   hs.program_name = platform::core::handle_register(program.data(), platform::core::HandleKind::HostRecord);
-  hs.settings_path = platform::core::handle_register(settings.data(), platform::core::HandleKind::HostRecord);
+  hs.settings_path =
+      plugin_own ? 0 : platform::core::handle_register(settings.data(), platform::core::HandleKind::HostRecord);
   vio::KvSaveInfo job{};
   job.host_settings = platform::core::handle_register(&hs, platform::core::HandleKind::HostRecord);
   BITMAPINFOHEADER fh = dib_header(first);
@@ -488,21 +528,34 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
   std::strncpy(job.file_name, out_file.c_str(), sizeof job.file_name - 1);
   if (sound) sound->give_to(job, audio_tag);
 
+  // The pages' previews get the frames through the page host.
+  vio::KvPageHost page_host{};
+  if (steps.ask) {
+    page_host.frame_proc = platform::core::handle_register(
+        reinterpret_cast<void*>(static_cast<vio::KvPageFrameProc>(page_frame_proc)), platform::core::HandleKind::Other);
+    job.page_host = platform::core::handle_register(&page_host, platform::core::HandleKind::HostRecord);
+  }
+
   int status = 1;
+  g_save = &host;
   if (plugin.op<vio::KvGetSaveOptionInfoFn>(format, vio::kOpGetSaveOptionInfo)(&job) != 1) {
     err << "save options: " << recorded_error() << "\n";
   } else if (sound && audio_tag != 0 && job.audio_tag != audio_tag) {
     // A tag the plug-in cannot make leaves its own default format in the job: that is not what was asked.
     err << "audiotag=" << keys.audio_tag << ": the plug-in cannot make that audio format: " << recorded_error() << "\n";
     plugin.op<vio::KvFreeSaveOptionInfoFn>(format, vio::kOpFreeSaveOptionInfo)(&job);
-  } else if (direct) {
+  } else if (steps.ask && !steps.ask(job, err)) {
+    plugin.op<vio::KvFreeSaveOptionInfoFn>(format, vio::kOpFreeSaveOptionInfo)(&job);
+  } else if (steps.direct) {
     status = direct_compress(plugin, job, host, out_file, out, err);
+    plugin.op<vio::KvFreeSaveOptionInfoFn>(format, vio::kOpFreeSaveOptionInfo)(&job);
+  } else if (steps.play) {
+    if (sound) sound->fit_length(job);
+    status = steps.play(job, &save_proc, out, err);
     plugin.op<vio::KvFreeSaveOptionInfoFn>(format, vio::kOpFreeSaveOptionInfo)(&job);
   } else {
     const bool cut = sound && sound->fit_length(job);
-    g_save = &host;
     std::int32_t r = plugin.op<vio::KvSaveVideoFn>(format, vio::kOpSaveVideo)(0, &job, &save_proc);
-    g_save = nullptr;
     if (r == 1) {
       out << host.files.size() << " frames saved to " << out_file << "\n";
       if (sound) {
@@ -519,8 +572,55 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
     }
     plugin.op<vio::KvFreeSaveOptionInfoFn>(format, vio::kOpFreeSaveOptionInfo)(&job);
   }
-  for (auto h : {job.host_settings, hs.program_name, hs.settings_path}) platform::core::handle_release(h);
+  g_save = nullptr;
+  for (auto h : {job.host_settings, hs.program_name, hs.settings_path, job.page_host, page_host.frame_proc})
+    platform::core::handle_release(h);
   return status;
+}
+
+int run_sheet(const VioPlugin& plugin, const std::string& out_file, int format, const std::string& indir,
+              const std::vector<std::string>& options, std::ostream& out, std::ostream& err) {
+  bool second_set = false;
+  std::vector<std::string> save_options;
+  for (const std::string& kv : options) {
+    if (kv.rfind("pages=", 0) != 0) {
+      save_options.push_back(kv);
+    } else if (kv == "pages=first" || kv == "pages=second") {
+      second_set = kv == "pages=second";
+    } else {
+      err << "option " << kv << ": the page sets are pages=first and pages=second\n";
+      return 1;
+    }
+  }
+  SaveSteps steps;
+  steps.plugin_settings = true;
+  steps.ask = [&](vio::KvSaveInfo& job, std::ostream& say) {
+    const std::vector<vio::KvPropSheetPage> records = save_pages(plugin, format, job, second_set);
+    if (records.empty()) {
+      say << "format " << format << " has no save-option pages" << (second_set ? " in its second set" : "") << "\n";
+      return false;
+    }
+    const SheetWindow window{"viohost - " + fs::path(out_file).filename().string(), framework_help_file(plugin.path())};
+    bool accepted = false;
+    std::string why;
+    if (!run_save_sheet(job, records, window, accepted, why)) {
+      say << "the save-option pages cannot be shown: " << why << "\n";
+      return false;
+    }
+    if (!accepted) say << "cancelled: nothing saved\n";
+    return accepted;
+  };
+  return run_save(plugin, out_file, format, indir, save_options, out, err, steps);
+}
+
+int run_preview(const VioPlugin& plugin, int format, const std::string& indir, const std::vector<std::string>& options,
+                std::ostream& out, std::ostream& err) {
+  SaveSteps steps;
+  steps.play = [&](vio::KvSaveInfo& job, vio::KvSaveProc proc, std::ostream& o, std::ostream& e) {
+    return play_preview(plugin, job, proc, o, e);
+  };
+  // The job names a file as a save's does; the preview writes none.
+  return run_save(plugin, "preview.avi", format, indir, options, out, err, steps);
 }
 
 }  // namespace viohost

@@ -4,6 +4,8 @@
 //   viohost PLUGIN fields FILE OUTDIR
 //   viohost PLUGIN play FILE [SECONDS]
 //   viohost PLUGIN save OUT FORMAT INDIR [KEY=VALUE ...]
+//   viohost PLUGIN sheet OUT FORMAT INDIR [pages=second] [KEY=VALUE ...]
+//   viohost PLUGIN preview FORMAT INDIR [KEY=VALUE ...]
 //   viohost PLUGIN compress OUTDIR FORMAT INDIR [KEY=VALUE ...]
 //   viohost PLUGIN setrate FILE FPS
 //   viohost --help
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/toolkit/host_toolkit.h"
 #include "hosts/viohost/vio_plugin.h"
 #include "hosts/viohost/viohost_commands.h"
 
@@ -24,13 +27,18 @@ constexpr const char* kHelp =
     "       viohost PLUGIN fields FILE OUTDIR\n"
     "       viohost PLUGIN play FILE [SECONDS]\n"
     "       viohost PLUGIN save OUT FORMAT INDIR [KEY=VALUE ...]\n"
+    "       viohost PLUGIN sheet OUT FORMAT INDIR [pages=second] [KEY=VALUE ...]\n"
+    "       viohost PLUGIN preview FORMAT INDIR [KEY=VALUE ...]\n"
     "       viohost PLUGIN compress OUTDIR FORMAT INDIR [KEY=VALUE ...]\n"
     "       viohost PLUGIN setrate FILE FPS\n"
     "       viohost --help\n"
     "\n"
     "info prints the plug-in's formats and FILE's size, frames, rate and preview; read writes every frame of\n"
-    "FILE as frame00000.bmp, ... into OUTDIR (fields: both fields of each key frame); play shows FILE in a\n"
-    "window to its end (or for SECONDS).\n"
+    "FILE as frame00000.bmp, ... into OUTDIR (fields: both fields of each key frame).\n"
+    "play shows FILE in a window with Play (from the frame shown), Pause, Reverse (backwards, towards the\n"
+    "first frame) and a slider that goes to any frame; a click in the picture stops it. The window closes\n"
+    "when playback reaches its end, when it is closed, or after SECONDS; each step is printed, then how\n"
+    "long it played and the frame it ended on.\n"
     "save makes OUT from the BMP files of INDIR, in name order, in the plug-in's format number FORMAT\n"
     "(aviplug.vio: 0 AVI; flicplug.vio: 0 FLI, 1 FLC, 2 FLX). Its keys:\n"
     "  rate=FPS           frames per second (25)\n"
@@ -51,6 +59,19 @@ constexpr const char* kHelp =
     "        UseCommPal, CommPal, CustomPalFile\n"
     "  FLIC  UseCommPal, CommPal, CustomPalFile\n"
     "A key that neither takes is refused.\n"
+    "sheet is save after the plug-in's save-option pages, shown in a window of tabs. aviplug.vio: \"Komplex\"\n"
+    "(target drive, data-rate check and tolerance, interleave and audio packing, CD-ROM padding) and\n"
+    "\"Komprimierung\" (the compressor with \"Info...\" and \"Konfigurieren...\", quality, key frames, data\n"
+    "type, the common palette with \"Laden...\" for a palette file, \"Audio...\" for the sound's format\n"
+    "(with audio=), and \"Vorschau...\": a frame compressed as it would be saved, at the quality tried\n"
+    "there); flicplug.vio: \"Palette\". A page checks what was typed when it is left and stays, with a\n"
+    "message, when a value is out of range. OK saves with what the pages set and keeps it for the next\n"
+    "sheet (in the plug-ins' settings file KESTRIX32.INI of the settings folder, unless settings=FILE is\n"
+    "given); Cancel saves nothing. pages=second shows the format's second set of pages (aviplug.vio:\n"
+    "\"Komprimierung\" without preview and palette file, and in the French build, KX_UI_LANGUAGE=fr, the\n"
+    "page \"Audio\" of the sound's rate, channels and sample size, for a save with audio=).\n"
+    "preview plays the frames of INDIR in a window as save would write them (compressed, reduced, with\n"
+    "their sound), without writing a file; a key or a click in the picture stops it.\n"
     "compress writes the frames of INDIR compressed one by one (frame00000.bin, ...) into OUTDIR.\n"
     "setrate writes FPS into the main header of the AVI file FILE, in place (the frame time that programs\n"
     "timing by the main header use); the streams and their own rate stay as they were saved.\n";
@@ -60,14 +81,7 @@ int usage() {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Past a file-size limit a write then fails with EFBIG and is reported, instead of the signal ending us.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return std::cout << kHelp, 0;
-  if (args.size() < 3) return usage();
+int run(const std::vector<std::string>& args) {
   const std::string& command = args[1];
   viohost::VioPlugin plugin;
   std::string why;
@@ -83,13 +97,34 @@ int main(int argc, char** argv) {
     return viohost::run_setrate(plugin, args[2], args[3], std::cout, std::cerr);
   if (command == "fields" && args.size() == 4)
     return viohost::run_fields(plugin, args[2], args[3], std::cout, std::cerr);
-  if ((command == "save" || command == "compress") && args.size() >= 5) {
+  // FORMAT is the word after OUT (after the command for preview).
+  const std::size_t at = command == "preview" ? 2 : 3;
+  if ((command == "save" || command == "compress" || command == "sheet" || command == "preview") &&
+      args.size() >= at + 2) {
     char* end = nullptr;
-    long format = std::strtol(args[3].c_str(), &end, 10);
-    if (end == args[3].c_str() || *end != '\0') return usage();
-    std::vector<std::string> options(args.begin() + 5, args.end());
-    return viohost::run_save(plugin, args[2], static_cast<int>(format), args[4], options, std::cout, std::cerr,
-                             command == "compress");
+    long format = std::strtol(args[at].c_str(), &end, 10);
+    if (end == args[at].c_str() || *end != '\0') return usage();
+    std::vector<std::string> options(args.begin() + long(at) + 2, args.end());
+    const std::string& indir = args[at + 1];
+    if (command == "sheet")
+      return viohost::run_sheet(plugin, args[2], int(format), indir, options, std::cout, std::cerr);
+    if (command == "preview") return viohost::run_preview(plugin, int(format), indir, options, std::cout, std::cerr);
+    viohost::SaveSteps steps;
+    steps.direct = command == "compress";
+    return viohost::run_save(plugin, args[2], static_cast<int>(format), indir, options, std::cout, std::cerr, steps);
   }
   return usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Past a file-size limit a write then fails with EFBIG and is reported, instead of the signal ending us.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return std::cout << kHelp, 0;
+  if (args.size() < 3) return usage();
+  const int status = run(args);
+  hosts::end_toolkit();
+  return status;
 }

@@ -7,12 +7,14 @@
 #include <filesystem>
 
 #include "palette/pal_api.h"
+#include "palette/pal_library.h"
 #include "palette/pal_strings.h"
 #include "palette_fixture.h"
 #include "platform/testing/test_support.h"
 #include "platform/testing/wx/wx_test_app.h"
 #include "platform/win/k32comm/k32comm.h"
 #include "platform/win/k32comm/recording_window_system.h"
+#include "platform/win/k32comm/win_help.h"
 
 using namespace pal;
 
@@ -47,6 +49,9 @@ TEST_F(PaletteDialogGui, RefusedFileKeepsTheDialogOpenAndAGoodOneClosesIt) {
   ASSERT_NE(help, nullptr);
   EXPECT_EQ(browse->GetLabel().utf8_string(), "&Blättern...");
   EXPECT_EQ(help->GetLabel().utf8_string(), "&Hilfe");
+  // No help file of the library shows anything here: the button is greyed, as every library's Help is.
+  ASSERT_FALSE(help_has_viewer(help_path().c_str())) << help_path();
+  EXPECT_FALSE(help->IsEnabled());
 
   dialog->Show();
   dialog->file_control()->SetDirectory(dir.string());

@@ -3,6 +3,9 @@
 // the FAT and the DIFAT go to free sectors; then, after a flush, the header (the one place that says which
 // state is current) is written last and flushed. Sectors the old state used become free and are reused
 // by the next commit, so repeated saves keep the file bounded. In-memory state changes only on success.
+// A file that is mostly free (more than half its sectors used by no state) is compacted the same way: what
+// lies beyond the sectors the committed state needs moves down into the free ones before it, and the
+// file is cut after the header, so it shrinks in place, its old state intact until then.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -19,6 +22,20 @@ namespace {
 using platform::core::store_le32;
 
 constexpr std::uint64_t kKeptTailBytes = 64 * 1024;
+// Below this many sectors a file is too small for its free ones to matter.
+constexpr std::uint64_t kMinCompactedSectors = 256;
+constexpr std::uint32_t kNoCompaction = 0xFFFFFFFFu;
+// Streams that move are copied through a buffer of this many sectors, never read whole into memory.
+constexpr std::size_t kCopySectors = 256;
+
+// The sector count the committed state uses when more than half of a file of some size is free: what lies
+// at or beyond it moves down. kNoCompaction otherwise.
+std::uint32_t compaction_target(const CfbState& s) {
+  const std::uint64_t sectors = s.io->size_as_written() / s.sectorSize;
+  const std::uint64_t used = s.committedUsed.count();
+  if (!s.tempPath.empty() || sectors < kMinCompactedSectors || used * 2 >= sectors) return kNoCompaction;
+  return static_cast<std::uint32_t>(used);
+}
 
 class Committer {
  public:
@@ -28,7 +45,8 @@ class Committer {
   }
 
   Status run() {
-    rebuildDirectory_ = s_.treeChanged || s_.dirOrder.empty();
+    keepBelow_ = compaction_target(s_);
+    rebuildDirectory_ = s_.treeChanged || s_.dirOrder.empty() || compacting();
     if (rebuildDirectory_) {
       build_children(s_, *s_.root, true);
       build_directory(*s_.root, order_, dir_);
@@ -56,8 +74,34 @@ class Committer {
   struct Plan {
     bool mini = false;
     bool rewrite = false;
+    bool move = false;                 // unchanged, copied to sectors below the compaction target
     std::vector<std::uint32_t> chain;  // the new chain, when rewritten
   };
+
+  bool compacting() const { return keepBelow_ != kNoCompaction; }
+  bool any_beyond_target(const std::vector<std::uint32_t>& chain) const {
+    return std::any_of(chain.begin(), chain.end(), [&](std::uint32_t x) { return x >= keepBelow_; });
+  }
+
+  // Copies an unchanged stream's sectors from `from` to `to`, a bounded run of sectors at a time.
+  Status copy_chain(const std::vector<std::uint32_t>& from, const std::vector<std::uint32_t>& to) {
+    std::vector<std::uint8_t> buffer(std::min(from.size(), kCopySectors) * ss_);
+    for (std::size_t i = 0; i < from.size();) {
+      const std::size_t n = std::min(kCopySectors, from.size() - i);
+      for (std::size_t j = 0; j < n;) {
+        std::size_t run = 1;
+        while (j + run < n && from[i + j + run] == from[i + j] + run) ++run;
+        const std::span<std::uint8_t> into(buffer.data() + j * ss_, run * ss_);
+        if (!s_.io->read_at((std::uint64_t(from[i + j]) + 1) * ss_, into)) return Status::IoError;
+        j += run;
+      }
+      const std::vector<std::uint32_t> part(to.begin() + static_cast<std::ptrdiff_t>(i),
+                                            to.begin() + static_cast<std::ptrdiff_t>(i + n));
+      if (Status st = write_chain(part, std::span(buffer).first(n * ss_)); st != Status::Ok) return st;
+      i += n;
+    }
+    return Status::Ok;
+  }
 
   const std::vector<std::uint32_t>& chain_of(std::size_t k) const {
     return plans_[k].rewrite ? plans_[k].chain : streams_[k]->chain;
@@ -188,7 +232,7 @@ class Committer {
     chain.assign(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
       std::size_t at = i * ss_;
-      if (i < oldChain.size() && oldBytes.size() >= at + ss_ &&
+      if (i < oldChain.size() && oldChain[i] < keepBelow_ && oldBytes.size() >= at + ss_ &&
           std::memcmp(bytes.data() + at, oldBytes.data() + at, ss_) == 0) {
         chain[i] = oldChain[i];
         continue;
@@ -208,6 +252,12 @@ class Committer {
       Plan& p = plans_[k];
       p.mini = e.size > 0 && e.size < kMiniStreamCutoff;
       p.rewrite = e.dirty || p.mini != e.mini || (e.size > 0 && e.chainLoaded && e.chain.empty());
+      if (!p.rewrite && compacting() && !e.mini && e.size > 0) {
+        if (Status st = load_chain(s_, e); st != Status::Ok) return st;
+        p.move = p.rewrite = any_beyond_target(e.chain);
+        if (p.move) free_chain(e.chain);
+        continue;
+      }
       if (!p.rewrite) continue;
       if (Status st = materialise(s_, e); st != Status::Ok) return st;
       if (Status st = load_chain(s_, e); st != Status::Ok) return st;
@@ -245,6 +295,9 @@ class Committer {
       }
     }
     while (!miniUsed_.empty() && !miniUsed_.back()) miniUsed_.pop_back();
+    if (compacting())
+      for (std::size_t i = 0; i < s_.miniChain.size() && i < miniDirty_.size(); ++i)
+        if (s_.miniChain[i] >= keepBelow_) miniDirty_[i] = true;
     const std::size_t cut = miniUsed_.size() * kMiniSectorSize;
     if (cut < miniOldSize_)
       miniTail_.assign(miniStream_.begin() + static_cast<std::ptrdiff_t>(cut),
@@ -258,6 +311,13 @@ class Committer {
     for (std::size_t k = 0; k < streams_.size(); ++k) {
       Plan& p = plans_[k];
       if (!p.rewrite || p.mini) continue;
+      if (p.move) {
+        const std::vector<std::uint32_t>& old = streams_[k]->chain;
+        if (Status st = allocate(old.size(), p.chain); st != Status::Ok) return st;
+        if (Status st = copy_chain(old, p.chain); st != Status::Ok) return st;
+        link_chain(p.chain);
+        continue;
+      }
       const std::vector<std::uint8_t>& data = *streams_[k]->data;
       if (data.empty()) continue;
       if (Status st = allocate((data.size() + ss_ - 1) / ss_, p.chain); st != Status::Ok) return st;
@@ -379,6 +439,8 @@ class Committer {
     difatSectors_ = s_.difatChain;
     std::size_t checked = 0;  // undo_ entries whose FAT sectors were compared with the file
     std::vector<std::size_t> suspects(s_.fatStale.begin(), s_.fatStale.end());
+    for (std::size_t k = 0; compacting() && k < fatSectors_.size(); ++k)
+      if (fatSectors_[k] >= keepBelow_) suspects.push_back(k);
     for (;;) {
       std::size_t needFat = std::max<std::size_t>(1, (used_top() + perSector_ - 1) / perSector_);
       if (fatSectors_.size() > needFat) {
@@ -400,7 +462,7 @@ class Committer {
       std::size_t needDifat = fatSectors_.size() > kHeaderDifatCount
                                   ? (fatSectors_.size() - kHeaderDifatCount + perSector_ - 2) / (perSector_ - 1)
                                   : 0;
-      if (!difatMoved_ && !difat_unchanged()) {
+      if (!difatMoved_ && (!difat_unchanged() || (compacting() && any_beyond_target(difatSectors_)))) {
         free_chain(difatSectors_);
         difatSectors_.clear();
         difatMoved_ = true;
@@ -549,6 +611,7 @@ class Committer {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> undo_;  // (sector, FAT entry before)
   std::uint64_t cursor_ = 0;
   std::uint64_t topSector_ = 0;
+  std::uint32_t keepBelow_ = kNoCompaction;  // the compaction target: sectors at or past it move
   std::vector<Entry*> order_;
   std::vector<DirEntry> dir_;
   std::vector<Entry*> streams_;
@@ -581,8 +644,16 @@ Status commit_state(CfbState& state) {
   if (!state.changed && state.tempPath.empty()) return Status::Ok;
   Committer c(state);
   const Status st = c.run();
-  if (st == Status::Ok) stamp_commit(state, c.header());
-  return st;
+  if (st != Status::Ok) return st;
+  stamp_commit(state, c.header());
+  // What the commit gave up (removed streams) could not be written over by it: when that leaves most of
+  // the file free, one more commit moves the rest down into it. The state is committed either way; a
+  // compaction that fails leaves it as it is, only longer.
+  if (compaction_target(state) != kNoCompaction) {
+    Committer compacting(state);
+    if (compacting.run() == Status::Ok) stamp_commit(state, compacting.header());
+  }
+  return Status::Ok;
 }
 
 }  // namespace platform::storage::detail

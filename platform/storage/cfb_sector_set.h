@@ -23,6 +23,11 @@ class SectorSet {
     words_.clear();
     size_ = 0;
   }
+  std::uint64_t count() const {
+    std::uint64_t n = 0;
+    for (std::uint64_t w : words_) n += static_cast<std::uint64_t>(std::popcount(w));
+    return n;
+  }
   bool contains(std::uint64_t sector) const { return sector < size_ && (words_[sector / 64] >> (sector % 64) & 1); }
   void set(std::uint64_t sector, bool in) {
     const std::uint64_t bit = std::uint64_t{1} << (sector % 64);

@@ -25,9 +25,41 @@ namespace kx::testing {
 
 using XWindowWanted = std::function<bool(Display*, Window, const std::string& name)>;
 
+// Other programs' windows come and go while a test walks them: a request about a window that has just gone
+// fails with BadWindow, which Xlib's own handler makes fatal. While one of these lives such errors are
+// dropped (the request's result says it failed); any other error goes to the handler there was before.
+class GoneWindowsIgnored {
+ public:
+  explicit GoneWindowsIgnored(Display* d) : display_(d) {
+    XSync(display_, False);
+    previous() = XSetErrorHandler(&handle);
+  }
+  ~GoneWindowsIgnored() {
+    XSync(display_, False);
+    XSetErrorHandler(previous());
+  }
+  GoneWindowsIgnored(const GoneWindowsIgnored&) = delete;
+  GoneWindowsIgnored& operator=(const GoneWindowsIgnored&) = delete;
+
+ private:
+  using Handler = int (*)(Display*, XErrorEvent*);
+  static Handler& previous() {
+    static Handler h = nullptr;
+    return h;
+  }
+  static int handle(Display* d, XErrorEvent* e) {
+    if (e->error_code == BadWindow || e->error_code == BadDrawable) return 0;
+    return previous() != nullptr ? previous()(d, e) : 0;
+  }
+  Display* display_;
+};
+
 // The first window below `from` (depth first) with a name that `wanted` takes; 0 when none.
 inline Window find_x_window(Display* d, const XWindowWanted& wanted, Window from = 0) {
-  if (from == 0) from = DefaultRootWindow(d);
+  if (from == 0) {
+    GoneWindowsIgnored gone(d);
+    return find_x_window(d, wanted, DefaultRootWindow(d));
+  }
   char* text = nullptr;
   if (XFetchName(d, from, &text) != 0 && text != nullptr) {
     const std::string name = text;

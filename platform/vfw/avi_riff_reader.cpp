@@ -41,6 +41,8 @@ constexpr std::uint8_t kIndexOfChunks = 1;
 
 // Header chunks larger than this are taken as damage rather than read into memory.
 constexpr std::uint64_t kMaxHeaderChunk = 16u << 20;
+// Entries of a super index read at a time (16 bytes each).
+constexpr std::uint64_t kSuperIndexPiece = 4096;
 constexpr int kMaxStreams = 64;
 
 std::uint64_t padded(std::uint64_t n) { return n + (n & 1); }
@@ -291,20 +293,31 @@ bool AviRiffReader::walk_strl(std::uint64_t pos, std::uint64_t end) {
     } else if (id == kStrd) {
       if (!read_block(body, size, s.state)) return ChunkStep::kFail;
     } else if (id == kIndx && size >= 24) {
-      std::vector<std::uint8_t> b;
-      if (!read_block(body, size, b)) return ChunkStep::kFail;
-      std::uint16_t longs = load_le16(&b[0]);
-      std::uint8_t type = b[3];
-      std::uint64_t count = load_le32(&b[4]);
+      // Bounded as every header chunk is, though it is read a piece at a time.
+      if (size > kMaxHeaderChunk || body > contents_.file_size || size > contents_.file_size - body)
+        return step_of(fail("chunk beyond the end of the file"));
+      std::uint8_t head[24];
+      if (!read_at(body, head, sizeof head)) return step_of(fail("short read"));
+      std::uint16_t longs = load_le16(&head[0]);
+      std::uint8_t type = head[3];
+      std::uint64_t count = load_le32(&head[4]);
       if (type == kIndexOfIndexes && longs == 4) {
+        // Read a piece at a time, never the whole super index: it may name one part a million times, and
+        // a name that repeats the one before it is dropped at once.
         count = std::min<std::uint64_t>(count, (size - 24) / 16);
-        for (std::uint64_t i = 0; i < count; ++i) {
-          const std::uint8_t* e = &b[24 + i * 16];
-          std::uint64_t off = std::uint64_t(load_le32(e)) | std::uint64_t(load_le32(e + 4)) << 32;
-          s.odml_parts.push_back({off, load_le32(e + 8), false});
+        std::vector<std::uint8_t> piece(std::min<std::uint64_t>(count, kSuperIndexPiece) * 16);
+        for (std::uint64_t i = 0; i < count;) {
+          const std::uint64_t n = std::min<std::uint64_t>(count - i, kSuperIndexPiece);
+          if (!read_at(body + 24 + i * 16, piece.data(), n * 16)) return step_of(fail("short read"));
+          for (std::uint64_t k = 0; k < n; ++k) {
+            const std::uint8_t* e = &piece[k * 16];
+            const std::uint64_t off = std::uint64_t(load_le32(e)) | std::uint64_t(load_le32(e + 4)) << 32;
+            if (s.odml_parts.empty() || s.odml_parts.back() != off) s.odml_parts.push_back(off);
+          }
+          i += n;
         }
       } else if (type == kIndexOfChunks && longs == 2) {
-        s.odml_parts.push_back({c.pos, std::uint32_t(size + 8), false});
+        s.odml_parts.push_back(c.pos);
         s.odml_direct = true;
       }
     }
@@ -398,31 +411,31 @@ AviRiffReader::PartRead AviRiffReader::read_standard_index(std::uint64_t at, std
 }
 
 AviRiffReader::OdmlIndex AviRiffReader::read_odml_index() {
-  // Every part named, in the order the streams' super indexes give them.
-  struct Named {
-    std::uint64_t offset;
-    std::uint32_t stream, order;
-  };
-  std::vector<Named> named;
+  // Every part named, in the order the streams' super indexes give them: (stream, position in its list).
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> named;
   for (std::size_t n = 0; n < contents_.streams.size(); ++n)
-    for (const auto& part : contents_.streams[n].odml_parts)
-      named.push_back({part.offset, std::uint32_t(n), std::uint32_t(named.size())});
+    for (std::size_t k = 0; k < contents_.streams[n].odml_parts.size(); ++k)
+      named.emplace_back(std::uint32_t(n), std::uint32_t(k));
   if (named.empty()) return OdmlIndex::kNone;
+  auto offset_of = [&](std::uint32_t order) {
+    return contents_.streams[named[order].first].odml_parts[named[order].second];
+  };
   // A part named twice (by one super index or by two) lists the same samples: only its first naming is read.
   std::vector<bool> repeated(named.size(), false);
   {
-    std::vector<Named> by_offset = named;
+    std::vector<std::uint32_t> by_offset(named.size());
+    for (std::uint32_t i = 0; i < by_offset.size(); ++i) by_offset[i] = i;
     std::stable_sort(by_offset.begin(), by_offset.end(),
-                     [](const Named& a, const Named& b) { return a.offset < b.offset; });
+                     [&](std::uint32_t a, std::uint32_t b) { return offset_of(a) < offset_of(b); });
     for (std::size_t i = 1; i < by_offset.size(); ++i)
-      if (by_offset[i].offset == by_offset[i - 1].offset) repeated[by_offset[i].order] = true;
+      if (offset_of(by_offset[i]) == offset_of(by_offset[i - 1])) repeated[by_offset[i]] = true;
   }
   // Every entry of a standard index takes 8 bytes of the file, so the file holds at most that many samples.
   std::uint64_t room = contents_.file_size / 8;
   std::vector<std::vector<AviSampleRef>> samples(contents_.streams.size());
-  for (const Named& part : named) {
-    if (repeated[part.order]) continue;
-    switch (read_standard_index(part.offset, samples[part.stream], room)) {
+  for (std::uint32_t order = 0; order < named.size(); ++order) {
+    if (repeated[order]) continue;
+    switch (read_standard_index(offset_of(order), samples[named[order].first], room)) {
       case PartRead::kRead: break;
       case PartRead::kUnreadable: return OdmlIndex::kNone;  // "idx1" or the movie lists serve instead
       case PartRead::kTooMany: fail("the index names more samples than the file can hold"); return OdmlIndex::kRefused;

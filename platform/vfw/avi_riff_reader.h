@@ -30,12 +30,12 @@ struct AviSampleRef {
 
 struct AviStreamRecord {
   AVISTREAMINFO info;
-  std::vector<std::uint8_t> format;      // "strf" as stored
-  std::vector<std::uint8_t> state;       // "strd", when present
-  std::vector<AviSampleRef> samples;     // video: one per frame; audio: one per chunk
-  std::uint32_t palette_changes = 0;     // "xxpc" chunks of this stream
-  std::vector<AviSampleRef> odml_parts;  // "indx": the standard index chunks ("ix##") of an OpenDML file
-  bool odml_direct = false;              // "indx" is itself a standard index (in odml_parts as one part)
+  std::vector<std::uint8_t> format;       // "strf" as stored
+  std::vector<std::uint8_t> state;        // "strd", when present
+  std::vector<AviSampleRef> samples;      // video: one per frame; audio: one per chunk
+  std::uint32_t palette_changes = 0;      // "xxpc" chunks of this stream
+  std::vector<std::uint64_t> odml_parts;  // "indx": where the standard index chunks ("ix##") of an OpenDML file are
+  bool odml_direct = false;               // "indx" is itself a standard index (in odml_parts as one part)
 };
 
 struct AviIndexTotals {

@@ -1,6 +1,9 @@
 #include "platform/win/broadcast_bus.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -83,6 +87,77 @@ sockaddr_un address_of(const std::filesystem::path& path, bool* ok) {
   return addr;
 }
 
+// Sockets of members that are gone (killed, crashed) are removed by whoever joins the bus or finds one
+// refusing a connection, so that they do not pile up. Only what is surely stale goes: a socket (not a link,
+// not a file) of this user's, named for a process id that names no process, on which nobody listens. The
+// removal and every member's bind-and-listen hold the folder's sweep lock, so no member is ever seen
+// between its bind and its listen, when its socket would refuse connections too.
+constexpr const char* kSweepLockName = "sweep.lock";
+constexpr int kSweepLockWaitMs = 1000;
+
+class SweepLock {
+ public:
+  explicit SweepLock(const std::filesystem::path& dir)
+      : fd_(::open((dir / kSweepLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
+    // Bounded: a member stopped while it holds the lock (a debugger) keeps nobody off the bus, it only
+    // leaves the sweep to a later one.
+    for (int waited = 0; fd_ >= 0 && !held_; waited += 5) {
+      held_ = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+      if (held_ || errno != EWOULDBLOCK || waited >= kSweepLockWaitMs) break;
+      ::usleep(5000);
+    }
+  }
+  ~SweepLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SweepLock(const SweepLock&) = delete;
+  SweepLock& operator=(const SweepLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  int fd_;
+  bool held_ = false;
+};
+
+// The process id a member's socket is named for ("1234.sock"), or 0.
+pid_t member_of(const std::filesystem::path& socket) {
+  const std::string name = socket.filename().string();
+  if (socket.extension() != ".sock" || name.size() <= 5 || name.size() > 15) return 0;
+  long long pid = 0;
+  for (std::size_t i = 0; i + 5 < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    pid = pid * 10 + (name[i] - '0');
+  }
+  return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
+}
+
+bool nobody_listens(const std::filesystem::path& socket) {
+  bool ok = false;
+  const sockaddr_un addr = address_of(socket, &ok);
+  const int fd = ok ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0) : -1;
+  if (fd < 0) return false;
+  const bool refused =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 && errno == ECONNREFUSED;
+  ::close(fd);
+  return refused;
+}
+
+// With the sweep lock held: removes `socket` when it is surely stale; true when it did.
+bool remove_if_stale(const std::filesystem::path& socket) {
+  const pid_t pid = member_of(socket);
+  if (pid == 0 || pid == ::getpid()) return false;
+  struct stat st {};
+  if (::lstat(socket.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::getuid()) return false;
+  const bool gone = ::kill(pid, 0) != 0 && errno == ESRCH;
+  return gone && nobody_listens(socket) && ::unlink(socket.c_str()) == 0;
+}
+
+// A peer's socket that refused a connection: its process ended without removing it.
+void remove_refusing_socket(const std::filesystem::path& socket) {
+  SweepLock lock(socket.parent_path());
+  if (lock.held()) remove_if_stale(socket);
+}
+
 }  // namespace
 
 std::filesystem::path broadcast_directory() {
@@ -97,6 +172,12 @@ std::filesystem::path broadcast_directory() {
 BroadcastReceiver::BroadcastReceiver() {
   std::filesystem::path dir = broadcast_directory();
   if (dir.empty()) return;
+  // Joining, this member clears what killed members left; its own bind and listen under the same lock.
+  SweepLock lock(dir);
+  if (lock.held()) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) remove_if_stale(entry.path());
+  }
   path_ = dir / (std::to_string(getpid()) + ".sock");
   bool ok = false;
   sockaddr_un addr = address_of(path_, &ok);
@@ -200,8 +281,7 @@ void start_connect(Outgoing& o) {
     return;
   }
   if (errno == EAGAIN) return;  // the peer's backlog is full: tried again until the deadline
-  // Nobody listens there any more: the process ended without removing its socket.
-  if (errno == ECONNREFUSED) ::unlink(o.path.c_str());
+  if (errno == ECONNREFUSED) remove_refusing_socket(o.path);
   ::close(o.fd);
   o.fd = -1;
 }
@@ -259,8 +339,7 @@ bool hand_to_late_peer(const std::filesystem::path& path, const std::vector<std:
   if (fd < 0) return true;
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
     if (errno == ECONNREFUSED) {
-      // The process ended without removing its socket.
-      ::unlink(path.c_str());
+      remove_refusing_socket(path);
       close_all(p);
       late_peers().erase(it);
     }

@@ -35,13 +35,13 @@ enum AdvancedControl : int {
   kIdToleranceSpin = 1020,
 };
 
-// Property-sheet notifications a host sends to a page (the platform's values).
-constexpr std::int32_t kPsnSetActive = -200;
-constexpr std::int32_t kPsnKillActive = -201;
-constexpr std::int32_t kPsnApply = -202;
-constexpr std::int32_t kPsnReset = -203;
-constexpr std::int32_t kPsnHelp = -205;
-constexpr std::int32_t kPsnQueryCancel = -209;
+// Property-sheet notifications a host sends to a page.
+using vio::kPsnApply;
+using vio::kPsnHelp;
+using vio::kPsnKillActive;
+using vio::kPsnQueryCancel;
+using vio::kPsnReset;
+using vio::kPsnSetActive;
 
 class AdvancedPageControls {
  public:

@@ -7,5 +7,7 @@ vio::Handle32 advanced_page_proc_handle() { return 0; }
 vio::Handle32 advanced_page_notify_handle() { return 0; }
 vio::Handle32 compression_page_proc_handle(bool) { return 0; }
 vio::Handle32 compression_page_notify_handle() { return 0; }
+vio::Handle32 audio_page_proc_handle() { return 0; }
+vio::Handle32 audio_page_notify_handle() { return 0; }
 
 }  // namespace aviplug

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/core/handle_table.h"
+#include "platform/win/edit_limit_wx.h"
 #include "platform/win/k32comm/k32comm.h"
 #include "platform/win/win_window.h"
 #include "plugins/aviplug/advanced_page.h"
@@ -19,6 +19,7 @@
 #include "plugins/aviplug/aviplug_state.h"
 #include "plugins/aviplug/aviplug_strings.h"
 #include "plugins/aviplug/up_down_edit_wx.h"
+#include "plugins/vio_support/save_page_handles_wx.h"
 
 namespace aviplug {
 namespace {
@@ -112,7 +113,7 @@ class WxAdvancedPage final : public wxPanel, public AdvancedPageControls {
   wxCheckBox* check(int id, const char* text) { return new wxCheckBox(this, id, wxString::FromUTF8(text)); }
   void number(wxBoxSizer* row, int edit_id, int spin_id, int low, int high, int chars) {
     auto* edit = new wxTextCtrl(this, edit_id, "", wxDefaultPosition, wxSize(12 * chars + 16, -1));
-    edit->SetMaxLength(unsigned(chars));
+    platform::win::LimitEdit(*edit, platform::win::CharacterLimit(static_cast<std::size_t>(chars)));
     row->Add(edit, 0, wxALIGN_CENTER_VERTICAL);
     row->Add(attach_up_down(this, edit, spin_id, low, high), 0, wxALIGN_CENTER_VERTICAL);
   }
@@ -121,29 +122,9 @@ class WxAdvancedPage final : public wxPanel, public AdvancedPageControls {
   wxChoice* drive_ = nullptr;
 };
 
-void* create_page(void* parent, vio::KvSaveInfo* job) {
-  auto* page = new WxAdvancedPage(static_cast<wxWindow*>(parent), job);
-  page->logic().init();
-  return static_cast<wxWindow*>(page);
-}
-
-std::int32_t notify_page(void* page, std::int32_t code) {
-  auto* p = dynamic_cast<WxAdvancedPage*>(static_cast<wxWindow*>(page));
-  return p ? p->logic().notify(code) : 0;
-}
-
 }  // namespace
 
-vio::Handle32 advanced_page_proc_handle() {
-  static const vio::Handle32 h = platform::core::handle_register(
-      reinterpret_cast<void*>(static_cast<vio::KvPageFactory>(create_page)), platform::core::HandleKind::Other);
-  return h;
-}
-
-vio::Handle32 advanced_page_notify_handle() {
-  static const vio::Handle32 h = platform::core::handle_register(
-      reinterpret_cast<void*>(static_cast<vio::KvPageNotifyProc>(notify_page)), platform::core::HandleKind::Other);
-  return h;
-}
+vio::Handle32 advanced_page_proc_handle() { return vio_support::save_page_factory<WxAdvancedPage>(); }
+vio::Handle32 advanced_page_notify_handle() { return vio_support::save_page_notify<WxAdvancedPage>(); }
 
 }  // namespace aviplug

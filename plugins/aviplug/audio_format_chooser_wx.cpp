@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
 
+#include "platform/win/k32comm/help_button_wx.h"
 #include "platform/win/k32comm/win_help.h"
 #include "plugins/aviplug/audio_format_chooser.h"
 #include "plugins/aviplug/choice_controls_wx.h"
@@ -38,7 +39,9 @@ class WxAudioFormatDialog final : public wxDialog, public AudioChooserControls {
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, wxID_OK, u8("OK")), 0, wxRIGHT, 6);
     buttons->Add(new wxButton(this, wxID_CANCEL, u8("Abbrechen")), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, kIdAcmHelp, u8("&Hilfe")));
+    auto* help = new wxButton(this, kIdAcmHelp, u8("&Hilfe"));
+    OfferHelpButton(*help, help_path());
+    buttons->Add(help);
     auto* col = new wxBoxSizer(wxVERTICAL);
     col->Add(grid, 1, wxEXPAND | wxALL, 8);
     col->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);

@@ -25,7 +25,7 @@ std::int32_t get_format_info(vio::KvFormatInfo* info) {
   copy_text(info->extension, sizeof info->extension, string_text(kStrExtension));
   copy_text(info->description, sizeof info->description, string_text(kStrDescription));
   info->pages_first = 2;
-  info->pages_second = 2;
+  info->pages_second = french_build() ? 3 : 2;  // the French build's third: "Audio"
   info->format_bit = vio::kFormatAvi;
   return 1;
 }

@@ -179,11 +179,20 @@ constexpr PageTexts kFrenchPages = {"Avancé",
 
 }  // namespace
 
-const PageTexts& page_texts() {
+bool french_build() {
   const platform::win::StringLanguage* chosen = kStrings.chosen();
-  if (chosen != nullptr && std::string_view(chosen->language) == "fr") return kFrenchPages;
-  return kGermanPages;
+  return chosen != nullptr && std::string_view(chosen->language) == "fr";
 }
+
+const PageTexts& page_texts() { return french_build() ? kFrenchPages : kGermanPages; }
+
+const AudioPageTexts kFrenchAudioPage = {"Audio",
+                                         "Fréquence d'échantillonnage",
+                                         {"8 &kHz", "&11.025 kHz", "&22.05 kHz", "&44.1 kHz"},
+                                         "Canaux",
+                                         {"&Mono", "&Stéréo"},
+                                         "Taille d'échantillonnage",
+                                         {"&8 bits", "1&6 bits"}};
 
 const platform::win::StringTable kStrings{kLanguages};
 

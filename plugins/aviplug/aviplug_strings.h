@@ -102,4 +102,18 @@ struct PageTexts {
 };
 const PageTexts& page_texts();
 
+// The French build: its texts, and its page "Audio" (dialog 105) in the second page set.
+bool french_build();
+// The texts of that page, which only the French build has.
+struct AudioPageTexts {
+  const char* caption;
+  const char* rate_group;
+  const char* rates[4];
+  const char* channel_group;
+  const char* channels[2];
+  const char* size_group;
+  const char* sizes[2];
+};
+extern const AudioPageTexts kFrenchAudioPage;
+
 }  // namespace aviplug

@@ -16,7 +16,6 @@
 #include <cstdio>
 
 #include "palette/pal_api.h"
-#include "platform/core/handle_table.h"
 #include "platform/win/k32comm/k32comm.h"
 #include "plugins/aviplug/advanced_page_factory.h"
 #include "plugins/aviplug/audio_format_chooser.h"
@@ -26,6 +25,7 @@
 #include "plugins/aviplug/compression_page.h"
 #include "plugins/aviplug/compression_preview_wx.h"
 #include "plugins/aviplug/up_down_edit_wx.h"
+#include "plugins/vio_support/save_page_handles_wx.h"
 
 namespace aviplug {
 namespace {
@@ -188,33 +188,12 @@ class WxCompressionPage final : public wxPanel, public CompressionPageControls {
   vio::KvSaveInfo* job_;
 };
 
-template <bool Lite>
-void* create_page(void* parent, vio::KvSaveInfo* job) {
-  auto* page = new WxCompressionPage(static_cast<wxWindow*>(parent), job, Lite);
-  page->logic().init();
-  return static_cast<wxWindow*>(page);
-}
-
-std::int32_t notify_page(void* page, std::int32_t code) {
-  auto* p = dynamic_cast<WxCompressionPage*>(static_cast<wxWindow*>(page));
-  return p ? p->logic().notify(code) : 0;
-}
-
-vio::Handle32 handle_of(void* f) { return platform::core::handle_register(f, platform::core::HandleKind::Other); }
-
 }  // namespace
 
 vio::Handle32 compression_page_proc_handle(bool lite) {
-  static const vio::Handle32 full =
-      handle_of(reinterpret_cast<void*>(static_cast<vio::KvPageFactory>(create_page<false>)));
-  static const vio::Handle32 light =
-      handle_of(reinterpret_cast<void*>(static_cast<vio::KvPageFactory>(create_page<true>)));
-  return lite ? light : full;
+  return lite ? vio_support::save_page_factory<WxCompressionPage, true>()
+              : vio_support::save_page_factory<WxCompressionPage, false>();
 }
-
-vio::Handle32 compression_page_notify_handle() {
-  static const vio::Handle32 h = handle_of(reinterpret_cast<void*>(static_cast<vio::KvPageNotifyProc>(notify_page)));
-  return h;
-}
+vio::Handle32 compression_page_notify_handle() { return vio_support::save_page_notify<WxCompressionPage>(); }
 
 }  // namespace aviplug

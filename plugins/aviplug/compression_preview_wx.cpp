@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/win/k32comm/help_button_wx.h"
 #include "platform/win/k32comm/win_help.h"
 #include "plugins/aviplug/avi_options.h"
 #include "plugins/aviplug/aviplug_state.h"
@@ -84,7 +85,9 @@ class WxPreviewDialog final : public wxDialog {
     col->Add(popup_check_, 0, wxALL, 6);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, kIdPreviewClose, wxString::FromUTF8("S&chließen")), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, kIdPreviewHelp, wxString::FromUTF8("&Hilfe")));
+    auto* help = new wxButton(this, kIdPreviewHelp, wxString::FromUTF8("&Hilfe"));
+    OfferHelpButton(*help, help_path());
+    buttons->Add(help);
     col->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 6);
     SetSizerAndFit(col);
     SetEscapeId(wxID_CANCEL);

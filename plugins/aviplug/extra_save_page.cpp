@@ -5,6 +5,8 @@
 #include "platform/win/module_services.h"
 #include "plugins/aviplug/advanced_page.h"
 #include "plugins/aviplug/advanced_page_factory.h"
+#include "plugins/aviplug/audio_page.h"
+#include "plugins/aviplug/aviplug_strings.h"
 #include "plugins/aviplug/compression_page.h"
 
 namespace aviplug {
@@ -23,9 +25,14 @@ std::int32_t get_extra_save_page(vio::KvSaveInfo* job, vio::KvPropSheetPage* pag
   static const vio::Handle32 instance =
       platform::core::handle_register(const_cast<void*>(KX_THIS_MODULE), platform::core::HandleKind::Other);
   page->instance = instance;
-  // Pages 0 and 100 are "Komplex", 1 and 101 "Komprimierung"; any other number gets a record that names
-  // no dialog.
-  if (page_number == 0 || page_number == 100) {
+  // Pages 0 and 100 are "Komplex", 1 and 101 "Komprimierung", 102 the French build's "Audio" for a job with
+  // sound; any other number gets a record that names no dialog.
+  if (page_number == kAudioPageNumber && french_build()) {
+    if (job == nullptr || job->has_audio == 0) return 0;
+    page->dialog_id = kAudioPageDialogId;
+    page->page_proc = audio_page_proc_handle();
+    page->callback = audio_page_notify_handle();
+  } else if (page_number == 0 || page_number == 100) {
     page->dialog_id = kAdvancedDialogId;
     page->page_proc = advanced_page_proc_handle();
     page->callback = advanced_page_notify_handle();

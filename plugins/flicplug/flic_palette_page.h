@@ -21,12 +21,12 @@ constexpr int kIdLoadPalette = 1018;
 constexpr std::uint32_t kPaletteHelpContext = 8;
 // Dialog texts of page 193.
 
-// Property-sheet notifications a host sends to a page (the platform's values).
-constexpr std::int32_t kPsnKillActive = -201;
-constexpr std::int32_t kPsnApply = -202;
-constexpr std::int32_t kPsnReset = -203;
-constexpr std::int32_t kPsnHelp = -205;
-constexpr std::int32_t kPsnQueryCancel = -209;
+// Property-sheet notifications a host sends to a page.
+using vio::kPsnApply;
+using vio::kPsnHelp;
+using vio::kPsnKillActive;
+using vio::kPsnQueryCancel;
+using vio::kPsnReset;
 
 class PalettePageControls {
  public:

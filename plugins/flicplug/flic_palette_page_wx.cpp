@@ -6,9 +6,9 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
-#include "platform/core/handle_table.h"
 #include "plugins/flicplug/flic_palette_page.h"
 #include "plugins/flicplug/flicplug_strings.h"
+#include "plugins/vio_support/save_page_handles_wx.h"
 
 namespace flicplug {
 namespace {
@@ -64,27 +64,9 @@ class WxPalettePage final : public wxPanel, public PalettePageControls {
   wxButton* load_ = nullptr;
 };
 
-void* create_page(void* parent, vio::KvSaveInfo* job) {
-  auto* page = new WxPalettePage(static_cast<wxWindow*>(parent), job);
-  page->logic().init();
-  return static_cast<wxWindow*>(page);
-}
-
-std::int32_t notify_page(void* page, std::int32_t code) {
-  auto* p = dynamic_cast<WxPalettePage*>(static_cast<wxWindow*>(page));
-  return p ? p->logic().notify(code) : 0;
-}
-
 }  // namespace
 
-vio::Handle32 palette_page_proc_handle() {
-  static const vio::KvPageFactory f = create_page;
-  return platform::core::handle_register(reinterpret_cast<void*>(f), platform::core::HandleKind::Other);
-}
-
-vio::Handle32 palette_page_notify_handle() {
-  static const vio::KvPageNotifyProc f = notify_page;
-  return platform::core::handle_register(reinterpret_cast<void*>(f), platform::core::HandleKind::Other);
-}
+vio::Handle32 palette_page_proc_handle() { return vio_support::save_page_factory<WxPalettePage>(); }
+vio::Handle32 palette_page_notify_handle() { return vio_support::save_page_notify<WxPalettePage>(); }
 
 }  // namespace flicplug

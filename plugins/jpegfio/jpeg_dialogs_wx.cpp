@@ -13,6 +13,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "platform/win/k32comm/help_button_wx.h"
+#include "platform/win/module_services.h"
 #include "plugins/jpegfio/fio_dll.h"
 #include "plugins/jpegfio/jpeg_dialogs_wx.h"
 #include "plugins/jpegfio/jpegfio_strings.h"
@@ -49,7 +51,10 @@ class WxSaveOptionDialog final : public wxDialog, public SaveOptionControls {
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, kIdOk, u8(t.ok)), 0, wxRIGHT, 6);
     buttons->Add(new wxButton(this, kIdCancel, u8(t.cancel)), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, kIdHelp, u8(t.help)));
+    auto* help = new wxButton(this, kIdHelp, u8(t.help));
+    // The help file is named from the plug-in's own folder.
+    OfferHelpButton(*help, platform::win::module_directory(KX_THIS_MODULE) + text(kIdsHelpFile));
+    buttons->Add(help);
     auto* col = new wxBoxSizer(wxVERTICAL);
     col->Add(group, 0, wxEXPAND | wxALL, 8);
     col->Add(check_, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);

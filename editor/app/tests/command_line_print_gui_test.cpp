@@ -89,5 +89,36 @@ TEST(CommandLineSwitches, DdeAndUnregisterSayWhatTheyDoHere) {
   }
 }
 
+// A file's name is bytes: one that is no UTF-8 text, or no text of the locale the program runs in, is the
+// file it names, printed; one that names no file is said, with its name.
+TEST(CommandLinePrint, ANameThatIsNoTextIsTheFileItNames) {
+  kx::testing::ScopedSettingsRoot settings;
+  const fs::path dir = kx::testing::fresh_output_dir("names");
+  const std::string bad = "bad\xFF\xFE.z3d", accented = "caf\xC3\xA9.z3d";
+  doctest::save_letter_title(dir / bad, 'B');
+  doctest::save_letter_title(dir / accented, 'C');
+  const struct { std::string title, locale; } cases[] = {{bad, "C.UTF-8"}, {accented, "C"}, {accented, "C.UTF-8"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title + " in " + c.locale);
+    const fs::path pdf = dir / "printed.pdf";
+    fs::remove(pdf);
+    const auto r = kx::testing::run({"env", "LC_ALL=" + c.locale, "timeout", "60", KX_BINARY_DIR "/editor/titleforge",
+                                     "-pt", (dir / c.title).string(), pdf.string()});
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::ifstream printed(pdf, std::ios::binary);
+    std::string head(5, '\0');
+    printed.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-") << r.output;
+  }
+  const std::string gone = (dir / "gone\xFF.z3d").string();
+  const auto r =
+      kx::testing::run({"timeout", "60", KX_BINARY_DIR "/editor/titleforge", "-pt", gone, (dir / "gone.pdf").string()});
+  EXPECT_NE(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("titleforge: Unable to open file " + gone + " (no such file or directory)."),
+            std::string::npos)
+      << r.output;
+  EXPECT_FALSE(fs::exists(dir / "gone.pdf"));
+}
+
 }  // namespace
 }  // namespace editor

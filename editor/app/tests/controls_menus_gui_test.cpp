@@ -14,6 +14,7 @@
 #include "editor/app/help_request.h"
 #include "editor/app/tessaro_object.h"
 #include "editor/app/tests/control_table.h"
+#include "editor/app/tests/text_clipboard.h"
 #include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/output_commands_wx.h"
 #include "editor/export/export_commands.h"
@@ -111,7 +112,7 @@ std::string picture_size() {
 
 bool clipboard_offers(const char* format) {
   kx::testing::pump(700);  // past the program's half-second memory of the clipboard
-  if (!wxTheClipboard->Open()) return false;
+  if (!open_clipboard()) return false;
   const bool offered = wxTheClipboard->IsSupported(wxDataFormat(format));
   wxTheClipboard->Close();
   return offered;

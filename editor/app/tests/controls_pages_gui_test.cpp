@@ -10,6 +10,7 @@
 
 #include "editor/app/clipboard_commands.h"
 #include "editor/app/tests/control_table.h"
+#include "editor/app/tests/text_clipboard.h"
 #include "editor/app/wx/tool_bars_wx.h"
 #include "editor/document/preset_commands.h"
 #include "editor/export/image_loading.h"
@@ -66,7 +67,7 @@ std::string picture_file() {
 }
 constexpr int kClipboardWidth = 120;
 void put_picture_on_clipboard() {
-  ASSERT_TRUE(wxTheClipboard->Open());
+  ASSERT_TRUE(open_clipboard());
   wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(gradient(kClipboardWidth, 60, 200))));
   wxTheClipboard->Close();
   kx::testing::pump(700);  // past the program's half-second memory of what the clipboard offered

@@ -44,7 +44,7 @@ TEST(FailedSaveGui, RefusedWriteShowsTheMessageOnceAndKeepsTheTitleModified) {
 
   EXPECT_FALSE(saved);
   ASSERT_EQ(boxes().texts.size(), 1u);
-  EXPECT_EQ(boxes().texts[0], "Unable to write to file " + path.string() + ".");
+  EXPECT_EQ(boxes().texts[0], "Unable to write to file " + path.string() + " (file too large).");
   EXPECT_TRUE(doc->IsModified());
   EXPECT_EQ(file_text(path), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);  // no copy left

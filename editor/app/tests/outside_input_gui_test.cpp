@@ -155,6 +155,26 @@ TEST(OutsideInputProcess, DamagedTitleAndFifoOnTheCommandLineAreRefusedWithAMess
   }
 }
 
+// A title whose file name is no UTF-8 text, named on the command line, opens as that title in the window
+// (not as an empty new one), and its name comes back byte for byte into the recent files at the end.
+TEST(OutsideInputProcess, ATitleNamedInBytesThatAreNoTextOpens) {
+  const fs::path dir = kx::testing::fresh_output_dir("bytes");
+  const fs::path title = fs::absolute(dir / "bad\xFF\xFE.z3d");
+  doctest::save_letter_title(title, 'Q');
+  const fs::path settings = fresh_settings("bytes-settings");
+  const fs::path errors = kx::testing::output_path("bytes-stderr.txt");
+  {
+    TitleForgeProcess p(settings, {title.string()}, errors);
+    ASSERT_TRUE(p.WaitForWindow()) << file_text(errors);
+    kx::testing::run({"import", "-window", "root", kx::testing::output_path("bytes.png").string()});
+    ASSERT_TRUE(p.Close()) << file_text(errors);
+  }
+  std::string profile;
+  for (const auto& e : fs::directory_iterator(settings))
+    if (e.path().extension() == ".INI" || e.path().extension() == ".ini") profile += file_text(e.path());
+  EXPECT_NE(profile.find("File1=" + title.string() + "\n"), std::string::npos) << profile << file_text(errors);
+}
+
 TEST(OutsideInputProcess, DamagedRecordOnTheClipboardIsRefusedOnCtrlV) {
   app();  // the input simulator needs the toolkit running in this process
   for (const auto& [name, contents] :
@@ -233,7 +253,7 @@ TEST(OutsideInputGui, TitlesPastWhatTheEngineDrawsAndAFifoAreRefusedFromTheOpenD
   const std::vector<std::string> toolkit = open_by_dialog(fifo);
   EXPECT_TRUE(toolkit.empty()) << toolkit.front();
   ASSERT_EQ(boxes().texts.size(), 1u);
-  EXPECT_EQ(boxes().texts[0], "Unable to open file " + fifo.string() + ".");
+  EXPECT_EQ(boxes().texts[0], "Unable to open file " + fifo.string() + " (not a regular file).");
   EXPECT_EQ(app().docManager()->GetDocuments().size(), 1u);
   // The same FIFO where a recent file was: not "doesn't exist", but the program's words.
   app().docManager()->AddFileToHistory(fifo.string());
@@ -246,7 +266,7 @@ TEST(OutsideInputGui, TitlesPastWhatTheEngineDrawsAndAFifoAreRefusedFromTheOpenD
     EXPECT_TRUE(toolkitBoxes.texts.empty()) << toolkitBoxes.texts.front();
   }
   ASSERT_EQ(boxes().texts.size(), 1u);
-  EXPECT_EQ(boxes().texts[0], "Unable to open file " + fifo.string() + ".");
+  EXPECT_EQ(boxes().texts[0], "Unable to open file " + fifo.string() + " (not a regular file).");
   // The title shown all along still renders.
   const int before = current_view()->canvas()->presents();
   current_view()->canvas()->Refresh();

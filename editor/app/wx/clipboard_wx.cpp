@@ -13,11 +13,13 @@
 #include <memory>
 #include <utility>
 
+#include "editor/app/app_startup.h"
 #include "editor/app/clipboard_commands.h"
 #include "editor/app/clipboard_title_data.h"
 #include "editor/app/preset_drop.h"
 #include "editor/app/tessaro_object.h"
 #include "editor/app/wx/editor_icons_wx.h"
+#include "editor/app/wx/file_names_wx.h"
 #include "editor/app/wx/himetric_wx.h"
 #include "editor/app/wx/title_view_adapter_wx.h"
 #include "editor/app/wx/toolkit_ids_wx.h"
@@ -160,7 +162,7 @@ class TitleDropTarget : public wxDropTarget {
       taken = DropPresetBlock(*view_->logic(), std::span<const std::uint8_t>(p, preset_->GetSize()));
     } else {
       std::vector<std::string> paths;
-      for (const wxString& f : files_->GetFilenames()) paths.push_back(f.utf8_string());
+      for (const wxString& f : files_->GetFilenames()) paths.push_back(FileNameBytes(f));
       taken = DropFiles(*view_, paths);
     }
     return taken ? def : wxDragNone;
@@ -366,9 +368,9 @@ bool DropPresetBlock(CTitleForgeView& view, std::span<const std::uint8_t> block)
 bool DropFiles(TitleViewAdapter& view, const std::vector<std::string>& paths) {
   bool taken = false;
   for (const std::string& path : paths) {
-    if (wxFileName(wxString::FromUTF8(path)).GetExt().Lower() == "z3d") {
+    if (IsTitleFileName(path)) {
       wxDocManager* manager = view.GetDocumentManager();
-      taken |= manager != nullptr && manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT) != nullptr;
+      taken |= manager != nullptr && manager->CreateDocument(FileNameText(path), wxDOC_SILENT) != nullptr;
     } else if (view.logic() != nullptr) {
       taken |= with_context(view, [&path](ClipboardContext& ctx) { return DropImageFile(ctx, path); });
     }

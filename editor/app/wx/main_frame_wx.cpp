@@ -18,6 +18,7 @@
 #include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/document_tabs_wx.h"
 #include "editor/app/wx/editor_icons_wx.h"
+#include "editor/app/wx/file_names_wx.h"
 #include "editor/app/wx/output_commands_wx.h"
 #include "editor/app/wx/preset_bar_window_wx.h"
 #include "editor/app/wx/spin_edits_wx.h"
@@ -61,7 +62,7 @@ class TitleFileDrop : public wxFileDropTarget {
   bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override {
     bool opened = false;
     for (const wxString& f : files)
-      if (IsTitleFileName(f.utf8_string()) && manager_->CreateDocument(f, wxDOC_SILENT) != nullptr) opened = true;
+      if (IsTitleFileName(FileNameBytes(f)) && manager_->CreateDocument(f, wxDOC_SILENT) != nullptr) opened = true;
     return opened;
   }
 

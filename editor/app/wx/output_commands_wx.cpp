@@ -11,6 +11,7 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include "editor/app/wx/file_names_wx.h"
 #include "editor/app/wx/key_down_source_wx.h"
 #include "editor/app/wx/title_view_adapter_wx.h"
 #include "editor/app/wx/toolkit_ids_wx.h"
@@ -74,7 +75,7 @@ DialogFolders& OutputCommands::folders() {
   folders_.folder = wxStandardPaths::Get().GetDocumentsDir().utf8_string();
   folders_.stem = "title";
   if (wxDocument* doc = active_document(documents_)) {
-    const std::filesystem::path file = doc->GetFilename().utf8_string();
+    const std::filesystem::path file = FileNameBytes(doc->GetFilename());
     if (!file.empty()) folders_.folder = file.parent_path().string();
     const std::filesystem::path name =
         file.empty() ? std::filesystem::path(doc->GetUserReadableName().utf8_string()) : file.filename();

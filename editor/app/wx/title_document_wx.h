@@ -18,6 +18,8 @@ class TitleDocument : public wxDocument {
   bool DoOpenDocument(const wxString& file) override;
   bool IsModified() const override;
   void Modify(bool modified) override;
+  // The file's name as the tab and the caption show it; bytes of it that are no text show as U+FFFD.
+  wxString GetUserReadableName() const override;
 
  private:
   CTitleForgeDoc core_;

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "editor/app/editor_strings.h"
+#include "editor/app/wx/file_names_wx.h"
 #include "editor/app/wx/main_frame_wx.h"
 #include "editor/app/wx/title_doc_manager_wx.h"
 #include "editor/app/wx/title_document_wx.h"
@@ -27,6 +28,22 @@
 #include "shell/about/impl/about_api.h"
 
 namespace editor::wxui {
+namespace {
+
+bool g_arguments_kept = false;
+std::vector<std::string>& kept_list() {
+  static std::vector<std::string> list;
+  return list;
+}
+bool arguments_kept() { return g_arguments_kept; }
+const std::vector<std::string>& kept_arguments() { return kept_list(); }
+
+}  // namespace
+
+void TitleForgeApp::KeepCommandLine(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) kept_list().emplace_back(argv[i]);
+  g_arguments_kept = true;
+}
 
 bool TitleForgeApp::OnInit() {
   SetAppName("titleforge");
@@ -36,8 +53,9 @@ bool TitleForgeApp::OnInit() {
   SetAppDisplayName(kProductCaption);
   wxInitAllImageHandlers();
   engine::SetAppStringTable(&EditorStrings());
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(argv[i].utf8_string());
+  std::vector<std::string> arguments = kept_arguments();
+  if (!arguments_kept())
+    for (int i = 1; i < argc; ++i) arguments.push_back(FileNameBytes(argv[i]));
   const CommandLine command = ParseCommandLine(arguments);
   engine::SetMessageBoxSink(command.print ? static_cast<engine::MessageBoxSink*>(&printing_) : &boxes_);
   // The toolkit's own errors (a file that cannot be read) too go to standard error, not into a box.
@@ -50,7 +68,7 @@ bool TitleForgeApp::OnInit() {
     std::fprintf(stderr, "%s\n", NoEmbeddingText());
     return false;
   }
-  fileToOpen_ = wxString::FromUTF8(command.file);
+  fileToOpen_ = FileNameText(command.file);
   state_.profile = ProfileFileName(ExecutablePath());
   Bind(wxEVT_IDLE, &TitleForgeApp::on_idle, this);
   if (!RunStartup(*this, state_)) return false;
@@ -131,7 +149,7 @@ void TitleForgeApp::load_recent_files() {
   for (int i = 4; i >= 1; --i) {
     const std::string key = "File" + std::to_string(i);
     const std::string file = platform::win::profile_string("Recent File List", key, "", state_.profile);
-    if (!file.empty()) history->AddFileToHistory(wxString::FromUTF8(file));
+    if (!file.empty()) history->AddFileToHistory(FileNameText(file));
   }
 }
 
@@ -140,8 +158,8 @@ void TitleForgeApp::save_recent_files() {
   platform::win::WritePrivateProfileStringA("Recent File List", nullptr, nullptr, state_.profile.c_str());
   for (size_t i = 0; i < history->GetCount() && i < 4; ++i) {
     const std::string key = "File" + std::to_string(i + 1);
-    platform::win::WritePrivateProfileStringA("Recent File List", key.c_str(),
-                                              history->GetHistoryFile(i).utf8_string().c_str(), state_.profile.c_str());
+    platform::win::WritePrivateProfileStringA(
+        "Recent File List", key.c_str(), FileNameBytes(history->GetHistoryFile(i)).c_str(), state_.profile.c_str());
   }
 }
 

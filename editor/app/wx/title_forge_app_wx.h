@@ -19,6 +19,10 @@ class CMainFrame;
 class TitleForgeApp : public wxApp, public StartupHost {
  public:
   static TitleForgeApp& Get() { return *static_cast<TitleForgeApp*>(wxTheApp); }
+  // The words of the command line as the bytes they are, kept by the program's main before the toolkit
+  // starts: the toolkit drops a word that is no text of the locale, where a file's name is any bytes. A
+  // program started otherwise (the window tests) takes the toolkit's words.
+  static void KeepCommandLine(int argc, char** argv);
 
   bool OnInit() override;
   int OnRun() override;

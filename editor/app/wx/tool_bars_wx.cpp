@@ -18,6 +18,7 @@
 #include "editor/view/title_view.h"
 #include "editor/view/view_commands.h"
 #include "engine/support/app_strings.h"
+#include "platform/win/edit_limit_wx.h"
 
 namespace editor::wxui {
 namespace {
@@ -25,6 +26,9 @@ namespace {
 int T(int commandId) { return ToolkitCommandId(commandId); }
 
 constexpr long kBarStyle = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_PLAIN_BACKGROUND;
+
+// The frame count and the Location numbers hold as many characters.
+constexpr std::size_t kNumberEditCharacters = 16;
 
 // A view command's tool is a check tool when its row says so.
 void add_tool(wxAuiToolBar* bar, int command, wxItemKind kind = wxITEM_NORMAL) {
@@ -235,7 +239,7 @@ CMyAnimateBar::CMyAnimateBar(wxWindow* parent, AppState& app, engine::ProgressSt
   AddSeparator();
   const wxSize c = InterfaceCharSize(this);
   edit_ = new wxTextCtrl(this, kIdFrameCountEdit, "", wxDefaultPosition, wxSize(c.x * 38 / 4, -1), wxTE_PROCESS_ENTER);
-  edit_->SetMaxLength(16);
+  platform::win::LimitEdit(*edit_, platform::win::CharacterLimit(kNumberEditCharacters));
   KeepEditingKeys(edit_);
   watch_focus(edit_);
   edit_->SetToolTip(wxString::FromUTF8(HintOf(kIdFrameCountEdit).tip));
@@ -285,6 +289,7 @@ CMyPositionBar::CMyPositionBar(wxWindow* parent, AppState& app, engine::Progress
     edits_[i] =
         new wxTextCtrl(this, kIdLocationEditX + i, "", wxDefaultPosition, wxSize(c.x * 7, -1), wxTE_PROCESS_ENTER);
     KeepEditingKeys(edits_[i]);
+    platform::win::LimitEdit(*edits_[i], platform::win::CharacterLimit(kNumberEditCharacters));
     AddControl(edits_[i]);
     spins_[i] =
         new wxSpinButton(this, kIdLocationSpinX + i, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);

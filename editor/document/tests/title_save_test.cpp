@@ -83,26 +83,48 @@ void save_old_title(const fs::path& path) {
 
 }  // namespace
 
-// A full disk: the old title stays, the document stays modified, and the one message names the disk.
-// A small tmpfs of its own needs root (a mount namespace); without it the file-size limit below stands in.
-TEST(TitleSave, FullDiskShowsTheMessageNamingItAndKeepsTheOldTitle) {
-  if (::geteuid() != 0) GTEST_SKIP() << "a tmpfs of the test's own needs root; the file-size limit case runs instead";
-  const fs::path dir = kx::testing::fresh_output_dir("full-disk");
-  const fs::path path = dir / "title.z3d";
-  std::string oldBytes;
-  SaveOutcome o = save_in_child(path, [&] {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("kx-full", dir.c_str(), "tmpfs", 0, "size=16k") != 0)
-      return false;
-    save_old_title(path);
-    std::ofstream fill(dir / "filler", std::ios::binary);
-    const std::string block(1024, 'f');
-    while (fill.write(block.data(), block.size())) fill.flush();
-    return true;
-  });
-  ASSERT_TRUE(o.ran);
-  if (o.report == "unprepared") GTEST_SKIP() << "no tmpfs can be mounted here (no CAP_SYS_ADMIN)";
-  EXPECT_EQ(o.report, "failed modified\nUnable to write to file " + path.string() + " (the disk is full).\n");
+// A full disk and a read-only mount: the old title stays, the document stays modified, and the one message
+// names the cause. A file system of the test's own needs root (a mount namespace); without it the
+// file-size limit below stands in.
+TEST(TitleSave, AFullDiskOrAReadOnlyMountIsNamedAndTheOldTitleKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a file system of the test's own needs root; the file-size limit case runs";
+  struct Case {
+    const char* what;
+    bool (*mount_over)(const fs::path& dir, const fs::path& title);
+    const char* cause;
+  } cases[] = {
+      {"full disk",
+       [](const fs::path& dir, const fs::path& title) {
+         if (::mount("kx-full", dir.c_str(), "tmpfs", 0, "size=16k") != 0) return false;
+         save_old_title(title);
+         std::ofstream fill(dir / "filler", std::ios::binary);
+         const std::string block(1024, 'f');
+         while (fill.write(block.data(), block.size())) fill.flush();
+         return true;
+       },
+       "the disk is full"},
+      {"read-only mount",
+       [](const fs::path& dir, const fs::path&) {
+         return ::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                ::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+       },
+       "read-only file system"},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = kx::testing::fresh_output_dir(std::string("mount-") + (c.what[0] == 'f' ? "full" : "ro"));
+    const fs::path path = dir / "title.z3d";
+    save_old_title(path);  // what the read-only mount then shows; the tmpfs hides it and gets its own
+    const std::string before = file_text(path);
+    SaveOutcome o = save_in_child(path, [&] {
+      return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+             c.mount_over(dir, path);
+    });
+    ASSERT_TRUE(o.ran) << c.what;
+    if (o.report == "unprepared") GTEST_SKIP() << "no file system can be mounted here (no CAP_SYS_ADMIN)";
+    EXPECT_EQ(o.report, "failed modified\nUnable to write to file " + path.string() + " (" + c.cause + ").\n")
+        << c.what;
+    EXPECT_EQ(file_text(path), before) << c.what;  // the mount is gone with the child: the folder's own file
+  }
 }
 
 TEST(TitleSave, FileSizeLimitAndReadOnlyFolderShowTheMessageAndKeepTheOldTitle) {
@@ -116,7 +138,7 @@ TEST(TitleSave, FileSizeLimitAndReadOnlyFolderShowTheMessageAndKeepTheOldTitle) 
     return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
   });
   ASSERT_TRUE(o.ran);
-  EXPECT_EQ(o.report, "failed modified\nUnable to write to file " + path.string() + ".\n");
+  EXPECT_EQ(o.report, "failed modified\nUnable to write to file " + path.string() + " (file too large).\n");
   EXPECT_EQ(file_text(path), oldBytes);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no copy left
 
@@ -126,7 +148,7 @@ TEST(TitleSave, FileSizeLimitAndReadOnlyFolderShowTheMessageAndKeepTheOldTitle) 
   o = save_in_child(path, [] { return true; });
   fs::permissions(dir, fs::perms::owner_all);
   ASSERT_TRUE(o.ran);
-  EXPECT_EQ(o.report, "failed modified\nUnable to write to file " + path.string() + ".\n");
+  EXPECT_EQ(o.report, "failed modified\nUnable to write to file " + path.string() + " (permission denied).\n");
   EXPECT_EQ(file_text(path), oldBytes);
 }
 

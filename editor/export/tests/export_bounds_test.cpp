@@ -68,7 +68,7 @@ TEST_F(ExportTest, AFullDiskIsNamedInTheWriteMessage) {
   ShowWriteFailure(8009, "/media/card/title.bmp");
   ASSERT_EQ(boxes.texts.size(), 2u);
   EXPECT_EQ(boxes.texts[0], "Unable to write to file /media/card/title.bmp (the disk is full).");
-  EXPECT_EQ(boxes.texts[1], "Unable to create file /media/card/title.bmp.");
+  EXPECT_EQ(boxes.texts[1], "Unable to create file /media/card/title.bmp (permission denied).");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "editor/export/wx/control_help_wx.h"
 #include "engine/support/message_box.h"
+#include "platform/win/edit_limit_wx.h"
 
 namespace editor::exporting {
 
@@ -15,11 +16,11 @@ DimensionsDialog::DimensionsDialog(wxWindow* parent, const DimensionsInput& inpu
   auto* grid = new wxFlexGridSizer(2, 6, 8);
   grid->Add(new wxStaticText(this, wxID_ANY, "&Width:"), 0, wxALIGN_CENTER_VERTICAL);
   width_ = new wxTextCtrl(this, kIdDimWidth);
-  width_->SetMaxLength(kDimensionTextLimit);
+  platform::win::LimitEdit(*width_, platform::win::CharacterLimit(kDimensionTextLimit));
   grid->Add(width_);
   grid->Add(new wxStaticText(this, wxID_ANY, "&Height:"), 0, wxALIGN_CENTER_VERTICAL);
   height_ = new wxTextCtrl(this, kIdDimHeight);
-  height_->SetMaxLength(kDimensionTextLimit);
+  platform::win::LimitEdit(*height_, platform::win::CharacterLimit(kDimensionTextLimit));
   grid->Add(height_);
   grid->AddSpacer(0);
   unit_ = new wxChoice(this, kIdDimUnit);

@@ -415,7 +415,8 @@ TEST_F(PresetFileTest, WriteFailuresShowTheMessageAndStayDirty) {
   EXPECT_FALSE(f.Save());
   EXPECT_TRUE(f.Dirty());
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], "Unable to create file " + (dir / "missing" / "Style.kpf").string() + ".");
+  EXPECT_EQ(boxes.texts[0],
+            "Unable to create file " + (dir / "missing" / "Style.kpf").string() + " (no such file or directory).");
   std::filesystem::create_directories(dir / "missing");
   EXPECT_TRUE(f.Save());
 }

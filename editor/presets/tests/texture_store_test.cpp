@@ -154,7 +154,8 @@ TEST_F(TextureStoreTest, CreateFailureShowsTheMessageAndReleasesTheName) {
   EXPECT_FALSE(f.Store(img));
   EXPECT_EQ(name_text(name), "");  // no item may name a file that was never written
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], "Unable to create file " + (dir / "missing" / name_text(probe)).string() + ".");
+  EXPECT_EQ(boxes.texts[0],
+            "Unable to create file " + (dir / "missing" / name_text(probe)).string() + " (no such file or directory).");
   EXPECT_EQ(boxes.contexts[0], 0x30000u + 8009u);
 }
 

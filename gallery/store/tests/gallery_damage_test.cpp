@@ -2,9 +2,13 @@
 // written back into the file, neither by the failed open nor when the objects go away.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "gallery/store/tests/gallery_fixture.h"
 #include "gallery/store/ck_gallery_doc.h"
@@ -198,4 +202,34 @@ TEST_F(GalleryDamage, WaitForABusyFileIsBoundedAndFails) {
   other.unlock();
   EXPECT_EQ(g.OpenFile(file.c_str(), 0), 1);
   EXPECT_EQ(g.GetFolderName(), "Busy");
+}
+
+// The file itself held open by another program (reading its items' payloads, between two of its saves): an
+// open waits for it as for the mutex, and when the wait ends it names who held the file.
+TEST_F(GalleryDamage, AnOpenWaitsForAShortHoldOfTheFileAndNamesALongOne) {
+  const std::string file = path("held.gal");
+  {
+    CKGallery g("Held", 0, 0, 0);
+    ASSERT_EQ(g.CreateFileA(file.c_str()), 1);
+  }
+  gallery::g_fileMutexWaitMs = 2000;
+  auto hold = gallery::ShareExclusiveHold::acquire(file);
+  ASSERT_NE(hold, nullptr);
+  std::thread letting_go([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    hold.reset();
+  });
+  CKGallery g;
+  EXPECT_EQ(g.OpenFile(file.c_str(), 0), 1);
+  letting_go.join();
+
+  gallery::g_fileMutexWaitMs = 100;
+  hold = gallery::ShareExclusiveHold::acquire(file);
+  ASSERT_NE(hold, nullptr);
+  CKGallery again;
+  c32ResetDLLErrInfo();
+  EXPECT_EQ(again.OpenFile(file.c_str(), 0), 0);
+  ASSERT_TRUE(c32GetDLLErrInfo().has_value());
+  EXPECT_EQ(c32GetDLLErrInfo()->text,
+            "gallery file is busy: " + file + " (held by process " + std::to_string(::getpid()) + ")");
 }

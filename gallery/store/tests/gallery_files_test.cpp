@@ -121,12 +121,14 @@ TEST_F(GalleryFiles, OpenRefusesMissingReadOnlyForeignAndBusyFiles) {
   EXPECT_EQ(g.OpenFile(ro.c_str(), 0), 0);
   ::chmod(ro.c_str(), 0644);
 
-  // While one folder holds the file's storage open, another open of it fails.
+  // While one folder holds the file's storage open, another open of it fails once its wait is over.
   CKGallery holder;
   ASSERT_EQ(holder.OpenFile(ro.c_str(), 0), 1);
   ASSERT_NE(holder.OpenFileStorage(), nullptr);
   CKGallery second;
+  gallery::g_fileMutexWaitMs = 100;
   EXPECT_EQ(second.OpenFile(ro.c_str(), 0), 0);
+  gallery::g_fileMutexWaitMs = gallery::kFileMutexWaitMs;
   holder.CloseStorage(1);
   EXPECT_EQ(second.OpenFile(ro.c_str(), 0), 1);
   EXPECT_EQ(second.GetFolderName(), "RO");

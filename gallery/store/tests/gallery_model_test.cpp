@@ -245,6 +245,33 @@ TEST(GalleryModel, ItemRecordModesCarryWhatTheySay) {
   }
 }
 
+// A null block with a size is a host's allocation that failed: refused, the payload the item had kept.
+// A null block of size 0 takes the payload away.
+TEST(GalleryModel, ABlockThatWasNotAllocatedIsRefusedNotTakenAsNoPayload) {
+  struct Case {
+    const char* what;
+    int (*change)(CKItem&, void*, unsigned);
+    std::uint32_t (*size)(const CKItem&);
+  } cases[] = {
+      {"black box", [](CKItem& i, void* p, unsigned n) { return i.ChangeBlackBox(p, n); },
+       [](const CKItem& i) { return i.GetBlackBoxSize(); }},
+      {"thumbnail", [](CKItem& i, void* p, unsigned n) { return i.ChangeCache(p, n); },
+       [](const CKItem& i) { return i.GetCacheSize(); }},
+      {"film", [](CKItem& i, void* p, unsigned n) { return i.ChangeFilm(static_cast<unsigned char*>(p), n, n / 2); },
+       [](const CKItem& i) { return i.GetFilmLength(); }},
+  };
+  for (const Case& c : cases) {
+    CKItem item("x");
+    ASSERT_EQ(c.change(item, gallery::PayloadBlock::adopt_vector(std::vector<std::uint8_t>(600, 3)).release(), 600), 1);
+    item.SetModified(0);
+    EXPECT_EQ(c.change(item, nullptr, 5000), 0) << c.what;
+    EXPECT_EQ(c.size(item), 600u) << c.what;
+    EXPECT_EQ(item.IsModified(), 0) << c.what;
+    EXPECT_EQ(c.change(item, nullptr, 0), 1) << c.what;
+    EXPECT_EQ(c.size(item), 0u) << c.what;
+  }
+}
+
 TEST(GalleryModel, OlderUntaggedBlackBoxAndBadFilm) {
   std::vector<std::uint8_t> bytes;
   auto ar = GalleryArchive::storing(bytes, 1);

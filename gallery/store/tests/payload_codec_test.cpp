@@ -23,6 +23,8 @@ std::vector<std::uint8_t> pattern(std::size_t n) {
   return v;
 }
 
+std::vector<std::uint8_t> bytes_of(const PayloadBlock& block) { return {block.data(), block.data() + block.size()}; }
+
 }  // namespace
 
 TEST(PayloadCodec, ChunkBoundariesRoundTrip) {
@@ -40,7 +42,7 @@ TEST(PayloadCodec, ChunkBoundariesRoundTrip) {
     EXPECT_EQ(n, c.chunks) << c.size;
     PayloadRead r = read_chunked_payload(in, static_cast<std::uint32_t>(c.size));
     EXPECT_FALSE(r.damaged);
-    EXPECT_EQ(r.data, payload) << c.size;
+    EXPECT_EQ(bytes_of(r.data), payload) << c.size;
     EXPECT_EQ(in.remaining(), 0u);
   }
 }
@@ -51,7 +53,7 @@ TEST(PayloadCodec, IncompressibleFullChunkFitsTheScratchBuffer) {
   auto out = GalleryArchive::storing(bytes, 0);
   write_chunked_payload(out, payload);
   auto in = GalleryArchive::loading(bytes, 0);
-  EXPECT_EQ(read_chunked_payload(in, 65536 * 2).data, payload);
+  EXPECT_EQ(bytes_of(read_chunked_payload(in, 65536 * 2).data), payload);
 }
 
 TEST(PayloadCodec, DamagedChunksAreZeroFilledAndReported) {
@@ -64,8 +66,9 @@ TEST(PayloadCodec, DamagedChunksAreZeroFilledAndReported) {
   PayloadRead r = read_chunked_payload(in, 70000);
   EXPECT_TRUE(r.damaged);
   ASSERT_EQ(r.data.size(), 70000u);
-  for (std::size_t i = 0; i < 65536; ++i) ASSERT_EQ(r.data[i], 0) << i;
-  EXPECT_TRUE(std::equal(r.data.begin() + 65536, r.data.end(), payload.begin() + 65536));
+  const auto got = bytes_of(r.data);
+  for (std::size_t i = 0; i < 65536; ++i) ASSERT_EQ(got[i], 0) << i;
+  EXPECT_TRUE(std::equal(got.begin() + 65536, got.end(), payload.begin() + 65536));
 }
 
 TEST(PayloadCodec, LengthsBeyondTheLimitsAreRefused) {
@@ -104,7 +107,7 @@ TEST(PayloadCodec, ThumbnailsCompressOrStayRaw) {
     std::uint32_t packed = in.peek(4)[0] | in.peek(4)[1] << 8 | in.peek(4)[2] << 16;
     if (thumb.size() == 22000) EXPECT_GT(packed, 0u);
     else EXPECT_EQ(packed, 0u);  // did not shrink (or exceeds the scratch buffer): stored raw
-    EXPECT_EQ(read_thumbnail_payload(in, static_cast<std::uint32_t>(thumb.size())), thumb);
+    EXPECT_EQ(bytes_of(read_thumbnail_payload(in, static_cast<std::uint32_t>(thumb.size()))), thumb);
   }
   // A compressed thumbnail that does not expand comes back as none.
   std::vector<std::uint8_t> bytes;

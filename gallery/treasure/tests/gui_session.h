@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/timer.h>
@@ -78,6 +79,30 @@ class BoxAnswerer : public wxTimer {
   std::string screenshot_;
   bool answered_ = false;
   bool answering_ = false;
+};
+
+// Runs `action` once a dialog of that id shows, from a timer that also fires inside the dialog's loop.
+class WhenShown : public wxTimer {
+ public:
+  WhenShown(int id, std::function<void(wxDialog*)> action) : id_(id), action_(std::move(action)) { Start(200); }
+  void Notify() override {
+    if (busy_ || done_) return;
+    wxDialog* dialog = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->GetId() == id_ && d->IsShown()) dialog = d;
+    if (dialog == nullptr) return;
+    busy_ = true;  // the action pumps events: this timer may fire inside it
+    pump(300);
+    action_(dialog);
+    done_ = true;
+    Stop();
+  }
+  bool done() const { return done_; }
+
+ private:
+  int id_;
+  std::function<void(wxDialog*)> action_;
+  bool busy_ = false, done_ = false;
 };
 
 using kx::testing::DragOptions;

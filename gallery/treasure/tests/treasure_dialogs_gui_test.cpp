@@ -10,11 +10,13 @@
 #include <wx/treectrl.h>
 
 #include <string>
+#include <thread>
 
 #include "gallery/treasure/command_ids.h"
 #include "gallery/treasure/tests/treasure_window_fixture.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/gallery_file_dialog_wx.h"
+#include "platform/testing/x11_windows.h"
 #include "platform/win/k32comm/win_help.h"
 
 using namespace treasure;
@@ -146,4 +148,33 @@ TEST_F(TreasureDialogsGui, HelpButtonsOpenTheirContexts) {
   press(find, 9);
   EXPECT_EQ(last_help_request()->data, 3u);
   command_with(frame_, 3804, {});
+}
+
+// The gallery file dialog was centred on the tree that owns it, so a narrow tree at the window's left edge
+// put it at the screen's edge: it is centred on the frame, the owner's owner, whatever the tree's width.
+TEST_F(TreasureDialogsGui, TheGalleryFileDialogIsCentredOnTheFrameWhateverTheTreesWidth) {
+  kx::testing::WindowManager wm;
+  if (!wm.running()) GTEST_SKIP() << "no window manager runs and openbox could not be started";
+  frame_->Move(20, 20);
+  pump(300);
+  for (const int tree_width : {220, 90}) {
+    SCOPED_TRACE(tree_width);
+    frame_->splitter()->SetSashPosition(tree_width);
+    pump(300);
+    wxRect shown;
+    WhenShown answer(3887, [&](wxDialog* d) {
+      shown = d->GetScreenRect();
+      kx::testing::press_key(WXK_ESCAPE);
+    });
+    std::thread keys = kx::testing::keys_later(700, {'e'});  // "&Enregistrer..."
+    kx::testing::click_at(folder_point("F"), kx::testing::Button::kRight);
+    pump_until([&] { return answer.done(); });
+    keys.join();
+    pump(300);
+    const wxRect f = frame_->GetScreenRect();
+    ASSERT_TRUE(answer.done());
+    // Within what the window manager's title bar adds to the dialog once it is shown.
+    EXPECT_NEAR(shown.x + shown.width / 2, f.x + f.width / 2, 16) << "dialog at x " << shown.x;
+    EXPECT_NEAR(shown.y + shown.height / 2, f.y + f.height / 2, 16) << "dialog at y " << shown.y;
+  }
 }

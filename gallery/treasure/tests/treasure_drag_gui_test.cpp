@@ -42,13 +42,19 @@ class TreasureDragGui : public TreasureWindowTest {
  protected:
   static void SetUpTestSuite() { start_toolkit("treasure_drag_gui_test"); }
 
-  // F holds the items (with the rights given); T takes anything, N takes no items, P only type 8.
-  void open_with(DWORD source_trusty) {
+  // F holds the items (with the rights given); T takes anything, N takes no items, P only type 8; O, when
+  // asked for, holds `other_items` items "o0"... with the rights of F.
+  void open_with(DWORD source_trusty, int other_items = 0) {
     make_gallery(4, source_trusty);
     for (auto [name, trusty, adopt] :
          {std::tuple{"T", kTrustUserFolder, 0xFFFFFFFFu},
           std::tuple{"N", kTrustUserFolder & ~kTrustAddItems, 0xFFFFFFFFu}, std::tuple{"P", kTrustUserFolder, 0x8u}})
       gallery_->AddFolder(new CKFolder(name, trusty, adopt, 0), 1);
+    if (other_items > 0) {
+      auto* other = new CKFolder("O", source_trusty, 0xFFFFFFFF, 0);
+      gallery_->AddFolder(other, 1);
+      for (int i = 0; i < other_items; ++i) other->AddItem(make_item("o" + std::to_string(i), 4, 40, 30), 1);
+    }
     gallery::SaveGalleryAndNotify(gallery_, nullptr);
     g_files.clear();
     g_copied = 0;
@@ -233,4 +239,36 @@ TEST_F(TreasureDragGui, ADropThatCannotBeSavedIsReportedWithTheReason) {
   ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
   EXPECT_EQ(stored_items("T"), 0u);
   EXPECT_EQ(stored_items("F"), 4u);
+}
+
+// With Shift held before the button (a move), a range ran from an anchor that an earlier click had left
+// in another folder: dragging one item moved eight. A range starts from an anchor in the folder shown, and
+// the drag takes what the user sees selected.
+TEST_F(TreasureDragGui, ADragWithShiftPressedFirstMovesWhatTheUserSeesSelected) {
+  open_with(kTrustUserFolder | 0x10000, 9);
+  // The anchor left in F: a click on its first item.
+  click(cell_point(0));
+  select_folder("O");
+  // One item moved with Shift: only it.
+  drag(cell_point(7), folder_point("T"), true);
+  EXPECT_EQ(stored_names("T"), std::vector<std::string>{"o7"});
+  EXPECT_EQ(stored_names("O").size(), 8u);
+  // A range from a click in this folder to the item Shift pressed on: the range is on the screen while the
+  // pointer is on its way, and the drag moves it.
+  select_folder("O");
+  click(cell_point(1));
+  std::vector<int> shown_selected;
+  drag(cell_point(3), folder_point("T"), true, [&] {
+    const GridLayout& g = frame_->item_view()->grid().layout();
+    for (int i = 0; i < 6; ++i) {
+      const Rect strip = g.name_strip(g.cell_rects.at(static_cast<std::size_t>(i)), display());
+      const wxImage shown = kx::testing::screen_image(
+          wxRect(frame_->item_view()->ClientToScreen(wxPoint(strip.left + 3, strip.top + 3)), wxSize(4, 4)));
+      // The strip of a selected item is filled blue.
+      if (shown.GetBlue(0, 0) > 200 && shown.GetRed(0, 0) < 60) shown_selected.push_back(i);
+    }
+  });
+  EXPECT_EQ(shown_selected, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(stored_names("T"), (std::vector<std::string>{"o7", "o1", "o2", "o3"}));
+  EXPECT_EQ(stored_names("O"), (std::vector<std::string>{"o0", "o4", "o5", "o6", "o8"}));
 }

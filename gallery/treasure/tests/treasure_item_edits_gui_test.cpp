@@ -1,17 +1,26 @@
-// The item pane as a user types, pastes and scrolls in it under a window manager, with the gallery read back
-// from its file by galhost: a rename goes to the item its edit was opened on whatever is clicked next; a
-// text the code page cannot hold is refused with a message and never stored changed; long texts keep whole
-// characters; the columns fit the width the pane shows at the README's window size; a click in the scroll
-// bar's trough moves the rows in both modes.
+// The Treasure window as a user types, pastes and scrolls in it under a window manager, with the gallery read
+// back from its file by galhost: a rename goes to the item its edit was opened on whatever is clicked next;
+// every edit with a length limit (names, annotations, the find text, a gallery file's description, a
+// folder's name) takes a paste as far as the limit leaves, keeping whole characters, and a text the code
+// page cannot hold is refused with a message and never stored changed; the columns fit the width the pane
+// shows at the README's window size; a click in the scroll bar's trough moves the rows in both modes.
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
+#include <wx/generic/filectrlg.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "gallery/treasure/command_ids.h"
+#include "gallery/treasure/find_item_dialog_wx.h"
+#include "gallery/treasure/gallery_file_dialog_wx.h"
 #include "gallery/treasure/tests/treasure_window_fixture.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "platform/testing/test_support.h"
@@ -19,6 +28,7 @@
 
 using namespace treasure;
 using namespace treasure::testing;
+using kx::testing::centre_of;
 
 namespace {
 
@@ -76,6 +86,27 @@ class TreasureItemEditsGui : public TreasureWindowTest {
     wxTheClipboard->Close();
     wxUIActionSimulator().Char('v', wxMOD_CONTROL);
   }
+  // A tool of the window's bar, where the toolkit shows it.
+  wxPoint tool_point(int id) {
+    wxToolBar* bar = frame_->GetToolBar();
+    GtkWidget* toolbar = nullptr;
+    std::function<void(GtkWidget*)> find = [&](GtkWidget* w) {
+      if (toolbar == nullptr && GTK_IS_TOOLBAR(w)) toolbar = w;
+      if (toolbar == nullptr && GTK_IS_CONTAINER(w))
+        gtk_container_forall(
+            GTK_CONTAINER(w), [](GtkWidget* c, gpointer f) { (*static_cast<std::function<void(GtkWidget*)>*>(f))(c); },
+            &find);
+    };
+    find(bar->GetHandle());
+    GtkToolItem* item =
+        toolbar != nullptr ? gtk_toolbar_get_nth_item(GTK_TOOLBAR(toolbar), bar->GetToolPos(id)) : nullptr;
+    EXPECT_NE(item, nullptr) << "tool " << id;
+    if (item == nullptr) return {};
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(GTK_WIDGET(item), bar->GetHandle(), 0, 0, &x, &y);
+    return bar->GetScreenPosition() + wxPoint(x + gtk_widget_get_allocated_width(GTK_WIDGET(item)) / 2,
+                                              y + gtk_widget_get_allocated_height(GTK_WIDGET(item)) / 2);
+  }
   kx::testing::WindowManager wm_;
 };
 
@@ -99,55 +130,207 @@ TEST_F(TreasureItemEditsGui, ARenameGoesToTheItemTheEditWasOpenedOn) {
   EXPECT_EQ(stored("name"), (std::vector<std::string>{"Sunrise", "item1", "item2", "item3"}));
 }
 
-TEST_F(TreasureItemEditsGui, TextsTheCodePageCannotHoldAreRefusedAndLongOnesKeepWholeCharacters) {
+namespace {
+
+// A key with its modifiers, pressed as a user presses it.
+struct Key {
+  int code;
+  int modifiers = wxMOD_NONE;
+};
+
+// One paste into an edit with a length limit: `reach` opens the edit by the pointer and keys, runs `paste`
+// with it while it is open (from inside its dialog's loop for a modal dialog) and then ends the editing
+// the edit's own way (Enter, a click elsewhere, the dialog's OK); before the paste the keys are pressed.
+// The edit then shows `shown`, and what the gallery keeps, read back by galhost, is `kept`.
+struct PasteCase {
+  const char* what;
+  std::function<void(const std::function<void(wxTextCtrl*)>& paste)> reach;
+  std::vector<Key> keys;
+  std::string pasted;
+  std::string shown;
+  std::function<std::string()> stored;
+  std::string kept;
+};
+
+std::string letters(char c, std::size_t n) { return std::string(n, c); }
+
+// Where the keys go: the toolkit's focus (a multi-line edit's is the text view in its scrolled window).
+bool has_keyboard_focus(wxTextCtrl* edit) {
+  GtkWidget* w = edit->GetHandle();
+  if (GTK_IS_SCROLLED_WINDOW(w)) w = gtk_bin_get_child(GTK_BIN(w));
+  return w != nullptr && gtk_widget_has_focus(w);
+}
+
+}  // namespace
+
+// The toolkit's own length limit refused a whole paste that did not fit, after it had already deleted the
+// selection the paste replaced: a long name pasted over the old one left the item without a name, silently.
+// Every edit of the window with a limit takes a paste as far as the limit leaves; a character the gallery
+// cannot store is refused with a box and never stored changed; a long text keeps whole characters.
+TEST_F(TreasureItemEditsGui, APasteIntoEveryLimitedEditGoesInAsFarAsTheLimitLeaves) {
   make_gallery(3);
   open_window();
-  const std::string long_name = std::string(254, 'n') + "\xC3\xA9";        // 255 characters, 256 bytes
-  const std::string long_annotation = std::string(258, 'a') + "\xC3\xA9";  // 259 characters
+  const std::string xs = letters('x', 300), limit = letters('x', 259);
+  const std::string accented_name = letters('n', 254) + "\xC3\xA9";        // 255 characters, 256 bytes
+  const std::string accented_annotation = letters('a', 258) + "\xC3\xA9";  // 259 characters
+  const std::string saved = path("saved.gal");
+  auto press_return = [] {
+    kx::testing::press_key(WXK_RETURN);
+    pump(300);
+  };
+  // Item `index`'s name edit, opened with a click on its picture and one on its name, ended with Enter.
+  auto name_in_place = [&](int index) {
+    return [&, index](const std::function<void(wxTextCtrl*)>& paste) {
+      if (frame_->editor_mode()) click(tool_point(kCmdModeSwitch));
+      click(cell_point(index));
+      click_name(index);
+      paste(static_cast<wxTextCtrl*>(name_edit()));
+      press_return();
+    };
+  };
+  // Item `index`'s annotation in the editor view, left for the tree.
+  auto annotation_edit = [&](int index) {
+    return [&, index](const std::function<void(wxTextCtrl*)>& paste) {
+      if (!frame_->editor_mode()) click(tool_point(kCmdModeSwitch));
+      pump(300);
+      click(annotation(index)->GetScreenRect().GetPosition() + wxPoint(10, 8));
+      paste(annotation(index));
+      click(folder_point("F"));
+    };
+  };
+  // A command of F's menu, chosen by its letter once the right button has opened the menu.
+  auto folder_command = [&](int letter) {
+    std::thread keys = kx::testing::keys_later(800, {letter});
+    kx::testing::click_at(folder_point("F"), kx::testing::Button::kRight);
+    pump(700);
+    keys.join();
+    pump(300);
+  };
+  auto name_of = [&](int index) { return [&, index] { return stored("name").at(static_cast<std::size_t>(index)); }; };
+  auto annotation_of = [&](int index) { return [&, index] { return stored_annotation(index); }; };
+  const PasteCase cases[] = {
+      {"a name, over its whole text", name_in_place(0), {}, xs, limit, name_of(0), letters('x', 255)},
+      {"a name, at the end of its text",
+       name_in_place(1),
+       {{WXK_END}},
+       xs,
+       "item1" + letters('x', 254),
+       name_of(1),
+       "item1" + letters('x', 250)},
+      {"a name longer than a name keeps, cut after a whole character",
+       name_in_place(0),
+       {},
+       accented_name + "xyz",
+       accented_name + "xyz",
+       name_of(0),
+       accented_name},
+      {"a name, a character the gallery refuses",
+       name_in_place(2),
+       {},
+       "Zo\xC3\xAB \xE6\x9D\xB1",
+       "Zo\xC3\xAB \xE6\x9D\xB1",
+       name_of(2),
+       "item2"},
+      {"the find dialog's text",
+       [&](const std::function<void(wxTextCtrl*)>& paste) {
+         click(tool_point(kCmdFind));
+         pump(300);
+         auto* find = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(kFindText));
+         ASSERT_NE(find, nullptr);
+         click(find->GetScreenRect().GetPosition() + wxPoint(10, 8));
+         paste(find);
+         kx::testing::press_key(WXK_ESCAPE);
+         pump(300);
+       },
+       {{WXK_END}},
+       xs,
+       limit,
+       {},
+       {}},
+      {"a gallery file's description, saving F",
+       [&](const std::function<void(wxTextCtrl*)>& paste) {
+         WhenShown typing(3887, [&](wxDialog* save) {
+           auto* description = static_cast<wxTextCtrl*>(save->FindWindow(1006));
+           click(description->GetScreenRect().GetPosition() + wxPoint(10, 8));
+           paste(description);
+           static_cast<GalleryFileDialog*>(save)->files()->SetPath(saved);  // the file chosen
+           click(centre_of(save->FindWindow(wxID_OK)));
+         });
+         folder_command('e');  // "&Enregistrer..."
+         EXPECT_TRUE(pump_until([&] { return typing.done(); }));
+       },
+       {},
+       letters('d', 300),
+       letters('d', 259),
+       [&] {
+         CKFolder header;
+         return header.ReadHeader(saved.c_str()) ? header.GetDescription() : "(no header in " + saved + ")";
+       },
+       letters('d', 259)},
+      {"an annotation, at the caret", annotation_edit(0), {}, xs, limit, annotation_of(0), limit},
+      {"an annotation, over its whole text",
+       annotation_edit(0),
+       {{'a', wxMOD_CONTROL}},
+       letters('y', 300),
+       letters('y', 259),
+       annotation_of(0),
+       letters('y', 259)},
+      {"an annotation longer than the limit, cut after a whole character",
+       annotation_edit(1),
+       {},
+       accented_annotation + "bc",
+       accented_annotation,
+       annotation_of(1),
+       accented_annotation},
+      {"an annotation, characters the gallery refuses",
+       annotation_edit(2),
+       {},
+       "Zo\xC3\xAB \xE6\x9D\xB1\xE4\xBA\xAC \xE2\x82\xAC",
+       "Zo\xC3\xAB  \xE2\x82\xAC",
+       annotation_of(2),
+       "Zo\xC3\xAB  \xE2\x82\xAC"},
+      {"a folder's name, over its whole text",
+       [&](const std::function<void(wxTextCtrl*)>& paste) {
+         folder_command('r');  // "&Renommer"
+         pump_until([&] { return frame_->tree()->GetEditControl() != nullptr; }, 3000);
+         paste(frame_->tree()->GetEditControl());
+         press_return();
+       },
+       {{'a', wxMOD_CONTROL}},
+       letters('f', 300),
+       letters('f', 259),
+       [&] {
+         const auto r = kx::testing::run({KX_GALHOST, "open", path("g.gal"), ";", "list"});
+         return r.output.find("folder \\" + letters('f', 259) + " ") != std::string::npos ? letters('f', 259)
+                                                                                          : r.output;
+       },
+       letters('f', 259)},
+  };
   // A box runs a loop of its own until it is answered, inside whatever waits for events then: a timer of
   // its own answers it with the pointer.
   std::string said;
   BoxAnswerer answerer(said);
-  auto refused = [&] {
-    EXPECT_TRUE(pump_until([&] { return !said.empty(); }));
-    const std::string text = said;
-    said.clear();
-    pump(200);
-    return text;
-  };
-  click(cell_point(0));
-  click_name(0);
-  ASSERT_TRUE(name_edit()->IsShown());
-  paste("Zo\xC3\xAB \xE6\x9D\xB1");  // Zoë 東
-  pump(200);
-  wxUIActionSimulator().Char(WXK_RETURN);
-  EXPECT_EQ(refused(), kRefusedEast);
-  EXPECT_FALSE(name_edit()->IsShown());
-  // A long name keeps its last character whole.
-  click_name(0);
-  ASSERT_TRUE(name_edit()->IsShown());
-  paste(long_name + "xyz");
-  pump(200);
-  wxUIActionSimulator().Char(WXK_RETURN);
-  pump(300);
-
-  frame_->SwitchMode();  // editor mode: the annotation edits
-  pump(400);
-  click(annotation(0)->GetScreenRect().GetPosition() + wxPoint(10, 8));
-  paste("Zo\xC3\xAB \xE6\x9D\xB1\xE4\xBA\xAC \xE2\x82\xAC");  // Zoë 東京 €: refused as it is pasted
-  EXPECT_EQ(refused(), kRefusedEast);
-  EXPECT_EQ(annotation(0)->GetValue().utf8_string(), "Zo\xC3\xAB  \xE2\x82\xAC");
-  wxUIActionSimulator().Text("!");  // typing goes on in the edit
-  pump(200);
-  click(annotation(1)->GetScreenRect().GetPosition() + wxPoint(10, 8));
-  paste(long_annotation + "bc");
-  pump(200);
-  click(folder_point("F"));  // the edits lose the focus: committed and saved
+  std::vector<std::string> refusals;
+  for (const PasteCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.reach([&](wxTextCtrl* edit) {
+      ASSERT_NE(edit, nullptr);
+      ASSERT_TRUE(pump_until([&] { return has_keyboard_focus(edit); }, 3000));
+      for (const Key& k : c.keys) kx::testing::press_key(k.code, k.modifiers);
+      paste(c.pasted);
+      pump(300);
+      EXPECT_EQ(edit->GetValue().utf8_string(), c.shown);
+    });
+    pump(300);
+    if (!said.empty()) refusals.push_back(std::exchange(said, ""));
+    if (c.stored) {
+      EXPECT_EQ(c.stored(), c.kept);
+    }
+  }
   answerer.Stop();
   EXPECT_EQ(shown_box(), nullptr);
-  EXPECT_EQ(stored("name"), (std::vector<std::string>{long_name, "item1", "item2"}));
-  EXPECT_EQ(stored_annotation(0), "Zo\xC3\xAB  \xE2\x82\xAC!");
-  EXPECT_EQ(stored_annotation(1), long_annotation);
+  // The name at Enter, the annotation as it was pasted.
+  EXPECT_EQ(refusals, (std::vector<std::string>{kRefusedEast, kRefusedEast}));
 }
 
 // The README's `window 40 40 780 520 220` with 40 by 30 pictures: the toolkit's overlay bar lay over the

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/textctrl.h>
 #include <wx/image.h>
 #include <wx/dialog.h>
 #include <wx/toolbar.h>
@@ -19,6 +22,7 @@
 #include "gallery/treasure/item_grid_window_wx.h"
 #include "gallery/treasure/treasure_frame_wx.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wx/user_input.h"
 
 using namespace treasure;
 
@@ -173,4 +177,43 @@ TEST_F(TreasureWindowGui, AddToLibraryDialogAddsTheItemToThePreselectedFolder) {
   ASSERT_EQ(folder_->GetItemArray()->size(), 2u);
   EXPECT_EQ(folder_->GetItemArray()->back(), item);
   EXPECT_EQ(item->GetItemName(), "nouveau");
+}
+
+// The add-to-library dialog's name and annotation take a long paste as far as the window's edits hold,
+// pressed and clicked as a user does, and the item added keeps what they show.
+TEST_F(TreasureWindowGui, AddToLibraryDialogsEditsTakeALongPasteAsFarAsTheyHold) {
+  make_gallery(1);
+  CKItem* item = treasure::testing::make_item("nouveau", 4, 30, 20);
+  auto paste = [](const std::string& text) {
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text.c_str())));
+    wxTheClipboard->Close();
+    kx::testing::press_key('a', wxMOD_CONTROL);
+    kx::testing::press_key('v', wxMOD_CONTROL);
+    pump(300);
+  };
+  std::string name_shown, annotation_shown;
+  treasure::testing::WhenShown typing(3886, [&](wxDialog* dlg) {
+    wxWindow* name = dlg->FindWindow(1009);
+    wxWindow* annotation = dlg->FindWindow(1007);
+    kx::testing::click_at(name->GetScreenRect().GetPosition() + wxPoint(10, 8));
+    pump(200);
+    paste(std::string(300, 'n'));
+    name_shown = static_cast<wxTextCtrl*>(name)->GetValue().utf8_string();
+    kx::testing::click_at(annotation->GetScreenRect().GetPosition() + wxPoint(10, 8));
+    pump(200);
+    paste(std::string(300, 'a'));
+    annotation_shown = static_cast<wxTextCtrl*>(annotation)->GetValue().utf8_string();
+    kx::testing::click(dlg->FindWindow(wxID_OK));
+  });
+  WxAddToLibraryRunner runner(nullptr);
+  EXPECT_EQ(AddItemsThroughDialog(gallery_, nullptr, {item}, nullptr, false, "Ajouter", runner, standalone_ui(), false),
+            1);
+  EXPECT_TRUE(typing.done());
+  EXPECT_EQ(name_shown, std::string(259, 'n'));
+  EXPECT_EQ(annotation_shown, std::string(259, 'a'));
+  // As the file holds it.
+  const auto listed = kx::testing::run({KX_GALHOST, "open", path("g.gal"), ";", "show", "F", "1"});
+  EXPECT_NE(listed.output.find("name=\"" + std::string(259, 'n') + "\""), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find("annot=\"" + std::string(259, 'a') + "\""), std::string::npos) << listed.output;
 }

@@ -4,6 +4,7 @@
 // folder-path query, typed annotations kept when the mode changes or the window is resized, and the names
 // whole in their cells.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/dialog.h>
 #include <wx/choice.h>
 #include <wx/dcclient.h>
@@ -13,6 +14,7 @@
 #include <wx/tooltip.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "gallery/store/gallery_strings.h"
@@ -21,6 +23,7 @@
 #include "gallery/treasure/tests/treasure_window_fixture.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/tw_settings.h"
+#include "platform/testing/x11_windows.h"
 
 using namespace treasure;
 using namespace treasure::testing;
@@ -43,6 +46,39 @@ class TreasureWindowPartsGui : public TreasureWindowTest {
   static void SetUpTestSuite() { start_toolkit("treasure_window_parts_gui_test"); }
   std::string tip_of(wxWindow* w) {
     return w->GetToolTip() != nullptr ? w->GetToolTip()->GetTip().ToStdString(wxConvUTF8) : "";
+  }
+  // The middle of an item's name strip, on the screen.
+  wxPoint name_point(int index) {
+    const GridLayout& g = frame_->item_view()->grid().layout();
+    const Rect strip = g.name_strip(g.cell_rects.at(static_cast<std::size_t>(index)), display());
+    return frame_->item_view()->ClientToScreen(wxPoint((strip.left + strip.right) / 2, (strip.top + strip.bottom) / 2));
+  }
+  // The pointer brought to a point and moved on a little there, as a hand rests it.
+  static void hover(const wxPoint& at) {
+    kx::testing::move_to(at);
+    pump(100);
+    kx::testing::move_to(at + wxPoint(2, 0));
+    pump(100);
+  }
+  // The text of the tip the toolkit shows on the screen, empty when none shows.
+  static std::string shown_tip() {
+    std::string text;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w != nullptr; w = w->next) {
+      if (std::string(G_OBJECT_TYPE_NAME(w->data)) != "GtkTooltipWindow" ||
+          !gtk_widget_get_visible(GTK_WIDGET(w->data)))
+        continue;
+      std::function<void(GtkWidget*)> find = [&](GtkWidget* c) {
+        if (GTK_IS_LABEL(c) && gtk_widget_get_visible(c)) text = gtk_label_get_text(GTK_LABEL(c));
+        if (GTK_IS_CONTAINER(c))
+          gtk_container_forall(
+              GTK_CONTAINER(c),
+              [](GtkWidget* child, gpointer f) { (*static_cast<std::function<void(GtkWidget*)>*>(f))(child); }, &find);
+      };
+      find(GTK_WIDGET(w->data));
+    }
+    g_list_free(windows);
+    return text;
   }
 };
 
@@ -68,11 +104,9 @@ TEST_F(TreasureWindowPartsGui, ToolTipsFontsAndTheSelectionFollowTheWindow) {
   EXPECT_EQ(tw_settings().block.font.lfHeight, -11);
 
   // Over a name strip the tip is the item's name.
-  const Rect& cell = frame_->item_view()->grid().layout().cell_rects.at(1);
+  hover(name_point(1));
+  EXPECT_TRUE(pump_until([] { return shown_tip() == "item1"; }, 4000)) << shown_tip();
   wxUIActionSimulator sim;
-  sim.MouseMove(frame_->item_view()->ClientToScreen(wxPoint(cell.left + cell.width() / 2, cell.bottom - 6)));
-  pump(200);
-  EXPECT_EQ(tip_of(frame_->item_view()), "item1");
 
   // TWEnableToolTips switches this window's tips, and leaves the toolkit's switch alone.
   wxFrame other(nullptr, wxID_ANY, "other");
@@ -80,9 +114,9 @@ TEST_F(TreasureWindowPartsGui, ToolTipsFontsAndTheSelectionFollowTheWindow) {
   EXPECT_EQ(TWEnableToolTips(0), 0);
   EXPECT_EQ(bar->GetToolShortHelp(kCmdFind), "");
   EXPECT_EQ(tip_of(combo), "");
-  sim.MouseMove(frame_->item_view()->ClientToScreen(wxPoint(cell.left + cell.width() / 2, cell.bottom - 7)));
-  pump(200);
-  EXPECT_EQ(tip_of(frame_->item_view()), "");
+  hover(name_point(1) + wxPoint(3, 0));
+  pump(1500);
+  EXPECT_EQ(shown_tip(), "");
   EXPECT_EQ(tip_of(&other), "another window");
   EXPECT_EQ(TWEnableToolTips(1), 1);
   EXPECT_EQ(bar->GetToolShortHelp(kCmdFind), "Rechercher");
@@ -111,6 +145,49 @@ TEST_F(TreasureWindowPartsGui, ToolTipsFontsAndTheSelectionFollowTheWindow) {
   pump_until([&] { return steps.done(); });
   EXPECT_EQ(opened, text::kPrefsCaption);
   other.Destroy();
+}
+
+// A name's tip was the name it had at the pointer's last move: after a rename it still said the old name,
+// and a tip stayed on the screen during a box and after it, over another item.
+TEST_F(TreasureWindowPartsGui, ANamesTipNamesTheItemAsItIsAndNoTipShowsDuringABox) {
+  kx::testing::WindowManager wm;
+  if (!wm.running()) GTEST_SKIP() << "no window manager runs and openbox could not be started";
+  make_gallery(4);
+  open_window();
+  // Renamed in place, the pointer left where the name was typed: the tip that then shows says the new name.
+  click(cell_point(1));
+  pump(700);
+  click(name_point(1));
+  ASSERT_TRUE(frame_->item_view()->FindWindow(3807)->IsShown());
+  kx::testing::press_key('a', wxMOD_CONTROL);
+  kx::testing::type_text("uno");
+  kx::testing::press_key(WXK_RETURN);
+  EXPECT_TRUE(pump_until([] { return !shown_tip().empty(); }, 4000));
+  EXPECT_EQ(shown_tip(), "uno");
+  // Over item 2's name, item 1 selected: Delete asks first, and while it asks no tip shows.
+  click(cell_point(1));  // the grid has the keys
+  hover(name_point(2));
+  EXPECT_TRUE(pump_until([] { return shown_tip() == "item2"; }, 4000)) << shown_tip();
+  std::string tips_during_box;
+  TimedSteps box({[&] {
+                    ASSERT_NE(shown_box(), nullptr);
+                    hover(name_point(2) + wxPoint(4, 0));
+                    pump(1500);
+                    tips_during_box = shown_tip();
+                    kx::testing::run({"import", "-window", "root", kx::testing::output_path("box.png").string()});
+                    kx::testing::press_key(WXK_RETURN);  // OK: item 1 goes
+                  },
+                  [] {}});
+  box.Start(600);
+  kx::testing::press_key(WXK_DELETE);
+  pump_until([&] { return box.done(); });
+  EXPECT_EQ(tips_during_box, "");
+  ASSERT_EQ(folder_->GetItemArray()->size(), 3u);
+  // Item 3 now lies under the pointer: its name is the tip once the pointer moves.
+  pump(300);
+  EXPECT_NE(shown_tip(), "item2");
+  hover(name_point(2));
+  EXPECT_TRUE(pump_until([] { return shown_tip() == "item3"; }, 4000)) << shown_tip();
 }
 
 TEST_F(TreasureWindowPartsGui, TheWindowIsActiveAgainAfterTheHostsDoubleClickAction) {

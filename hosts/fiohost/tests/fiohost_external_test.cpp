@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <sstream>
 
 #include "hosts/fiohost/tests/fiohost_fixture.h"
 #include "hosts/viohost/bmp_frames.h"
 #include "platform/testing/crafted_files.h"
+#include "platform/testing/memcheck.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/win_records.h"
@@ -359,6 +361,35 @@ TEST_F(FiohostExternal, PreviewForLargeImagesOnlyForFolioAndQxHosts) {
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(info_lines(r.output)["preview"], std::string(name) == "fiohost-copy" ? "0" : "1");
   }
+}
+
+// Every byte fiohost writes was set, and every read stays inside its blocks: reads whole and scaled to
+// 1/8 of a progressive JPEG (rows of 609 and of 75 bytes, padded to 612 and 76), and a write of a 25 x 19
+// BMP, each under Memcheck.
+TEST_F(FiohostExternal, ReadsAndWritesUnderMemcheckUseOnlySetBytes) {
+  if (!kx::testing::memcheck_usable()) GTEST_SKIP() << "valgrind cannot run this build's programs (or is missing)";
+  auto bmp = output_path("odd.bmp"), small = output_path("small.bmp"), jpg = output_path("odd.jpg");
+  make_bmp(bmp, 203, 151, 0);
+  make_bmp(small, 25, 19, 0);
+  ASSERT_EQ(run({"cjpeg", "-progressive", "-outfile", jpg.string(), bmp.string()}).status, 0);
+  const std::vector<std::vector<std::string>> runs = {{"read", jpg.string(), output_path("whole.bmp"), "1"},
+                                                      {"read", jpg.string(), output_path("eighth.bmp"), "1/8"},
+                                                      {"write", small.string(), output_path("small.jpg")}};
+  std::vector<std::future<kx::testing::RunResult>> running;  // side by side: each takes Memcheck a moment
+  for (const auto& args : runs) {
+    std::vector<std::string> argv = kx::testing::memcheck_command();
+    argv.insert(argv.end(), {FIOHOST_PROGRAM, KX_JPEGFIO_LIBRARY});
+    argv.insert(argv.end(), args.begin(), args.end());
+    running.push_back(std::async(std::launch::async, [argv] { return run(argv); }));
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const auto r = running[i].get();
+    EXPECT_EQ(r.status, 0) << runs[i][0] << " " << runs[i].back() << "\n" << r.output;
+  }
+  int w = 0, h = 0;
+  read_our_bmp(output_path("eighth.bmp"), w, h);
+  EXPECT_EQ(w, 25);
+  EXPECT_EQ(h, 18);
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ extern char** environ;
 namespace galhost_test {
 namespace {
 
-pid_t spawn(const Environment& env, const std::vector<std::string>& args, int* in, int* out) {
+pid_t spawn(const Environment& env, const std::vector<std::string>& args, int* in, int* out,
+            const std::vector<std::string>& under = {}) {
   int to_child[2], from_child[2];
   if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
@@ -26,7 +27,8 @@ pid_t spawn(const Environment& env, const std::vector<std::string>& args, int* i
   posix_spawn_file_actions_adddup2(&actions, to_child[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, from_child[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, from_child[1], STDERR_FILENO);
-  std::vector<std::string> argv_s = {KX_GALHOST};
+  std::vector<std::string> argv_s = under;
+  argv_s.push_back(KX_GALHOST);
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argv_s) argv.push_back(a.data());
@@ -40,7 +42,8 @@ pid_t spawn(const Environment& env, const std::vector<std::string>& args, int* i
   for (auto& e : env_s) envp.push_back(e.data());
   envp.push_back(nullptr);
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  int rc = under.empty() ? posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data())
+                         : posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(to_child[0]);
   ::close(from_child[1]);
@@ -142,10 +145,11 @@ std::vector<std::string> ServingHost::ask(const std::string& command) {
   return lines;
 }
 
-RunResult run_galhost(const Environment& env, const std::vector<std::string>& args, std::chrono::milliseconds limit) {
+RunResult run_galhost(const Environment& env, const std::vector<std::string>& args, std::chrono::milliseconds limit,
+                      const std::vector<std::string>& under) {
   int in = -1, out = -1;
   RunResult result;
-  pid_t pid = spawn(env, args, &in, &out);
+  pid_t pid = spawn(env, args, &in, &out, under);
   ::close(in);
   std::string all;
   auto deadline = std::chrono::steady_clock::now() + limit;
@@ -185,6 +189,16 @@ std::string file_bytes(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+void write_noise(const std::string& path, std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint32_t x = 2463534242u;
+  for (char& c : bytes) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 }  // namespace galhost_test

@@ -48,13 +48,17 @@ struct RunResult {
   int status = -1;
   std::vector<std::string> lines;
 };
-// Runs galhost once with these arguments and waits for it (killed after the limit).
+// Runs galhost once with these arguments and waits for it (killed after the limit); `under` is a program
+// line it runs under (prlimit --as=N), found on PATH.
 RunResult run_galhost(const Environment& env, const std::vector<std::string>& args,
-                      std::chrono::milliseconds limit = std::chrono::seconds(30));
+                      std::chrono::milliseconds limit = std::chrono::seconds(30),
+                      const std::vector<std::string>& under = {});
 
 // Output lines as one text, each ended by a line break, for messages and searches.
 std::string joined(const std::vector<std::string>& lines);
 // A file's bytes (empty when it cannot be read), to show that a run left it as it was.
 std::string file_bytes(const std::string& path);
+// A file of incompressible bytes: stored, it is as large as it is, and saving it takes a moment.
+void write_noise(const std::string& path, std::size_t size);
 
 }  // namespace galhost_test

@@ -22,6 +22,7 @@ using galhost_test::file_bytes;
 using galhost_test::joined;
 using galhost_test::run_galhost;
 using galhost_test::ServingHost;
+using galhost_test::write_noise;
 
 namespace {
 
@@ -101,6 +102,56 @@ TEST(GalhostSharing, OneFileUnderTwoSpellingsIsOneLock) {
   for (const auto& f : failures) EXPECT_TRUE(f.empty()) << f.size() << " adds failed, first: " << f.front();
   auto listed = run_galhost(env, {"open", file, ";", "list", "F"});
   EXPECT_EQ(item_names(listed.lines).size(), std::size_t(kPlaces * kAddsEach)) << joined(listed.lines);
+}
+
+// Adders and readers on one gallery at once, each a program of its own: an open waits for another
+// program's save or read of the file instead of failing, so no run fails and every item is there.
+TEST(GalhostSharing, AddersAndReadersAtOnceAllSucceed) {
+  constexpr int kAdds = 30, kReads = 45;
+  Environment env;
+  const std::string file = (env.settings / "busy.gal").string();
+  const std::string box = (env.settings / "box.bin").string();
+  write_noise(box, 300000);  // saves and reads that take a moment
+  ASSERT_EQ(run_galhost(env, {"create", "Busy", file, ";", "mkdir", "F"}).status, 0);
+  std::vector<std::string> failures[4];
+  std::vector<std::thread> programs;
+  for (int p = 0; p < 4; ++p)
+    programs.emplace_back([&, p] {
+      for (int i = 0; i < (p < 2 ? kAdds : kReads); ++i) {
+        const std::string name = "p" + std::to_string(p) + "-" + std::to_string(i);
+        auto r = p < 2 ? run_galhost(env, {"open", file, ";", "add", "F", name, "blackbox=" + box})
+                       : run_galhost(env, {"open", file, ";", "list"});
+        if (r.status != 0) failures[p].push_back(name + ": " + joined(r.lines));
+      }
+    });
+  for (auto& t : programs) t.join();
+  for (const auto& f : failures) EXPECT_TRUE(f.empty()) << f.size() << " runs failed, first: " << f.front();
+  auto listed = run_galhost(env, {"open", file, ";", "list", "F"});
+  EXPECT_EQ(item_names(listed.lines).size(), std::size_t(2 * kAdds)) << joined(listed.lines);
+}
+
+// Hosts killed while on the announcement bus leave their sockets behind; the next host to start removes
+// them, and a host that ends removes its own.
+TEST(GalhostSharing, SocketsOfKilledHostsAreRemovedByTheNextHost) {
+  constexpr int kKilled = 8;
+  Environment env;
+  const std::filesystem::path bus = env.runtime / "kestrix-bus";
+  auto sockets = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(bus)) n += e.path().extension() == ".sock";
+    return n;
+  };
+  {
+    std::vector<std::unique_ptr<ServingHost>> hosts;
+    for (int i = 0; i < kKilled; ++i) hosts.push_back(std::make_unique<ServingHost>(env));
+    for (auto& h : hosts) ::kill(h->pid(), SIGKILL);
+  }  // each reaped: its process id names no process
+  EXPECT_EQ(sockets(), kKilled);
+  ServingHost next(env);
+  EXPECT_EQ(sockets(), 1);
+  next.send("quit");
+  for (int i = 0; i < 250 && sockets() != 0; ++i) ::usleep(20000);
+  EXPECT_EQ(sockets(), 0);
 }
 
 // A host stopped (Ctrl-Z, a debugger) holds up no library add, not even the first after it stopped; when
@@ -212,17 +263,6 @@ bool holds_a_flock(pid_t pid) {
     if (fields >> number >> kind >> mode >> access >> holder && kind == "FLOCK" && holder == pid) return true;
   }
   return false;
-}
-
-// Incompressible bytes, so that saving them takes a moment.
-void write_noise(const std::string& path, std::size_t size) {
-  std::string bytes(size, '\0');
-  std::uint32_t x = 2463534242u;
-  for (char& c : bytes) {
-    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-    c = static_cast<char>(x);
-  }
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// galhost named a FIFO, as a gallery or as its script: refused at once with the open message, no hang;
-// and adds on a full disk say so and leave the file as it was.
+// galhost named a FIFO, as a gallery or as its script: refused at once with the open message, no hang; adds
+// on a full disk say so and leave the file as it was; and every open that fails names the file and why.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -95,4 +95,88 @@ TEST(GalhostSpecialFiles, AddsOnAFullDiskFailWithTheCauseAndLeaveTheFileAsItWas)
   EXPECT_NE(r.output.find("name=\"small\""), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("name=\"big"), std::string::npos) << r.output;
   EXPECT_EQ(r.status, 0) << r.output;
+}
+
+// Every open that fails names the file and why: the system's reason for a name that is no file to open,
+// the reader's for a file that is not a gallery or is damaged.
+TEST(GalhostSpecialFiles, AnOpenThatFailsNamesTheFileAndWhy) {
+  Environment env;
+  const std::filesystem::path dir = env.settings;
+  const std::string made = (dir / "made.gal").string();
+  ASSERT_EQ(run_galhost(env, {"create", "TreeNameMarker", made}).status, 0);
+  const std::string bytes = galhost_test::file_bytes(made);
+  auto write = [](const std::filesystem::path& p, std::string b) { std::ofstream(p, std::ios::binary) << b; };
+  // The tree's first text claims 32,767 bytes that are not there.
+  std::string damaged_tree = bytes;
+  const std::size_t name = damaged_tree.find("\x0eTreeNameMarker");
+  ASSERT_NE(name, std::string::npos);
+  damaged_tree.replace(name, 3, "\xFF\xFF\x7F");
+  write(dir / "tree.gal", damaged_tree);
+  // A directory sector number past the file's end.
+  std::string damaged_file = bytes;
+  damaged_file.replace(0x30, 4, "\xFF\xFF\xFF\x7F");
+  write(dir / "header.gal", damaged_file);
+  write(dir / "text.gal", "not a compound file\n");
+  std::filesystem::create_directory(dir / "folder.gal");
+  std::filesystem::create_symlink("loop-b.gal", dir / "loop-a.gal");
+  std::filesystem::create_symlink("loop-a.gal", dir / "loop-b.gal");
+  const std::string too_long = (dir / std::string(5000, 'n')).string() + ".gal";
+  const std::string record = "error open failed: error 4003 flag 2 module 1500: ";
+  const struct {
+    std::string path, expected;
+  } cases[] = {
+      {(dir / "missing.gal").string(),
+       record + "cannot open gallery file " + (dir / "missing.gal").string() + ": No such file or directory"},
+      {too_long, record + "cannot open gallery file " + too_long + ": File name too long"},
+      {(dir / "folder.gal").string(),
+       "error Unable to open file " + (dir / "folder.gal").string() + ": Is a directory"},
+      {(dir / "loop-a.gal").string(),
+       "error Unable to open file " + (dir / "loop-a.gal").string() + ": Too many levels of symbolic links"},
+      {(dir / "text.gal").string(), record + "not a gallery file: " + (dir / "text.gal").string()},
+      {(dir / "header.gal").string(),
+       record + "cannot open gallery file " + (dir / "header.gal").string() + ": the compound file is damaged"},
+      {(dir / "tree.gal").string(),
+       record + "cannot read gallery file " + (dir / "tree.gal").string() + ": archive ends early"},
+  };
+  for (const auto& c : cases) {
+    const auto r = run_galhost(env, {"open", c.path});
+    EXPECT_EQ(r.status, 1) << c.path.substr(0, 200);
+    EXPECT_EQ(galhost_test::joined(r.lines), c.expected + "\n") << c.path.substr(0, 200);
+  }
+}
+
+// A gallery made through a symbolic link: the link stays a link, and the file it names becomes the gallery,
+// made when the link names nothing yet, replaced whole when it names a gallery; later saves go through the
+// link too. A link into a folder that does not exist is refused, naming the file and why.
+TEST(GalhostSpecialFiles, CreateThroughALinkKeepsTheLinkAndMakesTheFileItNames) {
+  namespace fs = std::filesystem;
+  Environment env;
+  const fs::path dir = env.settings;
+  ASSERT_EQ(run_galhost(env, {"create", "Live", (dir / "live.gal").string(), ";", "add", "A", "old"}).status, 0);
+  fs::create_symlink("new.gal", dir / "dangling.gal");
+  fs::create_symlink("live.gal", dir / "to-live.gal");
+  fs::create_symlink("missing/x.gal", dir / "nowhere.gal");
+  for (const auto& [link, target] : {std::pair{"dangling.gal", "new.gal"}, std::pair{"to-live.gal", "live.gal"}}) {
+    const std::string path = (dir / link).string();
+    auto r = run_galhost(env, {"create", "Made", path, ";", "add", "A", "made"});
+    ASSERT_EQ(r.status, 0) << link << "\n" << galhost_test::joined(r.lines);
+    r = run_galhost(env, {"open", path, ";", "add", "A", "later"});
+    ASSERT_EQ(r.status, 0) << link << "\n" << galhost_test::joined(r.lines);
+    EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / target))) << link;
+    const std::string listed =
+        galhost_test::joined(run_galhost(env, {"open", (dir / target).string(), ";", "list"}).lines);
+    EXPECT_NE(listed.find("folder \\ name=\"Made\""), std::string::npos) << link << "\n" << listed;
+    EXPECT_NE(listed.find("name=\"made\""), std::string::npos) << link;
+    EXPECT_NE(listed.find("name=\"later\""), std::string::npos) << link;
+    EXPECT_EQ(listed.find("name=\"old\""), std::string::npos) << link;
+  }
+  const std::string nowhere = (dir / "nowhere.gal").string();
+  const auto r = run_galhost(env, {"create", "X", nowhere});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(galhost_test::joined(r.lines),
+            "error create failed: error 4003 flag 2 module 1500: cannot create gallery "
+            "file " +
+                nowhere + ": No such file or directory\n");
+  EXPECT_TRUE(fs::is_symlink(dir / "nowhere.gal"));
 }

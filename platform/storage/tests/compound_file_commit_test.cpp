@@ -3,6 +3,7 @@
 // past its header - leaves the state before or the state after, never a mix.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -260,4 +261,51 @@ TEST(CompoundFileCommit, TheCommitsAfterAStoppedOneGiveBackTheSpaceItTook) {
     }
     if (!stopped) break;
   }
+}
+
+// A commit that leaves most of the file free compacts it in place: the streams that lie beyond what the
+// state needs move down, and the file shrinks, the same file (the same inode, links and locks on it kept).
+// Stopped at any step, it leaves the old or the new state.
+TEST(CompoundFileCommit, AMostlyFreeFileShrinksInPlaceAndAStopLeavesTheOldOrTheNewState) {
+  const auto path = kx::testing::output_path("compact.cfb");
+  Tree before{{"Contents", pattern(1836, 1)}};
+  for (int i = 0; i < 46; ++i)
+    before["S" + std::to_string(100 + i)] = pattern(40000, 200 + static_cast<std::uint32_t>(i));
+  ASSERT_EQ(write_tree(path, before), Status::Ok);
+  const Bytes pristine = read_file(path);
+  // The first 30 written go: what stays lies at the end of the file.
+  Tree after = before;
+  std::vector<std::string> gone;
+  for (int i = 0; i < 30; ++i) gone.push_back("S" + std::to_string(100 + i));
+  for (const auto& name : gone) after.erase(name);
+  struct stat was {};
+  ASSERT_EQ(::stat(path.c_str(), &was), 0);
+  bool sawNew = false;
+  for (int failAt = 0;; ++failAt) {
+    write_file(path, pristine);
+    auto faults = std::make_shared<WriteFaults>();
+    faults->fail_from = failAt;
+    std::unique_ptr<CompoundFile> file;
+    ASSERT_EQ(CompoundFile::open(path, file, OpenOptions{true, faults}), Status::Ok);
+    for (const auto& name : gone) ASSERT_EQ(file->root().destroy_element(name), Status::Ok);
+    const Status st = file->commit();
+    file.reset();
+    Status readStatus;
+    const Tree now = read_back(path, readStatus);
+    ASSERT_EQ(readStatus, Status::Ok) << "stopped at " << failAt;
+    ASSERT_TRUE(now == before || now == after) << "stopped at " << failAt;
+    sawNew = sawNew || now == after;
+    if (!faults->tripped) {
+      EXPECT_EQ(st, Status::Ok);
+      break;
+    }
+  }
+  EXPECT_TRUE(sawNew);
+  struct stat is {};
+  ASSERT_EQ(::stat(path.c_str(), &is), 0);
+  EXPECT_EQ(is.st_ino, was.st_ino);
+  // 16 streams of 40,000 bytes (79 sectors each) and the tables: well under half of the 46 streams' file.
+  const std::uint64_t live = 16 * 79 * 512 + 1836;
+  EXPECT_LT(std::uint64_t(is.st_size), live + 64 * 1024) << "was " << was.st_size;
+  EXPECT_LT(is.st_size, was.st_size / 2);
 }

@@ -217,13 +217,17 @@ TEST_F(AviplugPlaybackGui, ViohostPlaysAndStops) {
   ASSERT_EQ(r.status, 0) << r.output;
   double took = 0;
   int frame = -1;
-  ASSERT_EQ(std::sscanf(r.output.c_str(), "played after %lf s at frame %d of 20", &took, &frame), 2) << r.output;
+  // The last line says how it ended, after a line for each step.
+  auto last_line = [](const std::string& out) { return out.substr(out.rfind('\n', out.size() - 2) + 1); };
+  ASSERT_EQ(std::sscanf(last_line(r.output).c_str(), "played after %lf s at frame %d of 20", &took, &frame), 2)
+      << r.output;
   EXPECT_GE(took, 1.8);
   EXPECT_LE(took, 12.0);
   EXPECT_EQ(frame, 19);
   r = kx::testing::run({VIOHOST_PROGRAM, KX_AVIPLUG_LIBRARY, "play", clip.string(), "0.5"});
   ASSERT_EQ(r.status, 0) << r.output;
-  ASSERT_EQ(std::sscanf(r.output.c_str(), "stopped after %lf s at frame %d of 20", &took, &frame), 2) << r.output;
+  ASSERT_EQ(std::sscanf(last_line(r.output).c_str(), "stopped after %lf s at frame %d of 20", &took, &frame), 2)
+      << r.output;
   EXPECT_LT(frame, 19);
 }
 
