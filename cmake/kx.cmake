@@ -1,6 +1,8 @@
 # Helpers shared by every folder's CMakeLists.txt.
 #
 #   kx_library(NAME [SHARED] [DIR d] LIBS ...)     sources: DIR/*.cpp|*.c (default: the current folder)
+#     DIRS a b ...                                  instead of DIR: the sources of these subfolders of the
+#                                                   current folder (a library kept in rooms of its own)
 #     TOOLKIT                                       *_wx.cpp and the toolkit with KX_GUI, else *_headless.cpp
 #     HEADLESS                                      never *_wx.cpp, whatever KX_GUI says (a folder of
 #                                                   wx code only, such as wx/, takes neither)
@@ -48,12 +50,19 @@ function(kx_loads exe)
 endfunction()
 
 function(kx_library name)
-  cmake_parse_arguments(A "SHARED;MODULE;INTERFACE;TOOLKIT;HEADLESS" "DIR;OUTPUT_NAME;SUFFIX" "LIBS;PUBLIC_LIBS;EXCLUDE"
-    ${ARGN})
+  cmake_parse_arguments(A "SHARED;MODULE;INTERFACE;TOOLKIT;HEADLESS" "DIR;OUTPUT_NAME;SUFFIX"
+    "LIBS;PUBLIC_LIBS;EXCLUDE;DIRS" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
-  file(GLOB srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp ${A_DIR}/*.c)
+  set(globs ${A_DIR}/*.cpp ${A_DIR}/*.c)
+  if(A_DIRS)
+    set(globs "")
+    foreach(d IN LISTS A_DIRS)
+      list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.c)
+    endforeach()
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${globs})
   # One convention for the toolkit split: foo_wx.cpp and foo_headless.cpp are the two builds of one part.
   if(A_TOOLKIT AND KX_GUI)
     list(FILTER srcs EXCLUDE REGEX "_headless\\.cpp$")

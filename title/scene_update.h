@@ -93,6 +93,9 @@ constexpr SceneUpdates update(SceneUpdate part, int light = 0) {
 
 constexpr bool has(SceneUpdates set, SceneUpdate part, int light = 0) { return (set & update(part, light)) != 0; }
 
+// A set of parts of light 0 (light parts only) as the same parts of light `light`.
+constexpr SceneUpdates of_light(SceneUpdates lightZeroParts, int light) { return lightZeroParts << (light & 3); }
+
 // The set of a rebuild from `level`.
 constexpr SceneUpdates rebuild(BuildLevel level) {
   return ((SceneUpdates{1} << (kBuildFromExtrusion - level + 1)) - 1) << detail::kRebuildShift;
@@ -111,5 +114,7 @@ static_assert(detail::kRebuildShift + 5 <= detail::kLightShift);
 static_assert(detail::light_bit(SceneUpdate::DisableLight) + 4 <= 64);
 static_assert(rebuild_level(rebuild(kBuildFromBevel) | rebuild(kBuildFromExtrusion)) == kBuildFromBevel);
 static_assert(rebuild_level(update(SceneUpdate::Lights)) == std::nullopt);
+static_assert(of_light(update(SceneUpdate::LightColour) | update(SceneUpdate::EnableLight), 3) ==
+              (update(SceneUpdate::LightColour, 3) | update(SceneUpdate::EnableLight, 3)));
 
 }  // namespace title

@@ -1,6 +1,5 @@
 #include "editor/presets/d3d_thumbnail_renderer.h"
 
-#include "editor/presets/scene_update.h"
 #include "engine/render/antialias_settings.h"
 #include "engine/render/d3d_render.h"
 #include "engine/support/progress_reporter.h"
@@ -35,9 +34,9 @@ class D3DThumbnailRenderer : public ThumbnailRenderer {
  public:
   D3DThumbnailRenderer(std::unique_ptr<engine::CD3DRender> r, std::int32_t scale) : r_(std::move(r)), scale_(scale) {}
 
-  void Update(std::uint32_t u) override {
+  void Update(title::SceneUpdates u) override {
     EscOff esc;
-    r_->ApplySceneUpdates(scene_updates(u));
+    r_->ApplySceneUpdates(u);
   }
 
   void ApplyDifference(std::uint32_t mask) override {

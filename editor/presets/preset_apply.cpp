@@ -1,7 +1,6 @@
 #include "editor/presets/preset_apply.h"
 
 #include "editor/document/title_groups.h"
-#include "editor/presets/scene_update.h"
 #include "editor/presets/texture_file.h"
 
 namespace editor::presets {
@@ -37,7 +36,7 @@ void apply_texture(const WrapFields& wrap, const TextureName& name, TitleRecord&
     res.undoGroups = baseGroups;
     if (undo) undo(res.undoGroups);
     t.textureState |= title::kTextureNotApplied;
-    if (wasShown) res.sceneUpdates |= kHideTexture;
+    if (wasShown) res.sceneUpdates |= title::update(title::SceneUpdate::HideTexture);
     return;
   }
   Picture pic;
@@ -51,9 +50,10 @@ void apply_texture(const WrapFields& wrap, const TextureName& name, TitleRecord&
     // A state that says "applied" without a picture would leave the title claiming a texture it lacks.
     t.textureState |= title::kTextureNotApplied;
   }
-  res.sceneUpdates |= kUpdateTextureWrap;
-  if (pic.present) res.sceneUpdates |= kReloadTexture;
-  else if (wasShown) res.sceneUpdates |= kHideTexture;
+  // A picture that loads again shows as the state says, so a hidden texture is not named beside it.
+  res.sceneUpdates |= title::kTextureWrapFields.scene;
+  if (pic.present) res.sceneUpdates |= title::kTextureImageFields.scene;
+  else if (wasShown) res.sceneUpdates |= title::update(title::SceneUpdate::HideTexture);
 }
 
 // Style, Light & Color and Camera items are re-applied as their undo groups are: the page, the title
@@ -74,7 +74,7 @@ std::optional<ApplyResult> ApplyPresetItem(const PresetItem& item, TitleRecord& 
       res.undoGroups = kGroupShape;
       if (undo) undo(res.undoGroups);
       static_cast<const StyleItem&>(item).shape.put(t);
-      res.sceneUpdates = kRebuildBevel;
+      res.sceneUpdates = title::kShapeFields.scene;
       res.syncOtherKeyFrame = toTitle;
       refresh_all(res, toTitle);
       break;
@@ -83,7 +83,7 @@ std::optional<ApplyResult> ApplyPresetItem(const PresetItem& item, TitleRecord& 
       res.undoGroups = kGroupLightColour;
       if (undo) undo(res.undoGroups);
       static_cast<const ColourItem&>(item).colour.put(t);
-      res.sceneUpdates = kUpdateColours | kUpdateLights | kUpdateAmbient;
+      res.sceneUpdates = title::kLightColourFields.scene;
       res.syncOtherKeyFrame = toTitle;
       refresh_all(res, toTitle);
       break;
@@ -92,7 +92,7 @@ std::optional<ApplyResult> ApplyPresetItem(const PresetItem& item, TitleRecord& 
       res.undoGroups = kGroupCamera;
       if (undo) undo(res.undoGroups);
       static_cast<const CameraItem&>(item).put(t);
-      res.sceneUpdates = kUpdateCamera;
+      res.sceneUpdates = title::kCameraFields.scene;
       refresh_all(res, toTitle);
       break;
     }
@@ -112,9 +112,10 @@ std::optional<ApplyResult> ApplyPresetItem(const PresetItem& item, TitleRecord& 
       t.backgroundImageOn = pic.present ? 1 : 0;
       if (pic.present) t.backgroundImage = pic.image;
       t.backgroundColor = b.backgroundColor;
-      res.sceneUpdates = kUpdateBackgroundColour;
-      if (pic.present) res.sceneUpdates |= kReloadBackground;
-      else if (toTitle || wasOn) res.sceneUpdates |= kShowBackgroundSwitch;
+      // A picture that loads again shows as the switch says, so the switch is not named beside it.
+      res.sceneUpdates = title::kBackgroundColourFields.scene;
+      if (pic.present) res.sceneUpdates |= title::kBackgroundImageFields.scene;
+      else if (toTitle || wasOn) res.sceneUpdates |= title::kBackgroundSwitchFields.scene;
       res.syncOtherKeyFrame = res.refreshPage = toTitle;
       break;
     }
@@ -126,7 +127,7 @@ std::optional<ApplyResult> ApplyPresetItem(const PresetItem& item, TitleRecord& 
       t.faceName.back() = '\0';
       g.shape.put(t);
       g.colour.put(t);
-      res.sceneUpdates |= kRebuildFontStyle | kUpdateColours | kUpdateLights | kUpdateAmbient;
+      res.sceneUpdates |= title::kFontFields.scene | title::kLightColourFields.scene;
       res.checkFontFace = toTitle;
       res.syncOtherKeyFrame = res.refreshPage = res.refreshTitleControls = res.refreshLocationBar = toTitle;
       break;

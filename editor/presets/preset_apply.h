@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "editor/presets/preset_items.h"
+#include "title/scene_update.h"
 #include "title/title_record.h"
 
 namespace editor::presets {
@@ -20,11 +21,11 @@ enum class ApplyTarget {
 };
 
 struct ApplyResult {
-  std::uint32_t undoGroups = 0;    // the attribute groups recorded before the fields were written
-  std::uint32_t sceneUpdates = 0;  // SceneUpdate bits for the renderer, in bit order
-  bool checkFontFace = false;      // the face name was replaced: check it (no message, "Arial" when missing)
-  bool syncOtherKeyFrame = false;  // shared attributes are copied to the other key frame
-  bool refreshPage = false;        // the attribute page shows changed values
+  std::uint32_t undoGroups = 0;          // the attribute groups recorded before the fields were written
+  title::SceneUpdates sceneUpdates = 0;  // what the renderer takes again, from the rows written
+  bool checkFontFace = false;            // the face name was replaced: check it (no message, "Arial" when missing)
+  bool syncOtherKeyFrame = false;        // shared attributes are copied to the other key frame
+  bool refreshPage = false;              // the attribute page shows changed values
   bool refreshTitleControls = false;
   bool refreshLocationBar = false;
 };

@@ -3,7 +3,6 @@
 #include "editor/presets/animate_folder.h"
 
 #include "editor/presets/preset_apply.h"
-#include "editor/presets/scene_update.h"
 #include "editor/presets/texture_file.h"
 
 namespace editor::presets {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "title/image_buffer.h"
+#include "title/scene_update.h"
 #include "title/title_record.h"
 
 namespace editor::presets {
@@ -14,8 +15,8 @@ namespace editor::presets {
 class ThumbnailRenderer {
  public:
   virtual ~ThumbnailRenderer() = default;
-  // SceneUpdate bits, after the fields of the record the renderer draws were written.
-  virtual void Update(std::uint32_t sceneUpdates) = 0;
+  // After the fields of the record the renderer draws were written.
+  virtual void Update(title::SceneUpdates sceneUpdates) = 0;
   // Key-frame difference bits, after a new frame of an animation was interpolated into the record.
   virtual void ApplyDifference(std::uint32_t differenceMask) = 0;
   // Every setting taken again from the record (a new sample).

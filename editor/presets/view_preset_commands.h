@@ -32,8 +32,8 @@ class PresetViewHost {
   virtual void EndWaitCursor() = 0;
   // Checks the face name of the current record (no message, "Arial" when missing).
   virtual void CheckFontFace() = 0;
-  // Scene updates after an attribute preset (SceneUpdate bits).
-  virtual void UpdateScene(std::uint32_t sceneUpdates) = 0;
+  // What the renderer takes again after an attribute preset.
+  virtual void UpdateScene(title::SceneUpdates sceneUpdates) = 0;
   // Re-applies attribute groups after an animation preset (the groups of the undo history).
   virtual void ApplyGroupChanges(std::uint32_t groups) = 0;
   virtual void ApplyAllSettings() = 0;

@@ -1,16 +1,17 @@
-// The title view's attribute commands: the Standard tool bar's title edit, font combo, style, size and
-// spacing commands, the shape page's edits and the sliders of the colour, light, camera and background pages.
+// The title view's attribute commands of the tool bars: the Standard tool bar's title edit, font combo,
+// style, size and spacing commands and the texture filter, the status texts of the pages' sliders, and the
+// Enter key.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "editor/document/title_groups.h"
 #include "editor/view/attribute_page_ids.h"
+#include "editor/view/edit_rows.h"
 #include "editor/view/edit_values.h"
 #include "editor/view/editor_string_ids.h"
 #include "editor/view/idle_step.h"
 #include "editor/view/location_bar_ids.h"
-#include "editor/view/page_edits.h"
 #include "editor/view/title_view.h"
 #include "editor/view/view_commands.h"
 #include "engine/support/app_strings.h"
@@ -22,9 +23,6 @@ namespace {
 
 constexpr char kReplacementFace[] = "Arial";
 
-// Shown as trunc(v * 100 + 0.5); read back as n * 0.01.
-std::int32_t hundredths(double v) { return static_cast<std::int32_t>(std::trunc(v * 100.0 + 0.5)); }
-
 std::string format3(std::uint32_t id, int a, int b, int c) {
   const std::string f = engine::LoadAppString(id);
   char text[256];
@@ -33,16 +31,6 @@ std::string format3(std::uint32_t id, int a, int b, int c) {
 }
 
 }  // namespace
-
-void CTitleForgeView::record(std::int32_t group) {
-  StopPlayback();
-  doc_.PushUndo(group);
-}
-
-void CTitleForgeView::changed() {
-  if (renderer_) renderer_->Redraw();
-  doc_.SetModifiedFlag(true);
-}
 
 void CTitleForgeView::show_status(std::uint32_t id) {
   FrameControls* c = window_.Controls();
@@ -75,8 +63,7 @@ void CTitleForgeView::show_status(std::uint32_t id) {
       break;
     }
     case kIdsCameraDistanceStatus:
-      std::snprintf(buf, sizeof buf, engine::LoadAppString(id).c_str(),
-                    static_cast<int>(std::trunc(r.cameraZ * -10.0 + 0.5)));
+      std::snprintf(buf, sizeof buf, engine::LoadAppString(id).c_str(), unit::CameraDistance::shown(r.cameraZ));
       text = buf;
       break;
     case kIdsShininessStatus:
@@ -90,26 +77,6 @@ void CTitleForgeView::show_status(std::uint32_t id) {
   if ((id >= kIdsTitlePositionStatus && id <= kIdsLightDirectionStatus) ||
       (id >= kIdsTexturePositionStatus && id <= kIdsTextureScaleStatus))
     RefreshLocationBar(false);
-}
-
-bool CTitleForgeView::ReadIntEdit(int editId, EditWindow& window, std::int32_t min, std::int32_t max,
-                                  std::int32_t& value) {
-  if (!window.IsVisible()) {
-    invalidEdit_ = false;
-    return false;
-  }
-  const std::optional<std::int32_t> v = ParseDialogInt(window.EditText(editId));
-  if (v && *v >= min && *v <= max) {
-    invalidEdit_ = false;
-    ClearBadValue(app_);
-    value = *v;
-    return true;
-  }
-  if (app_.pending.view == nullptr && active()) {
-    RecordRangeError(app_, this, window.Edit(editId), min, max);
-    invalidEdit_ = true;
-  }
-  return false;
 }
 
 void CTitleForgeView::CheckFontFace(bool showMessage) {
@@ -128,86 +95,6 @@ void CTitleForgeView::RefreshTitleControls() {
   c->SetTitleText(CellsToTitleText(r.chars.data(), std::clamp(r.charCount, 0, title::kMaxTitleChars)));
   c->SelectFace(r.face_name());
   c->AnimationBar().SetEditInt(kIdFrameCountEdit, doc_.settings.frameCount);
-  invalidEdit_ = false;
-}
-
-void CTitleForgeView::RefreshAttributePage() {
-  FrameControls* c = window_.Controls();
-  AttributePage* page = c != nullptr ? c->Page() : nullptr;
-  if (page == nullptr) {
-    invalidEdit_ = false;
-    return;
-  }
-  const title::TitleRecord& r = *doc_.current;
-  const FrameBarsState& bars = c->Bars();
-  switch (bars.currentPage) {
-    case kPageShape: {
-      page->SetComboSelection(kIdEdgeCombo, r.edgeStyle & 0xFF);
-      const bool edged = r.edgeStyle != 0;
-      for (const PageEdit& e : kShapeEdits) {
-        if (e.needsEdge)
-          for (int id : {e.label, e.edit, e.spin}) page->EnableControl(id, edged);
-        page->SetEditInt(e.edit, hundredths(r.*(e.field)));
-      }
-      break;
-    }
-    case kPageColour: {
-      const title::HsbColor& col = bars.adjustedItem == kAdjustSurface    ? r.surfaceColor
-                                   : bars.adjustedItem == kAdjustSpecular ? r.specularColor
-                                                                          : r.ambientColor;
-      if (bars.adjustedItem == kAdjustSpecular) page->SetSlider(kIdShininessSlider, r.shininess - 1);
-      page->SetSlider(kIdSurfaceBrightness, col.brightness);
-      page->SetSlider(kIdSurfaceSaturation, col.saturation);
-      page->SetSlider(kIdSurfaceHue, col.hue);
-      page->SetSwatch(engine::HSBToRGB(col));
-      break;
-    }
-    case kPageLight: {
-      const int cur = r.currentLight & 3;
-      for (int i = 0; i < 4; ++i) {
-        page->SetCheck(kIdCurrentLightFirst + i, i == cur);
-        page->EnableControl(kIdCurrentLightFirst + i, r.lights[i].on != 0);
-        page->SetCheck(kIdLightSwitchFirst + i, r.lights[i].on != 0);
-      }
-      const title::TitleLight& l = r.lights[cur];
-      page->SetSlider(kIdLightBrightness, l.color.brightness);
-      page->SetSlider(kIdLightSaturation, l.color.saturation);
-      page->SetSlider(kIdLightHue, l.color.hue);
-      page->SetSwatch(engine::HSBToRGB(l.color));
-      page->SetComboSelection(kIdLightTypeCombo, l.type != 0 ? 1 : 0);
-      for (int id :
-           {kIdLightTypeCombo, kIdColourButton, kIdLightBrightness, kIdLightSaturation, kIdLightHue, kIdPositionLight,
-            kIdLightModeLabel, kIdColourLabel, kIdBrightnessLabel, kIdSaturationLabel, kIdHueLabel, kIdNoteLabel})
-        page->EnableControl(id, l.on != 0);
-      break;
-    }
-    case kPageCamera:
-      page->SetSlider(kIdFieldOfViewSlider, static_cast<int>(std::trunc(r.fieldOfView * 5.0 + 0.5)));
-      page->SetSlider(kIdDistanceSlider, static_cast<int>(std::trunc(r.cameraZ * -10.0 + 0.5)));
-      break;
-    case kPageBackground: {
-      page->SetCheck(kIdUseBackground, r.backgroundImageOn != 0);
-      for (int id : {kIdColourButton, kIdColourLabel, kIdBrightnessLabel, kIdSaturationLabel, kIdHueLabel,
-                     kIdBackgroundBrightness, kIdBackgroundSaturation, kIdBackgroundHue})
-        page->EnableControl(id, r.backgroundImageOn == 0);
-      page->SetSlider(kIdBackgroundBrightness, r.backgroundColor.brightness);
-      page->SetSlider(kIdBackgroundSaturation, r.backgroundColor.saturation);
-      page->SetSlider(kIdBackgroundHue, r.backgroundColor.hue);
-      page->SetSwatch(engine::HSBToRGB(r.backgroundColor));
-      break;
-    }
-    case kPageTexture: {
-      const bool applied = r.texture_applied();
-      page->SetCheck(kIdUseTexture, applied);
-      page->SetComboSelection(kIdMappingCombo, static_cast<int>(r.texture_wrap()));
-      for (int id :
-           {kIdMappingCombo, kIdMappingLabel, kIdNoteLabel, kIdPositionTexture, kIdRotateTexture, kIdResizeTexture})
-        page->EnableControl(id, applied);
-      page->EnableControl(kIdClearTint, CanClearTint());
-      break;
-    }
-    default: break;
-  }
   invalidEdit_ = false;
 }
 
@@ -230,9 +117,7 @@ void CTitleForgeView::OnTitleEditDone() {
   record(kGroupText);
   r.chars = t.cells;
   r.charCount = t.count;
-  doc_.SyncOtherKeyFrame();
-  renderer_->Rebuild(engine::kBuildNewCells);
-  changed();
+  show_edit(title::kCharacterFields.scene);
 }
 
 void CTitleForgeView::OnFontSelected() {
@@ -242,182 +127,36 @@ void CTitleForgeView::OnFontSelected() {
   if (face.empty() || face == doc_.current->face_name()) return;
   record(kGroupText);
   doc_.current->set_face_name(face);
-  doc_.SyncOtherKeyFrame();
-  renderer_->Rebuild(engine::kBuildGlyphs);
-  changed();
+  show_edit(title::kFontFields.scene);
 }
 
 void CTitleForgeView::OnStyleToggle(int command) {
-  if (!renderer_) return;
-  record(kGroupText);
-  doc_.current->style ^= command == kCmdBold ? 1 : 2;
-  doc_.SyncOtherKeyFrame();
-  renderer_->Rebuild(engine::kBuildGlyphs);
-  changed();
+  apply(edit_rows::kStyle, doc_.current->style ^ (command == kCmdBold ? 1 : 2));
 }
 
 void CTitleForgeView::OnCharacterSize(int command) {
-  if (!renderer_ || !active()) return;
-  title::TitleRecord& r = *doc_.current;
-  const std::int32_t k = CharacterSizeStep(r.scale[0]);
-  const std::int32_t next = command == kCmdLargerChars ? k + 1 : std::max(k - 1, 1);
-  const float s = static_cast<float>(next * 0.05);
-  if (r.scale[0] == s && r.scale[1] == s && r.scale[2] == s) return;
-  record(kGroupPlacement);
-  r.scale = {s, s, s};
-  renderer_->Update(SceneUpdate::TitleOrientation);
-  changed();
+  if (active()) apply(edit_rows::kCharacterSize, next_step(edit_rows::kCharacterSize, command == kCmdLargerChars));
 }
 
 void CTitleForgeView::OnCharacterSpacing(int command) {
-  if (!renderer_ || !active()) return;
-  title::TitleRecord& r = *doc_.current;
-  const std::int32_t k = CharacterSpacingStep(r.spacing);
-  const double s = (command == kCmdMoreSpacing ? k + 1 : std::max(k - 1, 0)) * 0.05;
-  if (s == r.spacing) return;
-  record(kGroupSpacing);
-  r.spacing = s;
-  doc_.SyncOtherKeyFrame();
-  renderer_->Rebuild(engine::kBuildFromExtrusion);
-  changed();
+  if (active())
+    apply(edit_rows::kCharacterSpacing, next_step(edit_rows::kCharacterSpacing, command == kCmdMoreSpacing));
+}
+
+bool CTitleForgeView::CanStepDown(const EditRow& row) const { return row.field.shown(*doc_.current, 0) - 1 > row.min; }
+
+std::int32_t CTitleForgeView::next_step(const EditRow& row, bool up) const {
+  const std::int32_t k = row.field.shown(*doc_.current, 0);
+  return up ? k + 1 : std::max(k - 1, row.min);
 }
 
 void CTitleForgeView::OnTextureFilter() {
-  if (!renderer_) return;
-  doc_.current->renderFlags ^= title::kRenderLinearFilter;
-  doc_.SyncOtherKeyFrame();
-  renderer_->Update(SceneUpdate::RenderState);
-  renderer_->Redraw();
+  apply(edit_rows::kTextureFilter, static_cast<std::int32_t>(doc_.current->renderFlags ^ title::kRenderLinearFilter));
 }
 
 CommandState CTitleForgeView::UpdateCommand(int command) const {
   const ViewCommandRow* row = FindViewCommand(command);
   return row != nullptr ? row->update(*this) : CommandState{true, false};
-}
-
-void CTitleForgeView::OnShapeEdit(int editId) {
-  FrameControls* c = window_.Controls();
-  AttributePage* page = c != nullptr ? c->Page() : nullptr;
-  if (!renderer_ || !active() || page == nullptr || c->Bars().currentPage != kPageShape) return;
-  const PageEdit* e = find_shape_edit(editId);
-  if (e == nullptr) return;
-  std::int32_t n = 0;
-  if (!ReadIntEdit(editId, *page, 0, 32767, n)) return;
-  title::TitleRecord& r = *doc_.current;
-  const double v = n * 0.01;
-  if (r.*(e->field) == v) return;
-  record(e->undo);
-  r.*(e->field) = v;
-  doc_.SyncOtherKeyFrame();
-  renderer_->Rebuild(e->level);
-  changed();
-}
-
-void CTitleForgeView::OnEdgeStyle() {
-  FrameControls* c = window_.Controls();
-  AttributePage* page = c != nullptr ? c->Page() : nullptr;
-  if (!renderer_ || page == nullptr) return;
-  const int index = page->ComboSelection(kIdEdgeCombo);
-  if (index < 0) return;
-  const std::int32_t style = index == 0 ? 0 : index + 0x100;
-  if (style == doc_.current->edgeStyle) return;
-  record(kGroupShape);
-  doc_.current->edgeStyle = style;
-  doc_.SyncOtherKeyFrame();
-  RefreshAttributePage();
-  renderer_->Rebuild(engine::kBuildFromBevel);
-  changed();
-}
-
-void CTitleForgeView::OnOtherScroll() {
-  if (renderer_) renderer_->SetDisplayAntiAlias(true);
-}
-
-void CTitleForgeView::OnSliderScroll(int sliderId, std::int32_t position, bool endTracking) {
-  FrameControls* c = window_.Controls();
-  if (!renderer_ || c == nullptr) return;
-  renderer_->SetDisplayAntiAlias(false);
-  title::TitleRecord& r = *doc_.current;
-  const FrameBarsState& bars = c->Bars();
-  std::int32_t group = 0;
-  std::int32_t* target = nullptr;
-  SceneUpdate update = SceneUpdate::TitleColour;
-  int arg = 0;
-  std::uint32_t status = 0;
-  float* floatTarget = nullptr;
-  float floatValue = 0.0f;
-  AttributePage* page = c->Page();
-
-  auto colour_field = [](title::HsbColor& h, int which) -> std::int32_t* {
-    return which == 0 ? &h.brightness : which == 1 ? &h.saturation : &h.hue;
-  };
-  if (sliderId >= kIdSurfaceBrightness && sliderId <= kIdSurfaceHue) {
-    group = kGroupLightColour;
-    const int which = sliderId - kIdSurfaceBrightness;
-    if (bars.adjustedItem == kAdjustSurface) {
-      target = colour_field(r.surfaceColor, which), update = SceneUpdate::TitleColour, status = kIdsSurfaceColourStatus;
-    } else if (bars.adjustedItem == kAdjustSpecular) {
-      target = colour_field(r.specularColor, which), update = SceneUpdate::SpecularColour,
-      status = kIdsSpecularColourStatus;
-    } else {
-      target = colour_field(r.ambientColor, which), update = SceneUpdate::AmbientLight,
-      status = kIdsAmbientColourStatus;
-    }
-  } else if (sliderId == kIdShininessSlider) {
-    group = kGroupLightColour, target = &r.shininess, update = SceneUpdate::Shininess, status = kIdsShininessStatus;
-    position += 1;
-  } else if (sliderId >= kIdLightBrightness && sliderId <= kIdLightHue) {
-    arg = r.currentLight & 3;
-    group = kGroupLightColour, target = colour_field(r.lights[arg].color, sliderId - kIdLightBrightness);
-    update = SceneUpdate::LightColour, status = kIdsLightColourStatus;
-  } else if (sliderId == kIdFieldOfViewSlider) {
-    group = kGroupCamera, floatTarget = &r.fieldOfView, floatValue = static_cast<float>(position * 0.2);
-    update = SceneUpdate::CameraAngle, status = kIdsFocalLengthStatus;
-  } else if (sliderId == kIdDistanceSlider) {
-    group = kGroupCamera, floatTarget = &r.cameraZ, floatValue = static_cast<float>(-position * 0.1);
-    update = SceneUpdate::CameraPosition, status = kIdsCameraDistanceStatus;
-  } else if (sliderId >= kIdBackgroundBrightness && sliderId <= kIdBackgroundHue) {
-    if (r.backgroundImageOn == 0) {
-      group = kGroupBackgroundColour, target = colour_field(r.backgroundColor, sliderId - kIdBackgroundBrightness);
-      update = SceneUpdate::BackgroundColour, status = kIdsBackgroundColourStatus;
-    }
-  }
-
-  const bool differs = target != nullptr ? *target != position : floatTarget != nullptr && *floatTarget != floatValue;
-  if (differs) {
-    record(group);
-    if (target != nullptr) *target = position;
-    if (floatTarget != nullptr) *floatTarget = floatValue;
-    doc_.SyncOtherKeyFrame();
-    // The camera angle applies at every render: no setter to call.
-    if (update != SceneUpdate::CameraAngle) renderer_->Update(update, arg);
-    if (page != nullptr && status != kIdsFocalLengthStatus && status != kIdsCameraDistanceStatus &&
-        status != kIdsShininessStatus) {
-      const title::HsbColor* swatch = nullptr;
-      if (status == kIdsSurfaceColourStatus) swatch = &r.surfaceColor;
-      if (status == kIdsSpecularColourStatus) swatch = &r.specularColor;
-      if (status == kIdsAmbientColourStatus) swatch = &r.ambientColor;
-      if (status == kIdsLightColourStatus) swatch = &r.lights[arg].color;
-      if (status == kIdsBackgroundColourStatus) swatch = &r.backgroundColor;
-      if (swatch != nullptr) page->SetSwatch(engine::HSBToRGB(*swatch));
-    }
-    show_status(status);
-    // The rest of the drag belongs to the same undo step.
-    doc_.undoEnabled = 0;
-    sliderTracking_ = true;
-    if (!endTracking) {
-      renderer_->Redraw();
-      doc_.SetModifiedFlag(true);
-    } else {
-      doc_.SetModifiedFlag(true);
-    }
-  }
-  if (endTracking) {
-    doc_.undoEnabled = 1;
-    sliderTracking_ = false;
-    renderer_->SetDisplayAntiAlias(true);
-    if (app_.quality.displayLevel() != 0 || differs) renderer_->Redraw();
-  }
 }
 
 void CTitleForgeView::OnEnter(int focusedEditId) {
@@ -427,9 +166,7 @@ void CTitleForgeView::OnEnter(int focusedEditId) {
     case kIdLocationEditX:
     case kIdLocationEditY:
     case kIdLocationEditZ: OnLocationEdit(focusedEditId); break;
-    default:
-      if (find_shape_edit(focusedEditId) != nullptr) OnShapeEdit(focusedEditId);
-      break;
+    default: OnPageEdit(focusedEditId); break;
   }
 }
 

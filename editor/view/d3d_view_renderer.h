@@ -28,8 +28,6 @@ class D3DViewRenderer : public ViewRenderer {
   void Present(const RECT& rect) override { r_.Present(&rect); }
   void FreeOffscreenTarget() override { r_.FreeOffscreenTarget(); }
   void SetRecord(title::TitleRecord* record) override { r_.m_record = record; }
-  void Rebuild(engine::BuildLevel from) override { r_.ApplySceneUpdates(title::rebuild(from)); }
-  void Update(SceneUpdate what, int light) override { r_.ApplySceneUpdates(title::update(what, light)); }
   void ApplySceneUpdates(title::SceneUpdates updates) override { r_.ApplySceneUpdates(updates); }
   void ApplyChanges(std::uint32_t mask) override { r_.ApplyChanges(mask); }
   void SetDisplayAntiAlias(bool on) override { r_.m_displayAntiAlias = on ? 1 : 0; }

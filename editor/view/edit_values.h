@@ -4,19 +4,12 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace editor {
-
-// The steps of the tool bar's character size and spacing commands: a twentieth each.
-inline std::int32_t CharacterSizeStep(float scale) { return static_cast<std::int32_t>(std::trunc(scale * 20.0 + 0.5)); }
-inline std::int32_t CharacterSpacingStep(double spacing) {
-  return static_cast<std::int32_t>(std::trunc(spacing * 20.0 + 0.5));
-}
 
 constexpr int kTitleEditMaxBytes = 32;  // the title edit accepts 32 bytes
 constexpr int kTitleTextReadBytes = 128;

@@ -1,9 +1,9 @@
 // The title view's mouse modes: dragging the title, the current light or the texture wrap with the left
 // or right button, the status texts of the placement fields, and the cursor keys of a one-character title.
-#include <cmath>
 #include <cstdio>
 
 #include "editor/document/title_groups.h"
+#include "editor/view/edit_rows.h"
 #include "editor/view/editor_string_ids.h"
 #include "editor/view/title_view.h"
 #include "engine/support/app_strings.h"
@@ -11,8 +11,9 @@
 namespace editor {
 namespace {
 
-int hundredths_round(double v) { return static_cast<int>(std::floor(v * 100.0 + 0.5)); }
-int degrees_round(double a) { return static_cast<int>(std::floor(a * 180.0 / 3.14159265358979323846 + 0.5)); }
+// As the Location tool bar shows them.
+using Length = unit::RoundedHundredths;
+using Angle = unit::Degrees<1>;
 
 }  // namespace
 
@@ -24,35 +25,33 @@ std::string PlacementStatusText(std::uint32_t id, const title::TitleRecord& r) {
   char buf[256];
   switch (id) {
     case kIdsTitlePositionStatus:
-      std::snprintf(buf, sizeof buf, f.c_str(), hundredths_round(r.position[0]), hundredths_round(r.position[1]),
-                    hundredths_round(r.position[2]));
+      std::snprintf(buf, sizeof buf, f.c_str(), Length::shown(r.position[0]), Length::shown(r.position[1]),
+                    Length::shown(r.position[2]));
       return buf;
     case kIdsTitleOrientationStatus:
-      std::snprintf(buf, sizeof buf, f.c_str(), degrees_round(-r.orientation[1]), degrees_round(-r.orientation[0]),
-                    degrees_round(r.orientation[2]));
+      std::snprintf(buf, sizeof buf, f.c_str(), Angle::shown(-r.orientation[1]), Angle::shown(-r.orientation[0]),
+                    Angle::shown(r.orientation[2]));
       return buf;
     case kIdsLightPositionStatus:
-      std::snprintf(buf, sizeof buf, f.c_str(), light + 1, hundredths_round(l.position[0]),
-                    hundredths_round(l.position[1]), hundredths_round(l.position[2]));
+      std::snprintf(buf, sizeof buf, f.c_str(), light + 1, Length::shown(l.position[0]), Length::shown(l.position[1]),
+                    Length::shown(l.position[2]));
       return buf;
     case kIdsLightDirectionStatus:
-      std::snprintf(buf, sizeof buf, f.c_str(), light + 1, degrees_round(-l.angles[1]), degrees_round(-l.angles[0]));
+      std::snprintf(buf, sizeof buf, f.c_str(), light + 1, Angle::shown(-l.angles[1]), Angle::shown(-l.angles[0]));
       return buf;
     case kIdsTexturePositionStatus:
-      std::snprintf(buf, sizeof buf, f.c_str(), hundredths_round(r.wrapOrigin[0]), hundredths_round(r.wrapOrigin[1]),
-                    hundredths_round(r.wrapOrigin[2]));
+      std::snprintf(buf, sizeof buf, f.c_str(), Length::shown(r.wrapOrigin[0]), Length::shown(r.wrapOrigin[1]),
+                    Length::shown(r.wrapOrigin[2]));
       return buf;
     case kIdsTextureOrientationStatus:
-      std::snprintf(buf, sizeof buf, f.c_str(), degrees_round(-r.wrapAngles[1]), degrees_round(-r.wrapAngles[0]),
-                    degrees_round(r.wrapAngles[2]));
+      std::snprintf(buf, sizeof buf, f.c_str(), Angle::shown(-r.wrapAngles[1]), Angle::shown(-r.wrapAngles[0]),
+                    Angle::shown(r.wrapAngles[2]));
       return buf;
     case kIdsTextureScaleStatus:
-      std::snprintf(buf, sizeof buf, f.c_str(), hundredths_round(r.textureScale[0]),
-                    hundredths_round(r.textureScale[1]));
+      std::snprintf(buf, sizeof buf, f.c_str(), Length::shown(r.textureScale[0]), Length::shown(r.textureScale[1]));
       return buf;
     case kIdsTextureOriginStatus:
-      std::snprintf(buf, sizeof buf, f.c_str(), hundredths_round(r.textureOrigin[0]),
-                    hundredths_round(r.textureOrigin[1]));
+      std::snprintf(buf, sizeof buf, f.c_str(), Length::shown(r.textureOrigin[0]), Length::shown(r.textureOrigin[1]));
       return buf;
     default: return {};
   }
@@ -141,7 +140,7 @@ void CTitleForgeView::drag_to(std::int32_t x, std::int32_t y) {
   if (d.targetX) *d.targetX = static_cast<float>(x - d.startX) / d.divisorX + d.startValueX;
   if (d.targetY) *d.targetY = static_cast<float>(y - d.startY) / d.divisorY + d.startValueY;
   show_status(d.statusTextId);
-  renderer_->Update(d.update, d.light);
+  renderer_->ApplySceneUpdates(title::update(d.update, d.light));
   renderer_->Redraw();
   doc_.SetModifiedFlag(true);
 }
@@ -163,13 +162,7 @@ bool CTitleForgeView::OnKeyDown(int vk) {
   if (!renderer_ || (vk != kVirtualKeyLeft && vk != kVirtualKeyRight)) return false;
   title::TitleRecord& r = *doc_.current;
   if (r.charCount != 1) return true;
-  record(kGroupText);
-  r.chars[0] = vk == kVirtualKeyLeft ? (r.chars[0] + 255) % 256 : (r.chars[0] + 1) % 256;
-  doc_.SyncOtherKeyFrame();
-  RefreshTitleControls();
-  doc_.SetModifiedFlag(true);
-  renderer_->Rebuild(engine::kBuildGlyphs);
-  renderer_->Redraw();
+  apply(edit_rows::kFirstCharacter, vk == kVirtualKeyLeft ? (r.chars[0] + 255) % 256 : (r.chars[0] + 1) % 256);
   return true;
 }
 

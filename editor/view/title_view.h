@@ -3,7 +3,8 @@
 // area, follows the window's size into the record's extent, and carries the title's editing commands: each
 // compares the control with the title, records one undo snapshot of the group, writes the field, brings the
 // other key frame in line, asks the renderer for the smallest update, redraws and marks the document
-// modified. The wx view adapter forwards its events here; the document calls back through TitleScene.
+// modified (apply, over the rows of edit_rows.h). The wx view adapter forwards its events here; the
+// document calls back through TitleScene.
 #pragma once
 
 #include "engine/support/app_message_ids.h"
@@ -18,6 +19,7 @@
 #include "editor/document/title_scene.h"
 #include "editor/presets/view_preset_commands.h"
 #include "editor/view/app_state.h"
+#include "editor/view/edit_row.h"
 #include "editor/view/frame_controls.h"
 #include "editor/view/view_renderer.h"
 #include "platform/win/win_types.h"
@@ -116,8 +118,16 @@ class CTitleForgeView : public TitleScene {
   void RefreshAttributePage();
   void CheckFontFace(bool showMessage);
   // Reads an integer edit of a tool bar or page; false when the window is hidden or the value is no integer
-  // in min..max (then the range error is recorded for the idle step).
+  // in min..max (then the range error is recorded for the idle step). The row's form reads its control in its
+  // range.
   bool ReadIntEdit(int editId, EditWindow& window, std::int32_t min, std::int32_t max, std::int32_t& value);
+  bool ReadIntEdit(const EditRow& row, EditWindow& window, std::int32_t& value);
+
+  // The road of one edit: when `value` (the control's number) would change the row's field, records one undo
+  // snapshot of its group, writes the field, lets the renderer take the row's update, copies what both key
+  // frames share to the other one, redraws, marks the document modified and shows again what the row
+  // names. True when the field changed.
+  bool apply(const EditRow& row, std::int32_t value);
 
   // Attribute commands.
   void OnTitleEditDone();
@@ -125,27 +135,22 @@ class CTitleForgeView : public TitleScene {
   void OnStyleToggle(int command);
   void OnCharacterSize(int command);
   void OnCharacterSpacing(int command);
+  // Whether a step down of the size or spacing command stays above its row's least step.
+  bool CanStepDown(const EditRow& row) const;
   void OnTextureFilter();
   CommandState UpdateCommand(int command) const;
-  // Shape page: its four edits (focus lost, Enter, end of a spin) and the edge combo (attribute_page_ids.h).
-  void OnShapeEdit(int editId);
-  void OnEdgeStyle();
-  // Sliders of the colour, light, camera and background pages; `endTracking` at the end of a drag.
+  // The attribute page's controls (attribute_page_ids.h, rows of edit_rows.h): an edit (focus lost, Enter,
+  // end of a spin), a combo's choice, a check box or radio button (returns the image file command that is to
+  // follow, 0 for none), a slider's position (`endTracking` at the end of a drag).
+  void OnPageEdit(int editId);
+  void OnPageChoice(int comboId);
+  int OnPageSwitch(int id, bool checked);
   void OnSliderScroll(int sliderId, std::int32_t position, bool endTracking);
-  // Light page: the type combo, one switch and one "current" radio per light.
-  void OnLightType();
-  void OnLightSwitch(int light, bool checked);
-  void OnCurrentLight(int light);
-  // The texture page's kIdMappingCombo; "Use Image" kIdUseTexture and kIdUseBackground of the background
-  // page: true when there are no pixels yet and the image file command is to follow.
-  void OnWrapMode();
-  bool OnUseTexture(bool checked);
-  bool OnUseBackground(bool checked);
   // kIdClearTint "Clear Tint".
   void OnClearTint();
   bool CanClearTint() const;
   // Button kIdColourButton: the colour the colour dialog edits on the current page (nullptr: none), and its result.
-  title::HsbColor* ColourTarget();
+  const title::HsbColor* ColourTarget();
   void OnColourChosen(engine::RgbColour rgb);
   // A scroll message from a control that is no slider.
   void OnOtherScroll();
@@ -205,15 +210,19 @@ class CTitleForgeView : public TitleScene {
 
  private:
   bool active() const { return app_.activeView == this; }
-  // The end of every changing handler: redraw and mark modified.
-  void changed();
-  // Every recorded edit stops a playing animation first.
+  // The two halves of the road around the writing of the fields: the undo snapshot (every recorded edit
+  // stops a playing animation first), then the renderer's update, the other key frame, the redraw and the
+  // modified mark, as far as `road` goes.
   void record(std::int32_t group);
+  void show_edit(title::SceneUpdates updates, Road road = Road::Edit);
+  // What a row shows again after its change: the swatch of a colour slider, its status text, the page, the
+  // Location tool bar, the title controls.
+  void follow(const EditRow& row, int light);
+  std::int32_t next_step(const EditRow& row, bool up) const;
   void store_extent_from_pixels(std::int32_t width, std::int32_t height);
   void apply_picture_size(std::int32_t width, std::int32_t height);
-  // The attribute page when it is `pageId` and there is a renderer, else nullptr.
-  AttributePage* page_on(int pageId);
-  void switch_light(int light, bool on);
+  // The row of a control of the attribute page shown, when there is a renderer; else nullptr.
+  const EditRow* page_row(int control);
   void fit_renderer();
   void show_status(std::uint32_t id);
   void update_size_indicator();
@@ -224,7 +233,6 @@ class CTitleForgeView : public TitleScene {
   RendererFactory factory_;
   std::unique_ptr<ViewRenderer> renderer_;
   bool invalidEdit_ = false;
-  bool sliderTracking_ = false;
   std::function<void()> focus_;
   struct DragTracker {
     std::int32_t startX = 0, startY = 0;

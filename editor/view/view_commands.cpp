@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editor/document/undo_commands.h"
-#include "editor/view/edit_values.h"
+#include "editor/view/edit_rows.h"
 #include "editor/view/icon_drawing.h"
 
 namespace editor {
@@ -40,7 +40,7 @@ constexpr ViewCommandRow kRows[] = {
          "<path " BLUE " stroke-width='1.7' d='M12.5 2.5v6M9.5 5.5h6'/>")},
     {kCmdSmallerChars, [](V& v) { v.OnCharacterSize(kCmdSmallerChars); },
      [](const V& v) {
-       return CommandState{CharacterSizeStep(record(v).scale[0]) >= 3, false};
+       return CommandState{v.CanStepDown(edit_rows::kCharacterSize), false};
      },
      false, "&Smaller Characters", "Make the characters smaller\nSmaller Characters",
      SVG("<path " INK " stroke-width='1.5' d='M2.5 14.5l3.5-9 3.5 9M3.8 11.5h4.4'/>"
@@ -51,7 +51,7 @@ constexpr ViewCommandRow kRows[] = {
          "<path " BLUE " stroke-width='1.5' d='M4 8h8M6 6L4 8l2 2M10 6l2 2-2 2'/>")},
     {kCmdLessSpacing, [](V& v) { v.OnCharacterSpacing(kCmdLessSpacing); },
      [](const V& v) {
-       return CommandState{CharacterSpacingStep(record(v).spacing) >= 2, false};
+       return CommandState{v.CanStepDown(edit_rows::kCharacterSpacing), false};
      },
      false, "L&ess Spacing", "Put less space between the characters\nLess Spacing",
      SVG("<path " INK " stroke-width='1.6' d='M1.5 2v12M14.5 2v12'/>"

@@ -7,15 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/build_level.h"
 #include "platform/win/win_types.h"
 #include "title/scene_update.h"
 #include "title/title_record.h"
 
 namespace editor {
 
-// One part of the scene the renderer takes again from the record; `arg` of Update is the light index
-// where one is needed.
 using title::SceneUpdate;
 
 class ViewRenderer {
@@ -37,9 +34,7 @@ class ViewRenderer {
   virtual void Present(const RECT& rect) = 0;
   virtual void FreeOffscreenTarget() = 0;
   virtual void SetRecord(title::TitleRecord* record) = 0;
-  virtual void Rebuild(engine::BuildLevel from) = 0;
-  virtual void Update(SceneUpdate what, int arg = 0) = 0;
-  // A set of parts and at most one rebuild, in the renderer's fixed order.
+  // A set of parts and at most one rebuild (title/scene_update.h), in the renderer's fixed order.
   virtual void ApplySceneUpdates(title::SceneUpdates updates) = 0;
   // Key-frame difference mask (animation and key-frame switches).
   virtual void ApplyChanges(std::uint32_t mask) = 0;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "editor/app/clipboard_title_data.h"
+#include "editor/app/clipboard/clipboard_title_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Inputs shorter than a record are laid over a block with both pictures, so that the size checks are hit.

@@ -658,50 +658,56 @@ int CKFolder::FlushToStorage(int) {
 
 // ---- item streams ----
 
-void CKItem::LoadBBFromeStream(Storage* storage) {
+namespace {
+
+// An item's stream read into what `serialize` fills; a stream the folder lacks is a damaged file (`missing`).
+template <typename Serialize>
+void load_item_stream(Storage* storage, const char* name, const char* missing, Serialize serialize) {
   if (storage == nullptr) throw ArchiveException("no folder storage");
-  char name[32];
-  GetItemStreamName(name);
   bool found = false;
   auto bytes = read_stream(*storage, name, &found);
-  if (!found) throw ArchiveException("item stream missing");
+  if (!found) throw ArchiveException(missing);
   if (bytes.empty()) return;
   auto ar = GalleryArchive::loading(bytes, 0);
-  SerializeBB(ar);
+  serialize(ar);
+}
+
+// What `serialize` stores as an item's stream; an item with nothing to store (`empty`) writes it empty.
+template <typename Serialize>
+void save_item_stream(Storage* storage, const char* name, bool empty, Serialize serialize) {
+  if (storage == nullptr) throw ArchiveException("no folder storage");
+  std::vector<std::uint8_t> bytes;
+  if (!empty) {
+    auto ar = GalleryArchive::storing(bytes, 0);
+    serialize(ar);
+  }
+  write_stream(*storage, name, bytes);
+}
+
+}  // namespace
+
+void CKItem::LoadBBFromeStream(Storage* storage) {
+  char name[32];
+  GetItemStreamName(name);
+  load_item_stream(storage, name, "item stream missing", [this](auto& ar) { SerializeBB(ar); });
 }
 
 void CKItem::LoadFilmFromeStream(Storage* storage) {
-  if (storage == nullptr) throw ArchiveException("no folder storage");
   char name[32];
   GetItemFilmStreamName(name);
-  bool found = false;
-  auto bytes = read_stream(*storage, name, &found);
-  if (!found) throw ArchiveException("film stream missing");
-  if (bytes.empty()) return;
-  auto ar = GalleryArchive::loading(bytes, 0);
-  SerializeFilm(ar);
+  load_item_stream(storage, name, "film stream missing", [this](auto& ar) { SerializeFilm(ar); });
 }
 
 void CKItem::SaveBBToStream(Storage* storage) {
-  if (storage == nullptr) throw ArchiveException("no folder storage");
   char name[32];
   GetItemStreamName(name);
-  std::vector<std::uint8_t> bytes;
-  auto ar = GalleryArchive::storing(bytes, 0);
-  SerializeBB(ar);
-  write_stream(*storage, name, bytes);
+  save_item_stream(storage, name, false, [this](auto& ar) { SerializeBB(ar); });
 }
 
 void CKItem::SaveFilmToStream(Storage* storage) {
-  if (storage == nullptr) throw ArchiveException("no folder storage");
   char name[32];
   GetItemFilmStreamName(name);
-  std::vector<std::uint8_t> bytes;
-  if (!m_film.empty()) {
-    auto ar = GalleryArchive::storing(bytes, 0);
-    SerializeFilm(ar);
-  }
-  write_stream(*storage, name, bytes);
+  save_item_stream(storage, name, m_film.empty(), [this](auto& ar) { SerializeFilm(ar); });
 }
 
 namespace {

@@ -163,7 +163,9 @@ Status Storage::check_writable() const {
   return Status::Ok;
 }
 
-Status Storage::create_stream(std::string_view name, std::unique_ptr<Stream>& out) {
+// The element `name` made anew with the type asked for. An element of that name goes, but a stream made
+// again as a stream is emptied in place: its old sectors go back to the free pool at the next commit.
+Status Storage::make_element(std::string_view name, std::uint8_t type, std::shared_ptr<Entry>& made) {
   std::u16string n;
   if (!detail::name_from_utf8(name, n)) return Status::InvalidName;
   if (Status st = check_writable(); st != Status::Ok) return st;
@@ -171,51 +173,52 @@ Status Storage::create_stream(std::string_view name, std::unique_ptr<Stream>& ou
   const std::size_t at = detail::find_child(*state_, *self, n);
   if (at != self->children.size()) {
     const std::shared_ptr<Entry>& found = detail::child_entry(*state_, *self, at);
-    if (found->type == detail::kTypeStream) {
-      // Replaced in place: the old sectors go back to the free pool at the next commit.
+    if (type == detail::kTypeStream && found->type == detail::kTypeStream) {
       found->data.emplace();
       found->size = 0;
       found->dirty = true;
       state_->changed = true;
-      out.reset(new Stream(state_, found));
+      made = found;
       return Status::Ok;
     }
     detail::kill_entry(*state_, *found);
     self->children.erase(self->children.begin() + static_cast<std::ptrdiff_t>(at));
   }
-  out.reset(new Stream(state_, add_element(*state_, *self, n, detail::kTypeStream)));
+  made = add_element(*state_, *self, n, type);
+  return Status::Ok;
+}
+
+Status Storage::open_element(std::string_view name, std::uint8_t type, std::shared_ptr<Entry>& found) {
+  std::u16string n;
+  if (!detail::name_from_utf8(name, n)) return Status::InvalidName;
+  return find_element(*state_, *KX_STORAGE_ENTRY, n, type, found);
+}
+
+Status Storage::create_stream(std::string_view name, std::unique_ptr<Stream>& out) {
+  std::shared_ptr<Entry> e;
+  if (Status st = make_element(name, detail::kTypeStream, e); st != Status::Ok) return st;
+  out.reset(new Stream(state_, e));
   return Status::Ok;
 }
 
 Status Storage::open_stream(std::string_view name, std::unique_ptr<Stream>& out) {
-  std::u16string n;
-  if (!detail::name_from_utf8(name, n)) return Status::InvalidName;
-  std::shared_ptr<Entry> found;
-  if (Status st = find_element(*state_, *KX_STORAGE_ENTRY, n, detail::kTypeStream, found); st != Status::Ok) return st;
-  out.reset(new Stream(state_, found));
+  std::shared_ptr<Entry> e;
+  if (Status st = open_element(name, detail::kTypeStream, e); st != Status::Ok) return st;
+  out.reset(new Stream(state_, e));
   return Status::Ok;
 }
 
 Status Storage::create_storage(std::string_view name, std::unique_ptr<Storage>& out) {
-  std::u16string n;
-  if (!detail::name_from_utf8(name, n)) return Status::InvalidName;
-  if (Status st = check_writable(); st != Status::Ok) return st;
-  auto self = KX_STORAGE_ENTRY;
-  const std::size_t at = detail::find_child(*state_, *self, n);
-  if (at != self->children.size()) {
-    detail::kill_entry(*state_, *detail::child_entry(*state_, *self, at));
-    self->children.erase(self->children.begin() + static_cast<std::ptrdiff_t>(at));
-  }
-  out.reset(new Storage(state_, add_element(*state_, *self, n, detail::kTypeStorage)));
+  std::shared_ptr<Entry> e;
+  if (Status st = make_element(name, detail::kTypeStorage, e); st != Status::Ok) return st;
+  out.reset(new Storage(state_, e));
   return Status::Ok;
 }
 
 Status Storage::open_storage(std::string_view name, std::unique_ptr<Storage>& out) {
-  std::u16string n;
-  if (!detail::name_from_utf8(name, n)) return Status::InvalidName;
-  std::shared_ptr<Entry> found;
-  if (Status st = find_element(*state_, *KX_STORAGE_ENTRY, n, detail::kTypeStorage, found); st != Status::Ok) return st;
-  out.reset(new Storage(state_, found));
+  std::shared_ptr<Entry> e;
+  if (Status st = open_element(name, detail::kTypeStorage, e); st != Status::Ok) return st;
+  out.reset(new Storage(state_, e));
   return Status::Ok;
 }
 

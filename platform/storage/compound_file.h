@@ -142,6 +142,9 @@ class Storage {
   friend class CompoundFile;
   Storage(std::shared_ptr<detail::CfbState> state, std::shared_ptr<detail::Entry> entry);
   Status check_writable() const;
+  // The element of a name made anew as, or found with, a type (detail::kTypeStream, kTypeStorage).
+  Status make_element(std::string_view name, std::uint8_t type, std::shared_ptr<detail::Entry>& made);
+  Status open_element(std::string_view name, std::uint8_t type, std::shared_ptr<detail::Entry>& found);
   std::shared_ptr<detail::CfbState> state_;
   std::shared_ptr<detail::Entry> entry_;
 };

@@ -57,6 +57,9 @@ constexpr UINT ICMF_CHOOSE_PREVIEW = 0x0004;
 constexpr DWORD ICMF_COMPVARS_VALID = 0x0001;
 constexpr LONG ICQUALITY_DEFAULT = -1;
 constexpr LONG ICQUALITY_HIGH = 10000;
+// A compressor's quality runs from 0 to ICQUALITY_HIGH; the dialogs and option sets show it in percent.
+constexpr DWORD quality_from_percent(int percent) { return static_cast<DWORD>(percent) * 100; }
+constexpr int percent_of_quality(DWORD quality) { return static_cast<int>(quality / 100); }
 
 struct AVISTREAMINFO {
   FOURCC fccType = 0;

@@ -31,8 +31,9 @@ const StringLanguage* StringTable::chosen() const {
 std::optional<std::string_view> StringTable::find(UINT id) const {
   const StringLanguage* l = chosen();
   if (l == nullptr) return std::nullopt;
-  for (const StringEntry& e : l->entries)
-    if (e.id == id && e.text != nullptr) return std::string_view(e.text);
+  for (std::span<const StringEntry> entries : {l->entries, l->names})
+    for (const StringEntry& e : entries)
+      if (e.id == id && e.text != nullptr) return std::string_view(e.text);
   return std::nullopt;
 }
 

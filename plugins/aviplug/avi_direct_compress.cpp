@@ -71,7 +71,7 @@ std::int32_t direct_compress_video(vio::KvSaveInfo* job, const std::uint8_t* dib
     o.fccType = platform::vfw::ICTYPE_VIDEO;
     o.fccHandler = fourcc;
     o.dwKeyFrameEvery = 1;
-    o.dwQuality = DWORD(quality) * 100;
+    o.dwQuality = platform::vfw::quality_from_percent(quality);
     o.dwFlags = platform::vfw::AVICOMPRESSF_KEYFRAMES | platform::vfw::AVICOMPRESSF_FRAME_BY_FRAME;
     BITMAPINFOHEADER in = frame_header(h.biWidth, h.biHeight, 24);
     if (platform::vfw::CreateVideoEncoder(o, in, 25000, 1000, d.encoder) != platform::vfw::AVIERR_OK || !d.encoder) {

@@ -125,7 +125,7 @@ class PreviewSession final : public platform::vfw::PlaybackSource, public Player
     platform::vfw::AVICOMPRESSOPTIONS o;
     o.fccType = platform::vfw::ICTYPE_VIDEO;
     o.fccHandler = fourcc_;
-    o.dwQuality = DWORD(quality_) * 100;
+    o.dwQuality = platform::vfw::quality_from_percent(quality_);
     o.dwKeyFrameEvery = 1;
     o.dwFlags = platform::vfw::AVICOMPRESSF_KEYFRAMES | platform::vfw::AVICOMPRESSF_FRAME_BY_FRAME;
     BITMAPINFOHEADER in = frame_header(job_->width, job_->height, 24);

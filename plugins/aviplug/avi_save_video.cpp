@@ -188,7 +188,7 @@ std::vector<std::uint8_t> headers(Run& r, std::uint32_t total_frames, std::uint3
   u32(0);
   u32(video_length);
   u32(r.largest_video);
-  u32(std::uint32_t(o.quality) * 100);
+  u32(platform::vfw::quality_from_percent(o.quality));
   u32(0);
   for (int i = 0; i < 4; ++i) u32(0);
   chunk(fourcc("strf"), r.output_format);
@@ -335,7 +335,7 @@ std::int32_t compression_setup(Run& r) {
   o.fccType = ICTYPE_VIDEO;
   o.fccHandler = r.opts->fourcc;
   o.dwKeyFrameEvery = DWORD(r.opts->key_frame);
-  o.dwQuality = DWORD(r.opts->quality) * 100;
+  o.dwQuality = platform::vfw::quality_from_percent(r.opts->quality);
   o.dwFlags = AVICOMPRESSF_KEYFRAMES | AVICOMPRESSF_FRAME_BY_FRAME;
   int index = codec_lookup(r.opts->fourcc);
   if (index < 0) return report(kErrCodec, kModuleCodecs, 301);

@@ -11,21 +11,38 @@ namespace {
 constexpr UINT failure_text(LONG code) { return UINT(kStrFailureBase + code); }
 
 // Entries that are names (keys, sections, file names, formats) are the same in every language.
-#define AVIPLUG_NAMES                                                                                             \
-  {kStrExtension, "AVI"}, {kStrSaveOptSection, "AVI_SaveOpt"}, {kStrKeyTargetDrive, "TargetDrive"},               \
-      {kStrKeyDataRate, "DataRate"}, {kStrKeyInterleave, "Interleave"}, {kStrKeyPackAudio, "PackAudio"},          \
-      {kStrKeyPadFrame, "PadFrame"}, {kStrKeyCodec, "Codec"}, {kStrKeyQuality, "Quality"},                        \
-      {kStrKeyKeyFrame, "KeyFrame"}, {kStrKeyOutBits, "OutBits"}, {kStrKeyUseCommPal, "UseCommPal"},              \
-      {kStrKeyCommPal, "CommPal"}, {kStrSettingsFile, "KESTRIX32.INI"}, {kStrKeyCheckDataRate, "CheckDataRate"},  \
-      {kStrKeyCustomPalFile, "CustomPalFile"}, {kStrKeyAcmFormat, "AcmFormat"}, {kStrPreviewClass, "AVIPLUGPNW"}, \
-      {kStrHardwareSection, "HardwareAcc"}, {kStrKeyHwCodecId, "HwCodecID"}, {kStrKeyDisableAcc1, "DisableAcc1"}, \
-      {kStrKeyDisableAcc2, "DisableAcc2"}, {kStrKeyTolerance, "Tolerance"}, {kStrHelpFile, "VIO.HLP>D"},          \
-      {kStrPcm, "PCM"}, {kStrMciAlias, "A_%04X%04X"}, {kStrActiveSection, "Active_%s_AVI"}, {                     \
-    kStrNamedSection, "%s_%s_AVI"                                                                                 \
-  }
+constexpr platform::win::StringEntry kNames[] = {
+    {kStrExtension, "AVI"},
+    {kStrSaveOptSection, "AVI_SaveOpt"},
+    {kStrKeyTargetDrive, "TargetDrive"},
+    {kStrKeyDataRate, "DataRate"},
+    {kStrKeyInterleave, "Interleave"},
+    {kStrKeyPackAudio, "PackAudio"},
+    {kStrKeyPadFrame, "PadFrame"},
+    {kStrKeyCodec, "Codec"},
+    {kStrKeyQuality, "Quality"},
+    {kStrKeyKeyFrame, "KeyFrame"},
+    {kStrKeyOutBits, "OutBits"},
+    {kStrKeyUseCommPal, "UseCommPal"},
+    {kStrKeyCommPal, "CommPal"},
+    {kStrSettingsFile, "KESTRIX32.INI"},
+    {kStrKeyCheckDataRate, "CheckDataRate"},
+    {kStrKeyCustomPalFile, "CustomPalFile"},
+    {kStrKeyAcmFormat, "AcmFormat"},
+    {kStrPreviewClass, "AVIPLUGPNW"},
+    {kStrHardwareSection, "HardwareAcc"},
+    {kStrKeyHwCodecId, "HwCodecID"},
+    {kStrKeyDisableAcc1, "DisableAcc1"},
+    {kStrKeyDisableAcc2, "DisableAcc2"},
+    {kStrKeyTolerance, "Tolerance"},
+    {kStrHelpFile, "VIO.HLP>D"},
+    {kStrPcm, "PCM"},
+    {kStrMciAlias, "A_%04X%04X"},
+    {kStrActiveSection, "Active_%s_AVI"},
+    {kStrNamedSection, "%s_%s_AVI"},
+};
 
 constexpr platform::win::StringEntry kGerman[] = {
-    AVIPLUG_NAMES,
     {kStrDescription, "Microsoft AVI Files"},
     {kStrUnknownAcm, "Unbekanntes ACM-Format "},
     {kStrMonoFormat, "%d.%03d kHz, %d Bit, Mono "},
@@ -78,7 +95,6 @@ constexpr platform::win::StringEntry kGerman[] = {
 
 // The French build has no text for kErrDecompress.
 constexpr platform::win::StringEntry kFrench[] = {
-    AVIPLUG_NAMES,
     {kStrDescription, "Fichiers AVI Microsoft"},
     {kStrUnknownAcm, "Format ACM inconnu "},
     {kStrMonoFormat, "%d.%03d kHz, %d bits, Mono "},
@@ -128,7 +144,7 @@ constexpr platform::win::StringEntry kFrench[] = {
     {kStrBadTolerance, "Tolérance du débit incorrecte.\nElle doit être comprise entre %d%% et %d%%."},
 };
 
-constexpr platform::win::StringLanguage kLanguages[] = {{"de", kGerman}, {"fr", kFrench}};
+constexpr platform::win::StringLanguage kLanguages[] = {{"de", kGerman, kNames}, {"fr", kFrench, kNames}};
 
 constexpr PageTexts kGermanPages = {"Komplex",
                                     "&Zielwiedergabelaufwerk:",

@@ -159,7 +159,7 @@ void CompressionPage::on_compressor_selected() {
   fill_data_types(*o.get());
   c_.select(kIdDataType, 0);
   const CodecEntry* e = entry_of(o->combo);
-  o->quality = std::int16_t(e ? e->default_quality / 100 : 100);
+  o->quality = std::int16_t(e ? platform::vfw::percent_of_quality(e->default_quality) : 100);
   o->key_frame = std::int16_t(e ? std::clamp<std::uint32_t>(e->default_key_rate, 1, 999) : 1);
   c_.set_position(kIdQuality, o->quality);
   c_.set_text(kIdQualityText, percent(o->quality));

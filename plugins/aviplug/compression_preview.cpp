@@ -65,7 +65,7 @@ bool CompressionPreview::show(std::int32_t frame) {
   opt.fccType = platform::vfw::ICTYPE_VIDEO;
   opt.fccHandler = o->fourcc;
   opt.dwKeyFrameEvery = 1;
-  opt.dwQuality = DWORD(o->quality) * 100;
+  opt.dwQuality = platform::vfw::quality_from_percent(o->quality);
   opt.dwFlags = platform::vfw::AVICOMPRESSF_KEYFRAMES | platform::vfw::AVICOMPRESSF_FRAME_BY_FRAME;
   o.unlock();
   std::unique_ptr<platform::vfw::VideoEncoder> encoder;

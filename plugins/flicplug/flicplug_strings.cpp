@@ -5,25 +5,30 @@
 namespace flicplug {
 namespace {
 
-constexpr platform::win::StringEntry kEnglish[] = {
+// Entries that are names (formats' extensions, the settings file, keys, sections, the help file) are the
+// same in every language.
+constexpr platform::win::StringEntry kNames[] = {
     {1, "fli"},
-    {2, "AutoDesk Animation Files"},
     {9, "flc"},
-    {10, "AutoDesk Animation Files"},
     {11, "flx"},
-    {12, "AutoDesk 16-bit Animation Files"},
     {13, "KESTRIX32.INI"},
     {15, "UseCommPal"},
     {16, "CommPal"},
     {17, "CustomPalFile"},
     {18, "VIO.HLP>D"},
+    {105, "Active_%s_FLC"},
+    {106, "%s_%s_FLC"},
+};
+
+constexpr platform::win::StringEntry kEnglish[] = {
+    {2, "AutoDesk Animation Files"},
+    {10, "AutoDesk Animation Files"},
+    {12, "AutoDesk 16-bit Animation Files"},
     {100, "3-3-2 (bits)"},
     {101, "6-6-6 (levels)"},
     {102, "6-7-6 (levels)"},
     {103, "Optimized"},
     {104, "Animation Default"},
-    {105, "Active_%s_FLC"},
-    {106, "%s_%s_FLC"},
     {7000, "Unable to read video data."},
     {7001, "This file is invalid."},
     {7003, "Unable to create an optimized-palette temp file."},
@@ -31,26 +36,15 @@ constexpr platform::win::StringEntry kEnglish[] = {
     {7005, "Unable to read the optimized-palette temp file."},
 };
 
-// The German and French builds carry the same ids and keys; names of files, keys and sections stay.
 constexpr platform::win::StringEntry kGerman[] = {
-    {1, "fli"},
     {2, "AutoDesk-Animationsdateien"},
-    {9, "flc"},
     {10, "AutoDesk-Animationsdateien"},
-    {11, "flx"},
     {12, "AutoDesk-16-Bit-Animationsdateien"},
-    {13, "KESTRIX32.INI"},
-    {15, "UseCommPal"},
-    {16, "CommPal"},
-    {17, "CustomPalFile"},
-    {18, "VIO.HLP>D"},
     {100, "3-3-2 (Bit)"},
     {101, "6-6-6 (Ebenen)"},
     {102, "6-7-6 (Ebenen)"},
     {103, "Optimiert"},
     {104, "Animation Standard"},
-    {105, "Active_%s_FLC"},
-    {106, "%s_%s_FLC"},
     {7000, "Videodaten lassen sich nicht lesen."},
     {7001, "Diese Datei ist ungültig."},
     {7003, "Temporäre Datei für optimierte Palette konnte nicht erstellt werden."},
@@ -59,24 +53,14 @@ constexpr platform::win::StringEntry kGerman[] = {
 };
 
 constexpr platform::win::StringEntry kFrench[] = {
-    {1, "fli"},
     {2, "Fichiers d'animation AutoDesk"},
-    {9, "flc"},
     {10, "Fichiers d'animation AutoDesk"},
-    {11, "flx"},
     {12, "Fichiers d'animation AutoDesk 16 bits"},
-    {13, "KESTRIX32.INI"},
-    {15, "UseCommPal"},
-    {16, "CommPal"},
-    {17, "CustomPalFile"},
-    {18, "VIO.HLP>D"},
     {100, "3-3-2 (bits)"},
     {101, "6-6-6 (niveaux)"},
     {102, "6-7-6 (niveaux)"},
     {103, "Optimisée"},
     {104, "Animation par défaut"},
-    {105, "Active_%s_FLC"},
-    {106, "%s_%s_FLC"},
     {7000, "Impossible de lire les données vidéo."},
     {7001, "Ce fichier n'est pas valide."},
     {7003, "Impossible de créer le fichier temporaire de la palette optimisée."},
@@ -84,21 +68,18 @@ constexpr platform::win::StringEntry kFrench[] = {
     {7005, "Impossible de lire le fichier temporaire de la palette optimisée."},
 };
 
-constexpr platform::win::StringLanguage kLanguages[] = {{"en", kEnglish}, {"de", kGerman}, {"fr", kFrench}};
+constexpr platform::win::StringLanguage kLanguages[] = {
+    {"en", kEnglish, kNames}, {"de", kGerman, kNames}, {"fr", kFrench, kNames}};
 
 constexpr PalettePageTexts kEnglishPage = {"Palette", "Use Commo&n Palette", "&Load..."};
 constexpr PalettePageTexts kGermanPage = {"Palette", "&Gemeinsame Palette", "&Laden..."};
 constexpr PalettePageTexts kFrenchPage = {"Palette", "Palette &commune", "&Charger..."};
+constexpr platform::win::LanguageTexts<PalettePageTexts> kPages[] = {
+    {"en", &kEnglishPage}, {"de", &kGermanPage}, {"fr", &kFrenchPage}};
 
 }  // namespace
 
-const PalettePageTexts& palette_page_texts() {
-  const platform::win::StringLanguage* chosen = kStrings.chosen();
-  std::string_view language = chosen != nullptr ? chosen->language : "en";
-  if (language == "de") return kGermanPage;
-  if (language == "fr") return kFrenchPage;
-  return kEnglishPage;
-}
+const PalettePageTexts& palette_page_texts() { return platform::win::chosen_texts(kStrings, kPages); }
 
 const platform::win::StringTable kStrings{kLanguages};
 

@@ -6,8 +6,10 @@
 namespace jpegfio {
 namespace {
 
+// The help file is named alike in every language.
+constexpr platform::win::StringEntry kNames[] = {{150, "FIO.HLP>d"}};
+
 constexpr platform::win::StringEntry kGerman[] = {
-    {150, "FIO.HLP>d"},
     {151, "Ja"},
     {152, "Nein"},
     {153, "Schwarzweiß (1-Bit)"},
@@ -33,7 +35,6 @@ constexpr platform::win::StringEntry kGerman[] = {
 };
 
 constexpr platform::win::StringEntry kFrench[] = {
-    {150, "FIO.HLP>d"},
     {151, "Oui"},
     {152, "Non"},
     {153, "Noir et blanc (1 bit)"},
@@ -58,7 +59,7 @@ constexpr platform::win::StringEntry kFrench[] = {
     {1306, "Inconnu"},
 };
 
-constexpr platform::win::StringLanguage kLanguages[] = {{"de", kGerman}, {"fr", kFrench}};
+constexpr platform::win::StringLanguage kLanguages[] = {{"de", kGerman, kNames}, {"fr", kFrench, kNames}};
 const platform::win::StringTable kStrings{kLanguages};
 
 constexpr DialogTexts kGermanDialogs{"JPEG-Speicherungsoptionen",
@@ -104,6 +105,7 @@ constexpr DialogTexts kFrenchDialogs{"Options d'enregistrement JPEG",
                                      "Marqueur JFIF :",
                                      "Marqueur Adobe :",
                                      "Progressif :"};
+constexpr platform::win::LanguageTexts<DialogTexts> kDialogs[] = {{"de", &kGermanDialogs}, {"fr", &kFrenchDialogs}};
 
 }  // namespace
 
@@ -135,10 +137,6 @@ UINT colour_space_string(std::uint32_t space) {
 const platform::win::StringTable& strings() { return kStrings; }
 std::string text(UINT id) { return kStrings.text(id); }
 
-const DialogTexts& dialog_texts() {
-  const platform::win::StringLanguage* chosen = kStrings.chosen();
-  if (chosen != nullptr && std::string_view(chosen->language) == "fr") return kFrenchDialogs;
-  return kGermanDialogs;
-}
+const DialogTexts& dialog_texts() { return platform::win::chosen_texts(kStrings, kDialogs); }
 
 }  // namespace jpegfio

@@ -1,6 +1,6 @@
 #include "editor/app/tests/app_fixture.h"
 
-#include "editor/app/editor_strings.h"
+#include "editor/app/strings/editor_strings.h"
 
 namespace editor::testing {
 

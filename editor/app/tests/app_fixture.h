@@ -24,6 +24,8 @@ struct RendererLog {
   }
 };
 
+std::string Up(SceneUpdate u, int arg = 0);
+
 class FakeRenderer : public ViewRenderer {
  public:
   FakeRenderer(RendererLog& log, std::int32_t w, std::int32_t h) : log_(log), w_(w), h_(h) {}
@@ -47,11 +49,15 @@ class FakeRenderer : public ViewRenderer {
   }
   void FreeOffscreenTarget() override { log_.calls.push_back("free-aa"); }
   void SetRecord(title::TitleRecord*) override { log_.calls.push_back("record"); }
-  void Rebuild(engine::BuildLevel level) override { log_.calls.push_back("rebuild " + std::to_string(level)); }
-  void Update(SceneUpdate what, int arg) override {
-    log_.calls.push_back("update " + std::to_string(static_cast<int>(what)) + ":" + std::to_string(arg));
+  // One entry per part: "rebuild <level>", then "update <part>:<light>" in the parts' order.
+  void ApplySceneUpdates(title::SceneUpdates u) override {
+    if (const auto level = title::rebuild_level(u)) log_.calls.push_back("rebuild " + std::to_string(*level));
+    for (int p = 0; p < title::kSceneUpdateCount; ++p) {
+      const auto part = static_cast<SceneUpdate>(p);
+      for (int light = 0; light < (title::is_light_part(part) ? 4 : 1); ++light)
+        if (title::has(u, part, light)) log_.calls.push_back(Up(part, light));
+    }
   }
-  void ApplySceneUpdates(title::SceneUpdates u) override { log_.calls.push_back("scene " + std::to_string(u)); }
   void ApplyChanges(std::uint32_t) override { log_.calls.push_back("changes"); }
   void SetDisplayAntiAlias(bool on) override { log_.calls.push_back(on ? "aa-on" : "aa-off"); }
 
@@ -64,8 +70,6 @@ class FakeRenderer : public ViewRenderer {
   RendererLog& log_;
   std::int32_t w_, h_;
 };
-
-std::string Up(SceneUpdate u, int arg = 0);
 
 class FakeEditWindow : public AttributePage {
  public:

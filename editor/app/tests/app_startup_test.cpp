@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "editor/app/app_startup.h"
+#include "editor/app/startup/app_startup.h"
 #include "editor/app/tests/app_fixture.h"
 #include "engine/render/antialias_settings.h"
-#include "editor/app/presets_location.h"
+#include "editor/app/startup/presets_location.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 

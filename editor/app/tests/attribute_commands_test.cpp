@@ -63,6 +63,7 @@ TEST(AttributeCommands, CharacterSizeAndSpacingSteps) {
   f.view.OnCharacterSize(kCmdLargerChars);
   EXPECT_FLOAT_EQ(r.scale[0], 0.85f);
   EXPECT_FLOAT_EQ(r.scale[2], 0.85f);
+  EXPECT_FLOAT_EQ(f.doc.lastFrame.scale[1], 0.85f);  // shared by both key frames
   EXPECT_EQ(undo_mask(f.doc), kGroupPlacement);
   EXPECT_EQ(f.log.joined(), Up(SceneUpdate::TitleOrientation) + ",redraw");
   r.scale = {0.8f, 0.8f, 0.8f};
@@ -117,21 +118,21 @@ TEST(AttributeCommands, ShapePageEditsAndEdgeStyle) {
     SCOPED_TRACE(c.id);
     f.log.calls.clear();
     page.edits[c.id] = c.text;
-    f.view.OnShapeEdit(c.id);
+    f.view.OnPageEdit(c.id);
     EXPECT_DOUBLE_EQ(f.doc.current->*(c.field), c.value);
     EXPECT_NE(f.doc.lastFrame.*(c.field), c.value);  // animated between the key frames: not shared
     EXPECT_EQ(undo_mask(f.doc), kGroupShape);
     EXPECT_EQ(f.log.joined(), c.calls);
     f.log.calls.clear();
-    f.view.OnShapeEdit(c.id);  // the same value again
+    f.view.OnPageEdit(c.id);  // the same value again
     EXPECT_TRUE(f.log.calls.empty());
   }
   page.combos[1025] = 0;
-  f.view.OnEdgeStyle();
+  f.view.OnPageChoice(1025);
   EXPECT_EQ(f.doc.current->edgeStyle, 0);
   EXPECT_FALSE(page.enabled[1014]);  // the page shows the bevel edits disabled
   page.combos[1025] = 2;
-  f.view.OnEdgeStyle();
+  f.view.OnPageChoice(1025);
   EXPECT_EQ(f.doc.current->edgeStyle, 0x102);
   EXPECT_EQ(f.doc.lastFrame.edgeStyle, 0x102);  // shared
   EXPECT_TRUE(page.enabled[1014]);
@@ -187,12 +188,13 @@ TEST(AttributeCommands, SlidersPickTheirFieldAndUpdate) {
   EXPECT_EQ(f.doc.current->shininess, 10);
   EXPECT_FLOAT_EQ(f.doc.current->cameraZ, -5.5f);
   EXPECT_EQ(f.doc.current->backgroundColor.brightness, 99);
-  // The field of view applies at every render: recorded and stored, no setter.
+  // The field of view: recorded and stored, and its part named to the renderer (which applies the angle at
+  // every render); a changing end of a drag draws, then draws again anti-aliased.
   bars.currentPage = 135;
   f.log.calls.clear();
   f.view.OnSliderScroll(1060, 200, true);
   EXPECT_FLOAT_EQ(f.doc.current->fieldOfView, 40.0f);
-  EXPECT_EQ(f.log.joined(), "aa-off,aa-on,redraw");
+  EXPECT_EQ(f.log.joined(), "aa-off," + Up(SceneUpdate::CameraAngle) + ",redraw,aa-on,redraw");
   EXPECT_EQ(f.window.controls.message, "Camera Focal Length: 48 mm (40 degree)");
 }
 

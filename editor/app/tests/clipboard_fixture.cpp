@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "editor/app/editor_strings.h"
+#include "editor/app/strings/editor_strings.h"
 #include "engine/support/app_strings.h"
 #include "platform/win/global_memory.h"
 

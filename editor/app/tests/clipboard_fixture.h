@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/clipboard_commands.h"
+#include "editor/app/clipboard/clipboard_commands.h"
 #include "editor/app/tests/app_fixture.h"
 #include "editor/document/tests/document_fixture.h"
 

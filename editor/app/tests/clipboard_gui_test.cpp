@@ -29,9 +29,9 @@
 #include <sstream>
 #include <thread>
 
-#include "editor/app/clipboard_commands.h"
-#include "editor/app/clipboard_title_data.h"
-#include "editor/app/preset_drop.h"
+#include "editor/app/clipboard/clipboard_commands.h"
+#include "editor/app/clipboard/clipboard_title_data.h"
+#include "editor/app/presets/preset_drop.h"
 #include "editor/app/tests/gui_harness.h"
 #include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/main_frame_wx.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "editor/app/clipboard_title_data.h"
+#include "editor/app/clipboard/clipboard_title_data.h"
 #include "editor/app/tests/clipboard_fixture.h"
 #include "editor/document/title_groups.h"
 #include "platform/testing/trace_capture.h"

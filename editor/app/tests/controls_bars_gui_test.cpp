@@ -4,7 +4,7 @@
 // number their edit shows, also after a drag in the view moved the title.
 #include <cmath>
 
-#include "editor/app/help_request.h"
+#include "editor/app/help/help_request.h"
 #include "editor/app/tests/control_table.h"
 #include "editor/view/edit_values.h"
 #include "editor/view/location_bar_ids.h"

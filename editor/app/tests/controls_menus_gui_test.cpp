@@ -9,10 +9,10 @@
 
 #include <filesystem>
 
-#include "editor/app/clipboard_commands.h"
-#include "editor/app/clipboard_title_data.h"
-#include "editor/app/help_request.h"
-#include "editor/app/tessaro_object.h"
+#include "editor/app/clipboard/clipboard_commands.h"
+#include "editor/app/clipboard/clipboard_title_data.h"
+#include "editor/app/help/help_request.h"
+#include "editor/app/clipboard/tessaro_object.h"
 #include "editor/app/tests/control_table.h"
 #include "editor/app/tests/text_clipboard.h"
 #include "editor/app/wx/clipboard_wx.h"

@@ -8,7 +8,7 @@
 #include <wx/radiobut.h>
 #include <wx/tglbtn.h>
 
-#include "editor/app/clipboard_commands.h"
+#include "editor/app/clipboard/clipboard_commands.h"
 #include "editor/app/tests/control_table.h"
 #include "editor/app/tests/text_clipboard.h"
 #include "editor/app/wx/tool_bars_wx.h"

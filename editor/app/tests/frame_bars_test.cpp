@@ -7,9 +7,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "editor/app/app_startup.h"
-#include "editor/app/frame_bars.h"
-#include "editor/app/frame_placement.h"
+#include "editor/app/startup/app_startup.h"
+#include "editor/app/frame/frame_bars.h"
+#include "editor/app/frame/frame_placement.h"
 #include "editor/app/tests/app_fixture.h"
 #include "editor/document/title_groups.h"
 #include "platform/testing/test_support.h"

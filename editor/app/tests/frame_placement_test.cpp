@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "editor/app/frame_placement.h"
+#include "editor/app/frame/frame_placement.h"
 #include "platform/testing/test_support.h"
 #include "platform/win/private_profile.h"
 

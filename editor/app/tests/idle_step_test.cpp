@@ -13,9 +13,9 @@ TEST(IdleStep, ReportsTheFirstBadValueOnceAndRefocusesItsEdit) {
   f.window.controls.bars.currentPage = 132;
   auto& page = f.window.controls.page;
   page.edits[1011] = "40000";
-  f.view.OnShapeEdit(1011);
+  f.view.OnPageEdit(1011);
   page.edits[1014] = "-1";
-  f.view.OnShapeEdit(1014);  // a second bad value before the idle step is not recorded
+  f.view.OnPageEdit(1014);  // a second bad value before the idle step is not recorded
   EXPECT_TRUE(f.view.invalidEdit());
   EXPECT_TRUE(f.log.calls.empty());
   EXPECT_FALSE(f.doc.IsModified());
@@ -38,7 +38,7 @@ TEST(IdleStep, BadValueOfAViewNoLongerActiveIsDropped) {
   ViewFixture f;
   f.window.controls.bars.currentPage = 132;
   f.window.controls.page.edits[1026] = "x";
-  f.view.OnShapeEdit(1026);
+  f.view.OnPageEdit(1026);
   f.app.activeView = nullptr;
   EXPECT_TRUE(RunIdleStep(
       f.app, [] { return true; }, nullptr));  // the framework's answer
@@ -50,9 +50,9 @@ TEST(IdleStep, AGoodValueClearsTheFlagAndPlaybackAsksForMoreTime) {
   ViewFixture f;
   f.window.controls.bars.currentPage = 132;
   f.window.controls.page.edits[1011] = "99999";
-  f.view.OnShapeEdit(1011);
+  f.view.OnPageEdit(1011);
   f.window.controls.page.edits[1011] = "250";
-  f.view.OnShapeEdit(1011);
+  f.view.OnPageEdit(1011);
   EXPECT_DOUBLE_EQ(f.doc.current->extrusion, 2.5);
   f.app.playingView = &f.view;
   int played = 0;

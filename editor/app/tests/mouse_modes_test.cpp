@@ -48,7 +48,7 @@ TEST(MouseModes, NoDragForAnOffLightOrAnInvalidEdit) {
   bars.mouseMode = kModeMoveObject;
   bars.currentPage = 132;
   f.window.controls.page.edits[1011] = "oops";
-  f.view.OnShapeEdit(1011);
+  f.view.OnPageEdit(1011);
   f.view.OnButtonDown(false, 0, 0);
   EXPECT_FALSE(f.view.Dragging());
 }

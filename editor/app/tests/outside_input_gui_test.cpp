@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "editor/app/tests/gui_harness.h"
-#include "editor/app/clipboard_title_data.h"
+#include "editor/app/clipboard/clipboard_title_data.h"
 #include "editor/app/wx/preset_bar_window_wx.h"
 #include "editor/app/wx/preset_shelf_window_wx.h"
 #include "editor/app/wx/message_sink_wx.h"

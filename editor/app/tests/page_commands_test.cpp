@@ -9,6 +9,7 @@
 #include "editor/app/tests/app_fixture.h"
 #include "editor/document/title_groups.h"
 #include "editor/document/undo_commands.h"
+#include "editor/export/image_loading.h"
 
 namespace editor {
 namespace {
@@ -146,35 +147,35 @@ TEST(PageCommands, LightsPage) {
   auto& page = f.window.controls.page;
   // Light type: entries 0 and 1 only; the same type does nothing.
   page.combos[1053] = r.lights[0].type != 0 ? 1 : 0;
-  f.view.OnLightType();
+  f.view.OnPageChoice(1053);
   EXPECT_EQ(f.doc.undoHistory.undo_size(), 0u);
   page.combos[1053] = r.lights[0].type != 0 ? 0 : 1;
   f.log.calls.clear();
-  f.view.OnLightType();
+  f.view.OnPageChoice(1053);
   EXPECT_EQ(f.doc.undoHistory.UndoMask(), kGroupLightColour);
   EXPECT_EQ(f.log.calls[0], Up(SceneUpdate::LightType, 0));
   page.combos[1053] = 2;
   const std::size_t steps = f.doc.undoHistory.undo_size();
-  f.view.OnLightType();
+  f.view.OnPageChoice(1053);
   EXPECT_EQ(f.doc.undoHistory.undo_size(), steps);
   // The radio of light 2 makes it current without an undo step.
-  f.view.OnCurrentLight(1);
+  f.view.OnPageSwitch(1102, true);
   EXPECT_EQ(r.currentLight, 1);
   EXPECT_EQ(f.doc.undoHistory.undo_size(), steps);
   EXPECT_TRUE(page.checks[1102]);
   // Switching on light 3 from its check box makes it current; off again, the first light on is current.
-  f.view.OnLightSwitch(2, true);
+  f.view.OnPageSwitch(1095, true);
   EXPECT_EQ(r.lights[2].on, 1);
   EXPECT_EQ(r.currentLight, 2);
   EXPECT_EQ(f.doc.undoHistory.undo_size(), steps + 1);
-  f.view.OnLightSwitch(2, false);
+  f.view.OnPageSwitch(1095, false);
   EXPECT_EQ(r.lights[2].on, 0);
   EXPECT_EQ(r.currentLight, 0);
   EXPECT_TRUE(page.checks[1101]);
   EXPECT_FALSE(page.enabled[1103]);
   // All lights off: the current light stays.
-  f.view.OnLightSwitch(1, false);
-  f.view.OnLightSwitch(0, false);
+  f.view.OnPageSwitch(1094, false);
+  f.view.OnPageSwitch(1093, false);
   EXPECT_EQ(r.currentLight, 0);
   EXPECT_FALSE(page.enabled[1054]);
   EXPECT_EQ(r.lights[0].on, f.doc.lastFrame.lights[0].on);  // shared by both key frames
@@ -187,16 +188,16 @@ TEST(PageCommands, TextureAndBackgroundPages) {
   title::TitleRecord& r = *f.doc.current;
   bars.currentPage = 137;
   // "Use Image" without pixels: nothing recorded, the file command follows.
-  EXPECT_TRUE(f.view.OnUseTexture(true));
+  EXPECT_EQ(f.view.OnPageSwitch(1064, true), exporting::kIdLoadTexture);
   EXPECT_EQ(f.doc.undoHistory.undo_size(), 0u);
   ASSERT_TRUE(r.texture.allocate(24, 8, 8));
   f.log.calls.clear();
-  EXPECT_FALSE(f.view.OnUseTexture(true));
+  EXPECT_EQ(f.view.OnPageSwitch(1064, true), 0);
   EXPECT_EQ(f.doc.undoHistory.UndoMask(), kGroupTexture);
   EXPECT_EQ(f.log.calls[0], Up(SceneUpdate::ShowTexture));
   r.textureState &= ~title::kTextureNotApplied;  // as the renderer writes it
   page.combos[1049] = 2;
-  f.view.OnWrapMode();
+  f.view.OnPageChoice(1049);
   EXPECT_EQ(r.texture_wrap(), 2u);
   EXPECT_EQ(r.textureState & title::kTextureNotApplied, 0u);
   // Clear Tint: enabled while a texture is applied and some saturation is not 0.
@@ -208,13 +209,16 @@ TEST(PageCommands, TextureAndBackgroundPages) {
   EXPECT_FALSE(f.view.CanClearTint() && r.specularColor.saturation == 0 && r.lights[0].color.saturation == 0);
   // Background "Use Image" and the colour dialog of page 136.
   bars.currentPage = 136;
-  EXPECT_TRUE(f.view.OnUseBackground(true));
+  EXPECT_EQ(f.view.OnPageSwitch(1065, true), exporting::kIdLoadBackground);
   ASSERT_NE(f.view.ColourTarget(), nullptr);
   f.view.OnColourChosen({255, 0, 0});
   EXPECT_EQ(f.doc.undoHistory.UndoMask(), kGroupBackgroundColour);
   EXPECT_EQ(r.backgroundColor.hue, 0);
   EXPECT_EQ(r.backgroundColor.saturation, 255);
   EXPECT_EQ(page.swatch, (engine::RgbColour{255, 0, 0}));
+  const std::size_t steps = f.doc.undoHistory.undo_size();
+  f.view.OnColourChosen({255, 0, 0});  // the same colour again changes nothing
+  EXPECT_EQ(f.doc.undoHistory.undo_size(), steps);
   r.backgroundImageOn = 1;
   EXPECT_EQ(f.view.ColourTarget(), nullptr);  // no colour while the image is on
 }

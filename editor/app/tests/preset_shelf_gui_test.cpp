@@ -27,7 +27,7 @@
 #include "editor/app/wx/title_document_wx.h"
 #include "editor/app/wx/title_forge_app_wx.h"
 #include "editor/app/wx/title_view_adapter_wx.h"
-#include "editor/app/preset_drop.h"
+#include "editor/app/presets/preset_drop.h"
 #include "editor/app/tests/gui_harness.h"
 #include "editor/app/tests/page_readback.h"
 #include "editor/app/tests/program_home.h"

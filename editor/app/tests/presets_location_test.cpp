@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "editor/app/presets_location.h"
+#include "editor/app/startup/presets_location.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 

@@ -1,8 +1,8 @@
 // The printed title's place on its page, and the print switches of the command line.
 #include <gtest/gtest.h>
 
-#include "editor/app/app_startup.h"
-#include "editor/app/print_placement.h"
+#include "editor/app/startup/app_startup.h"
+#include "editor/app/printing/print_placement.h"
 
 namespace editor {
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "editor/app/app_startup.h"
+#include "editor/app/startup/app_startup.h"
 #include "editor/view/quality_levels.h"
 #include "engine/render/antialias_settings.h"
 #include "platform/testing/test_support.h"

@@ -2,7 +2,7 @@
 // else through a temporary renderer, at the output quality level.
 #include <gtest/gtest.h>
 
-#include "editor/app/server_item.h"
+#include "editor/app/embedding/server_item.h"
 #include "editor/app/tests/clipboard_fixture.h"
 #include "engine/support/progress_reporter.h"
 #include "platform/win/global_memory.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "editor/app/tessaro_object.h"
+#include "editor/app/clipboard/tessaro_object.h"
 
 namespace editor {
 namespace {

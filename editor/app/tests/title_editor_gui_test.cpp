@@ -9,8 +9,8 @@
 
 #include <set>
 
-#include "editor/app/frame_placement.h"
-#include "editor/app/help_request.h"
+#include "editor/app/frame/frame_placement.h"
+#include "editor/app/help/help_request.h"
 #include "editor/app/wx/attribute_pages_wx.h"
 #include "editor/app/wx/editor_icons_wx.h"
 #include "editor/app/wx/tool_bars_wx.h"

@@ -158,7 +158,7 @@ TEST(TitleView, OutputPreviewOnlyWhenTheLevelsDiffer) {
 }  // namespace
 }  // namespace editor
 
-#include "editor/app/font_families.h"
+#include "editor/app/fonts/font_families.h"
 
 namespace editor {
 namespace {

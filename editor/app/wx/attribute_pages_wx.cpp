@@ -14,10 +14,11 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
-#include "editor/app/clipboard_commands.h"
+#include <utility>
+
+#include "editor/app/clipboard/clipboard_commands.h"
 #include "editor/app/wx/edit_keys_wx.h"
 #include "editor/app/wx/editor_icons_wx.h"
-#include "editor/app/wx/main_frame_wx.h"
 #include "editor/app/wx/spin_edits_wx.h"
 #include "editor/app/wx/tool_bars_wx.h"
 #include "editor/app/wx/tool_hints_wx.h"
@@ -26,7 +27,7 @@
 #include "editor/export/image_loading.h"
 #include "editor/view/attribute_page_ids.h"
 #include "editor/view/editor_string_ids.h"
-#include "editor/view/page_edits.h"
+#include "editor/view/edit_rows.h"
 #include "editor/view/title_view.h"
 #include "engine/support/app_strings.h"
 #include "engine/support/colour.h"
@@ -35,12 +36,6 @@ namespace editor::wxui {
 namespace {
 
 constexpr int kPages[] = {kPageInfo, kPageShape, kPageColour, kPageLight, kPageCamera, kPageBackground, kPageTexture};
-
-bool is_slider(int id) {
-  return (id >= kIdSurfaceBrightness && id <= kIdSurfaceHue) || id == kIdShininessSlider ||
-         (id >= kIdLightBrightness && id <= kIdLightHue) || id == kIdFieldOfViewSlider || id == kIdDistanceSlider ||
-         (id >= kIdBackgroundBrightness && id <= kIdBackgroundHue);
-}
 
 // Buttons whose command belongs to the frame's routing: images, paste, presets, the picture size, modes.
 bool is_routed_button(int id) {
@@ -80,36 +75,64 @@ class PageBuilder {
     row_->Add(t, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
     return t;
   }
-  void edit_with_spin(const PageEdit& row) {
-    label(row.label, row.text);
-    auto* e = new wxTextCtrl(page_, row.edit, "", wxDefaultPosition, wxSize(InterfaceCharSize(page_).x * 7, -1),
-                             wxTE_PROCESS_ENTER);
-    KeepEditingKeys(e);
-    row_->Add(e, 0, wxALIGN_CENTER_VERTICAL);
-    row_->Add(new wxSpinButton(page_, row.spin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS), 0,
-              wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+  // The control of a row of the page, with its label.
+  void control(int pageId, int id) {
+    const EditRow* row = FindPageRow(id, pageId);
+    if (row == nullptr) return;
+    if (row->kind != Control::Radio) radios_ = false;
+    switch (row->kind) {
+      case Control::Edit: {
+        label(row->label, row->text);
+        auto* e = new wxTextCtrl(page_, row->control, "", wxDefaultPosition, wxSize(InterfaceCharSize(page_).x * 7, -1),
+                                 wxTE_PROCESS_ENTER);
+        KeepEditingKeys(e);
+        row_->Add(e, 0, wxALIGN_CENTER_VERTICAL);
+        row_->Add(new wxSpinButton(page_, row->spin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS),
+                  0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+        break;
+      }
+      case Control::Slider: {
+        label(row->label, row->text);
+        auto* s = new wxSlider(page_, row->control, row->min, row->min, row->max, wxDefaultPosition, wxSize(140, -1),
+                               wxSL_HORIZONTAL | wxSL_AUTOTICKS);
+        s->SetTickFreq(row->tick);
+        row_->Add(s, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+        break;
+      }
+      case Control::Combo: {
+        label(row->label, row->text);
+        wxArrayString a;
+        for (const char* entry : row->entries) a.Add(entry);
+        row_->Add(new wxChoice(page_, row->control, wxDefaultPosition, wxDefaultSize, a), 0,
+                  wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+        break;
+      }
+      case Control::Check:
+        row_->Add(new wxCheckBox(page_, row->control, row->text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+        break;
+      case Control::Radio:
+        // A run of radio buttons is one group.
+        row_->Add(new wxRadioButton(page_, row->control, row->text, wxDefaultPosition, wxDefaultSize,
+                                    radios_ ? 0 : wxRB_GROUP),
+                  0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+        radios_ = true;
+        break;
+      case Control::Swatch: {
+        auto* b = new wxBitmapButton(page_, kIdColourButton, swatch_bitmap({255, 255, 255}));
+        b->SetToolTip(wxString::FromUTF8(HintOf(kIdColourButton).tip));
+        row_->Add(b, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+        break;
+      }
+      case Control::Command: break;
+    }
   }
-  void slider(int labelId, const wxString& text, int id, int low, int high, int tick) {
-    label(labelId, text);
-    auto* s =
-        new wxSlider(page_, id, low, low, high, wxDefaultPosition, wxSize(140, -1), wxSL_HORIZONTAL | wxSL_AUTOTICKS);
-    s->SetTickFreq(tick);
-    row_->Add(s, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-  }
-  wxChoice* combo(int labelId, const wxString& text, int id, std::initializer_list<const char*> items) {
-    if (!text.empty()) label(labelId, text);
+  // The "Adjust:" combo chooses what the colour controls show; it is the frame's, no row of the title.
+  void adjust_combo() {
+    label(kIdAdjustLabel, "Adjust:");
     wxArrayString a;
-    for (const char* i : items) a.Add(i);
-    auto* c = new wxChoice(page_, id, wxDefaultPosition, wxDefaultSize, a);
-    row_->Add(c, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    return c;
-  }
-  void check(int id, const wxString& text) {
-    row_->Add(new wxCheckBox(page_, id, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-  }
-  void radio(int id, const wxString& text, bool first) {
-    row_->Add(new wxRadioButton(page_, id, text, wxDefaultPosition, wxDefaultSize, first ? wxRB_GROUP : 0), 0,
-              wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    for (const char* i : {"Surface", "Specular", "Light", "Ambient"}) a.Add(i);
+    row_->Add(new wxChoice(page_, kIdAdjustCombo, wxDefaultPosition, wxDefaultSize, a), 0,
+              wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
   }
   void button(int id) {
     auto* b = new wxBitmapButton(page_, id, CommandIcon(id));
@@ -121,11 +144,6 @@ class PageBuilder {
     b->SetToolTip(wxString::FromUTF8(HintOf(id).tip));
     row_->Add(b, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   }
-  void swatch() {
-    auto* b = new wxBitmapButton(page_, kIdColourButton, swatch_bitmap({255, 255, 255}));
-    b->SetToolTip(wxString::FromUTF8(HintOf(kIdColourButton).tip));
-    row_->Add(b, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-  }
   void text_button(int id, const wxString& text) {
     auto* b = new wxButton(page_, id, text);
     b->SetToolTip(wxString::FromUTF8(HintOf(id).status));
@@ -136,12 +154,13 @@ class PageBuilder {
   wxPanel* page_;
   wxBoxSizer* rows_;
   wxBoxSizer* row_ = nullptr;
+  bool radios_ = false;
 };
 
 }  // namespace
 
-AttributePagePanel::AttributePagePanel(wxWindow* parent, CMainFrame* frame, AppState& app)
-    : wxPanel(parent, wxID_ANY), frame_(frame), app_(app) {
+AttributePagePanel::AttributePagePanel(wxWindow* parent, PageHost frame, AppState& app)
+    : wxPanel(parent, wxID_ANY), frame_(std::move(frame)), app_(app) {
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   book_ = new wxSimplebook(this, wxID_ANY);
   for (int id : kPages) {
@@ -166,64 +185,62 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
       break;
     }
     case kPageShape:
-      b.combo(kIdEdgeLabel, "Edge:", kIdEdgeCombo, {"None", "Flat", "Round"});
-      for (const PageEdit& e : kShapeEdits) {
-        b.edit_with_spin(e);
-        if (&e == &kShapeEdits[0]) {
+      for (const EditRow& row : PageRows()) {
+        if (row.place != kPageShape) continue;
+        b.control(pageId, row.control);
+        if (row.control == kIdExtrusionEdit) {
           b.button(kCmdAddToPresetShelf);
           b.row();
         }
       }
       break;
     case kPageColour:
-    case kPageLight:
-      b.combo(kIdAdjustLabel, "Adjust:", kIdAdjustCombo, {"Surface", "Specular", "Light", "Ambient"});
-      if (pageId == kPageLight) {
-        for (int i = 0; i < 4; ++i) b.check(kIdLightSwitchFirst + i, wxString::Format("Light %d", i + 1));
-        b.combo(kIdLightModeLabel, "Mode:", kIdLightTypeCombo, {"Directional", "Point"});
+    case kPageLight: {
+      const bool colour = pageId == kPageColour;
+      b.adjust_combo();
+      if (!colour) {
+        for (int i = 0; i < 4; ++i) b.control(pageId, kIdLightSwitchFirst + i);
+        b.control(pageId, kIdLightTypeCombo);
         b.toggle(kIdPositionLight);
       }
       b.label(kIdColourLabel, "Color:");
-      b.swatch();
+      b.control(pageId, kIdColourButton);
       b.button(kCmdAddToPresetShelf);
       b.row();
-      if (pageId == kPageLight) {
-        for (int i = 0; i < 4; ++i) b.radio(kIdCurrentLightFirst + i, wxString::Format("%d", i + 1), i == 0);
+      if (!colour) {
+        for (int i = 0; i < 4; ++i) b.control(pageId, kIdCurrentLightFirst + i);
         b.label(kIdNoteLabel, "is current");
       }
-      b.slider(kIdBrightnessLabel, "Brightness", pageId == kPageColour ? kIdSurfaceBrightness : kIdLightBrightness, 0,
-               255, 64);
-      b.slider(kIdSaturationLabel, "Saturation", pageId == kPageColour ? kIdSurfaceSaturation : kIdLightSaturation, 0,
-               255, 64);
-      b.slider(kIdHueLabel, "Hue", pageId == kPageColour ? kIdSurfaceHue : kIdLightHue, 0, 359, 60);
-      if (pageId == kPageColour) {
-        b.slider(kIdShininessLabel, "Shininess", kIdShininessSlider, 0, 100, 25);
+      const int surface[] = {kIdSurfaceBrightness, kIdSurfaceSaturation, kIdSurfaceHue};
+      const int light[] = {kIdLightBrightness, kIdLightSaturation, kIdLightHue};
+      for (int id : colour ? surface : light) b.control(pageId, id);
+      if (colour) {
+        b.control(pageId, kIdShininessSlider);
         b.label(kIdShininessValue, "");
       }
       break;
+    }
     case kPageCamera:
-      b.slider(kIdFieldOfViewLabel, "Field of view", kIdFieldOfViewSlider, 1, 600, 75);
-      b.slider(kIdDistanceLabel, "Distance", kIdDistanceSlider, 1, 400, 50);
+      b.control(pageId, kIdFieldOfViewSlider);
+      b.control(pageId, kIdDistanceSlider);
       b.button(kCmdAddToPresetShelf);
       break;
     case kPageBackground:
-      b.check(kIdUseBackground, "Use Image");
+      b.control(pageId, kIdUseBackground);
       b.button(exporting::kIdLoadBackground);
       b.button(kIdPasteBackgroundButton);
       b.button(kCmdResizeToBackground);
       b.label(kIdColourLabel, "Color:");
-      b.swatch();
+      b.control(pageId, kIdColourButton);
       b.button(kCmdAddToPresetShelf);
       b.row();
-      b.slider(kIdBrightnessLabel, "Brightness", kIdBackgroundBrightness, 0, 255, 64);
-      b.slider(kIdSaturationLabel, "Saturation", kIdBackgroundSaturation, 0, 255, 64);
-      b.slider(kIdHueLabel, "Hue", kIdBackgroundHue, 0, 359, 60);
+      for (int id : {kIdBackgroundBrightness, kIdBackgroundSaturation, kIdBackgroundHue}) b.control(pageId, id);
       break;
     case kPageTexture:
-      b.check(kIdUseTexture, "Use Image");
+      b.control(pageId, kIdUseTexture);
       b.button(exporting::kIdLoadTexture);
       b.button(kIdPasteTextureButton);
-      b.combo(kIdMappingLabel, "Mapping:", kIdMappingCombo, {"Flat", "Cylindrical", "Spherical", "Reflection"});
+      b.control(pageId, kIdMappingCombo);
       b.row();
       b.label(kIdNoteLabel, "Drag:");
       b.toggle(kIdPositionTexture);
@@ -235,84 +252,81 @@ wxPanel* AttributePagePanel::build_page(int pageId) {
     default: break;
   }
 
-  // Edits: focus lost and Enter; spins: each step re-reads their edit.
-  for (const PageEdit& row : kShapeEdits) {
-    auto* edit = dynamic_cast<wxTextCtrl*>(page->FindWindow(row.edit));
-    auto* spin = dynamic_cast<wxSpinButton*>(page->FindWindow(row.spin));
-    if (edit == nullptr || spin == nullptr) continue;
-    const int id = row.edit;
-    focus_[id].panel = this;
-    focus_[id].id = id;
-    edit->Bind(wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& e) {
-      if (CTitleForgeView* v = active_view()) v->OnShapeEdit(id);
-      e.Skip();
-    });
-    edit->Bind(wxEVT_TEXT_ENTER, [this, id](wxCommandEvent&) {
-      if (CTitleForgeView* v = active_view()) v->OnEnter(id);
-    });
-    AttachSpin(spin, edit, 0, 32767, [this, id] {
-      if (CTitleForgeView* v = active_view()) {
-        v->OnOtherScroll();
-        v->OnShapeEdit(id);
+  // Every row's control hands its traffic to the active view: edits when they lose the focus or take
+  // Enter, their spins at each step; sliders at every position of a drag, then its end (a step by key or
+  // page click is a whole drag; bound on each slider, so that no spin's step, the same event types in this
+  // toolkit, reaches them); combos, check boxes and radio buttons at each choice.
+  for (const EditRow& row : PageRows()) {
+    if (row.place != pageId || FindPageRow(row.control, pageId) != &row) continue;
+    const int id = row.control;
+    wxWindow* w = page->FindWindow(id);
+    if (w == nullptr) continue;
+    switch (row.kind) {
+      case Control::Edit: {
+        auto* spin = dynamic_cast<wxSpinButton*>(page->FindWindow(row.spin));
+        auto* edit = dynamic_cast<wxTextCtrl*>(w);
+        if (edit == nullptr || spin == nullptr) break;
+        focus_[id].panel = this;
+        focus_[id].id = id;
+        edit->Bind(wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& e) {
+          if (CTitleForgeView* v = active_view()) v->OnPageEdit(id);
+          e.Skip();
+        });
+        edit->Bind(wxEVT_TEXT_ENTER, [this, id](wxCommandEvent&) {
+          if (CTitleForgeView* v = active_view()) v->OnEnter(id);
+        });
+        AttachSpin(spin, edit, row.min, row.max, [this, id] {
+          if (CTitleForgeView* v = active_view()) {
+            v->OnOtherScroll();
+            v->OnPageEdit(id);
+          }
+        });
+        break;
       }
-    });
-  }
-  // Sliders: every position of a drag, then its end; a step by key or page click is a whole drag. Bound on
-  // each slider, so that no spin's step (the same event types in this toolkit) reaches them.
-  for (wxWindow* child : page->GetChildren()) {
-    auto* slider = dynamic_cast<wxSlider*>(child);
-    if (slider == nullptr || !is_slider(slider->GetId())) continue;
-    const int id = slider->GetId();
-    auto scroll = [this, id](wxScrollEvent& e, bool end) {
-      CTitleForgeView* v = active_view();
-      if (v == nullptr) return;
-      v->OnSliderScroll(id, e.GetPosition(), false);
-      if (end) v->OnSliderScroll(id, e.GetPosition(), true);
-    };
-    slider->Bind(wxEVT_SCROLL_THUMBTRACK, [scroll](wxScrollEvent& e) { scroll(e, false); });
-    slider->Bind(wxEVT_SCROLL_THUMBRELEASE, [scroll](wxScrollEvent& e) { scroll(e, true); });
-    for (const wxEventTypeTag<wxScrollEvent>& type : {wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
-                                                      wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM})
-      slider->Bind(type, [scroll](wxScrollEvent& e) { scroll(e, true); });
-  }
-  page->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
-    CTitleForgeView* v = active_view();
-    switch (e.GetId()) {
-      case kIdAdjustCombo: frame_->OnAdjustCombo(e.GetSelection()); break;
-      case kIdEdgeCombo:
-        if (v) v->OnEdgeStyle();
+      case Control::Slider: {
+        auto scroll = [this, id](wxScrollEvent& e, bool end) {
+          CTitleForgeView* v = active_view();
+          if (v == nullptr) return;
+          v->OnSliderScroll(id, e.GetPosition(), false);
+          if (end) v->OnSliderScroll(id, e.GetPosition(), true);
+        };
+        w->Bind(wxEVT_SCROLL_THUMBTRACK, [scroll](wxScrollEvent& e) { scroll(e, false); });
+        w->Bind(wxEVT_SCROLL_THUMBRELEASE, [scroll](wxScrollEvent& e) { scroll(e, true); });
+        for (const wxEventTypeTag<wxScrollEvent>& type :
+             {wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_TOP,
+              wxEVT_SCROLL_BOTTOM})
+          w->Bind(type, [scroll](wxScrollEvent& e) { scroll(e, true); });
         break;
-      case kIdLightTypeCombo:
-        if (v) v->OnLightType();
+      }
+      case Control::Combo:
+        w->Bind(wxEVT_CHOICE, [this, id](wxCommandEvent&) {
+          if (CTitleForgeView* v = active_view()) v->OnPageChoice(id);
+        });
         break;
-      case kIdMappingCombo:
-        if (v) v->OnWrapMode();
+      case Control::Check:
+      case Control::Radio: {
+        // Checked without pixels: the image file command follows.
+        auto choose = [this, id](bool checked) {
+          if (CTitleForgeView* v = active_view())
+            if (const int command = v->OnPageSwitch(id, checked)) frame_.sendCommand(command);
+        };
+        if (row.kind == Control::Check) w->Bind(wxEVT_CHECKBOX, [choose](wxCommandEvent& e) { choose(e.IsChecked()); });
+        else w->Bind(wxEVT_RADIOBUTTON, [choose](wxCommandEvent&) { choose(true); });
         break;
-      default: break;
+      }
+      case Control::Swatch:
+      case Control::Command: break;
     }
-  });
-  page->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) {
-    CTitleForgeView* v = active_view();
-    if (v == nullptr) return;
-    const int id = e.GetId();
-    if (id >= kIdLightSwitchFirst && id <= kIdLightSwitchLast)
-      v->OnLightSwitch(id - kIdLightSwitchFirst, e.IsChecked());
-    // Checked without pixels: the image file command follows.
-    if (id == kIdUseTexture && v->OnUseTexture(e.IsChecked())) frame_->SendCommand(exporting::kIdLoadTexture);
-    if (id == kIdUseBackground && v->OnUseBackground(e.IsChecked())) frame_->SendCommand(exporting::kIdLoadBackground);
-  });
-  page->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent& e) {
-    if (CTitleForgeView* v = active_view();
-        v != nullptr && e.GetId() >= kIdCurrentLightFirst && e.GetId() <= kIdCurrentLightLast)
-      v->OnCurrentLight(e.GetId() - kIdCurrentLightFirst);
-  });
+  }
+  if (wxWindow* adjust = page->FindWindow(kIdAdjustCombo))
+    adjust->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) { frame_.adjust(e.GetSelection()); });
   auto buttons = [this](wxCommandEvent& e) {
     const int id = e.GetId();
     if (id == kIdColourButton) on_colour_button();
     else if (id == kIdClearTint) {
       if (CTitleForgeView* v = active_view()) v->OnClearTint();
     } else if (is_routed_button(id)) {
-      frame_->SendCommand(id);
+      frame_.sendCommand(id);
     }
   };
   page->Bind(wxEVT_BUTTON, buttons);
@@ -357,7 +371,7 @@ std::string AttributePagePanel::EditText(int id) const {
 void AttributePagePanel::SetEditInt(int id, std::int32_t value) {
   auto* edit = dynamic_cast<wxTextCtrl*>(control(id));
   if (edit == nullptr) return;
-  const PageEdit* row = find_shape_edit(id);
+  const EditRow* row = FindPageRow(id, pageId_);
   wxSpinButton* spin = row != nullptr ? dynamic_cast<wxSpinButton*>(control(row->spin)) : nullptr;
   ShowSpinEditInt(edit, spin, value);
 }
@@ -410,7 +424,7 @@ void AttributePagePanel::SetSwatch(engine::RgbColour colour) {
 
 void AttributePagePanel::on_colour_button() {
   CTitleForgeView* v = active_view();
-  title::HsbColor* target = v != nullptr ? v->ColourTarget() : nullptr;
+  const title::HsbColor* target = v != nullptr ? v->ColourTarget() : nullptr;
   if (target == nullptr) return;
   AppState& state = app_;
   wxColourData data;
@@ -441,7 +455,7 @@ void AttributePagePanel::on_idle(wxIdleEvent& event) {
   event.Skip();
   if (!IsShownOnScreen()) return;
   // The mode buttons show the frame's mouse mode.
-  const int mode = frame_->Bars().mouseMode;
+  const int mode = frame_.bars->mouseMode;
   const std::pair<int, int> toggles[] = {{kIdPositionLight, kModeLight},
                                          {kIdPositionTexture, kModeTexturePosition},
                                          {kIdRotateTexture, kModeTextureRotation},

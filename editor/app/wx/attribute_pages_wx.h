@@ -4,7 +4,7 @@
 // AttributePage over that page's controls, and hands every control's traffic to the active view (edits,
 // spins, sliders, combos, checks) or, for the image and mode buttons, to the frame's command routing.
 //
-//   auto* panel = new AttributePagePanel(presetBar, frame, frame->state());
+//   auto* panel = new AttributePagePanel(presetBar, {&frame->Bars(), send, adjust}, frame->state());
 //   panel->ShowPage(kPageColour, frame->Bars());   // then the view refreshes the controls from the title
 #pragma once
 
@@ -12,6 +12,7 @@
 
 #include <map>
 
+#include "editor/app/wx/page_host_wx.h"
 #include "editor/view/frame_controls.h"
 
 class wxChoice;
@@ -19,11 +20,9 @@ class wxSimplebook;
 
 namespace editor::wxui {
 
-class CMainFrame;
-
 class AttributePagePanel : public wxPanel, public AttributePage {
  public:
-  AttributePagePanel(wxWindow* parent, CMainFrame* frame, AppState& app);
+  AttributePagePanel(wxWindow* parent, PageHost frame, AppState& app);
 
   // Shows a page and sets up its controls from the bars (the "Adjust:" item, the specular-only sliders).
   void ShowPage(int pageId, const FrameBarsState& bars);
@@ -52,7 +51,7 @@ class AttributePagePanel : public wxPanel, public AttributePage {
 
   CTitleForgeView* active_view() const { return app_.activeView; }
 
-  CMainFrame* frame_;
+  PageHost frame_;
   AppState& app_;
   wxSimplebook* book_ = nullptr;
   std::map<int, wxPanel*> pages_;

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "editor/app/clipboard_commands.h"
+#include "editor/app/clipboard/clipboard_commands.h"
 #include "editor/document/framework_commands.h"
 #include "editor/document/preset_commands.h"
 #include "editor/export/image_loading.h"

@@ -10,10 +10,10 @@
 #include <wx/settings.h>
 #include <wx/statusbr.h>
 
-#include "editor/app/app_startup.h"
-#include "editor/app/frame_bars.h"
-#include "editor/app/frame_placement.h"
-#include "editor/app/help_request.h"
+#include "editor/app/startup/app_startup.h"
+#include "editor/app/frame/frame_bars.h"
+#include "editor/app/frame/frame_placement.h"
+#include "editor/app/help/help_request.h"
 #include "editor/app/wx/attribute_pages_wx.h"
 #include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/document_tabs_wx.h"
@@ -113,7 +113,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title, AppState& s
   build_bars();
   build_status_bar();
   aui_.Update();
-  InstallPresetShelf(*this);
+  install_preset_shelf();
   OnPresetFolder(0);
   // Titles dropped on the frame or its tabs open.
   GetClientWindow()->SetDropTarget(new TitleFileDrop(manager));
@@ -335,6 +335,17 @@ void CMainFrame::build_bars() {
                                  .LeftDockable(false)
                                  .RightDockable(false)
                                  .Hide());
+}
+
+void CMainFrame::install_preset_shelf() {
+  auto* bar = new CPresetBar(this, state_, *this);
+  bar->SetFolderListener([this](int folder) { OnPresetFolder(folder); });
+  auto* page = new AttributePagePanel(
+      bar, {&bars_, [this](int command) { SendCommand(command); }, [this](int item) { OnAdjustCombo(item); }}, state_);
+  SetAttributePanel(page, bar);
+  // The frame's first layout of the pane is not the user's size.
+  bar->KeepSizeThrough([&] { SetPresetShelf(bar); });
+  bar->SetAttribPage(page);
 }
 
 void CMainFrame::SetPresetShelf(wxWindow* shelf) {

@@ -117,6 +117,8 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
   void build_menus();
   void build_bars();
   void build_status_bar();
+  // The PresetShelf bar with its attribute page, docked as the frame's PresetShelf pane at the bar's own size.
+  void install_preset_shelf();
   void bind_pane_toggle(int command, const char* pane);
   void on_quality(wxCommandEvent&);
   void on_quality_ui(wxUpdateUIEvent&);

@@ -1,8 +1,6 @@
 #include "editor/app/wx/preset_bar_window_wx.h"
 
-#include "editor/app/wx/attribute_pages_wx.h"
 #include "editor/app/wx/document_tabs_wx.h"
-#include "editor/app/wx/main_frame_wx.h"
 
 #include <wx/aui/aui.h>
 #include <wx/dcclient.h>
@@ -390,21 +388,6 @@ void CSplitterBar::on_paint(wxPaintEvent&) {
     if (vertical_) dc.DrawRectangle(b, a, 2, 2);
     else dc.DrawRectangle(a, b, 2, 2);
   }
-}
-
-CPresetBar* InstallPresetShelf(CMainFrame& frame) {
-  auto* bar = new CPresetBar(&frame, frame.state(), frame);
-  bar->SetFolderListener([&frame](int folder) { frame.OnPresetFolder(folder); });
-  auto* page = new AttributePagePanel(bar, &frame, frame.state());
-  frame.SetAttributePanel(page, bar);
-  bar->DockIn(frame);
-  bar->SetAttribPage(page);
-  return bar;
-}
-
-void CPresetBar::DockIn(CMainFrame& frame) {
-  // The frame's first layout of the pane is not the user's size.
-  KeepSizeThrough([&] { frame.SetPresetShelf(this); });
 }
 
 void CPresetBar::KeepSizeThrough(const std::function<void()>& change) {

@@ -4,7 +4,7 @@
 // sizes in "PresetBar", offers them to the frame's docking manager, and tells the frame when the folder changes. The
 // layout arithmetic is editor/presets/preset_bar_layout.h; this file moves the windows.
 //
-//   InstallPresetShelf(mainFrame);                 // made and docked as the frame's PresetShelf pane
+//   auto* bar = new CPresetBar(frame, state, statusBar);   // the frame docks it as its PresetShelf pane
 //   CPresetBar::Current()->panel().logic()         // the panel the documents' preset commands use
 #pragma once
 
@@ -21,7 +21,6 @@ class wxAuiManager;
 
 namespace editor::wxui {
 
-class CMainFrame;
 class CSplitterBar;
 
 // The folder tree: folders by their names, "More" holding the attribute folders. Whenever it gets the
@@ -69,8 +68,6 @@ class CPresetBar : public wxWindow {
   // kCmdAttributePage: "AttribHide" becomes the opposite, and the bar grows or shrinks by the page.
   void ShowAttribPage(bool show);
   bool AttribPageShown() const { return page_ != nullptr && !settings_.attribHide; }
-  // Docks the bar as the frame's PresetShelf pane at the bar's own size.
-  void DockIn(CMainFrame& frame);
   // Runs a change of the frame's docking layout (a saved layout loaded) that may place the pane but not
   // size it: the sizes it passes through are not the user's, and the pane ends at the bar's own size.
   void KeepSizeThrough(const std::function<void()>& change);
@@ -142,9 +139,5 @@ class CSplitterBar : public wxWindow {
   presets::SplitterDrag drag_;
   CTrackingBand* band_ = nullptr;
 };
-
-// Makes the main frame's preset bar with the attribute page inside it and docks it in the frame's
-// PresetShelf place, at its own size; folder changes go to the frame, which chooses the attribute page.
-CPresetBar* InstallPresetShelf(CMainFrame& frame);
 
 }  // namespace editor::wxui

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "editor/app/preset_drop.h"
+#include "editor/app/presets/preset_drop.h"
 #include "editor/presets/d3d_thumbnail_renderer.h"
 #include "editor/presets/thumb_wnd.h"
 #include "editor/view/app_state.h"

@@ -13,7 +13,7 @@
 
 #include <cstdio>
 
-#include "editor/app/editor_strings.h"
+#include "editor/app/strings/editor_strings.h"
 #include "editor/app/wx/file_names_wx.h"
 #include "editor/app/wx/main_frame_wx.h"
 #include "editor/app/wx/title_doc_manager_wx.h"

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "editor/app/app_startup.h"
+#include "editor/app/startup/app_startup.h"
 #include "editor/app/wx/title_doc_manager_wx.h"
 #include "editor/app/wx/message_sink_wx.h"
 

@@ -21,8 +21,8 @@
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
 
-#include "editor/app/frame_placement.h"
-#include "editor/app/print_placement.h"
+#include "editor/app/frame/frame_placement.h"
+#include "editor/app/printing/print_placement.h"
 #include "editor/app/wx/title_view_adapter_wx.h"
 #include "editor/view/d3d_view_renderer.h"
 #include "editor/view/title_view.h"

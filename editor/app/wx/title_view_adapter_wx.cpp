@@ -194,8 +194,8 @@ void TitleViewAdapter::OnUpdate(wxView*, wxObject*) {
   logic_->SetPictureSizeFromExtent(logic_->document().current->extentX, logic_->document().current->extentY);
   if (ViewRenderer* r = logic_->renderer()) {
     r->SetRecord(logic_->document().current);
-    r->Rebuild(engine::kBuildNewCells);
-    r->Update(SceneUpdate::AllSettings);
+    r->ApplySceneUpdates(title::rebuild(title::kBuildNewCells));
+    r->ApplySceneUpdates(title::update(SceneUpdate::AllSettings));
     r->Redraw();
   }
   logic_->RefreshControls();

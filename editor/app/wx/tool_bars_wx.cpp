@@ -6,13 +6,14 @@
 
 #include <algorithm>
 
-#include "editor/app/font_families.h"
+#include "editor/app/fonts/font_families.h"
 #include "editor/app/wx/edit_keys_wx.h"
 #include "editor/app/wx/editor_icons_wx.h"
 #include "editor/app/wx/spin_edits_wx.h"
 #include "editor/app/wx/tool_hints_wx.h"
 #include "editor/app/wx/toolkit_ids_wx.h"
 #include "editor/document/animation_settings.h"
+#include "editor/view/edit_rows.h"
 #include "editor/view/editor_string_ids.h"
 #include "editor/view/location_bar_ids.h"
 #include "editor/view/title_view.h"
@@ -297,7 +298,7 @@ CMyPositionBar::CMyPositionBar(wxWindow* parent, AppState& app, engine::Progress
     focus_[i].edit = edits_[i];
     watch_focus(edits_[i]);
     const int id = kIdLocationEditX + i;
-    AttachSpin(spins_[i], edits_[i], -32767, 32767, [this, id] {
+    AttachSpin(spins_[i], edits_[i], edit_rows::kLocationLow, edit_rows::kLocationHigh, [this, id] {
       if (CTitleForgeView* v = active_view()) v->OnLocationEdit(id);
     });
     edits_[i]->Bind(wxEVT_TEXT_ENTER, [this, id](wxCommandEvent&) {

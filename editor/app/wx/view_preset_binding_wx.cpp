@@ -2,7 +2,7 @@
 
 #include <wx/utils.h>
 
-#include "editor/app/view_presets.h"
+#include "editor/app/presets/view_presets.h"
 #include "editor/app/wx/preset_bar_window_wx.h"
 #include "editor/app/wx/title_view_adapter_wx.h"
 #include "editor/app/wx/toolkit_ids_wx.h"

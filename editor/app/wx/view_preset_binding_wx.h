@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "editor/app/view_presets.h"
+#include "editor/app/presets/view_presets.h"
 #include "editor/document/preset_commands.h"
 
 namespace editor::wxui {

@@ -72,7 +72,8 @@ bool CompressorDialog::Store(platform::vfw::COMPVARS& choice) const {
   if (!platform::vfw::ICCompressorPick(&choice, handlers_[std::size_t(i)])) return false;
   const LONG key = keyOn_ && keyOn_->GetValue() ? key_->GetValue() : 0;
   const LONG rate = rateOn_ && rateOn_->GetValue() ? dataRate_->GetValue() : 0;
-  platform::vfw::ICCompressorConfigure(&choice, quality_->GetValue() * 100, key, rate);
+  platform::vfw::ICCompressorConfigure(&choice, LONG(platform::vfw::quality_from_percent(quality_->GetValue())), key,
+                                       rate);
   return true;
 }
 

@@ -4,7 +4,6 @@
 
 #include "editor/presets/preset_apply.h"
 #include "editor/presets/preset_folders.h"
-#include "editor/presets/scene_update.h"
 #include "editor/presets/tests/presets_fixture.h"
 
 using namespace presettest;
@@ -13,6 +12,11 @@ using namespace editor::presets;
 namespace {
 
 using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// What a Light & Color preset asks of the renderer: the surface's colours and every light.
+const title::SceneUpdates kColours = update(SceneUpdate::TitleColour) | update(SceneUpdate::Shininess) |
+                                     update(SceneUpdate::SpecularColour) | update(SceneUpdate::AmbientLight) |
+                                     update(SceneUpdate::Lights);
 
 // Stored-record byte ranges of the fields each kind owns.
 const Ranges kShape = {{200, 224}, {264, 268}, {584, 592}};
@@ -79,15 +83,17 @@ TEST_F(PresetApplyTest, EachKindChangesExactlyItsFields) {
     FolderKind kind;
     Ranges owned;
     std::uint32_t undo;
-    std::uint32_t scene;
+    title::SceneUpdates scene;
   } cases[] = {
-      {FolderKind::Style, kShape, 1, kRebuildBevel},
-      {FolderKind::Colour, kColour, 2, kUpdateColours | kUpdateLights | kUpdateAmbient},
-      {FolderKind::Texture, kTexture, 12, kUpdateTextureWrap | kReloadTexture},
-      {FolderKind::Camera, kCamera, 16, kUpdateCamera},
-      {FolderKind::Background, kBackground, 96, kUpdateBackgroundColour | kReloadBackground},
+      {FolderKind::Style, kShape, 1, rebuild(title::kBuildFromBevel)},
+      {FolderKind::Colour, kColour, 2, kColours},
+      {FolderKind::Texture, kTexture, 12, update(SceneUpdate::TextureWrap) | update(SceneUpdate::Texture)},
+      {FolderKind::Camera, kCamera, 16,
+       update(SceneUpdate::Camera) | update(SceneUpdate::CameraPosition) | update(SceneUpdate::CameraAngle)},
+      {FolderKind::Background, kBackground, 96,
+       update(SceneUpdate::BackgroundColour) | update(SceneUpdate::BackgroundImage)},
       {FolderKind::Gallery, join({kShape, kColour, kTexture, kFontSpacing}), 1 + 2 + 128 + 256 + 4 + 8,
-       kRebuildFontStyle | kUpdateColours | kUpdateLights | kUpdateAmbient | kUpdateTextureWrap | kReloadTexture},
+       rebuild(title::kBuildGlyphs) | kColours | update(SceneUpdate::TextureWrap) | update(SceneUpdate::Texture)},
   };
   for (const auto& c : cases) {
     auto item = item_from(c.kind, source);
@@ -128,11 +134,11 @@ TEST_F(PresetApplyTest, PicturesComeFromTheStore) {
   auto res = ApplyPresetItem(*tex, u, dir, ApplyTarget::Title);
   EXPECT_EQ(res->undoGroups, 4u);
   EXPECT_FALSE(u.texture_applied());
-  EXPECT_EQ(res->sceneUpdates, kUpdateTextureWrap | kHideTexture);
+  EXPECT_EQ(res->sceneUpdates, update(SceneUpdate::TextureWrap) | update(SceneUpdate::HideTexture));
   res = ApplyPresetItem(*bg, u, dir, ApplyTarget::Title);
   EXPECT_EQ(res->undoGroups, 32u);
   EXPECT_EQ(u.backgroundImageOn, 0);
-  EXPECT_EQ(res->sceneUpdates, kUpdateBackgroundColour | kShowBackgroundSwitch);
+  EXPECT_EQ(res->sceneUpdates, update(SceneUpdate::BackgroundColour) | update(SceneUpdate::BackgroundSwitch));
 }
 
 TEST_F(PresetApplyTest, ItemsWithoutPicturesSwitchThemOff) {
@@ -149,7 +155,7 @@ TEST_F(PresetApplyTest, ItemsWithoutPicturesSwitchThemOff) {
   title::TitleRecord shown = rich_record();
   auto res = ApplyPresetItem(*tex, shown, dir, ApplyTarget::Sample);
   EXPECT_FALSE(shown.texture_applied());
-  EXPECT_TRUE(res->sceneUpdates & kHideTexture);
+  EXPECT_TRUE(has(res->sceneUpdates, SceneUpdate::HideTexture));
 
   // The style of a Gallery item keeps the spacing off a Style item: a Style item never touches it.
   auto style = item_from(FolderKind::Style, rich_record());

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "editor/presets/preset_folders.h"
-#include "editor/presets/scene_update.h"
 #include "editor/presets/texture_file.h"
 #include "editor/presets/tests/presets_fixture.h"
 
@@ -44,7 +43,7 @@ TEST_F(PresetFolderTest, ThumbnailsRenderOnceUntilReleased) {
   EXPECT_EQ(t->pixels()[0], 2);  // rendered from the sample after item 1 was applied to it
   EXPECT_EQ(f->Sample()->extrusion, 2.0);
   EXPECT_EQ(factory.lastScale, 2);
-  EXPECT_EQ(log.updates, std::vector<std::uint32_t>{kRebuildBevel});
+  EXPECT_EQ(log.updates, std::vector<title::SceneUpdates>{rebuild(title::kBuildFromBevel)});
   f->RenderThumbnail(1);
   EXPECT_EQ(log.renders, 1);
   f->RenderThumbnail(0);
@@ -127,5 +126,5 @@ TEST_F(PresetFolderTest, TextureThumbnailsShowTheStoredPicture) {
   ASSERT_TRUE(f.RenderThumbnail(0));
   ASSERT_TRUE(f.Sample()->texture.filled());
   EXPECT_EQ(std::memcmp(f.Sample()->texture.pixels(), r.texture.pixels(), r.texture.byte_size()), 0);
-  EXPECT_EQ(log.updates.back(), kUpdateTextureWrap | kReloadTexture);
+  EXPECT_EQ(log.updates.back(), update(SceneUpdate::TextureWrap) | update(SceneUpdate::Texture));
 }

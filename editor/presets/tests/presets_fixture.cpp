@@ -12,7 +12,7 @@ namespace {
 class FakeRenderer : public editor::presets::ThumbnailRenderer {
  public:
   FakeRenderer(FakeLog& log, title::TitleRecord& record, int w, int h) : log_(log), record_(record), w_(w), h_(h) {}
-  void Update(std::uint32_t u) override { log_.updates.push_back(u); }
+  void Update(title::SceneUpdates u) override { log_.updates.push_back(u); }
   void ApplyDifference(std::uint32_t mask) override { log_.differences.push_back(mask); }
   void ApplyAllSettings() override {}
   bool Render(title::ImageBuffer& out) override {

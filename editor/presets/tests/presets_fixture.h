@@ -11,16 +11,23 @@
 
 #include "editor/presets/thumbnail_renderer.h"
 #include "engine/support/testing/recording_boxes.h"
+#include "title/scene_update.h"
 #include "title/title_record.h"
 
 namespace presettest {
+
+// The renderer's parts, as the expectations name them.
+using title::has;
+using title::rebuild;
+using title::SceneUpdate;
+using title::update;
 
 using engine::testing::RecordingBoxes;
 
 struct FakeLog {
   int created = 0;
   int renders = 0;
-  std::vector<std::uint32_t> updates;
+  std::vector<title::SceneUpdates> updates;
   std::vector<std::uint32_t> differences;
 };
 

@@ -3,7 +3,6 @@
 #include "editor/document/title_forge_doc.h"
 #include "editor/presets/animate_folder.h"
 #include "editor/presets/preset_folders.h"
-#include "editor/presets/scene_update.h"
 #include "editor/presets/tests/presets_fixture.h"
 #include "editor/presets/view_preset_commands.h"
 
@@ -18,7 +17,7 @@ class FakeView : public PresetViewHost {
   void BeginWaitCursor() override { ++waits; }
   void EndWaitCursor() override { --waits; }
   void CheckFontFace() override { calls.push_back("font"); }
-  void UpdateScene(std::uint32_t u) override { scenes.push_back(u); }
+  void UpdateScene(title::SceneUpdates u) override { scenes.push_back(u); }
   void ApplyGroupChanges(std::uint32_t g) override { groups.push_back(g); }
   void ApplyAllSettings() override { calls.push_back("all"); }
   void RefreshPage() override { calls.push_back("page"); }
@@ -31,7 +30,8 @@ class FakeView : public PresetViewHost {
   bool active = true;
   int waits = 0;
   std::vector<std::string> calls;
-  std::vector<std::uint32_t> scenes, groups, status;
+  std::vector<title::SceneUpdates> scenes;
+  std::vector<std::uint32_t> groups, status;
   std::vector<int> commands;
 };
 
@@ -62,7 +62,7 @@ TEST_F(ViewPresetTest, StylePresetRecordsItsGroupAndKeepsFontAndSpacing) {
   EXPECT_EQ(doc.current->extrusion, 0.5);
   EXPECT_EQ(doc.current->spacing, 3.0);
   EXPECT_EQ(doc.current->face_name(), title::TitleRecord{}.face_name());
-  EXPECT_EQ(view.scenes, std::vector<std::uint32_t>{kRebuildBevel});
+  EXPECT_EQ(view.scenes, std::vector<title::SceneUpdates>{rebuild(title::kBuildFromBevel)});
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(view.calls.front(), "focus");
   EXPECT_EQ(view.status, std::vector<std::uint32_t>{kIdleStatusText});

@@ -1,4 +1,4 @@
-#include "editor/app/clipboard_title_data.h"
+#include "editor/app/clipboard/clipboard_title_data.h"
 
 #include <cstring>
 #include <new>

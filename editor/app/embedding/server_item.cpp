@@ -1,4 +1,4 @@
-#include "editor/app/server_item.h"
+#include "editor/app/embedding/server_item.h"
 
 #include <cstdlib>
 

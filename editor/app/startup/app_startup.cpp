@@ -1,9 +1,9 @@
-#include "editor/app/app_startup.h"
+#include "editor/app/startup/app_startup.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "editor/app/presets_location.h"
+#include "editor/app/startup/presets_location.h"
 
 #include "engine/support/dither_tables.h"
 #include "engine/support/message_box.h"

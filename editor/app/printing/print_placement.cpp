@@ -1,4 +1,4 @@
-#include "editor/app/print_placement.h"
+#include "editor/app/printing/print_placement.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include "editor/app/clipboard_commands.h"
+#include "editor/app/clipboard/clipboard_commands.h"
 
 #include <cstring>
 #include <new>
 
-#include "editor/app/clipboard_title_data.h"
-#include "editor/app/tessaro_object.h"
+#include "editor/app/clipboard/clipboard_title_data.h"
+#include "editor/app/clipboard/tessaro_object.h"
 #include "editor/document/title_groups.h"
 #include "editor/export/image_loading.h"
 #include "editor/writers/bmp_file.h"

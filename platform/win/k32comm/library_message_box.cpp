@@ -1,3 +1,4 @@
+// The libraries' message boxes (c32ShowMb): their own text, and the failure they recorded when asked for.
 #include "platform/win/k32comm/k32comm.h"
 
 std::string c32MbText(const C32MbRequest& request) {

@@ -1,7 +1,6 @@
-#include "editor/app/view_presets.h"
+#include "editor/app/presets/view_presets.h"
 
 #include "editor/document/undo_commands.h"
-#include "editor/presets/scene_update.h"
 #include "editor/presets/view_preset_commands.h"
 
 namespace editor {
@@ -28,7 +27,7 @@ class ViewPresetHost : public presets::PresetViewHost {
     busy_ = false;
   }
   void CheckFontFace() override { view_.CheckFontFace(false); }
-  void UpdateScene(std::uint32_t u) override { view_.ApplySceneUpdates(presets::scene_updates(u)); }
+  void UpdateScene(title::SceneUpdates u) override { view_.ApplySceneUpdates(u); }
   void ApplyGroupChanges(std::uint32_t groups) override {
     CTitleForgeDoc& doc = view_.document();
     editor::ApplyGroupChanges(doc, view_, static_cast<std::int32_t>(groups), false, doc.current->extentX,

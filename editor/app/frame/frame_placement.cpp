@@ -1,4 +1,4 @@
-#include "editor/app/frame_placement.h"
+#include "editor/app/frame/frame_placement.h"
 
 #include <algorithm>
 

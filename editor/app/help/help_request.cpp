@@ -1,4 +1,4 @@
-#include "editor/app/help_request.h"
+#include "editor/app/help/help_request.h"
 
 #include <sys/stat.h>
 

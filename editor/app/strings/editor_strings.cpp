@@ -1,8 +1,8 @@
-#include "editor/app/editor_strings.h"
+#include "editor/app/strings/editor_strings.h"
 
 #include <map>
 
-#include "editor/app/clipboard_commands.h"
+#include "editor/app/clipboard/clipboard_commands.h"
 #include "editor/document/framework_commands.h"
 #include "editor/document/preset_commands.h"
 #include "editor/export/image_loading.h"

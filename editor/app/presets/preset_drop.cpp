@@ -1,4 +1,4 @@
-#include "editor/app/preset_drop.h"
+#include "editor/app/presets/preset_drop.h"
 
 #include <map>
 #include <random>

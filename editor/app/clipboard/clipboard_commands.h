@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "editor/app/clipboard_port.h"
-#include "editor/app/server_item.h"
+#include "editor/app/clipboard/clipboard_port.h"
+#include "editor/app/embedding/server_item.h"
 #include "editor/document/framework_commands.h"
 #include "editor/document/title_forge_doc.h"
 #include "editor/document/title_scene.h"

@@ -1,10 +1,10 @@
-#include "editor/app/presets_location.h"
+#include "editor/app/startup/presets_location.h"
 
 #include <unistd.h>
 
 #include <system_error>
 
-#include "editor/app/app_startup.h"
+#include "editor/app/startup/app_startup.h"
 #include "platform/core/install_layout.h"
 #include "platform/win/settings_root.h"
 

@@ -1,4 +1,4 @@
-#include "editor/app/font_families.h"
+#include "editor/app/fonts/font_families.h"
 
 #include <algorithm>
 #include <cstring>

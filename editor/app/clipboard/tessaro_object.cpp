@@ -1,4 +1,4 @@
-#include "editor/app/tessaro_object.h"
+#include "editor/app/clipboard/tessaro_object.h"
 
 #include <algorithm>
 #include <cstring>

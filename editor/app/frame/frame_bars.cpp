@@ -1,4 +1,4 @@
-#include "editor/app/frame_bars.h"
+#include "editor/app/frame/frame_bars.h"
 
 #include "editor/view/attribute_page_ids.h"
 #include "editor/view/editor_string_ids.h"
