@@ -1,8 +1,9 @@
 // AVI writing benchmark: 300 frames of 640 x 480 (a title animation made here) written as Motion JPEG and
 // as uncompressed AVI by our AVI writer (AVIFile stand-in, RIFF writer, libavcodec's MJPEG encoder), and by
 // libavformat, libavcodec and libswscale in process with the same codec settings (quantiser, pixel format,
-// threads), both from frames in memory. Interleaved rounds, median times; both files are decoded and each
-// is measured against the source frames (PSNR), which must show the same quality.
+// threads), both from frames in memory, at the compressor dialog's default quality. Interleaved rounds, median
+// times; both files are decoded and each is measured against the source frames (PSNR), which must show the
+// same quality.
 // Prints seconds, sizes and PSNR per codec; last line "ratio: X" = the peer's MJPEG time / ours.
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,9 @@
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480, kFrames = 300;
-constexpr LONG kQuality = 8000;  // onto the quantiser scale: 31 - 8000 * 30 / 10000 = 7
+// The compressor dialog's default quality, as a user first exports (onto the quantiser scale: 31 - 7500 *
+// 30 / 10000 = 9). The dialog leaves key frames and data rate off.
+constexpr LONG kQuality = platform::vfw::kDialogQuality;
 // How far below the peer's PSNR ours may be and still count as the same quality.
 constexpr double kPsnrSlack = 0.1;
 
@@ -40,7 +43,7 @@ struct Dialogs : editor::writers::AviOptionsDialogs {
   }
   bool ChooseCompressor(UINT, const BITMAPINFOHEADER&, platform::vfw::COMPVARS& cv) override {
     platform::vfw::ICCompressorPick(&cv, handler);
-    platform::vfw::ICCompressorConfigure(&cv, kQuality, 1, 0);
+    platform::vfw::ICCompressorConfigure(&cv, kQuality, 0, 0);
     return true;
   }
 };
@@ -136,8 +139,9 @@ int main() {
       "AVI writing, %d frames of %d x %d from memory, median of interleaved rounds; up to %d threads on\n"
       "each side: the codec's frame threads on both, the peer's colour conversion too (ours converts on\n"
       "the calling thread).\n"
+      "MJPG at quality %ld, the compressor dialog's default (quantiser %d on both sides).\n"
       "PSNR: both files decoded by libavcodec against the source frames.\n",
-      kFrames, kWidth, kHeight, threads);
+      kFrames, kWidth, kHeight, threads, static_cast<long>(kQuality), q);
   std::printf("%-14s %10s %10s %8s %12s %12s %13s %10s %10s\n", "codec", "ours s", "peer s", "ratio", "ours bytes",
               "peer bytes", "frames o/p", "ours dB", "peer dB");
   double mjpg_ratio = 0;

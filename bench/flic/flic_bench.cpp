@@ -1,7 +1,8 @@
 // Benchmark of the FLIC codec: reads a 1000-frame 320x200 FLC and a 300-frame 640x480 FLC with our frame
 // reader and with FFmpeg's FLIC decoder (libavformat + libavcodec, decode only) in interleaved rounds
-// (median times), after checking that both decode every frame to the same pixels; then times the writer
-// on a static, a panning and a noisy clip and prints their file sizes.
+// (median times), after checking that both decode every frame to the pixels it was written from; then times
+// the writer on a static, a panning and a noisy clip, prints their file sizes, and decodes each with FFmpeg,
+// which must give back every frame written.
 // Last line: "ratio: X", the smaller of the two clips' FFmpeg time / ours (X > 1: ours is faster).
 #include <algorithm>
 #include <chrono>
@@ -68,7 +69,18 @@ struct Written {
   double seconds = 0;
 };
 
-Written write_clip(const std::filesystem::path& path, Content c, int w, int h, int frames) {
+// A frame's pixels, top row first, hashed (FNV-1a), so decoded frames can be compared with the source.
+std::uint64_t hash_rows(const std::uint8_t* top, std::ptrdiff_t step, int w, int h) {
+  std::uint64_t v = 1469598103934665603ull;
+  for (int y = 0; y < h; ++y, top += step)
+    for (int x = 0; x < w; ++x) v = (v ^ top[x]) * 1099511628211ull;
+  return v;
+}
+
+using FrameHashes = std::vector<std::uint64_t>;
+
+// Writes the clip; `source` gets each frame's hash.
+Written write_clip(const std::filesystem::path& path, Content c, int w, int h, int frames, FrameHashes& source) {
   std::vector<std::uint8_t> area(flic::line_stride(static_cast<std::size_t>(w)) * h);
   std::vector<std::uint8_t> table(1024);
   for (int i = 0; i < 256; ++i) {
@@ -88,6 +100,8 @@ Written write_clip(const std::filesystem::path& path, Content c, int w, int h, i
         enc.encode(flic::ConstPicture(area.data(), w, h, 1, flic::line_stride(w)), table.data(), 256, nullptr);
     file.insert(file.end(), chunk.begin(), chunk.end());
     encode += std::chrono::duration<double>(Clock::now() - t0).count();
+    const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(flic::line_stride(static_cast<std::size_t>(w)));
+    source.push_back(hash_rows(area.data() + (h - 1) * stride, -stride, w, h));
   }
   head.file_size = static_cast<std::uint32_t>(file.size());
   head.frame1 = 128;
@@ -96,16 +110,6 @@ Written write_clip(const std::filesystem::path& path, Content c, int w, int h, i
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
   return {file.size(), encode};
 }
-
-// A frame's pixels, top row first, hashed (FNV-1a), so the two decoders' frames can be compared.
-std::uint64_t hash_rows(const std::uint8_t* top, std::ptrdiff_t step, int w, int h) {
-  std::uint64_t v = 1469598103934665603ull;
-  for (int y = 0; y < h; ++y, top += step)
-    for (int x = 0; x < w; ++x) v = (v ^ top[x]) * 1099511628211ull;
-  return v;
-}
-
-using FrameHashes = std::vector<std::uint64_t>;
 
 // Our reader: open, index, every frame in order onto one picture. Returns seconds, or -1 on failure.
 // With `hashes`, each frame's hash is kept.
@@ -186,23 +190,23 @@ int main() {
   double worst = 1e300;
   for (const Input& in : inputs) {
     fs::path p = dir / in.name;
-    Written w = write_clip(p, Content::Animation, in.w, in.h, in.frames);
+    FrameHashes source, ours_hashes, ff_hashes;
+    Written w = write_clip(p, Content::Animation, in.w, in.h, in.frames, source);
     std::uint64_t sum = 0;
     int ff_frames = 0;
-    FrameHashes ours_hashes, ff_hashes;
     if (read_ours(p, sum, &ours_hashes) < 0 || read_ffmpeg(p, ff_frames, &ff_hashes) < 0 || ff_frames != in.frames) {
       std::fprintf(stderr, "reading %s failed (ffmpeg frames %d)\n", in.name, ff_frames);
       return 1;
     }
     long equal = 0;
-    for (std::size_t i = 0; i < ours_hashes.size() && i < ff_hashes.size(); ++i)
-      equal += ours_hashes[i] == ff_hashes[i];
+    for (std::size_t i = 0; i < source.size() && i < ours_hashes.size() && i < ff_hashes.size(); ++i)
+      equal += ours_hashes[i] == source[i] && ff_hashes[i] == source[i];
     bool ok = true;
     bench::Interleaved t(2);
     t.run(
         5, [&] { ok = ok && read_ours(p, sum) >= 0; }, [&] { ok = ok && read_ffmpeg(p, ff_frames) >= 0; });
     if (!ok || equal != in.frames) {
-      std::fprintf(stderr, "%s: %ld of %d frames decode alike\n", in.name, equal, in.frames);
+      std::fprintf(stderr, "%s: %ld of %d frames decode to what was written\n", in.name, equal, in.frames);
       return 1;
     }
     const double ours = t.median(0), ff = t.median(1);
@@ -211,13 +215,20 @@ int main() {
                 ff, ff / ours, equal, in.frames);
   }
 
-  std::printf("\n%-18s %10s %12s %12s\n", "writing 320x200", "bytes", "frames/s", "bytes/frame");
+  std::printf("\n%-18s %10s %12s %12s %s\n", "writing 320x200", "bytes", "frames/s", "bytes/frame",
+              "frames back (FFmpeg)");
   const std::pair<const char*, Content> kinds[] = {
       {"static x200", Content::Static}, {"panning x200", Content::Panning}, {"noisy x200", Content::Noisy}};
   for (const auto& [name, c] : kinds) {
-    Written w = write_clip(dir / "write.flc", c, 320, 200, 200);
-    std::printf("%-18s %10llu %12.0f %12.0f\n", name, static_cast<unsigned long long>(w.bytes), 200 / w.seconds,
-                static_cast<double>(w.bytes) / 200);
+    FrameHashes source, back;
+    Written w = write_clip(dir / "write.flc", c, 320, 200, 200, source);
+    int frames = 0;
+    if (read_ffmpeg(dir / "write.flc", frames, &back) < 0 || back != source) {
+      std::fprintf(stderr, "%s: FFmpeg does not decode the frames written (%d of %zu)\n", name, frames, source.size());
+      return 1;
+    }
+    std::printf("%-18s %10llu %12.0f %12.0f %d/%zu\n", name, static_cast<unsigned long long>(w.bytes), 200 / w.seconds,
+                static_cast<double>(w.bytes) / 200, frames, source.size());
   }
   std::printf("ratio: %.2f\n", worst);
   return 0;

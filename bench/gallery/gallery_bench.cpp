@@ -4,17 +4,23 @@
 // pictures are made before the runs; the saves of the three galleries and the floor take turns in a
 // balanced order (each follows every other equally often), and each figure is the median. The floor is what any save of
 // the item must do: its bytes (the file's size over its items) written over their place in an existing file, and
-// fdatasync. The whole 100-item gallery written anew from memory is shown beside. Last lines: growth = the save at
-// 3,000 items / at 100; ratio = the floor / the one-item save at 3,000 items (1 would be a save as cheap as writing the
-// item's bytes).
+// fdatasync. The whole 100-item gallery written anew from memory is shown beside. After the runs every gallery is
+// loaded again from its file in a new gallery document (the file's time moved on first, as another program's save
+// leaves it, so nothing the process kept of it answers), and every item saved holds the thumbnail and film it was
+// given last. Last lines: growth = the save at 3,000 items / at 100; ratio = the floor / the one-item save at 3,000
+// items (1 would be a save as cheap as writing the item's bytes).
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -97,6 +103,8 @@ struct Gallery {
   DWORD handle = 0;
   int saves = 0;
   std::uintmax_t builtSize = 0;
+  // The picture set each saved item (folder, stream number) was given last.
+  std::map<std::pair<std::string, DWORD>, std::size_t> lastSet;
 };
 
 bool build(Gallery& g, const fs::path& dir, const std::vector<Pictures>& sets) {
@@ -125,13 +133,54 @@ void save_one(Gallery& g, const std::vector<Pictures>& sets, double& ms) {
   const int s = g.saves++;
   const std::string path = "Folder " + std::to_string(s % folders);
   const DWORD number = static_cast<DWORD>((s / folders) % kPerFolder);
-  const HandedOver h = hand_over(sets[static_cast<std::size_t>(s + 3) % sets.size()]);
+  const std::size_t set = static_cast<std::size_t>(s + 3) % sets.size();
+  const HandedOver h = hand_over(sets[set]);
   const auto t = Clock::now();
   CKItem* item = UpdateItemEx2(g.handle, path.c_str(), number);
   if (item == nullptr) std::abort();
   give(item, h);
   UpdateItemExEnd(g.handle, path.c_str(), 0);
   ms = ms_since(t);
+  g.lastSet[{path, number}] = set;
+}
+
+// A change from outside: the file's modification time moved on.
+void touch_from_outside(const std::string& path) {
+  const timespec now[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+  if (::utimensat(AT_FDCWD, path.c_str(), now, 0) != 0) std::abort();
+}
+
+bool holds(const std::uint8_t* data, std::size_t size, const std::vector<std::uint8_t>& want) {
+  return data != nullptr && size == want.size() && std::equal(want.begin(), want.end(), data);
+}
+
+// The gallery loaded again from its file: every item saved holds the pictures it was given last. Gives the
+// number of items checked, or -1 (with a line on stderr) when one does not.
+long saved_items_read_back(const Gallery& g, const std::vector<Pictures>& sets) {
+  touch_from_outside(g.file);
+  const DWORD handle = LoadGallery(g.file.c_str());
+  if (handle == 0) {
+    std::fprintf(stderr, "%s: cannot be loaded again\n", g.file.c_str());
+    return -1;
+  }
+  long checked = 0;
+  for (const auto& [where, set] : g.lastSet) {
+    CKFolder* folder = FindFolderByPath(handle, where.first.c_str());
+    CKItem* item = nullptr;
+    if (folder != nullptr)
+      for (CKItem* it : *folder->GetItemArray())
+        if (it->GetNumber() == where.second) item = it;
+    const Pictures& p = sets[set];
+    if (item == nullptr || !item->TryLoadBB() || !item->TryLoadFilm() ||
+        !holds(item->GetCache(), item->GetCacheSize(), p.thumb) ||
+        !holds(item->GetFilm(), item->GetFilmLength(), p.film) || item->GetFrameSize() != kFrameBytes) {
+      std::fprintf(stderr, "%s: item %u of %s does not hold the pictures it was saved with\n", g.file.c_str(),
+                   static_cast<unsigned>(where.second), where.first.c_str());
+      return -1;
+    }
+    ++checked;
+  }
+  return checked;
 }
 
 // The floor: `bytes` written over their place in an existing file, then fdatasync.
@@ -225,8 +274,19 @@ int main() {
               bench::median_of(ms[2]) / bench::median_of(ms[0]), galleries[2].items, galleries[0].items);
 
   delete GetGalleryDoc();
+  CreateGalleryDoc();
+  long checked = 0;
+  for (const Gallery& g : galleries) {
+    const long n = saved_items_read_back(g, sets);
+    checked = n < 0 || checked < 0 ? -1 : checked + n;
+  }
+  delete GetGalleryDoc();
+  if (checked >= 0)
+    std::printf(
+        "read back: the galleries loaded again from their files; the %ld items saved hold their last pictures\n",
+        checked);
   std::error_code ec;
   fs::remove_all(dir, ec);
   std::printf("ratio: %.2f\n", floorMs / bench::median_of(ms[2]));
-  return written ? 0 : 1;
+  return written && checked >= 0 ? 0 : 1;
 }

@@ -2,8 +2,9 @@
 // character, against the GLU tessellator alone triangulating the same flattened contours twice (front and
 // back faces): ours is the whole build (outlines, bevels, sides, normals and caps), GLU the caps only. A
 // third line times our triangulator on exactly GLU's work, the same caps twice. All three run in
-// interleaved rounds; a time is the median round. Prints milliseconds per title and per character; last
-// line: ratio (GLU-alone median / our whole-build median).
+// interleaved rounds; a time is the median round. A first, untimed build checks every face of the meshes
+// (indices within their arrays), and our caps must have as many triangles as GLU's. Prints milliseconds per
+// title and per character; last line: ratio (GLU-alone median / our whole-build median).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,11 +27,25 @@ namespace {
 
 class CountingSink : public MeshSink {
  public:
-  bool AddFaces(std::span<const MeshVector> v, std::span<const MeshVector>, std::span<const std::int32_t>) override {
+  bool AddFaces(std::span<const MeshVector> v, std::span<const MeshVector> n,
+                std::span<const std::int32_t> f) override {
     vertices += static_cast<long>(v.size());
+    if (check) {
+      // Faces of k corners, each a vertex and a normal index within the arrays, the list ended by one 0.
+      std::size_t i = 0;
+      while (i < f.size() && f[i] > 0) {
+        const std::int32_t k = f[i++];
+        for (std::int32_t j = 0; j < k; ++j, i += 2)
+          if (i + 1 >= f.size() || f[i] < 0 || std::size_t(f[i]) >= v.size() || f[i + 1] < 0 ||
+              std::size_t(f[i + 1]) >= n.size())
+            broken = true;
+      }
+      broken = broken || i + 1 != f.size() || f[i] != 0;
+    }
     return true;
   }
   long vertices = 0;
+  bool check = false, broken = false;
 };
 
 constexpr const char* kText = "ZINNIA 3D titles, bevelled & lit";  // 32 characters
@@ -50,15 +65,22 @@ int main() {
   for (auto& ch : title) apply_title_shape(ch, record);
   std::vector<bench::PolygonInput> caps;
   long vertices = 0;
-  auto build_title = [&] {
+  bool broken = false;
+  auto build_title = [&](bool check) {
     CountingSink sink;
+    sink.check = check;
     for (int i = 0; i < chars; ++i)
       if (title[static_cast<std::size_t>(i)].Build(0, &sink, static_cast<unsigned char>(kText[i]), i == 0) != kBuildOk)
         std::exit(1);
     free_triangulator();
     vertices = sink.vertices;
+    broken = sink.broken;
   };
-  build_title();
+  build_title(true);  // untimed: every face of the meshes checked
+  if (broken) {
+    std::fprintf(stderr, "the title's meshes have faces outside their vertex or normal arrays\n");
+    return 1;
+  }
   // The same flattened contours (the faces' bevel contours), grouped as the faces get them.
   for (const auto& ch : title) {
     const auto& bc = ch.bevelContours();
@@ -82,7 +104,7 @@ int main() {
   std::vector<Triangle> out;
   bench::Interleaved t(3);
   t.run(
-      200, build_title,
+      200, [&] { build_title(false); },
       [&] {
         triangles = 0;
         for (int side = 0; side < 2; ++side)
@@ -100,6 +122,11 @@ int main() {
         free_triangulator();
       });
   const double ours_ms = t.median(0), glu_ms = t.median(1), caps_ms = t.median(2);
+  // The caps are simple polygons: both sides must cut them into as many triangles.
+  if (our_triangles != triangles) {
+    std::fprintf(stderr, "our caps have %ld triangles, GLU's %ld\n", our_triangles, triangles);
+    return 1;
+  }
   std::printf("ours is the whole build (outlines, bevels, sides, normals, caps); GLU triangulates the caps only\n");
   std::printf("%-34s %12s %14s\n", "", "ms per title", "ms per char");
   std::printf("%-34s %12.3f %14.4f   (%ld vertices)\n", "ours: full character builds", ours_ms, ours_ms / chars,

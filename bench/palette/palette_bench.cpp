@@ -3,17 +3,20 @@
 // frames. (a): PAL against FFmpeg's paletteuse and libimagequant with the same fixed palette. (b): PAL's
 // octree (the tree six levels deep, 235 leaves, each frame mapped by walking the tree with error
 // diffusion) against a peer of the same kind, ImageMagick's octree (QuantizeImages, one colour map for the
-// clip, Floyd-Steinberg), and against FFmpeg's palettegen/paletteuse and libimagequant, each at its best
-// settings and at the settings whose PSNR is nearest ours (found by a sweep before timing). Contenders take
-// turns in a balanced order (in (b) ours and each peer setting in pairs); a time is the median run. Every line gives
-// time per frame, PSNR and the threads the contender runs (the peers' OpenMP threads; PAL runs on one). A speed ratio
-// is printed only against a peer whose PSNR is within 0.5 dB of ours. "ratio: X" is the smallest of the per-clip ratios
-// of the fastest such peer over ours, so no one clip where a peer is slow decides it.
+// clip, Floyd-Steinberg), and against FFmpeg's palettegen/paletteuse and libimagequant (one histogram of the
+// whole clip), each at its best setting for the same task (the highest PSNR of its error-diffusing settings,
+// from a sweep made before timing) and at the setting whose PSNR is nearest ours. The first lines say whether PAL's
+// octree is below every peer's best setting on every clip, with the figures. Contenders take turns in a balanced order
+// (in (b) ours and each peer setting in pairs); a time is the median run. Every line gives time per frame, PSNR and the
+// threads the contender runs (the peers' OpenMP threads; PAL runs on one). A speed ratio is printed only against a peer
+// whose PSNR is within 0.5 dB of ours. "ratio: X" is the smallest of the per-clip ratios of the fastest such peer over
+// ours, so no one clip where a peer is slow decides it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "bench/common/interleaved.h"
@@ -120,6 +123,7 @@ struct Setting {
   std::string name;
   int threads;
   Run run;
+  bool diffuses = true;  // diffuses the error, as PAL does: the same task (ordered dither does not)
   double psnr = 0;
 };
 
@@ -141,10 +145,119 @@ std::pair<double, double> against(const Run& ours, const Run& peer) {
 
 constexpr double kSameQualityDb = 0.5;
 
+// One clip and everything its runs need, made before any timing: the frames, the packed DIBs PAL reads,
+// the peers' input, the fixed palette, and the PSNR of ours and of every peer setting from one untimed run.
+struct ClipWork {
+  Clip clip;
+  std::vector<std::uint8_t> rgba;
+  Packed packed;
+  std::vector<std::uint8_t> fixed;
+  double ours_db = 0;
+  std::vector<std::vector<Setting>> peers;  // per peer, its settings
+};
+
+std::unique_ptr<ClipWork> prepare(int kind, int magick, int liq) {
+  auto w = std::make_unique<ClipWork>();
+  w->clip = make_clip(kind, kWidth, kHeight, kFrames);
+  const Clip& clip = w->clip;
+  w->rgba = to_rgba(clip);
+  for (const auto& f : clip.frames) {
+    std::vector<std::uint8_t> dib;
+    platform::win::encode(dib, header_of(clip));
+    dib.insert(dib.end(), f.begin(), f.end());
+    w->packed.dibs.push_back(std::move(dib));
+  }
+  BITMAPINFO bi{};
+  pal_GetCommPal(&bi, 1);
+  for (int i = 0; i < 216; ++i)
+    w->fixed.insert(w->fixed.end(), {bi.bmiColors[i].rgbBlue, bi.bmiColors[i].rgbGreen, bi.bmiColors[i].rgbRed});
+  w->ours_db = psnr(clip, ours_octree(clip, w->packed));
+
+  // FFmpeg's dither choices share one palette (palettegen is the same in all), so they are tried on it.
+  auto& peers = w->peers;
+  peers.resize(3);
+  for (int depth : {6, 0})
+    for (bool dither : {true, false})
+      peers[0].push_back({"ImageMagick octree, depth " + (depth ? std::to_string(depth) : std::string("auto")) +
+                              (dither ? ", Floyd-Steinberg" : ", no dither"),
+                          magick, [&clip, depth, dither] { return magick_clip_palette(clip, 236, depth, dither); },
+                          dither});
+  for (auto& s : peers[0]) s.psnr = psnr(clip, s.run());
+  const std::vector<Mapped> generated = ffmpeg_clip_palette(clip, 236, "floyd_steinberg");
+  for (const char* dither : {"floyd_steinberg", "sierra2_4a", "bayer:bayer_scale=2", "none"}) {
+    Setting s{std::string("ffmpeg palettegen+use, ") + dither, 1,
+              [&clip, d = std::string(dither)] { return ffmpeg_clip_palette(clip, 236, d); },
+              std::string(dither) == "floyd_steinberg" || std::string(dither) == "sierra2_4a"};
+    s.psnr = psnr(clip, ffmpeg_fixed_palette(clip, generated.front().palette, dither));
+    peers[1].push_back(std::move(s));
+  }
+  const std::vector<std::uint8_t>& rgba = w->rgba;
+  for (const LiqSettings l :
+       {LiqSettings{4, 0, 1.0f}, LiqSettings{1, 0, 1.0f}, LiqSettings{10, 0, 1.0f}, LiqSettings{4, 0, 0.0f},
+        LiqSettings{10, 0, 0.0f}, LiqSettings{10, 2, 0.0f}, LiqSettings{10, 4, 0.0f}}) {
+    char name[96];
+    std::snprintf(name, sizeof name, "libimagequant, speed %d, posterize %d, dither %.0f", l.speed, l.posterization,
+                  double(l.dithering));
+    peers[2].push_back(
+        {name, liq, [&clip, &rgba, l] { return liq_clip_palette(clip, rgba, 236, l); }, l.dithering > 0});
+    peers[2].back().psnr = psnr(clip, peers[2].back().run());
+  }
+  return w;
+}
+
+// A peer's best setting for PAL's task: the diffusing one with the highest PSNR.
+std::size_t best(const std::vector<Setting>& settings) {
+  std::size_t b = settings.size();
+  for (std::size_t i = 0; i < settings.size(); ++i)
+    if (settings[i].diffuses && (b == settings.size() || settings[i].psnr > settings[b].psnr)) b = i;
+  return b;
+}
+
 }  // namespace
 
 int main() {
   const int magick = magick_threads(), liq = liq_threads();
+  std::vector<std::unique_ptr<ClipWork>> clips;
+  for (int kind = 0; kind < 3; ++kind) clips.push_back(prepare(kind, magick, liq));
+
+  // Quality first: ours against the best peer, and against each peer's best diffusing setting, on every clip.
+  int below_best = 0, below_each = 0, pairs = 0;
+  std::string lines, exceptions;
+  for (const auto& w : clips) {
+    const Setting* top = nullptr;
+    std::string each;
+    for (const auto& settings : w->peers) {
+      const Setting& b = settings[best(settings)];
+      if (!top || b.psnr > top->psnr) top = &b;
+      ++pairs;
+      if (w->ours_db < b.psnr) {
+        ++below_each;
+      } else {
+        char why[192];
+        std::snprintf(why, sizeof why, "  %s: %s is %.2f dB below PAL\n", w->clip.name.c_str(), b.name.c_str(),
+                      w->ours_db - b.psnr);
+        exceptions += why;
+      }
+      char part[160];
+      std::snprintf(part, sizeof part, "             %6.2f  %s\n", b.psnr, b.name.c_str());
+      each += part;
+    }
+    if (w->ours_db < top->psnr) ++below_best;
+    char line[512];
+    std::snprintf(line, sizeof line, "  %-10s PAL %.2f, the best peer %.2f; each peer's best:\n%s",
+                  w->clip.name.c_str(), w->ours_db, top->psnr, each.c_str());
+    lines += line;
+  }
+  std::printf(
+      "one 236-colour palette for a clip, with error diffusion: PAL's octree is below the best peer setting on %d of "
+      "%zu "
+      "clips,\nand below each peer's best setting in %d of %d cases (PSNR dB):\n%s%s",
+      below_best, clips.size(), below_each, pairs, lines.c_str(), exceptions.c_str());
+  std::printf(
+      "PAL's quality is bound by its octree: six levels (colours kept to 6 bits a channel), 235 leaves merged\n"
+      "by fewest pixels at the deepest level, and each pixel mapped by walking the tree, not to the nearest\n"
+      "palette colour.\n\n");
+
   std::printf(
       "palettes for 30 frames of 640x480 in process: (a) the fixed 6-6-6 palette with diffusion, (b) one\n"
       "236-colour palette for the clip with diffusion; PAL's octree against ImageMagick's octree, FFmpeg\n"
@@ -152,64 +265,28 @@ int main() {
   std::printf("%-10s %-14s %-44s %7s %9s %8s\n", "clip", "path", "contender", "threads", "ms/frame", "PSNR dB");
   double worst = 1e300;
   int clips_with_ratio = 0;
-  for (int kind = 0; kind < 3; ++kind) {
-    Clip clip = make_clip(kind, kWidth, kHeight, kFrames);
-    auto rgba = to_rgba(clip);
-    Packed packed;
-    for (const auto& f : clip.frames) {
-      std::vector<std::uint8_t> dib;
-      platform::win::encode(dib, header_of(clip));
-      dib.insert(dib.end(), f.begin(), f.end());
-      packed.dibs.push_back(std::move(dib));
-    }
-    BITMAPINFO bi{};
-    pal_GetCommPal(&bi, 1);
-    std::vector<std::uint8_t> fixed;
-    for (int i = 0; i < 216; ++i)
-      fixed.insert(fixed.end(), {bi.bmiColors[i].rgbBlue, bi.bmiColors[i].rgbGreen, bi.bmiColors[i].rgbRed});
-
-    const auto a = measure(clip, {[&] { return ours_fixed(clip); }, [&] { return ffmpeg_fixed_palette(clip, fixed); },
-                                  [&] { return liq_fixed_palette(clip, rgba, fixed); }});
+  for (const auto& w : clips) {
+    const Clip& clip = w->clip;
+    const auto a =
+        measure(clip, {[&] { return ours_fixed(clip); }, [&] { return ffmpeg_fixed_palette(clip, w->fixed); },
+                       [&] { return liq_fixed_palette(clip, w->rgba, w->fixed); }});
     row(clip, "(a) fixed 666", "PAL", 1, a[0]);
     row(clip, "(a) fixed 666", "ffmpeg paletteuse", 1, a[1]);
     row(clip, "(a) fixed 666", "libimagequant", liq, a[2]);
 
-    // (b): each peer's settings, its best first; the PSNR of each from one untimed run. FFmpeg's dither
-    // choices share one palette (palettegen is the same in all), so they are tried on it.
-    const Run ours = [&] { return ours_octree(clip, packed); };
-    const double ours_db = psnr(clip, ours());
-    std::vector<std::vector<Setting>> peers(3);
-    for (int depth : {6, 0})
-      for (bool dither : {true, false})
-        peers[0].push_back({"ImageMagick octree, depth " + (depth ? std::to_string(depth) : std::string("auto")) +
-                                (dither ? ", Floyd-Steinberg" : ", no dither"),
-                            magick, [&clip, depth, dither] { return magick_clip_palette(clip, 236, depth, dither); }});
-    for (auto& s : peers[0]) s.psnr = psnr(clip, s.run());
-    const std::vector<Mapped> generated = ffmpeg_clip_palette(clip, 236, "floyd_steinberg");
-    for (const char* dither : {"floyd_steinberg", "sierra2_4a", "bayer:bayer_scale=2", "none"}) {
-      Setting s{std::string("ffmpeg palettegen+use, ") + dither, 1,
-                [&clip, d = std::string(dither)] { return ffmpeg_clip_palette(clip, 236, d); }};
-      s.psnr = psnr(clip, ffmpeg_fixed_palette(clip, generated.front().palette, dither));
-      peers[1].push_back(std::move(s));
-    }
-    for (const LiqSettings l : {LiqSettings{4, 0, 1.0f}, LiqSettings{10, 0, 1.0f}, LiqSettings{10, 0, 0.0f},
-                                LiqSettings{10, 2, 0.0f}, LiqSettings{10, 4, 0.0f}}) {
-      char name[96];
-      std::snprintf(name, sizeof name, "libimagequant, speed %d, posterize %d, dither %.0f", l.speed, l.posterization,
-                    double(l.dithering));
-      peers[2].push_back({name, liq, [&clip, &rgba, l] { return liq_clip_palette(clip, rgba, 236, l); }});
-      peers[2].back().psnr = psnr(clip, peers[2].back().run());
-    }
-    std::printf("%-10s %-14s %-44s %7d %9s %8.2f\n", clip.name.c_str(), "(b) clip 236", "PAL octree", 1, "", ours_db);
+    // (b): each peer at its best setting and at the one whose PSNR is nearest ours.
+    const Run ours = [&] { return ours_octree(clip, w->packed); };
+    std::printf("%-10s %-14s %-44s %7d %9s %8.2f\n", clip.name.c_str(), "(b) clip 236", "PAL octree", 1, "",
+                w->ours_db);
     // A faster peer of other quality does not count: only one within kSameQualityDb of ours gives a ratio.
     double fastest_same = 0;
-    for (const auto& settings : peers) {
-      std::vector<std::size_t> picks{0};
-      if (const std::size_t near = nearest(settings, ours_db); near != 0) picks.push_back(near);
+    for (const auto& settings : w->peers) {
+      std::vector<std::size_t> picks{best(settings)};
+      if (const std::size_t near = nearest(settings, w->ours_db); near != picks[0]) picks.push_back(near);
       for (std::size_t k : picks) {
         const Setting& peer = settings[k];
         const auto [ours_s, peer_s] = against(ours, peer.run);
-        const double gap = peer.psnr - ours_db;
+        const double gap = peer.psnr - w->ours_db;
         std::printf("%-10s %-14s %-44s %7d %9.2f %8.2f   PAL %.2f ms/frame; ", clip.name.c_str(), "(b) clip 236",
                     peer.name.c_str(), peer.threads, 1000.0 * peer_s / kFrames, peer.psnr, 1000.0 * ours_s / kFrames);
         if (std::fabs(gap) <= kSameQualityDb) {
@@ -226,10 +303,6 @@ int main() {
       ++clips_with_ratio;
     }
   }
-  std::printf(
-      "PAL's quality is bound by its octree: six levels (colours kept to 6 bits a channel), 235 leaves merged\n"
-      "by fewest pixels at the deepest level, and each pixel mapped by walking the tree, not to the nearest\n"
-      "palette colour.\n");
   std::printf("clips with a peer of the same quality: %d of 3\n", clips_with_ratio);
   if (clips_with_ratio == 0) {
     std::printf("ratio: none (no peer within %.1f dB of PAL's PSNR)\n", kSameQualityDb);

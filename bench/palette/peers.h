@@ -24,11 +24,12 @@ struct LiqSettings {
   int posterization = 0;
   float dithering = 1.0f;
 };
-// libimagequant: one histogram over the clip, quantized to `colours`, each frame remapped.
-std::vector<Mapped> liq_clip_palette(const Clip& clip, const std::vector<std::vector<std::uint8_t>>& rgba, int colours,
+// libimagequant: one histogram over the clip, quantized to `colours`, each frame remapped. `rgba` is the
+// clip as to_rgba() gives it.
+std::vector<Mapped> liq_clip_palette(const Clip& clip, const std::vector<std::uint8_t>& rgba, int colours,
                                      const LiqSettings& settings = {});
 // libimagequant: the given palette as fixed colours, each frame remapped with dithering.
-std::vector<Mapped> liq_fixed_palette(const Clip& clip, const std::vector<std::vector<std::uint8_t>>& rgba,
+std::vector<Mapped> liq_fixed_palette(const Clip& clip, const std::vector<std::uint8_t>& rgba,
                                       const std::vector<std::uint8_t>& palette);
 // ImageMagick's octree (QuantizeImages): one palette of `colours` for the whole clip, the tree `tree_depth`
 // levels deep (0: ImageMagick's own choice), each frame mapped with Floyd-Steinberg dithering or none.
@@ -37,7 +38,8 @@ std::vector<Mapped> magick_clip_palette(const Clip& clip, int colours, int tree_
 int magick_threads();
 // The threads libimagequant runs (OpenMP; 1 when it is built without).
 int liq_threads();
-// The peers' input formats, made before timing starts.
-std::vector<std::vector<std::uint8_t>> to_rgba(const Clip& clip);
+// The peers' input formats, made before timing starts: the clip's frames in red, green, blue, alpha, one
+// after the other in one block.
+std::vector<std::uint8_t> to_rgba(const Clip& clip);
 
 }  // namespace bench

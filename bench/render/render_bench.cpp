@@ -2,7 +2,7 @@
 // llvmpipe through EGL on the same title meshes at 640x480, titles scaled to cover about a third of the
 // frame, at every quality level a user can choose: 0 "Draft" (one solid Gouraud pass), 1 "Fair" (2x,
 // one pass), 2 "Better" (2x, 3 jittered passes; the editor's default output quality, the headline),
-// 3 "Best" (2x, 4 passes), 4 (3x, one pass) and 5 "Optimal" (3x, 8 passes). Both sides do the same work
+// 3 "Best" (2x, 8 passes), 4 (3x, one pass) and 5 "Optimal" (3x, 8 passes). Both sides do the same work
 // at each level: render at the scale, the level's jitter points summed, box-filtered down. The title
 // turns every frame, as in an exported animation, so neither side can reuse lighting from the frame
 // before. Each side's frame ends with the picture in memory: ours in a 24-bit surface, llvmpipe's read
@@ -338,7 +338,7 @@ int main(int argc, char** argv) {
   platform::d3d::set_render_threads(0);
   const char* names[2] = {"default title (ZINNIA 3D)", "32 characters, round bevel"};
   const char* level_names[kLevels] = {"0 Draft (1x, 1 pass)",  "1 Fair (2x, 1 pass)", "2 Better (2x, 3 passes)",
-                                      "3 Best (2x, 4 passes)", "4 (3x, 1 pass)",      "5 Optimal (3x, 8 passes)"};
+                                      "3 Best (2x, 8 passes)", "4 (3x, 1 pass)",      "5 Optimal (3x, 8 passes)"};
   std::vector<Figures> all;
   std::vector<std::array<double, kLevels>> least;
   std::vector<double> accumulation;

@@ -71,7 +71,9 @@ bool Tables::get_vertex_positions(int v0, int v1, int* ip, int* iq) {
 
 int Tables::make_new_monotone_poly(int mcur, int v0, int v1) {
   int ip = 0, iq = 0;
-  if (!get_vertex_positions(v0, v1, &ip, &iq)) {
+  // The two ends of a diagonal come from the trapezoids' segments: points of the polygon in a sound walk.
+  if (!in_one_to(v0, static_cast<unsigned>(nseg)) || !in_one_to(v1, static_cast<unsigned>(nseg)) ||
+      !get_vertex_positions(v0, v1, &ip, &iq)) {
     failed = true;
     return 0;
   }
@@ -134,11 +136,16 @@ void Tables::traverse_polygon(int mcur0, int trnum0, int from0, int dir0) {
     const int trnum = cur.trnum;
     if (trnum <= 0 || trnum >= tr_idx || visited[static_cast<std::size_t>(trnum)]) continue;
     visited[static_cast<std::size_t>(trnum)] = 1;
-    const Trapezoid& t = tr.data()[trnum];  // trnum < tr_idx <= tr.size(); splits move no trapezoid
+    const Trapezoid& t = tr[trnum];  // splits move no trapezoid
     const int mcur = cur.mcur, from = cur.from, dir = cur.dir;
     Visit next[4];
     int count = 0;
-    auto go = [&](int m, int tr_to, int d) { next[count++] = Visit{m, tr_to, trnum, d}; };
+    // A visit that its pop would pass over is not pushed: no neighbour at all, or one walked already
+    // (marks are never taken back, so it would still be marked when popped).
+    auto go = [&](int m, int tr_to, int d) {
+      if (tr_to > 0 && tr_to < tr_idx && !visited[static_cast<std::size_t>(tr_to)])
+        next[count++] = Visit{m, tr_to, trnum, d};
+    };
     auto split = [&](int a, int b) { return make_new_monotone_poly(mcur, a, b); };
 
     if (t.u0 <= 0 && t.u1 <= 0) {
@@ -194,8 +201,8 @@ void Tables::traverse_polygon(int mcur0, int trnum0, int from0, int dir0) {
           go(mnew, t.d1, kFromUp);
         }
       } else {  // only a downward cusp
-        if (equal_to(t.lo, S(t.lseg).v1)) {
-          const int v0 = T(t.u0).rseg, v1 = S(t.lseg).next;
+        if (equal_to(t.lo, S(linked(t.lseg)).v1)) {
+          const int v0 = T(t.u0).rseg, v1 = S(linked(t.lseg)).next;
           if (dir == kFromUp && t.u0 == from) {
             const int mnew = split(v1, v0);
             go(mcur, t.u0, kFromDown);
@@ -228,7 +235,7 @@ void Tables::traverse_polygon(int mcur0, int trnum0, int from0, int dir0) {
       }
     } else if (t.u0 > 0 || t.u1 > 0) {  // no downward cusp
       if (t.d0 > 0 && t.d1 > 0) {       // only an upward cusp
-        if (equal_to(t.hi, S(t.lseg).v0)) {
+        if (equal_to(t.hi, S(linked(t.lseg)).v0)) {
           const int v0 = T(t.d1).lseg, v1 = t.lseg;
           if (!(dir == kFromDown && t.d0 == from)) {
             const int mnew = split(v1, v0);
@@ -244,7 +251,7 @@ void Tables::traverse_polygon(int mcur0, int trnum0, int from0, int dir0) {
             go(mnew, t.d1, kFromUp);
           }
         } else {
-          const int v0 = T(t.d1).lseg, v1 = S(t.rseg).next;
+          const int v0 = T(t.d1).lseg, v1 = S(linked(t.rseg)).next;
           if (dir == kFromDown && t.d1 == from) {
             const int mnew = split(v1, v0);
             go(mcur, t.d1, kFromUp);
@@ -260,7 +267,7 @@ void Tables::traverse_polygon(int mcur0, int trnum0, int from0, int dir0) {
           }
         }
       } else {  // no cusp
-        if (equal_to(t.hi, S(t.lseg).v0) && equal_to(t.lo, S(t.rseg).v0)) {
+        if (equal_to(t.hi, S(linked(t.lseg)).v0) && equal_to(t.lo, S(linked(t.rseg)).v0)) {
           const int v0 = t.rseg, v1 = t.lseg;
           if (dir == kFromUp) {
             const int mnew = split(v1, v0);
@@ -275,8 +282,8 @@ void Tables::traverse_polygon(int mcur0, int trnum0, int from0, int dir0) {
             go(mnew, t.u0, kFromDown);
             go(mnew, t.u1, kFromDown);
           }
-        } else if (equal_to(t.hi, S(t.rseg).v1) && equal_to(t.lo, S(t.lseg).v1)) {
-          const int v0 = S(t.rseg).next, v1 = S(t.lseg).next;
+        } else if (equal_to(t.hi, S(linked(t.rseg)).v1) && equal_to(t.lo, S(linked(t.lseg)).v1)) {
+          const int v0 = S(linked(t.rseg)).next, v1 = S(linked(t.lseg)).next;
           if (dir == kFromUp) {
             const int mnew = split(v1, v0);
             go(mcur, t.u0, kFromDown);
@@ -313,7 +320,7 @@ int Tables::split_into_monotone_polygons(int n) {
             ChainElement{});
   int tr_start = 0;
   for (int i = 1; i < tr_idx; ++i)
-    if (inside_polygon(*this, tr[static_cast<std::size_t>(i)])) {
+    if (inside_polygon(*this, tr[i])) {
       tr_start = i;
       break;
     }
@@ -342,22 +349,22 @@ bool Tables::triangulate_single_polygon(int nvert, int posmax, bool rhs, int max
   int v, vpos, endv;
   auto push = [&](int a, int b, int c) { out[op_idx++] = Triangle{a, b, c}; };
   if (rhs) {  // the right side is a single segment
-    reflex[0] = M(posmax).vnum;
+    reflex[0] = vertex_of(posmax);
     const int tmp = M(posmax).next;
-    reflex[1] = M(tmp).vnum;
+    reflex[1] = vertex_of(tmp);
     ri = 1;
     vpos = M(tmp).next;
-    v = M(vpos).vnum;
-    if ((endv = M(M(posmax).prev).vnum) == 0) endv = nvert;
+    v = vertex_of(vpos);
+    endv = vertex_of(M(posmax).prev);
   } else {  // the left side is a single segment
     int tmp = M(posmax).next;
-    reflex[0] = M(tmp).vnum;
+    reflex[0] = vertex_of(tmp);
     tmp = M(tmp).next;
-    reflex[1] = M(tmp).vnum;
+    reflex[1] = vertex_of(tmp);
     ri = 1;
     vpos = M(tmp).next;
-    v = M(vpos).vnum;
-    endv = M(posmax).vnum;
+    v = vertex_of(vpos);
+    endv = vertex_of(posmax);
   }
   const int limit = static_cast<int>(reflex.size());
   // A sound chain ends after each point was pushed and popped once; more steps mean a broken chain.
@@ -373,16 +380,18 @@ bool Tables::triangulate_single_polygon(int nvert, int posmax, bool rhs, int max
         if (ri + 1 >= limit || ri + 1 > nvert) return false;  // reflex stack overflow
         reflex[static_cast<std::size_t>(++ri)] = v;
         vpos = M(vpos).next;
-        v = M(vpos).vnum;
+        v = vertex_of(vpos);
       }
     } else {
       reflex[static_cast<std::size_t>(++ri)] = v;
       vpos = M(vpos).next;
-      v = M(vpos).vnum;
+      v = vertex_of(vpos);
     }
   }
   if (failed) return false;
-  if (op_idx < max_triangles) push(reflex[static_cast<std::size_t>(ri - 1)], reflex[static_cast<std::size_t>(ri)], v);
+  // A broken chain can empty the stack before its end.
+  if (op_idx < max_triangles && ri >= 1)
+    push(reflex[static_cast<std::size_t>(ri - 1)], reflex[static_cast<std::size_t>(ri)], v);
   return true;
 }
 
@@ -393,7 +402,7 @@ int Tables::triangulate_monotone_pieces(int n, int polygon_count, int max_triang
     int vcount = 1;
     bool broken = false;
     const int start = mon[static_cast<std::size_t>(i)];
-    const int vfirst = M(start).vnum;
+    const int vfirst = vertex_of(start);
     Point ymax = V(vfirst).pt, ymin = V(vfirst).pt;
     int posmax = start;
     M(start).marked = 1;
@@ -407,7 +416,7 @@ int Tables::triangulate_monotone_pieces(int n, int polygon_count, int max_triang
         break;
       }
       e.marked = 1;
-      const Point pt = V(e.vnum).pt;
+      const Point pt = V(polygon_number(e.vnum)).pt;
       if (greater_than(pt, ymax)) {
         ymax = pt;
         posmax = p;
@@ -422,9 +431,10 @@ int Tables::triangulate_monotone_pieces(int n, int polygon_count, int max_triang
     }
     if (vcount < 3) continue;
     if (vcount == 3) {
-      out[op_idx++] = Triangle{M(p).vnum, M(M(p).next).vnum, M(M(p).prev).vnum};
+      out[op_idx++] = Triangle{vertex_of(p), vertex_of(M(p).next), vertex_of(M(p).prev)};
+      if (failed) return 0;
     } else {
-      const int after = M(M(posmax).next).vnum;
+      const int after = vertex_of(M(posmax).next);
       if (!triangulate_single_polygon(n, posmax, !equal_to(V(after).pt, ymin), max_triangles, out)) return 0;
     }
   }

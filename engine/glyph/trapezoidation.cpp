@@ -86,40 +86,45 @@ int Tables::next_random_segment() {
   return permute[static_cast<std::size_t>(choose_idx++)];
 }
 
-bool Tables::is_left_of(int segnum, const Point& v) { return left_of(S(segnum), v); }
+bool Tables::is_left_of(int segnum, const Point& v) { return left_of(S(polygon_number(segnum)), v); }
 
 int Tables::locate_endpoint(const Point& v_in, const Point& vo_in, int r, bool* used_vo) {
   if (failed) return 0;
   // Everything the descent reads is copied into locals first: the flag written through used_vo may alias
   // any member, which would otherwise be read again at every step.
-  const QueryNode* nodes = qs.data();  // a search makes no nodes
-  const Segment* segs = seg.data();
-  const unsigned last_seg = static_cast<unsigned>(nseg);
-  const unsigned last_node = qs.last();
+  const QueryNode* nodes = &qs[0];  // a search makes no nodes
+  const Segment* segs = &seg[0];
   const Point v = v_in, vo = vo_in;
   const int steps = q_idx + 1;
   bool saw_vo = false, located = false;
   int found = 0;
   // A consistent structure is a DAG no deeper than its node count.
   for (int guard = 0; guard <= steps; ++guard) {
-    if (!in_one_to(r, last_node)) break;
     const QueryNode& n = nodes[r];
+    // Each step asks the common question first and the rare one only where it can arise.
     if (n.nodetype == kYNode) {
-      const bool above = greater_than(v, n.yval);
-      if (!above & equal_to(v, n.yval)) [[unlikely]] {
+      if (greater_than(v, n.yval)) {
+        r = n.right;
+      } else if (equal_to(v, n.yval)) [[unlikely]] {  // v lies on the node's point: vo decides
         r = greater_than(vo, n.yval) ? n.right : n.left;
         saw_vo = true;
-      } else r = above ? n.right : n.left;
-    } else if (n.nodetype == kXNode) {
-      if (!in_one_to(n.segnum, last_seg)) break;
-      const Segment& sg = segs[n.segnum];
-      if (equal_to(v, sg.v0) | equal_to(v, sg.v1)) [[unlikely]] {
-        saw_vo = true;
-        if (fp_equal(v.y, vo.y))  // horizontal segment
-          r = vo.x < v.x ? n.left : n.right;
-        else r = left_of(sg, vo) ? n.left : n.right;
       } else {
-        r = left_of(sg, v) ? n.left : n.right;
+        r = n.left;
+      }
+    } else if (n.nodetype == kXNode) {
+      const Segment& sg = segs[n.segnum];
+      const bool level0 = fp_equal(v.y, sg.v0.y), level1 = fp_equal(v.y, sg.v1.y);
+      if (level0 | level1) [[unlikely]] {
+        if ((level0 & fp_equal(v.x, sg.v0.x)) | (level1 & fp_equal(v.x, sg.v1.x))) {  // v is an end point
+          saw_vo = true;
+          if (fp_equal(v.y, vo.y))  // horizontal segment
+            r = vo.x < v.x ? n.left : n.right;
+          else r = left_of(sg, vo) ? n.left : n.right;
+        } else {
+          r = v.x < (level1 ? sg.v1.x : sg.v0.x) ? n.left : n.right;
+        }
+      } else {
+        r = left_of_line(sg, v) ? n.left : n.right;
       }
     } else if (n.nodetype == kSink) {
       found = n.trnum;
@@ -198,8 +203,8 @@ void Tables::find_new_roots(int segnum) {
   Segment& s = S(segnum);
   if (s.is_inserted) return;
   const Point v0 = s.v0, v1 = s.v1;
-  const int r0 = T(locate_endpoint(v0, v1, s.root0)).sink;
-  const int r1 = T(locate_endpoint(v1, v0, s.root1)).sink;
+  const int r0 = T(linked(locate_endpoint(v0, v1, s.root0))).sink;
+  const int r1 = T(linked(locate_endpoint(v1, v0, s.root1))).sink;
   S(segnum).root0 = r0;
   S(segnum).root1 = r1;
 }
@@ -218,7 +223,7 @@ void Tables::merge_trapezoids(int segnum, int tfirst, int tlast, int side) {
   // Merging makes no trapezoids or nodes, so references into the tables hold through a step.
   int t = tfirst;
   if (t <= 0) return;
-  Point last_lo = T(tlast).lo;  // read once, and again when tlast itself takes over the one below
+  Point last_lo = T(linked(tlast)).lo;  // read once, and again when tlast itself takes over the one below
   for (int guard = 0; t > 0 && guard <= tr_idx && !failed && greater_equal(T(t).lo, last_lo); ++guard) {
     Trapezoid& upper = T(t);
     int tnext = 0;
@@ -251,7 +256,7 @@ void Tables::merge_trapezoids(int segnum, int tfirst, int tlast, int side) {
 namespace {
 
 // Splits the upper links of trapezoid t (being cut by segment s into t and tn).
-void link_upper(Tables& tb, int t, int tn, const Segment& s) {
+[[gnu::always_inline]] inline void link_upper(Tables& tb, int t, int tn, const Segment& s) {
   Trapezoid& a = tb.T(t);
   Trapezoid& b = tb.T(tn);
   if (a.u0 > 0 && a.u1 > 0) {  // continuation of a chain from above
@@ -279,7 +284,7 @@ void link_upper(Tables& tb, int t, int tn, const Segment& s) {
       tb.T(b.u0).d0 = tn;
     }
   } else {  // fresh segment or upward cusp
-    const int tmp_u = a.u0;
+    const int tmp_u = tb.linked(a.u0);
     const int td0 = tb.T(tmp_u).d0, td1 = tb.T(tmp_u).d1;
     if (td0 > 0 && td1 > 0) {  // upward cusp
       if (tb.T(td0).rseg > 0 && !tb.is_left_of(tb.T(td0).rseg, s.v1)) {
@@ -297,8 +302,8 @@ void link_upper(Tables& tb, int t, int tn, const Segment& s) {
 }
 
 // Below t the single lower trapezoid `low` gets t and tn as its upper neighbours (or the bottom triangle).
-void link_single_lower(Tables& tb, int t, int tn, int segnum, const Segment& s, bool is_swapped, bool tribot,
-                       const Point& last_lo, bool via_d0) {
+[[gnu::always_inline]] inline void link_single_lower(Tables& tb, int t, int tn, int segnum, const Segment& s,
+                                                     bool is_swapped, bool tribot, const Point& last_lo, bool via_d0) {
   Trapezoid& a = tb.T(t);
   Trapezoid& b = tb.T(tn);
   const int low = via_d0 ? a.d0 : a.d1;
@@ -348,13 +353,15 @@ inline QueryNode& split_sink(Tables& tb, int sk, int type, int segnum, int left,
 }
 
 // Inserts end point v of segment segnum (other end vo) by splitting the trapezoid it falls in.
-// shared_root is the root of the other segment ending at v. The node made here for v lies on v's search
-// path from `root`; when that path never looked at vo, the other segment's search for v from the same root
-// passes through it too, and may start there.
+// shared_root is the root of the other segment ending at v, whose other end is `far`. The node made here
+// for v lies on v's search path from `root`; when that path never looked at vo, the other segment's search
+// for v from the same root passes through it too, and there turns toward `far`: that search may start
+// where it turns to (the links of this node never change: merging redirects only links to the sinks a
+// segment's threading has just made).
 int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int root, bool give_upper,
-                    int& shared_root) {
+                    int& shared_root, const Point& far) {
   bool used_vo = false;
-  const int tu = tb.locate_endpoint(v, vo, root, &used_vo);
+  const int tu = tb.linked(tb.locate_endpoint(v, vo, root, &used_vo));
   const int tl = tb.newtrap_to_copy_into();
   if (tb.failed) return 0;
   Trapezoid& upper = tb.T(tu);  // no trapezoid is made below, so both references hold
@@ -379,7 +386,7 @@ int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int
   split_sink(tb, sk, kYNode, segnum, i2, tl, i1, tu).yval = v;
   upper.sink = i1;
   lower.sink = i2;
-  if (!used_vo && shared_root == root) shared_root = sk;
+  if (!used_vo && shared_root == root) shared_root = greater_than(far, v) ? i1 : i2;
   return give_upper ? tu : tl;
 }
 
@@ -396,13 +403,15 @@ bool Tables::add_segment(int segnum) {
   int tfirst, tlast, tfirstr = 0, tlastr = 0;
   bool tribot = false;
   // The segments sharing the upper and the lower end point.
-  int& upper_shared = is_swapped ? S(S(segnum).next).root0 : S(S(segnum).prev).root1;
-  int& lower_shared = is_swapped ? S(S(segnum).prev).root1 : S(S(segnum).next).root0;
+  Segment& next = S(S(segnum).next);
+  Segment& prev = S(S(segnum).prev);
+  int& upper_shared = is_swapped ? next.root0 : prev.root1;
+  int& lower_shared = is_swapped ? prev.root1 : next.root0;
   if (!(is_swapped ? inserted(segnum, false) : inserted(segnum, true)))
-    tfirst = insert_endpoint(*this, segnum, s.v0, s.v1, s.root0, false, upper_shared);
+    tfirst = insert_endpoint(*this, segnum, s.v0, s.v1, s.root0, false, upper_shared, is_swapped ? next.v1 : prev.v0);
   else tfirst = locate_endpoint(s.v0, s.v1, s.root0);
   if (!(is_swapped ? inserted(segnum, true) : inserted(segnum, false))) {
-    tlast = insert_endpoint(*this, segnum, s.v1, s.v0, s.root1, true, lower_shared);
+    tlast = insert_endpoint(*this, segnum, s.v1, s.v0, s.root1, true, lower_shared, is_swapped ? prev.v0 : next.v1);
   } else {
     tlast = locate_endpoint(s.v1, s.v0, s.root1);
     tribot = true;
@@ -412,7 +421,7 @@ bool Tables::add_segment(int segnum) {
   // Thread the segment through the trapezoids it crosses, top to bottom, splitting each in two.
   int t = tfirst;
   // Threading changes no trapezoid's bottom, so the lowest one's is read once.
-  const Point last_lo = t > 0 ? T(tlast).lo : Point{};
+  const Point last_lo = t > 0 ? T(linked(tlast)).lo : Point{};
   for (int guard = 0; t > 0 && greater_equal(T(t).lo, last_lo); ++guard) {
     if (failed || guard > tr_idx) return false;
     const int sk = T(t).sink;
@@ -498,7 +507,7 @@ bool Tables::build_trapezoidation(int n) {
   q_idx = tr_idx = 1;
   const int root = init_query_structure(next_random_segment());
   if (failed) return false;
-  for (int i = 1; i <= n; ++i) seg[static_cast<std::size_t>(i)].root0 = seg[static_cast<std::size_t>(i)].root1 = root;
+  for (int i = 1; i <= n; ++i) seg[i].root0 = seg[i].root1 = root;
   int ends[8];
   const int phases = phase_ends(n, ends);
   for (int h = 1; h <= phases; ++h) {

@@ -60,8 +60,7 @@ void Tables::release() {
 
 int init_triangulator(int n) {
   tri::Tables& tb = tri::tables();
-  for (int i = 1; i <= n && i < static_cast<int>(tb.seg.size()); ++i)
-    tb.seg[static_cast<std::size_t>(i)].is_inserted = 0;
+  for (int i = 1; i <= n && i < static_cast<int>(tb.seg.size()); ++i) tb.seg[i].is_inserted = 0;
   try {
     tb.permute.assign(static_cast<std::size_t>(n) + 1, 0);
   } catch (const std::bad_alloc&) {
@@ -101,19 +100,19 @@ int load_contours(int contour_count, const int* points_per_contour, const TriPoi
   for (int c = 0; c < contour_count; ++c) {
     const int first = i, last = i + points_per_contour[c] - 1;
     for (; i <= last; ++i) {
-      tri::Segment& s = tb.seg[static_cast<std::size_t>(i)];
+      tri::Segment& s = tb.seg[i];
       s.v0 = tri::Point{points[i][0], points[i][1]};
       s.next = i == last ? first : i + 1;
       s.prev = i == first ? last : i - 1;
     }
     for (int k = first; k <= last; ++k) {
-      tri::Segment& s = tb.seg[static_cast<std::size_t>(k)];
-      s.v1 = tb.seg[static_cast<std::size_t>(s.next)].v0;
+      tri::Segment& s = tb.seg[k];
+      s.v1 = tb.seg[s.next].v0;
       s.up = tri::greater_than(s.v1, s.v0);
     }
   }
   for (int k = 1; k <= n; ++k) {  // coordinates beyond the structure's bounds cannot be placed
-    const tri::Point& p = tb.seg[static_cast<std::size_t>(k)].v0;
+    const tri::Point& p = tb.seg[k].v0;
     if (!(std::fabs(p.x) < 1e9) || !(std::fabs(p.y) < 1e9)) {
       trace(TraceArea::Mesh, "triangulator: point %d (%g, %g) is out of range", k, p.x, p.y);
       return 0;

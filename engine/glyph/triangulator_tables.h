@@ -1,6 +1,9 @@
 // Tables and steps shared by the trapezoidation and the monotone split of the triangulator (internal).
-// Every index read from a table goes through a checked accessor: a broken structure from degenerate input
-// sets the failure flag instead of reaching outside a table.
+// The loops read the tables unchecked: every number a table holds is -1 or 0 ("none") or a number that a
+// table handed out, and no table shrinks while its numbers are in use, so an entry is always there. A
+// broken structure from degenerate input that follows a "none" lands in the scratch entries -1 and 0 of
+// each table; the few links that only a broken structure leaves empty, and the point numbers that leave
+// the tables, are checked where they are read and set the failure flag.
 #pragma once
 
 #include <cmath>
@@ -76,12 +79,17 @@ inline double cross(const Point& v0, const Point& v1, const Point& v2) {
   return (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
 }
 
-// Whether v lies left of segment s (points level with an end point by x).
-inline bool left_of(const Segment& s, const Point& v) {
-  // The turn from the lower end point to the upper one, whichever way the segment runs.
+// Whether v lies left of the line through segment s: the turn from its lower end point to its upper one,
+// whichever way the segment runs.
+inline bool left_of_line(const Segment& s, const Point& v) {
   const Point& lo = s.up ? s.v0 : s.v1;
   const Point& hi = s.up ? s.v1 : s.v0;
-  const bool turn = cross(lo, hi, v) > 0.0;
+  return cross(lo, hi, v) > 0.0;
+}
+
+// Whether v lies left of segment s (points level with an end point by x).
+inline bool left_of(const Segment& s, const Point& v) {
+  const bool turn = left_of_line(s, v);
   const bool level0 = fp_equal(s.v0.y, v.y), level1 = fp_equal(s.v1.y, v.y);
   const bool by_x = v.x < (level1 ? s.v1.x : s.v0.x);
   return (level0 | level1) ? by_x : turn;
@@ -94,40 +102,32 @@ struct Visit {
 // Whether i lies in 1..last: one unsigned comparison, as i <= 0 wraps around to a large value.
 inline bool in_one_to(int i, unsigned last) { return static_cast<unsigned>(i) - 1u < last; }
 
-// A table numbered from 1 (entry 0 unused) whose last number is kept beside its storage, so that a bounds
-// check is one comparison without a division.
+// A table of entries numbered from 1, with the scratch entries 0 and -1 in front.
 template <class X>
-class CountedTable {
+class Table {
  public:
-  void assign(std::size_t n, const X& x) {
-    v_.assign(n, x);
-    sync();
-  }
-  void resize(std::size_t n) {
-    v_.resize(n);
-    sync();
-  }
-  bool holds(int i) const { return in_one_to(i, last_); }
-  unsigned last() const { return last_; }
-  std::size_t size() const { return v_.size(); }
-  X* data() { return v_.data(); }
-  X& operator[](std::size_t i) { return v_[i]; }
-  typename std::vector<X>::iterator begin() { return v_.begin(); }
-  typename std::vector<X>::iterator end() { return v_.end(); }
+  // Entries 1 .. n - 1 (and the scratch entries), each x.
+  void assign(std::size_t n, const X& x) { v_.assign(n + 1, x); }
+  void resize(std::size_t n) { v_.resize(n + 1); }
+  // One past the last entry: numbers below it are entries.
+  std::size_t size() const { return v_.empty() ? 0 : v_.size() - 1; }
+  bool empty() const { return v_.empty(); }
+  X& operator[](int i) { return v_.data()[i + 1]; }
+  const X& operator[](int i) const { return v_.data()[i + 1]; }
+  // Entry 0 and the entries after it.
+  X* begin() { return v_.data() + 1; }
 
  private:
-  void sync() { last_ = v_.empty() ? 0u : static_cast<unsigned>(v_.size() - 1); }
-  std::vector<X> v_;
-  unsigned last_ = 0;
+  std::vector<X> v_;  // v_[0] is entry -1
 };
 
 struct Tables {
   int size = 0;  // N
-  std::vector<Segment> seg;
-  CountedTable<QueryNode> qs;
-  CountedTable<Trapezoid> tr;
-  CountedTable<ChainElement> mchain;
-  std::vector<VertexChain> vert;
+  Table<Segment> seg;
+  Table<QueryNode> qs;
+  Table<Trapezoid> tr;
+  Table<ChainElement> mchain;
+  Table<VertexChain> vert;
   std::vector<int> mon;
   std::vector<int> visited;
   std::vector<int> reflex;
@@ -140,43 +140,24 @@ struct Tables {
   bool failed = false;
   double log2_base = 0;
 
-  Trapezoid dummy_trap;
-  QueryNode dummy_node;
-  Segment dummy_seg;
-  ChainElement dummy_chain;
-  VertexChain dummy_vert;
-
-  Trapezoid& T(int i) {
-    if (!tr.holds(i)) [[unlikely]]
-      return bad(dummy_trap);
-    return tr.data()[i];
+  Trapezoid& T(int i) { return tr[i]; }
+  QueryNode& Q(int i) { return qs[i]; }
+  Segment& S(int i) { return seg[i]; }
+  ChainElement& M(int i) { return mchain[i]; }
+  VertexChain& V(int i) { return vert[i]; }
+  // A link that a sound structure always fills; a "none" in it marks the structure broken.
+  int linked(int i) {
+    failed |= i <= 0;
+    return i;
   }
-  QueryNode& Q(int i) {
-    if (!qs.holds(i)) [[unlikely]]
-      return bad(dummy_node);
-    return qs.data()[i];
+  // i as one of the polygon's numbers (of a point, or of the segment that starts there), as it must be
+  // in a sound structure: a point that leaves the tables in a triangle, a segment handed to a side test.
+  int polygon_number(int i) {
+    failed |= !in_one_to(i, static_cast<unsigned>(nseg));
+    return i;
   }
-  Segment& S(int i) {
-    if (!in_one_to(i, static_cast<unsigned>(nseg))) [[unlikely]]
-      return bad(dummy_seg);
-    return seg[static_cast<std::size_t>(i)];
-  }
-  ChainElement& M(int i) {
-    if (!mchain.holds(i)) [[unlikely]]
-      return bad(dummy_chain);
-    return mchain.data()[i];
-  }
-  VertexChain& V(int i) {
-    if (!in_one_to(i, static_cast<unsigned>(nseg))) [[unlikely]]
-      return bad(dummy_vert);
-    return vert[static_cast<std::size_t>(i)];
-  }
-  template <class X>
-  [[gnu::noinline]] X& bad(X& dummy) {
-    failed = true;
-    dummy = X{};
-    return dummy;
-  }
+  // The point of chain element i.
+  int vertex_of(int i) { return polygon_number(mchain[i].vnum); }
 
   // Sizes every table for n points; false when an allocation fails.
   bool reserve_for(int n);
@@ -185,20 +166,20 @@ struct Tables {
   // trapezoidation.cpp
   // A zeroed node / trapezoid numbered from 1; 0 with the failure flag when the table cannot grow.
   int newnode() {
-    if (!qs.holds(q_idx) && !grow_nodes()) [[unlikely]]
+    if (static_cast<std::size_t>(q_idx) >= qs.size() && !grow_nodes()) [[unlikely]]
       return 0;
-    qs.data()[q_idx] = QueryNode{};
+    qs[q_idx] = QueryNode{};
     return q_idx++;
   }
   int newtrap() {
-    if (!tr.holds(tr_idx) && !grow_traps()) [[unlikely]]
+    if (static_cast<std::size_t>(tr_idx) >= tr.size() && !grow_traps()) [[unlikely]]
       return 0;
-    tr.data()[tr_idx] = Trapezoid{};
+    tr[tr_idx] = Trapezoid{};
     return tr_idx++;
   }
   // The same left as it was, for a caller that copies a whole trapezoid into it next.
   int newtrap_to_copy_into() {
-    if (!tr.holds(tr_idx) && !grow_traps()) [[unlikely]]
+    if (static_cast<std::size_t>(tr_idx) >= tr.size() && !grow_traps()) [[unlikely]]
       return 0;
     return tr_idx++;
   }

@@ -16,6 +16,9 @@ constexpr DWORD VIDCF_QUALITY = 0x0001;   // honours a quality 0..10000
 constexpr DWORD VIDCF_CRUNCH = 0x0002;    // honours a data rate
 constexpr DWORD VIDCF_TEMPORAL = 0x0004;  // has key frames
 
+// The quality the compressor dialog's box starts at (it shows hundredths: 75), as a user first exports.
+constexpr LONG kDialogQuality = 7500;
+
 struct CompressorInfo {
   DWORD id = 0;  // the choice's hic
   FOURCC fccHandler = 0;

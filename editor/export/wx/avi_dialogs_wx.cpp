@@ -44,8 +44,8 @@ CompressorDialog::CompressorDialog(wxWindow* parent, UINT flags, const BITMAPINF
   if (!handlers_.empty()) list_->SetSelection(0);
   grid->Add(list_, 1, wxEXPAND);
   grid->Add(new wxStaticText(this, wxID_ANY, "Compression &Quality:"), 0, wxALIGN_CENTER_VERTICAL);
-  quality_ =
-      new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 75);
+  quality_ = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100,
+                            platform::vfw::kDialogQuality / 100);
   grid->Add(quality_);
   if (flags & platform::vfw::ICMF_CHOOSE_KEYFRAME) {
     keyOn_ = new wxCheckBox(this, wxID_ANY, "&Key Frame Every");

@@ -151,6 +151,24 @@ TEST_F(TriangulatorTest, BadInputGivesNoTrianglesWithoutCrashing) {
     crt_pin_seed(seed);
     EXPECT_TRUE(run(dup).in_range);
   }
+  // Rings snapped to a coarse grid: repeated points, level and collinear runs, a hole touching or crossing
+  // the outline. Their broken structures follow empty links into the tables' scratch entries.
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    std::uint32_t state = seed;
+    auto snapped = [&](int n, double cx, double cy, double r0, double r1, bool hole) {
+      std::vector<TriPoint> c;
+      for (int i = 0; i < n; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double a = (hole ? -2 : 2) * M_PI * i / n, r = r0 + (r1 - r0) * ((state >> 8) / 16777216.0);
+        c.push_back({std::round(cx + r * std::cos(a)), std::round(cy + r * std::sin(a))});
+      }
+      return c;
+    };
+    crt_pin_seed(seed);
+    Poly p{{snapped(8 + static_cast<int>(seed % 40), 0, 0, 2, 12, false),
+            snapped(3 + static_cast<int>(seed % 5), 3, 1, 1, 4, true)}};
+    EXPECT_TRUE(run(p).in_range) << "seed " << seed;
+  }
 }
 
 }  // namespace
