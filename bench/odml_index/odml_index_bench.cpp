@@ -2,8 +2,9 @@
 // index part 100,000 and 1,000,000 times (one frame of 4 x 4 pixels), read for their file information by
 // viohost through aviplug.vio and by ffprobe, each program run apart. The figures are each program's peak
 // resident memory, and that above its own on a plain one-frame AVI (what the index costs: the libraries
-// both load take the rest); the runs take turns, median of five. Our goal: the 16 MB file read in under
-// 100 MB in all; the run fails past it. Last line "ratio: X" = ffprobe's peak / ours, for the 16 MB file.
+// both load take the rest); the runs take turns, median of five. Each run's answer is read: both must give
+// the one 4 x 4 frame the file holds. Our goal: the 16 MB file read in under 100 MB in all; the run fails
+// past it. Last line "ratio: X" = ffprobe's peak / ours, for the 16 MB file.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,23 +29,36 @@ namespace {
 constexpr int kRounds = 5;
 constexpr double kGoalMiB = 100;
 
-// Peak resident memory of one run in MiB (-1 when it failed), its output thrown away.
-double peak_mib(const std::vector<std::string>& args) {
+struct Run {
+  double peak_mib = -1;  // -1 when the program failed
+  std::string output;
+};
+
+// One program's run: its peak resident memory and what it wrote on standard output.
+Run run(const std::vector<std::string>& args, const std::string& output_file) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&quiet);
-  if (rc != 0) return -1;
+  const int rc = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  Run r;
+  if (rc != 0) return r;
   int status = 0;
   rusage usage{};
-  if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return usage.ru_maxrss / 1024.0;
+  if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return r;
+  r.peak_mib = usage.ru_maxrss / 1024.0;
+  std::ifstream in(output_file);
+  r.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return r;
+}
+
+bool says_all(const std::string& output, std::initializer_list<const char*> lines) {
+  return std::all_of(lines.begin(), lines.end(), [&](const char* l) { return output.find(l) != std::string::npos; });
 }
 
 double median(std::vector<double> v) {
@@ -76,11 +92,23 @@ int main() {
   }
   int made = 0;
   if (::waitpid(maker, &made, 0) != maker || !WIFEXITED(made) || WEXITSTATUS(made) != 0) return 1;
-  auto ours = [](const std::string& f) {
-    return std::vector<std::string>{VIOHOST_PROGRAM, KX_AVIPLUG_LIBRARY, "info", f};
+  const std::string answer = (dir.path() / "answer.txt").string();
+  // Our run: peak memory, failed (-1) unless viohost read the one 4 x 4 frame.
+  auto ours = [&](const std::string& f) {
+    Run r = run({VIOHOST_PROGRAM, KX_AVIPLUG_LIBRARY, "info", f}, answer);
+    if (r.peak_mib >= 0 && !says_all(r.output, {"size: 4 x 4,", "frames: 1\n"})) {
+      std::printf("viohost read %s wrongly:\n%s", f.c_str(), r.output.c_str());
+      r.peak_mib = -1;
+    }
+    return r.peak_mib;
   };
-  auto peer = [](const std::string& f) {
-    return std::vector<std::string>{"ffprobe", "-v", "error", "-show_streams", f};
+  auto peer = [&](const std::string& f) {
+    Run r = run({"ffprobe", "-v", "error", "-show_streams", f}, answer);
+    if (r.peak_mib >= 0 && !says_all(r.output, {"width=4\n", "height=4\n"})) {
+      std::printf("ffprobe read %s wrongly:\n%s", f.c_str(), r.output.c_str());
+      r.peak_mib = -1;
+    }
+    return r.peak_mib;
   };
 
   std::printf("%-26s %12s %12s %12s %12s\n", "file", "ours MiB", "above plain", "ffprobe MiB", "above plain");
@@ -93,11 +121,11 @@ int main() {
       const bool ours_first = round % 2 == 0;
       for (int turn = 0; turn < 2; ++turn) {
         if ((turn == 0) == ours_first) {
-          our_runs.push_back(peak_mib(ours(f.path)));
-          our_plain.push_back(peak_mib(ours(plain)));
+          our_runs.push_back(ours(f.path));
+          our_plain.push_back(ours(plain));
         } else {
-          peer_runs.push_back(peak_mib(peer(f.path)));
-          peer_plain.push_back(peak_mib(peer(plain)));
+          peer_runs.push_back(peer(f.path));
+          peer_plain.push_back(peer(plain));
         }
       }
     }
