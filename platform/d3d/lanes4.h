@@ -84,6 +84,13 @@ inline int bits(M4 m) { return _mm_movemask_ps(m.v); }
 
 inline F4 load(const float* p) { return F4(_mm_loadu_ps(p)); }
 inline I4 load(const std::uint32_t* p) { return I4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))); }
+// base[at[i]] in each lane.
+inline F4 load_at(const float* base, const std::uint32_t* at) {
+  return F4(_mm_setr_ps(base[at[0]], base[at[1]], base[at[2]], base[at[3]]));
+}
+inline I4 load_at(const std::uint32_t* base, const std::uint32_t* at) {
+  return I4(_mm_setr_epi32(int(base[at[0]]), int(base[at[1]]), int(base[at[2]]), int(base[at[3]])));
+}
 inline void store(float* p, F4 a) { _mm_storeu_ps(p, a.v); }
 inline void store(std::uint32_t* p, I4 a) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a.v); }
 
@@ -170,6 +177,12 @@ inline F4 load(const float* p) {
 }
 inline I4 load(const std::uint32_t* p) {
   return each<I4>([&](int i) { return p[i]; });
+}
+inline F4 load_at(const float* base, const std::uint32_t* at) {
+  return each<F4>([&](int i) { return base[at[i]]; });
+}
+inline I4 load_at(const std::uint32_t* base, const std::uint32_t* at) {
+  return each<I4>([&](int i) { return base[at[i]]; });
 }
 inline void store(float* p, F4 a) {
   for (int i = 0; i < kLanes; ++i) p[i] = a.v[i];

@@ -66,6 +66,15 @@ inline int bits(M4 m) { return _mm256_movemask_ps(m.v); }
 
 inline F4 load(const float* p) { return F4(_mm256_loadu_ps(p)); }
 inline I4 load(const std::uint32_t* p) { return I4(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))); }
+// base[at[i]] in each lane, read one by one (quicker here than a gather).
+inline F4 load_at(const float* base, const std::uint32_t* at) {
+  return F4(_mm256_setr_ps(base[at[0]], base[at[1]], base[at[2]], base[at[3]], base[at[4]], base[at[5]], base[at[6]],
+                           base[at[7]]));
+}
+inline I4 load_at(const std::uint32_t* base, const std::uint32_t* at) {
+  return I4(_mm256_setr_epi32(int(base[at[0]]), int(base[at[1]]), int(base[at[2]]), int(base[at[3]]), int(base[at[4]]),
+                              int(base[at[5]]), int(base[at[6]]), int(base[at[7]])));
+}
 inline void store(float* p, F4 a) { _mm256_storeu_ps(p, a.v); }
 inline void store(std::uint32_t* p, I4 a) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), a.v); }
 

@@ -3,6 +3,7 @@
 // or bilinear texturing and alpha blending; lines and points pixel by pixel.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/d3d/lanes4.h"
 #include "platform/d3d/lanes_avx2.h"
@@ -73,13 +74,58 @@ struct Side {
   }
 };
 
+// A box's rows for the span finders: up to a tile's height, in lane sets of eight.
+constexpr int kSpanRows = (kTileH + 7) / 8 * 8;
+
+#if KX_AVX2
+// The spans of a box's rows by each sloped edge's crossing, eight rows at a time: the exact floor quotient of
+// f + b * k by |a| for row k (see Spans), estimated in floats and corrected by its remainder in 32-bit
+// integers. Only for edges whose values fit: false (and nothing written) otherwise.
+[[gnu::target("avx2")]] bool spans_avx2(const std::int64_t* a, const std::int64_t* b, const std::int64_t* f, int edges,
+                                        int width, int x0, int* lo, int* hi) {
+  constexpr std::int64_t kMost = std::int64_t(1) << 22, kMostF = std::int64_t(1) << 29;
+  for (int i = 0; i < edges; ++i)
+    if (std::abs(a[i]) > kMost || std::abs(b[i]) > kMost || std::abs(f[i]) > kMostF) return false;
+  // Quotients beyond this many pixels either way lie outside any box, and stay outside after correction.
+  const __m256 far_below = _mm256_set1_ps(-300.0f), far_above = _mm256_set1_ps(300.0f);
+  const __m256i rows = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), zero = _mm256_setzero_si256();
+  for (int k0 = 0; k0 < kSpanRows; k0 += 8) {
+    __m256i from = zero, to = _mm256_set1_epi32(width);
+    const __m256i k = _mm256_add_epi32(rows, _mm256_set1_epi32(k0));
+    for (int i = 0; i < edges; ++i) {
+      const std::int32_t d = std::int32_t(std::abs(a[i]));
+      const __m256i g = _mm256_add_epi32(_mm256_set1_epi32(std::int32_t(f[i])),
+                                         _mm256_mullo_epi32(_mm256_set1_epi32(std::int32_t(b[i])), k));
+      const __m256 estimate = _mm256_mul_ps(_mm256_cvtepi32_ps(g), _mm256_set1_ps(1.0f / float(d)));
+      __m256i q = _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_min_ps(_mm256_max_ps(estimate, far_below), far_above)));
+      const __m256i r = _mm256_sub_epi32(g, _mm256_mullo_epi32(q, _mm256_set1_epi32(d)));
+      q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(zero, r));                      // r < 0: one less
+      q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(r, _mm256_set1_epi32(d - 1)));  // r >= d: one more
+      if (a[i] > 0) from = _mm256_max_epi32(from, _mm256_sub_epi32(zero, q));
+      else to = _mm256_min_epi32(to, q);
+    }
+    from = _mm256_min_epi32(from, _mm256_set1_epi32(width + 1));
+    const __m256i first = _mm256_set1_epi32(x0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lo + k0), _mm256_add_epi32(first, from));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(hi + k0),
+                        _mm256_add_epi32(first, _mm256_max_epi32(to, _mm256_sub_epi32(from, _mm256_set1_epi32(1)))));
+  }
+  return true;
+}
+#endif
+
 // Where a triangle's edge functions are >= 0 along its rows inside a box of the tile: its level edges
 // narrow the rows, each rising edge bounds a row's first pixel and each falling edge its last (a triangle
-// has one or two of each). The rows' spans are found before any pixel is filled, stepped exactly from row
-// to row without a division, in a loop made for the triangle's count of rising and falling edges.
+// has one or two of each). Pixel centres are at (x, y) * kSub + kSub / 2, so at pixel (x0 + i, y0 + k) of
+// the box an edge a * X + b * Y + c is kSub * (a * i + b * k) + e0, e0 its value at the box's first
+// centre; that is >= 0 exactly where a * i + b * k + f >= 0, f = floor(e0 / kSub). A row's first pixel by
+// a rising edge is -floor((f + b * k) / a), its last by a falling one floor((f + b * k) / -a). The spans
+// are found before any pixel is filled: eight rows at a time where the processor allows and the values fit,
+// or stepped exactly from row to row without a division, in a loop made for the triangle's count of rising
+// and falling edges.
 class Spans {
  public:
-  Spans(const Prim& p, PixelBox& box, const Shift& s) : y0_(box.y0) {
+  Spans(const Prim& p, PixelBox& box, const Shift& s, bool wide) : y0_(box.y0) {
     std::int64_t c[3];
     for (int i = 0; i < 3; ++i) c[i] = p.ec[i] - p.ea[i] * s.x - p.eb[i] * s.y;
     for (int i = 0; i < 3; ++i) {
@@ -100,6 +146,21 @@ class Spans {
     y0_ = box.y0;
     if (box.empty()) return;
     const std::int64_t sx = std::int64_t(box.x0) * kSub + kSub / 2, sy = std::int64_t(box.y0) * kSub + kSub / 2;
+#if KX_AVX2
+    if (wide) {
+      std::int64_t a[3], b[3], f[3];
+      int edges = 0;
+      for (int i = 0; i < 3; ++i) {
+        if (p.ea[i] == 0) continue;
+        a[edges] = p.ea[i];
+        b[edges] = p.eb[i];
+        f[edges++] = (p.ea[i] * sx + p.eb[i] * sy + c[i]) >> kSubBits;  // an arithmetic shift: the floor
+      }
+      if (spans_avx2(a, b, f, edges, box.x1 - box.x0, box.x0, lo_, hi_)) return;
+    }
+#else
+    (void)wide;
+#endif
     // A degenerate triangle may lack a side: one that bounds nothing stands in.
     constexpr std::int64_t kFar = std::int64_t(1) << 40;
     Side rising[2] = {{-kFar, 0, 0, 0, 1}, {-kFar, 0, 0, 0, 1}}, falling[2] = {{kFar, 0, 0, 0, 1}, {kFar, 0, 0, 0, 1}};
@@ -143,7 +204,7 @@ class Spans {
     }
   }
   int y0_;
-  int lo_[kTileH], hi_[kTileH];  // a box inside a tile has at most its rows
+  int lo_[kSpanRows], hi_[kSpanRows];  // a box inside a tile has at most its rows
 };
 
 namespace wide4 {
