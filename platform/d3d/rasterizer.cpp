@@ -14,6 +14,9 @@ namespace {
 using namespace raster;
 
 constexpr int kChunk = 512;  // triangles per set-up job
+// Fewer triangles than this are set up by the caller alone: their set-up (tens of microseconds) is shorter
+// than waking the pool's threads, and a thread that joins late, its caches cold, draws the loop out.
+constexpr std::size_t kSharedSetup = 8192;
 
 // A pass to draw: its scene and the clear before it.
 struct PassRef {
@@ -173,7 +176,14 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
   first_chunk[setups] = refs.size();
   if (scratch.chunks.size() < refs.size()) scratch.chunks.resize(refs.size());
   const std::vector<Chunk>& chunks = scratch.chunks;
-  parallel_for(int(refs.size()), [&](int ci) { setup_chunk(refs[ci], grid, scratch.chunks[ci]); });
+  std::size_t triangles = 0;
+  for (const ChunkRef& r : refs) triangles += r.count;
+  const auto set_up = [&](int ci) { setup_chunk(refs[ci], grid, scratch.chunks[ci]); };
+  if (triangles < kSharedSetup) {
+    for (int ci = 0; ci < int(refs.size()); ++ci) set_up(ci);
+  } else {
+    parallel_for(int(refs.size()), set_up);
+  }
 
   // The busiest tiles first, so that no thread is left with a long one after the others are done.
   const int tile_count = grid.count;
