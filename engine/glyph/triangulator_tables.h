@@ -207,6 +207,7 @@ struct Tables {
   int triangulate_monotone_pieces(int n, int polygon_count, int max_triangles, Triangle* out);
   void traverse_polygon(int mcur, int trnum, int from, int dir);
   int make_new_monotone_poly(int mcur, int v0, int v1);
+  int first_link_toward(const VertexChain& a, const Point& b);
   bool get_vertex_positions(int v0, int v1, int* ip, int* iq);
   bool triangulate_single_polygon(int nvert, int posmax, bool rhs, int max_triangles, Triangle* out);
 };
