@@ -358,10 +358,11 @@ inline QueryNode& split_sink(Tables& tb, int sk, int type, int segnum, int left,
 // for v from the same root passes through it too, and there turns toward `far`: that search may start
 // where it turns to (the links of this node never change: merging redirects only links to the sinks a
 // segment's threading has just made).
+// `known` is the trapezoid holding v when the caller found it already (0: search from root).
 int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int root, bool give_upper,
-                    int& shared_root, const Point& far) {
+                    int& shared_root, const Point& far, int known = 0) {
   bool used_vo = false;
-  const int tu = tb.linked(tb.locate_endpoint(v, vo, root, &used_vo));
+  const int tu = known > 0 ? known : tb.linked(tb.locate_endpoint(v, vo, root, &used_vo));
   const int tl = tb.newtrap_to_copy_into();
   if (tb.failed) return 0;
   Trapezoid& upper = tb.T(tu);  // no trapezoid is made below, so both references hold
@@ -392,6 +393,29 @@ int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int
 
 }  // namespace
 
+int Tables::trapezoid_down_the_segment(int t, const Segment& s) {
+  const Point v = s.v1;
+  for (int guard = 0; t > 0 && guard <= tr_idx; ++guard) {
+    const Trapezoid& tp = T(t);
+    if (tp.state != kTrapValid || fp_equal(tp.lo.y, v.y) || fp_equal(tp.hi.y, v.y) || fp_equal(tp.lo.y, s.v0.y))
+      return 0;
+    const bool holds_v = tp.lo.y < v.y;
+    // Where the segment leaves t: at v, or through its bottom. It must lie strictly between t's sides
+    // there, else the segment crosses one (or the tests are not plain) and only the search can tell.
+    Point exit = v;
+    if (!holds_v) exit = {s.v0.x + (tp.lo.y - s.v0.y) / (s.v1.y - s.v0.y) * (s.v1.x - s.v0.x), tp.lo.y};
+    for (const int side : {tp.lseg, tp.rseg}) {
+      if (side <= 0) continue;
+      const Segment& b = S(polygon_number(side));
+      if (fp_equal(b.v0.y, exit.y) || fp_equal(b.v1.y, exit.y) || left_of_line(b, exit) != (side == tp.rseg)) return 0;
+    }
+    if (holds_v) return t;
+    if (tp.d0 > 0 && tp.d1 > 0) t = less_than(exit, tp.lo) ? tp.d0 : tp.d1;  // the side of the bottom's point
+    else t = tp.d0 > 0 ? tp.d0 : tp.d1;
+  }
+  return 0;
+}
+
 bool Tables::add_segment(int segnum) {
   Segment s = S(segnum);
   bool is_swapped = false;
@@ -411,7 +435,9 @@ bool Tables::add_segment(int segnum) {
     tfirst = insert_endpoint(*this, segnum, s.v0, s.v1, s.root0, false, upper_shared, is_swapped ? next.v1 : prev.v0);
   else tfirst = locate_endpoint(s.v0, s.v1, s.root0);
   if (!(is_swapped ? inserted(segnum, true) : inserted(segnum, false))) {
-    tlast = insert_endpoint(*this, segnum, s.v1, s.v0, s.root1, true, lower_shared, is_swapped ? prev.v0 : next.v1);
+    const int below = failed ? 0 : trapezoid_down_the_segment(tfirst, s);
+    tlast =
+        insert_endpoint(*this, segnum, s.v1, s.v0, s.root1, true, lower_shared, is_swapped ? prev.v0 : next.v1, below);
   } else {
     tlast = locate_endpoint(s.v1, s.v0, s.root1);
     tribot = true;
