@@ -14,6 +14,18 @@ cd "$root"
 
 failed=()
 timings=()
+failed_tests=$(mktemp)
+trap 'rm -f "$failed_tests"' EXIT
+# ctest's list of the tests that failed is kept for the summary at the end, where a short log still shows it.
+run_ctest() {
+  local log rc
+  log=$(mktemp)
+  ctest "$@" 2>&1 | tee "$log"
+  rc=${PIPESTATUS[0]}
+  awk '/The following tests FAILED:/ {on = 1; next} on && /^[[:space:]]+[0-9]+ - /' "$log" | sed "s/^/[$2] /" >>"$failed_tests"
+  rm -f "$log"
+  return "$rc"
+}
 stage() {
   local name=$1 start=$SECONDS
   shift
@@ -26,19 +38,23 @@ stage() {
 # window manager's timing is not the program's.
 release_tests() {
   local rc=0
-  ctest --preset release -j "$jobs" || rc=1
-  ctest --preset release-second-process -j "$jobs" || rc=1
+  run_ctest --preset release -j "$jobs" || rc=1
+  run_ctest --preset release-second-process -j "$jobs" || rc=1
   return $rc
 }
 stage "format check" bash scripts/check_format.sh
 stage "release build" bash scripts/build.sh release
 stage "release tests" release_tests
 stage "sanitize build" bash scripts/build.sh sanitize
-stage "sanitize tests" ctest --preset sanitize -j "$jobs"
+stage "sanitize tests" run_ctest --preset sanitize -j "$jobs"
 stage "fuzz build" bash scripts/build.sh fuzz
-stage "fuzz runs" ctest --preset fuzz -j "$jobs"
+stage "fuzz runs" run_ctest --preset fuzz -j "$jobs"
 
 printf '%s\n' "${timings[@]}"
+if [ -s "$failed_tests" ]; then
+  echo "tests that failed:"
+  cat "$failed_tests"
+fi
 if [ ${#failed[@]} -gt 0 ]; then
   echo "test.sh: failed: ${failed[*]}" >&2
   exit 1

@@ -326,16 +326,35 @@ void WritesSequencesAnimationsAndVideo() {
   }
 }
 
+// Presses Esc over the main window once `file` is whole, so the key comes while a sequence is being
+// written however fast its pictures are drawn.
+void press_escape_once_written(const fs::path& file) {
+  const wxRect r = app().mainFrame()->GetScreenRect();
+  const std::string x = std::to_string(r.x + r.width / 2), y = std::to_string(r.y + r.height / 2);
+  const std::string name = file.string();
+  const char* argv[] = {"sh",
+                        "-c",
+                        "xdotool mousemove \"$1\" \"$2\"; i=0;"
+                        " while [ ! -e \"$3\" ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done;"
+                        " xdotool search --name '^ZINNIA 3D' windowfocus --sync key Escape",
+                        "sh",
+                        x.c_str(),
+                        y.c_str(),
+                        name.c_str(),
+                        nullptr};
+  wxExecute(argv, wxEXEC_ASYNC);
+}
+
 // Esc pressed on the keyboard while a sequence is written: the export stops after the picture in hand,
 // the files written are whole, a file of a later frame that was there before is untouched, and no
 // partial file is left.
 void EscStopsASequenceLeavingWholeFiles() {
   const fs::path dir = files_dir() / "esc";
   fs::create_directories(dir);
-  { std::ofstream(dir / "esc00099.tga") << "kept"; }
+  { std::ofstream(dir / "esc00999.tga") << "kept"; }
   TitleForgeApp& a = app();
   CTitleForgeDoc& doc = document();
-  doc.settings.frameCount = 200;
+  doc.settings.frameCount = 1000;
   a.state().quality.SetOutputQuality(5);
   set_picture_size_in_pixels(400, 150);
   // The window has the keyboard focus; Esc comes from the keyboard once the export runs.
@@ -343,30 +362,25 @@ void EscStopsASequenceLeavingWholeFiles() {
   a.mainFrame()->SetFocus();
   current_view()->canvas()->SetFocus();
   pump(200);
-  ASSERT_TRUE(run_command(
-      kCmdSaveTga, {save_as(dir / "esc.tga", [](wxDialog& d) {
-        check(d, kIdSequence, true);
-        check(d, kIdTransparent, false);
-        // The key is pressed over the window a moment after OK, while the pictures are being written.
-        const wxRect r = app().mainFrame()->GetScreenRect();
-        const std::string x = std::to_string(r.x + r.width / 2), y = std::to_string(r.y + r.height / 2);
-        const char* argv[] = {"xdotool", "mousemove",  x.c_str(),     y.c_str(), "sleep", "0.8",    "search",
-                              "--name",  "^ZINNIA 3D", "windowfocus", "--sync",  "key",   "Escape", nullptr};
-        wxExecute(argv, wxEXEC_ASYNC);
-      })}));
+  const fs::path third = dir / "esc00002.tga";
+  ASSERT_TRUE(run_command(kCmdSaveTga, {save_as(dir / "esc.tga", [&third](wxDialog& d) {
+                            check(d, kIdSequence, true);
+                            check(d, kIdTransparent, false);
+                            press_escape_once_written(third);
+                          })}));
   std::vector<fs::path> written;
   for (const auto& entry : fs::directory_iterator(dir)) written.push_back(entry.path());
   int pictures = 0;
   for (const fs::path& p : written) {
     const std::string name = p.filename().string();
     EXPECT_FALSE(name.starts_with(".")) << "partial file left: " << name;
-    if (name == "esc00099.tga") continue;
+    if (name == "esc00999.tga") continue;
     ++pictures;
     EXPECT_EQ(identify(p), "TGA 400 150\n") << name;
   }
   EXPECT_GE(pictures, 1);
-  EXPECT_LT(pictures, 99) << "the export was not stopped";
-  std::ifstream kept(dir / "esc00099.tga");
+  EXPECT_LT(pictures, 999) << "the export was not stopped";
+  std::ifstream kept(dir / "esc00999.tga");
   std::string text;
   kept >> text;
   EXPECT_EQ(text, "kept");
