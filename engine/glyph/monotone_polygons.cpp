@@ -37,32 +37,36 @@ double get_angle(const Point& vp0, const Point& vpnext, const Point& vp1) {
 
 }  // namespace
 
+// The link of vertex record a met first turning from (a, b) toward the segments leaving a: the one with the
+// largest angle value; -1 when a has none. A single link needs no angles (every value beats the start).
+int Tables::first_link_toward(const VertexChain& a, const Point& b) {
+  int only = -1, links = 0;
+  for (int i = 0; i < 4; ++i)
+    if (a.vnext[i] > 0) {
+      only = i;
+      ++links;
+    }
+  if (links <= 1) return only;
+  int best = -1;
+  double angle = -8.0;
+  for (int i = 0; i < 4; ++i) {
+    const int nx = a.vnext[i];
+    if (nx <= 0) continue;
+    const double t = get_angle(a.pt, V(nx).pt, b);
+    if (t > angle) {
+      angle = t;
+      best = i;
+    }
+  }
+  return best;
+}
+
 bool Tables::get_vertex_positions(int v0, int v1, int* ip, int* iq) {
   // The chain to split at v0 is the first one met turning from (v0, v1) toward the segments leaving v0.
   // Nothing is written here, so each vertex is looked up once.
   const VertexChain& a = V(v0);
   const VertexChain& b = V(v1);
-  int tp = -1, tq = -1;
-  double angle = -8.0;
-  for (int i = 0; i < 4; ++i) {
-    const int nx = a.vnext[i];
-    if (nx <= 0) continue;
-    const double t = get_angle(a.pt, V(nx).pt, b.pt);
-    if (t > angle) {
-      angle = t;
-      tp = i;
-    }
-  }
-  angle = -8.0;
-  for (int i = 0; i < 4; ++i) {
-    const int nx = b.vnext[i];
-    if (nx <= 0) continue;
-    const double t = get_angle(b.pt, V(nx).pt, a.pt);
-    if (t > angle) {
-      angle = t;
-      tq = i;
-    }
-  }
+  const int tp = first_link_toward(a, b.pt), tq = first_link_toward(b, a.pt);
   if (tp < 0 || tq < 0 || failed) return false;
   *ip = tp;
   *iq = tq;

@@ -358,10 +358,11 @@ inline QueryNode& split_sink(Tables& tb, int sk, int type, int segnum, int left,
 // for v from the same root passes through it too, and there turns toward `far`: that search may start
 // where it turns to (the links of this node never change: merging redirects only links to the sinks a
 // segment's threading has just made).
+// `known` is the trapezoid holding v when the caller found it already (0: search from root).
 int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int root, bool give_upper,
-                    int& shared_root, const Point& far) {
+                    int& shared_root, const Point& far, int known = 0) {
   bool used_vo = false;
-  const int tu = tb.linked(tb.locate_endpoint(v, vo, root, &used_vo));
+  const int tu = known > 0 ? known : tb.linked(tb.locate_endpoint(v, vo, root, &used_vo));
   const int tl = tb.newtrap_to_copy_into();
   if (tb.failed) return 0;
   Trapezoid& upper = tb.T(tu);  // no trapezoid is made below, so both references hold
@@ -392,6 +393,38 @@ int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int
 
 }  // namespace
 
+int Tables::trapezoid_along_the_segment(int t, const Segment& s, bool down) {
+  const Point v = down ? s.v1 : s.v0, from = down ? s.v0 : s.v1;
+  for (int guard = 0; t > 0 && guard <= tr_idx; ++guard) {
+    const Trapezoid& tp = T(t);
+    const Point& ahead = down ? tp.lo : tp.hi;  // the side the walk leaves by
+    const Point& behind = down ? tp.hi : tp.lo;
+    if ((tp.state != kTrapValid) | (tp.usave > 0) | fp_equal(ahead.y, v.y) | fp_equal(behind.y, v.y) |
+        fp_equal(ahead.y, from.y))
+      return 0;
+    const bool holds_v = down ? ahead.y < v.y : ahead.y > v.y;
+    // Where the segment leaves t: at v, or through the side ahead. It must lie strictly between t's sides
+    // there, else the segment crosses one (or the tests are not plain) and only the search can tell.
+    Point exit = v;
+    if (!holds_v) exit = {s.v0.x + (ahead.y - s.v0.y) / (s.v1.y - s.v0.y) * (s.v1.x - s.v0.x), ahead.y};
+    for (const int side : {tp.lseg, tp.rseg}) {
+      if (side <= 0) continue;
+      const Segment& b = S(polygon_number(side));
+      const double turn = cross(b.up ? b.v0 : b.v1, b.up ? b.v1 : b.v0, exit);
+      if (side == tp.rseg ? !(turn > 0) : !(turn < 0)) return 0;
+    }
+    if (holds_v) return t;
+    const int left = down ? tp.d0 : tp.u0, right = down ? tp.d1 : tp.u1;
+    if (left > 0 && right > 0) {  // the side of the point ahead the segment passes
+      if (fp_equal(exit.x, ahead.x)) return 0;
+      t = exit.x < ahead.x ? left : right;
+    } else {
+      t = left > 0 ? left : right;
+    }
+  }
+  return 0;
+}
+
 bool Tables::add_segment(int segnum) {
   Segment s = S(segnum);
   bool is_swapped = false;
@@ -407,14 +440,29 @@ bool Tables::add_segment(int segnum) {
   Segment& prev = S(S(segnum).prev);
   int& upper_shared = is_swapped ? next.root0 : prev.root1;
   int& lower_shared = is_swapped ? prev.root1 : next.root0;
-  if (!(is_swapped ? inserted(segnum, false) : inserted(segnum, true)))
-    tfirst = insert_endpoint(*this, segnum, s.v0, s.v1, s.root0, false, upper_shared, is_swapped ? next.v1 : prev.v0);
-  else tfirst = locate_endpoint(s.v0, s.v1, s.root0);
-  if (!(is_swapped ? inserted(segnum, true) : inserted(segnum, false))) {
-    tlast = insert_endpoint(*this, segnum, s.v1, s.v0, s.root1, true, lower_shared, is_swapped ? prev.v0 : next.v1);
-  } else {
+  const bool upper_new = !(is_swapped ? inserted(segnum, false) : inserted(segnum, true));
+  const bool lower_new = !(is_swapped ? inserted(segnum, true) : inserted(segnum, false));
+  // A new end point is found by walking along the segment from the trapezoid at its other end, where
+  // that one is known; the search from the root is left for the rest.
+  if (upper_new && !lower_new) {
     tlast = locate_endpoint(s.v1, s.v0, s.root1);
     tribot = true;
+    const int above = failed ? 0 : trapezoid_along_the_segment(tlast, s, false);
+    tfirst =
+        insert_endpoint(*this, segnum, s.v0, s.v1, s.root0, false, upper_shared, is_swapped ? next.v1 : prev.v0, above);
+    if (!failed && T(tfirst).u0 == tlast) tlast = tfirst;  // v0 split tlast: v1 lies below v0
+  } else {
+    if (upper_new)
+      tfirst = insert_endpoint(*this, segnum, s.v0, s.v1, s.root0, false, upper_shared, is_swapped ? next.v1 : prev.v0);
+    else tfirst = locate_endpoint(s.v0, s.v1, s.root0);
+    if (lower_new) {
+      const int below = failed ? 0 : trapezoid_along_the_segment(tfirst, s, true);
+      tlast = insert_endpoint(*this, segnum, s.v1, s.v0, s.root1, true, lower_shared, is_swapped ? prev.v0 : next.v1,
+                              below);
+    } else {
+      tlast = locate_endpoint(s.v1, s.v0, s.root1);
+      tribot = true;
+    }
   }
   if (failed) return false;
 

@@ -190,6 +190,10 @@ struct Tables {
   // The trapezoid holding end point v of a segment whose other end is vo, searched from node r; *used_vo
   // is set when a step had to look at vo (v lies on a node's line or segment end).
   int locate_endpoint(const Point& v, const Point& vo, int r, bool* used_vo = nullptr);
+  // The trapezoid holding the end point of segment s (v0 above v1) that the walk along s reaches from t,
+  // the trapezoid the segment enters at its other end: v1 going down, v0 going up; 0 where only the search
+  // can tell (ties, or a side test that disagrees).
+  int trapezoid_along_the_segment(int t, const Segment& s, bool down);
   bool is_left_of(int segnum, const Point& v);
   // Whether the segment before (first_point) or after segnum is in the structure already.
   bool inserted(int segnum, bool first_point) {
@@ -207,6 +211,7 @@ struct Tables {
   int triangulate_monotone_pieces(int n, int polygon_count, int max_triangles, Triangle* out);
   void traverse_polygon(int mcur, int trnum, int from, int dir);
   int make_new_monotone_poly(int mcur, int v0, int v1);
+  int first_link_toward(const VertexChain& a, const Point& b);
   bool get_vertex_positions(int v0, int v1, int* ip, int* iq);
   bool triangulate_single_polygon(int nvert, int posmax, bool rhs, int max_triangles, Triangle* out);
 };

@@ -294,33 +294,42 @@ inline GtkWidget* visible_file_chooser() {
 }
 
 // Answers the platform's open dialog (a toolkit-native chooser, no window of ours): the file is chosen in
-// the chooser, and once the chooser shows it selected, its Open button is pressed.
+// the chooser, and once the chooser shows it selected, its Open button is pressed. A choice made while the
+// chooser still reads its folder is lost without a word, so the file is named again until it shows; a
+// chooser that never shows it is cancelled after 20 s, so the test fails rather than waits for ever.
 class OpenDialogScript : public wxTimer {
  public:
-  explicit OpenDialogScript(std::filesystem::path file) : file_(std::move(file)) { Start(20); }
+  explicit OpenDialogScript(std::filesystem::path file) : file_(std::move(file)) { Start(kTickMs); }
   bool done() const { return done_; }
+  bool chosen() const { return chosen_; }
 
   void Notify() override {
     GtkWidget* chooser = visible_file_chooser();
     if (chooser == nullptr) return;
-    if (!named_) {
-      gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), file_.c_str());
-      named_ = true;
+    if (++ticks_ * kTickMs > 20000) {
+      done_ = true;
+      Stop();
+      gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
       return;
     }
     gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
     const bool ready = chosen != nullptr && file_ == chosen;
     g_free(chosen);
-    if (!ready) return;  // the chooser reads the folder first
-    done_ = true;
+    if (!ready) {
+      if (ticks_ % 10 == 1) gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), file_.c_str());
+      return;
+    }
+    done_ = chosen_ = true;
     Stop();
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
   }
 
  private:
+  static constexpr int kTickMs = 20;
   std::filesystem::path file_;
-  bool named_ = false;
+  int ticks_ = 0;
   bool done_ = false;
+  bool chosen_ = false;
 };
 
 // Reads every message box the toolkit shows (a GTK message dialog: the program's boxes through the real

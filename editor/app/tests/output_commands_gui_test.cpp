@@ -428,7 +428,7 @@ bool open_with(wxWindow* source, wxEventType type, int id, const fs::path& file)
   for (int waited = 0; !finished && waited < 20000; waited += 50) pump(50);
   EXPECT_TRUE(finished);
   pump(100);
-  return script.done();
+  return script.chosen();
 }
 
 void TextureAndBackgroundImagesChangeThePicture() {
@@ -508,7 +508,7 @@ void ATextureWhoseBytesCannotHoldItsPictureIsRefusedCheaply() {
   pump(100);
   input.MouseClick();
   for (int waited = 0; boxes().texts.empty() && waited < 20000; waited += 50) pump(50);
-  EXPECT_TRUE(script.done());
+  EXPECT_TRUE(script.chosen());
   ASSERT_EQ(boxes().texts.size(), 1u);
   EXPECT_EQ(boxes().texts[0], "ZINNIA 3D does not support the compression feature in " + claims.string() + ".");
   EXPECT_LT(peak_memory_kb() - before_kb, 100 * 1024) << "KB at the peak of the read";

@@ -215,7 +215,7 @@ std::vector<std::string> open_by_dialog(const fs::path& file) {
   OpenDialogScript script(file);
   input.Char('o', wxMOD_CONTROL);
   for (int waited = 0; !script.done() && waited < 20000; waited += 50) pump(50);
-  EXPECT_TRUE(script.done()) << "the Open dialog did not show";
+  EXPECT_TRUE(script.chosen()) << "the Open dialog did not show the file";
   pump(1500);
   return toolkitBoxes.texts;
 }
