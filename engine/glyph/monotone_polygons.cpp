@@ -142,13 +142,13 @@ void Tables::traverse_polygon(int mcur0, int trnum0, int from0, int dir0) {
     visited[static_cast<std::size_t>(trnum)] = 1;
     const Trapezoid& t = tr[trnum];  // splits move no trapezoid
     const int mcur = cur.mcur, from = cur.from, dir = cur.dir;
-    Visit next[4];
-    int count = 0;
+    // The follow-up visits go straight onto the stack and are turned round after.
+    Visit* const first = stack + top;
     // A visit that its pop would pass over is not pushed: no neighbour at all, or one walked already
     // (marks are never taken back, so it would still be marked when popped).
     auto go = [&](int m, int tr_to, int d) {
       if (tr_to > 0 && tr_to < tr_idx && !visited[static_cast<std::size_t>(tr_to)])
-        next[count++] = Visit{m, tr_to, trnum, d};
+        stack[top++] = Visit{m, tr_to, trnum, d};
     };
     auto split = [&](int a, int b) { return make_new_monotone_poly(mcur, a, b); };
 
@@ -309,7 +309,7 @@ void Tables::traverse_polygon(int mcur0, int trnum0, int from0, int dir0) {
         }
       }
     }
-    for (int k = count - 1; k >= 0; --k) stack[top++] = next[k];
+    std::reverse(first, stack + top);
   }
 }
 
