@@ -14,7 +14,7 @@ namespace {
 enum { kFromUp = 1, kFromDown = 2 };
 
 bool inside_polygon(Tables& tb, const Trapezoid& t) {
-  if (t.state != kTrapValid) return false;
+  if (t.merged()) return false;
   if (t.lseg <= 0 || t.rseg <= 0) return false;
   if ((t.u0 <= 0 && t.u1 <= 0) || (t.d0 <= 0 && t.d1 <= 0))  // a triangle
     return greater_than(tb.S(t.rseg).v1, tb.S(t.rseg).v0);

@@ -248,7 +248,7 @@ void Tables::merge_trapezoids(int segnum, int tfirst, int tlast, int side) {
     if ((upper.d0 = lower.d0) > 0) relink_upper(T(upper.d0), tnext, t);
     if ((upper.d1 = lower.d1) > 0) relink_upper(T(upper.d1), tnext, t);
     upper.lo = lower.lo;
-    lower.state = kTrapMerged;
+    lower.sink = 0;
     if (t == tlast) last_lo = upper.lo;
   }
 }
@@ -260,8 +260,8 @@ namespace {
   Trapezoid& a = tb.T(t);
   Trapezoid& b = tb.T(tn);
   if (a.u0 > 0 && a.u1 > 0) {  // continuation of a chain from above
-    if (a.usave > 0) {         // three upper neighbours
-      if (a.uside == kSideLeft) {
+    if (a.usave != 0) {        // three upper neighbours
+      if (a.usave > 0) {       // kept on the left side
         b.u0 = a.u1;
         a.u1 = -1;
         b.u1 = a.usave;
@@ -272,7 +272,7 @@ namespace {
         b.u1 = -1;
         b.u0 = a.u1;
         a.u1 = a.u0;
-        a.u0 = a.usave;
+        a.u0 = -a.usave;
         tb.T(a.u0).d0 = t;
         tb.T(a.u1).d0 = t;
         tb.T(b.u0).d0 = tn;
@@ -320,13 +320,8 @@ namespace {
   } else {
     Trapezoid& lw = tb.T(low);
     if (lw.u0 > 0 && lw.u1 > 0) {
-      if (lw.u0 == t) {  // passes through the left side
-        lw.usave = lw.u1;
-        lw.uside = kSideLeft;
-      } else {
-        lw.usave = lw.u0;
-        lw.uside = kSideRight;
-      }
+      if (lw.u0 == t) lw.usave = lw.u1;  // passes through the left side
+      else lw.usave = -lw.u0;
     }
     lw.u0 = t;
     lw.u1 = tn;
@@ -368,7 +363,6 @@ int insert_endpoint(Tables& tb, int segnum, const Point& v, const Point& vo, int
   Trapezoid& upper = tb.T(tu);  // no trapezoid is made below, so both references hold
   Trapezoid& lower = tb.T(tl);
   lower = upper;
-  lower.state = kTrapValid;
   upper.lo = lower.hi = v;
   upper.d0 = tl;
   upper.d1 = 0;
@@ -399,8 +393,7 @@ int Tables::trapezoid_along_the_segment(int t, const Segment& s, bool down) {
     const Trapezoid& tp = T(t);
     const Point& ahead = down ? tp.lo : tp.hi;  // the side the walk leaves by
     const Point& behind = down ? tp.hi : tp.lo;
-    if ((tp.state != kTrapValid) | (tp.usave > 0) | fp_equal(ahead.y, v.y) | fp_equal(behind.y, v.y) |
-        fp_equal(ahead.y, from.y))
+    if (tp.merged() | (tp.usave != 0) | fp_equal(ahead.y, v.y) | fp_equal(behind.y, v.y) | fp_equal(ahead.y, from.y))
       return 0;
     const bool holds_v = down ? ahead.y < v.y : ahead.y > v.y;
     // Where the segment leaves t: at v, or through the side ahead. It must lie strictly between t's sides
@@ -483,7 +476,6 @@ bool Tables::add_segment(int segnum) {
     Trapezoid& right = T(tn);
     if (equal_to(left.lo, last_lo)) tlastr = tn;
     right = left;
-    right.state = kTrapValid;
     left.sink = i1;
     right.sink = i2;
 

@@ -36,17 +36,20 @@ struct QueryNode {
   int parent = 0, left = 0, right = 0;
 };
 
-enum { kTrapValid = 1, kTrapMerged = 2 };
 enum { kSideLeft = 1, kSideRight = 2 };
 
-struct Trapezoid {
+// One cache line each: the threading and the walks read most of a trapezoid at every step.
+struct alignas(64) Trapezoid {
   int lseg = -1, rseg = -1;
   Point hi, lo;
   int u0 = 0, u1 = 0, d0 = 0, d1 = 0;
-  int sink = 0;
-  int usave = 0, uside = 0;
-  int state = kTrapValid;
+  int sink = 0;  // 0 once merged into the trapezoid above
+  // A third upper neighbour kept while a segment is threaded below a point with two: its number, negated
+  // when the segment passed it on the right; 0 when there is none.
+  int usave = 0;
+  bool merged() const { return sink == 0; }
 };
+static_assert(sizeof(Trapezoid) == 64);
 
 struct ChainElement {
   int prev = 0, next = 0, vnum = 0, marked = 0;
