@@ -43,7 +43,7 @@ bool resized(Table& t, std::size_t n) {
 }  // namespace
 
 bool Tables::grow_nodes() {
-  if (!resized(qs, qs.size() + kGrowBy)) {
+  if (!resized(qs, qs.size() + kGrowBy) || !resized(qparent, qs.size())) {
     report_message(kMsgOutOfResources, "construct::newnode");
     failed = true;
     return false;
@@ -112,7 +112,7 @@ int Tables::locate_endpoint(const Point& v_in, const Point& vo_in, int r, bool* 
         r = n.left;
       }
     } else if (n.nodetype == kXNode) {
-      const Segment& sg = segs[n.segnum];
+      const Segment& sg = segs[n.num];
       const bool level0 = fp_equal(v.y, sg.v0.y), level1 = fp_equal(v.y, sg.v1.y);
       if (level0 | level1) [[unlikely]] {
         if ((level0 & fp_equal(v.x, sg.v0.x)) | (level1 & fp_equal(v.x, sg.v1.x))) {  // v is an end point
@@ -127,7 +127,7 @@ int Tables::locate_endpoint(const Point& v_in, const Point& vo_in, int r, bool* 
         r = left_of_line(sg, v) ? n.left : n.right;
       }
     } else if (n.nodetype == kSink) {
-      found = n.trnum;
+      found = n.num;
       located = true;
       break;
     } else {
@@ -149,29 +149,29 @@ int Tables::init_query_structure(int segnum) {
   const int i2 = newnode();
   Q(i1).right = i2;
   Q(i2).nodetype = kSink;
-  Q(i2).parent = i1;
+  qparent[i2] = i1;
   const int i3 = newnode();
   Q(i1).left = i3;
   Q(i3).nodetype = kYNode;
   Q(i3).yval = greater_than(s.v0, s.v1) ? s.v1 : s.v0;
-  Q(i3).parent = i1;
+  qparent[i3] = i1;
   const int i4 = newnode();
   Q(i3).left = i4;
   Q(i4).nodetype = kSink;
-  Q(i4).parent = i3;
+  qparent[i4] = i3;
   const int i5 = newnode();
   Q(i3).right = i5;
   Q(i5).nodetype = kXNode;
-  Q(i5).segnum = segnum;
-  Q(i5).parent = i3;
+  Q(i5).num = segnum;
+  qparent[i5] = i3;
   const int i6 = newnode();
   Q(i5).left = i6;
   Q(i6).nodetype = kSink;
-  Q(i6).parent = i5;
+  qparent[i6] = i5;
   const int i7 = newnode();
   Q(i5).right = i7;
   Q(i7).nodetype = kSink;
-  Q(i7).parent = i5;
+  qparent[i7] = i5;
 
   const int t1 = newtrap();  // middle left
   const int t2 = newtrap();  // middle right
@@ -191,10 +191,10 @@ int Tables::init_query_structure(int segnum) {
   T(t2).sink = i7;
   T(t3).sink = i4;
   T(t4).sink = i2;
-  Q(i2).trnum = t4;
-  Q(i4).trnum = t3;
-  Q(i6).trnum = t1;
-  Q(i7).trnum = t2;
+  Q(i2).num = t4;
+  Q(i4).num = t3;
+  Q(i6).num = t1;
+  Q(i7).num = t2;
   S(segnum).is_inserted = 1;
   return root;
 }
@@ -242,7 +242,7 @@ void Tables::merge_trapezoids(int segnum, int tfirst, int tlast, int side) {
       continue;
     }
     // Good neighbours: the upper trapezoid t takes over the lower one.
-    QueryNode& parent = Q(Q(lower.sink).parent);
+    QueryNode& parent = Q(qparent[lower.sink]);
     if (parent.left == lower.sink) parent.left = upper.sink;
     else parent.right = upper.sink;
     if ((upper.d0 = lower.d0) > 0) relink_upper(T(upper.d0), tnext, t);
@@ -333,14 +333,14 @@ namespace {
 inline QueryNode& split_sink(Tables& tb, int sk, int type, int segnum, int left, int tleft, int right, int tright) {
   QueryNode& split = tb.Q(sk);
   split.nodetype = type;
-  split.segnum = segnum;
+  split.num = segnum;
   split.left = left;
   split.right = right;
   auto make_sink = [&](int node, int trnum) {
     QueryNode& sink = tb.Q(node);
     sink.nodetype = kSink;
-    sink.trnum = trnum;
-    sink.parent = sk;
+    sink.num = trnum;
+    tb.qparent[node] = sk;
   };
   make_sink(left, tleft);
   make_sink(right, tright);

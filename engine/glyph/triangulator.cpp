@@ -29,6 +29,7 @@ bool Tables::reserve_for(int n) {
   try {
     seg.assign(N, Segment{});
     qs.assign(8 * N, QueryNode{});
+    qparent.assign(8 * N, 0);
     tr.assign(4 * N, Trapezoid{});
     mchain.assign(4 * N, ChainElement{});
     vert.assign(N, VertexChain{});
@@ -46,6 +47,7 @@ bool Tables::reserve_for(int n) {
 void Tables::release() {
   seg = {};
   qs = {};
+  qparent = {};
   tr = {};
   mchain = {};
   vert = {};

@@ -28,13 +28,15 @@ struct Segment {
 
 enum NodeType { kNone = 0, kXNode = 1, kYNode = 2, kSink = 3 };
 
-struct QueryNode {
+// Half a cache line each, as the searches read them; the parent links, which only merging reads, are kept
+// apart (Tables::qparent).
+struct alignas(32) QueryNode {
   int nodetype = kNone;
-  int segnum = 0;
-  Point yval;
-  int trnum = 0;
-  int parent = 0, left = 0, right = 0;
+  int num = 0;  // an x-node's segment, a sink's trapezoid
+  Point yval;   // a y-node's point
+  int left = 0, right = 0;
 };
+static_assert(sizeof(QueryNode) == 32);
 
 enum { kSideLeft = 1, kSideRight = 2 };
 
@@ -128,6 +130,7 @@ struct Tables {
   int size = 0;  // N
   Table<Segment> seg;
   Table<QueryNode> qs;
+  Table<int> qparent;  // the node each node hangs from
   Table<Trapezoid> tr;
   Table<ChainElement> mchain;
   Table<VertexChain> vert;
@@ -172,6 +175,7 @@ struct Tables {
     if (static_cast<std::size_t>(q_idx) >= qs.size() && !grow_nodes()) [[unlikely]]
       return 0;
     qs[q_idx] = QueryNode{};
+    qparent[q_idx] = 0;
     return q_idx++;
   }
   int newtrap() {
