@@ -12,6 +12,9 @@
 #include <wx/msgdlg.h>
 
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "editor/app/strings/editor_strings.h"
 #include "editor/app/wx/file_names_wx.h"
@@ -30,19 +33,17 @@
 namespace editor::wxui {
 namespace {
 
-bool g_arguments_kept = false;
-std::vector<std::string>& kept_list() {
-  static std::vector<std::string> list;
-  return list;
+// Set by KeepCommandLine only.
+std::optional<std::vector<std::string>>& kept_arguments() {
+  static std::optional<std::vector<std::string>> kept;
+  return kept;
 }
-bool arguments_kept() { return g_arguments_kept; }
-const std::vector<std::string>& kept_arguments() { return kept_list(); }
 
 }  // namespace
 
 void TitleForgeApp::KeepCommandLine(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) kept_list().emplace_back(argv[i]);
-  g_arguments_kept = true;
+  std::vector<std::string>& kept = kept_arguments().emplace();
+  for (int i = 1; i < argc; ++i) kept.emplace_back(argv[i]);
 }
 
 bool TitleForgeApp::OnInit() {
@@ -53,8 +54,9 @@ bool TitleForgeApp::OnInit() {
   SetAppDisplayName(kProductCaption);
   wxInitAllImageHandlers();
   engine::SetAppStringTable(&EditorStrings());
-  std::vector<std::string> arguments = kept_arguments();
-  if (!arguments_kept())
+  std::vector<std::string> arguments;
+  if (kept_arguments()) arguments = *kept_arguments();
+  else
     for (int i = 1; i < argc; ++i) arguments.push_back(FileNameBytes(argv[i]));
   const CommandLine command = ParseCommandLine(arguments);
   engine::SetMessageBoxSink(command.print ? static_cast<engine::MessageBoxSink*>(&printing_) : &boxes_);
