@@ -97,7 +97,7 @@ void CTitleForgeView::show_edit(title::SceneUpdates updates, Road road) {
 bool CTitleForgeView::apply(const EditRow& row, std::int32_t value) {
   if (!renderer_ || value < row.min || value > row.max) return false;
   title::TitleRecord& r = *doc_.current;
-  const int light = row.light != kCurrentLight ? row.light : r.currentLight & 3;
+  const int light = row.light_in(r);
   if (!acts_now(row.when, r, light) || !row.field.differs(r, light, value)) return false;
   if (row.road == Road::Edit) record(row.undo);
   row.field.write(r, light, value);

@@ -358,6 +358,9 @@ struct EditRow {
     return with([](EditRow& r) { r.needsEdge = true; });
   }
 
+  // The light the row acts on in `r`: its own, or the current light.
+  constexpr int light_in(const TitleRecord& r) const { return light != kCurrentLight ? light : r.currentLight & 3; }
+
   // The scene parts a change to `n` asks for, for the light `light`.
   constexpr title::SceneUpdates scene_for(std::int32_t n, int onLight) const {
     const title::SceneUpdates u = n != 0 ? scene : sceneOff;

@@ -18,7 +18,7 @@ void CTitleForgeView::RefreshAttributePage() {
   const FrameBarsState& bars = c->Bars();
   for (const EditRow& row : PageRows()) {
     if (row.place != bars.currentPage || FindPageRow(row.control, row.place, bars.adjustedItem) != &row) continue;
-    const std::int32_t n = row.field.shown(r, row.light != kCurrentLight ? row.light : r.currentLight & 3);
+    const std::int32_t n = row.field.shown(r, row.light_in(r));
     switch (row.kind) {
       case Control::Edit: page->SetEditInt(row.control, n); break;
       case Control::Slider: page->SetSlider(row.control, n); break;
