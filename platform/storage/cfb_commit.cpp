@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 
 #include "platform/core/byte_codec.h"
 #include "platform/storage/cfb_directory.h"
@@ -95,9 +96,8 @@ class Committer {
         if (!s_.io->read_at((std::uint64_t(from[i + j]) + 1) * ss_, into)) return Status::IoError;
         j += run;
       }
-      const std::vector<std::uint32_t> part(to.begin() + static_cast<std::ptrdiff_t>(i),
-                                            to.begin() + static_cast<std::ptrdiff_t>(i + n));
-      if (Status st = write_chain(part, std::span(buffer).first(n * ss_)); st != Status::Ok) return st;
+      if (Status st = write_chain(std::span(to).subspan(i, n), std::span(buffer).first(n * ss_)); st != Status::Ok)
+        return st;
       i += n;
     }
     return Status::Ok;
@@ -198,7 +198,7 @@ class Committer {
   }
 
   // Writes `bytes` (zero-padded to whole sectors) over the chain, one call per run of consecutive sectors.
-  Status write_chain(const std::vector<std::uint32_t>& chain, std::span<const std::uint8_t> bytes) {
+  Status write_chain(std::span<const std::uint32_t> chain, std::span<const std::uint8_t> bytes) {
     std::size_t i = 0;
     while (i < chain.size()) {
       std::size_t run = 1;
@@ -221,7 +221,7 @@ class Committer {
   }
 
   Status write_sector(std::uint32_t sector, std::span<const std::uint8_t> bytes) {
-    return write_chain(std::vector<std::uint32_t>{sector}, bytes);
+    return write_chain(std::span(&sector, 1), bytes);
   }
 
   // Writes whole-sector `bytes` as a chain, keeping each sector of the committed chain whose content is
