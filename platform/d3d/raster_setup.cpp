@@ -94,13 +94,6 @@ bool usable(const Plane3& p) {
   return std::fabs(p.c) < kLimit && std::fabs(p.dx) < kLimit && std::fabs(p.dy) < kLimit;
 }
 
-// Floor quotient and remainder (in [0, d)) of n by d > 0.
-void floor_divmod(std::int64_t n, std::int64_t d, std::int64_t& q, std::int64_t& r) {
-  q = n / d;
-  r = n % d;
-  if (r < 0) r += d, --q;
-}
-
 // Twice the signed area of a screen triangle; positive when clockwise on screen (y down).
 std::int64_t doubled_area(const ScreenVert& a, const ScreenVert& b, const ScreenVert& c) {
   return (std::int64_t(b.x) - a.x) * (std::int64_t(c.y) - a.y) - (std::int64_t(c.x) - a.x) * (std::int64_t(b.y) - a.y);
@@ -130,7 +123,7 @@ bool setup_triangle(const ScreenVert& a, const ScreenVert& b, const ScreenVert& 
     if (p.ea[i] == 0) continue;
     st.d = (p.ea[i] > 0 ? p.ea[i] : -p.ea[i]) * kSub;
     st.inv = 1.0 / double(st.d);
-    floor_divmod(p.ea[i] > 0 ? -p.eb[i] * kSub : p.eb[i] * kSub, st.d, st.q, st.r);
+    floor_divmod(p.ea[i] > 0 ? -p.eb[i] * kSub : p.eb[i] * kSub, st.d, st.inv, st.q, st.r);
   }
   p.specular = specular;
   const PlaneFit fit(a, b, c);
