@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/interleaved.h"
 #include "bench/common/temp_dir.h"
 #include "platform/vfw/tests/odml_fixture.h"
 
@@ -59,11 +60,6 @@ Run run(const std::vector<std::string>& args, const std::string& output_file) {
 
 bool says_all(const std::string& output, std::initializer_list<const char*> lines) {
   return std::all_of(lines.begin(), lines.end(), [&](const char* l) { return output.find(l) != std::string::npos; });
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 void write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -129,7 +125,8 @@ int main() {
         }
       }
     }
-    const double o = median(our_runs), op = median(our_plain), p = median(peer_runs), pp = median(peer_plain);
+    const double o = bench::median_of(our_runs), op = bench::median_of(our_plain), p = bench::median_of(peer_runs),
+                 pp = bench::median_of(peer_plain);
     if (o < 0 || op < 0 || p < 0 || pp < 0) {
       std::printf("%-26s a run failed (ours %.1f, ffprobe %.1f)\n", f.label, o, p);
       return 1;

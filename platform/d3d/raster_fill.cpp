@@ -43,24 +43,6 @@ std::uint32_t sample(const Texture& t, float u, float v, bool linear) {
   return out;
 }
 
-// Floor quotient and remainder (in [0, d)) of n by d > 0, for |n| below 2^53: a division of doubles, then
-// corrected by the remainder.
-inline void floor_divmod(std::int64_t n, std::int64_t d, std::int64_t& q, std::int64_t& r) {
-  q = std::int64_t(double(n) / double(d));
-  r = n - q * d;
-  while (r < 0) r += d, --q;
-  while (r >= d) r -= d, ++q;
-}
-
-// The same by the reciprocal of d: a product is much quicker than a division, and the correction mends
-// its rounding as it mends the division's.
-inline void floor_divmod(std::int64_t n, std::int64_t d, double inv, std::int64_t& q, std::int64_t& r) {
-  q = std::int64_t(double(n) * inv);
-  r = n - q * d;
-  while (r < 0) r += d, --q;
-  while (r >= d) r -= d, ++q;
-}
-
 // One side of a triangle's spans: its crossing as quotient and remainder by d, and their step per row.
 struct Side {
   std::int64_t q, r, bq, br, d;

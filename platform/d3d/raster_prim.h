@@ -34,6 +34,18 @@ struct EdgeStep {
   double inv;
 };
 
+// Floor quotient and remainder (in [0, d)) of n by d > 0, for |n| below 2^53, by the reciprocal `inv` of d: a
+// product is much quicker than a division, and the correction mends its rounding.
+inline void floor_divmod(std::int64_t n, std::int64_t d, double inv, std::int64_t& q, std::int64_t& r) {
+  q = std::int64_t(double(n) * inv);
+  r = n - q * d;
+  while (r < 0) r += d, --q;
+  while (r >= d) r -= d, ++q;
+}
+inline void floor_divmod(std::int64_t n, std::int64_t d, std::int64_t& q, std::int64_t& r) {
+  floor_divmod(n, d, 1.0 / double(d), q, r);
+}
+
 enum PrimKind : std::uint8_t { kTriangle, kLine, kPoint };
 
 struct Prim {

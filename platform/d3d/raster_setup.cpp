@@ -94,28 +94,22 @@ bool usable(const Plane3& p) {
   return std::fabs(p.c) < kLimit && std::fabs(p.dx) < kLimit && std::fabs(p.dy) < kLimit;
 }
 
-// Floor quotient and remainder (in [0, d)) of n by d > 0.
-void floor_divmod(std::int64_t n, std::int64_t d, std::int64_t& q, std::int64_t& r) {
-  q = n / d;
-  r = n % d;
-  if (r < 0) r += d, --q;
-}
-
 // Twice the signed area of a screen triangle; positive when clockwise on screen (y down).
 std::int64_t doubled_area(const ScreenVert& a, const ScreenVert& b, const ScreenVert& c) {
   return (std::int64_t(b.x) - a.x) * (std::int64_t(c.y) - a.y) - (std::int64_t(c.x) - a.x) * (std::int64_t(b.y) - a.y);
 }
 
-// Sets up one clockwise screen triangle (`specular`: some corner has a specular colour); false when
-// degenerate or covering no pixel centre under any shift from lo to hi.
+// Sets up one clockwise screen triangle (`specular`: some corner has a specular colour) and its pixel box
+// under the shifts from lo to hi; false when degenerate or covering no pixel centre under any of them.
 bool setup_triangle(const ScreenVert& a, const ScreenVert& b, const ScreenVert& c, bool specular, const ChunkRef& r,
-                    Prim& p) {
+                    Prim& p, PixelBox& box) {
   const ScreenVert* v[3] = {&a, &b, &c};
   p.x0 = std::min({a.x, b.x, c.x});
   p.x1 = std::max({a.x, b.x, c.x});
   p.y0 = std::min({a.y, b.y, c.y});
   p.y1 = std::max({a.y, b.y, c.y});
-  if (pixel_box(p, r.lo, r.hi, r.view->viewport).empty()) return false;
+  box = pixel_box(p, r.lo, r.hi, r.view->viewport);
+  if (box.empty()) return false;
   for (int i = 0; i < 3; ++i) {
     const int j = (i + 1) % 3;
     const std::int64_t dx = std::int64_t(v[j]->x) - v[i]->x, dy = std::int64_t(v[j]->y) - v[i]->y;
@@ -130,7 +124,7 @@ bool setup_triangle(const ScreenVert& a, const ScreenVert& b, const ScreenVert& 
     if (p.ea[i] == 0) continue;
     st.d = (p.ea[i] > 0 ? p.ea[i] : -p.ea[i]) * kSub;
     st.inv = 1.0 / double(st.d);
-    floor_divmod(p.ea[i] > 0 ? -p.eb[i] * kSub : p.eb[i] * kSub, st.d, st.q, st.r);
+    floor_divmod(p.ea[i] > 0 ? -p.eb[i] * kSub : p.eb[i] * kSub, st.d, st.inv, st.q, st.r);
   }
   p.specular = specular;
   const PlaneFit fit(a, b, c);
@@ -146,9 +140,10 @@ bool setup_triangle(const ScreenVert& a, const ScreenVert& b, const ScreenVert& 
 
 bool has_specular(const ClipVert& v) { return v.a[3] != 0 || v.a[4] != 0 || v.a[5] != 0; }
 
-// A line from a to b (their colours from ca and cb), or a point at a.
+// A line from a to b (their colours from ca and cb), or a point at a, and its pixel box as above; false
+// when that is empty.
 bool add_line(const ScreenVert& a, const ScreenVert& b, const ClipVert& ca, const ClipVert& cb, const ChunkRef& r,
-              bool point, Prim& p) {
+              bool point, Prim& p, PixelBox& box) {
   auto px = [](std::int32_t v) { return float(v) / float(kSub); };
   p.kind = point ? kPoint : kLine;
   p.lx[0] = px(a.x);
@@ -161,7 +156,8 @@ bool add_line(const ScreenVert& a, const ScreenVert& b, const ClipVert& ca, cons
     p.lc[0][j] = clamp01(ca.a[j] + ca.a[j + 3]);
     p.lc[1][j] = clamp01(cb.a[j] + cb.a[j + 3]);
   }
-  return !pixel_box(p, r.lo, r.hi, r.view->viewport).empty();
+  box = pixel_box(p, r.lo, r.hi, r.view->viewport);
+  return !box.empty();
 }
 
 }  // namespace
@@ -208,10 +204,12 @@ void setup_chunk(const ChunkRef& r, const TileGrid& grid, Chunk& ch) {
     if (doubled_area(a, b, c) <= 0) return;  // counter-clockwise on screen (y down): a back face
     Prim& p = ch.prims.emplace_back(proto);
     p.kind = kTriangle;
-    if (!setup_triangle(a, b, c, specular, r, p)) {
+    PixelBox box;
+    if (!setup_triangle(a, b, c, specular, r, p, box)) {
       ch.prims.pop_back();
       return;
     }
+    ch.boxes.push_back(box);
     for (int k = 0; k < 6; ++k) p.flat_colour[k] = first.a[k];
   };
   for (std::size_t t = r.first; t < r.first + r.count; ++t) {
@@ -254,16 +252,15 @@ void setup_chunk(const ChunkRef& r, const TileGrid& grid, Chunk& ch) {
       ScreenVert sa, sb;
       if (!clip_segment(a, b) || !to_screen(a, vp, sa) || !to_screen(b, vp, sb)) continue;
       Prim& p = ch.prims.emplace_back(proto);
-      if (!add_line(sa, sb, a, b, r, fill == D3DRMFILL_POINTS, p)) ch.prims.pop_back();
+      PixelBox box;
+      if (add_line(sa, sb, a, b, r, fill == D3DRMFILL_POINTS, p, box)) ch.boxes.push_back(box);
+      else ch.prims.pop_back();
     }
   }
-  // Bins: counted per tile, then filled in order.
+  // Bins: each primitive's pixel box made its tiles, counted per tile, then filled in order.
   ch.offsets.assign(std::size_t(grid.count) + 1, 0);
-  for (const Prim& p : ch.prims) {
-    const PixelBox b = pixel_box(p, r.lo, r.hi, vp);
-    ch.boxes.push_back(
-        {(b.x0 - vp.left) / grid.w, (b.y0 - vp.top) / grid.h, (b.x1 - vp.left) / grid.w, (b.y1 - vp.top) / grid.h});
-    const PixelBox& tb = ch.boxes.back();
+  for (PixelBox& tb : ch.boxes) {
+    tb = {(tb.x0 - vp.left) / grid.w, (tb.y0 - vp.top) / grid.h, (tb.x1 - vp.left) / grid.w, (tb.y1 - vp.top) / grid.h};
     for (int ty = tb.y0; ty <= tb.y1; ++ty)
       for (int tx = tb.x0; tx <= tb.x1; ++tx) ++ch.offsets[std::size_t(ty) * grid.columns + tx + 1];
   }

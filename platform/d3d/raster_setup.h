@@ -100,7 +100,7 @@ struct alignas(64) Chunk {
   std::vector<Prim> prims;
   std::vector<std::uint32_t> offsets;  // tile i's entries are items[offsets[i], offsets[i + 1])
   std::vector<std::uint32_t> items;
-  std::vector<PixelBox> boxes;  // the primitives' boxes while they are binned
+  std::vector<PixelBox> boxes;  // the primitives' pixel boxes, then their tiles, while they are binned
 };
 
 // Sets up and bins a chunk's triangles, or, in wireframe and points, the edges of its faces.

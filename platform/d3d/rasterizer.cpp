@@ -125,12 +125,11 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
   const TileGrid grid(vp, device.sum_block());
   const int pass_count = int(passes.size());
 
-  // Set-ups: the first pass of each, and each pass's set-up and shift.
+  // Set-ups: the first pass of each, and each pass's set-up.
   std::vector<PassView> views;
   for (const PassRef& p : passes) views.emplace_back(p.scene->projection);
   std::vector<int> setup_pass;
   std::vector<int> pass_setup(pass_count);
-  std::vector<Shift> pass_shift(pass_count);
   for (int p = 0; p < pass_count; ++p) {
     int g = 0;
     while (g < int(setup_pass.size()) &&
@@ -138,7 +137,6 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
       ++g;
     if (g == int(setup_pass.size())) setup_pass.push_back(p);
     pass_setup[p] = g;
-    pass_shift[p] = views[p].shift;
   }
   const int setups = int(setup_pass.size());
 
@@ -156,8 +154,9 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
     for (int p = 0; p < pass_count; ++p) {
       if (pass_setup[p] != g) continue;
       ++drawing;
-      lo = {std::min(lo.x, pass_shift[p].x), std::min(lo.y, pass_shift[p].y)};
-      hi = {std::max(hi.x, pass_shift[p].x), std::max(hi.y, pass_shift[p].y)};
+      const Shift& shift = views[p].shift;
+      lo = {std::min(lo.x, shift.x), std::min(lo.y, shift.y)};
+      hi = {std::max(hi.x, shift.x), std::max(hi.y, shift.y)};
     }
     auto& corners = scratch.corners[g];
     corners.resize(s.meshes.size());
@@ -223,7 +222,7 @@ void draw_passes(Device& device, const std::vector<PassRef>& passes) {
       cleared_ahead = false;
       drawn = RECT{tile.right, tile.bottom, tile.left, tile.top};
       const Target target{px, passes[p].scene->linear_filter};
-      const Shift& shift = pass_shift[p];
+      const Shift& shift = views[p].shift;
       const int g = pass_setup[p];
       for (std::size_t c = first_chunk[g]; c < first_chunk[g + 1]; ++c) {
         const Chunk& ch = chunks[c];
