@@ -28,7 +28,7 @@ void PlayControls::pause() {
   out_ << "paused at frame " << position() << std::endl;
 }
 
-void PlayControls::stop_own() {
+void PlayControls::stop() {
   if (state_ == State::kStopped) return;
   ++own_stops_;
   player_.act(vio::kPlayStop, 0, 0);
@@ -44,7 +44,7 @@ bool PlayControls::set_reverse(bool on) {
     return true;
   }
   // The player takes the direction when it starts: turned round where it is.
-  stop_own();
+  stop();
   return play();
 }
 
@@ -58,8 +58,6 @@ bool PlayControls::seek(std::int32_t frame) {
   out_ << "at frame " << position() << std::endl;
   return was_playing ? play() : true;
 }
-
-void PlayControls::stop() { stop_own(); }
 
 bool PlayControls::on_notice(int result) {
   if (result == kPlayedToTheEnd) {

@@ -31,7 +31,7 @@ class PlayControls {
   bool set_reverse(bool on);
   // Shows frame `frame`; playback that ran goes on from there.
   bool seek(std::int32_t frame);
-  // Ends playback (the window closes or its time is up).
+  // Ends playback that runs or is paused (the window closes or its time is up); its notice will be ours.
   void stop();
   // A notice of the player: true when playback came to its end by itself.
   bool on_notice(int result);
@@ -41,9 +41,6 @@ class PlayControls {
   std::int32_t frames() const { return frames_; }
 
  private:
-  // Stops a playback that runs or is paused; its notice will be ours.
-  void stop_own();
-
   PlayActions& player_;
   std::intptr_t notify_window_;
   std::int32_t frames_;

@@ -10,8 +10,9 @@ namespace viohost {
 std::vector<vio::KvPropSheetPage> save_pages(const VioPlugin& plugin, int format, vio::KvSaveInfo& job,
                                              bool second_set) {
   std::vector<vio::KvPropSheetPage> records;
+  if (format < 0 || format >= plugin.format_count()) return records;
   auto get_page = plugin.op<vio::KvGetExtraSavePSPGFn>(format, vio::kOpGetExtraSavePSPG);
-  if (get_page == nullptr || format < 0 || format >= plugin.format_count()) return records;
+  if (get_page == nullptr) return records;
   const vio::KvFormatInfo& f = plugin.format(format);
   const int count = second_set ? f.pages_second : f.pages_first;
   const int first = second_set ? 100 : 0;

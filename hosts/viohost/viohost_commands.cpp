@@ -538,21 +538,19 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
 
   int status = 1;
   g_save = &host;
-  if (plugin.op<vio::KvGetSaveOptionInfoFn>(format, vio::kOpGetSaveOptionInfo)(&job) != 1) {
+  const bool have_options = plugin.op<vio::KvGetSaveOptionInfoFn>(format, vio::kOpGetSaveOptionInfo)(&job) == 1;
+  if (!have_options) {
     err << "save options: " << recorded_error() << "\n";
   } else if (sound && audio_tag != 0 && job.audio_tag != audio_tag) {
     // A tag the plug-in cannot make leaves its own default format in the job: that is not what was asked.
     err << "audiotag=" << keys.audio_tag << ": the plug-in cannot make that audio format: " << recorded_error() << "\n";
-    plugin.op<vio::KvFreeSaveOptionInfoFn>(format, vio::kOpFreeSaveOptionInfo)(&job);
   } else if (steps.ask && !steps.ask(job, err)) {
-    plugin.op<vio::KvFreeSaveOptionInfoFn>(format, vio::kOpFreeSaveOptionInfo)(&job);
+    // Nothing to save: the step said why.
   } else if (steps.direct) {
     status = direct_compress(plugin, job, host, out_file, out, err);
-    plugin.op<vio::KvFreeSaveOptionInfoFn>(format, vio::kOpFreeSaveOptionInfo)(&job);
   } else if (steps.play) {
     if (sound) sound->fit_length(job);
     status = steps.play(job, &save_proc, out, err);
-    plugin.op<vio::KvFreeSaveOptionInfoFn>(format, vio::kOpFreeSaveOptionInfo)(&job);
   } else {
     const bool cut = sound && sound->fit_length(job);
     std::int32_t r = plugin.op<vio::KvSaveVideoFn>(format, vio::kOpSaveVideo)(0, &job, &save_proc);
@@ -570,8 +568,8 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
     } else {
       err << "save failed: " << recorded_error() << "\n";
     }
-    plugin.op<vio::KvFreeSaveOptionInfoFn>(format, vio::kOpFreeSaveOptionInfo)(&job);
   }
+  if (have_options) plugin.op<vio::KvFreeSaveOptionInfoFn>(format, vio::kOpFreeSaveOptionInfo)(&job);
   g_save = nullptr;
   for (auto h : {job.host_settings, hs.program_name, hs.settings_path, job.page_host, page_host.frame_proc})
     platform::core::handle_release(h);

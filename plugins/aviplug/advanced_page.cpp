@@ -152,7 +152,7 @@ SavePageNotice answer_save_page_notice(vio::KvSaveInfo& job, std::int32_t code, 
       Locked<KvSaveOptions> o(job.options);
       if (!o) break;
       if (!take(*o.get())) {
-        n.answer = 1;
+        n.answer = vio::kPageStays;
         break;
       }
       if (code == kPsnApply)

@@ -193,6 +193,8 @@ constexpr PageTexts kFrenchPages = {"Avancé",
                                     "Attributs :",
                                     "&Débit (kbit/s) :"};
 
+constexpr platform::win::LanguageTexts<PageTexts> kPages[] = {{"de", &kGermanPages}, {"fr", &kFrenchPages}};
+
 }  // namespace
 
 bool french_build() {
@@ -200,7 +202,7 @@ bool french_build() {
   return chosen != nullptr && std::string_view(chosen->language) == "fr";
 }
 
-const PageTexts& page_texts() { return french_build() ? kFrenchPages : kGermanPages; }
+const PageTexts& page_texts() { return platform::win::chosen_texts(kStrings, kPages); }
 
 const AudioPageTexts kFrenchAudioPage = {"Audio",
                                          "Fréquence d'échantillonnage",
