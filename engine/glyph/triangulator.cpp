@@ -36,6 +36,7 @@ bool Tables::reserve_for(int n) {
     mon.assign(N, 0);
     visited.assign(4 * N, 0);
     reflex.assign(N, 0);
+    reflex_pt.assign(N, Point{});
   } catch (const std::bad_alloc&) {
     release();
     return false;
@@ -54,6 +55,7 @@ void Tables::release() {
   mon = {};
   visited = {};
   reflex = {};
+  reflex_pt = {};
   permute = {};
   size = 0;
 }
