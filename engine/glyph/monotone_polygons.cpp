@@ -98,7 +98,9 @@ int Tables::make_new_monotone_poly(int mcur, int v0, int v1) {
   M(i) = ChainElement{};
   M(j) = ChainElement{};
   M(i).vnum = v0;
+  M(i).pt = a.pt;
   M(j).vnum = v1;
+  M(j).pt = b.pt;
   M(i).next = M(p).next;
   M(M(p).next).prev = i;
   M(i).prev = j;
@@ -333,6 +335,7 @@ int Tables::split_into_monotone_polygons(int n) {
     M(i).prev = S(i).prev;
     M(i).next = S(i).next;
     M(i).vnum = i;
+    M(i).pt = S(i).v0;
     V(i).pt = S(i).v0;
     V(i).vnext[0] = S(i).next;
     V(i).vpos[0] = i;
@@ -351,11 +354,15 @@ int Tables::split_into_monotone_polygons(int n) {
 bool Tables::triangulate_single_polygon(int nvert, int posmax, bool rhs, int max_triangles, Triangle* out) {
   int ri = 0;
   int v, vpos, endv;
+  Point vpt;
+  Point* const rpt = reflex_pt.data();  // the points of the reflex stack's vertices
   auto push = [&](int a, int b, int c) { out[op_idx++] = Triangle{a, b, c}; };
   if (rhs) {  // the right side is a single segment
     reflex[0] = vertex_of(posmax);
+    rpt[0] = M(posmax).pt;
     const int tmp = M(posmax).next;
     reflex[1] = vertex_of(tmp);
+    rpt[1] = M(tmp).pt;
     ri = 1;
     vpos = M(tmp).next;
     v = vertex_of(vpos);
@@ -363,33 +370,39 @@ bool Tables::triangulate_single_polygon(int nvert, int posmax, bool rhs, int max
   } else {  // the left side is a single segment
     int tmp = M(posmax).next;
     reflex[0] = vertex_of(tmp);
+    rpt[0] = M(tmp).pt;
     tmp = M(tmp).next;
     reflex[1] = vertex_of(tmp);
+    rpt[1] = M(tmp).pt;
     ri = 1;
     vpos = M(tmp).next;
     v = vertex_of(vpos);
     endv = vertex_of(posmax);
   }
+  vpt = M(vpos).pt;
   const int limit = static_cast<int>(reflex.size());
   // A sound chain ends after each point was pushed and popped once; more steps mean a broken chain.
   for (int guard = 0; (v != endv || ri > 1) && !failed; ++guard) {
     if (guard > 4 * nvert + 8) return true;
     if (op_idx >= max_triangles) return true;
     if (ri > 0) {
-      if (cross(V(v).pt, V(reflex[static_cast<std::size_t>(ri - 1)]).pt, V(reflex[static_cast<std::size_t>(ri)]).pt) >
-          0) {
+      if (cross(vpt, rpt[ri - 1], rpt[ri]) > 0) {
         push(reflex[static_cast<std::size_t>(ri - 1)], reflex[static_cast<std::size_t>(ri)], v);  // convex: cut it off
         --ri;
       } else {
         if (ri + 1 >= limit || ri + 1 > nvert) return false;  // reflex stack overflow
         reflex[static_cast<std::size_t>(++ri)] = v;
+        rpt[ri] = vpt;
         vpos = M(vpos).next;
         v = vertex_of(vpos);
+        vpt = M(vpos).pt;
       }
     } else {
       reflex[static_cast<std::size_t>(++ri)] = v;
+      rpt[ri] = vpt;
       vpos = M(vpos).next;
       v = vertex_of(vpos);
+      vpt = M(vpos).pt;
     }
   }
   if (failed) return false;
@@ -407,7 +420,7 @@ int Tables::triangulate_monotone_pieces(int n, int polygon_count, int max_triang
     bool broken = false;
     const int start = mon[static_cast<std::size_t>(i)];
     const int vfirst = vertex_of(start);
-    Point ymax = V(vfirst).pt, ymin = V(vfirst).pt;
+    Point ymax = M(start).pt, ymin = ymax;
     int posmax = start;
     M(start).marked = 1;
     int p = M(start).next;
@@ -420,7 +433,8 @@ int Tables::triangulate_monotone_pieces(int n, int polygon_count, int max_triang
         break;
       }
       e.marked = 1;
-      const Point pt = V(polygon_number(e.vnum)).pt;
+      polygon_number(e.vnum);
+      const Point pt = e.pt;
       if (greater_than(pt, ymax)) {
         ymax = pt;
         posmax = p;
@@ -438,8 +452,9 @@ int Tables::triangulate_monotone_pieces(int n, int polygon_count, int max_triang
       out[op_idx++] = Triangle{vertex_of(p), vertex_of(M(p).next), vertex_of(M(p).prev)};
       if (failed) return 0;
     } else {
-      const int after = vertex_of(M(posmax).next);
-      if (!triangulate_single_polygon(n, posmax, !equal_to(V(after).pt, ymin), max_triangles, out)) return 0;
+      const int after = M(posmax).next;
+      vertex_of(after);
+      if (!triangulate_single_polygon(n, posmax, !equal_to(M(after).pt, ymin), max_triangles, out)) return 0;
     }
   }
   return op_idx;

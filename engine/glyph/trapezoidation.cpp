@@ -418,7 +418,8 @@ int Tables::trapezoid_along_the_segment(int t, const Segment& s, bool down) {
   return 0;
 }
 
-bool Tables::add_segment(int segnum) {
+// Everything it calls is inlined: the searches and walks specialise to the arguments each call site gives.
+[[gnu::flatten]] bool Tables::add_segment(int segnum) {
   Segment s = S(segnum);
   bool is_swapped = false;
   if (s.up) {  // the higher end point in v0

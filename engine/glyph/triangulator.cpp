@@ -36,6 +36,7 @@ bool Tables::reserve_for(int n) {
     mon.assign(N, 0);
     visited.assign(4 * N, 0);
     reflex.assign(N, 0);
+    reflex_pt.assign(N, Point{});
   } catch (const std::bad_alloc&) {
     release();
     return false;
@@ -54,6 +55,7 @@ void Tables::release() {
   mon = {};
   visited = {};
   reflex = {};
+  reflex_pt = {};
   permute = {};
   size = 0;
 }
@@ -64,7 +66,7 @@ int init_triangulator(int n) {
   tri::Tables& tb = tri::tables();
   for (int i = 1; i <= n && i < static_cast<int>(tb.seg.size()); ++i) tb.seg[i].is_inserted = 0;
   try {
-    tb.permute.assign(static_cast<std::size_t>(n) + 1, 0);
+    if (tb.permute.size() < static_cast<std::size_t>(n) + 1) tb.permute.resize(static_cast<std::size_t>(n) + 1);
   } catch (const std::bad_alloc&) {
     return -1;
   }
@@ -97,27 +99,31 @@ int load_contours(int contour_count, const int* points_per_contour, const TriPoi
   if (!tb.reserve_for(n)) return 0;
   tb.failed = false;
   tb.nseg = n;
-  std::fill(tb.seg.begin(), tb.seg.begin() + n + 1, tri::Segment{});
+  tb.seg[0] = tri::Segment{};
+  // Each segment is written whole in one pass over the caller's points.
+  bool in_range = true;
   int i = 1;
   for (int c = 0; c < contour_count; ++c) {
     const int first = i, last = i + points_per_contour[c] - 1;
     for (; i <= last; ++i) {
+      const int next = i == last ? first : i + 1;
       tri::Segment& s = tb.seg[i];
+      s = tri::Segment{};
       s.v0 = tri::Point{points[i][0], points[i][1]};
-      s.next = i == last ? first : i + 1;
-      s.prev = i == first ? last : i - 1;
-    }
-    for (int k = first; k <= last; ++k) {
-      tri::Segment& s = tb.seg[k];
-      s.v1 = tb.seg[s.next].v0;
+      s.v1 = tri::Point{points[next][0], points[next][1]};
       s.up = tri::greater_than(s.v1, s.v0);
+      s.next = next;
+      s.prev = i == first ? last : i - 1;
+      in_range &= (std::fabs(s.v0.x) < 1e9) & (std::fabs(s.v0.y) < 1e9);
     }
   }
-  for (int k = 1; k <= n; ++k) {  // coordinates beyond the structure's bounds cannot be placed
-    const tri::Point& p = tb.seg[k].v0;
-    if (!(std::fabs(p.x) < 1e9) || !(std::fabs(p.y) < 1e9)) {
-      trace(TraceArea::Mesh, "triangulator: point %d (%g, %g) is out of range", k, p.x, p.y);
-      return 0;
+  if (!in_range) {
+    for (int k = 1; k <= n; ++k) {  // coordinates beyond the structure's bounds cannot be placed
+      const tri::Point& p = tb.seg[k].v0;
+      if (!(std::fabs(p.x) < 1e9) || !(std::fabs(p.y) < 1e9)) {
+        trace(TraceArea::Mesh, "triangulator: point %d (%g, %g) is out of range", k, p.x, p.y);
+        return 0;
+      }
     }
   }
   if (init_triangulator(n) != 0) return 0;

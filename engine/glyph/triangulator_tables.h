@@ -55,6 +55,7 @@ static_assert(sizeof(Trapezoid) == 64);
 
 struct ChainElement {
   int prev = 0, next = 0, vnum = 0, marked = 0;
+  Point pt;  // vnum's point, so that walking a chain reads one entry a step
 };
 
 struct VertexChain {
@@ -137,6 +138,7 @@ struct Tables {
   std::vector<int> mon;
   std::vector<int> visited;
   std::vector<int> reflex;
+  std::vector<Point> reflex_pt;
   std::vector<int> permute;
   std::vector<Visit> visit_stack;
   int choose_idx = 0;
