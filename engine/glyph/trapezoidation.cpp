@@ -115,7 +115,8 @@ int Tables::locate_endpoint(const Point& v_in, const Point& vo_in, int r, bool* 
       const Segment& sg = segs[n.num];
       const bool level0 = fp_equal(v.y, sg.v0.y), level1 = fp_equal(v.y, sg.v1.y);
       if (level0 | level1) [[unlikely]] {
-        if ((level0 & fp_equal(v.x, sg.v0.x)) | (level1 & fp_equal(v.x, sg.v1.x))) {  // v is an end point
+        const bool at_x0 = fp_equal(v.x, sg.v0.x), at_x1 = fp_equal(v.x, sg.v1.x);
+        if ((level0 & at_x0) | (level1 & at_x1)) {  // v is an end point
           saw_vo = true;
           if (fp_equal(v.y, vo.y))  // horizontal segment
             r = vo.x < v.x ? n.left : n.right;
@@ -393,8 +394,9 @@ int Tables::trapezoid_along_the_segment(int t, const Segment& s, bool down) {
     const Trapezoid& tp = T(t);
     const Point& ahead = down ? tp.lo : tp.hi;  // the side the walk leaves by
     const Point& behind = down ? tp.hi : tp.lo;
-    if (tp.merged() | (tp.usave != 0) | fp_equal(ahead.y, v.y) | fp_equal(behind.y, v.y) | fp_equal(ahead.y, from.y))
-      return 0;
+    const bool merged = tp.merged(), ahead_at_v = fp_equal(ahead.y, v.y), behind_at_v = fp_equal(behind.y, v.y),
+               ahead_at_from = fp_equal(ahead.y, from.y);
+    if (merged | (tp.usave != 0) | ahead_at_v | behind_at_v | ahead_at_from) return 0;
     const bool holds_v = down ? ahead.y < v.y : ahead.y > v.y;
     // Where the segment leaves t: at v, or through the side ahead. It must lie strictly between t's sides
     // there, else the segment crosses one (or the tests are not plain) and only the search can tell.
@@ -464,8 +466,11 @@ int Tables::trapezoid_along_the_segment(int t, const Segment& s, bool down) {
   int t = tfirst;
   // Threading changes no trapezoid's bottom, so the lowest one's is read once.
   const Point last_lo = t > 0 ? T(linked(tlast)).lo : Point{};
+  // Each step makes a trapezoid, so the bound is the count before the first: a sound segment crosses no
+  // more than there were, and lower links that loop in a broken structure must not go on splitting.
+  const int most_crossed = tr_idx;
   for (int guard = 0; t > 0 && greater_equal(T(t).lo, last_lo); ++guard) {
-    if (failed || guard > tr_idx) return false;
+    if (failed || guard > most_crossed) return false;
     const int sk = T(t).sink;
     const int i1 = newnode();               // left trapezoid's sink
     const int i2 = newnode();               // right trapezoid's sink

@@ -74,7 +74,10 @@ inline bool fp_equal(double a, double b) { return std::fabs(a - b) <= kEps; }
 inline bool greater_than(const Point& a, const Point& b) {
   return (a.y > b.y + kEps) | (!(a.y < b.y - kEps) & (a.x > b.x));
 }
-inline bool equal_to(const Point& a, const Point& b) { return fp_equal(a.y, b.y) & fp_equal(a.x, b.x); }
+inline bool equal_to(const Point& a, const Point& b) {
+  const bool same_y = fp_equal(a.y, b.y), same_x = fp_equal(a.x, b.x);
+  return same_y & same_x;
+}
 inline bool greater_equal(const Point& a, const Point& b) {
   return (a.y > b.y + kEps) | (!(a.y < b.y - kEps) & (a.x >= b.x));
 }
