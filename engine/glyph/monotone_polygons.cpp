@@ -433,7 +433,7 @@ int Tables::triangulate_monotone_pieces(int n, int polygon_count, int max_triang
         break;
       }
       e.marked = 1;
-      polygon_number(e.vnum);
+      polygon_number(e.vnum);  // the point is the element's own; its number is still checked for the triangles
       const Point pt = e.pt;
       if (greater_than(pt, ymax)) {
         ymax = pt;
@@ -453,7 +453,7 @@ int Tables::triangulate_monotone_pieces(int n, int polygon_count, int max_triang
       if (failed) return 0;
     } else {
       const int after = M(posmax).next;
-      vertex_of(after);
+      vertex_of(after);  // checked as the walk's other points are
       if (!triangulate_single_polygon(n, posmax, !equal_to(M(after).pt, ymin), max_triangles, out)) return 0;
     }
   }

@@ -404,8 +404,7 @@ int Tables::trapezoid_along_the_segment(int t, const Segment& s, bool down) {
     if (!holds_v) exit = {s.v0.x + (ahead.y - s.v0.y) / (s.v1.y - s.v0.y) * (s.v1.x - s.v0.x), ahead.y};
     for (const int side : {tp.lseg, tp.rseg}) {
       if (side <= 0) continue;
-      const Segment& b = S(polygon_number(side));
-      const double turn = cross(b.up ? b.v0 : b.v1, b.up ? b.v1 : b.v0, exit);
+      const double turn = turn_from_line(S(polygon_number(side)), exit);
       if (side == tp.rseg ? !(turn > 0) : !(turn < 0)) return 0;
     }
     if (holds_v) return t;

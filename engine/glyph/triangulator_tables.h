@@ -88,13 +88,15 @@ inline double cross(const Point& v0, const Point& v1, const Point& v2) {
   return (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
 }
 
-// Whether v lies left of the line through segment s: the turn from its lower end point to its upper one,
-// whichever way the segment runs.
-inline bool left_of_line(const Segment& s, const Point& v) {
+// The turn from segment s's lower end point to its upper one and on to v, whichever way the segment runs:
+// positive where v lies left of its line, negative right.
+inline double turn_from_line(const Segment& s, const Point& v) {
   const Point& lo = s.up ? s.v0 : s.v1;
   const Point& hi = s.up ? s.v1 : s.v0;
-  return cross(lo, hi, v) > 0.0;
+  return cross(lo, hi, v);
 }
+// Whether v lies left of the line through segment s.
+inline bool left_of_line(const Segment& s, const Point& v) { return turn_from_line(s, v) > 0.0; }
 
 // Whether v lies left of segment s (points level with an end point by x).
 inline bool left_of(const Segment& s, const Point& v) {
