@@ -50,6 +50,15 @@ HGLOBAL block_of(const std::vector<std::uint8_t>& bytes, std::size_t extra) {
   return h;
 }
 
+// A compressed stream's length in samples: its length in its own units, times scale / rate seconds each, at the
+// sample rate. Three 32-bit fields from the file multiply beyond 64 bits; a length past 31 bits stays at the top.
+std::int32_t samples_in(std::uint32_t length, std::uint32_t scale, std::uint32_t rate, std::uint32_t samples_per_sec) {
+  const unsigned __int128 divisor = rate ? rate : 1;
+  const unsigned __int128 product = static_cast<unsigned __int128>(length) * scale * samples_per_sec;
+  const unsigned __int128 samples = (product + divisor / 2) / divisor;
+  return samples > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(samples);
+}
+
 void free_block(HGLOBAL& h) {
   if (h != 0) GlobalFree(h);
   h = 0;
@@ -230,8 +239,7 @@ std::int32_t get_file_info(vio::KvFileInfo* info) {
       std::uint64_t frame = std::uint64_t(w.nChannels) * w.wBitsPerSample / 8;
       if (frame) info->audio_length = std::int32_t(std::min<std::uint64_t>(bytes / frame, 0x7FFFFFFF));
     } else {
-      info->audio_length = std::int32_t(
-          mul_div(s.info.dwLength, std::int64_t(w.nSamplesPerSec) * s.info.dwScale, s.info.dwRate ? s.info.dwRate : 1));
+      info->audio_length = samples_in(s.info.dwLength, s.info.dwScale, s.info.dwRate, w.nSamplesPerSec);
       info->audio_bits = 16;
     }
   }

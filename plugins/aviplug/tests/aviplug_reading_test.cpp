@@ -217,6 +217,41 @@ TEST(AviplugReading, AudioInterleavedAndNot) {
   }
 }
 
+// A compressed audio stream's length in samples comes from three of its header's fields; at their largest the
+// product passes 64 bits, and the length stays at the largest the record holds.
+TEST(AviplugReading, CompressedAudioLengthFromItsHeader) {
+  Saved s;
+  save(s, "audio_fields.avi", 16, 8, 2, 0, 24, {}, true);
+  ASSERT_EQ(s.result, 1);
+  const std::vector<std::uint8_t> good = read_file(s.file);
+  struct Case {
+    const char* name;
+    std::uint32_t scale, rate, length, samples_per_sec;
+    std::int32_t want;
+  } cases[] = {
+      {"plain", 1, 10, 25, 8000, 20000},
+      {"rounded", 3, 7, 1, 10, 4},
+      {"largest fields", 0xFFFFFFFF, 1, 0xFFFFFFFF, 0xA0000000, 0x7FFFFFFF},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> b = good;
+    const auto auds = std::search(b.begin(), b.end(), std::begin("auds"), std::end("auds") - 1) - b.begin();
+    const auto strf = std::search(b.begin() + auds, b.end(), std::begin("strf"), std::end("strf") - 1) - b.begin();
+    ASSERT_LT(std::size_t(strf), b.size());
+    platform::core::store_le32(&b[std::size_t(auds) + 20], c.scale);
+    platform::core::store_le32(&b[std::size_t(auds) + 24], c.rate);
+    platform::core::store_le32(&b[std::size_t(auds) + 32], c.length);
+    b[std::size_t(strf) + 8] = 2;  // a compressed format tag
+    platform::core::store_le32(&b[std::size_t(strf) + 12], c.samples_per_sec);
+    const auto path = kx::testing::output_path(std::string("audio_fields_") + c.name + ".avi");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    OpenedFile f(path);
+    ASSERT_EQ(f.info_result, 1) << c.name;
+    EXPECT_EQ(f.info.audio_tag, 2u) << c.name;
+    EXPECT_EQ(std::int32_t(f.info.audio_length), c.want) << c.name;
+  }
+}
+
 TEST(AviplugReading, HostStopsAndEarlyClose) {
   Saved s;
   auto ini = fresh_settings();
