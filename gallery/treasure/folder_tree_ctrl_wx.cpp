@@ -93,9 +93,10 @@ class FolderTreeCtrl::DropTarget : public wxDropTarget {
       const wxDataFormat received = composite_->GetReceivedFormat();
       if (received == wxDataFormat(kFormatInternal)) {
         const auto* bytes = static_cast<const std::uint8_t*>(internal_->GetData());
-        const bool shift = wxGetKeyState(WXK_SHIFT) && !from_other_process_;
-        const ItemDrop drop =
-            tree_->logic_->DropData(item, {bytes, bytes ? internal_->GetSize() : 0}, wxGetKeyState(WXK_CONTROL), shift);
+        // What the drag showed over the drop point decides: the keys may be let go by the time the data
+        // arrives. Another process's drag is never a move.
+        const bool shift = effect_ == 2 && !from_other_process_;
+        const ItemDrop drop = tree_->logic_->DropData(item, {bytes, bytes ? internal_->GetSize() : 0}, false, shift);
         if (drop.effect == 2 && !from_other_process_) set_local_drop_moved();
         if (drop.added > 0 && tree_->select_new_items) tree_->select_new_items(drop.added);
         result = drag_result(drop.effect);
