@@ -1,5 +1,7 @@
 #include "editor/app/wx/main_frame_wx.h"
 
+#include <algorithm>
+
 #include <wx/accel.h>
 #include <wx/dnd.h>
 #include <wx/dcclient.h>
@@ -19,9 +21,11 @@
 #include "editor/app/wx/document_tabs_wx.h"
 #include "editor/app/wx/editor_icons_wx.h"
 #include "editor/app/wx/file_names_wx.h"
+#include "editor/app/wx/message_sink_wx.h"
 #include "editor/app/wx/output_commands_wx.h"
 #include "editor/app/wx/preset_bar_window_wx.h"
 #include "editor/app/wx/spin_edits_wx.h"
+#include "editor/app/wx/title_doc_manager_wx.h"
 #include "editor/app/wx/tool_bars_wx.h"
 #include "editor/app/wx/tool_hints_wx.h"
 #include "editor/app/wx/toolkit_ids_wx.h"
@@ -521,8 +525,23 @@ void CMainFrame::restore_status_panes() {
   SetStatusText(S(engine::kIdsIdlePrompt), 0);
 }
 
+void CMainFrame::follow_shown_tab() {
+  auto* shown = dynamic_cast<wxDocMDIChildFrame*>(GetActiveChild());
+  wxView* view = shown != nullptr && !shown->IsBeingDeleted() ? shown->GetView() : nullptr;
+  wxDocManager* documents = GetDocumentManager();
+  wxView* current = documents->GetCurrentView();
+  if (view == nullptr || view == current) return;
+  const wxDocVector open = documents->GetDocumentsVector();
+  if (std::find(open.begin(), open.end(), view->GetDocument()) == open.end()) return;
+  if (current != nullptr) current->Activate(false);
+  view->Activate(true);
+}
+
 void CMainFrame::on_idle(wxIdleEvent& event) {
   if (restoreStatus_) restore_status_panes();
+  follow_shown_tab();
+  const wxString caption = static_cast<TitleDocManager*>(GetDocumentManager())->FrameCaption(kProductCaption);
+  if (GetTitle() != caption) SetTitle(caption);
   // The bars' edits work on the active title: without one there is nothing to type into.
   const bool hasView = state_.activeView != nullptr;
   for (wxWindow* w :
@@ -601,6 +620,11 @@ void CMainFrame::on_close(wxCloseEvent& event) {
     SaveFramePlacement(state_.profile, state, RECT{r.x, r.y, r.x + r.width, r.y + r.height}, wasMaximized_,
                        wxSystemSettings::GetMetric(wxSYS_SCREEN_X), wxSystemSettings::GetMetric(wxSYS_SCREEN_Y));
     SaveBarState();
+  }
+  // Every changed title is asked about before the first one closes; Cancel keeps them all.
+  if (event.CanVeto() && !static_cast<TitleDocManager*>(GetDocumentManager())->SaveAllModified()) {
+    event.Veto();
+    return;
   }
   event.Skip();
 }

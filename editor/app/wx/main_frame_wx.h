@@ -124,6 +124,8 @@ class CMainFrame : public wxDocMDIParentFrame, public FrameControls, public engi
   void on_quality_ui(wxUpdateUIEvent&);
   void on_mode(int mode);
   void on_about(wxCommandEvent&);
+  // The view of the tab on screen is the one commands go to, should the toolkit's activation of it be lost.
+  void follow_shown_tab();
   void on_idle(wxIdleEvent&);
   void on_close(wxCloseEvent&);
   void on_iconize(wxIconizeEvent&);

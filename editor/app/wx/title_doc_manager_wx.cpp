@@ -4,6 +4,9 @@
 #include <wx/filehistory.h>
 #include <wx/filename.h>
 
+#include <vector>
+
+#include "editor/app/wx/title_document_wx.h"
 #include "editor/app/wx/title_printout_wx.h"
 
 namespace editor::wxui {
@@ -43,6 +46,28 @@ wxDocTemplate* TitleDocManager::SelectDocumentPath(wxDocTemplate** templates, in
 void TitleDocManager::OnMRUFileNotExist(unsigned n, const wxString& file) {
   if (wxFileName::Exists(file, wxFILE_EXISTS_ANY)) CreateDocument(file, wxDOC_SILENT);
   else wxDocManager::OnMRUFileNotExist(n, file);
+}
+
+bool TitleDocManager::SaveAllModified() {
+  // The toolkit's question clears the changed mark on No; a later Cancel puts it back.
+  std::vector<wxDocument*> declined;
+  for (wxDocument* doc : GetDocumentsVector()) {
+    if (!doc->IsModified()) continue;
+    auto* title = dynamic_cast<TitleDocument*>(doc);
+    const int saves = title != nullptr ? title->saves() : 0;
+    if (!doc->OnSaveModified()) {
+      for (wxDocument* d : declined) d->Modify(true);
+      return false;
+    }
+    if (title != nullptr && title->saves() == saves) declined.push_back(doc);
+  }
+  return true;
+}
+
+wxString TitleDocManager::FrameCaption(const wxString& product) const {
+  const wxView* view = GetCurrentView();
+  const wxDocument* doc = view != nullptr ? view->GetDocument() : nullptr;
+  return doc != nullptr ? product + " - " + doc->GetUserReadableName() : product;
 }
 
 // Every view is made by the application's one document template, whose manager this is.

@@ -33,6 +33,11 @@ class TitleDocManager : public wxDocManager {
   // A recent file that is there but not a plain file (the toolkit takes it for gone) is opened like any other,
   // so that the program says why it cannot be read.
   void OnMRUFileNotExist(unsigned n, const wxString& file) override;
+  // Asks about every changed title before any closes: Yes saves it, No lets it close unsaved. False at
+  // the first Cancel (or a save that did not happen), with every title as it was before the questions.
+  bool SaveAllModified();
+  // The caption of the main window: the product's name, and the active title's after " - ".
+  wxString FrameCaption(const wxString& product) const;
 
  private:
   AppState& state_;

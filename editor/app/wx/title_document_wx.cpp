@@ -33,6 +33,7 @@ bool TitleDocument::DoSaveDocument(const wxString& file) {
   const TitleFileStatus status = core_.OnSaveDocument(std::filesystem::path(FileNameBytes(file)));
   if (status != TitleFileStatus::Ok) return false;
   core_.SetModifiedFlag(false);
+  ++saves_;
   return true;
 }
 

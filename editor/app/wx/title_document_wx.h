@@ -20,9 +20,12 @@ class TitleDocument : public wxDocument {
   void Modify(bool modified) override;
   // The file's name as the tab and the caption show it; bytes of it that are no text show as U+FFFD.
   wxString GetUserReadableName() const override;
+  // How many times the title was written to a file.
+  int saves() const { return saves_; }
 
  private:
   CTitleForgeDoc core_;
+  int saves_ = 0;
   wxDECLARE_DYNAMIC_CLASS(TitleDocument);
 };
 
