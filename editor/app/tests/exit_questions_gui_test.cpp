@@ -55,7 +55,10 @@ TEST(MainWindowGui, CancelAtAnExitQuestionKeepsEveryTitleAndTheCaptionNamesTheSh
 
   // No to the first question, Cancel to the second: nothing closes, the first keeps its changes.
   const std::vector<std::pair<const char*, std::function<void()>>> ways = {
-      {"File > Exit", [] { choose_menu({"File", "Exit"}); }},
+      {"File > Exit",
+       [] {
+         choose_menu({"File", "Exit"});
+       }},
       {"the title bar's close button", [] { close_as_the_window_manager_does(); }},
   };
   for (const auto& [way, close] : ways) {
