@@ -295,7 +295,7 @@ bool target_can_be_written(const std::string& file, std::ostream& err) {
   if (::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) why = "it is a folder";
     else if (!S_ISREG(st.st_mode)) why = "not a regular file";
-  } else if (errno != ENOENT) {
+  } else if (errno != ENOENT && errno != ENOTDIR) {  // else the folder says why
     why = std::strerror(errno);
   }
   if (why.empty()) {
