@@ -207,6 +207,8 @@ struct KvHostSettings {    // 8 bytes
   Handle32 program_name;   // names the option sections
   Handle32 settings_path;  // 0: keep the plug-in's own settings file
 };
+// The longest settings path a plug-in keeps whole, in characters.
+constexpr std::size_t kSettingsPathLength = 259;
 static_assert(sizeof(KvHostSettings) == 8);
 static_assert(offsetof(KvHostSettings, settings_path) == 4);
 

@@ -117,4 +117,15 @@ wxDragResult NoDrop(wxDropTarget& target, wxWindow& window) {
   return wxDragLink;
 }
 
+wxDragResult AllowedAnswer(wxDropTarget& target, wxDragResult wanted) {
+  GdkDragContext* context = target.m_dragContext;
+  if (context == nullptr || (wanted != wxDragCopy && wanted != wxDragMove)) return wxDragNone;
+  const GdkDragAction actions = gdk_drag_context_get_actions(context);
+  const GdkDragAction as_wanted = wanted == wxDragCopy ? GDK_ACTION_COPY : GDK_ACTION_MOVE;
+  if (actions & as_wanted) return wanted;
+  if (actions & (as_wanted == GDK_ACTION_COPY ? GDK_ACTION_MOVE : GDK_ACTION_COPY))
+    return wanted == wxDragCopy ? wxDragMove : wxDragCopy;
+  return wxDragNone;
+}
+
 }  // namespace treasure

@@ -20,5 +20,9 @@ bool DragOffersGalleryData(wxDropTarget& target);
 // then shows the drag as refused (a plain "none" is shown as a move by it). The drop handlers refuse such
 // drops again.
 wxDragResult NoDrop(wxDropTarget& target, wxWindow& window);
+// The answer `wanted` (a copy or a move) as the drag over `target` allows it: a key held narrows a drag to
+// one action, and the toolkit refuses any other (without telling the target the drag left). So a copy is
+// shown as a move, or a move as a copy, when only that is allowed; none when neither is.
+wxDragResult AllowedAnswer(wxDropTarget& target, wxDragResult wanted);
 
 }  // namespace treasure

@@ -51,16 +51,16 @@ class FolderTreeCtrl::DropTarget : public wxDropTarget {
     from_other_process_ = local_drag_header() == nullptr;
     return OnDragOver(x, y, def);
   }
-  wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override {
+  wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult) override {
     effect_ = evaluate(x, y);
-    if (effect_ == 0) {
-      highlight(wxTreeItemId());  // a refused drag may not be told when it leaves
+    // With Shift held the toolkit offers nothing but a move: a copy is then shown as one. The items
+    // land the same; the drop says whether they moved (never to another process's source: it keeps them).
+    const wxDragResult answer = effect_ == 0 ? wxDragNone : AllowedAnswer(*this, drag_result(effect_));
+    if (answer == wxDragNone) {
+      highlight(wxTreeItemId());  // a refused drag is not told when it leaves
       return NoDrop(*this, *tree_);
     }
-    // With Shift held the toolkit offers nothing but a move. A copy is then given as a move: the
-    // items land the same, and a source that may not delete them keeps them (it tests its own rights).
-    if (effect_ == 1 && def == wxDragMove && header_known_ && !from_other_process_) return wxDragMove;
-    return drag_result(effect_);
+    return answer;
   }
   void OnLeave() override {
     tree_->logic_->set_no_sel_change(false);
@@ -93,9 +93,11 @@ class FolderTreeCtrl::DropTarget : public wxDropTarget {
       const wxDataFormat received = composite_->GetReceivedFormat();
       if (received == wxDataFormat(kFormatInternal)) {
         const auto* bytes = static_cast<const std::uint8_t*>(internal_->GetData());
-        const bool shift = wxGetKeyState(WXK_SHIFT) && !from_other_process_;
-        const ItemDrop drop =
-            tree_->logic_->DropData(item, {bytes, bytes ? internal_->GetSize() : 0}, wxGetKeyState(WXK_CONTROL), shift);
+        // What the drag showed over the drop point decides: the keys may be let go by the time the data
+        // arrives. Another process's drag is never a move.
+        const bool shift = effect_ == 2 && !from_other_process_;
+        const ItemDrop drop = tree_->logic_->DropData(item, {bytes, bytes ? internal_->GetSize() : 0}, false, shift);
+        if (drop.effect == 2 && !from_other_process_) set_local_drop_moved();
         if (drop.added > 0 && tree_->select_new_items) tree_->select_new_items(drop.added);
         result = drag_result(drop.effect);
       } else if (received == wxDataFormat(wxDF_FILENAME)) {

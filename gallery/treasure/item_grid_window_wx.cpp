@@ -75,13 +75,18 @@ class ItemGridWindow::DropTarget : public wxDropTarget {
     if (y > h - 10) grid.ScrollBy(1);
     else if (y < 10) grid.ScrollBy(-1);
     if (DragOffersGalleryData(*this)) {
-      if (!header_known_ || header_.GetFolderName() != application_name()) return NoDrop(*this, *view_);
+      // A key held may leave the drag no move to show: a copy then shows where the items would go.
+      const wxDragResult answer = AllowedAnswer(*this, wxDragMove);
+      if (!header_known_ || header_.GetFolderName() != application_name() || answer == wxDragNone) {
+        grid.SetDropHighlight(-1);  // a refused drag is not told when it leaves
+        return NoDrop(*this, *view_);
+      }
       const int hit = grid.layout().hit_test(grid.item_count(), x, y);
       if (hit >= 0) {
         grid.SetDropHighlight(hit);
         target_ = hit;
       }
-      return wxDragMove;
+      return answer;
     }
     CKFolder* folder = grid.folder();
     const bool files = GetMatchingPair() == wxDataFormat(wxDF_FILENAME);
@@ -670,7 +675,7 @@ bool ItemGridWindow::StartDrag(int) {
   own_drop_ = false;
   set_local_drag_header(&header);
   wxDropSource source(data, this);
-  const wxDragResult result = source.DoDragDrop(wxDrag_AllowMove);
+  source.DoDragDrop(wxDrag_AllowMove);
   set_local_drag_header(nullptr);
   own_drag_ = false;
   // A drop took place when the items were reordered here or a target took them; a target that only read
@@ -680,7 +685,8 @@ bool ItemGridWindow::StartDrag(int) {
   folder = still_there();
   if (folder == nullptr) return true;
   // A move takes the items out of here, unless this folder may not lose items: then they were copied.
-  if (result == wxDragMove && folder->CanMatchTrusty(kTrustDeleteItems)) {
+  // Only a target of this process can say it moved them; what another process took is a copy.
+  if (local_drop_moved() && folder->CanMatchTrusty(kTrustDeleteItems)) {
     CKItemArray* items = folder->GetItemArray();
     for (std::size_t k = 0; k < kept.size(); ++k) {
       const std::size_t at = static_cast<std::size_t>(kept[k]) - k;

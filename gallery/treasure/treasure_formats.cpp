@@ -59,6 +59,8 @@ void refused(const char* format, std::span<const std::uint8_t> bytes, const std:
                         e.what());
 }
 
+bool g_local_drop_moved = false;
+
 }  // namespace
 
 const std::vector<std::uint8_t>* g_local_drag_header = nullptr;
@@ -70,7 +72,12 @@ std::string application_name() {
 }
 
 const std::vector<std::uint8_t>* local_drag_header() { return g_local_drag_header; }
-void set_local_drag_header(const std::vector<std::uint8_t>* header) { g_local_drag_header = header; }
+void set_local_drag_header(const std::vector<std::uint8_t>* header) {
+  g_local_drag_header = header;
+  if (header != nullptr) g_local_drop_moved = false;
+}
+bool local_drop_moved() { return g_local_drop_moved; }
+void set_local_drop_moved() { g_local_drop_moved = true; }
 void set_application_name(const std::string& name) { app_name_storage() = name; }
 
 std::vector<std::uint8_t> RenderTreasureFormat(CKFolder& source, const std::vector<int>& selection,

@@ -39,6 +39,12 @@ std::unique_ptr<CKFolder> ReadTreasureItems(std::span<const std::uint8_t> bytes,
 // The header form of a drag that this process runs, while it runs (null otherwise): the toolkit hands
 // drag data over only at the drop, so targets of this process read the header from here while dragging.
 const std::vector<std::uint8_t>* local_drag_header();
+// Setting a header starts a drag: nothing of it has moved yet.
 void set_local_drag_header(const std::vector<std::uint8_t>* header);
+// Whether a target of this process took the running drag's items as a move: only then does the source
+// delete them. A target in another process cannot tell the source what it did (the toolkit reports only the
+// action it showed), so what it takes is a copy.
+bool local_drop_moved();
+void set_local_drop_moved();
 
 }  // namespace treasure

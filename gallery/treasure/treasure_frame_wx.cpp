@@ -271,11 +271,25 @@ void TreasureFrame::SwitchMode() {
 }
 
 void TreasureFrame::EnableToolTips(bool enable) {
-  // This window's tips only: other windows of the host keep theirs.
-  for (const Tool& t : kTools) GetToolBar()->SetToolShortHelp(t.id, enable ? tip_part(t.text, 0) : wxString());
-  if (enable) galleries_->SetToolTip(tip_part(text::kTipGalleries, 0));
+  tips_enabled_ = enable;
+  ShowToolTips();
+}
+
+void TreasureFrame::ShowToolTips() {
+  // None while a dialog of this window's own is open: the tip of the button that opened it would stay
+  // drawn over the window, since the pointer never leaves the button. This window's tips only: other
+  // windows of the host keep theirs.
+  const bool shown = tips_enabled_ && !covered_ && find_ == nullptr;
+  for (const Tool& t : kTools) GetToolBar()->SetToolShortHelp(t.id, shown ? tip_part(t.text, 0) : wxString());
+  if (shown) galleries_->SetToolTip(tip_part(text::kTipGalleries, 0));
   else galleries_->UnsetToolTip();
-  for (ItemGridWindow* v : {grid_, editor_}) v->EnableNameTips(enable);
+  for (ItemGridWindow* v : {grid_, editor_}) v->EnableNameTips(shown);
+}
+
+void TreasureFrame::set_covered(bool covered) {
+  covered_ = covered;
+  Enable(!covered);
+  ShowToolTips();
 }
 
 int TreasureFrame::FolderPathQuery(const POINT* at, char* buffer) {
@@ -307,13 +321,7 @@ void TreasureFrame::OnClose(wxCloseEvent& e) {
     return;
   }
   Hide();
-  if (find_ != nullptr) {
-    find_->Destroy();
-    find_ = nullptr;
-    Enable(true);
-    enable_host_window(true);
-    ShowToolStates();
-  }
+  CloseFindDialog();
   CallHost(kTwWindowClosed);
 }
 
@@ -377,6 +385,7 @@ void TreasureFrame::OpenFindDialog() {
   find_ = new CFindItemDlg(
       this, [this](const std::string& text, bool down) { FindNext(text, down); }, [this] { CloseFindDialog(); });
   find_->CentreOnParent();
+  ShowToolTips();
   find_->Show();
   ShowToolStates();
 }
@@ -388,6 +397,7 @@ void TreasureFrame::CloseFindDialog() {
   Enable(true);
   enable_host_window(true);
   ShowToolStates();
+  ShowToolTips();
 }
 
 void TreasureFrame::FindNext(const std::string& text, bool down) {
@@ -404,10 +414,10 @@ void TreasureFrame::Sort() {
   std::vector<std::string> names;
   for (int id = 0; id <= gallery::last_sort_key(); ++id) names.push_back(gallery::sort_key_name(id));
   CSortDlg dlg(this, sort_order(), names);
-  Enable(false);
+  set_covered(true);
   const bool ok = dlg.ShowModal() == wxID_OK;
   const std::vector<int> listed = dlg.result();
-  Enable(true);
+  set_covered(false);
   if (!ok) return;
   std::vector<int> keys;
   for (int id : listed)
@@ -453,9 +463,9 @@ void TreasureFrame::Preferences() {
       font_changed = false;
     }
   });
-  Enable(false);
+  set_covered(true);
   const bool ok = dlg.ShowModal() == wxID_OK;
-  Enable(true);
+  set_covered(false);
   if (!ok) return;
   display().set_flags_from(borders->GetValue(), names->GetValue());
   if (sizes->GetSelection() != display().size_index) display().set_size_index(sizes->GetSelection());

@@ -61,6 +61,9 @@ class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
   void OpenFindDialog();
   void CloseFindDialog();
   void FindNext(const std::string& text, bool down);
+  // A modal dialog of this window's own opens over it (or closes): the window takes no input meanwhile.
+  void set_covered(bool covered);
+  void ShowToolTips();
   void Sort();
   void SaveSettings();
   // The find button checked while the find dialog is open, the mode button checked in editor mode and
@@ -70,6 +73,8 @@ class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
   CKGalleryDoc& doc_;
   bool editor_mode_ = false;
   bool active_ = false;
+  bool tips_enabled_ = true;  // as the host last asked
+  bool covered_ = false;      // a modal dialog of this window's own is open
   wxChoice* galleries_ = nullptr;
   wxSplitterWindow* splitter_ = nullptr;
   int wanted_tree_width_ = -1;  // the host's tree width, until the user drags the sash

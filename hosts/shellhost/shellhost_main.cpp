@@ -3,7 +3,8 @@
 //   shellhost [--library path] info                  what klcGetInfo and klcGetVERSIONINFO return
 //   shellhost [--library path] menu [--exec N]       the Switch menu on a frame; N chooses item N (1-based)
 //   shellhost [--library path] splash                a splash over the screen, until it closes itself
-//   shellhost [--library path] about|agreement MS    the dialog, closed after MS milliseconds
+//   shellhost [--library path] about|agreement [MS]  the dialog, closed after MS milliseconds (1000)
+//   shellhost --help
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
@@ -25,6 +26,39 @@
 #include "shell/shellcfg/shellcfg_api.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: shellhost [--library FILE] info\n"
+    "       shellhost [--library FILE] menu [--exec N]\n"
+    "       shellhost [--library FILE] splash\n"
+    "       shellhost [--library FILE] about [MS]\n"
+    "       shellhost [--library FILE] agreement [MS]\n"
+    "       shellhost --help\n"
+    "\n"
+    "Loads the shell library (--library FILE: that one instead of the installed or built libshellcfg.so)\n"
+    "and shows what it gives a host program:\n"
+    "  info       the product information and interface font it reads from shellhost's version block\n"
+    "  menu       a window with the Switch menu of the other installed programs, its items and their\n"
+    "             hints; --exec N chooses item N (from 1) as a click would; the window closes after\n"
+    "             half a second\n"
+    "  splash     the splash picture over the screen, until it closes itself after five seconds\n"
+    "  about      the about box, closed after MS milliseconds (1000) unless OK, Enter or Escape closes\n"
+    "             it first; its texts are printed\n"
+    "  agreement  the licence agreement, the same way; prints the button that ended it\n";
+
+bool is_count(const std::string& s) {
+  return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The words after the options name one of the modes of the usage, with its arguments.
+bool known_mode(const std::vector<std::string>& args) {
+  if (args.empty()) return false;
+  const std::string& mode = args[0];
+  if (mode == "info" || mode == "splash") return args.size() == 1;
+  if (mode == "menu") return args.size() == 1 || (args.size() == 3 && args[1] == "--exec" && is_count(args[2]));
+  if (mode == "about" || mode == "agreement") return args.size() == 1 || (args.size() == 2 && is_count(args[1]));
+  return false;
+}
 
 struct Library {
   decltype(&klcGetInfo) get_info = nullptr;
@@ -95,9 +129,7 @@ class HostApp : public wxApp {
     const std::string mode = args_.empty() ? "" : args_[0];
     if (mode == "menu") return run_menu();
     if (mode == "splash") return run_splash();
-    if (mode == "about" || mode == "agreement") return run_dialog(mode);
-    std::fprintf(stderr, "shellhost: unknown mode\n");
-    return false;
+    return run_dialog(mode);  // main() let through only the modes it knows
   }
   int OnExit() override { return 0; }
 
@@ -191,6 +223,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--library") == 0 && i + 1 < argc) library = argv[++i];
     else args.emplace_back(argv[i]);
   }
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return std::fputs(kUsage, stdout), 0;
+  if (!known_mode(args)) return std::fputs(kUsage, stderr), 2;
   HMODULE m = platform::win::LoadLibraryA(library.c_str());
   if (m == nullptr) {
     std::fprintf(stderr, "shellhost: %s\n", platform::win::last_module_error().c_str());

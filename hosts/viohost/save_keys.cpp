@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <iterator>
 
 #include "plugins/vio_contract.h"
@@ -11,13 +13,17 @@ namespace viohost {
 
 namespace {
 
+// The plug-ins' ranges: the sheet refuses a number outside them, and so does the command line.
 constexpr OptionKey kAviKeys[] = {
-    {"TargetDrive", true}, {"DataRate", true},       {"CheckDataRate", true}, {"Tolerance", true},
-    {"Interleave", true},  {"PackAudio", true},      {"PadFrame", true},      {"Codec", false},
-    {"Quality", true},     {"KeyFrame", true},       {"OutBits", true},       {"UseCommPal", true},
-    {"CommPal", true},     {"CustomPalFile", false},
+    {"TargetDrive", true, 0, 11},  {"DataRate", true, 50, 32767},
+    {"CheckDataRate", true, 0, 1}, {"Tolerance", true, 0, 99},
+    {"Interleave", true, 0, 1},    {"PackAudio", true, 1, 30},
+    {"PadFrame", true, 0, 1},      {"Codec", false},
+    {"Quality", true, 1, 100},     {"KeyFrame", true, 1, 999},
+    {"OutBits", true, 0, 2},       {"UseCommPal", true, 0, 1},
+    {"CommPal", true, 0, 4},       {"CustomPalFile", false},
 };
-constexpr OptionKey kFlicKeys[] = {{"UseCommPal", true}, {"CommPal", true}, {"CustomPalFile", false}};
+constexpr OptionKey kFlicKeys[] = {{"UseCommPal", true, 0, 1}, {"CommPal", true, 0, 4}, {"CustomPalFile", false}};
 
 struct HostKey {
   const char* name;
@@ -34,6 +40,13 @@ bool whole_number(const std::string& v) {
   std::size_t i = !v.empty() && (v[0] == '-' || v[0] == '+') ? 1 : 0;
   return i < v.size() &&
          std::all_of(v.begin() + std::ptrdiff_t(i), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A whole number, however many digits it has, against the key's range.
+bool within(const std::string& v, const OptionKey& key) {
+  errno = 0;
+  const long long n = std::strtoll(v.c_str(), nullptr, 10);
+  return errno != ERANGE && n >= key.low && n <= key.high;
 }
 
 }  // namespace
@@ -73,6 +86,11 @@ bool parse_save_keys(const std::vector<std::string>& words, std::uint32_t format
     }
     if (option->number && !whole_number(value)) {
       why = "option " + key + "=" + value + " is not a whole number";
+      return false;
+    }
+    if (option->number && !within(value, *option)) {
+      why = "option " + key + "=" + value + " is out of range: " + option->name + " takes " +
+            std::to_string(option->low) + " to " + std::to_string(option->high);
       return false;
     }
     keys.options[option->name] = value;

@@ -1,7 +1,7 @@
 // The KEY=VALUE words of a viohost save: the host's own keys, and the option keys of the plug-in's format,
 // which are written into the program's active option set before the save. A key that neither takes is refused
-// by its name, a key of the host needs a value, and a numeric option must be a whole number (the plug-in clamps
-// it into its range).
+// by its name, a key of the host needs a value, and a numeric option must be a whole number within the
+// plug-in's range for it.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,8 @@ struct SaveKeys {
 struct OptionKey {
   const char* name;
   bool number;
+  int low = 0;  // a number's range, both ends taken
+  int high = 0;
 };
 // The keys of the active option set that the plug-in of a format (by its format bit) reads.
 std::span<const OptionKey> option_keys(std::uint32_t format_bit);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <new>
 #include <optional>
+#include <sstream>
 
 #include "common/packed_dib.h"
 #include "hosts/viohost/bmp_frames.h"
@@ -217,6 +218,35 @@ bool open_sound(const SaveKeys& keys, const vio::KvFormatInfo& format, bool dire
     return false;
   }
   return true;
+}
+
+// settings=FILE as the plug-in is to get it: a path on the command line is taken from the current folder (the
+// settings layer would take a relative one from the settings folder), within the length the plug-in keeps.
+bool settings_path_of(const std::string& given, std::string& path, std::ostream& err) {
+  std::error_code ec;
+  path = fs::absolute(given, ec).lexically_normal().string();
+  if (ec) {
+    err << "settings=" << given << ": " << ec.message() << "\n";
+    return false;
+  }
+  if (path.size() > vio::kSettingsPathLength) {
+    err << "settings=" << given << ": the path " << path << " is longer than " << vio::kSettingsPathLength
+        << " characters\n";
+    return false;
+  }
+  return true;
+}
+
+// A compressor the settings name that the saved file does not use: the plug-in has none of that name and
+// saved the frames uncompressed, as it does for a compressor that is not installed.
+void say_missing_compressor(const VioPlugin& plugin, const std::string& section, const std::string& settings,
+                            const std::string& file, std::ostream& err) {
+  const std::string codec = platform::win::profile_string(section, "Codec", "", settings);
+  if (codec.empty()) return;
+  OpenFile saved(plugin);
+  std::ostringstream unread;  // a file that cannot be read back was reported saved: no more to say
+  if (saved.open(file, unread) && saved.info.video_fourcc == 0)
+    err << "codec " << codec << " is not installed: the video is saved uncompressed\n";
 }
 
 }  // namespace
@@ -486,7 +516,8 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
     return 1;
   }
   std::string program = keys.program;
-  std::string settings = keys.settings;
+  std::string settings;
+  if (!keys.settings.empty() && !settings_path_of(keys.settings, settings, err)) return 1;
 
   // Without a settings file of the user's, the options live in a private one for this run only (a run that
   // is killed leaves its folder to the next run to remove), or in the plug-in's own when they are to be kept.
@@ -504,8 +535,11 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
   }
   const std::string section = active_section(plugin.format(format), program);
   for (const auto& [key, value] : keys.options) {
+    errno = 0;
     if (!platform::win::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), settings.c_str())) {
-      err << "option " << key << " cannot be stored in " << settings << "\n";
+      // Without a system error the settings layer refused the text itself.
+      err << "option " << key << " cannot be stored in " << settings << ": "
+          << (errno != 0 ? std::strerror(errno) : "a line break, or a ']' in program=, cannot be kept there") << "\n";
       return 1;
     }
   }
@@ -556,6 +590,8 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
     std::int32_t r = plugin.op<vio::KvSaveVideoFn>(format, vio::kOpSaveVideo)(0, &job, &save_proc);
     if (r == 1) {
       out << host.files.size() << " frames saved to " << out_file << "\n";
+      if (plugin.format(format).format_bit == vio::kFormatAvi)
+        say_missing_compressor(plugin, section, settings, out_file, err);
       if (sound) {
         char seconds[64];
         std::snprintf(seconds, sizeof seconds, "%.3f s", double(job.audio_length) / std::max(job.audio_rate, 1u));

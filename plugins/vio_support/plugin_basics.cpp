@@ -31,7 +31,7 @@ std::string PluginBasics::settings_file() const {
 void PluginBasics::set_settings_file(const char* path) {
   if (path == nullptr || *path == '\0') return;
   std::lock_guard guard(lock_);
-  settings_file_.assign(path, strnlen(path, kPathChars - 1));
+  settings_file_.assign(path, strnlen(path, vio::kSettingsPathLength));
 }
 
 LONG PluginBasics::report(LONG code, LONG module, LONG place) const {

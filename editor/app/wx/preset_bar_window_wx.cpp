@@ -231,25 +231,28 @@ void CPresetBar::on_tree_selection(wxTreeEvent& event) {
   if (folderListener_) folderListener_(folder);
 }
 
-RECT CPresetBar::documents_area() const {
+RECT CPresetBar::documents_area(bool on_screen) const {
   // The multiple-document client without its row of tabs, which must stay whole too (a squeezed row is a
   // toolkit error); else the frame's client area. The row is taken off the side the bar measures from, and
   // a client lower than its row has a negative height.
   wxWindow* frame = wxGetTopLevelParent(const_cast<CPresetBar*>(this));
   if (frame == nullptr) return RECT{};
-  if (auto* mdi = dynamic_cast<wxMDIParentFrame*>(frame); mdi != nullptr && mdi->GetClientWindow() != nullptr) {
-    RECT r = to_rect(mdi->GetClientWindow()->GetScreenRect());
+  auto* mdi = dynamic_cast<wxMDIParentFrame*>(frame);
+  const wxWindow* client = mdi != nullptr ? mdi->GetClientWindow() : nullptr;
+  wxRect area = client != nullptr ? client->GetRect() : wxRect(wxPoint(0, 0), frame->GetClientSize());
+  if (on_screen) area.SetPosition(frame->ClientToScreen(area.GetPosition()));
+  RECT r = to_rect(area);
+  if (client != nullptr) {
     if (Dock() == presets::BarDock::Top) r.bottom -= DocumentTabRowHeight();
     else r.top += DocumentTabRowHeight();
-    return r;
   }
-  return to_rect(wxRect(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize()));
+  return r;
 }
 
 presets::DragLimits CPresetBar::OnSplitterBegin(int id) {
   const wxRect bar = GetScreenRect();
   if (id == presets::kTreeSplitterId) return presets::TreeSplitterLimits(tree_->GetScreenRect().x, bar.GetRight() + 1);
-  return presets::HeightSplitterLimits(Dock() == presets::BarDock::Top, shelf_rect(), documents_area());
+  return presets::HeightSplitterLimits(Dock() == presets::BarDock::Top, shelf_rect(), documents_area(true));
 }
 
 void CPresetBar::OnSplitterEnd(int id, int position) {

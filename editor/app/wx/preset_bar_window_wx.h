@@ -97,8 +97,9 @@ class CPresetBar : public wxWindow {
   int page_extra() const;
   // The bar's screen rectangle without the page's part, as the height splitter measures "PresetCY".
   RECT shelf_rect() const;
-  // The host frame's documents on screen, which the height splitter keeps in sight.
-  RECT documents_area() const;
+  // The host frame's documents, which the height splitter keeps in sight: on the frame's client area (its
+  // size is known before the frame has a place on screen), or on screen for a drag.
+  RECT documents_area(bool on_screen = false) const;
 
   AppState& app_;
   presets::PresetBarSettings settings_;

@@ -86,27 +86,6 @@ class TreasureItemEditsGui : public TreasureWindowTest {
     wxTheClipboard->Close();
     wxUIActionSimulator().Char('v', wxMOD_CONTROL);
   }
-  // A tool of the window's bar, where the toolkit shows it.
-  wxPoint tool_point(int id) {
-    wxToolBar* bar = frame_->GetToolBar();
-    GtkWidget* toolbar = nullptr;
-    std::function<void(GtkWidget*)> find = [&](GtkWidget* w) {
-      if (toolbar == nullptr && GTK_IS_TOOLBAR(w)) toolbar = w;
-      if (toolbar == nullptr && GTK_IS_CONTAINER(w))
-        gtk_container_forall(
-            GTK_CONTAINER(w), [](GtkWidget* c, gpointer f) { (*static_cast<std::function<void(GtkWidget*)>*>(f))(c); },
-            &find);
-    };
-    find(bar->GetHandle());
-    GtkToolItem* item =
-        toolbar != nullptr ? gtk_toolbar_get_nth_item(GTK_TOOLBAR(toolbar), bar->GetToolPos(id)) : nullptr;
-    EXPECT_NE(item, nullptr) << "tool " << id;
-    if (item == nullptr) return {};
-    int x = 0, y = 0;
-    gtk_widget_translate_coordinates(GTK_WIDGET(item), bar->GetHandle(), 0, 0, &x, &y);
-    return bar->GetScreenPosition() + wxPoint(x + gtk_widget_get_allocated_width(GTK_WIDGET(item)) / 2,
-                                              y + gtk_widget_get_allocated_height(GTK_WIDGET(item)) / 2);
-  }
   kx::testing::WindowManager wm_;
 };
 

@@ -1,8 +1,13 @@
 // A Treasure window open on the test gallery, for the GUI tests: the window in browse mode at the top
-// left of the screen, the folder F selected, and lookups of tree folders and their screen points.
+// left of the screen, the folder F selected, and lookups of tree folders, cells and tools and their screen
+// points.
 #pragma once
 
+#include <gtk/gtk.h>
+#include <wx/toolbar.h>
 #include <wx/treectrl.h>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -61,6 +66,27 @@ class TreasureWindowTest : public TreasureTest {
   wxPoint cell_point(int index) {
     const Rect& c = frame_->item_view()->grid().layout().cell_rects.at(static_cast<std::size_t>(index));
     return frame_->item_view()->ClientToScreen(wxPoint(c.left + c.width() / 2, c.top + 12));
+  }
+  // A tool of the window's bar, where the toolkit shows it.
+  wxPoint tool_point(int id) {
+    wxToolBar* bar = frame_->GetToolBar();
+    GtkWidget* toolbar = nullptr;
+    std::function<void(GtkWidget*)> find = [&](GtkWidget* w) {
+      if (toolbar == nullptr && GTK_IS_TOOLBAR(w)) toolbar = w;
+      if (toolbar == nullptr && GTK_IS_CONTAINER(w))
+        gtk_container_forall(
+            GTK_CONTAINER(w), [](GtkWidget* c, gpointer f) { (*static_cast<std::function<void(GtkWidget*)>*>(f))(c); },
+            &find);
+    };
+    find(bar->GetHandle());
+    GtkToolItem* item =
+        toolbar != nullptr ? gtk_toolbar_get_nth_item(GTK_TOOLBAR(toolbar), bar->GetToolPos(id)) : nullptr;
+    EXPECT_NE(item, nullptr) << "tool " << id;
+    if (item == nullptr) return {};
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(GTK_WIDGET(item), bar->GetHandle(), 0, 0, &x, &y);
+    return bar->GetScreenPosition() + wxPoint(x + gtk_widget_get_allocated_width(GTK_WIDGET(item)) / 2,
+                                              y + gtk_widget_get_allocated_height(GTK_WIDGET(item)) / 2);
   }
 
   wxWindow* tw_ = nullptr;

@@ -1,8 +1,8 @@
 // The Treasure window's furniture as a user meets it: tool tips (both halves, switched for this window
-// only), the tips over name strips, the interface font, the item selection given up to the tree, the
-// tree's global menu, the window active again after the host's double-click action, the host's
-// folder-path query, typed annotations kept when the mode changes or the window is resized, and the names
-// whole in their cells.
+// only, and none left over the dialog its button opened), the tips over name strips, the interface font,
+// the item selection given up to the tree, the tree's global menu, the window active again after the
+// host's double-click action, the host's folder-path query, typed annotations kept when the mode changes
+// or the window is resized, and the names whole in their cells.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/dialog.h>
@@ -188,6 +188,51 @@ TEST_F(TreasureWindowPartsGui, ANamesTipNamesTheItemAsItIsAndNoTipShowsDuringABo
   EXPECT_NE(shown_tip(), "item2");
   hover(name_point(2));
   EXPECT_TRUE(pump_until([] { return shown_tip() == "item3"; }, 4000)) << shown_tip();
+}
+
+// The tip of the tool button that opened the sort or find dialog stayed drawn over the grid for as long
+// as the dialog was open (the pointer never left the button). Once the dialog is gone the tip is back.
+TEST_F(TreasureWindowPartsGui, AToolButtonsTipGoesWhileTheDialogItOpenedIsOpen) {
+  kx::testing::WindowManager wm;
+  if (!wm.running()) GTEST_SKIP() << "no window manager runs and openbox could not be started";
+  make_gallery(3);
+  open_window();
+  struct Case {
+    int tool;
+    const char* tip;
+    const char* caption;
+  };
+  for (const Case& c : {Case{kCmdSort, "Trier", "Trier"}, Case{kCmdFind, "Rechercher", "Rechercher"}}) {
+    SCOPED_TRACE(c.tip);
+    const wxPoint at = tool_point(c.tool);
+    hover(at);
+    ASSERT_TRUE(pump_until([&] { return shown_tip() == c.tip; }, 4000)) << shown_tip();
+    std::string dialog, tip_during = "(not looked at)";
+    // The sort dialog is modal: the steps run inside its loop.
+    TimedSteps steps({[&] {
+                        for (wxWindow* w : wxTopLevelWindows)
+                          if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsShown())
+                            dialog = d->GetTitle().utf8_string();
+                        hover(at + wxPoint(2, 0));
+                        pump(1500);
+                        tip_during = shown_tip();
+                        kx::testing::run({"import", "-window", "root",
+                                          kx::testing::output_path(std::string(c.tip) + ".png").string()});
+                        kx::testing::press_key(WXK_ESCAPE);
+                      },
+                      [] {}});
+    steps.Start(600);
+    click(at);
+    pump_until([&] { return steps.done(); });
+    pump(300);
+    EXPECT_EQ(dialog, c.caption);
+    EXPECT_EQ(tip_during, "");
+    EXPECT_EQ(frame_->find_dialog(), nullptr);
+    // Closed: the button shows its tip again.
+    hover(at + wxPoint(0, 30));
+    hover(at);
+    EXPECT_TRUE(pump_until([&] { return shown_tip() == c.tip; }, 4000)) << shown_tip();
+  }
 }
 
 TEST_F(TreasureWindowPartsGui, TheWindowIsActiveAgainAfterTheHostsDoubleClickAction) {

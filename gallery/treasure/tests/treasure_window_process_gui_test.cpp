@@ -162,3 +162,45 @@ TEST_F(TreasureWindowProcess, FoldersGoToAnotherProgramsTreeAndBackAsCopiesAndAn
   if (kx::testing::have_program("import"))
     kx::testing::run({"import", "-window", "root", kx::testing::output_path("two_programs_after.png").string()});
 }
+
+// With Shift held (a move inside one window) nothing reached the other program's tree and its drop
+// highlight stayed: across programs a Shift drag copies as a plain one does, the source keeping what it
+// gave, and no row is left highlighted once the drag is over.
+TEST_F(TreasureWindowProcess, AShiftDragOntoAnotherProgramsTreeCopiesAndLeavesNoHighlight) {
+  kx::testing::WindowManager wm;
+  const std::string theirs = path("theirs.gal");
+  galhost({"create", "Theirs", theirs, ";", "mkdir", "Inbox", ";", "mkdir", "Gift", ";", "add", "Gift", "g1"});
+  make_gallery(3);
+  gallery_->AddFolder(new CKFolder("D", kTrustUserFolder, 0xFFFFFFFF, 0), 1);
+  gallery::SaveGalleryAndNotify(gallery_, nullptr);
+  open_window(560, 420, 220);
+  frame_->Move(20, 40);
+  pump(500);
+  const wxPoint offset = start_galhost_beside(theirs);
+  ASSERT_FALSE(HasFailure());
+  set_application_name("galhost");
+  const wxPoint f = label_start("F"), d = label_start("D"), inbox = f + offset, gift = d + offset;
+
+  // Their folder onto our D (first: their tree's rows move as folders arrive there): a copy here, theirs
+  // keeps it, and no row of our tree stays highlighted.
+  drag(gift, d, true);
+  CKFolder* copied = gallery_->GetFolderByName("D")->GetFolderByName("Gift");
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->GetItemArray()->size(), 1u);
+  EXPECT_TRUE(listed(theirs, "item \\Gift 0 name=\"g1\""));
+  FolderTreeCtrl* tree = frame_->tree();
+  for (const char* name : {"F", "D", "Gift"})
+    EXPECT_FALSE(tree->GetItemBackgroundColour(item_named(name)).IsOk()) << name << " still highlighted";
+
+  // Our folder, then one of its items, onto their Inbox: both copied there, both still here.
+  drag(f, inbox, true);
+  EXPECT_TRUE(listed(theirs, "item \\Inbox\\F 2 name=\"item2\""));
+  drag(cell_point(1), inbox, true);
+  EXPECT_TRUE(listed(theirs, "item \\Inbox 0 name=\"item1\""));
+  ASSERT_NE(gallery_->GetFolderByName("F"), nullptr);
+  EXPECT_EQ(gallery_->GetFolderByName("F")->GetItemArray()->size(), 3u);
+  for (const char* line : {"item \\F 1 name=\"item1\"", "item \\F 2 name=\"item2\""})
+    EXPECT_TRUE(listed(path("g.gal"), line)) << line;
+  if (kx::testing::have_program("import"))
+    kx::testing::run({"import", "-window", "root", kx::testing::output_path("shift_drag_theirs.png").string()});
+}

@@ -2,7 +2,8 @@
 // same samples (ffmpeg decodes them back), in the streams, rates, channels and lengths ffprobe reads; the
 // interleave and packing options lay the file out as they say (our own walk of the RIFF chunks, and the order
 // of ffprobe's packets); refusals name the key or the file and the reason; setrate changes the main header
-// alone; and the keys viohost passes to a plug-in are the keys the plug-in keeps in an option set.
+// alone; the keys viohost passes to a plug-in, and their ranges, are those the plug-in keeps in an option set; a
+// relative settings file is the current folder's; a compressor that is not installed is said.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -389,6 +390,21 @@ TEST(ViohostSound, RefusalsNameTheKeyOrTheFile) {
       {KX_AVIPLUG_LIBRARY,
        {"save", avi.string(), "0", in.string(), "PackAudio=two"},
        "option PackAudio=two is not a whole number"},
+      {KX_AVIPLUG_LIBRARY,
+       {"save", avi.string(), "0", in.string(), sound_key, "Interleave=1", "PackAudio=31"},
+       "option PackAudio=31 is out of range: PackAudio takes 1 to 30"},
+      {KX_AVIPLUG_LIBRARY,
+       {"save", avi.string(), "0", in.string(), "quality=0"},
+       "option quality=0 is out of range: Quality takes 1 to 100"},
+      {KX_AVIPLUG_LIBRARY,
+       {"save", avi.string(), "0", in.string(), "OutBits=-1"},
+       "option OutBits=-1 is out of range: OutBits takes 0 to 2"},
+      {KX_AVIPLUG_LIBRARY,
+       {"save", avi.string(), "0", in.string(), "DataRate=18446744073709551666"},
+       "option DataRate=18446744073709551666 is out of range: DataRate takes 50 to 32767"},
+      {KX_FLICPLUG_LIBRARY,
+       {"save", avi.string(), "1", in.string(), "CommPal=5"},
+       "option CommPal=5 is out of range: CommPal takes 0 to 4"},
       {KX_AVIPLUG_LIBRARY, {"save", avi.string(), "0", in.string(), "audiotag=1"}, "needs a sound: audio=SOUND.wav"},
       {KX_AVIPLUG_LIBRARY, {"save", avi.string(), "0", in.string(), "audio="}, "option audio= has no value"},
       {KX_AVIPLUG_LIBRARY,
@@ -412,6 +428,64 @@ TEST(ViohostSound, RefusalsNameTheKeyOrTheFile) {
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(avi));
   }
+}
+
+TEST(ViohostSound, ARelativeSettingsFileIsTakenFromTheCurrentFolder) {
+  kx::testing::ScopedSettingsRoot root;
+  const fs::path in = frames("settings-path", 2);
+  const fs::path base = kx::testing::fresh_output_dir("settings-path");
+  const fs::path here = base / "here";
+  fs::create_directories(here);
+  const fs::path avi = base / "saved.avi";
+  auto save_from_here = [&](const std::string& settings) {
+    return kx::testing::run({"env", "-C", here.string(), VIOHOST_PROGRAM, KX_AVIPLUG_LIBRARY, "save", avi.string(), "0",
+                             in.string(), "Interleave=1", "settings=" + settings});
+  };
+  for (const auto& [given, lands] :
+       {std::pair{"plain.ini", here / "plain.ini"}, std::pair{"./dot.ini", here / "dot.ini"},
+        std::pair{"../up.ini", base / "up.ini"}}) {
+    SCOPED_TRACE(given);
+    auto r = save_from_here(given);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(platform::win::profile_string("Active_viohost_AVI", "Interleave", "", lands.string()), "1");
+  }
+  EXPECT_TRUE(fs::is_empty(root.path()));  // nothing in the settings folder
+
+  // A failure names the path it tried and why.
+  fs::remove(avi);
+  auto r = save_from_here("missing/x.ini");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "option Interleave cannot be stored in " + (here / "missing" / "x.ini").string() +
+                          ": No such file or directory\n");
+  EXPECT_FALSE(fs::exists(avi));
+  r = save_from_here(std::string(260, 'n'));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("is longer than 259 characters"), std::string::npos) << r.output;
+}
+
+TEST(ViohostSound, ACompressorThatIsNotInstalledIsSaidAndTheVideoSavedUncompressed) {
+  ASSERT_TRUE(kx::testing::have_program("ffprobe"));
+  const fs::path in = frames("codec", 3);
+  auto codec_of = [](const fs::path& avi) {
+    return kx::testing::run({"ffprobe", "-v", "error", "-select_streams", "v", "-show_entries", "stream=codec_name",
+                             "-of", "csv=p=0", avi.string()})
+        .output;
+  };
+  const fs::path plain = kx::testing::output_path("codec-none.avi");
+  ASSERT_EQ(save(plain, in, {}).status, 0);
+  const fs::path missing = kx::testing::output_path("codec-zzzz.avi");
+  auto r = save(missing, in, {"Codec=ZZZZ"});
+  ASSERT_EQ(r.status, 0) << r.output;  // the plug-in's own choice: no compressor
+  EXPECT_NE(r.output.find("codec ZZZZ is not installed: the video is saved uncompressed\n"), std::string::npos)
+      << r.output;
+  EXPECT_EQ(codec_of(missing), "rawvideo\n");
+  EXPECT_EQ(kx::testing::read_bytes(missing), kx::testing::read_bytes(plain));  // what it would be without one
+
+  const fs::path mjpg = kx::testing::output_path("codec-mjpg.avi");
+  r = save(mjpg, in, {"Codec=mjpg"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("not installed"), std::string::npos) << r.output;
+  EXPECT_EQ(codec_of(mjpg), "mjpeg\n");
 }
 
 TEST(ViohostSound, SetrateChangesTheMainHeaderAlone) {
@@ -465,6 +539,22 @@ TEST(ViohostSound, TheOptionKeysAreThoseThePluginKeeps) {
     std::set<std::string> passed;
     for (const auto& k : viohost::option_keys(plugin.format(0).format_bit)) passed.insert(k.name);
     EXPECT_EQ(passed, kept);
+
+    // The ranges viohost holds a number to are the plug-in's: one past either end comes back at that end.
+    const std::string active = avi ? "Active_viohost_AVI" : "Active_viohost_FLC";
+    const std::string named = avi ? "ends_viohost_AVI" : "ends_viohost_FLC";
+    for (const bool above : {false, true}) {
+      for (const auto& k : viohost::option_keys(plugin.format(0).format_bit))
+        if (k.number)
+          platform::win::WritePrivateProfileStringA(
+              active.c_str(), k.name, std::to_string(above ? k.high + 1 : k.low - 1).c_str(), ini.c_str());
+      EXPECT_GT(copy(ini.c_str(), "ends", "viohost"), 0);
+      for (const auto& k : viohost::option_keys(plugin.format(0).format_bit))
+        if (k.number && std::string(k.name) != "Tolerance")
+          EXPECT_EQ(platform::win::profile_string(named, k.name, "", ini.string()),
+                    std::to_string(above ? k.high : k.low))
+              << k.name;
+    }
   }
 }
 

@@ -66,10 +66,13 @@ class AboutPalsDialog : public wxDialog {
     auto* credits = new wxBoxSizer(wxVERTICAL);
     for (int i = 0; i < 4; ++i) add_text(credits, kIdCredits + i, text(kDlgAboutCredit1 + i), font_a, 0);
     top->Add(credits, 0, wxALL, 8);
-    auto* warning = add_text(top, kIdWarning, text(kDlgAboutWarning), font_b, wxLEFT | wxRIGHT);
+    // The warning and the web line keep the margin of the texts above them.
+    auto* lower = new wxBoxSizer(wxVERTICAL);
+    auto* warning = add_text(lower, kIdWarning, text(kDlgAboutWarning), font_b, wxBOTTOM);
     warning->Wrap(FromDIP(380));
-    add_text(top, kIdWeb, fill_insert(text(kStrWebLine), record.description) + "\n" + text(kStrWebAddress), font_d,
-             wxALL);
+    add_text(lower, kIdWeb, fill_insert(text(kStrWebLine), record.description) + "\n" + text(kStrWebAddress), font_d,
+             wxTOP);
+    top->Add(lower, 0, wxLEFT | wxRIGHT, 8);
     auto* ok = new wxButton(this, wxID_OK, u8(text(kDlgOk)));
     ok->SetDefault();
     top->Add(ok, 0, wxALIGN_CENTER | wxALL, 8);

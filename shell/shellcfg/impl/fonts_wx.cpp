@@ -14,14 +14,20 @@ int screen_pixels_per_inch() {
 }
 
 wxFont font_from_logfont(const LOGFONTA& f) {
-  const int pixels = f.lfHeight < 0 ? -f.lfHeight : (f.lfHeight > 0 ? f.lfHeight : 13);
-  wxFontInfo info(wxSize(0, pixels));
+  // A negative height is the em in pixels, which the font's points give at the screen's resolution; the
+  // toolkit's pixel size is a whole line (leading included) and would make the text a size or two smaller.
+  // A positive height is such a line.
+  auto sized = [&f] {
+    if (f.lfHeight < 0) return wxFontInfo(-f.lfHeight * 72.0 / screen_pixels_per_inch());
+    return wxFontInfo(wxSize(0, f.lfHeight > 0 ? f.lfHeight : 13));
+  };
+  wxFontInfo info = sized();
   info.FaceName(wxString(f.lfFaceName.data()));
   if (f.lfWeight >= 700) info.Bold();
   if (f.lfItalic) info.Italic();
   if (f.lfUnderline) info.Underlined();
   wxFont font(info);
-  if (!font.IsOk()) font = wxFont(wxFontInfo(wxSize(0, pixels)).Family(wxFONTFAMILY_SWISS));
+  if (!font.IsOk()) font = wxFont(sized().Family(wxFONTFAMILY_SWISS));
   return font;
 }
 

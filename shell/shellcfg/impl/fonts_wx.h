@@ -7,8 +7,8 @@
 
 namespace shellcfg {
 
-// A negative height is the character height in pixels; the face falls back to the toolkit's choice when
-// the named one is not installed.
+// A negative height is the character height (the em) in pixels, a positive one the cell height; the face
+// falls back to the toolkit's choice when the named one is not installed.
 wxFont font_from_logfont(const LOGFONTA& f);
 
 }  // namespace shellcfg

@@ -240,6 +240,20 @@ TEST_F(ShellcfgWindows, AboutBoxShowsTheHostsProductInformation) {
     version = d->FindWindow(30)->GetLabel().utf8_string();
     legal = d->FindWindow(34)->GetLabel().utf8_string();
     web = d->FindWindow(40)->GetLabel().utf8_string();
+    // Each font's em is the height its string's points give on this screen (6 for the warning, 8 for the
+    // others, in whole pixels), not a line of that height.
+    const int ppi = wxGetDisplayPPI().y;
+    auto em_pixels = [&](int id) { return d->FindWindow(id)->GetFont().GetFractionalPointSize() * ppi / 72; };
+    EXPECT_DOUBLE_EQ(em_pixels(32), 6 * ppi / 72);
+    for (int id : {30, 40, 100}) EXPECT_DOUBLE_EQ(em_pixels(id), 8 * ppi / 72) << id;
+    // The warning and the web line keep the credits' margin on the left and the dialog's on the right.
+    const int margin = d->FindWindow(100)->GetPosition().x;
+    EXPECT_GE(margin, 8);
+    for (int id : {32, 40}) {
+      const wxRect r = d->FindWindow(id)->GetRect();
+      EXPECT_EQ(r.x, margin) << id;
+      EXPECT_LE(r.GetRight(), d->GetClientSize().x - margin) << id;
+    }
     capture(d, kx::testing::output_path("about.png"));
     d->EndModal(wxID_OK);
   });
