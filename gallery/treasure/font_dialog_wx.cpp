@@ -11,6 +11,7 @@
 #include <wx/stattext.h>
 
 #include "gallery/treasure/treasure_strings.h"
+#include "platform/win/dialog_frame_wx.h"
 #include "platform/win/logfont_wx.h"
 
 namespace treasure {
@@ -76,6 +77,7 @@ FontDialog::FontDialog(wxWindow* owner, const LOGFONTA& lf, const wxFont& drawn)
   all->Add(lists, 1, wxEXPAND | wxALL, 8);
   all->Add(sample_box, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   all->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+  platform::win::SetDefaultPushButton(*this, wxID_OK);
   SetSizerAndFit(all);
   CentreOnParent();
   if (choice_.face >= 0) faces_->EnsureVisible(choice_.face);
