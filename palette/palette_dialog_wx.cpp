@@ -8,6 +8,7 @@
 
 #include "palette/pal_library.h"
 #include "palette/pal_strings.h"
+#include "platform/win/dialog_frame_wx.h"
 #include "platform/win/k32comm/help_button_wx.h"
 
 namespace pal {
@@ -53,6 +54,7 @@ PaletteFileDialog::PaletteFileDialog(wxWindow* owner, PaletteBrowser& browser, L
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   top->Add(files_, 1, wxEXPAND | wxALL, 8);
   top->Add(side, 0, wxALL, 8);
+  platform::win::SetDefaultPushButton(*this, wxID_OK);
   SetSizerAndFit(top);
 
   files_->Bind(wxEVT_FILECTRL_FILTERCHANGED,

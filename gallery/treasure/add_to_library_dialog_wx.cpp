@@ -17,6 +17,7 @@
 #include "gallery/treasure/message_boxes_wx.h"
 #include "gallery/treasure/stored_text_wx.h"
 #include "gallery/treasure/tree_control_wx.h"
+#include "platform/win/dialog_frame_wx.h"
 
 namespace treasure {
 
@@ -69,6 +70,7 @@ class WxAddToLibraryRunner::Dialog : public wxDialog {
     buttons->Add(new wxButton(this, wxID_CANCEL, text::kCancelButton), 0, wxLEFT, 4);
     buttons->Add(HelpButton(this, kHelpAddToLibrary), 0, wxLEFT, 4);
     sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+    platform::win::SetDefaultPushButton(*this, wxID_OK);
     SetSizerAndFit(sizer);
     tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) {
       if (model != nullptr) ok->Enable(model->SelectionChanged());

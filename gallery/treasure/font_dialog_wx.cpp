@@ -11,6 +11,8 @@
 #include <wx/stattext.h>
 
 #include "gallery/treasure/treasure_strings.h"
+#include "platform/win/dialog_frame_wx.h"
+#include "platform/win/logfont_wx.h"
 
 namespace treasure {
 namespace {
@@ -20,15 +22,7 @@ wxString utf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 
 }  // namespace
 
-wxFont FontFromLogFont(const LOGFONTA& lf) {
-  const int px = lf.lfHeight < 0 ? -lf.lfHeight : (lf.lfHeight > 0 ? lf.lfHeight : 11);
-  wxFontInfo info(wxSize(0, px));
-  info.Family(wxFONTFAMILY_SWISS);
-  if (lf.lfWeight >= 700) info.Bold();
-  if (lf.lfItalic) info.Italic();
-  if (lf.lfFaceName[0] != '\0') info.FaceName(wxString::FromUTF8(lf.lfFaceName.data()));
-  return wxFont(info);
-}
+wxFont FontFromLogFont(const LOGFONTA& lf) { return platform::win::FontOfLogFont(lf, 11); }
 
 std::string DrawnFace(const wxFont& font) {
   const wxNativeFontInfo* native = font.IsOk() ? font.GetNativeFontInfo() : nullptr;
@@ -47,7 +41,7 @@ std::string DrawnFace(const wxFont& font) {
 
 FontDialog::FontDialog(wxWindow* owner, const LOGFONTA& lf, const wxFont& drawn)
     : wxDialog(owner, wxID_ANY, utf8(text::kFontCaption)) {
-  pixels_per_inch_ = std::max(wxGetDisplayPPI().y, 1);
+  pixels_per_inch_ = platform::win::ScreenPixelsPerInch();
   std::vector<std::string> faces;
   for (const wxString& f : wxFontEnumerator::GetFacenames()) faces.push_back(f.ToStdString(wxConvUTF8));
   choice_ = StartFontChoice(std::move(faces), lf, DrawnFace(drawn), pixels_per_inch_);
@@ -83,6 +77,7 @@ FontDialog::FontDialog(wxWindow* owner, const LOGFONTA& lf, const wxFont& drawn)
   all->Add(lists, 1, wxEXPAND | wxALL, 8);
   all->Add(sample_box, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   all->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+  platform::win::SetDefaultPushButton(*this, wxID_OK);
   SetSizerAndFit(all);
   CentreOnParent();
   if (choice_.face >= 0) faces_->EnsureVisible(choice_.face);

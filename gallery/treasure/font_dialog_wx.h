@@ -32,7 +32,7 @@ class FontDialog : public wxDialog {
   wxStaticText* sample_ = nullptr;
 };
 
-// The toolkit's font for a LOGFONT (its height in pixels; 11 when it has none).
+// The toolkit's font for a LOGFONT (platform::win::FontOfLogFont; a line of 11 pixels when it has no height).
 wxFont FontFromLogFont(const LOGFONTA& lf);
 // The face the toolkit draws `font` with (its own face when installed, else the one the system put in its
 // place); empty when it cannot tell.

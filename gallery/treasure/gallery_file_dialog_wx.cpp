@@ -13,6 +13,7 @@
 #include "gallery/treasure/help_button_wx.h"
 #include "gallery/treasure/stored_text_wx.h"
 #include "gallery/treasure/treasure_strings.h"
+#include "platform/win/dialog_frame_wx.h"
 
 namespace treasure {
 
@@ -46,6 +47,7 @@ GalleryFileDialog::GalleryFileDialog(wxWindow* owner, CKFolder* fit, bool open, 
   buttons->Add(new wxButton(this, wxID_CANCEL, text::kCancelButton), 0, wxLEFT, 4);
   buttons->Add(HelpButton(this, kHelpGalleryFile), 0, wxLEFT, 4);
   sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+  platform::win::SetDefaultPushButton(*this, wxID_OK);
   SetSizerAndFit(sizer);
   model_.subject = subject;
   model_.description = description;

@@ -9,6 +9,7 @@
 #include "gallery/treasure/sort_list.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "gallery/treasure/ui_services.h"
+#include "platform/win/dialog_frame_wx.h"
 
 namespace treasure {
 
@@ -29,6 +30,7 @@ CSortDlg::CSortDlg(wxWindow* owner, const std::vector<int>& order, std::vector<s
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(left, 1, wxEXPAND | wxALL, 8);
   row->Add(buttons, 0, wxTOP | wxRIGHT | wxBOTTOM, 8);
+  platform::win::SetDefaultPushButton(*this, wxID_OK);
   SetSizerAndFit(row);
   SetEscapeId(wxID_CANCEL);
   CentreOnParent();

@@ -29,6 +29,7 @@
 #include "gallery/treasure/message_boxes_wx.h"
 #include "gallery/treasure/sort_dialog_wx.h"
 #include "gallery/treasure/tool_bar_menu_wx.h"
+#include "platform/win/dialog_frame_wx.h"
 
 namespace treasure {
 
@@ -448,6 +449,7 @@ void TreasureFrame::Preferences() {
   buttons->Add(font_button, 0, wxLEFT, 4);
   buttons->Add(HelpButton(&dlg, kHelpPreferences), 0, wxLEFT, 4);
   sizer->Add(buttons, 0, wxALL, 8);
+  platform::win::SetDefaultPushButton(dlg, wxID_OK);
   dlg.SetSizerAndFit(sizer);
   dlg.Centre();
   LOGFONTA chosen = tw_settings().block.font;

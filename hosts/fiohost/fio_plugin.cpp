@@ -1,6 +1,10 @@
 #include "hosts/fiohost/fio_plugin.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <iterator>
+#include <utility>
 #include <cstring>
 
 #include "platform/win/k32comm/k32comm.h"
@@ -46,9 +50,9 @@ FioPlugin::~FioPlugin() {
 
 int parse_scale(const std::string& t) {
   if (t == "1" || t == "1/1") return 1;
-  if (t == "1/2" || t == "2") return 2;
-  if (t == "1/4" || t == "4") return 4;
-  if (t == "1/8" || t == "8") return 8;
+  if (t == "1/2") return 2;
+  if (t == "1/4") return 4;
+  if (t == "1/8") return 8;
   return 0;
 }
 
@@ -63,21 +67,46 @@ std::string recorded_error() {
   return s;
 }
 
+namespace {
+
+// The options a write takes, with the values the plug-in keeps for them.
+struct WriteOption {
+  const char* key;
+  long low, high;
+  const char* range;
+};
+constexpr WriteOption kWriteOptions[] = {{"Quality", 0, 100, "0..100"}, {"Progressive", 0, 1, "0|1"}};
+
+}  // namespace
+
 bool store_write_options(const std::vector<std::string>& options, std::string& why) {
+  // All checked before any is stored: a refused command leaves the settings as they were.
+  std::vector<std::pair<std::string, long>> values;
   for (const std::string& o : options) {
     std::size_t eq = o.find('=');
     std::string key = eq == std::string::npos ? o : o.substr(0, eq);
     std::string value = eq == std::string::npos ? "" : o.substr(eq + 1);
-    if (key != "Quality" && key != "Progressive") {
+    const auto* option = std::find_if(std::begin(kWriteOptions), std::end(kWriteOptions),
+                                      [&key](const WriteOption& w) { return key == w.key; });
+    if (option == std::end(kWriteOptions)) {
       why = "unknown option " + key + " (Quality=0..100, Progressive=0|1)";
       return false;
     }
     char* end = nullptr;
+    errno = 0;
     long v = std::strtol(value.c_str(), &end, 10);
     if (value.empty() || *end != '\0') {
       why = "option " + key + " needs a number";
       return false;
     }
+    // The plug-in would clamp it without a word.
+    if (errno == ERANGE || v < option->low || v > option->high) {
+      why = "option " + key + "=" + value + " is out of range (" + key + "=" + option->range + ")";
+      return false;
+    }
+    values.emplace_back(key, v);
+  }
+  for (const auto& [key, v] : values) {
     if (!platform::win::WritePrivateProfileStringA("JPEGFIO", key.c_str(), std::to_string(v).c_str(),
                                                    "Kestrix32.INI")) {
       why = "cannot store option " + key;

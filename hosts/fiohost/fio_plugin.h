@@ -35,14 +35,15 @@ struct FioPlugin {
   ~FioPlugin();
 };
 
-// "1", "1/2", "1/4" or "1/8" (also "2", "4", "8"): the denominator, 0 for anything else.
+// "1", "1/2", "1/4" or "1/8": the denominator, 0 for anything else.
 int parse_scale(const std::string& text);
 
 // The recorded failure of the last call, as one line for standard error.
 std::string recorded_error();
 
 // Settings given as KEY=VALUE for a write: Quality and Progressive, stored in [JPEGFIO] of "Kestrix32.INI"
-// before the plug-in loads. False with a reason for an unknown key or a value that is not a number.
+// before the plug-in loads. False with a reason for an unknown key, a value that is not a number, or one out
+// of the key's range.
 bool store_write_options(const std::vector<std::string>& options, std::string& why);
 
 int run_info(FioPlugin& plugin, const std::string& file, std::ostream& out, std::ostream& err);

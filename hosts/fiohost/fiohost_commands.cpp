@@ -1,8 +1,10 @@
 // The info, read and write commands of fiohost, and the write that the save command makes after its dialog.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -283,6 +285,32 @@ int prepare_write(const std::string& bmp, WriteJob& job, std::ostream& err) {
 
 WriteJob::~WriteJob() {
   if (file_data != 0) GlobalFree(file_data);
+}
+
+bool target_can_be_written(const std::string& file, std::ostream& err) {
+  namespace fs = std::filesystem;
+  const fs::path target = platform::core::follow_user_links(file);
+  std::string why;
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) why = "it is a folder";
+    else if (!S_ISREG(st.st_mode)) why = "not a regular file";
+  } else if (errno != ENOENT && errno != ENOTDIR) {  // else the folder says why
+    why = std::strerror(errno);
+  }
+  if (why.empty()) {
+    // The new file is made beside the target, so its folder must be there and take it.
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (::stat(folder.c_str(), &st) != 0)
+      why = "the folder " + folder.string() +
+            (errno == ENOENT ? " does not exist" : ": " + std::string(std::strerror(errno)));
+    else if (!S_ISDIR(st.st_mode)) why = folder.string() + " is not a folder";
+    else if (::access(folder.c_str(), W_OK | X_OK) != 0)
+      why = "the folder " + folder.string() + ": " + std::strerror(errno);
+  }
+  if (why.empty()) return true;
+  err << "cannot write " << file << ": " << why << "\n";
+  return false;
 }
 
 int write_prepared(FioPlugin& plugin, WriteJob& job, const std::string& file, std::ostream& out, std::ostream& err) {

@@ -25,6 +25,8 @@ bool windows_shown(std::ostream& err) {
 int run_save(FioPlugin& plugin, const std::string& bmp, const std::string& file, std::ostream& out, std::ostream& err) {
   WriteJob job;
   if (const int prepared = prepare_write(bmp, job, err); prepared != kDone) return prepared;
+  // Before the options are asked (and kept): a target that cannot be written is said now.
+  if (!target_can_be_written(file, err)) return kHostFile;
   if (!windows_shown(err)) return kNotLoaded;
   c32ResetDLLErrInfo();
   const std::int32_t answer = plugin.show_dlg_save_option(0, kNoParent, job.file_data, 0, 0);

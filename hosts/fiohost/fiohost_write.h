@@ -33,6 +33,9 @@ struct WriteJob {
 
 // Reads the BMP file into `job`; a Status.
 int prepare_write(const std::string& bmp, WriteJob& job, std::ostream& err);
+// Whether `file` can be put in place by write_prepared (its folder there and writable, the file itself, if
+// any, a regular one); false after saying why, with the path, on `err`.
+bool target_can_be_written(const std::string& file, std::ostream& err);
 // Writes `job` through the plug-in into a new file put in place of `file` only when the write succeeded.
 int write_prepared(FioPlugin& plugin, WriteJob& job, const std::string& file, std::ostream& out, std::ostream& err);
 

@@ -10,6 +10,7 @@
 #include "hosts/viohost/save_sheet.h"
 #include "hosts/toolkit/host_toolkit.h"
 #include "platform/core/handle_table.h"
+#include "platform/win/dialog_frame_wx.h"
 #include "platform/win/k32comm/help_button_wx.h"
 
 namespace viohost {
@@ -42,6 +43,7 @@ class WxSaveSheet final : public wxDialog, public SaveSheetView {
     auto* col = new wxBoxSizer(wxVERTICAL);
     col->Add(book_, 1, wxEXPAND | wxALL, 8);
     col->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    platform::win::SetDefaultPushButton(*this, wxID_OK);
     SetSizerAndFit(col);
     CentreOnScreen();
     // The page shown is asked before it is left; it may answer with a message box, which must not open

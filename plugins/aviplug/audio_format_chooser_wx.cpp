@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
 
+#include "platform/win/dialog_frame_wx.h"
 #include "platform/win/k32comm/help_button_wx.h"
 #include "platform/win/k32comm/win_help.h"
 #include "plugins/aviplug/audio_format_chooser.h"
@@ -45,6 +46,7 @@ class WxAudioFormatDialog final : public wxDialog, public AudioChooserControls {
     auto* col = new wxBoxSizer(wxVERTICAL);
     col->Add(grid, 1, wxEXPAND | wxALL, 8);
     col->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+    platform::win::SetDefaultPushButton(*this, wxID_OK);
     SetSizerAndFit(col);
     SetMinSize(wxSize(420, -1));
     Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {

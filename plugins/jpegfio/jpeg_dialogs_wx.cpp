@@ -13,6 +13,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "platform/win/dialog_frame_wx.h"
 #include "platform/win/k32comm/help_button_wx.h"
 #include "platform/win/module_services.h"
 #include "plugins/jpegfio/fio_dll.h"
@@ -59,8 +60,9 @@ class WxSaveOptionDialog final : public wxDialog, public SaveOptionControls {
     col->Add(group, 0, wxEXPAND | wxALL, 8);
     col->Add(check_, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
     col->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+    platform::win::SetDefaultPushButton(*this, kIdOk);
+    platform::win::WidenToCaption(*this, *col);
     SetSizerAndFit(col);
-    SetAffirmativeId(kIdOk);
     SetEscapeId(kIdCancel);
 
     slider_->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { logic_.on_slider_moved(); });
@@ -139,8 +141,9 @@ class WxFileInfoDialog final : public wxDialog {
     auto* col = new wxBoxSizer(wxVERTICAL);
     col->Add(grid, 1, wxEXPAND | wxALL, 8);
     col->Add(new wxButton(this, kIdOk, u8(t.ok)), 0, wxALIGN_RIGHT | wxALL, 8);
+    platform::win::SetDefaultPushButton(*this, kIdOk);
+    platform::win::WidenToCaption(*this, *col);
     SetSizerAndFit(col);
-    SetAffirmativeId(kIdOk);
     SetEscapeId(kIdOk);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(1); }, kIdOk);

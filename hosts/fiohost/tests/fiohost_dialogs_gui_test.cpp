@@ -5,6 +5,9 @@
 // controls' places come from the same dialog made in this program, whose layout the other one shares.
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/font.h>
+#include <wx/frame.h>
+#include <wx/settings.h>
 #include <wx/image.h>
 
 #include <cstring>
@@ -80,9 +83,10 @@ class FiohostWindowProcess : public ::testing::Test {
   // fiohost with these arguments; once its dialog called `caption` shows, `act` gets the dialog's top-left
   // corner on the screen. Answers what the program said and its status.
   kx::testing::RunResult with_dialog(std::vector<std::string> args, const std::string& caption,
-                                     const std::function<void(wxPoint)>& act) {
+                                     const std::function<void(wxPoint)>& act, const std::string& language = "de") {
     // The time limit turns a dialog left open into a failure.
-    args.insert(args.begin(), {"timeout", "60", FIOHOST_PROGRAM, KX_JPEGFIO_LIBRARY});
+    args.insert(args.begin(),
+                {"env", "KX_UI_LANGUAGE=" + language, "timeout", "60", FIOHOST_PROGRAM, KX_JPEGFIO_LIBRARY});
     kx::testing::RunResult result;
     const bool shown = kx::testing::while_program_shows([&] { result = kx::testing::run(args); }, caption,
                                                         [&](wxPoint dialog) {
@@ -183,6 +187,61 @@ TEST_F(FiohostWindowProcess, TheSaveOptionsChosenByPointerAreWrittenIntoTheFileA
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(quality_of(plain), "90");
   EXPECT_EQ(frame_of(plain), "0xc0");
+}
+
+// Return presses OK, the dialogs' default button, wherever the focus is but on another button: at once, and
+// after a quality was typed into the edit.
+TEST_F(FiohostWindowProcess, ReturnPressesOkInBothDialogs) {
+  if (!kx::testing::have_program("identify")) GTEST_SKIP() << "identify is not installed";
+  using namespace jpegfio;
+  const Places at = places_in(create_save_option_dialog(nullptr, JpegSettings{}, nullptr), {kIdQualityEdit});
+
+  const std::string first = (dir_ / "first.jpg").string();
+  auto r = with_dialog({"save", bmp_, first}, kSaveCaption, [&](wxPoint) { kx::testing::press_key(WXK_RETURN); });
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(quality_of(first), "75");
+
+  const std::string typed = (dir_ / "typed.jpg").string();
+  r = with_dialog({"save", bmp_, typed}, kSaveCaption, [&](wxPoint dialog) {
+    click(middle(dialog, at.at(kIdQualityEdit)));
+    kx::testing::press_key('a', wxMOD_CONTROL);
+    kx::testing::type_text("40");
+    kx::testing::press_key(WXK_RETURN);
+  });
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(quality_of(typed), "40");
+  EXPECT_EQ(kept("Quality"), 40);
+
+  // The focus starts in the name field.
+  r = with_dialog({"properties", typed}, kInfoCaption, [&](wxPoint) { kx::testing::press_key(WXK_RETURN); });
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("properties closed"), std::string::npos) << r.output;
+}
+
+// The French caption is longer than the dialog's controls are wide: the dialog is widened to hold it, with
+// room for the title bar's icon and buttons (the window manager cuts a caption short with an ellipsis).
+TEST_F(FiohostWindowProcess, TheFrenchSaveOptionsDialogHoldsItsCaption) {
+  const std::string caption = "Options d'enregistrement JPEG";
+  const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
+  wxFrame measure(nullptr, wxID_ANY, "measure");
+  int caption_width = 0, line = 0;
+  measure.GetTextExtent(wxString::FromUTF8(caption), &caption_width, &line, nullptr, nullptr, &font);
+  int width = 0;
+  const auto r = with_dialog(
+      {"save", bmp_, (dir_ / "fr.jpg").string()}, caption,
+      [&](wxPoint) {
+        Display* d = XOpenDisplay(nullptr);
+        XWindowAttributes a{};
+        if (Window w = kx::testing::named_x_window(d, caption, kx::testing::MadeBy::kAnotherProgram))
+          XGetWindowAttributes(d, w, &a);
+        width = a.width;
+        XCloseDisplay(d);
+        kx::testing::press_key(WXK_ESCAPE);
+      },
+      "fr");
+  EXPECT_EQ(r.status, fiohost::kCancelled) << r.output;
+  // An icon and three buttons of at least a line's width each.
+  EXPECT_GE(width, caption_width + 4 * line) << "see " << kx::testing::output_path(caption + ".png");
 }
 
 // The dialog shows what the plug-in makes of the file data fiohost hands it (the file's name and size are

@@ -10,12 +10,14 @@
 #include <map>
 #include <sstream>
 
+#include "hosts/fiohost/fio_plugin.h"
 #include "hosts/fiohost/tests/fiohost_fixture.h"
 #include "hosts/viohost/bmp_frames.h"
 #include "platform/testing/crafted_files.h"
 #include "platform/testing/memcheck.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
+#include "platform/win/private_profile.h"
 #include "platform/win/win_records.h"
 
 namespace fiohost {
@@ -248,6 +250,43 @@ TEST_F(FiohostExternal, FailuresAndTheRecordedError) {
   EXPECT_EQ(slurp(kept), before);
   for (const auto& e : fs::directory_iterator(kept.parent_path()))
     EXPECT_EQ(e.path().string().find("kept.jpg.fiohost-"), std::string::npos) << e.path();
+}
+
+// What the help gives is all a command takes: a value out of its key's range and a scale not in the list are
+// refused, named, and nothing of a refused write is stored.
+TEST_F(FiohostExternal, ValuesOutsideWhatTheHelpGivesAreRefused) {
+  auto bmp = output_path("in.bmp"), jpg = output_path("refused.jpg");
+  make_bmp(bmp, 16, 16, 0);
+  ASSERT_EQ(host({"write", bmp.string(), jpg.string(), "Quality=60", "Progressive=0"}).status, 0);
+  const struct {
+    std::vector<std::string> options;
+    const char* said;
+  } writes[] = {
+      {{"Quality=-1"}, "option Quality=-1 is out of range (Quality=0..100)"},
+      {{"Quality=101"}, "option Quality=101 is out of range (Quality=0..100)"},
+      {{"Quality=99999999999999999999"}, "option Quality=99999999999999999999 is out of range (Quality=0..100)"},
+      {{"Quality=90", "Progressive=2"}, "option Progressive=2 is out of range (Progressive=0|1)"},
+      {{"Progressive=-1"}, "option Progressive=-1 is out of range (Progressive=0|1)"},
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.said);
+    std::vector<std::string> args = {"write", bmp.string(), jpg.string()};
+    args.insert(args.end(), w.options.begin(), w.options.end());
+    const auto r = host(args);
+    EXPECT_EQ(r.status, kUsage) << r.output;
+    EXPECT_NE(r.output.find(std::string(w.said) + "\n"), std::string::npos) << r.output;
+  }
+  EXPECT_EQ(platform::win::GetPrivateProfileIntA("JPEGFIO", "Quality", -1, "Kestrix32.INI"), 60u);
+  // The ends of the ranges are taken.
+  EXPECT_EQ(host({"write", bmp.string(), jpg.string(), "Quality=100", "Progressive=1"}).status, 0);
+  EXPECT_EQ(host({"write", bmp.string(), jpg.string(), "Quality=0", "Progressive=0"}).status, 0);
+
+  for (const char* scale : {"2", "4", "8", "1/3", "0"}) {
+    SCOPED_TRACE(scale);
+    const auto r = host({"read", jpg.string(), output_path("scaled.bmp").string(), scale});
+    EXPECT_EQ(r.status, kUsage) << r.output;
+    EXPECT_NE(r.output.find("at 1, 1/2, 1/4 or 1/8"), std::string::npos) << r.output;
+  }
 }
 
 // A few hundred bytes whose header claims 65500 x 65500 pixels: under an address-space limit the host

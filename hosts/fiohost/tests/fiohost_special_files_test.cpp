@@ -1,6 +1,7 @@
 // fiohost given what is not a plain file: a FIFO is refused at once instead of hanging in open(2), a write
 // through a symbolic link replaces the picture the link names, leaving the link, and links in a loop are
-// refused; a picture larger than the memory left; and a plug-in file of another framework.
+// refused; a save's target that is no file, or lies in no folder; a picture larger than the memory left; and a
+// plug-in file of another framework.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -105,6 +106,37 @@ TEST(FiohostSpecialFiles, APictureTheMemoryLeftCannotHoldIsSaidAtEveryStep) {
   }
   EXPECT_GT(refused, 0);
   EXPECT_EQ(written, 1);
+  fs::remove_all(dir);
+}
+
+// A save's target that cannot be written is said before the options are asked: without a display the
+// dialog could not open, so the status and message show the target was looked at first. A regular file
+// stays where it was.
+TEST(FiohostSpecialFiles, ASaveToATargetThatCannotBeWrittenIsRefusedBeforeItsDialog) {
+  kx::testing::ScopedSettingsRoot settings;
+  const fs::path dir = kx::testing::fresh_output_dir("fio-target");
+  const fs::path bmp = dir / "in.bmp";
+  kx::testing::write_sparse_bmp(bmp, 8, 8);
+  fs::create_directories(dir / "folder.jpg");
+  ASSERT_EQ(::mkfifo((dir / "pipe.jpg").c_str(), 0600), 0);
+  std::ofstream(dir / "plain") << "a file";
+  const struct {
+    fs::path target;
+    std::string why;
+  } cases[] = {
+      {dir / "missing" / "x.jpg", "the folder " + (dir / "missing").string() + " does not exist"},
+      {dir / "folder.jpg", "it is a folder"},
+      {dir / "pipe.jpg", "not a regular file"},
+      {dir / "plain" / "x.jpg", (dir / "plain").string() + " is not a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const auto r = kx::testing::run({"env", "-u", "DISPLAY", "timeout", "20", FIOHOST_PROGRAM, KX_JPEGFIO_LIBRARY,
+                                     "save", bmp.string(), c.target.string()});
+    EXPECT_EQ(r.status, 4) << r.output;
+    EXPECT_NE(r.output.find("cannot write " + c.target.string() + ": " + c.why + "\n"), std::string::npos) << r.output;
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "folder.jpg"));
   fs::remove_all(dir);
 }
 

@@ -1,14 +1,11 @@
-// LOGFONT records turned into toolkit fonts, and the screen's resolution, for the library's windows.
+// LOGFONT records turned into toolkit fonts for the library's windows.
 #pragma once
 
-#include <wx/font.h>
-
-#include "platform/win/win_records.h"
+#include "platform/win/logfont_wx.h"
 
 namespace shellcfg {
 
-// A negative height is the character height (the em) in pixels, a positive one the cell height; the face
-// falls back to the toolkit's choice when the named one is not installed.
-wxFont font_from_logfont(const LOGFONTA& f);
+// The library's fonts name their faces; 13 pixels is the line of one that gives no height.
+inline wxFont font_from_logfont(const LOGFONTA& f) { return platform::win::FontOfLogFont(f, 13); }
 
 }  // namespace shellcfg
