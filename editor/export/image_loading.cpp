@@ -18,12 +18,6 @@ std::string lower(std::string s) {
   return s;
 }
 
-void show(const writers::WriterMessage& m) {
-  if (m.id == 0) return;
-  if (m.insert.empty() && m.id == writers::kMsgDataNotSupported) engine::AppMessageBox(std::uint32_t(m.id));
-  else engine::AppMessageBox(std::uint32_t(m.id), m.insert);
-}
-
 bool load_into(ImageLoadTarget& t, title::ImageBuffer title::TitleRecord::*field, std::int32_t groups,
                void (ExportRenderer::*reload)()) {
   if (!t.renderer) return false;
@@ -62,7 +56,7 @@ int ReadImageFile(const std::string& path, title::ImageBuffer& image) {
   if (ext == ".bmp") {
     writers::DibFromFile dib = writers::CreateDIBFromFile(path);
     if (!dib.dib) {
-      show(dib.message);
+      ShowImageMessage(dib.message);
       return 0;
     }
     title::ImageBuffer read;
@@ -70,7 +64,8 @@ int ReadImageFile(const std::string& path, title::ImageBuffer& image) {
     const int ok = writers::DIBToImageBuffer(dib.dib, read, &m);
     platform::win::GlobalFree(dib.dib);
     if (!ok) {
-      show(m);
+      if (m.id == writers::kMsgNotBmp) m.insert = path;
+      ShowImageMessage(m);
       return 0;
     }
     image.release();
@@ -79,6 +74,12 @@ int ReadImageFile(const std::string& path, title::ImageBuffer& image) {
   }
   engine::AppMessageBox(kMsgUnsupportedFileType, path);
   return 0;
+}
+
+void ShowImageMessage(const writers::WriterMessage& m) {
+  if (m.id == 0) return;
+  if (m.insert.empty()) engine::AppMessageBox(std::uint32_t(m.id));
+  else engine::AppMessageBox(std::uint32_t(m.id), m.insert);
 }
 
 int LoadImageFile(ImageFileDialog& dialog, title::ImageBuffer& image) {

@@ -11,6 +11,7 @@
 
 #include "editor/document/title_forge_doc.h"
 #include "editor/export/export_renderer.h"
+#include "editor/writers/writer_messages.h"
 #include "title/image_buffer.h"
 
 namespace editor::exporting {
@@ -35,6 +36,8 @@ constexpr char kImageFileInitialName[] = "*.jpg;*.bmp";
 // 1 when filled, else 0 after the message (8025, 8013, 8011, 8012, 8014 or 8001). `image` is unchanged on
 // failure.
 int ReadImageFile(const std::string& path, title::ImageBuffer& image);
+// Shows a picture reader's message: with its insert as %1 when it has one; nothing for id 0.
+void ShowImageMessage(const writers::WriterMessage& message);
 // The dialog, then ReadImageFile; 0 when cancelled.
 int LoadImageFile(ImageFileDialog& dialog, title::ImageBuffer& image);
 

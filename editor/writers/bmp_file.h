@@ -28,7 +28,8 @@ DibFromFile CreateDIBFromFile(const std::filesystem::path& path);
 DibFromFile CreateDIBFromBytes(std::span<const std::uint8_t> file, const std::string& name);
 
 // Converts a packed 24-bit uncompressed DIB into a top-down ImageBuffer; 1 on success. On failure 0 with
-// `message` 8014 (not 24 bits, or a header or block that does not hold what it claims) or none (compressed).
+// `message` 8014 (not 24 bits), 8012 without its insert (a header or block that does not hold what it
+// claims: the caller names the DIB's source), 8001 (more than an image may hold) or none (compressed).
 int DIBToImageBuffer(HGLOBAL dib, title::ImageBuffer& image, WriterMessage* message = nullptr);
 // The same for a block in memory of exactly `block.size()` bytes (a clipboard DIB).
 int DIBBytesToImageBuffer(std::span<const std::uint8_t> block, title::ImageBuffer& image,

@@ -7,8 +7,8 @@
 namespace editor::writers {
 namespace {
 
-int refuse(WriterMessage* message, int id) {
-  if (message != nullptr) *message = WriterMessage{id, {}};
+int refuse(WriterMessage* message, int id, const char* insert = "") {
+  if (message != nullptr) *message = WriterMessage{id, insert};
   return 0;
 }
 
@@ -18,18 +18,19 @@ int DIBBytesToImageBuffer(std::span<const std::uint8_t> block, title::ImageBuffe
   if (message != nullptr) *message = {};
   BITMAPINFOHEADER h;
   if (!platform::win::decode(block, h) || h.biSize < kBitmapInfoHeaderSize || h.biSize > block.size())
-    return refuse(message, kMsgDataNotSupported);
+    return refuse(message, kMsgNotBmp);
   if (h.biCompression != BI_RGB) return 0;
+  // Only a well-formed picture of another depth is asked to be 24-bit.
   if (h.biBitCount != 24) return refuse(message, kMsgDataNotSupported);
   const std::int64_t width = h.biWidth;
   const std::int64_t rows = h.biHeight < 0 ? -std::int64_t{h.biHeight} : std::int64_t{h.biHeight};
-  if (width < 1 || rows < 1 || h.biClrUsed > 256) return refuse(message, kMsgDataNotSupported);
+  if (width < 1 || rows < 1 || h.biClrUsed > 256) return refuse(message, kMsgNotBmp);
   const std::uint64_t stride = platform::win::dib_stride(width, 24);
   // Rows follow the header and any optional colour table; the block must hold all of them.
   const std::uint64_t offset = std::uint64_t{h.biSize} + std::uint64_t{h.biClrUsed} * 4;
-  if (stride * std::uint64_t(rows) > title::kMaxImageBytes || offset > block.size() ||
-      stride * std::uint64_t(rows) > block.size() - offset)
-    return refuse(message, kMsgDataNotSupported);
+  if (offset > block.size() || stride * std::uint64_t(rows) > block.size() - offset) return refuse(message, kMsgNotBmp);
+  if (stride * std::uint64_t(rows) > title::kMaxImageBytes)
+    return refuse(message, kMsgOutOfResources, "CTitleForgeView::DIBToImageBuffer()");
 
   title::ImageBuffer converted;
   if (!converted.allocate(24, static_cast<std::int32_t>(width), static_cast<std::int32_t>(rows))) return 0;

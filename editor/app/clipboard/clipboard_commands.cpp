@@ -101,26 +101,30 @@ void copy_as_kestrix_object(ClipboardContext& ctx) {
   image.release();
 }
 
-// The clipboard's title data, checked; false after kMsgDataNotSupported when the block is damaged, and quietly when
-// there is none.
+// Where damaged clipboard data came from, as the insert of the messages that name a file.
+constexpr char kClipboardSource[] = "on the Clipboard";
+
+// The clipboard's title data, checked; false after kMsgCorruptTitleFile when the block is damaged, and quietly
+// when there is none.
 bool read_title_data(ClipboardContext& ctx, std::vector<std::uint8_t>& block, PastedTitle& s) {
   std::optional<std::vector<std::uint8_t>> bytes = ctx.clipboard.Read(ClipFormat::TitleData);
   if (!bytes) return false;
   block = std::move(*bytes);
   if (ReadTitleData(block, s) != TitleDataCheck::Ok) {
-    engine::AppMessageBox(kMsgDataNotSupported);
+    engine::AppMessageBox(kMsgCorruptTitleFile, kClipboardSource);
     return false;
   }
   return true;
 }
 
-// The clipboard's picture as a 24-bit image; false (after kMsgDataNotSupported where the conversion says so) otherwise.
+// The clipboard's picture as a 24-bit image; false (after the conversion's message, if any) otherwise.
 bool read_picture(ClipboardContext& ctx, title::ImageBuffer& image) {
   std::optional<std::vector<std::uint8_t>> dib = ctx.clipboard.Read(ClipFormat::Dib);
   if (!dib) return false;
   writers::WriterMessage m;
   if (writers::DIBBytesToImageBuffer(*dib, image, &m)) return true;
-  if (m.id != 0) engine::AppMessageBox(static_cast<std::uint32_t>(m.id));
+  if (m.id == writers::kMsgNotBmp) m.insert = kClipboardSource;
+  exporting::ShowImageMessage(m);
   return false;
 }
 

@@ -25,7 +25,8 @@ class ClipboardPort {
  public:
   virtual ~ClipboardPort() = default;
   virtual bool Offers(ClipFormat format) = 0;
-  // The block of one format; nullopt when the clipboard does not offer it or it cannot be read.
+  // The block of one format; nullopt when the clipboard does not offer it or it cannot be read. A picture
+  // offered in a form that does not decode comes as an empty block.
   virtual std::optional<std::vector<std::uint8_t>> Read(ClipFormat format) = 0;
   // One new data source with these items replaces what the clipboard holds; false when that failed.
   virtual bool Put(std::vector<ClipItem> items) = 0;

@@ -1,7 +1,7 @@
 // The clipboard between programs on the test's X display: title data copied in one titleforge process and
 // pasted in a second (the whole title and one attribute group), the copied picture read by xclip as
 // image/png and decoded by ImageMagick, a PNG that xclip offers pasted as the background, the image object
-// for the sibling editor read back from the clipboard, a damaged title block from outside refused, and
+// for the sibling editor read back from the clipboard, damaged title data and pictures from outside refused, and
 // files and thumbnails dropped on the view.
 #include <gtest/gtest.h>
 
@@ -32,6 +32,7 @@
 #include "editor/app/clipboard/clipboard_commands.h"
 #include "editor/app/clipboard/clipboard_title_data.h"
 #include "editor/app/presets/preset_drop.h"
+#include "editor/app/tests/editor_input.h"
 #include "editor/app/tests/gui_harness.h"
 #include "editor/app/wx/clipboard_wx.h"
 #include "editor/app/wx/main_frame_wx.h"
@@ -428,35 +429,100 @@ TEST(ClipboardGui, PngFromXclipBecomesTheBackground) {
   }
 }
 
-// A title block from outside whose texture runs past its end is refused and changes nothing.
-TEST(ClipboardGui, DamagedTitleBlockFromOutsideIsRefused) {
+// A file of bytes for xclip to offer.
+fs::path bytes_file(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  const auto file = kx::testing::output_path(name);
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return file;
+}
+
+// A BMP file of a 24-bit (or 8-bit) picture whose header claims `claimedRows` rows, `rows` of them there.
+std::vector<std::uint8_t> bmp_file(int width, int rows, int claimedRows, int bits = 24) {
+  const std::uint32_t stride = static_cast<std::uint32_t>((width * bits + 31) / 32 * 4);
+  const std::uint32_t table = bits <= 8 ? 4u << bits : 0;
+  std::vector<std::uint8_t> f(54 + table + stride * static_cast<std::uint32_t>(rows), 0x40);
+  auto put = [&f](std::size_t at, std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) f[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  f[0] = 'B';
+  f[1] = 'M';
+  put(2, static_cast<std::uint32_t>(f.size()), 4);
+  put(6, 0, 4);
+  put(10, 54 + table, 4);
+  put(14, 40, 4);
+  put(18, static_cast<std::uint32_t>(width), 4);
+  put(22, static_cast<std::uint32_t>(claimedRows), 4);
+  put(26, 1, 2);
+  put(28, static_cast<std::uint32_t>(bits), 2);
+  for (int i = 30; i < 54; ++i) f[i] = 0;
+  return f;
+}
+
+// Damaged data offered by another program under a format the paste reads, chosen from the Edit menu with
+// the pointer: each is refused with the message that says why, and the title stays as it was, without an
+// undo step. Only a picture of another depth is asked to be 24-bit.
+TEST(ClipboardGui, DamagedDataFromOutsideIsRefusedWithItsReason) {
   TitleViewAdapter* view = started_view();
   ASSERT_NE(view, nullptr);
-  CTitleForgeDoc& doc = current_doc();
   title::TitleRecord other;
   other.set_text("BAD");
   other.texture.allocate(24, 16, 16);
   other.textureState = title::kWrapFlat;
-  std::vector<std::uint8_t> block;
-  ASSERT_TRUE(EncodeTitleData(other, block));
-  block.resize(block.size() - 100);
-  const auto file = kx::testing::output_path("damaged.bin");
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(block.data()), block.size());
-  Child xclip({"xclip", "-quiet", "-selection", "clipboard", "-t", "Kestrix_3D_Data", "-i", file.string()});
-  pump(1200);
-  ASSERT_TRUE(enabled(kCmdPasteAll));
-  std::vector<std::uint8_t> before;
-  title::encode_title_record(before, *doc.current);
-  boxes().texts.clear();
-  const std::size_t steps = doc.undoHistory.undo_size();
-  menu(wxID_PASTE);
-  std::vector<std::uint8_t> after;
-  title::encode_title_record(after, *doc.current);
-  EXPECT_EQ(after, before);
-  EXPECT_EQ(doc.undoHistory.undo_size(), steps);
-  ASSERT_EQ(boxes().texts.size(), 1u);
-  EXPECT_EQ(boxes().texts[0], "The current data is not supported by ZINNIA 3D. Please change to 24-bit and try again.");
-  menu(wxID_COPY);
+  std::vector<std::uint8_t> textured;
+  ASSERT_TRUE(EncodeTitleData(other, textured));
+  std::vector<std::uint8_t> random(840);
+  std::uint32_t seed = 12345;
+  for (auto& b : random) b = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+  random[0] = 0x48;  // the record's size word, 840
+  random[1] = 0x03;
+  random[2] = random[3] = 0;
+  const std::string corrupt = "The file on the Clipboard is either corrupted or not a .Z3D file.";
+  const std::string notBmp = "File on the Clipboard is not a BMP file.";
+  const std::string depth = "The current data is not supported by ZINNIA 3D. Please change to 24-bit and try again.";
+  struct Case {
+    const char* name;
+    const char* format;
+    std::vector<std::uint8_t> bytes;
+    const char* item;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"ten bytes", "Kestrix_3D_Data", std::vector<std::uint8_t>(10, 7), "All", corrupt},
+      {"840 bytes of 0xFF", "Kestrix_3D_Data", std::vector<std::uint8_t>(840, 0xFF), "All", corrupt},
+      {"texture cut after 60 bytes", "Kestrix_3D_Data",
+       std::vector<std::uint8_t>(textured.begin(), textured.begin() + 840 + 60), "All", corrupt},
+      {"size word then random bytes", "Kestrix_3D_Data", random, "All", corrupt},
+      {"texture cut, pasted as texture", "Kestrix_3D_Data",
+       std::vector<std::uint8_t>(textured.begin(), textured.begin() + 840 + 60), "Texture", corrupt},
+      {"picture with fewer rows than it claims", "image/bmp", bmp_file(8, 2, 6), "Texture", notBmp},
+      {"picture claiming 65000 rows", "image/bmp", bmp_file(8, 2, 65000), "Background", notBmp},
+      {"bytes that are no picture", "image/bmp", std::vector<std::uint8_t>(100, 0x33), "Texture", notBmp},
+      {"8-bit picture", "image/bmp", bmp_file(8, 4, 4, 8), "Texture", depth},
+  };
+  CTitleForgeDoc& doc = current_doc();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    Child xclip({"xclip", "-quiet", "-selection", "clipboard", "-t", c.format, "-i",
+                 bytes_file("damaged-" + std::to_string(i) + ".bin", c.bytes).string()});
+    pump(1200);  // served, and past the clipboard's half-second memory of what it offered
+    std::vector<std::uint8_t> before;
+    title::encode_title_record(before, *doc.current);
+    const std::size_t steps = doc.undoHistory.undo_size();
+    const bool modified = doc.IsModified();
+    boxes().texts.clear();
+    click_menu({"Edit", "Paste", c.item});
+    pump_until([] { return !boxes().texts.empty(); }, 3000);
+    std::vector<std::uint8_t> after;
+    title::encode_title_record(after, *doc.current);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(doc.undoHistory.undo_size(), steps);
+    EXPECT_EQ(doc.IsModified(), modified);
+    ASSERT_EQ(boxes().texts.size(), 1u);
+    EXPECT_EQ(boxes().texts[0], c.expected);
+    menu(wxID_COPY);  // taking the clipboard back ends xclip
+  }
 }
 
 // Copy As Kestrix Object: the image object and its placeholder, read from the clipboard by another program.

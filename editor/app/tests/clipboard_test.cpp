@@ -105,7 +105,8 @@ TEST(ClipboardTitleData, BlockHoldsRecordThenTextureThenBackground) {
   EXPECT_FALSE(p.HasBackgroundPixels());
 }
 
-// Every damaged block is refused by the reader and by each paste, with message 8014 and nothing changed.
+// Every damaged block is refused by the reader and by each paste, with a message that names it corrupted,
+// and nothing changed.
 TEST(ClipboardTitleData, DamagedBlocksAreRefusedAndChangeNothing) {
   const std::vector<std::uint8_t> good = block_of(source_title());
   struct Case {
@@ -153,7 +154,7 @@ TEST(ClipboardTitleData, DamagedBlocksAreRefusedAndChangeNothing) {
       EXPECT_FALSE(f.doc.IsModified());
       EXPECT_EQ(f.scene.joined, "");
       ASSERT_EQ(f.boxes.boxes.size(), 1u);
-      EXPECT_EQ(f.boxes.boxes[0].text.rfind("The current data is not supported", 0), 0u);
+      EXPECT_EQ(f.boxes.boxes[0].text, "The file on the Clipboard is either corrupted or not a .Z3D file.");
     }
   }
 }
@@ -336,17 +337,36 @@ TEST(ClipboardCommands, PicturesPasteAsTextureOrBackground) {
   EXPECT_EQ(f.doc.current->texture.height, 2);
   EXPECT_EQ(f.doc.undoHistory.UndoMask(), kGroupTexture | kGroupTextureImage);
 
-  // An 8-bit picture is refused with 8014, a compressed one quietly.
-  for (int compression : {0, 1}) {
-    ClipboardFixture g;
-    std::vector<std::uint8_t> dib = MakeDib(4, 4, 8);
-    dib[16] = std::uint8_t(compression);
-    g.clipboard.blocks[ClipFormat::Dib] = dib;
-    ClipboardContext c = g.context();
-    RunClipboardCommand(c, kCmdPasteTexture);
-    EXPECT_FALSE(g.doc.current->texture.filled());
-    EXPECT_EQ(g.doc.undoHistory.undo_size(), 0u);
-    EXPECT_EQ(g.boxes.boxes.size(), compression == 0 ? 1u : 0u);
+  // An 8-bit picture is asked to be 24-bit, a damaged one is named so, a compressed one is refused quietly.
+  std::vector<std::uint8_t> compressed = MakeDib(4, 4, 8), short_rows = MakeDib(4, 4);
+  compressed[16] = 1;
+  short_rows.resize(short_rows.size() - 1);
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> dib;
+    const char* text;  // none: no box
+  } refused[] = {
+      {"8-bit", MakeDib(4, 4, 8),
+       "The current data is not supported by ZINNIA 3D. Please change to 24-bit and try again."},
+      {"rows short", short_rows, "File on the Clipboard is not a BMP file."},
+      {"no picture", {}, "File on the Clipboard is not a BMP file."},
+      {"compressed", compressed, nullptr},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    for (int command : {kCmdPasteTexture, kCmdPasteBackground}) {
+      ClipboardFixture g;
+      g.clipboard.blocks[ClipFormat::Dib] = r.dib;
+      const std::vector<std::uint8_t> before = stored(*g.doc.current);
+      ClipboardContext c = g.context();
+      RunClipboardCommand(c, command);
+      EXPECT_EQ(stored(*g.doc.current), before);
+      EXPECT_EQ(g.doc.undoHistory.undo_size(), 0u);
+      ASSERT_EQ(g.boxes.boxes.size(), r.text != nullptr ? 1u : 0u);
+      if (r.text != nullptr) {
+        EXPECT_EQ(g.boxes.boxes[0].text, r.text);
+      }
+    }
   }
 }
 

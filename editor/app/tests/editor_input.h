@@ -1,7 +1,7 @@
 // The title editor's controls as a user finds and drives them on the screen: tools of the bars, the two
 // halves of a spin button, an edit typed into and confirmed, a combo's entry chosen with the keys, a
-// slider's thumb dragged, a PresetShelf folder and thumbnail, a document's tab, a menu by its keys, and a
-// modal window answered while it is up (platform/testing/wx/user_input.h gives the pointer and keys).
+// slider's thumb dragged, a PresetShelf folder and thumbnail, a document's tab, a menu by its keys or by the
+// pointer, and a modal window answered while it is up (platform/testing/wx/user_input.h gives the pointer and keys).
 #pragma once
 
 #include <gtk/gtk.h>
@@ -224,6 +224,47 @@ inline void choose_menu(std::initializer_list<const char*> path) {
     }
   }
   kx::testing::pump(200);
+}
+
+// The menu opened by a click on its title in the menu bar; each item of the path clicked where its menu
+// shows it, a submenu once it is up.
+inline void click_menu(std::initializer_list<const char*> path) {
+  wxMenuBar* bar = app().mainFrame()->GetMenuBar();
+  auto at = path.begin();
+  const int top = bar->FindMenu(*at);
+  ASSERT_NE(top, wxNOT_FOUND) << *at;
+  wxMenu* menu = bar->GetMenu(static_cast<size_t>(top));
+  auto opened = [](wxMenu* m) {
+    GtkWidget* shown = m->m_menu;
+    return pump_until([shown] { return gtk_widget_get_mapped(shown) != 0; }, 1500);
+  };
+  click_at(gtk_widget_centre(menu->m_owner));
+  for (++at; at != path.end(); ++at) {
+    if (!opened(menu)) {
+      ADD_FAILURE() << "the menu holding \"" << *at << "\" did not open";
+      break;
+    }
+    kx::testing::pump(300);  // placed and drawn
+    wxMenuItem* found = nullptr;
+    for (wxMenuItem* item : menu->GetMenuItems())
+      if (!item->IsSeparator() && item->GetItemLabelText() == *at) found = item;
+    if (found == nullptr || !found->IsEnabled()) {
+      ADD_FAILURE() << "no enabled item \"" << *at << "\"";
+      break;
+    }
+    const wxPoint item = gtk_widget_centre(found->GetMenuItem());
+    kx::testing::move_to(item);
+    kx::testing::pump(250);
+    if (!found->IsSubMenu()) {
+      click_at(item);
+      kx::testing::pump(200);
+      return;
+    }
+    // The pointer resting on the item opens its submenu; a click where it has not yet opened.
+    menu = found->GetSubMenu();
+    if (!opened(menu)) click_at(item);
+  }
+  for (int i = 0; i < 3; ++i) press_key(WXK_ESCAPE);  // the menus close again
 }
 
 // Keys one after another, each a key code with its modifiers: {{'v', wxMOD_ALT}, {'l'}} opens the View menu

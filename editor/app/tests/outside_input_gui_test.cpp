@@ -287,7 +287,7 @@ TEST(OutsideInputGui, ARecordPastWhatTheEngineDrawsIsRefusedOnCtrlV) {
   input.Char('v', wxMOD_CONTROL);
   for (int waited = 0; boxes().texts.empty() && waited < 5000; waited += 50) pump(50);
   ASSERT_EQ(boxes().texts.size(), 1u);
-  EXPECT_EQ(boxes().texts[0], "The current data is not supported by ZINNIA 3D. Please change to 24-bit and try again.");
+  EXPECT_EQ(boxes().texts[0], "The file on the Clipboard is either corrupted or not a .Z3D file.");
   std::vector<std::uint8_t> after;
   title::encode_title_record(after, *doc.current);
   EXPECT_EQ(after, before);

@@ -122,8 +122,14 @@ std::optional<std::vector<std::uint8_t>> WxClipboard::read_format(const wxDataFo
 
 std::optional<std::vector<std::uint8_t>> WxClipboard::Read(ClipFormat format) {
   if (format != ClipFormat::Dib) return read_format(ToolkitFormat(format));
-  if (auto bmp = read_format(wxDataFormat(kBmpFormatName))) return BmpFileToDib(*bmp);
-  if (auto png = read_format(wxDataFormat(kPngFormatName))) return PngToDib(*png);
+  const std::optional<std::vector<std::uint8_t>> bmp = read_format(wxDataFormat(kBmpFormatName));
+  if (bmp)
+    if (auto dib = BmpFileToDib(*bmp)) return dib;
+  const std::optional<std::vector<std::uint8_t>> png = read_format(wxDataFormat(kPngFormatName));
+  if (png)
+    if (auto dib = PngToDib(*png)) return dib;
+  // A picture that was there but is none: an empty DIB, which the paste refuses as damaged.
+  if (bmp || png) return std::vector<std::uint8_t>{};
   return std::nullopt;
 }
 

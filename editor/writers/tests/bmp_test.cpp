@@ -152,9 +152,10 @@ TEST(DibToImage, ClipboardBlockIsCheckedAgainstItsLength) {
   EXPECT_EQ(img.stride, 16);
 
   auto old = img;
-  block.pop_back();  // one byte short of the rows the header claims
+  block.pop_back();  // one byte short of the rows the header claims: damaged, not of another depth
   EXPECT_EQ(DIBBytesToImageBuffer(block, img, &m), 0);
-  EXPECT_EQ(m.id, kMsgDataNotSupported);
+  EXPECT_EQ(m.id, kMsgNotBmp);
+  EXPECT_EQ(m.insert, "");  // the caller names where the block came from
   EXPECT_TRUE(img.shares_pixels_with(old));
 
   platform::core::store_le32(block.data() + 16, 1);  // compressed: refused without a message
@@ -164,6 +165,7 @@ TEST(DibToImage, ClipboardBlockIsCheckedAgainstItsLength) {
   platform::core::store_le32(block.data() + 16, 0);
   platform::core::store_le32(block.data() + 4, 0x7FFFFFFF);  // width beyond the block
   EXPECT_EQ(DIBBytesToImageBuffer(block, img, &m), 0);
+  EXPECT_EQ(m.id, kMsgNotBmp);
 }
 
 TEST(BmpWrite, FileHeaderAndRowsFollowTheDib) {
