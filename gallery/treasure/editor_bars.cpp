@@ -8,6 +8,19 @@ void EditorBars::init(const GridLayout& grid) {
   columns[0] = {grid.cell_width, grid.cell_width + grid.desc_width, grid.cell_width + grid.desc_width};
   columns[1] = {0, 0, 0};
   for (PaneSize& r : rows) r = {grid.cell_height, grid.cell_height, grid.cell_height};
+  cell_width_ = grid.cell_width;
+}
+
+void EditorBars::follow_cell_size(const GridLayout& grid) {
+  PaneSize& first = columns[0];
+  first.min = grid.left_margin + grid.desc_offset + grid.cell_width;
+  first.ideal = first.current = std::max(first.min, first.ideal + grid.cell_width - cell_width_);
+  // The row gap is what the rows add to the cell.
+  for (PaneSize& r : rows) {
+    r.min = row_minimum(grid);
+    r.ideal = r.current = std::max(r.min, grid.cell_height + grid.row_gap - gap);
+  }
+  cell_width_ = grid.cell_width;
 }
 
 int EditorBars::hit_test(int x, int y) const {

@@ -30,6 +30,9 @@ class EditorBars {
 
   // Sizes at creation for the grid's cell size and description width.
   void init(const GridLayout& grid);
+  // The grid's cell size changed: the description column and the rows keep what they add to the cell, as
+  // sizes made for the new cell at creation would.
+  void follow_cell_size(const GridLayout& grid);
   // The lowest row that holds its cell below the grid's top margin, with the name strip's bottom clear of
   // the bar.
   static int row_minimum(const GridLayout& grid) { return grid.top_margin + grid.cell_height + 5; }
@@ -54,6 +57,9 @@ class EditorBars {
 
   PaneSize rows[kRows];
   PaneSize columns[kColumns];
+
+ private:
+  int cell_width_ = 0;  // the cell the description column was made beside
 };
 
 }  // namespace treasure

@@ -30,6 +30,7 @@ int ImportDroppedFiles(const std::vector<std::string>& files, CKFolder* folder, 
   if (folder == nullptr) return 0;
   const std::string folder_path = GenerateFolderPath2(folder);
   int accepted = 0;
+  std::vector<std::string> refusals;
   for (std::string name : files) {
     if (name.size() > kMaxPath) name.resize(kMaxPath);
     // What the host's import left in the error record (a save that failed says why) goes under the text.
@@ -43,8 +44,14 @@ int ImportDroppedFiles(const std::vector<std::string>& files, CKFolder* folder, 
       text += "\n" + record->text;
     // A gallery's root has no folder path for the host: the refusal says where files go.
     if (folder_path.empty()) text += std::string("\n") + text::kFilesGoIntoFolders;
-    BracketedBox(ui, text, BoxKind::Ok);
+    refusals.push_back(std::move(text));
   }
+  // After the drop has been answered: the other program is not kept in its drag while a box waits, and
+  // the box takes the focus from it.
+  if (!refusals.empty())
+    ui.after_event([&ui, refusals] {
+      for (const std::string& text : refusals) BracketedBox(ui, text, BoxKind::Ok);
+    });
   return accepted;
 }
 

@@ -33,7 +33,8 @@ class UiServices;
 // One dropped file offered to the host for the folder at `folder_path`: whether the host imported it
 // (never without a callback or for an empty path).
 bool ImportDroppedFile(const std::string& file, const std::string& folder_path);
-// Every file offered in turn; each refused one is reported with its name. Answers how many were taken.
+// Every file offered in turn; each refused one is reported with its name once the drop is over. Answers
+// how many were taken.
 int ImportDroppedFiles(const std::vector<std::string>& files, CKFolder* folder, UiServices& ui);
 
 }  // namespace treasure

@@ -256,13 +256,7 @@ void ItemGridWindow::after_update(long hint) {
       break;
     case kHintBeforeUnlink: ReleaseAnnotations(); return;
     case kHintCellSize: {
-      PaneSize& first = bars_.columns[0];
-      first.min = g.left_margin + g.desc_offset + g.cell_width;
-      first.ideal = first.current = std::max(first.min, first.ideal);
-      for (PaneSize& r : bars_.rows) {
-        r.min = EditorBars::row_minimum(g);
-        r.ideal = r.current = std::max(r.min, r.current);
-      }
+      bars_.follow_cell_size(g);
       const Rect inside = inside_rect();
       bars_.recalc(0, inside.width(), inside.height(), g);
       break;

@@ -311,6 +311,8 @@ BoxAnswer TreasureFrame::message_box(const std::string& text, BoxKind kind, cons
 
 void TreasureFrame::report_load_failure(const std::string& path) { ShowLoadFailure(*this, path); }
 
+void TreasureFrame::after_event(std::function<void()> step) { CallAfter(std::move(step)); }
+
 void TreasureFrame::enable_host_window(bool enable) {
   if (GetParent() != nullptr) GetParent()->Enable(enable);
 }

@@ -47,6 +47,7 @@ class TreasureFrame : public wxFrame, public UiServices, public GalleryView {
   void enable_host_window(bool enable) override;
   void enable_find_dialog(bool enable) override;
   void report_load_failure(const std::string& path) override;
+  void after_event(std::function<void()> step) override;
   // GalleryView
   void OnUpdate(long hint, std::intptr_t info) override;
   // The tool bar's prompts, shown in the host's message bar (or this window's own when it has none).

@@ -26,6 +26,8 @@ class UiServices {
   virtual void enable_find_dialog(bool) {}
   // The class library's own report of a document that failed to open.
   virtual void report_load_failure(const std::string& path) = 0;
+  // Runs `step` once the event being handled is over (at once where nothing waits on the handler).
+  virtual void after_event(std::function<void()> step) { step(); }
 };
 
 // A box the way the library shows its confirmations and refusals: the Treasure window disabled and the

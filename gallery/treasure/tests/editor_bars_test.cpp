@@ -122,3 +122,45 @@ TEST(EditorBars, TheTrackerFollowsThePointerInsideItsLimitAndThePaintShowsBarsAn
   EXPECT_EQ(dc.calls.size(), 2u + 3 * 2 * 2);
   EXPECT_EQ(dc.calls[2], "frame3d -1,-1,161,69");  // the first column as dropped: 160 wide
 }
+
+TEST(EditorBars, ACellSizeChangeKeepsWhatTheDescriptionAndTheRowsAddToTheCell) {
+  struct Case {
+    int from_width, from_height, to_width, to_height;
+  };
+  for (const Case c : {Case{56, 68, 116, 113}, Case{116, 113, 56, 68}, Case{56, 68, 56, 90}}) {
+    SCOPED_TRACE(c.to_width);
+    GridLayout made = editor_grid();
+    made.cell_width = c.to_width;
+    made.cell_height = c.to_height;
+    EditorBars fresh;  // as a new view sizes them: made, then told the cell size
+    fresh.init(made);
+    fresh.follow_cell_size(made);
+    fresh.recalc(0, 400, 1000, made);
+
+    GridLayout g = editor_grid();
+    g.cell_width = c.from_width;
+    g.cell_height = c.from_height;
+    EditorBars live;
+    live.init(g);
+    live.recalc(0, 400, 1000, g);
+    g.cell_width = c.to_width;
+    g.cell_height = c.to_height;
+    live.follow_cell_size(g);
+    live.recalc(0, 400, 1000, g);
+    EXPECT_EQ(live.columns[0].current, fresh.columns[0].current);
+    EXPECT_EQ(g.desc_width, made.desc_width);
+    EXPECT_EQ(live.rows[0].current, fresh.rows[0].current);
+  }
+  // A column the user widened stays that much wider than its cell.
+  GridLayout g = editor_grid();
+  EditorBars bars;
+  bars.init(g);
+  bars.drop_column_bar(0, 200, g);
+  bars.recalc(0, 400, 1000, g);
+  const int description = g.desc_width;
+  g.cell_width = 116;
+  bars.follow_cell_size(g);
+  bars.recalc(0, 400, 1000, g);
+  EXPECT_EQ(bars.columns[0].current, 260);
+  EXPECT_EQ(g.desc_width, description);
+}

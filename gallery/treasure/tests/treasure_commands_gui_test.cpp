@@ -3,6 +3,7 @@
 // the find dialog is open, the state of the animation entries a host puts in the item menu, the item font
 // chosen in the preferences, the help buttons and F1, and the library's own button texts in its boxes.
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -89,6 +90,39 @@ class TreasureCommandsGui : public TreasureWindowTest {
     const wxRect r = ToolScreenRect(frame_->GetToolBar(), id);
     EXPECT_FALSE(r.IsEmpty()) << "no button " << id;
     return r.GetPosition() + wxPoint(r.width / 2, r.height / 2);
+  }
+  // The preferences from the item menu: `in_preferences` runs in that dialog, then "&Police..." opens the
+  // font dialog, where `in_fonts` runs before the biggest size is picked by the keys and OK pressed; then
+  // the preferences' OK.
+  void choose_biggest_font(const std::function<void(wxDialog*)>& in_preferences,
+                           const std::function<void(FontDialog*)>& in_fonts) {
+    TimedSteps steps({[&] {
+                        wxDialog* prefs = modal_window<wxDialog>();
+                        ASSERT_NE(prefs, nullptr);
+                        if (in_preferences) in_preferences(prefs);
+                        prefs->CallAfter([prefs] { click_at(centre_of(prefs->FindWindow(4))); });  // "&Police..."
+                      },
+                      [&] {
+                        auto* fonts = modal_window<FontDialog>();
+                        ASSERT_NE(fonts, nullptr);
+                        if (in_fonts) in_fonts(fonts);
+                        // The last size, by the keys in the list clicked into.
+                        click_at(fonts->FindWindow(kFontSizeList)->ClientToScreen(wxPoint(12, 8)));
+                        keys({WXK_END});
+                        click_at(centre_of(fonts->FindWindow(wxID_OK)));
+                      },
+                      [&] {
+                        wxDialog* prefs = modal_window<wxDialog>();
+                        ASSERT_NE(prefs, nullptr);
+                        click_at(centre_of(prefs->FindWindow(wxID_OK)));
+                      }});
+    // Preferences, from the item menu; the steps run in the dialogs it opens.
+    std::thread keyboard = keys_later(700, {WXK_HOME, WXK_DOWN, WXK_DOWN, WXK_RETURN});
+    steps.Start(1500);
+    click_at(cell_point(0), wxMOUSE_BTN_RIGHT);
+    pump_until([&] { return steps.done(); }, 20000);
+    pump(300);
+    keyboard.join();
   }
   // The item menu by a right click on the first item: `inside` runs while it shows, then the keys go to it.
   void item_menu(const std::function<void()>& inside, std::vector<int> pressed) {
@@ -190,36 +224,13 @@ TEST_F(TreasureCommandsGui, TheItemFontIsChosenAmongTheFacesInSizes6To18) {
   const LOGFONTA before = tw_settings().block.font;
   std::vector<std::string> sizes;
   std::string preselected, drawn;
-  TimedSteps steps({[&] {
-                      wxDialog* prefs = modal_window<wxDialog>();
-                      ASSERT_NE(prefs, nullptr);
-                      prefs->CallAfter([prefs] { click_at(centre_of(prefs->FindWindow(4))); });  // "&Police..."
-                    },
-                    [&] {
-                      auto* fonts = modal_window<FontDialog>();
-                      ASSERT_NE(fonts, nullptr);
-                      auto* size_list = static_cast<wxListBox*>(fonts->FindWindow(kFontSizeList));
-                      for (const wxString& s : size_list->GetStrings()) sizes.push_back(s.ToStdString());
-                      auto* faces = static_cast<wxListBox*>(fonts->FindWindow(kFontFaceList));
-                      preselected = faces->GetStringSelection().ToStdString(wxConvUTF8);
-                      drawn = DrawnFace(FontFromLogFont(before));
-                      // The last size, by the keys in the list clicked into.
-                      click_at(size_list->ClientToScreen(wxPoint(12, 8)));
-                      keys({WXK_END});
-                      click_at(centre_of(fonts->FindWindow(wxID_OK)));
-                    },
-                    [&] {
-                      wxDialog* prefs = modal_window<wxDialog>();
-                      ASSERT_NE(prefs, nullptr);
-                      click_at(centre_of(prefs->FindWindow(wxID_OK)));
-                    }});
-  // Preferences, from the item menu; the steps run in the dialogs it opens.
-  std::thread keyboard = keys_later(700, {WXK_HOME, WXK_DOWN, WXK_DOWN, WXK_RETURN});
-  steps.Start(1500);
-  click_at(cell_point(0), wxMOUSE_BTN_RIGHT);
-  pump_until([&] { return steps.done(); }, 20000);
-  pump(300);
-  keyboard.join();
+  choose_biggest_font({}, [&](FontDialog* fonts) {
+    auto* size_list = static_cast<wxListBox*>(fonts->FindWindow(kFontSizeList));
+    for (const wxString& s : size_list->GetStrings()) sizes.push_back(s.ToStdString());
+    auto* faces = static_cast<wxListBox*>(fonts->FindWindow(kFontFaceList));
+    preselected = faces->GetStringSelection().ToStdString(wxConvUTF8);
+    drawn = DrawnFace(FontFromLogFont(before));
+  });
   std::vector<std::string> expected;
   for (int pt = 6; pt <= 18; ++pt) expected.push_back(std::to_string(pt));
   EXPECT_EQ(sizes, expected);
@@ -228,6 +239,62 @@ TEST_F(TreasureCommandsGui, TheItemFontIsChosenAmongTheFacesInSizes6To18) {
   const LOGFONTA& after = tw_settings().block.font;
   EXPECT_EQ(after.lfHeight, -platform::core::MulDiv(18, wxGetDisplayPPI().y, 72));
   EXPECT_EQ(std::string(after.lfFaceName.data()), preselected);
+}
+
+// A bigger thumbnail size and font chosen in the preferences: the editor view lays its columns and rows
+// out as a window opened on them does, and the description keeps its room beside the bigger cell.
+TEST_F(TreasureCommandsGui, TheEditorViewIsLaidOutAgainForTheSizeAndFontChosen) {
+  make_gallery(2);
+  open_window();
+  CKItem* first = (*frame_->item_view()->grid().items())[0];
+  first->TryLoadBB();
+  first->GetDescription() = "rouge";
+  gallery::SaveGalleryAndNotify(gallery_, nullptr);
+  click_at(tool_point(kCmdModeSwitch));
+  ASSERT_TRUE(frame_->editor_mode());
+  ASSERT_EQ(display().size_index, 0);
+  choose_biggest_font(
+      [](wxDialog* prefs) {
+        // The biggest size, from the size list's menu.
+        std::thread choose = keys_later(600, {WXK_END, WXK_RETURN});
+        click_at(centre_of(prefs->FindWindow(1000)));
+        pump(1200);
+        choose.join();
+      },
+      {});
+  ASSERT_EQ(display().size_index, 3);
+  ASSERT_EQ(tw_settings().block.font.lfHeight, -platform::core::MulDiv(18, wxGetDisplayPPI().y, 72));
+
+  struct Laid {
+    Rect cell, description;
+    int row_gap;
+  };
+  auto laid = [&] {
+    const GridLayout& g = frame_->item_view()->grid().layout();
+    return Laid{g.cell_rects.at(0), g.description_area(g.cell_rects.at(0)), g.row_gap};
+  };
+  const Laid live = laid();
+  if (kx::testing::have_program("import"))
+    kx::testing::run({"import", "-window", "root", kx::testing::output_path("editor_new_font.png").string()});
+  wxClientDC dc(frame_->item_view());
+  dc.SetFont(frame_->item_view()->GetFont());
+  EXPECT_GE(live.description.width(), dc.GetTextExtent("rouge").x) << "the description is cut at its column";
+
+  // The same window opened again on these settings.
+  frame_->Destroy();
+  frame_ = nullptr;
+  tw_ = nullptr;
+  pump(300);
+  ASSERT_EQ(CreateTW(tw_, "Galerie", 0, 0, 760, 480, 240, nullptr, 1), 1);
+  frame_ = treasure_window();
+  ASSERT_NE(frame_, nullptr);
+  if (!frame_->editor_mode()) frame_->SwitchMode();
+  pump(400);
+  select_folder("F");
+  const Laid reopened = laid();
+  EXPECT_EQ(live.cell, reopened.cell);
+  EXPECT_EQ(live.description, reopened.description);
+  EXPECT_EQ(live.row_gap, reopened.row_gap);
 }
 
 TEST_F(TreasureCommandsGui, HelpIsOfferedWhereItCanBeShownAndF1AsksForTheWindowsOwn) {

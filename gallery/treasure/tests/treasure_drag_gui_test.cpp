@@ -17,6 +17,9 @@
 #include "gallery/treasure/tests/treasure_window_fixture.h"
 #include "gallery/treasure/treasure_strings.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/x11_windows.h"
+
+#include <gdk/gdkx.h>
 
 using namespace treasure;
 using namespace treasure::testing;
@@ -37,6 +40,51 @@ int recording_host(DWORD code, std::uintptr_t param, std::intptr_t p1, void*) {
   if (code == 0x10000) ++g_copied;
   return 0;
 }
+
+// A host that takes no file, noting what the window tells it of its boxes (1 before, 0 after).
+std::vector<std::uintptr_t> g_modal;
+int refusing_host(DWORD code, std::uintptr_t param, std::intptr_t, void*) {
+  if (code == kTwModal) g_modal.push_back(param);
+  return 0;
+}
+
+// Whether the X input focus is in that top-level window, as the window manager gave it.
+bool has_x_focus(wxWindow* top) {
+  Display* d = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  const Window wanted = GDK_WINDOW_XID(gtk_widget_get_window(top->GetHandle()));
+  Window w = 0;
+  int revert = 0;
+  XGetInputFocus(d, &w, &revert);
+  while (w != 0 && w != PointerRoot) {
+    if (w == wanted) return true;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count) == 0) break;
+    if (children != nullptr) XFree(children);
+    if (w == root) break;
+    w = parent;
+  }
+  return false;
+}
+
+// Runs `look` once, inside the loop of the first box that shows.
+class WhileBoxShows : public wxTimer {
+ public:
+  explicit WhileBoxShows(std::function<void(wxGenericMessageDialog*)> look) : look_(std::move(look)) { Start(200); }
+  void Notify() override {
+    wxGenericMessageDialog* box = shown_box();
+    if (busy_ || done_ || box == nullptr) return;
+    busy_ = true;  // the look pumps events: this timer may fire inside it
+    look_(box);
+    done_ = true;
+    Stop();
+  }
+  bool done() const { return done_; }
+
+ private:
+  std::function<void(wxGenericMessageDialog*)> look_;
+  bool busy_ = false, done_ = false;
+};
 
 class TreasureDragGui : public TreasureWindowTest {
  protected:
@@ -218,6 +266,59 @@ TEST_F(TreasureDragGui, FilesDraggedInFromAnotherProgramGoToTheHost) {
   drag_files_to(grid.GetPosition() + wxPoint(grid.width / 2, grid.height - 40));
   ASSERT_EQ(g_files.size(), 2u);
   EXPECT_EQ(g_files[0].folder_path, GenerateFolderPath2(folder_));
+}
+
+// A file from another program that the host refuses, onto the grid and onto a folder: the drop is
+// answered before the refusal shows, so that program's drag is over at once, and the box comes up with
+// the focus (Return answers it), the window disabled and the host told around it.
+TEST_F(TreasureDragGui, ARefusalOfAnotherProgramsFileComesAfterTheDropWithTheFocus) {
+  kx::testing::WindowManager wm;
+  if (!wm.running()) GTEST_SKIP() << "no window manager runs and openbox could not be started";
+  open_with(kTrustUserFolder | 0x10000);
+  RegisterGlobalProc(refusing_host);
+  const std::string file = path("notes.txt");
+  std::ofstream(file) << "x";
+  for (const bool onto_tree : {false, true}) {
+    SCOPED_TRACE(onto_tree ? "onto the tree" : "onto the grid");
+    select_folder("F");
+    g_modal.clear();
+    const wxRect grid = frame_->item_view()->GetScreenRect();
+    const wxPoint at = onto_tree ? folder_point("T") : grid.GetPosition() + wxPoint(grid.width / 2, grid.height - 40);
+    std::atomic<bool> source_done = false;
+    std::thread source([&] {
+      kx::testing::run({KX_FILE_DRAG_SOURCE, std::to_string(at.x), std::to_string(at.y), file});
+      source_done = true;
+    });
+    bool drag_over = false, focused = false, window_disabled = false, answered_by_return = false;
+    std::vector<std::uintptr_t> modal_at_box;
+    std::string said;
+    WhileBoxShows look([&](wxGenericMessageDialog* box) {
+      said = box->GetMessage().utf8_string();
+      drag_over = pump_until([&] { return source_done.load(); }, 10000);
+      pump(500);
+      if (kx::testing::have_program("import"))
+        kx::testing::run({"import", "-window", "root",
+                          kx::testing::output_path(onto_tree ? "refusal_tree.png" : "refusal_grid.png").string()});
+      focused = has_x_focus(box);
+      window_disabled = !frame_->IsEnabled();
+      modal_at_box = g_modal;
+      wxUIActionSimulator().Char(WXK_RETURN);
+      answered_by_return = pump_until([] { return shown_box() == nullptr; }, 3000);
+      if (!answered_by_return) answer_box();
+    });
+    EXPECT_TRUE(pump_until([&] { return look.done() && source_done.load(); }, 30000));
+    source.join();
+    pump(300);
+    EXPECT_EQ(said, "Impossible d'accepter " + file + ".");
+    EXPECT_TRUE(drag_over) << "the other program was kept in its drag while the box showed";
+    EXPECT_TRUE(focused) << "the box does not have the focus";
+    EXPECT_TRUE(answered_by_return);
+    EXPECT_TRUE(window_disabled);
+    EXPECT_EQ(modal_at_box, std::vector<std::uintptr_t>{1});
+    EXPECT_EQ(g_modal, (std::vector<std::uintptr_t>{1, 0}));
+    EXPECT_TRUE(frame_->IsEnabled());
+    EXPECT_EQ(stored_items(onto_tree ? "T" : "F"), onto_tree ? 0u : 4u);
+  }
 }
 
 // The gallery's file was made read-only meanwhile: the items dropped on a folder cannot be saved, and the
