@@ -5,6 +5,7 @@
 #include <wx/window.h>
 
 #include "platform/win/k32comm/k32comm.h"
+#include "platform/win/message_box_wx.h"
 
 namespace platform::win {
 namespace {
@@ -55,8 +56,7 @@ class WxWindowSystem : public WindowSystem {
       default: break;
     }
     if ((style & MB_DEFBUTTON2) && (flags & wxYES_NO)) flags |= wxNO_DEFAULT;
-    wxMessageDialog box(win(owner), wxString::FromUTF8(text), wxString::FromUTF8(caption), flags);
-    switch (box.ShowModal()) {
+    switch (ShowMessageDialog(win(owner), wxString::FromUTF8(text), wxString::FromUTF8(caption), flags)) {
       case wxID_OK: return IDOK;
       case wxID_CANCEL: return IDCANCEL;
       case wxID_YES: return IDYES;
