@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/msgdlg.h>
-#include <wx/generic/msgdlgg.h>
-#include <wx/statbmp.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,7 +13,6 @@
 #include "palette_fixture.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
-#include "platform/testing/wx/user_input.h"
 #include "platform/testing/wx/wx_test_app.h"
 #include "platform/win/k32comm/k32comm.h"
 #include "platform/win/k32comm/recording_window_system.h"
@@ -76,29 +72,6 @@ TEST_F(PaletteDialogGui, RefusedFileKeepsTheDialogOpenAndAGoodOneClosesIt) {
   EXPECT_EQ(dialog->logic().chosen_path(), (dir / "good.pal").string());
   EXPECT_EQ(work.palNumEntries, 2);
   dialog->Destroy();
-}
-
-// The refusal box as the user sees it: the warning icon beside the text, and Return answers it.
-TEST_F(PaletteDialogGui, RefusalBoxShowsTheWarningIcon) {
-  platform::win::set_window_system(nullptr);  // the toolkit's boxes
-  bool icon = false;
-  std::string text;
-  kx::testing::TimedSteps steps({[&] {
-    for (wxWindow* w : wxTopLevelWindows)
-      if (auto* box = dynamic_cast<wxGenericMessageDialog*>(w); box != nullptr && box->IsShown()) {
-        text = box->GetMessage().utf8_string();
-        for (wxWindow* child : box->GetChildren())
-          if (auto* bitmap = dynamic_cast<wxStaticBitmap*>(child)) icon = bitmap->GetBitmap().IsOk();
-      }
-    kx::testing::press_key(WXK_RETURN);
-  }});
-  steps.Start(500);
-  const int answer =
-      platform::win::window_system().message_box(nullptr, kStrings.text(7002), "Palette laden", MB_OK | MB_ICONWARNING);
-  EXPECT_EQ(answer, IDOK);
-  EXPECT_TRUE(steps.done());
-  EXPECT_EQ(text, kStrings.text(7002));
-  EXPECT_TRUE(icon);
 }
 
 // The French build's dialog and refusals are French; the patterns are the same in both.

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "platform/core/utf16_text.h"
-#include "platform/win/message_box_wx.h"
 
 namespace editor::wxui {
 
@@ -21,8 +20,8 @@ int WxMessageBoxSink::ShowMessageBox(const std::string& text, std::uint32_t styl
   if (style & engine::kMbDefButton2) flags |= wxNO_DEFAULT | wxCANCEL_DEFAULT;
   wxWindow* owner = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
   // Inserts from outside (a face name, a path) need not be text; the toolkit would show an empty box.
-  switch (platform::win::ShowMessageDialog(owner, wxString::FromUTF8(platform::core::displayable_utf8(text)),
-                                           kProductCaption, flags)) {
+  wxMessageDialog box(owner, wxString::FromUTF8(platform::core::displayable_utf8(text)), kProductCaption, flags);
+  switch (box.ShowModal()) {
     case wxID_OK: return engine::kIdOk;
     case wxID_CANCEL: return engine::kIdCancel;
     case wxID_YES: return engine::kIdYes;

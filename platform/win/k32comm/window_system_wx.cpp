@@ -5,7 +5,6 @@
 #include <wx/window.h>
 
 #include "platform/win/k32comm/k32comm.h"
-#include "platform/win/message_box_wx.h"
 
 namespace platform::win {
 namespace {
@@ -56,7 +55,8 @@ class WxWindowSystem : public WindowSystem {
       default: break;
     }
     if ((style & MB_DEFBUTTON2) && (flags & wxYES_NO)) flags |= wxNO_DEFAULT;
-    switch (ShowMessageDialog(win(owner), wxString::FromUTF8(text), wxString::FromUTF8(caption), flags)) {
+    wxMessageDialog box(win(owner), wxString::FromUTF8(text), wxString::FromUTF8(caption), flags);
+    switch (box.ShowModal()) {
       case wxID_OK: return IDOK;
       case wxID_CANCEL: return IDCANCEL;
       case wxID_YES: return IDYES;
