@@ -1,5 +1,5 @@
-// PAL's own texts: the error texts 7000 to 7009, the palette dialog's strings 1 to 10 and the help file
-// name 11. The module numbers and error codes that ReportDllError records for PAL.
+// PAL's own texts, German and French: the error texts 7000 to 7009, the palette dialog's strings 1 to 10
+// and the help file name 11. The module numbers and error codes that ReportDllError records for PAL.
 #pragma once
 
 #include "platform/win/resource_strings.h"
@@ -35,6 +35,13 @@ enum StringId : UINT {
   kStrNoText = 10,
   kStrHelpFile = 11,
 };
+
+// The palette dialog's buttons of its own, in the build's language.
+struct DialogTexts {
+  const char* browse;
+  const char* help;
+};
+const DialogTexts& dialog_texts();
 
 // Records through ReportDllError with PAL's texts.
 LONG report(LONG code, LONG module, LONG place);

@@ -47,8 +47,9 @@ PaletteFileDialog::PaletteFileDialog(wxWindow* owner, PaletteBrowser& browser, L
   auto* side = new wxBoxSizer(wxVERTICAL);
   side->Add(new wxButton(this, wxID_OK), 0, wxEXPAND | wxBOTTOM, 4);
   side->Add(new wxButton(this, wxID_CANCEL), 0, wxEXPAND | wxBOTTOM, 12);
-  side->Add(new wxButton(this, kIdBrowseButton, wxString::FromUTF8("&Blättern...")), 0, wxEXPAND | wxBOTTOM, 4);
-  auto* help = new wxButton(this, kIdHelpButton, "&Hilfe");
+  const DialogTexts& texts = dialog_texts();
+  side->Add(new wxButton(this, kIdBrowseButton, wxString::FromUTF8(texts.browse)), 0, wxEXPAND | wxBOTTOM, 4);
+  auto* help = new wxButton(this, kIdHelpButton, wxString::FromUTF8(texts.help));
   OfferHelpButton(*help, help_path());
   side->Add(help, 0, wxEXPAND);
   auto* top = new wxBoxSizer(wxHORIZONTAL);

@@ -39,12 +39,14 @@ constexpr const char* kUsage =
     "and shows what it gives a host program:\n"
     "  info       the product information and interface font it reads from shellhost's version block\n"
     "  menu       a window with the Switch menu of the other installed programs, its items and their\n"
-    "             hints; --exec N chooses item N (from 1) as a click would; the window closes after\n"
-    "             half a second\n"
+    "             hints; --exec N chooses item N (from 1) as a click would, a number without an\n"
+    "             item is refused (status 1); the window closes after half a second\n"
     "  splash     the splash picture over the screen, until it closes itself after five seconds\n"
     "  about      the about box, closed after MS milliseconds (1000) unless OK, Enter or Escape closes\n"
     "             it first; its texts are printed\n"
-    "  agreement  the licence agreement, the same way; prints the button that ended it\n";
+    "  agreement  the licence agreement, closed after MS milliseconds (1000) unless Agree (Alt+A),\n"
+    "             Cancel or Escape ends it first (Return, in the document, accepts nothing); prints the\n"
+    "             button that ended it\n";
 
 bool is_count(const std::string& s) {
   return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
@@ -132,6 +134,7 @@ class HostApp : public wxApp {
     return run_dialog(mode);  // main() let through only the modes it knows
   }
   int OnExit() override { return 0; }
+  int refused_status() const { return status_; }
 
  private:
   bool run_menu() {
@@ -141,10 +144,11 @@ class HostApp : public wxApp {
     frame->SetMenuBar(bar);
     frame->Show();
     auto* popup = static_cast<wxMenu*>(lib_.append_menu(KX_THIS_MODULE, frame, static_cast<wxObject*>(bar)));
+    const bool exec = args_.size() >= 3 && args_[1] == "--exec";
     if (popup == nullptr) {
       std::printf("menu none\n");
       frame->Destroy();
-      return true;
+      return !exec || refuse_item(0);
     }
     std::printf("menubar");
     for (size_t i = 0; i < bar->GetMenuCount(); ++i) std::printf(" [%s]", bar->GetMenuLabel(i).utf8_string().c_str());
@@ -156,18 +160,28 @@ class HostApp : public wxApp {
       std::printf("item %s | %s\n", item->GetItemLabel().utf8_string().c_str(), hint);
     }
     std::fflush(stdout);
-    if (args_.size() >= 3 && args_[1] == "--exec") {
-      const int n = std::atoi(args_[2].c_str());
-      // The host routes the chosen command through the menu, as a click would.
-      wxMenuItem* item = n >= 1 ? popup->FindItemByPosition(static_cast<size_t>(n - 1)) : nullptr;
-      if (item != nullptr) {
-        wxCommandEvent choose(wxEVT_MENU, item->GetId());
-        frame->GetEventHandler()->ProcessEvent(choose);
+    if (exec) {
+      const long n = std::atol(args_[2].c_str());
+      const size_t count = popup->GetMenuItemCount();
+      if (n < 1 || static_cast<size_t>(n) > count) {
+        frame->Destroy();
+        return refuse_item(count);
       }
+      // The host routes the chosen command through the menu, as a click would.
+      wxCommandEvent choose(wxEVT_MENU, popup->FindItemByPosition(static_cast<size_t>(n - 1))->GetId());
+      frame->GetEventHandler()->ProcessEvent(choose);
     }
     timer_.Bind(wxEVT_TIMER, [frame](wxTimerEvent&) { frame->Destroy(); });
     timer_.StartOnce(500);
     return true;
+  }
+
+  // --exec named a number the menu has no item for: said, and the start-up refused.
+  bool refuse_item(size_t count) {
+    std::fprintf(stderr, "shellhost: --exec %s: the Switch menu has no such item (it has %zu item%s)\n",
+                 args_[2].c_str(), count, count == 1 ? "" : "s");
+    status_ = 1;
+    return false;
   }
 
   bool run_splash() {
@@ -204,6 +218,7 @@ class HostApp : public wxApp {
 
   Library lib_;
   std::vector<std::string> args_;
+  int status_ = -1;  // as the toolkit's own entry gives when the start-up refused
   wxTimer timer_;
 };
 
@@ -251,10 +266,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "shellhost: no display (the window toolkit cannot start)\n");
     return 1;
   }
-  int status = -1;  // as the toolkit's own entry gives when the start-up refused
-  if (wxTheApp->CallOnInit()) {
-    status = wxTheApp->OnRun();
-    wxTheApp->OnExit();
+  auto* app = static_cast<HostApp*>(wxTheApp);
+  int status = 0;
+  if (app->CallOnInit()) {
+    status = app->OnRun();
+    app->OnExit();
+  } else {
+    status = app->refused_status();
   }
   wxEntryCleanup();
   return status;

@@ -544,6 +544,14 @@ int run_save(const VioPlugin& plugin, const std::string& out_file, int format, c
     }
   }
 
+  // A save with the palette file as its palette fails late with only "cannot open" when none is named; a
+  // preview plays without it, and the sheet's own page asks for it.
+  if (!steps.play && !steps.ask && platform::win::profile_string(section, "CommPal", "", settings) == "4" &&
+      platform::win::profile_string(section, "CustomPalFile", "", settings).empty()) {
+    err << "CommPal=4 needs CustomPalFile=FILE, the palette file to use: none is given\n";
+    return 1;
+  }
+
   vio::KvHostSettings hs{};
   hs.program_name = platform::core::handle_register(program.data(), platform::core::HandleKind::HostRecord);
   hs.settings_path =

@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "hosts/viohost/bmp_frames.h"
@@ -173,13 +175,33 @@ int run_play(const VioPlugin& plugin, const std::string& file, double stop_after
 }
 
 namespace {
-// The save callback of a preview, watching for the end of the job (code 26).
+// The save callback of a preview, watching for the end of the job (code 26), how far the frames got
+// (code 21 asks for the frame now due) and whether the player asked for the sound it was to play.
 vio::KvSaveProc g_preview_proc = nullptr;
-bool g_preview_ended = false;
+struct PreviewWatch {
+  bool ended = false, audio_begun = false, audio_asked = false;
+  std::int32_t last_frame = -1;
+};
+PreviewWatch g_preview;
 std::int32_t preview_proc(vio::KvSaveInfo* job, std::int32_t code, std::int32_t a, std::int32_t b, void* data,
                           void* out) {
-  if (code == vio::kSaveEnd) g_preview_ended = true;
+  if (code == vio::kSaveEnd) g_preview.ended = true;
+  if (code == vio::kSaveFrame) g_preview.last_frame = std::max(g_preview.last_frame, a);
+  if (code == vio::kSaveAudioBegin) g_preview.audio_begun = true;
+  if (code == vio::kSaveAudio) g_preview.audio_asked = true;
   return g_preview_proc(job, code, a, b, data, out);
+}
+
+// What the preview did: every frame, or how far it got before it was stopped.
+std::string preview_summary(const vio::KvSaveInfo& job, const PreviewWatch& w, double seconds) {
+  char line[128];
+  const std::int32_t reached = w.last_frame + 1;
+  const bool video = job.frame_deliveries != 0;
+  if (video && reached < job.frame_count)
+    std::snprintf(line, sizeof line, "preview stopped after %d of %d frames in %.2f s\n", reached, job.frame_count,
+                  seconds);
+  else std::snprintf(line, sizeof line, "previewed %d frames in %.2f s\n", job.frame_count, seconds);
+  return line;
 }
 }  // namespace
 
@@ -201,14 +223,14 @@ int play_preview(const VioPlugin& plugin, vio::KvSaveInfo& job, vio::KvSaveProc 
   frame->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent&) { closed = true; });
   vio::Handle32 window = platform::core::handle_register(frame, platform::core::HandleKind::Other);
   g_preview_proc = proc;
-  g_preview_ended = false;
+  g_preview = {};
   int status = 1;
   auto t0 = std::chrono::steady_clock::now();
   if (preview(window, &job, &preview_proc) != 1) {
     err << "preview: " << recorded_error() << "\n";
   } else {
     // A key or a click in the picture stops the player, which then ends the job; so does closing.
-    while (!g_preview_ended) {
+    while (!g_preview.ended) {
       if (closed) {
         closed = false;
         // The player window stops on a key, as it would on the user's.
@@ -217,10 +239,11 @@ int play_preview(const VioPlugin& plugin, vio::KvSaveInfo& job, vio::KvSaveProc 
       wxTheApp->Yield(true);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    char line[64];
-    std::snprintf(line, sizeof line, "previewed %d frames in %.2f s\n", job.frame_count,
-                  std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    out << line;
+    out << preview_summary(job, g_preview,
+                           std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    // The player plays on without sound when no device opens; it then never asks for samples.
+    if (g_preview.audio_begun && !g_preview.audio_asked && job.frame_count > 0)
+      err << "the sound was not played: no sound device could be opened\n";
     status = 0;
   }
   g_preview_proc = nullptr;

@@ -5,11 +5,13 @@
 #include <wx/button.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "palette/pal_api.h"
 #include "palette/pal_library.h"
 #include "palette/pal_strings.h"
 #include "palette_fixture.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
 #include "platform/testing/wx/wx_test_app.h"
 #include "platform/win/k32comm/k32comm.h"
@@ -70,6 +72,35 @@ TEST_F(PaletteDialogGui, RefusedFileKeepsTheDialogOpenAndAGoodOneClosesIt) {
   EXPECT_EQ(dialog->logic().chosen_path(), (dir / "good.pal").string());
   EXPECT_EQ(work.palNumEntries, 2);
   dialog->Destroy();
+}
+
+// The French build's dialog and refusals are French; the patterns are the same in both.
+TEST_F(PaletteDialogGui, FrenchBuildHasItsOwnTexts) {
+  kx::testing::ScopedEnv french("KX_UI_LANGUAGE", "fr");
+  NoBrowser browser;
+  LOGPALETTE work;
+  auto* dialog = new PaletteFileDialog(nullptr, browser, work);
+  EXPECT_EQ(dialog->GetTitle(), "Charger une palette");
+  EXPECT_EQ(dialog->file_control()->GetWildcard().utf8_string(),
+            "Tous les formats|*.bmp;*.pal|Fichier de palette (*.pal)|*.pal|Bitmap Windows (*.bmp)|*.bmp|"
+            "Tous les fichiers|*.*");
+  EXPECT_EQ(dynamic_cast<wxButton*>(dialog->FindWindow(kIdBrowseButton))->GetLabel().utf8_string(), "&Parcourir...");
+  EXPECT_EQ(dynamic_cast<wxButton*>(dialog->FindWindow(kIdHelpButton))->GetLabel().utf8_string(), "&Aide");
+
+  std::filesystem::path dir = kx::testing::output_path("french");
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "text.pal") << "not a palette\n";
+  dialog->Show();
+  dialog->file_control()->SetDirectory(dir.string());
+  dialog->set_file_name("text.pal");
+  dialog->press_ok();
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, "Le fichier n'a pas un format valide pour cette opération.");
+  EXPECT_EQ(boxes_.boxes[0].caption, "Charger une palette");
+  EXPECT_EQ(boxes_.boxes[0].style & MB_ICONMASK, MB_ICONWARNING);
+  EXPECT_TRUE(dialog->IsShown());
+  dialog->Destroy();
+  for (UINT id = 7000; id <= 7009; ++id) EXPECT_NE(kStrings.text(id), "") << id;
 }
 
 }  // namespace

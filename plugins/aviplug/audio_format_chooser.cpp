@@ -1,6 +1,7 @@
 #include "plugins/aviplug/audio_format_chooser.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/vfw/audio_codec.h"
 #include "platform/win/private_profile.h"
@@ -49,6 +50,14 @@ void AudioFormatChooser::init() {
     tags_.push_back(t);
     names.push_back(audio_tag_name(t));
   }
+  // Several tags may name one codec; those entries also show their tag.
+  const std::vector<std::string> plain = names;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (std::count(plain.begin(), plain.end(), plain[i]) > 1) {
+      char tag[16];
+      std::snprintf(tag, sizeof tag, " (0x%04X)", unsigned(tags_[i]));
+      names[i] += tag;
+    }
   c_.set_items(kIdAcmFormat, names);
   auto it = std::find(tags_.begin(), tags_.end(), chosen_.wave.wFormatTag);
   c_.select(kIdAcmFormat, it == tags_.end() ? 0 : int(it - tags_.begin()));

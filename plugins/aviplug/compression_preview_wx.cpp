@@ -114,6 +114,11 @@ class WxPreviewDialog final : public wxDialog {
         [](wxCommandEvent&) { WinHelpA(nullptr, help_path().c_str(), HELP_CONTEXT, kPreviewHelpContext); },
         kIdPreviewHelp);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { finish(false); });
+    // Escape is the dialog's cancel although it has no Cancel button: it restores the quality and closes.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+      if (e.GetKeyCode() == WXK_ESCAPE) finish(false);
+      else e.Skip();
+    });
   }
 
   // Keeps the job and shows frame 0; false when the compression cannot be set up.

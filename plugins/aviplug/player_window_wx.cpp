@@ -33,8 +33,11 @@ class WxPlayerWindow final : public wxWindow {
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent&) { host_.on_stop_request(); });
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { host_.on_stop_request(); });
     Show();
+    // Keys reach only the focused window: the player takes the focus from its parent, as a click would.
+    SetFocus();
   }
   ~WxPlayerWindow() { timer_.Stop(); }
+  bool AcceptsFocus() const override { return true; }
 
   void show_frame(const std::uint8_t* dib) {
     common::PackedDib d;

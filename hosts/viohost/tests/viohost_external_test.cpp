@@ -130,6 +130,12 @@ TEST(ViohostCommands, InfoReadAndFailures) {
   EXPECT_NE(wrong.status, 0);
   EXPECT_FALSE(fs::exists(kx::testing::output_path("wrong.fli")));
   EXPECT_NE(viohost({"save", out.string(), "1", in.string(), "rate=fast"}).status, 0);
+  // The palette file as palette with no file named: said by its key, and nothing written.
+  const fs::path no_palette = kx::testing::output_path("no_palette.flc");
+  auto palette = viohost({"save", no_palette.string(), "1", in.string(), "CommPal=4"});
+  EXPECT_NE(palette.status, 0);
+  EXPECT_NE(palette.output.find("CommPal=4 needs CustomPalFile=FILE"), std::string::npos) << palette.output;
+  EXPECT_FALSE(fs::exists(no_palette));
   EXPECT_EQ(viohost({"bogus"}).status, 2);
 }
 

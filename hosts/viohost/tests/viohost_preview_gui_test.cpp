@@ -1,6 +1,6 @@
 // viohost's preview command in this program: the frames and the sound of a save played in a window through
 // the plug-in's player, compressed as the save would write them, until the player ends the job; a key in
-// the picture ends it early.
+// the picture or a click ends it early.
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
@@ -40,7 +40,7 @@ class ViohostPreviewGui : public ::testing::Test {
   std::optional<kx::testing::ScopedSettingsRoot> settings_;
 };
 
-TEST_F(ViohostPreviewGui, TheSaveIsPlayedInAWindowToItsEndAndAKeyEndsItEarly) {
+TEST_F(ViohostPreviewGui, TheSaveIsPlayedInAWindowToItsEnd) {
   bool player_shown = false;
   CommandRun r = preview({[&] {
     player_shown = pump_until([] {
@@ -54,16 +54,32 @@ TEST_F(ViohostPreviewGui, TheSaveIsPlayedInAWindowToItsEndAndAKeyEndsItEarly) {
   ASSERT_EQ(std::sscanf(r.out.c_str(), "previewed 20 frames in %lf s", &took), 1) << r.out;
   EXPECT_GE(took, 1.8);  // two seconds of frames at their pace
   EXPECT_LE(took, 12.0);
-  // A key in the picture: the player stops and the job ends.
-  r = preview({[&] {
-    wxFrame* w = nullptr;
-    ASSERT_TRUE(pump_until([&] { return (w = shown_window<wxFrame>("viohost - preview")) != nullptr; }));
-    pump(300);
-    click(w->FindWindow("AVIPLUGPNW"));
-  }});
-  ASSERT_EQ(r.status, 0) << r.err;
-  ASSERT_EQ(std::sscanf(r.out.c_str(), "previewed 20 frames in %lf s", &took), 1) << r.out;
-  EXPECT_LT(took, 1.8);
+}
+
+// A click in the picture or a key stops the player; the command says how far the frames got.
+TEST_F(ViohostPreviewGui, AClickOrAKeyStopsThePlayerAndTheCommandSaysHowFarItGot) {
+  const std::vector<std::pair<const char*, int>> cases = {
+      {"click", 0}, {"Escape", WXK_ESCAPE}, {"a", 'a'}, {"Return", WXK_RETURN}, {"space", WXK_SPACE}};
+  for (const auto& [name, key] : cases) {
+    SCOPED_TRACE(name);
+    CommandRun r = preview({[&, key = key] {
+      wxFrame* w = nullptr;
+      ASSERT_TRUE(pump_until([&] { return (w = shown_window<wxFrame>("viohost - preview")) != nullptr; }));
+      pump(300);
+      if (key == 0) return click(w->FindWindow("AVIPLUGPNW"));
+      kx::testing::press_key(key);
+      pump(200);
+    }});
+    ASSERT_EQ(r.status, 0) << r.err;
+    int reached = 0, of = 0;
+    double took = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "preview stopped after %d of %d frames in %lf s", &reached, &of, &took), 3)
+        << r.out;
+    EXPECT_EQ(of, 20);
+    EXPECT_GE(reached, 1);
+    EXPECT_LT(reached, 20);
+    EXPECT_LT(took, 1.8);
+  }
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(ViohostSheetGui, TheCompressorsDialogsAndThePreviewSetWhatIsSaved) {
   using namespace aviplug;
   const fs::path out = dir_ / "mpeg4.avi";
   BoxAnswerer boxes;
-  int configured_quality = -1, previewed_quality = -1;
+  int configured_quality = -1, previewed_quality = -1, escaped_quality = -1;
   wxEventLoopBase* sheet_loop = nullptr;
   std::string ratio_at_full, ratio_at_20, time_at_10;
   bool popup_shown = false;
@@ -207,6 +207,20 @@ TEST_F(ViohostSheetGui, TheCompressorsDialogsAndThePreviewSetWhatIsSaved) {
              [&] {
                if (loop_now() != sheet_loop) return false;
                previewed_quality = page_control<wxSlider>(1, kIdQuality)->GetValue();
+               click_opening(page_control(1, kIdPreview));
+               return true;
+             },
+             [&] {
+               // Escape, the dialog's cancel, closes it with the quality it started with.
+               wxDialog* preview = nullptr;
+               ASSERT_TRUE(pump_until([&] { return (preview = shown_dialog(int(kPreviewDialogId))) != nullptr; }));
+               pump(300);
+               slide_to(dynamic_cast<wxSlider*>(preview->FindWindow(kIdPreviewQuality)), 90);
+               kx::testing::press_key(WXK_ESCAPE);
+             },
+             [&] {
+               if (loop_now() != sheet_loop) return false;
+               escaped_quality = page_control<wxSlider>(1, kIdQuality)->GetValue();
                type_into(page_control(1, kIdKeyFrame), "0");
                click(shown_window<wxDialog>(kSheetTitle)->FindWindow(wxID_OK));
                pump_until([&] { return boxes.texts.size() == 2; }, 5000);
@@ -227,6 +241,7 @@ TEST_F(ViohostSheetGui, TheCompressorsDialogsAndThePreviewSetWhatIsSaved) {
   EXPECT_EQ(time_at_10, "00:00:00:10");
   EXPECT_TRUE(popup_shown);
   EXPECT_EQ(previewed_quality, 20);
+  EXPECT_EQ(escaped_quality, 20);
   // The file: MPEG-4 with a key frame every 5 frames, smaller than at full quality.
   EXPECT_TRUE(has_line(probe(out, "stream=codec_name"), "codec_name=mpeg4")) << probe(out, "stream=codec_name");
   const fs::path full_quality = dir_ / "full.avi";

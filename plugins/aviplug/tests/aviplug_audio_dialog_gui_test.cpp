@@ -2,6 +2,8 @@
 // encoders libavcodec has; the format chosen there is shown on the page, kept as "AcmFormat", and a save
 // of the job writes it (ffprobe reads that codec).
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -82,6 +84,12 @@ TEST_F(AviplugAudioDialogGui, ChosenFormatReachesThePageAndTheFile) {
   send(audio, wxEVT_BUTTON);
   EXPECT_NE(formats_seen.find("PCM;"), std::string::npos) << formats_seen;
   EXPECT_NE(formats_seen.find("ADPCM IMA WAV"), std::string::npos) << formats_seen;
+  // Tags that name one codec are told apart: no entry of the list appears twice.
+  std::vector<std::string> entries;
+  for (std::size_t at = 0, end; (end = formats_seen.find(';', at)) != std::string::npos; at = end + 1)
+    entries.push_back(formats_seen.substr(at, end - at));
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(std::adjacent_find(entries.begin(), entries.end()), entries.end()) << formats_seen;
   EXPECT_EQ(frame->FindWindow(aviplug::kIdAudioTag)->GetLabel(), "ADPCM Microsoft");
   EXPECT_EQ(frame->FindWindow(aviplug::kIdAudioAttr)->GetLabel(), "22.050 kHz, 4 Bit, Stereo ");
   EXPECT_EQ(job.info.audio_tag, 2u);

@@ -81,6 +81,24 @@ TEST(Shellhost, MenuStartsAProgramFromItsOwnFolder) {
   EXPECT_EQ(cwd, dir.string());
 }
 
+// A number without an item is refused with the count the menu has, before anything is chosen.
+TEST(Shellhost, MenuRefusesANumberWithoutAnItem) {
+  kx::testing::ScopedSettingsRoot settings("host-items");
+  const fs::path root = settings.path();
+  std::ofstream(root / "kestrix32.ini") << "[IAC_E]\nzeta Tool=/bin/true|AlphaClass|x|y\n"
+                                        << "#Beta Tool=/bin/true|BetaClass|x|y\n";
+  for (const char* n : {"3", "0", "999999999"}) {
+    const auto r = kx::testing::run({KX_SHELLHOST, "menu", "--exec", n});
+    EXPECT_EQ(r.status, 1) << n << "\n" << r.output;
+    EXPECT_NE(r.output.find("item &2 zeta Tool |"), std::string::npos) << r.output;
+    EXPECT_NE(
+        r.output.find(std::string("shellhost: --exec ") + n + ": the Switch menu has no such item (it has 2 items)"),
+        std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("assert"), std::string::npos) << r.output;
+  }
+}
+
 TEST(Shellhost, SplashClosesItselfAfterFiveSeconds) {
   const auto r = kx::testing::run({KX_SHELLHOST, "splash"});
   ASSERT_EQ(r.status, 0) << r.output;
