@@ -65,7 +65,7 @@ TEST_F(GalhostFirstSteps, APictureDroppedOnTheLibrarysRootIsRefusedWithWhereFile
   std::thread source;
   std::atomic<bool> done = false;
   kx::testing::RunResult result;
-  // The drop shows its box while the drop is handled.
+  // The refusal's box comes once the drop has been answered, after the source has ended.
   std::string said;
   treasure::testing::BoxAnswerer answerer(said);
   window_with(
@@ -79,6 +79,7 @@ TEST_F(GalhostFirstSteps, APictureDroppedOnTheLibrarysRootIsRefusedWithWhereFile
         });
         pump_until([&] { return done.load(); }, 20000);
         source.join();
+        pump_until([&] { return answerer.answered(); }, 20000);
         treasure_frame()->Close();
       }});
   answerer.Stop();
