@@ -86,6 +86,18 @@ class TreasureWindowProcess : public TreasureWindowTest {
     EXPECT_NE(ours, 0u);
     return origin_of(display_, theirs) - origin_of(display_, ours);
   }
+  // Theirs (folders Inbox, and Gift holding g1) in a galhost beside ours (F with three items, an empty D),
+  // ours moved left of it whatever place a window manager gave it first; answers start_galhost_beside's offset.
+  wxPoint open_beside_theirs(const std::string& theirs) {
+    galhost({"create", "Theirs", theirs, ";", "mkdir", "Inbox", ";", "mkdir", "Gift", ";", "add", "Gift", "g1"});
+    make_gallery(3);
+    gallery_->AddFolder(new CKFolder("D", kTrustUserFolder, 0xFFFFFFFF, 0), 1);
+    gallery::SaveGalleryAndNotify(gallery_, nullptr);
+    open_window(560, 420, 220);
+    frame_->Move(20, 40);
+    pump(500);
+    return start_galhost_beside(theirs);
+  }
   // A point near the start of a folder's label (the names of the two trees differ in length).
   wxPoint label_start(const std::string& name) {
     wxRect r;
@@ -120,15 +132,7 @@ class TreasureWindowProcess : public TreasureWindowTest {
 TEST_F(TreasureWindowProcess, FoldersGoToAnotherProgramsTreeAndBackAsCopiesAndAnotherProgramsAreRefused) {
   kx::testing::WindowManager wm;
   const std::string theirs = path("theirs.gal");
-  galhost({"create", "Theirs", theirs, ";", "mkdir", "Inbox", ";", "mkdir", "Gift", ";", "add", "Gift", "g1"});
-  make_gallery(3);
-  gallery_->AddFolder(new CKFolder("D", kTrustUserFolder, 0xFFFFFFFF, 0), 1);
-  gallery::SaveGalleryAndNotify(gallery_, nullptr);
-  open_window(560, 420, 220);
-  // Left of the other window, whatever place a window manager gave it first.
-  frame_->Move(20, 40);
-  pump(500);
-  const wxPoint offset = start_galhost_beside(theirs);
+  const wxPoint offset = open_beside_theirs(theirs);
   ASSERT_FALSE(HasFailure());
   // Rows 1 and 2 of both trees: F and D here, Inbox and Gift there.
   const wxPoint f = label_start("F"), d = label_start("D"), inbox = f + offset, gift = d + offset;
@@ -169,14 +173,7 @@ TEST_F(TreasureWindowProcess, FoldersGoToAnotherProgramsTreeAndBackAsCopiesAndAn
 TEST_F(TreasureWindowProcess, AShiftDragOntoAnotherProgramsTreeCopiesAndLeavesNoHighlight) {
   kx::testing::WindowManager wm;
   const std::string theirs = path("theirs.gal");
-  galhost({"create", "Theirs", theirs, ";", "mkdir", "Inbox", ";", "mkdir", "Gift", ";", "add", "Gift", "g1"});
-  make_gallery(3);
-  gallery_->AddFolder(new CKFolder("D", kTrustUserFolder, 0xFFFFFFFF, 0), 1);
-  gallery::SaveGalleryAndNotify(gallery_, nullptr);
-  open_window(560, 420, 220);
-  frame_->Move(20, 40);
-  pump(500);
-  const wxPoint offset = start_galhost_beside(theirs);
+  const wxPoint offset = open_beside_theirs(theirs);
   ASSERT_FALSE(HasFailure());
   set_application_name("galhost");
   const wxPoint f = label_start("F"), d = label_start("D"), inbox = f + offset, gift = d + offset;
