@@ -13,6 +13,7 @@
 #include "palette_fixture.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wx/user_input.h"
 #include "platform/testing/wx/wx_test_app.h"
 #include "platform/win/k32comm/k32comm.h"
 #include "platform/win/k32comm/recording_window_system.h"
@@ -93,7 +94,10 @@ TEST_F(PaletteDialogGui, FrenchBuildHasItsOwnTexts) {
   dialog->Show();
   dialog->file_control()->SetDirectory(dir.string());
   dialog->set_file_name("text.pal");
-  dialog->press_ok();
+  kx::testing::pump_until([&] { return dialog->IsShownOnScreen(); });
+  kx::testing::pump(300);  // laid out where the pointer will find OK
+  kx::testing::click(dialog->FindWindow(wxID_OK));
+  kx::testing::pump_until([&] { return !boxes_.boxes.empty(); });
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, "Le fichier n'a pas un format valide pour cette opération.");
   EXPECT_EQ(boxes_.boxes[0].caption, "Charger une palette");
